@@ -1,0 +1,74 @@
+#include "buildtools/rescomp/ResCompiler.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "buildtools/rescomp/ResStrn.h"
+
+namespace fs = std::filesystem;
+
+namespace rescomp {
+
+namespace {
+struct Format {
+    const char* type;
+    const char* extension;
+    Bytes (*compile)(const std::string& path);
+    std::string (*decompile)(const Bytes& bytes);
+};
+
+Bytes CompileStrnFile(const std::string& path) { return CompileStrn(ReadWholeFile(path)); }
+
+const Format kFormats[] = {
+    {"STRN", ".txt", CompileStrnFile, DecompileStrn},
+};
+
+const Format& FindFormat(const std::string& type) {
+    for (const Format& f : kFormats)
+        if (type == f.type) return f;
+    throw ResError("unknown resource type " + type);
+}
+
+int NumberFromName(const fs::path& p) {
+    const std::string stem = p.stem().string();
+    if (stem.empty() || stem.size() > 4 ||
+        !std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        throw ResError(p.string() + ": source files are named by their resource number");
+    return std::stoi(stem);
+}
+}  // namespace
+
+Bytes CompileFile(const std::string& type, const std::string& path) {
+    try {
+        return FindFormat(type).compile(path);
+    } catch (const ResError& e) {
+        throw ResError(path + ": " + e.what());
+    }
+}
+
+std::string DecompileFile(const std::string& type, const std::string& path) {
+    const std::string data = ReadWholeFile(path);
+    return FindFormat(type).decompile(Bytes(data.begin(), data.end()));
+}
+
+int BuildAll(const std::string& sourceDir, const std::string& outDir) {
+    int count = 0;
+    for (const Format& f : kFormats) {
+        const fs::path src = fs::path(sourceDir) / f.type;
+        if (!fs::is_directory(src)) continue;
+        const fs::path dst = fs::path(outDir) / f.type;
+        fs::create_directories(dst);
+        for (const auto& entry : fs::directory_iterator(src)) {
+            if (!entry.is_regular_file() || entry.path().extension() != f.extension) continue;
+            const int number = NumberFromName(entry.path());
+            char name[16];
+            std::snprintf(name, sizeof name, "R%04d.RES", number);
+            WriteWholeFile((dst / name).string(), CompileFile(f.type, entry.path().string()));
+            ++count;
+        }
+    }
+    return count;
+}
+
+}  // namespace rescomp

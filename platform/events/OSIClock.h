@@ -1,0 +1,19 @@
+// Program clock in seconds, a two-value stopwatch and the local time of day.
+#pragma once
+#include "platform/types/OSIString.h"
+
+// Seconds since program start on a monotonic clock.
+float OSIGetSeconds();
+
+struct OSIStopwatch {
+    float start;
+    float last;
+    void Start() { start = OSIGetSeconds(); }
+    float Elapsed() {
+        last = OSIGetSeconds();
+        return last - start;
+    }
+};
+
+// Hours and minutes of the local time, in the locale's form, without seconds.
+OSIString OSIGetTimeString();

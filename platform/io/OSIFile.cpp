@@ -1,0 +1,464 @@
+#include "platform/io/OSIFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/types/OSIMemory.h"
+#include "platform/types/OSIStringList.h"
+
+namespace {
+bool gForceUnbuffered = false;
+constexpr int32_t kBufferSizes[] = {65536, 32768, 16384};
+
+bool SysPread(int fd, void* dst, size_t n, off_t at, size_t* got) {
+    auto* p = static_cast<uint8_t*>(dst);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(fd, p + done, n - done, at + off_t(done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (r == 0) break;
+        done += size_t(r);
+    }
+    *got = done;
+    return true;
+}
+
+bool SysPwrite(int fd, const void* src, size_t n, off_t at) {
+    const auto* p = static_cast<const uint8_t*>(src);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pwrite(fd, p + done, n - done, at + off_t(done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (r == 0) return false;
+        done += size_t(r);
+    }
+    return true;
+}
+}  // namespace
+
+void OSISwapShorts(void* p, int32_t n) {
+    auto* b = static_cast<uint8_t*>(p);
+    for (int32_t i = 0; i < n; ++i, b += 2) std::swap(b[0], b[1]);
+}
+
+void OSISwapLongs(void* p, int32_t n) {
+    auto* b = static_cast<uint8_t*>(p);
+    for (int32_t i = 0; i < n; ++i, b += 4) {
+        std::swap(b[0], b[3]);
+        std::swap(b[1], b[2]);
+    }
+}
+
+void OSIFile::ForceUnbufferedForTesting(bool on) { gForceUnbuffered = on; }
+
+OSIFile::~OSIFile() {
+    if (open_) Close();
+}
+
+void OSIFile::Reset() {
+    path_.Clear();
+    fd_ = -1;
+    open_ = false;
+    length_ = 0;
+    buffer_ = nullptr;
+    dirty_ = false;
+    bufferSize_ = 0;
+    windowStart_ = position_ = windowEnd_ = 0;
+}
+
+void OSIFile::ReleaseHandle() {
+    OSIMemFree(buffer_);
+    bufferSize_ = 0;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    open_ = false;
+}
+
+OSIErr OSIFile::Fail() {
+    if (dirty_ && buffer_ && windowEnd_ > windowStart_)
+        SysPwrite(fd_, buffer_, size_t(windowEnd_ - windowStart_), windowStart_);
+    dirty_ = false;
+    ReleaseHandle();
+    return kOSIErrIO;
+}
+
+OSIErr OSIFile::Open(int mode) {
+    if (open_) return kOSINoErr;
+    if (!IsValid()) return kOSIErrOpen;
+    char path[256];
+    path_.ToCString(path);
+    const int flags = (mode == 0 ? O_RDONLY : (O_RDWR | O_CREAT)) | O_CLOEXEC;
+    fd_ = ::open(path, flags, 0644);
+    if (fd_ < 0) return kOSIErrOpen;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+        return kOSIErrIO;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        return kOSIErrOpen;
+    }
+    if (st.st_size >= 0x80000000LL) {
+        ::close(fd_);
+        fd_ = -1;
+        return kOSIErrIO;
+    }
+    open_ = true;
+    length_ = int32_t(st.st_size);
+    windowStart_ = windowEnd_ = position_ = 0;
+    dirty_ = false;
+    buffer_ = nullptr;
+    bufferSize_ = 0;
+    if (!gForceUnbuffered) {
+        for (int32_t size : kBufferSizes) {
+            buffer_ = static_cast<uint8_t*>(OSIMemAlloc(uint32_t(size)));
+            if (buffer_) {
+                bufferSize_ = size;
+                break;
+            }
+        }
+    }
+    OSIErr err = FillBuffer();
+    if (err == kOSIErrEOF) err = kOSINoErr;
+    if (!err && mode == 3) err = Seek(2, 0);
+    if (err && open_) {
+        Close();
+    }
+    return err;
+}
+
+OSIErr OSIFile::Close() {
+    if (!open_) return kOSIErrOpen;
+    OSIErr err = Flush();
+    if (!open_) return err;  // the failed write-back already closed it
+    OSIMemFree(buffer_);
+    bufferSize_ = 0;
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    open_ = false;
+    if (rc != 0 && !err) err = kOSIErrIO;
+    return err;
+}
+
+bool OSIFile::Exists() const {
+    if (!IsValid()) return false;
+    char path[256];
+    path_.ToCString(path);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    ::close(fd);
+    return regular;
+}
+
+OSIErr OSIFile::Create(OSIType) {
+    if (!IsValid()) return kOSIErrIO;
+    char path[256];
+    path_.ToCString(path);
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return kOSIErrIO;
+    ::close(fd);
+    return kOSINoErr;
+}
+
+OSIErr OSIFile::Delete() {
+    char path[256];
+    path_.ToCString(path);
+    return ::unlink(path) == 0 ? kOSINoErr : kOSIErrIO;
+}
+
+OSIErr OSIFile::GetLength(int32_t* length) const {
+    *length = length_;
+    return kOSINoErr;
+}
+
+OSIErr OSIFile::GetPosition(int32_t* position) const {
+    *position = position_;
+    return kOSINoErr;
+}
+
+OSIErr OSIFile::FillBuffer() {
+    if (!open_) return kOSIErrOpen;
+    if (!buffer_) return kOSINoErr;
+    if (OSIErr err = Flush()) return err;
+    if (position_ >= length_) {
+        windowStart_ = windowEnd_ = position_;
+        return kOSIErrEOF;
+    }
+    const int32_t n = std::min(bufferSize_, length_ - position_);
+    size_t got = 0;
+    if (!SysPread(fd_, buffer_, size_t(n), position_, &got)) return Fail();
+    // A file cut short behind our back: the window holds only what is really there.
+    windowStart_ = position_;
+    windowEnd_ = position_ + int32_t(got);
+    if (int32_t(got) < n) length_ = windowEnd_;
+    return kOSINoErr;
+}
+
+OSIErr OSIFile::Flush() {
+    if (!buffer_ || !dirty_) return kOSINoErr;
+    if (!open_) return kOSIErrOpen;
+    if (windowEnd_ > windowStart_ &&
+        !SysPwrite(fd_, buffer_, size_t(windowEnd_ - windowStart_), windowStart_)) {
+        dirty_ = false;  // no second write attempt
+        return Fail();
+    }
+    dirty_ = false;
+    return kOSINoErr;
+}
+
+OSIErr OSIFile::ReadUnbuffered(void* dst, int32_t n) {
+    size_t got = 0;
+    if (!SysPread(fd_, dst, size_t(n), position_, &got)) return Fail();
+    position_ += int32_t(got);
+    return int32_t(got) < n ? kOSIErrEOF : kOSINoErr;
+}
+
+OSIErr OSIFile::WriteUnbuffered(const void* src, int32_t n) {
+    if (!SysPwrite(fd_, src, size_t(n), position_)) return Fail();
+    position_ += n;
+    if (position_ > length_) length_ = position_;
+    return kOSINoErr;
+}
+
+OSIErr OSIFile::Read(void* dst, int32_t n) {
+    if (!open_) return kOSIErrOpen;
+    if (n == 0) return kOSINoErr;
+    if (n < 0) return kOSIErrEOF;  // a negative count never copies anything
+    if (!buffer_) return ReadUnbuffered(dst, n);
+    auto* out = static_cast<uint8_t*>(dst);
+    if (position_ >= windowStart_ && int64_t(position_) + n < windowEnd_) {
+        std::memcpy(out, buffer_ + (position_ - windowStart_), size_t(n));
+        position_ += n;
+        return kOSINoErr;
+    }
+    int32_t done = 0;
+    while (done < n) {
+        if (position_ < windowStart_ || position_ >= windowEnd_) {
+            if (OSIErr err = FillBuffer()) return err;
+        }
+        const int32_t k = std::min(n - done, windowEnd_ - position_);
+        std::memcpy(out + done, buffer_ + (position_ - windowStart_), size_t(k));
+        done += k;
+        position_ += k;
+    }
+    return kOSINoErr;
+}
+
+OSIErr OSIFile::Write(const void* src, int32_t n) {
+    if (!open_) return kOSIErrOpen;
+    if (n < 1) return kOSINoErr;
+    if (!buffer_) return WriteUnbuffered(src, n);
+    const auto* in = static_cast<const uint8_t*>(src);
+    dirty_ = true;
+    if (position_ >= windowStart_ && int64_t(position_) + n - windowStart_ < bufferSize_) {
+        std::memcpy(buffer_ + (position_ - windowStart_), in, size_t(n));
+        position_ += n;
+    } else {
+        int32_t done = 0;
+        while (done < n) {
+            if (position_ < windowStart_ || position_ >= windowStart_ + bufferSize_) {
+                if (windowEnd_ < position_) windowEnd_ = position_;
+                if (length_ < position_) length_ = position_;
+                const OSIErr err = FillBuffer();
+                if (err && err != kOSIErrEOF) return err;
+            }
+            const int32_t k = std::min(n - done, windowStart_ + bufferSize_ - position_);
+            std::memcpy(buffer_ + (position_ - windowStart_), in + done, size_t(k));
+            dirty_ = true;
+            done += k;
+            position_ += k;
+            if (windowEnd_ < position_) windowEnd_ = position_;
+        }
+    }
+    if (windowEnd_ < position_) windowEnd_ = position_;
+    if (length_ < position_) length_ = position_;
+    return kOSINoErr;
+}
+
+OSIErr OSIFile::Seek(int mode, int32_t offset) {
+    if (!open_) return kOSIErrOpen;
+    int64_t target = position_;
+    switch (mode) {
+    case 0: target = offset; break;
+    case 1: target = int64_t(position_) + offset; break;
+    case 2: target = int64_t(length_) - offset; break;
+    default: break;
+    }
+    // Positions outside the file are refused; the position stays where it was.
+    if (target < 0 || target > length_) return kOSIErrEOF;
+    position_ = int32_t(target);
+    if (!buffer_) return kOSINoErr;
+    if (position_ < windowStart_ || position_ >= windowEnd_) {
+        const OSIErr err = FillBuffer();
+        if (err && err != kOSIErrEOF) return err;
+    }
+    return kOSINoErr;
+}
+
+OSIErr OSIFile::Truncate() {
+    if (!open_) return kOSIErrOpen;
+    if (OSIErr err = Flush()) return err;
+    length_ = position_;
+    if (::ftruncate(fd_, position_) != 0) return Fail();
+    if (buffer_) {
+        const OSIErr err = FillBuffer();
+        if (err && err != kOSIErrEOF) return err;
+    }
+    return kOSINoErr;
+}
+
+OSIErr OSIFile::CopyRestFrom(OSIFile& other) {
+    uint8_t quad[4];
+    while (other.length_ - other.position_ >= 4) {
+        if (OSIErr err = other.Read(quad, 4)) return err;
+        if (OSIErr err = Write(quad, 4)) return err;
+    }
+    while (other.position_ < other.length_) {
+        if (OSIErr err = other.Read(quad, 1)) return err;
+        if (OSIErr err = Write(quad, 1)) return err;
+    }
+    return kOSINoErr;
+}
+
+// Typed readers and writers: big-endian on disk.
+
+OSIErr OSIFile::ReadByte(uint8_t* b) { return Read(b, 1); }
+
+OSIErr OSIFile::ReadShort(int16_t* v) {
+    uint8_t b[2] = {0, 0};
+    const OSIErr err = Read(b, 2);
+    *v = int16_t((uint16_t(b[0]) << 8) | b[1]);
+    return err;
+}
+
+OSIErr OSIFile::ReadLong(int32_t* v) {
+    uint8_t b[4] = {0, 0, 0, 0};
+    const OSIErr err = Read(b, 4);
+    *v = int32_t((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3]);
+    return err;
+}
+
+OSIErr OSIFile::ReadLong(float* v) {
+    int32_t bits;
+    const OSIErr err = ReadLong(&bits);
+    std::memcpy(v, &bits, 4);
+    return err;
+}
+
+OSIErr OSIFile::ReadLongs(void* array, int32_t n) {
+    if (n < 0) return kOSIErrEOF;
+    if (n > INT32_MAX / 4) return kOSIErrEOF;
+    const OSIErr err = Read(array, n * 4);
+    OSISwapLongs(array, n);
+    return err;
+}
+
+OSIErr OSIFile::ReadPoint(OSIPoint* p) {
+    OSIErr err = ReadShort(&p->v);
+    if (!err) err = ReadShort(&p->h);
+    return err;
+}
+
+OSIErr OSIFile::ReadRect(OSIRect* r) {
+    OSIErr err = ReadShort(&r->top);
+    if (!err) err = ReadShort(&r->left);
+    if (!err) err = ReadShort(&r->bottom);
+    if (!err) err = ReadShort(&r->right);
+    return err;
+}
+
+OSIErr OSIFile::ReadStr255(OSIString* s) { return Read(s->Raw(), 256); }
+
+OSIErr OSIFile::ReadMultiLangString(OSIString* s) {
+    uint8_t languages = 0;
+    if (OSIErr err = ReadByte(&languages)) return err;
+    for (int k = 0; k < languages; ++k) {
+        uint8_t len = 0;
+        if (OSIErr err = ReadByte(&len)) return err;
+        if (k == gOSILanguage) {
+            s->SetLength(len);
+            if (OSIErr err = Read(s->Chars(), len)) return err;
+        } else if (OSIErr err = Seek(1, len)) {
+            return err;
+        }
+    }
+    return kOSINoErr;
+}
+
+OSIErr OSIFile::WriteByte(const uint8_t* b) { return Write(b, 1); }
+
+OSIErr OSIFile::WriteShort(int16_t v) {
+    const uint8_t b[2] = {uint8_t(uint16_t(v) >> 8), uint8_t(v)};
+    return Write(b, 2);
+}
+
+OSIErr OSIFile::WriteLong(int32_t v) {
+    const auto u = uint32_t(v);
+    const uint8_t b[4] = {uint8_t(u >> 24), uint8_t(u >> 16), uint8_t(u >> 8), uint8_t(u)};
+    return Write(b, 4);
+}
+
+OSIErr OSIFile::WriteFloat(float v) {
+    int32_t bits;
+    std::memcpy(&bits, &v, 4);
+    return WriteLong(bits);
+}
+
+OSIErr OSIFile::WriteLongAt(const void* p) {
+    int32_t bits;
+    std::memcpy(&bits, p, 4);
+    return WriteLong(bits);
+}
+
+OSIErr OSIFile::WriteLongs(const void* array, int32_t n) {
+    const auto* src = static_cast<const uint8_t*>(array);
+    uint8_t chunk[1024];
+    for (int32_t i = 0; i < n;) {
+        const int32_t k = std::min<int32_t>(n - i, int32_t(sizeof chunk / 4));
+        std::memcpy(chunk, src + size_t(i) * 4, size_t(k) * 4);
+        OSISwapLongs(chunk, k);
+        if (OSIErr err = Write(chunk, k * 4)) return err;
+        i += k;
+    }
+    return kOSINoErr;
+}
+
+OSIErr OSIFile::WritePoint(const OSIPoint& p) {
+    OSIErr err = WriteShort(p.v);
+    if (!err) err = WriteShort(p.h);
+    return err;
+}
+
+OSIErr OSIFile::WriteRect(const OSIRect& r) {
+    OSIErr err = WriteShort(r.top);
+    if (!err) err = WriteShort(r.left);
+    if (!err) err = WriteShort(r.bottom);
+    if (!err) err = WriteShort(r.right);
+    return err;
+}
+
+OSIErr OSIFile::WriteStr255(const OSIString& s) {
+    // The bytes after the characters are written as zeros so equal strings give equal files.
+    uint8_t raw[256] = {};
+    std::memcpy(raw, s.Raw(), size_t(s.Length()) + 1);
+    return Write(raw, 256);
+}
+
+OSIErr OSIFile::WriteCString(const char* text) {
+    return Write(text, int32_t(std::strlen(text)));
+}

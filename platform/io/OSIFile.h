@@ -1,0 +1,127 @@
+// Paths (OSIFileSpec) and the buffered big-endian file stream (OSIFile).
+// Every failure comes back as a status: 1 not open / refused, 259 system failure (the file is
+// then closed), -39 end of file.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/types/OSIPoint.h"
+#include "platform/types/OSIString.h"
+#include "platform/types/OSITypes.h"
+
+// Program folder without a trailing separator, set at start-up.
+void OSISetProgramFolder(const std::string& folder);
+const std::string& OSIProgramFolder();
+// Per-user folder for resources the program writes; looked up before the program folder.
+void OSISetUserResourceFolder(const std::string& folder);
+const std::string& OSIUserResourceFolder();
+
+// Byte-order routines: swap n consecutive values in place.
+void OSISwapShorts(void* p, int32_t n);
+void OSISwapLongs(void* p, int32_t n);
+
+class OSIFileSpec {
+public:
+    OSIFileSpec() = default;
+
+    bool IsValid() const { return !path_.IsEmpty(); }
+    const OSIString& GetPath() const { return path_; }
+    std::string PathStd() const { return path_.Std(); }
+    // Path setters refuse (status 1, path emptied) whatever would not fit in 255 bytes.
+    OSIErr SetPath(const OSIString& path);
+    OSIErr SetPath(const std::string& path);
+    void GetName(OSIString* name) const;
+    OSIErr SetToProgramFolder();
+    OSIErr AppendFolder(const OSIString& folder);
+    OSIErr SetInSameFolder(const OSIFileSpec& other, const OSIString& name);
+    void StripExtension() { path_.StripExtension(); }
+    OSIErr Append(const OSIString& text);
+    // Resource path: user folder when the file is there, else the program folder.
+    OSIErr SetToResource(OSIType type, int number);
+    // Resource path in the per-user folder (for writing); makes the folder when missing.
+    OSIErr SetToUserResource(OSIType type, int number);
+
+protected:
+    OSIErr Refuse();
+    OSIString path_;
+};
+
+class OSIFile : public OSIFileSpec {
+public:
+    OSIFile() = default;
+    ~OSIFile();
+    OSIFile(const OSIFile&) = delete;
+    OSIFile& operator=(const OSIFile&) = delete;
+
+    void Reset();
+    // 0 read; 1 or 2 read and write (created when missing); 3 read and write at the end.
+    OSIErr Open(int mode);
+    OSIErr Close();
+    bool IsOpen() const { return open_; }
+    bool Exists() const;
+    OSIErr Create(OSIType fileType);
+    OSIErr Delete();
+    OSIErr SetFileKind(int) { return kOSINoErr; }
+    OSIType GetType() const { return "????"_4cc; }
+    OSIErr GetLength(int32_t* length) const;
+    OSIErr GetPosition(int32_t* position) const;
+    int32_t Length() const { return length_; }
+    int32_t Position() const { return position_; }
+    // 0 from the start, 1 from the current position, 2 back from the end.
+    OSIErr Seek(int mode, int32_t offset);
+    OSIErr Truncate();
+    OSIErr Read(void* dst, int32_t n);
+    OSIErr Write(const void* src, int32_t n);
+    OSIErr FillBuffer();
+    OSIErr Flush();
+    OSIErr CopyRestFrom(OSIFile& other);
+    bool IsBuffered() const { return buffer_ != nullptr; }
+
+    OSIErr ReadByte(uint8_t* b);
+    OSIErr ReadShort(int16_t* v);
+    OSIErr ReadShort(uint16_t* v) { return ReadShort(reinterpret_cast<int16_t*>(v)); }
+    OSIErr ReadLong(int32_t* v);
+    OSIErr ReadLong(uint32_t* v) { return ReadLong(reinterpret_cast<int32_t*>(v)); }
+    OSIErr ReadLong(float* v);
+    OSIErr ReadLongs(void* array, int32_t n);
+    OSIErr ReadPoint(OSIPoint* p);
+    OSIErr ReadRect(OSIRect* r);
+    OSIErr ReadStr255(OSIString* s);
+    OSIErr ReadMultiLangString(OSIString* s);
+
+    OSIErr WriteByte(const uint8_t* b);
+    OSIErr WriteShort(int16_t v);
+    OSIErr WriteShortAt(const int16_t* v) { return WriteShort(*v); }
+    OSIErr WriteLong(int32_t v);
+    OSIErr WriteFloat(float v);
+    OSIErr WriteLongAt(const void* p);
+    OSIErr WriteLongs(const void* array, int32_t n);
+    OSIErr WritePoint(const OSIPoint& p);
+    OSIErr WriteRect(const OSIRect& r);
+    OSIErr WriteStr255(const OSIString& s);
+    OSIErr WriteCString(const char* text);
+
+    // Test hook: force the unbuffered fallback on the next Open.
+    static void ForceUnbufferedForTesting(bool on);
+
+private:
+    OSIErr Fail();  // closes on a system failure and returns 259
+    void ReleaseHandle();
+    OSIErr ReadUnbuffered(void* dst, int32_t n);
+    OSIErr WriteUnbuffered(const void* src, int32_t n);
+
+    int fd_ = -1;
+    bool open_ = false;
+    int32_t length_ = 0;
+    uint8_t* buffer_ = nullptr;
+    bool dirty_ = false;
+    int32_t bufferSize_ = 0;
+    int32_t windowStart_ = 0;
+    int32_t position_ = 0;
+    int32_t windowEnd_ = 0;
+};
+
+// Calls back for each file of a folder (and of its subfolders when recursive).
+using OSIScanCallback = void (*)(OSIFile& file, void* data);
+OSIErr OSIScanFolder(const OSIFileSpec& folder, bool recursive, OSIScanCallback callback,
+                     void* data);

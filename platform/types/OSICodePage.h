@@ -1,0 +1,13 @@
+// Conversion between program text (Windows-1252 bytes) and UTF-8 at the boundaries.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// UTF-8 for one Windows-1252 byte; empty for the five bytes the code page leaves undefined.
+std::string OSICp1252ToUtf8(uint8_t byte);
+// Whole text; undefined bytes come back as nullopt.
+std::optional<std::string> OSICp1252ToUtf8(const std::string& text);
+// Windows-1252 for UTF-8 text; nullopt when a character has no Windows-1252 byte or the
+// UTF-8 is malformed.
+std::optional<std::string> OSIUtf8ToCp1252(const std::string& utf8);
