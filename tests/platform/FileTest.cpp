@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/io/OSIFile.h"
+#include "tests/fixtures/TempDir.h"
+
+namespace {
+using Bytes = std::vector<uint8_t>;
+
+Bytes Pattern(size_t n) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(i * 7 + 3);
+    return b;
+}
+
+// Runs every test twice: with the 64 KB window and unbuffered.
+class FileTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { OSIFile::ForceUnbufferedForTesting(GetParam()); }
+    void TearDown() override { OSIFile::ForceUnbufferedForTesting(false); }
+    void Name(OSIFile& f, const std::string& name) { ASSERT_EQ(f.SetPath(dir.File(name)), 0); }
+    TempDir dir;
+};
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Modes, FileTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Unbuffered" : "Buffered"; });
+
+TEST_P(FileTest, OpenModes) {
+    OSIFile f;
+    Name(f, "missing");
+    EXPECT_EQ(f.Open(0), kOSIErrOpen);
+    EXPECT_EQ(f.Open(1), kOSINoErr);
+    EXPECT_EQ(f.Length(), 0);
+    EXPECT_EQ(f.IsBuffered(), !GetParam());
+    EXPECT_EQ(f.WriteLong(7), 0);
+    EXPECT_EQ(f.Open(0), kOSINoErr);  // already open: no change
+    EXPECT_EQ(f.Position(), 4);
+    EXPECT_EQ(f.Close(), 0);
+    EXPECT_EQ(f.Close(), kOSIErrOpen);
+    EXPECT_EQ(f.Read(nullptr, 1), kOSIErrOpen);
+    EXPECT_EQ(f.Open(3), 0);
+    EXPECT_EQ(f.Position(), 4);
+    OSIFile folder;
+    Name(folder, "");
+    EXPECT_EQ(folder.Open(0), kOSIErrOpen);  // folders are not files
+}
+
+TEST_P(FileTest, SingleByteWritesReachTheDisk) {
+    OSIFile f;
+    Name(f, "bytes");
+    ASSERT_EQ(f.Open(1), 0);
+    const Bytes want = Pattern(65537);
+    for (uint8_t b : want) ASSERT_EQ(f.WriteByte(&b), 0);
+    ASSERT_EQ(f.Close(), 0);
+    EXPECT_EQ(dir.Read("bytes"), want);
+}
+
+TEST_P(FileTest, ShortReadGivesEndOfFile) {
+    dir.Write("two", {0xAB, 0xCD});
+    OSIFile f;
+    Name(f, "two");
+    ASSERT_EQ(f.Open(0), 0);
+    uint8_t got[4] = {};
+    EXPECT_EQ(f.Read(got, 4), kOSIErrEOF);
+    EXPECT_EQ(got[0], 0xAB);
+    EXPECT_EQ(got[1], 0xCD);
+    EXPECT_EQ(f.Position(), 2);
+}
+
+TEST_P(FileTest, WriteInTheMiddleKeepsTheRest) {
+    const Bytes orig = Pattern(100);
+    dir.Write("mid", orig);
+    OSIFile f;
+    Name(f, "mid");
+    ASSERT_EQ(f.Open(1), 0);
+    ASSERT_EQ(f.Seek(0, 10), 0);
+    ASSERT_EQ(f.WriteLong(-1), 0);
+    ASSERT_EQ(f.Close(), 0);
+    Bytes want = orig;
+    for (int i = 10; i < 14; ++i) want[size_t(i)] = 0xFF;
+    EXPECT_EQ(dir.Read("mid"), want);
+}
+
+TEST_P(FileTest, SeekRules) {
+    dir.Write("hundred", Pattern(100));
+    OSIFile f;
+    Name(f, "hundred");
+    ASSERT_EQ(f.Open(0), 0);
+    EXPECT_EQ(f.Seek(2, 4), 0);
+    EXPECT_EQ(f.Position(), 96);
+    uint8_t b;
+    ASSERT_EQ(f.ReadByte(&b), 0);
+    EXPECT_EQ(b, Pattern(100)[96]);
+    EXPECT_EQ(f.Seek(1, -7), 0);
+    EXPECT_EQ(f.Position(), 90);
+    // Outside the file: refused, position kept, file still open.
+    EXPECT_EQ(f.Seek(0, -1), kOSIErrEOF);
+    EXPECT_EQ(f.Seek(0, 101), kOSIErrEOF);
+    EXPECT_EQ(f.Seek(2, -1), kOSIErrEOF);
+    EXPECT_EQ(f.Seek(1, INT32_MAX), kOSIErrEOF);
+    EXPECT_EQ(f.Position(), 90);
+    EXPECT_EQ(f.Seek(0, 100), 0);
+    EXPECT_EQ(f.ReadByte(&b), kOSIErrEOF);
+    // A negative count never copies.
+    EXPECT_EQ(f.Seek(0, 0), 0);
+    EXPECT_EQ(f.Read(&b, -5), kOSIErrEOF);
+    EXPECT_EQ(f.Position(), 0);
+    EXPECT_TRUE(f.IsOpen());
+}
+
+TEST_P(FileTest, TypedValuesAreBigEndian) {
+    OSIFile f;
+    Name(f, "typed");
+    ASSERT_EQ(f.Open(1), 0);
+    const uint8_t byte = 0x5A;
+    int32_t longs[3] = {1, -2, 0x10203040};
+    OSIPoint p;
+    p.Set(-3, 4);
+    OSIRect r;
+    r.Set(1, 2, 3, 4);
+    OSIString s("hi");
+    ASSERT_EQ(f.WriteFloat(1.0f), 0);
+    ASSERT_EQ(f.WriteLong(1), 0);
+    ASSERT_EQ(f.WriteShort(-2), 0);
+    ASSERT_EQ(f.WriteByte(&byte), 0);
+    ASSERT_EQ(f.WriteLongs(longs, 3), 0);
+    EXPECT_EQ(longs[2], 0x10203040);  // the caller's array is unchanged
+    ASSERT_EQ(f.WritePoint(p), 0);
+    ASSERT_EQ(f.WriteRect(r), 0);
+    ASSERT_EQ(f.WriteStr255(s), 0);
+    ASSERT_EQ(f.WriteCString("end"), 0);
+    ASSERT_EQ(f.Close(), 0);
+
+    const Bytes bytes = dir.Read("typed");
+    ASSERT_EQ(bytes.size(), 4u + 4 + 2 + 1 + 12 + 4 + 8 + 256 + 3);
+    const Bytes head(bytes.begin(), bytes.begin() + 11);
+    EXPECT_EQ(head, (Bytes{0x3F, 0x80, 0, 0, 0, 0, 0, 1, 0xFF, 0xFE, 0x5A}));
+    const Bytes pr(bytes.begin() + 23, bytes.begin() + 35);
+    EXPECT_EQ(pr, (Bytes{0, 4, 0xFF, 0xFD, 0, 2, 0, 1, 0, 4, 0, 3}));
+
+    ASSERT_EQ(f.Open(0), 0);
+    float fl;
+    int32_t l;
+    int16_t sh;
+    uint8_t b;
+    int32_t back[3];
+    OSIPoint p2;
+    OSIRect r2;
+    OSIString s2;
+    char tail[4] = {};
+    ASSERT_EQ(f.ReadLong(&fl), 0);
+    ASSERT_EQ(f.ReadLong(&l), 0);
+    ASSERT_EQ(f.ReadShort(&sh), 0);
+    ASSERT_EQ(f.ReadByte(&b), 0);
+    ASSERT_EQ(f.ReadLongs(back, 3), 0);
+    ASSERT_EQ(f.ReadPoint(&p2), 0);
+    ASSERT_EQ(f.ReadRect(&r2), 0);
+    ASSERT_EQ(f.ReadStr255(&s2), 0);
+    ASSERT_EQ(f.Read(tail, 3), 0);
+    EXPECT_EQ(fl, 1.0f);
+    EXPECT_EQ(l, 1);
+    EXPECT_EQ(sh, -2);
+    EXPECT_EQ(b, 0x5A);
+    EXPECT_EQ(back[1], -2);
+    EXPECT_EQ(p2, p);
+    EXPECT_EQ(r2, r);
+    EXPECT_EQ(s2, s);
+    EXPECT_STREQ(tail, "end");
+    EXPECT_EQ(f.ReadByte(&b), kOSIErrEOF);
+}
+
+TEST_P(FileTest, LargeMixedReadsWritesAndTruncate) {
+    // Spans several windows: write 200 KB, overwrite across a window edge, read it all back.
+    OSIFile f;
+    Name(f, "large");
+    ASSERT_EQ(f.Open(1), 0);
+    Bytes data = Pattern(200000);
+    ASSERT_EQ(f.Write(data.data(), int32_t(data.size())), 0);
+    ASSERT_EQ(f.Seek(0, 65530), 0);
+    const Bytes patch(20, 0xEE);
+    ASSERT_EQ(f.Write(patch.data(), 20), 0);
+    std::copy(patch.begin(), patch.end(), data.begin() + 65530);
+    ASSERT_EQ(f.Seek(0, 0), 0);
+    Bytes back(data.size());
+    ASSERT_EQ(f.Read(back.data(), int32_t(back.size())), 0);
+    EXPECT_EQ(back, data);
+    ASSERT_EQ(f.Seek(0, 70000), 0);
+    ASSERT_EQ(f.Truncate(), 0);
+    EXPECT_EQ(f.Length(), 70000);
+    ASSERT_EQ(f.Close(), 0);
+    EXPECT_EQ(dir.Read("large"), Bytes(data.begin(), data.begin() + 70000));
+}
+
+TEST_P(FileTest, FailedWriteClosesTheFile) {
+    OSIFile f;
+    ASSERT_EQ(f.SetPath(std::string("/dev/full")), 0);
+    ASSERT_EQ(f.Open(1), 0);
+    const Bytes data = Pattern(100);
+    OSIErr err = f.Write(data.data(), 100);
+    if (!err) err = f.Close();
+    EXPECT_EQ(err, kOSIErrIO);
+    EXPECT_FALSE(f.IsOpen());
+    uint8_t b;
+    EXPECT_EQ(f.Read(&b, 1), kOSIErrOpen);
+}
+
+TEST_P(FileTest, CopyRestFrom) {
+    dir.Write("src", Pattern(1003));
+    OSIFile src, dst;
+    Name(src, "src");
+    Name(dst, "dst");
+    ASSERT_EQ(src.Open(0), 0);
+    ASSERT_EQ(dst.Open(1), 0);
+    ASSERT_EQ(src.Seek(0, 10), 0);
+    ASSERT_EQ(dst.CopyRestFrom(src), 0);
+    ASSERT_EQ(dst.Close(), 0);
+    const Bytes all = Pattern(1003);
+    EXPECT_EQ(dir.Read("dst"), Bytes(all.begin() + 10, all.end()));
+}
+
+TEST(FileSpec, PathsAreRefusedNotTruncated) {
+    OSIFileSpec spec;
+    EXPECT_EQ(spec.SetPath(std::string(250, 'a')), 0);
+    EXPECT_EQ(spec.Append(OSIString("123456")), kOSIErrOpen);
+    EXPECT_FALSE(spec.IsValid());
+    EXPECT_EQ(spec.SetPath(std::string(256, 'a')), kOSIErrOpen);
+    EXPECT_FALSE(spec.IsValid());
+    OSIFile f;
+    EXPECT_EQ(f.SetPath(std::string(300, 'b')), kOSIErrOpen);
+    EXPECT_EQ(f.Open(1), kOSIErrOpen);
+
+    ASSERT_EQ(spec.SetPath(std::string("/tmp/x/scene.cmf")), 0);
+    OSIFileSpec other;
+    ASSERT_EQ(other.SetInSameFolder(spec, OSIString("other.cmf")), 0);
+    EXPECT_EQ(other.PathStd(), "/tmp/x/other.cmf");
+    OSIString name;
+    other.GetName(&name);
+    EXPECT_EQ(name.Std(), "other.cmf");
+    other.StripExtension();
+    EXPECT_EQ(other.PathStd(), "/tmp/x/other");
+    OSISetProgramFolder("/opt/q/");
+    ASSERT_EQ(other.SetToProgramFolder(), 0);
+    ASSERT_EQ(other.AppendFolder(OSIString("PlugIn")), 0);
+    EXPECT_EQ(other.PathStd(), "/opt/q/PlugIn/");
+    OSISetProgramFolder(".");
+}
+
+TEST(Resources, PathsAndNumbers) {
+    ResourceSandbox box;
+    OSIFileSpec spec;
+    ASSERT_EQ(spec.SetToResource("UNDO"_4cc, 7), 0);
+    EXPECT_EQ(spec.PathStd(), box.ProgramResource("UNDO", 7));
+    ASSERT_EQ(spec.SetToResource("STRN"_4cc, 1000), 0);
+    EXPECT_EQ(spec.PathStd(), box.ProgramResource("STRN", 1000));
+    EXPECT_EQ(spec.SetToResource("PREF"_4cc, 10000), kOSIErrOpen);
+    EXPECT_FALSE(spec.IsValid());
+    EXPECT_EQ(spec.SetToResource("PREF"_4cc, -1), kOSIErrOpen);
+    EXPECT_EQ(spec.SetToResource("A/.."_4cc, 1), kOSIErrOpen);
+
+    // Writing goes to the user folder, which then wins over the program folder.
+    OSIFile out;
+    ASSERT_EQ(out.SetToUserResource("PREF"_4cc, 128), 0);
+    EXPECT_EQ(out.PathStd(), box.UserResource("PREF", 128));
+    ASSERT_EQ(out.Create("RSRC"_4cc), 0);
+    ASSERT_EQ(out.Open(1), 0);
+    ASSERT_EQ(out.WriteLong(42), 0);
+    ASSERT_EQ(out.Truncate(), 0);
+    ASSERT_EQ(out.Close(), 0);
+    ASSERT_EQ(spec.SetToResource("PREF"_4cc, 128), 0);
+    EXPECT_EQ(spec.PathStd(), box.UserResource("PREF", 128));
+    EXPECT_EQ(out.Delete(), 0);
+    EXPECT_EQ(out.Delete(), kOSIErrIO);
+}
+
+TEST(Resources, RecursiveFolderWalkVisitsEveryFileOnce) {
+    TempDir dir;
+    const char* files[] = {"a.so", "sub/b.so", "sub/deeper/c.so", "sub/deeper/d.txt", "z"};
+    for (const char* f : files) dir.Write(f, {1});
+    std::vector<std::string> seen;
+    OSIFileSpec folder;
+    ASSERT_EQ(folder.SetPath(dir.Path() + "/"), 0);
+    auto collect = [](OSIFile& file, void* data) {
+        static_cast<std::vector<std::string>*>(data)->push_back(file.PathStd());
+    };
+    EXPECT_EQ(OSIScanFolder(folder, true, collect, &seen), 0);
+    std::vector<std::string> want;
+    for (const char* f : files) want.push_back(dir.File(f));
+    std::sort(seen.begin(), seen.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(seen, want);
+
+    seen.clear();
+    EXPECT_EQ(OSIScanFolder(folder, false, collect, &seen), 0);
+    EXPECT_EQ(seen.size(), 2u);
+    seen.clear();
+    ASSERT_EQ(folder.SetPath(dir.File("nope/")), 0);
+    EXPECT_EQ(OSIScanFolder(folder, true, collect, &seen), 0);
+    EXPECT_TRUE(seen.empty());
+}
