@@ -144,10 +144,9 @@ float OSIBitNoise2(float x, float y, int32_t octaves) {
         const int32_t fx = int32_t((t >> 8) & 65535);
         const int32_t fy = int32_t(((u >> 8) & 65535) >> 1);
         const uint32_t next = (column + 1) & 127;
-        const auto blend = [fx](uint8_t p, uint8_t q) -> int32_t {
-            if (p) return q ? 65535 : 65535 - fx;
-            return q ? fx : 0;
-        };
+        // Both bits give 65535, only the left one 65535 - fx, only the right one fx, none 0:
+        // the sum of the two weighted bits, without a branch.
+        const auto blend = [fx](int32_t p, int32_t q) { return p * (65535 - fx) + q * fx; };
         const int32_t a = blend(gBits[row * 128 + column], gBits[row * 128 + next]);
         const uint32_t below = ((row + 1) & 127) * 128;
         const int32_t b = blend(gBits[below + column], gBits[below + next]);
