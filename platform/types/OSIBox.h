@@ -5,8 +5,7 @@
 
 // Minimum corner then maximum corner. Extend expects min <= max on every axis; nothing enforces
 // it, so start a box from its first point (Set(p, p)) or from a valid box, then extend it.
-template <typename Corner>
-struct OSIBasicBox3 {
+template <typename Corner> struct OSIBasicBox3 {
     Corner min;
     Corner max;
 
@@ -33,21 +32,16 @@ struct OSIBasicBox3 {
 
     // True when this box lies within other; coinciding faces count as inside.
     bool IsInside(const OSIBasicBox3& other) const {
-        if (min.x < other.min.x || min.y < other.min.y || min.z < other.min.z)
-            return false;
-        if (max.x > other.max.x || max.y > other.max.y || max.z > other.max.z)
-            return false;
+        if (min.x < other.min.x || min.y < other.min.y || min.z < other.min.z) return false;
+        if (max.x > other.max.x || max.y > other.max.y || max.z > other.max.z) return false;
         return true;
     }
 
     // True when the boxes share at least one point; touching at a face, edge or corner counts.
     bool Overlaps(const OSIBasicBox3& other) const {
-        if (min.x > other.max.x || max.x < other.min.x)
-            return false;
-        if (min.y > other.max.y || max.y < other.min.y)
-            return false;
-        if (min.z > other.max.z || max.z < other.min.z)
-            return false;
+        if (min.x > other.max.x || max.x < other.min.x) return false;
+        if (min.y > other.max.y || max.y < other.min.y) return false;
+        if (min.z > other.max.z || max.z < other.min.z) return false;
         return true;
     }
 };

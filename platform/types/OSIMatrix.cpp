@@ -109,11 +109,9 @@ void OSIMatrix::SetEulerRotation(float ax, float ay, float az) {
 
 void OSIMatrix::RotateTrackball(float dx, float dy, float k) {
     float q = dx * dx + dy * dy;
-    if (q <= 0.0f)
-        return;
+    if (q <= 0.0f) return;
     float len = std::sqrt(q);
-    if (len <= 0.0f)
-        return;
+    if (len <= 0.0f) return;
     OSIMatrix r;
     r.SetRotation(k * len * 0.001f, dy / len, dx / len, 0.0f);
     r.Multiply(*this, *this);
@@ -195,7 +193,7 @@ float ColumnLength(const float* m, int c) {
     return std::sqrt(m[c] * m[c] + m[4 + c] * m[4 + c] + m[8 + c] * m[8 + c]);
 }
 
-}  // namespace
+} // namespace
 
 void OSIMatrix::ExtractRotation() {
     m[3] = m[7] = m[11] = 0.0f;
@@ -254,12 +252,9 @@ OSIVector3 OSIMatrix::GetEulerAngles() const {
     cz = std::clamp(cz, -1.0f, 1.0f);
     const float turn = float(kOSITwoPi);
     float ax = std::acos(cx), ay = std::acos(cy), az = std::acos(cz);
-    if (R[9] < 0.0f)
-        ax = turn - ax;
-    if (sy < 0.0f)
-        ay = turn - ay;
-    if (sz < 0.0f)
-        az = turn - az;
+    if (R[9] < 0.0f) ax = turn - ax;
+    if (sy < 0.0f) ay = turn - ay;
+    if (sz < 0.0f) az = turn - az;
     return {ax, ay, az};
 }
 

@@ -21,7 +21,7 @@ inline float At(const float* m, int i, int j) {
 // noise: the matrix is singular as far as single precision can tell.
 constexpr float kPivotNoise = 8.0f * FLT_EPSILON;
 
-}  // namespace
+} // namespace
 
 bool OSIMatrix::DecomposeLU(int32_t p[4]) {
     float scale[4];

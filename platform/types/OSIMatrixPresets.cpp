@@ -14,44 +14,48 @@ const float kHalfTurn = float(kOSIPi);
 
 bool SameElements(const OSIMatrix& a, const OSIMatrix& b) {
     for (int i = 0; i < 16; ++i)
-        if (a.m[i] != b.m[i])
-            return false;
+        if (a.m[i] != b.m[i]) return false;
     return true;
 }
 
-}  // namespace
+// One turn about a coordinate axis; presets 0-5 are a single SetRotation each.
+struct Turn {
+    float angle;
+    float x, y, z;
+};
+
+// Front, right, top, back, left, bottom.
+const Turn kViewTurns[6] = {
+    {0.0f, 1, 0, 0},      {-kQuarterTurn, 0, 1, 0}, {kQuarterTurn, 1, 0, 0},
+    {kHalfTurn, 0, 1, 0}, {kQuarterTurn, 0, 1, 0},  {-kQuarterTurn, 1, 0, 0},
+};
+const Turn kRotationTurns[6] = {
+    {0.0f, 1, 0, 0},      {kQuarterTurn, 0, 1, 0},  {-kQuarterTurn, 1, 0, 0},
+    {kHalfTurn, 0, 1, 0}, {-kQuarterTurn, 0, 1, 0}, {kQuarterTurn, 1, 0, 0},
+};
+
+} // namespace
 
 void OSIMatrix::SetStandardView(int32_t index) {
-    switch (index) {
-    case 0: SetRotation(0.0f, 1.0f, 0.0f, 0.0f); break;             // front
-    case 1: SetRotation(-kQuarterTurn, 0.0f, 1.0f, 0.0f); break;    // right
-    case 2: SetRotation(kQuarterTurn, 1.0f, 0.0f, 0.0f); break;     // top
-    case 3: SetRotation(kHalfTurn, 0.0f, 1.0f, 0.0f); break;        // back
-    case 4: SetRotation(kQuarterTurn, 0.0f, 1.0f, 0.0f); break;     // left
-    case 5: SetRotation(-kQuarterTurn, 1.0f, 0.0f, 0.0f); break;    // bottom
-    case 6:                                                          // iso
-        SetRotation(0.0f, 1.0f, 0.0f, 0.0f);
-        Rotate(kEighthTurn, 1.0f, 0.0f, 0.0f);
-        Rotate(-kEighthTurn, 0.0f, 1.0f, 0.0f);
-        break;
-    default: break;
+    if (index >= 0 && index < 6) {
+        const Turn& t = kViewTurns[index];
+        SetRotation(t.angle, t.x, t.y, t.z);
+    } else if (index == 6) {
+        // Iso: an eighth turn about X, then one back about Y.
+        SetRotation(0.0f, 1, 0, 0);
+        Rotate(kEighthTurn, 1, 0, 0);
+        Rotate(-kEighthTurn, 0, 1, 0);
     }
 }
 
 void OSIMatrix::SetStandardViewInverse(int32_t index) {
-    switch (index) {
-    case 0: SetRotation(0.0f, 1.0f, 0.0f, 0.0f); break;
-    case 1: SetRotation(kQuarterTurn, 0.0f, 1.0f, 0.0f); break;
-    case 2: SetRotation(-kQuarterTurn, 1.0f, 0.0f, 0.0f); break;
-    case 3: SetRotation(kHalfTurn, 0.0f, 1.0f, 0.0f); break;
-    case 4: SetRotation(-kQuarterTurn, 0.0f, 1.0f, 0.0f); break;
-    case 5: SetRotation(kQuarterTurn, 1.0f, 0.0f, 0.0f); break;
-    case 6:
+    if (index >= 0 && index < 6) {
+        const Turn& t = kRotationTurns[index];
+        SetRotation(t.angle, t.x, t.y, t.z);
+    } else if (index == 6) {
         SetIdentity();
-        Rotate(-kEighthTurn, 0.0f, 1.0f, 0.0f);
-        Rotate(-kEighthTurn, 1.0f, 0.0f, 0.0f);
-        break;
-    default: break;
+        Rotate(-kEighthTurn, 0, 1, 0);
+        Rotate(-kEighthTurn, 1, 0, 0);
     }
 }
 
@@ -59,8 +63,7 @@ int32_t OSIMatrix::FindStandardView() const {
     for (int32_t i = 0; i < 7; ++i) {
         OSIMatrix preset;
         preset.SetStandardView(i);
-        if (SameElements(preset, *this))
-            return i;
+        if (SameElements(preset, *this)) return i;
     }
     return -1;
 }
@@ -69,8 +72,7 @@ int32_t OSIMatrix::FindStandardViewInverse() const {
     for (int32_t i = 0; i < 7; ++i) {
         OSIMatrix preset;
         preset.SetStandardViewInverse(i);
-        if (SameElements(preset, *this))
-            return i;
+        if (SameElements(preset, *this)) return i;
     }
     return -1;
 }

@@ -11,7 +11,7 @@ float Dot(const OSIVector3& a, const OSIVector3& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-}  // namespace
+} // namespace
 
 OSIVector3& OSIRay::PointAt(OSIVector3& out, float t) const {
     out = {origin.x + direction.x * t, origin.y + direction.y * t, origin.z + direction.z * t};
@@ -59,12 +59,10 @@ bool OSIRay::HitTriangle(const OSIVector3& p0, const OSIVector3& p1, const OSIVe
     else
         plane = ax <= az ? kZ : kX;
     float k = plane == kZ ? n.z : plane == kY ? n.y : n.x;
-    if (k == 0.0f)
-        return false;
+    if (k == 0.0f) return false;
 
     float den = Dot(n, direction);
-    if (den == 0.0f)
-        return false;
+    if (den == 0.0f) return false;
     OSIVector3 toP0;
     p0.Subtract(toP0, origin);
     float hitT = Dot(n, toP0) / den;
@@ -83,8 +81,8 @@ bool OSIRay::HitTriangle(const OSIVector3& p0, const OSIVector3& p1, const OSIVe
         qa = q.y, qb = q.z, a1 = e1.y, b1 = e1.z, a2 = e2.y, b2 = e2.z;
         break;
     }
-    float u = (qa * b2 - qb * a2) / k;  // weight of p1
-    float v = (a1 * qb - b1 * qa) / k;  // weight of p2
+    float u = (qa * b2 - qb * a2) / k; // weight of p1
+    float v = (a1 * qb - b1 * qa) / k; // weight of p2
     if (u >= -0.05f && v >= -0.05f && u + v <= 1.05f) {
         t = hitT;
         return true;
@@ -110,14 +108,11 @@ bool OSIRay::HitSphere(const OSIVector3& centre, float radius, float& t) const {
     Vector3Normalize(d);
     float b = Dot(v, d);
     float disc = b * b + radius * radius - Dot(v, v);
-    if (disc < 0.0f)
-        return false;
+    if (disc < 0.0f) return false;
     float root = std::sqrt(disc);
     float hitT = b - root;
-    if (hitT < 0.0f)
-        hitT = b + root;
-    if (hitT < 0.0f)
-        return false;
+    if (hitT < 0.0f) hitT = b + root;
+    if (hitT < 0.0f) return false;
     t = hitT;
     return true;
 }
@@ -135,38 +130,31 @@ bool OSIRay::HitCylinder(const OSIVector3& a, const OSIVector3& b, float radius,
     d.Cross(n, axis);
     float n2 = Dot(n, n);
     // A ray parallel to the axis never meets the open cylinder's side; stop before the division.
-    if (n2 == 0.0f)
-        return false;
+    if (n2 == 0.0f) return false;
     m = n;
     Vector3Normalize(m);
-    float dist = Dot(w, m);  // signed distance between the ray's line and the axis line
+    float dist = Dot(w, m); // signed distance between the ray's line and the axis line
 
     OSIVector3 dm;
     m.Scale(dm, dist);
     w.Subtract(c, dm).Cross(c, axis);
-    float t0 = Dot(c, n) / n2;  // the ray's point closest to the axis line
+    float t0 = Dot(c, n) / n2; // the ray's point closest to the axis line
 
     // P - A with P = origin + t0 d, d being the normalised direction.
     OSIVector3 p{origin.x + t0 * d.x - a.x, origin.y + t0 * d.y - a.y, origin.z + t0 * d.z - a.z};
     float fraction = Dot(p, axis) / axisLength;
-    if (!(fraction >= 0.0f && fraction <= 1.0f))
-        return false;
+    if (!(fraction >= 0.0f && fraction <= 1.0f)) return false;
 
     float sin2 = 1.0f - cosine * cosine;
-    if (sin2 == 0.0f)
-        return false;
+    if (sin2 == 0.0f) return false;
     float h = radius * radius - dist * dist;
-    if (h < 0.0f)
-        return false;
+    if (h < 0.0f) return false;
     h /= sin2;
-    if (h < 0.0f)
-        return false;
+    if (h < 0.0f) return false;
     float root = std::sqrt(h);
     float hitT = t0 - root;
-    if (hitT < 0.0f)
-        hitT = t0 + root;
-    if (hitT < 0.0f)
-        return false;
+    if (hitT < 0.0f) hitT = t0 + root;
+    if (hitT < 0.0f) return false;
     t = hitT;
     return true;
 }
@@ -181,20 +169,16 @@ bool OSIRay::HitBox(const OSIVector3& boxMin, const OSIVector3& boxMax) const {
     // box's range on the two other axes, bounds included.
     auto face = [&](int k, float c) {
         float t = (c - o[k]) / d[k];
-        if (!(t > 0.0f))
-            return false;
+        if (!(t > 0.0f)) return false;
         for (int j = 0; j < 3; ++j) {
-            if (j == k)
-                continue;
+            if (j == k) continue;
             float pj = o[j] + t * d[j];
-            if (pj < lo[j] || pj > hi[j])
-                return false;
+            if (pj < lo[j] || pj > hi[j]) return false;
         }
         return true;
     };
-    for (int k : {2, 0, 1}) {  // Z faces first, then X, then Y; maximum before minimum
-        if (d[k] != 0.0f && (face(k, hi[k]) || face(k, lo[k])))
-            return true;
+    for (int k : {2, 0, 1}) { // Z faces first, then X, then Y; maximum before minimum
+        if (d[k] != 0.0f && (face(k, hi[k]) || face(k, lo[k]))) return true;
     }
     return false;
 }

@@ -6,7 +6,8 @@
 // The direction need not be of unit length. PointAt, HitTriangle, HitPlane and HitBox measure t in
 // units of the direction as stored; HitSphere and HitCylinder normalise a copy, so their t is a
 // distance; DistanceToPoint and DistanceToTriangle give true distances only for a unit direction.
-// The tests write t only on a hit, except HitPlane (1e8 when parallel) and HitCylinder (1e20 first).
+// The tests write t only on a hit, except HitPlane (1e8 when parallel) and HitCylinder (1e20
+// first).
 struct OSIRay {
     OSIVector3 origin;
     OSIVector3 direction;

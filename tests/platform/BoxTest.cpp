@@ -7,19 +7,17 @@
 
 namespace {
 
-template <typename Box, typename Corner>
-Box Make(Corner lo, Corner hi) {
+template <typename Box, typename Corner> Box Make(Corner lo, Corner hi) {
     Box b;
     b.Set(lo, hi);
     return b;
 }
 
-template <typename Corner>
-bool Same(const Corner& a, const Corner& b) {
+template <typename Corner> bool Same(const Corner& a, const Corner& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Box, ExtendFromAPointSpansBothPoints) {
     std::mt19937 rng(9);
@@ -29,12 +27,12 @@ TEST(Box, ExtendFromAPointSpansBothPoints) {
         OSIVector3 q{float(any(rng)), float(any(rng)), float(any(rng))};
         OSIBox3 box = Make<OSIBox3>(p, p);
         box.Extend(q);
-        EXPECT_TRUE(Same(box.min, OSIVector3{std::min(p.x, q.x), std::min(p.y, q.y),
-                                             std::min(p.z, q.z)}));
-        EXPECT_TRUE(Same(box.max, OSIVector3{std::max(p.x, q.x), std::max(p.y, q.y),
-                                             std::max(p.z, q.z)}));
+        EXPECT_TRUE(
+            Same(box.min, OSIVector3{std::min(p.x, q.x), std::min(p.y, q.y), std::min(p.z, q.z)}));
+        EXPECT_TRUE(
+            Same(box.max, OSIVector3{std::max(p.x, q.x), std::max(p.y, q.y), std::max(p.z, q.z)}));
         OSIBox3 before = box;
-        box.Extend({(p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2});  // already inside
+        box.Extend({(p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2}); // already inside
         EXPECT_TRUE(Same(box.min, before.min) && Same(box.max, before.max));
     }
 }

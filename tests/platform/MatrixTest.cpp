@@ -42,7 +42,7 @@ OSIVector3 Apply(const OSIMatrix& m, OSIVector3 p) {
 const float e = float(std::cos(double(float(3.14159 * 0.5))));
 const float e2 = float(std::sin(double(float(3.14159))));
 
-}  // namespace
+} // namespace
 
 TEST(Matrix, QuarterTurnConstantsAreTheStoredOnes) {
     EXPECT_FLOAT_EQ(e, 1.2675908e-06f);
@@ -63,7 +63,7 @@ TEST(Matrix, ViewPresetsHaveTheirExactElementsAndAreFoundAgain) {
     for (int k = 0; k < 7; ++k) {
         SCOPED_TRACE(k);
         OSIMatrix m = Identity();
-        m.Translate(5, 6, 7);  // whatever was there before is replaced
+        m.Translate(5, 6, 7); // whatever was there before is replaced
         m.SetStandardView(k);
         if (k < 6) {
             for (int i = 0; i < 16; ++i)
@@ -126,7 +126,7 @@ TEST(Matrix, FindAnswersMinusOneForAnyDifferenceAndIgnoresBadIndexes) {
 
 TEST(Matrix, RotationsAreRightHandedAndAZeroAxisTurnsAboutZ) {
     OSIMatrix r;
-    r.SetRotation(float(kOSIPi * 0.5), 0, 0, 2);  // the axis need not be unit length
+    r.SetRotation(float(kOSIPi * 0.5), 0, 0, 2); // the axis need not be unit length
     OSIVector3 p = Apply(r, {1, 0, 0});
     EXPECT_NEAR(p.x, 0, 1e-5);
     EXPECT_NEAR(p.y, 1, 1e-6);
@@ -183,13 +183,13 @@ TEST(Matrix, EulerAnglesComeBackIgnoringScale) {
             EXPECT_LE(v, 6.28318f);
         }
         back.SetEulerRotation(g.x, g.y, g.z);
-        ExpectNear(back, r, 2e-3f);  // acos near 0 and pi costs precision
+        ExpectNear(back, r, 2e-3f); // acos near 0 and pi costs precision
     }
 
     // Looking straight along Y: the vertical turn goes into az, ay is 0.
     OSIMatrix down;
     down.SetEulerRotation(float(kOSIPi * 0.5), 0, 0.4f);
-    down.m[1] = down.m[5] = 0;  // make cx exactly 0
+    down.m[1] = down.m[5] = 0; // make cx exactly 0
     OSIVector3 d = down.GetEulerAngles();
     EXPECT_EQ(d.y, 0);
     EXPECT_NEAR(d.z, 0.4f, 1e-5);
@@ -233,7 +233,7 @@ TEST(Matrix, MultiplyAppliesTheRightOperandFirstAndMayAlias) {
     OSIMatrix ab;
     a.Multiply(ab, b);
     OSIVector3 p = Apply(ab, {1, 1, 1});
-    EXPECT_EQ(p.x, 3);  // scaled, then moved
+    EXPECT_EQ(p.x, 3); // scaled, then moved
     EXPECT_EQ(p.y, 2);
 
     std::mt19937 rng(3);
@@ -255,8 +255,8 @@ TEST(Matrix, MultiplyAppliesTheRightOperandFirstAndMayAlias) {
 
 TEST(Matrix, InverseOfRandomAffineMatricesGivesIdentity) {
     std::mt19937 rng(12345);
-    std::uniform_real_distribution<float> angle(-3.1f, 3.1f), scale(0.5f, 2.0f),
-        shift(-5.0f, 5.0f), shear(-0.5f, 0.5f);
+    std::uniform_real_distribution<float> angle(-3.1f, 3.1f), scale(0.5f, 2.0f), shift(-5.0f, 5.0f),
+        shear(-0.5f, 0.5f);
     for (int i = 0; i < 1000; ++i) {
         OSIMatrix m = Identity();
         m.Translate(shift(rng), shift(rng), shift(rng));
@@ -330,7 +330,7 @@ TEST(Matrix, TransposeAndNormalizeRows) {
     n.NormalizeRows();
     EXPECT_FLOAT_EQ(n[0], 0.6f);
     EXPECT_FLOAT_EQ(n[2], 0.8f);
-    EXPECT_EQ(n[3], 9);  // only the first three elements of each row
+    EXPECT_EQ(n[3], 9); // only the first three elements of each row
     EXPECT_EQ(n[5], -1);
     EXPECT_FLOAT_EQ(n[8], 1 / std::sqrt(3.0f));
 }
@@ -348,7 +348,7 @@ TEST(Matrix, ProjectionsMapToPixels) {
     const float fov = 0.9f;
     OSIMatrix p;
     p.SetPerspective(fov, 640, 480, 1, 100);
-    EXPECT_FLOAT_EQ(p[0], 240 / std::tan(fov * 0.5f));  // the smaller side spans the view
+    EXPECT_FLOAT_EQ(p[0], 240 / std::tan(fov * 0.5f)); // the smaller side spans the view
     auto project = [&](OSIVector3 v, float out[3]) {
         float x = p[0] * v.x + p[1] * v.y + p[2] * v.z + p[3];
         float y = p[4] * v.x + p[5] * v.y + p[6] * v.z + p[7];
@@ -362,7 +362,7 @@ TEST(Matrix, ProjectionsMapToPixels) {
     EXPECT_FLOAT_EQ(px[1], 240);
     project({1, 1, -1}, px);
     EXPECT_FLOAT_EQ(px[0], 320 + p[0]);
-    EXPECT_FLOAT_EQ(px[1], 240 - p[0]);  // y grows downwards
+    EXPECT_FLOAT_EQ(px[1], 240 - p[0]); // y grows downwards
     EXPECT_FLOAT_EQ(px[2], -1);
     project({0, 0, -100}, px);
     EXPECT_NEAR(px[2], 1, 1e-6);
@@ -373,7 +373,7 @@ TEST(Matrix, LookAtLooksDownMinusZ) {
     v.LookAt(0, 0, 10, 0, 0, 0, 0, 1, 0);
     OSIVector3 target = Apply(v, {0, 0, 0});
     EXPECT_NEAR(target.z, -10, 1e-6);
-    v.LookAt(10, 0, 0, 0, 0, 0, 0, 1, 0);  // from +X: world -Z is to the right
+    v.LookAt(10, 0, 0, 0, 0, 0, 0, 1, 0); // from +X: world -Z is to the right
     OSIVector3 right = Apply(v, {0, 0, -1});
     EXPECT_NEAR(right.x, 1, 1e-6);
     EXPECT_NEAR(right.z, -10, 1e-6);
@@ -388,14 +388,14 @@ TEST(Matrix, TrackballTurnsInTheTargetSpace) {
     m.RotateTrackball(0, 0, 5);
     ExpectNear(m, before, 0);
 
-    m.RotateTrackball(10, 0, 1);  // horizontal drag: 0.01 radians about Y, pre-multiplied
+    m.RotateTrackball(10, 0, 1); // horizontal drag: 0.01 radians about Y, pre-multiplied
     OSIMatrix r, expected;
     r.SetRotation(0.01f, 0, 1, 0);
     r.Multiply(expected, before);
     ExpectNear(m, expected, 1e-7f);
 
     OSIMatrix v = Identity();
-    v.RotateTrackball(0, -20, 2);  // vertical drag: about X
+    v.RotateTrackball(0, -20, 2); // vertical drag: about X
     OSIMatrix x;
     x.SetRotation(0.04f, -1, 0, 0);
     ExpectNear(v, x, 1e-7f);

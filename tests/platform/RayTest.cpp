@@ -13,7 +13,7 @@ float Dot(const OSIVector3& a, const OSIVector3& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Ray, TriangleHitTolerance) {
     const OSIVector3 xy[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};   // projected onto Z
@@ -52,7 +52,7 @@ TEST(Ray, TriangleHitTolerance) {
         if (c.hit)
             EXPECT_FLOAT_EQ(t, c.t);
         else
-            EXPECT_EQ(t, 42);  // t is written only on a hit
+            EXPECT_EQ(t, 42); // t is written only on a hit
     }
 }
 
@@ -62,7 +62,7 @@ TEST(Ray, DistancesToPointsAndTriangles) {
     ray.DistanceToPoint({3, 4, 0}, t, d);
     EXPECT_EQ(t, 3);
     EXPECT_EQ(d, 4);
-    ray.DistanceToPoint({-2, 0, 0}, t, d);  // on the line, behind
+    ray.DistanceToPoint({-2, 0, 0}, t, d); // on the line, behind
     EXPECT_EQ(t, -2);
     EXPECT_EQ(d, 0);
 
@@ -89,7 +89,7 @@ TEST(Ray, PlaneHits) {
     OSIVector3 p;
     ray.PointAt(p, t);
     EXPECT_FLOAT_EQ(p.y, 1);
-    EXPECT_TRUE(ray.HitPlane({0, 20, 0}, {0, 1, 0}, t));  // behind: negative t
+    EXPECT_TRUE(ray.HitPlane({0, 20, 0}, {0, 1, 0}, t)); // behind: negative t
     EXPECT_FLOAT_EQ(t, -5);
     OSIRay flat{{0, 10, 0}, {1, 0, 0}};
     EXPECT_FALSE(flat.HitPlane({0, 0, 0}, {0, 1, 0}, t));
@@ -130,8 +130,7 @@ TEST(Ray, CylinderHits) {
     } cases[] = {
         {"across the side", {{-5, 5, 0}, {2, 0, 0}}, 1, true, 4},
         {"from inside", {{0, 5, 0}, {0, 0, 1}}, 1, true, 1},
-        {"slanted across the side",
-         {{-10, 19.5f, 0}, {1, -1, 0}}, 3, true, 7 * std::sqrt(2.0f)},
+        {"slanted across the side", {{-10, 19.5f, 0}, {1, -1, 0}}, 3, true, 7 * std::sqrt(2.0f)},
         // Closest approach at y = 10.5, beyond b, though the chord reaches down to y = 7.5.
         {"closest approach beyond b", {{-10, 20.5f, 0}, {1, -1, 0}}, 3, false, 0},
         {"passing outside", {{-5, 5, 2}, {1, 0, 0}}, 1, false, 0},
@@ -149,7 +148,7 @@ TEST(Ray, CylinderHits) {
     }
     float t = 42;
     OSIRay ray{{-5, 0, 0}, {1, 0, 0}};
-    EXPECT_FALSE(ray.HitCylinder(a, a, 1, t));  // no axis
+    EXPECT_FALSE(ray.HitCylinder(a, a, 1, t)); // no axis
     EXPECT_EQ(t, 1e20f);
 }
 
@@ -180,12 +179,9 @@ TEST(Vector, OrthogonalUp) {
     struct Case {
         OSIVector3 v, up;
     } cases[] = {
-        {{0, 5, 0}, {0, 0, -1}},
-        {{0, -2, 0}, {0, 0, -1}},
-        {{0, 0, 0}, {0, 0, -1}},
-        {{1, 0, 0}, {0, 1, 0}},
-        {{0, 0, -3}, {0, 1, 0}},
-        {{1, 1, 0}, {-std::sqrt(0.5f), std::sqrt(0.5f), 0}},
+        {{0, 5, 0}, {0, 0, -1}}, {{0, -2, 0}, {0, 0, -1}},
+        {{0, 0, 0}, {0, 0, -1}}, {{1, 0, 0}, {0, 1, 0}},
+        {{0, 0, -3}, {0, 1, 0}}, {{1, 1, 0}, {-std::sqrt(0.5f), std::sqrt(0.5f), 0}},
     };
     for (const Case& c : cases) {
         OSIVector3 out;
@@ -214,7 +210,7 @@ TEST(Vector, ArithmeticAndNormalisers) {
     EXPECT_EQ(out.x, -3);
     EXPECT_EQ(out.y, 6);
     EXPECT_EQ(out.z, -3);
-    a.Cross(a, b);  // out may be an operand
+    a.Cross(a, b); // out may be an operand
     EXPECT_EQ(a.x, -3);
     EXPECT_EQ(a.y, 6);
     EXPECT_EQ(a.z, -3);
