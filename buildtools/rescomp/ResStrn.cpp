@@ -1,16 +1,22 @@
 #include "buildtools/rescomp/ResStrn.h"
 
+#include <algorithm>
+
 namespace rescomp {
 
 namespace {
 void PutLong(Bytes* b, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) b->push_back(uint8_t(v >> s));
+    const size_t at = b->size();
+    b->resize(at + 4);
+    for (int i = 0; i < 4; ++i) (*b)[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
 }
 
 void PutCounted(Bytes* b, const std::string& s, int line) {
     if (s.size() > 255) throw ResError("line " + std::to_string(line) + ": text over 255 bytes");
-    b->push_back(uint8_t(s.size()));
-    b->insert(b->end(), s.begin(), s.end());
+    const size_t at = b->size();
+    b->resize(at + 1 + s.size());
+    (*b)[at] = uint8_t(s.size());
+    std::copy(s.begin(), s.end(), b->begin() + long(at) + 1);
 }
 
 class Reader {
@@ -75,7 +81,7 @@ Bytes CompileStrn(const std::string& source) {
     PutCounted(&out, name, 1);
     PutLong(&out, uint32_t(entries.size()));
     for (const auto& texts : entries) {
-        out.push_back(uint8_t(texts.size()));
+        out.resize(out.size() + 1, uint8_t(texts.size()));
         for (const auto& t : texts) PutCounted(&out, t, 0);
     }
     return out;
@@ -83,14 +89,19 @@ Bytes CompileStrn(const std::string& source) {
 
 std::string DecompileStrn(const Bytes& bytes) {
     Reader r(bytes);
-    std::string out = "name " + Quote(r.Text(r.Byte())) + "\n";
+    std::string out = "name ";
+    out += Quote(r.Text(r.Byte()));
+    out += '\n';
     const uint32_t count = r.Long();
     if (count > 0x7FFFFFFF) throw ResError("negative STRN count");
     for (uint32_t i = 0; i < count; ++i) {
         out += "entry";
         const int languages = r.Byte();
-        for (int k = 0; k < languages; ++k) out += " " + Quote(r.Text(r.Byte()));
-        out += "\n";
+        for (int k = 0; k < languages; ++k) {
+            out += ' ';
+            out += Quote(r.Text(r.Byte()));
+        }
+        out += '\n';
     }
     if (!r.AtEnd()) throw ResError("trailing bytes after the STRN entries");
     return out;
