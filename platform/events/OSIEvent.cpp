@@ -227,7 +227,8 @@ int16_t OSIGetModifiers() {
 }
 
 bool OSIIsMouseButtonDown() {
-    return (HostGetAsyncKeyState(VK_LBUTTON) & 0x8000) || (HostGetAsyncKeyState(VK_RBUTTON) & 0x8000);
+    return (HostGetAsyncKeyState(VK_LBUTTON) & 0x8000) ||
+           (HostGetAsyncKeyState(VK_RBUTTON) & 0x8000);
 }
 
 OSIPoint OSIGetMouse() {

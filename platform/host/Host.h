@@ -152,6 +152,8 @@ HostPoint HostGetScreenSize();
 
 // The composited screen: the desk and every visible child on it.
 const HostPixels& HostScreen();
+// What the back end shows, read back from it (the OS window's pixels on SDL).
+bool HostReadScreen(HostPixels* out);
 bool HostSaveScreenPng(const std::string& path);
 
 // Scripted input, the same on both back ends: the state changes at once and the matching

@@ -802,11 +802,13 @@ const HostPixels& HostScreen() {
     return gCore->screen;
 }
 
+bool HostReadScreen(HostPixels* out) {
+    return gCore && out && gCore->backend->ReadBack(HostScreen(), out);
+}
+
 bool HostSaveScreenPng(const std::string& path) {
-    if (!gCore) return false;
     HostPixels shown;
-    if (!gCore->backend->ReadBack(HostScreen(), &shown)) return false;
-    return HostWritePng(shown, path);
+    return HostReadScreen(&shown) && HostWritePng(shown, path);
 }
 
 void HostInputMouseMove(int x, int y) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/host/Host.h"
 #include "platform/host/HostBackendImpl.h"
@@ -49,6 +50,10 @@ public:
     bool Open(int* width, int* height) override {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
         started_ = true;
+        // Only a real screen will do; SDL's off-screen and dummy drivers show nothing.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver ? driver : "";
+        if (name != "x11" && name != "wayland" && name != "KMSDRM") return false;
         wakeEvent_ = SDL_RegisterEvents(1);
         if (*width <= 0 || *height <= 0) {
             SDL_DisplayMode mode;
