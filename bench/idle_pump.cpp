@@ -22,7 +22,7 @@ double CoreShare(double seconds) {
     return 100.0 * cpu / wall;
 }
 
-}  // namespace
+} // namespace
 
 int main() {
     if (!HostStartup(HostBackendKind::kHeadless, 1024, 768) || OSIRegisterWindowClass() != 0)

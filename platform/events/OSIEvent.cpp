@@ -28,7 +28,7 @@ bool ForMainLoop(int16_t what) {
     return what == kOSIQuitEvent || what == kOSIOpenDocument || what == kOSIMenuCommand;
 }
 
-}  // namespace
+} // namespace
 
 OSIEventHooks& OSIGetEventHooks() {
     static OSIEventHooks hooks;
@@ -124,7 +124,7 @@ bool OSIEvent::TrackMouse() {
 void OSIEvent::RunModal(OSIWindow* modal) {
     ++gModalDepth;
     while (OSIWindow::IsInList(modal)) {
-        if (!OSIWindow::FindByFlags(OSIWindow::kDesk)) break;  // nothing could end it
+        if (!OSIWindow::FindByFlags(OSIWindow::kDesk)) break; // nothing could end it
         GetNext();
     }
     --gModalDepth;
@@ -238,4 +238,6 @@ OSIPoint OSIGetMouse() {
     return o;
 }
 
-void OSISetRightButtonFlag(bool right) { gRightButton = right; }
+void OSISetRightButtonFlag(bool right) {
+    gRightButton = right;
+}

@@ -12,7 +12,9 @@ OSIPostEntry gRing[kOSIPostRingSize];
 int gRead = 0;
 int gWrite = 0;
 
-int Next(int i) { return (i + 1) % kOSIPostRingSize; }
+int Next(int i) {
+    return (i + 1) % kOSIPostRingSize;
+}
 
 // Holds the global mutex for a scope.
 struct GlobalLock {
@@ -44,7 +46,7 @@ OSIPostEntry* Post(int16_t code, OSIWindow* data, int32_t value, const OSIFileSp
     return &e;
 }
 
-}  // namespace
+} // namespace
 
 OSIPostEntry* OSIPostEvent(int16_t code, OSIWindow* data, int32_t value) {
     return Post(code, data, value, nullptr);
@@ -54,9 +56,13 @@ void OSIPostCloseWindow(OSIWindow* window) {
     if (window) OSIPostEvent(kOSIPostCloseWindow, window, 0);
 }
 
-OSIPostEntry* OSIPostQuit() { return OSIPostEvent(kOSIPostQuit, nullptr, 0); }
+OSIPostEntry* OSIPostQuit() {
+    return OSIPostEvent(kOSIPostQuit, nullptr, 0);
+}
 
-OSIPostEntry* OSIPostMinimize() { return OSIPostEvent(kOSIPostMinimize, nullptr, 0); }
+OSIPostEntry* OSIPostMinimize() {
+    return OSIPostEvent(kOSIPostMinimize, nullptr, 0);
+}
 
 OSIPostEntry* OSIPostOpenDocument(const OSIFileSpec& path) {
     // The path goes in before the message does, so the entry is complete whichever thread
@@ -144,7 +150,8 @@ intptr_t OSIHandlePostEntry(OSIPostEntry* entry) {
         }
         record.what = kOSINullEvent;
         break;
-    default: break;
+    default:
+        break;
     }
     GlobalLock lock;
     gRead = Next(gRead);

@@ -9,7 +9,7 @@
 #include "platform/host/Host.h"
 
 struct OSIThread::Control {
-    bool suspended = false;  // both guarded by the global mutex's inner lock
+    bool suspended = false; // both guarded by the global mutex's inner lock
     bool terminate = false;
 };
 
@@ -33,7 +33,7 @@ struct ThreadTerminated {};
 
 thread_local OSIThread::Control* tControl = nullptr;
 OSIThread* gFirst = nullptr;
-std::atomic<uint32_t> gNextId {1};
+std::atomic<uint32_t> gNextId{1};
 bool gFailNextCreate = false;
 
 // With the inner lock held: pauses a suspended worker and ends a terminated one. A thread
@@ -44,7 +44,7 @@ void SafePoint(std::unique_lock<std::mutex>& lock) {
     GlobalMutex& g = Global();
     if (g.count > 0 && g.owner == std::this_thread::get_id()) return;
     for (;;) {
-        if (c->terminate) throw ThreadTerminated {};
+        if (c->terminate) throw ThreadTerminated{};
         if (!c->suspended) return;
         g.cv.wait(lock);
     }
@@ -78,8 +78,7 @@ void RunWorker(std::shared_ptr<OSIThread::Control> control, OSIThread::Routine r
 }
 
 // Changes a worker's pause or stop request and wakes it; callers hold the global mutex.
-template <typename F>
-void Signal(F change) {
+template <typename F> void Signal(F change) {
     GlobalMutex& g = Global();
     {
         std::lock_guard<std::mutex> lock(g.inner);
@@ -88,7 +87,7 @@ void Signal(F change) {
     g.cv.notify_all();
 }
 
-}  // namespace
+} // namespace
 
 void OSILockGlobalMutex() {
     GlobalMutex& g = Global();
@@ -195,16 +194,22 @@ void OSIThread::Resume() {
     }
 }
 
-OSIThread* OSIThread::First() { return gFirst; }
+OSIThread* OSIThread::First() {
+    return gFirst;
+}
 
-void OSIThread::FailNextCreateForTesting() { gFailNextCreate = true; }
+void OSIThread::FailNextCreateForTesting() {
+    gFailNextCreate = true;
+}
 
 void OSISuspendAllThreads() {
-    for (OSIThread* t = gFirst; t; t = t->Next()) t->Suspend();
+    for (OSIThread* t = gFirst; t; t = t->Next())
+        t->Suspend();
 }
 
 void OSIResumeAllThreads() {
-    for (OSIThread* t = gFirst; t; t = t->Next()) t->Resume();
+    for (OSIThread* t = gFirst; t; t = t->Next())
+        t->Resume();
 }
 
 int16_t OSIInitThreads() {
@@ -213,5 +218,6 @@ int16_t OSIInitThreads() {
 }
 
 void OSIKillAllThreads() {
-    while (gFirst) delete gFirst;
+    while (gFirst)
+        delete gFirst;
 }

@@ -31,10 +31,14 @@ intptr_t HitTest(OSIWindow* w, intptr_t lParam) {
     p.Set(HostPointX(lParam), HostPointY(lParam));
     switch (w->FindPart(p)) {
     case OSIWindow::kPartContent:
-    case OSIWindow::kPartCloseBox: return HTCLIENT;
-    case OSIWindow::kPartGrowCorner: return HTBOTTOMRIGHT;
-    case OSIWindow::kPartFrame: return HTCAPTION;
-    default: return HTNOWHERE;
+    case OSIWindow::kPartCloseBox:
+        return HTCLIENT;
+    case OSIWindow::kPartGrowCorner:
+        return HTBOTTOMRIGHT;
+    case OSIWindow::kPartFrame:
+        return HTCAPTION;
+    default:
+        return HTNOWHERE;
     }
 }
 
@@ -70,7 +74,7 @@ void FramePosChanged(OSIWindow* w, const HostWindowPos& pos) {
     if (desk && desk != w) {
         const int margin = OSIWindow::DeskShadowMargin();
         auto invalidate = [&](const OSIRect& r) {
-            const HostRect h {r.left, r.top, r.right + margin, r.bottom + margin};
+            const HostRect h{r.left, r.top, r.right + margin, r.bottom + margin};
             HostInvalidateRect(desk->GetHandle(), &h, false);
         };
         if (w->IsVisible()) invalidate(old);
@@ -90,7 +94,7 @@ void FramePosChanged(OSIWindow* w, const HostWindowPos& pos) {
     }
 }
 
-}  // namespace
+} // namespace
 
 intptr_t OSIWindowProc(HostWindow* handle, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     OSIWindow* w = OSIWindow::FromHWND(handle);
@@ -129,12 +133,14 @@ intptr_t OSIWindowProc(HostWindow* handle, uint32_t message, uintptr_t wParam, i
         if (mx.h > 0 && mx.v > 0) info->maxTrack = {ew + mx.h, eh + mx.v};
         return 0;
     }
-    case WM_NCHITTEST: return HitTest(w, lParam);
+    case WM_NCHITTEST:
+        return HitTest(w, lParam);
     case WM_NCLBUTTONDOWN:
         OSIToolTipResetHook();
         w->Select();
         break;
-    case WM_NCLBUTTONDBLCLK: return 0;
+    case WM_NCLBUTTONDBLCLK:
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
         OSISetRightButtonFlag(message == WM_RBUTTONDOWN);
@@ -142,7 +148,7 @@ intptr_t OSIWindowProc(HostWindow* handle, uint32_t message, uintptr_t wParam, i
         return 0;
     case WM_MOUSEMOVE:
         if (!(wParam & (MK_LBUTTON | MK_RBUTTON))) {
-            HostPoint p {HostPointX(lParam), HostPointY(lParam)};
+            HostPoint p{HostPointX(lParam), HostPointY(lParam)};
             HostClientToScreen(handle, &p);
             gOSIEvent.where.Set(p.x, p.y);
             gOSIEvent.HandleHover();
@@ -169,8 +175,10 @@ intptr_t OSIWindowProc(HostWindow* handle, uint32_t message, uintptr_t wParam, i
             OSIPostQuit();
         return 0;
     }
-    case WM_APP: return OSIHandlePostEntry(reinterpret_cast<OSIPostEntry*>(lParam));
-    default: break;
+    case WM_APP:
+        return OSIHandlePostEntry(reinterpret_cast<OSIPostEntry*>(lParam));
+    default:
+        break;
     }
     return HostDefWindowProc(handle, message, wParam, lParam);
 }

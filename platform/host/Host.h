@@ -49,7 +49,7 @@ struct HostDC {
 
 struct HostPaint {
     HostDC* dc = nullptr;
-    HostRect paint;  // the update rectangle, client coordinates
+    HostRect paint; // the update rectangle, client coordinates
     bool erase = false;
 };
 
@@ -63,7 +63,7 @@ enum class HostBackendKind { kHeadless, kSdl };
 // 1024 x 768). SDL: 0 x 0 takes the display size. False when the back end cannot start
 // (no display for SDL).
 bool HostStartup(HostBackendKind kind, int width = 0, int height = 0);
-void HostShutdown();  // destroys any window left
+void HostShutdown(); // destroys any window left
 bool HostIsStarted();
 HostBackendKind HostBackend();
 
@@ -75,9 +75,9 @@ bool HostUnregisterClass(const std::string& name);
 // rectangle is in the parent's client coordinates. WM_NCCALCSIZE sets the client area.
 HostWindow* HostCreateWindow(const std::string& className, const std::string& text,
                              HostWindow* parent, int x, int y, int width, int height);
-void HostDestroyWindow(HostWindow* window);  // children first; WM_DESTROY to each
-HostWindow* HostGetDesk();                   // the top-level window, or null
-bool HostIsWindow(HostWindow* window);       // any thread
+void HostDestroyWindow(HostWindow* window); // children first; WM_DESTROY to each
+HostWindow* HostGetDesk();                  // the top-level window, or null
+bool HostIsWindow(HostWindow* window);      // any thread
 
 void HostSetUserData(HostWindow* window, uintptr_t data);
 uintptr_t HostGetUserData(HostWindow* window);
@@ -87,22 +87,22 @@ std::string HostGetWindowText(HostWindow* window);
 // Show commands SW_*; the result is the visibility before the call. WM_SHOWWINDOW comes first.
 bool HostShowWindow(HostWindow* window, int command);
 bool HostIsWindowVisible(HostWindow* window);
-bool HostIsIconic(HostWindow* window);  // the desk minimised
+bool HostIsIconic(HostWindow* window); // the desk minimised
 
 // Moves, sizes and restacks after WM_WINDOWPOSCHANGING, which may change the flags
 // (SWP_NOZORDER vetoes the restacking); WM_WINDOWPOSCHANGED reports what happened.
 bool HostSetWindowPos(HostWindow* window, HostWindow* insertAfter, int x, int y, int cx, int cy,
                       uint32_t flags);
-HostRect HostGetWindowRect(HostWindow* window);  // screen coordinates
-HostRect HostGetClientRect(HostWindow* window);  // {0, 0, width, height}
+HostRect HostGetWindowRect(HostWindow* window); // screen coordinates
+HostRect HostGetClientRect(HostWindow* window); // {0, 0, width, height}
 void HostClientToScreen(HostWindow* window, HostPoint* p);
 void HostScreenToClient(HostWindow* window, HostPoint* p);
 
 // Z-order walks among a window's children, top first.
 HostWindow* HostGetParent(HostWindow* window);
 HostWindow* HostGetTopChild(HostWindow* parent);
-HostWindow* HostGetNextSibling(HostWindow* window);  // the one below, or null
-bool HostIsChild(HostWindow* parent, HostWindow* window);  // any depth
+HostWindow* HostGetNextSibling(HostWindow* window);       // the one below, or null
+bool HostIsChild(HostWindow* parent, HostWindow* window); // any depth
 
 // Keyboard focus: WM_KILLFOCUS (wParam = the new window) and WM_SETFOCUS (wParam = the old).
 HostWindow* HostSetFocus(HostWindow* window);
@@ -112,14 +112,14 @@ HostWindow* HostGetFocus();
 // nothing else is queued.
 void HostInvalidateRect(HostWindow* window, const HostRect* rect, bool erase);
 bool HostGetUpdateRect(HostWindow* window, HostRect* rect);
-void HostUpdateWindow(HostWindow* window);  // WM_PAINT at once when there is an update
+void HostUpdateWindow(HostWindow* window); // WM_PAINT at once when there is an update
 
-HostDC* HostGetDC(HostWindow* window);        // client area
-HostDC* HostGetWindowDC(HostWindow* window);  // whole window, frame included
+HostDC* HostGetDC(HostWindow* window);       // client area
+HostDC* HostGetWindowDC(HostWindow* window); // whole window, frame included
 void HostReleaseDC(HostWindow* window, HostDC* dc);
-HostDC* HostBeginPaint(HostWindow* window, HostPaint* paint);  // validates the update
+HostDC* HostBeginPaint(HostWindow* window, HostPaint* paint); // validates the update
 void HostEndPaint(HostWindow* window, const HostPaint* paint);
-void HostFillRect(HostDC* dc, const HostRect& rect, uint32_t rgb);  // DC coordinates
+void HostFillRect(HostDC* dc, const HostRect& rect, uint32_t rgb); // DC coordinates
 
 // The message queue of the user-interface thread. HostGetMessage blocks and returns false
 // for WM_QUIT; when nothing arrives within the idle wake period it returns WM_NULL for no
@@ -128,21 +128,20 @@ bool HostGetMessage(HostMsg* msg);
 bool HostPeekMessage(HostMsg* msg, bool remove);
 intptr_t HostDispatchMessage(const HostMsg& msg);
 intptr_t HostSendMessage(HostWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-intptr_t HostDefWindowProc(HostWindow* window, uint32_t message, uintptr_t wParam,
-                           intptr_t lParam);
+intptr_t HostDefWindowProc(HostWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Any thread. False when the window is gone or the queue holds kHostQueueLimit messages.
 bool HostPostMessage(HostWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 void HostPostQuitMessage(int code);
 constexpr int kHostQueueLimit = 10000;
-void HostSetIdleWake(int milliseconds);  // default 50
+void HostSetIdleWake(int milliseconds); // default 50
 
 // For polling loops: reads pending input from the back end, then waits at most the given
 // time or until input or a post arrives.
 void HostWaitInput(int milliseconds);
 
 // Input state of the present moment, as polling loops read it.
-int16_t HostGetAsyncKeyState(int virtualKey);  // bit 0x8000 while down
-HostPoint HostGetCursorPos();                  // screen coordinates
+int16_t HostGetAsyncKeyState(int virtualKey); // bit 0x8000 while down
+HostPoint HostGetCursorPos();                 // screen coordinates
 
 void HostBeep();
 int HostBeepCount();

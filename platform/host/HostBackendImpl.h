@@ -25,4 +25,4 @@ public:
 };
 
 std::unique_ptr<HostBackendImpl> HostMakeHeadless();
-std::unique_ptr<HostBackendImpl> HostMakeSdl();  // null when SDL support is not built
+std::unique_ptr<HostBackendImpl> HostMakeSdl(); // null when SDL support is not built

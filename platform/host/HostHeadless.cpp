@@ -38,6 +38,8 @@ private:
     bool woken_ = false;
 };
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<HostBackendImpl> HostMakeHeadless() { return std::make_unique<Headless>(); }
+std::unique_ptr<HostBackendImpl> HostMakeHeadless() {
+    return std::make_unique<Headless>();
+}

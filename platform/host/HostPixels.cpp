@@ -4,8 +4,8 @@
 #include "platform/host/HostTypes.h"
 
 HostRect HostRect::Intersect(const HostRect& o) const {
-    HostRect r {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
-                std::min(bottom, o.bottom)};
+    HostRect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+               std::min(bottom, o.bottom)};
     if (r.IsEmpty()) return {};
     return r;
 }
@@ -23,7 +23,8 @@ void HostPixels::Resize(int w, int h, uint32_t fill) {
     if (w == width && h == height) return;
     std::vector<uint32_t> next(size_t(w) * size_t(h), fill);
     const int cw = std::min(w, width), ch = std::min(h, height);
-    for (int y = 0; y < ch; ++y) std::copy_n(Row(y), cw, next.data() + size_t(y) * size_t(w));
+    for (int y = 0; y < ch; ++y)
+        std::copy_n(Row(y), cw, next.data() + size_t(y) * size_t(w));
     pixels.swap(next);
     width = w;
     height = h;
@@ -32,12 +33,13 @@ void HostPixels::Resize(int w, int h, uint32_t fill) {
 
 void HostPixels::Fill(const HostRect& r, uint32_t rgb) {
     const HostRect c = r.Intersect(Bounds());
-    for (int y = c.top; y < c.bottom; ++y) std::fill(Row(y) + c.left, Row(y) + c.right, rgb);
+    for (int y = c.top; y < c.bottom; ++y)
+        std::fill(Row(y) + c.left, Row(y) + c.right, rgb);
 }
 
 void HostPixels::Blit(const HostPixels& src, HostRect srcRect, int dx, int dy) {
     srcRect = srcRect.Intersect(src.Bounds());
-    HostRect dst {dx, dy, dx + srcRect.Width(), dy + srcRect.Height()};
+    HostRect dst{dx, dy, dx + srcRect.Width(), dy + srcRect.Height()};
     const HostRect clipped = dst.Intersect(Bounds());
     if (clipped.IsEmpty()) return;
     const int sx = srcRect.left + (clipped.left - dst.left);

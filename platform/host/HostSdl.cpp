@@ -18,24 +18,38 @@ int MapKey(SDL_Keycode k) {
     if (k >= SDLK_0 && k <= SDLK_9) return '0' + int(k - SDLK_0);
     if (k >= SDLK_F1 && k <= SDLK_F12) return 0x70 + int(k - SDLK_F1);
     switch (k) {
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_TAB:
+        return VK_TAB;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_DELETE:
+        return VK_DELETE;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_RCTRL:
+        return VK_CONTROL;
     case SDLK_LALT:
-    case SDLK_RALT: return VK_MENU;
-    default: return 0;
+    case SDLK_RALT:
+        return VK_MENU;
+    default:
+        return 0;
     }
 }
 
@@ -70,7 +84,9 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-            case SDL_MOUSEMOTION: HostInputMouseMove(e.motion.x, e.motion.y); break;
+            case SDL_MOUSEMOTION:
+                HostInputMouseMove(e.motion.x, e.motion.y);
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 const int vk = e.button.button == SDL_BUTTON_LEFT    ? VK_LBUTTON
@@ -92,7 +108,8 @@ public:
             case SDL_QUIT:
                 if (HostWindow* desk = HostGetDesk()) HostPostMessage(desk, WM_CLOSE, 0, 0);
                 break;
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -162,6 +179,8 @@ private:
     SDL_Cursor* cursor_ = nullptr;
 };
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<HostBackendImpl> HostMakeSdl() { return std::make_unique<Sdl>(); }
+std::unique_ptr<HostBackendImpl> HostMakeSdl() {
+    return std::make_unique<Sdl>();
+}

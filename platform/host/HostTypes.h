@@ -30,7 +30,7 @@ struct HostRect {
         bottom += dy;
     }
     HostRect Intersect(const HostRect& o) const;
-    HostRect Union(const HostRect& o) const;  // an empty side is ignored
+    HostRect Union(const HostRect& o) const; // an empty side is ignored
     bool operator==(const HostRect&) const = default;
 };
 
@@ -41,7 +41,7 @@ struct HostPixels {
     int stride = 0;
     std::vector<uint32_t> pixels;
 
-    void Resize(int w, int h, uint32_t fill = 0);  // keeps the overlapping top-left part
+    void Resize(int w, int h, uint32_t fill = 0); // keeps the overlapping top-left part
     uint32_t* Row(int y) { return pixels.data() + size_t(y) * size_t(stride); }
     const uint32_t* Row(int y) const { return pixels.data() + size_t(y) * size_t(stride); }
     uint32_t At(int x, int y) const { return Row(y)[x]; }
@@ -55,8 +55,12 @@ struct HostPixels {
 inline intptr_t HostPackPoint(int x, int y) {
     return intptr_t(uint32_t(uint16_t(int16_t(x))) | (uint32_t(uint16_t(int16_t(y))) << 16));
 }
-inline int HostPointX(intptr_t l) { return int16_t(uint16_t(uint32_t(l) & 0xFFFF)); }
-inline int HostPointY(intptr_t l) { return int16_t(uint16_t((uint32_t(l) >> 16) & 0xFFFF)); }
+inline int HostPointX(intptr_t l) {
+    return int16_t(uint16_t(uint32_t(l) & 0xFFFF));
+}
+inline int HostPointY(intptr_t l) {
+    return int16_t(uint16_t((uint32_t(l) >> 16) & 0xFFFF));
+}
 
 // Window messages.
 constexpr uint32_t WM_NULL = 0x0000;
@@ -100,7 +104,7 @@ constexpr intptr_t HTBOTTOMRIGHT = 17;
 constexpr uint32_t SWP_NOSIZE = 0x0001;
 constexpr uint32_t SWP_NOMOVE = 0x0002;
 constexpr uint32_t SWP_NOZORDER = 0x0004;
-constexpr uint32_t SWP_FRAMECHANGED = 0x0020;  // recompute the client area
+constexpr uint32_t SWP_FRAMECHANGED = 0x0020; // recompute the client area
 constexpr uint32_t SWP_SHOWWINDOW = 0x0040;
 constexpr uint32_t SWP_HIDEWINDOW = 0x0080;
 

@@ -63,7 +63,8 @@ OSIWindow::~OSIWindow() {
         gOSIEvent.trackedWindow = nullptr;
         gOSIEvent.trackedControl = nullptr;
     }
-    while (firstChild_) delete firstChild_;
+    while (firstChild_)
+        delete firstChild_;
     if (parent_) {
         for (OSIWindow** p = &parent_->firstChild_; *p; p = &(*p)->nextSibling_)
             if (*p == this) {
@@ -94,20 +95,30 @@ void OSIWindow::Activate(bool) {
 
 void OSIWindow::Idle(OSIEvent&) {}
 
-bool OSIWindow::EnterKey(OSIEvent&) { return false; }  // no default button without controls
+bool OSIWindow::EnterKey(OSIEvent&) {
+    return false;
+} // no default button without controls
 
 bool OSIWindow::TabKey(OSIEvent&) {
     AdvanceFocus();
     return true;
 }
 
-bool OSIWindow::ControlKey(OSIEvent&) { return focusedControl_ != nullptr; }
+bool OSIWindow::ControlKey(OSIEvent&) {
+    return focusedControl_ != nullptr;
+}
 
-void OSIWindow::CloseRequest(OSIEvent&) { OSIPostCloseWindow(this); }
+void OSIWindow::CloseRequest(OSIEvent&) {
+    OSIPostCloseWindow(this);
+}
 
-void OSIWindow::GetToolTip(OSIEvent&, OSIString& text) { text.Clear(); }
+void OSIWindow::GetToolTip(OSIEvent&, OSIString& text) {
+    text.Clear();
+}
 
-void OSIWindow::Draw(OSIEvent&) { EraseContent(); }
+void OSIWindow::Draw(OSIEvent&) {
+    EraseContent();
+}
 
 void OSIWindow::AdvanceFocus() {
     // Focus moves among controls; a window without a control chain keeps its focus.
@@ -122,7 +133,8 @@ void OSIWindow::AddChild(OSIWindow* child) {
 
 OSIWindow* OSIWindow::GetRoot() {
     OSIWindow* w = this;
-    while (w->parent_) w = w->parent_;
+    while (w->parent_)
+        w = w->parent_;
     return w;
 }
 
@@ -139,7 +151,9 @@ void OSIWindow::SetTitle(const OSIString& title) {
     HostSendMessage(handle_, WM_NCPAINT, 1, 0);
 }
 
-bool OSIWindow::IsVisible() const { return HostIsWindowVisible(handle_); }
+bool OSIWindow::IsVisible() const {
+    return HostIsWindowVisible(handle_);
+}
 
 void OSIWindow::Show(bool show) {
     OSIWindow* front = GetFront(true);
@@ -149,5 +163,6 @@ void OSIWindow::Show(bool show) {
     HostShowWindow(handle_, show ? SW_SHOWNORMAL : SW_HIDE);
     if (show) InvalDeskBehind();
     UpdateActivation(front);
-    for (OSIWindow* c = firstChild_; c; c = c->nextSibling_) c->Show(show);
+    for (OSIWindow* c = firstChild_; c; c = c->nextSibling_)
+        c->Show(show);
 }

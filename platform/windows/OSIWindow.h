@@ -151,7 +151,7 @@ private:
     HostDC* dc_ = nullptr;
     HostPaint paint_;
     int32_t nesting_ = 0;
-    uint32_t foreColor_ = 0;  // 0x00BBGGRR
+    uint32_t foreColor_ = 0; // 0x00BBGGRR
     bool erased_ = false;
     uint32_t flags_ = 0;
     OSIPoint minSize_;

@@ -9,10 +9,14 @@ OSIRect ToOSI(const HostRect& r) {
     o.Set(r.left, r.top, r.right, r.bottom);
     return o;
 }
-}  // namespace
+} // namespace
 
-void OSIWindow::SetDeskShadowMargin(int pixels) { gShadowMargin = pixels; }
-int OSIWindow::DeskShadowMargin() { return gShadowMargin; }
+void OSIWindow::SetDeskShadowMargin(int pixels) {
+    gShadowMargin = pixels;
+}
+int OSIWindow::DeskShadowMargin() {
+    return gShadowMargin;
+}
 
 // Reopens a content DC for an outer bracket after an inner paint or frame bracket closed.
 void OSIWindow::DrawInContentDC() {
@@ -61,14 +65,16 @@ void OSIWindow::EndFrameDraw() {
     if (nesting_ > 0) DrawInContentDC();
 }
 
-OSIRect OSIWindow::GetDrawBounds() const { return ToOSI(paint_.paint); }
+OSIRect OSIWindow::GetDrawBounds() const {
+    return ToOSI(paint_.paint);
+}
 
 void OSIWindow::InvalRect(const OSIRect* rect) {
     if (!rect) {
         HostInvalidateRect(handle_, nullptr, false);
         return;
     }
-    const HostRect r {rect->left, rect->top, rect->right, rect->bottom};
+    const HostRect r{rect->left, rect->top, rect->right, rect->bottom};
     HostInvalidateRect(handle_, &r, false);
 }
 
@@ -76,15 +82,15 @@ void OSIWindow::InvalDeskBehind() {
     OSIWindow* desk = FindByFlags(kDesk);
     if (!IsVisible() || !desk || desk == this) return;
     const OSIRect f = GetFrameRect();
-    HostPoint tl {f.left, f.top}, br {f.right + gShadowMargin, f.bottom + gShadowMargin};
+    HostPoint tl{f.left, f.top}, br{f.right + gShadowMargin, f.bottom + gShadowMargin};
     HostScreenToClient(desk->handle_, &tl);
     HostScreenToClient(desk->handle_, &br);
-    const HostRect r {tl.x, tl.y, br.x, br.y};
+    const HostRect r{tl.x, tl.y, br.x, br.y};
     HostInvalidateRect(desk->handle_, &r, false);
 }
 
 void OSIWindow::EraseContent() {
-    foreColor_ = 0x00A0A0A0;  // grey 160
+    foreColor_ = 0x00A0A0A0; // grey 160
     const HostRect all = HostGetClientRect(handle_);
     HostFillRect(dc_, all, 0x00A0A0A0);
 }

@@ -7,10 +7,10 @@
 namespace {
 
 struct KindMetrics {
-    int16_t offsetH, offsetV;  // frame top-left relative to the content's
-    int16_t titleHeight;       // used by MoveTo's top rule
+    int16_t offsetH, offsetV; // frame top-left relative to the content's
+    int16_t titleHeight;      // used by MoveTo's top rule
     bool closeBox;
-    OSIRect closeRect;  // relative to the content origin
+    OSIRect closeRect; // relative to the content origin
 };
 
 KindMetrics Metrics(int kind) {
@@ -19,14 +19,18 @@ KindMetrics Metrics(int kind) {
     c0.Set(12, -15, 26, -5);
     c1.Set(12, -12, 26, -2);
     switch (kind) {
-    case 0: return {-1, -21, 20, true, c0};
-    case 1: return {-1, -15, 14, true, c1};
-    case 2: return {-1, -1, 1, false, none};
-    default: return {0, 0, 0, false, none};
+    case 0:
+        return {-1, -21, 20, true, c0};
+    case 1:
+        return {-1, -15, 14, true, c1};
+    case 2:
+        return {-1, -1, 1, false, none};
+    default:
+        return {0, 0, 0, false, none};
     }
 }
 
-}  // namespace
+} // namespace
 
 void OSIWindow::ContentToFrame(OSIRect& r) const {
     const int kind = Kind();
@@ -90,13 +94,13 @@ OSIRect OSIWindow::GetFrameRect() const {
 }
 
 void OSIWindow::GlobalToLocal(OSIPoint& p) const {
-    HostPoint h {p.h, p.v};
+    HostPoint h{p.h, p.v};
     HostScreenToClient(handle_, &h);
     p.Set(h.x, h.y);
 }
 
 void OSIWindow::LocalToGlobal(OSIPoint& p) const {
-    HostPoint h {p.h, p.v};
+    HostPoint h{p.h, p.v};
     HostClientToScreen(handle_, &h);
     p.Set(h.x, h.y);
 }

@@ -10,8 +10,8 @@
 namespace {
 OSIWindow* gWindowList = nullptr;
 OSIWindow* gAllWindows = nullptr;
-std::atomic<HostWindow*> gDeskHandle {nullptr};
-}  // namespace
+std::atomic<HostWindow*> gDeskHandle{nullptr};
+} // namespace
 
 void OSIWindowLists::Link(OSIWindow* w) {
     w->nextInList_ = gWindowList;
@@ -30,11 +30,19 @@ void OSIWindowLists::UnlinkAll(OSIWindow* w) {
     w->nextAll_ = nullptr;
 }
 
-OSIWindow* OSIWindowLists::WindowListHead() { return gWindowList; }
-void OSIWindowLists::SetDeskHandle(HostWindow* handle) { gDeskHandle = handle; }
-HostWindow* OSIWindowLists::DeskHandle() { return gDeskHandle; }
+OSIWindow* OSIWindowLists::WindowListHead() {
+    return gWindowList;
+}
+void OSIWindowLists::SetDeskHandle(HostWindow* handle) {
+    gDeskHandle = handle;
+}
+HostWindow* OSIWindowLists::DeskHandle() {
+    return gDeskHandle;
+}
 
-HostWindow* OSIWindow::DeskHandleForPosting() { return gDeskHandle; }
+HostWindow* OSIWindow::DeskHandleForPosting() {
+    return gDeskHandle;
+}
 
 void OSIWindow::UnlinkFromList() {
     for (OSIWindow** p = &gWindowList; *p; p = &(*p)->nextInList_)
@@ -145,7 +153,8 @@ int16_t OSIRegisterWindowClass() {
 }
 
 void OSIUnregisterWindowClass() {
-    while (gWindowList) delete gWindowList;
+    while (gWindowList)
+        delete gWindowList;
     HostSetPresentGuard(nullptr, nullptr);
     HostUnregisterClass(OSIWindow::kClassName);
 }

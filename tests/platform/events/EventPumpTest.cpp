@@ -12,11 +12,11 @@ TEST_F(EventPumpTest, PressHoldReleaseGivesDownDraggedHeldReleased) {
     RecordingWindow* a = MakeWindow(100, 100, 200, 150, 0, 0x00FF0000);
     MoveMouse(150, 150);
     HostInputButton(VK_LBUTTON, true);
-    Pump(1);  // the press
+    Pump(1); // the press
     ASSERT_EQ(a->MouseCodes(), std::vector<int16_t>({2}));
-    EXPECT_EQ(a->calls.back().where.h, 50);  // content coordinates
+    EXPECT_EQ(a->calls.back().where.h, 50); // content coordinates
     EXPECT_EQ(a->calls.back().where.v, 50);
-    Pump(4);  // held without moving
+    Pump(4); // held without moving
     HostInputButton(VK_LBUTTON, false);
     Pump(1);
     EXPECT_EQ(a->MouseCodes(), std::vector<int16_t>({2, 4, 3, 3, 3, 5}));
@@ -55,7 +55,7 @@ TEST_F(EventPumpTest, ClickOnWindowBehindBringsItToFront) {
     RecordingWindow* back = MakeWindow(100, 100, 200, 200, 0, 0x00FF0000);
     RecordingWindow* front = MakeWindow(150, 150, 200, 200, 0, 0x0000FF00);
     ASSERT_EQ(OSIWindow::GetFront(false), front);
-    MoveMouse(110, 110);  // only the back window is here
+    MoveMouse(110, 110); // only the back window is here
     HostInputButton(VK_LBUTTON, true);
     HostInputButton(VK_LBUTTON, false);
     Pump(3);
@@ -109,7 +109,7 @@ TEST_F(EventPumpTest, UpdateWithEmptyRectDoesNotDraw) {
     RecordingWindow* a = MakeWindow(100, 100, 100, 100, 0, 0x00FF0000);
     Drain();
     const int draws = a->draws;
-    EXPECT_GE(draws, 1);  // painted once when shown
+    EXPECT_GE(draws, 1); // painted once when shown
     OSIUpdateWindow(a);
     EXPECT_EQ(a->draws, draws);
     EXPECT_EQ(a->GetDrawNesting(), 0);
@@ -188,4 +188,4 @@ TEST_F(EventPumpTest, KeyGoesToTheFrontWindow) {
     EXPECT_EQ(k->keys, std::vector<int32_t>({'A'}));
 }
 
-}  // namespace
+} // namespace

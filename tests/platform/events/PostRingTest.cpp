@@ -21,7 +21,8 @@ TEST(PostRingNoDesk, PostingBeforeTheDeskExistsReturnsNull) {
 }
 
 TEST_F(PostRingTest, HoldsAtMost127Entries) {
-    for (int i = 0; i < 127; ++i) ASSERT_NE(OSIPostEvent(kOSIPostMenuCommand, nullptr, i), nullptr);
+    for (int i = 0; i < 127; ++i)
+        ASSERT_NE(OSIPostEvent(kOSIPostMenuCommand, nullptr, i), nullptr);
     EXPECT_EQ(OSIPostEvent(kOSIPostMenuCommand, nullptr, 127), nullptr);
     EXPECT_EQ(OSIPostQueuedCount(), 127);
     gOSIEvent.GetNext();
@@ -39,16 +40,17 @@ TEST_F(PostRingTest, HoldsAtMost127Entries) {
 TEST_F(PostRingTest, RefusedPostReturnsNullAndLeavesItsSlot) {
     OSIPostEntry* first = OSIPostEvent(kOSIPostMenuCommand, nullptr, 1);
     ASSERT_NE(first, nullptr);
-    OSIPostEntry* slot = first + 1;  // where the next post goes
+    OSIPostEntry* slot = first + 1; // where the next post goes
     const OSIPostEntry before = *slot;
     int filled = 0;
-    while (HostPostMessage(desk->GetHandle(), WM_NULL, 0, 0)) ++filled;
+    while (HostPostMessage(desk->GetHandle(), WM_NULL, 0, 0))
+        ++filled;
     ASSERT_EQ(filled, kHostQueueLimit - 1);
     EXPECT_EQ(OSIPostEvent(kOSIPostMenuCommand, nullptr, 2), nullptr);
     EXPECT_EQ(slot->code, before.code);
     EXPECT_EQ(slot->value, before.value);
     EXPECT_EQ(OSIPostQueuedCount(), 1);
-    gOSIEvent.GetNext();  // handles the first entry
+    gOSIEvent.GetNext(); // handles the first entry
     EXPECT_EQ(gOSIEvent.message, 1);
     EXPECT_EQ(OSIPostEvent(kOSIPostMenuCommand, nullptr, 3), slot);
     bool seen = false;
@@ -118,18 +120,20 @@ TEST_F(PostRingTest, EightPostingThreadsLoseAndDuplicateNothing) {
     Drain();
     w->calls.clear();
     constexpr int kThreads = 8, kEach = 200;
-    std::atomic<int> done {0};
+    std::atomic<int> done{0};
     std::vector<std::thread> posters;
     for (int t = 0; t < kThreads; ++t)
         posters.emplace_back([t, w, &done] {
             for (int i = 0; i < kEach; ++i)
-                while (!OSIPostNotification(w, t * 1000 + i)) std::this_thread::yield();
+                while (!OSIPostNotification(w, t * 1000 + i))
+                    std::this_thread::yield();
             ++done;
         });
     const float start = OSIGetSeconds();
     while ((done < kThreads || OSIPostQueuedCount() > 0) && OSIGetSeconds() - start < 30)
         gOSIEvent.GetNext();
-    for (auto& p : posters) p.join();
+    for (auto& p : posters)
+        p.join();
     std::map<int, int> count;
     std::vector<int> last(kThreads, -1);
     bool ordered = true;
@@ -144,4 +148,4 @@ TEST_F(PostRingTest, EightPostingThreadsLoseAndDuplicateNothing) {
     EXPECT_TRUE(ordered);
 }
 
-}  // namespace
+} // namespace

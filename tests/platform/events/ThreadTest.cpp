@@ -12,9 +12,9 @@ namespace {
 using namespace std::chrono_literals;
 
 struct Worker {
-    std::atomic<int> counter {0};
-    std::atomic<bool> running {false};
-    std::atomic<bool> entered {false};
+    std::atomic<int> counter{0};
+    std::atomic<bool> running{false};
+    std::atomic<bool> entered{false};
 };
 
 // Counts under the global mutex forever; ends only when terminated.
@@ -23,7 +23,7 @@ uint32_t CountingRoutine(void* p) {
     struct Alive {
         Worker* w;
         ~Alive() { w->running = false; }
-    } alive {w};
+    } alive{w};
     w->running = true;
     for (;;) {
         OSILockGlobalMutex();
@@ -99,7 +99,7 @@ TEST_F(ThreadTest, TerminateEndsAWorkerWaitingOnTheMutex) {
     OSIThread* t = OSIThread::Create(LockOnceRoutine, &w, 0);
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(WaitFor([&] { return w.running.load(); }));
-    std::this_thread::sleep_for(10ms);  // let it block on the mutex
+    std::this_thread::sleep_for(10ms); // let it block on the mutex
     delete t;
     EXPECT_FALSE(w.entered);
     EXPECT_EQ(OSIThread::First(), nullptr);
@@ -111,7 +111,7 @@ TEST_F(ThreadTest, DeletingARunningRecordStopsItsThread) {
     OSIThread* t = OSIThread::Create(CountingRoutine, &w, 3);
     ASSERT_TRUE(WaitFor([&] { return w.counter > 0; }));
     delete t;
-    EXPECT_FALSE(w.running);  // unwound: its guard ran
+    EXPECT_FALSE(w.running); // unwound: its guard ran
     const int final = w.counter;
     std::this_thread::sleep_for(10ms);
     EXPECT_EQ(w.counter, final);
@@ -128,11 +128,14 @@ TEST_F(ThreadTest, SuspendedWorkerCanBeTerminated) {
 
 TEST_F(ThreadTest, KillAllLeavesNoThread) {
     Worker w[3];
-    for (auto& x : w) ASSERT_NE(OSIThread::Create(CountingRoutine, &x, 1), nullptr);
-    for (auto& x : w) ASSERT_TRUE(WaitFor([&] { return x.counter > 0; }));
+    for (auto& x : w)
+        ASSERT_NE(OSIThread::Create(CountingRoutine, &x, 1), nullptr);
+    for (auto& x : w)
+        ASSERT_TRUE(WaitFor([&] { return x.counter > 0; }));
     OSIKillAllThreads();
     EXPECT_EQ(OSIThread::First(), nullptr);
-    for (auto& x : w) EXPECT_FALSE(x.running);
+    for (auto& x : w)
+        EXPECT_FALSE(x.running);
 }
 
 TEST_F(ThreadTest, NewestRecordIsFirstInTheList) {
@@ -157,14 +160,14 @@ TEST_F(ThreadTest, MutexIsRecursiveForItsOwner) {
     OSILockGlobalMutex();
     OSILockGlobalMutex();
     OSIUnlockGlobalMutex();
-    std::atomic<bool> got {false};
+    std::atomic<bool> got{false};
     std::thread other([&] {
         OSILockGlobalMutex();
         got = true;
         OSIUnlockGlobalMutex();
     });
     std::this_thread::sleep_for(10ms);
-    EXPECT_FALSE(got);  // still held once
+    EXPECT_FALSE(got); // still held once
     OSIUnlockGlobalMutex();
     other.join();
     EXPECT_TRUE(got);
@@ -179,8 +182,8 @@ TEST_F(ThreadTest, WorkerEndingWhileOwningTheMutexAbandonsIt) {
         },
         &w, 0);
     ASSERT_NE(t, nullptr);
-    delete t;  // joins; the routine had returned owning the mutex
-    std::atomic<bool> got {false};
+    delete t; // joins; the routine had returned owning the mutex
+    std::atomic<bool> got{false};
     std::thread other([&] {
         OSILockGlobalMutex();
         got = true;
@@ -191,7 +194,7 @@ TEST_F(ThreadTest, WorkerEndingWhileOwningTheMutexAbandonsIt) {
 }
 
 TEST_F(ThreadTest, YieldIsASafePoint) {
-    static std::atomic<int> steps {0};
+    static std::atomic<int> steps{0};
     steps = 0;
     OSIThread* t = OSIThread::Create(
         [](void*) -> uint32_t {
@@ -205,8 +208,8 @@ TEST_F(ThreadTest, YieldIsASafePoint) {
     t->Suspend();
     const int stopped = steps;
     std::this_thread::sleep_for(20ms);
-    EXPECT_LE(steps - stopped, 1);  // at most the step under way when it was asked
+    EXPECT_LE(steps - stopped, 1); // at most the step under way when it was asked
     delete t;
 }
 
-}  // namespace
+} // namespace

@@ -37,7 +37,7 @@ protected:
         HostInputButton(VK_LBUTTON, true);
         Pump(1);
         ASSERT_EQ(OSIWindow::GetFront(false), a);
-        Pump(3);  // held still
+        Pump(3); // held still
         HostInputButton(VK_LBUTTON, false);
         Pump(1);
         EXPECT_EQ(a->MouseCodes(), std::vector<int16_t>({2, 4, 3, 3, 5}));
@@ -67,8 +67,8 @@ protected:
         ASSERT_GE(shown.width, 900);
         ASSERT_GE(shown.height, 650);
         EXPECT_EQ(shown.At(10, 10) & 0xFFFFFF, kDeskGrey);
-        EXPECT_EQ(shown.At(300, 250) & 0xFFFFFF, kRed);    // A over B
-        EXPECT_EQ(shown.At(500, 400) & 0xFFFFFF, kGreen);  // B alone
+        EXPECT_EQ(shown.At(300, 250) & 0xFFFFFF, kRed);   // A over B
+        EXPECT_EQ(shown.At(500, 400) & 0xFFFFFF, kGreen); // B alone
         EXPECT_EQ(shown.At(700, 500) & 0xFFFFFF, kYellow);
         const std::string path = ShotPath(shotName);
         ASSERT_TRUE(HostSaveScreenPng(path));
@@ -93,4 +93,4 @@ TEST_F(SessionTest, SdlScriptedSession) {
     RunSession("sdl-session.png");
 }
 
-}  // namespace
+} // namespace

@@ -39,7 +39,8 @@ public:
 
     std::vector<std::string> Names() const {
         std::vector<std::string> n;
-        for (const Call& c : calls) n.push_back(c.name);
+        for (const Call& c : calls)
+            n.push_back(c.name);
         return n;
     }
     std::vector<int16_t> MouseCodes() const {
@@ -99,13 +100,15 @@ protected:
     }
 
     void Pump(int passes) {
-        for (int i = 0; i < passes; ++i) gOSIEvent.GetNext();
+        for (int i = 0; i < passes; ++i)
+            gOSIEvent.GetNext();
     }
 
     // Passes until nothing is queued any more (input, posts, paints).
     void Drain() {
         HostMsg m;
-        for (int i = 0; i < 1000 && HostPeekMessage(&m, false); ++i) gOSIEvent.GetNext();
+        for (int i = 0; i < 1000 && HostPeekMessage(&m, false); ++i)
+            gOSIEvent.GetNext();
     }
 
     void MoveMouse(int h, int v) {

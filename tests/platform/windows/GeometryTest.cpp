@@ -93,7 +93,7 @@ TEST_F(GeometryTest, MoveToCentresOnTheScreen) {
     w->MoveTo(p);
     EXPECT_EQ(p, P(412, 222));
     EXPECT_EQ(w->GetContentOrigin(), P(412, 222));
-    p = P(-32000, 7);  // left at the origin, then the top rule
+    p = P(-32000, 7); // left at the origin, then the top rule
     w->MoveTo(p);
     EXPECT_EQ(p, P(0, 3));
 }
@@ -106,9 +106,8 @@ TEST_F(GeometryTest, FindPartOnAKindZeroWindowWithCloseBox) {
     struct Case {
         int dh, dv;
         int16_t part;
-    } cases[] = {{12, -15, 2}, {25, -6, 2}, {26, -15, 4}, {11, -15, 4}, {12, -5, 4},
-                 {0, 0, 1},    {99, 49, 1}, {-1, 0, 4},   {100, 50, 4}, {0, -22, 0},
-                 {101, 0, 0},  {0, -21, 4}};
+    } cases[] = {{12, -15, 2}, {25, -6, 2}, {26, -15, 4}, {11, -15, 4}, {12, -5, 4}, {0, 0, 1},
+                 {99, 49, 1},  {-1, 0, 4},  {100, 50, 4}, {0, -22, 0},  {101, 0, 0}, {0, -21, 4}};
     for (const Case& c : cases)
         EXPECT_EQ(w->FindPart(P(200 + c.dh, 200 + c.dv)), c.part) << c.dh << "," << c.dv;
 }
@@ -121,8 +120,8 @@ TEST_F(GeometryTest, GrowCornerIsAnL) {
     struct Case {
         int h, v;
         int16_t part;
-    } cases[] = {{91, 96, 3}, {96, 91, 3}, {91, 94, 1}, {99, 99, 3}, {90, 99, 3}, {95, 90, 3},
-                 {95, 89, 1}, {94, 94, 1}, {89, 99, 1}};
+    } cases[] = {{91, 96, 3}, {96, 91, 3}, {91, 94, 1}, {99, 99, 3}, {90, 99, 3},
+                 {95, 90, 3}, {95, 89, 1}, {94, 94, 1}, {89, 99, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(w->FindPart(P(300 + c.h, 300 + c.v)), c.part) << c.h << "," << c.v;
 }
@@ -145,7 +144,7 @@ TEST_F(GeometryTest, NoCloseBoxOrGrowCornerWithoutTheirFlags) {
     k2->SetSize(P(100, 100));
     OSIPoint at = P(300, 300);
     k2->MoveTo(at);
-    EXPECT_EQ(k2->FindPart(P(300 + 15, 300 - 1)), 4);  // kinds without a title have no box
+    EXPECT_EQ(k2->FindPart(P(300 + 15, 300 - 1)), 4); // kinds without a title have no box
 }
 
 TEST_F(GeometryTest, GlobalAndLocalConvert) {
@@ -177,4 +176,4 @@ TEST_F(GeometryTest, MovesAndResizesReachTheWindow) {
     EXPECT_EQ(t->GetStoredFrame(), t->GetFrameRect());
 }
 
-}  // namespace
+} // namespace

@@ -38,7 +38,7 @@ TEST_F(WindowListTest, WalkVisitsVisibleWindowsFrontToBackThenTheDesk) {
     RecordingWindow* a = MakeWindow(100, 100, 100, 100, 0, 0xFF0000);
     RecordingWindow* hidden = new RecordingWindow(0);
     RecordingWindow* b = MakeWindow(150, 150, 100, 100, 0, 0x00FF00);
-    EXPECT_EQ(OSIWindow::FindByFlags(0xFFFFFFFFu), b);  // newest first
+    EXPECT_EQ(OSIWindow::FindByFlags(0xFFFFFFFFu), b); // newest first
     EXPECT_EQ(OSIWindow::GetFront(false), b);
     EXPECT_EQ(b->GetNextBehind(false), a);
     EXPECT_EQ(a->GetNextBehind(false), desk);
@@ -72,7 +72,7 @@ TEST_F(WindowListTest, ActivationFollowsTheFrontWindow) {
     EXPECT_EQ(HostGetFocus(), b->GetHandle());
     a->calls.clear();
     b->calls.clear();
-    OSIWindow::UpdateActivation(b);  // still in front: nothing
+    OSIWindow::UpdateActivation(b); // still in front: nothing
     EXPECT_TRUE(a->calls.empty());
     EXPECT_TRUE(b->calls.empty());
     a->Select();
@@ -80,13 +80,13 @@ TEST_F(WindowListTest, ActivationFollowsTheFrontWindow) {
     EXPECT_EQ(a->Names(), std::vector<std::string>({"Activate"}));
     EXPECT_EQ(HostGetFocus(), a->GetHandle());
     a->calls.clear();
-    a->Select();  // already in front
+    a->Select(); // already in front
     EXPECT_TRUE(a->calls.empty());
     a->SendBehind(b);
     EXPECT_EQ(OSIWindow::GetFront(false), b);
     EXPECT_EQ(a->Names(), std::vector<std::string>({"Deactivate"}));
     b->calls.clear();
-    delete a;  // a deleted previous front counts as none
+    delete a; // a deleted previous front counts as none
     a = nullptr;
     RecordingWindow* c = MakeWindow(300, 300, 50, 50, 0, 0x0000FF);
     delete b;
@@ -120,7 +120,7 @@ TEST_F(WindowListTest, ShowReachesChildrenOnlyOnAChange) {
     auto* grandchild = new RecordingWindow(0);
     parent->AddChild(child);
     child->AddChild(grandchild);
-    parent->Show(true);  // already shown: children not visited
+    parent->Show(true); // already shown: children not visited
     EXPECT_FALSE(child->IsVisible());
     parent->Show(false);
     parent->Show(true);
@@ -151,7 +151,7 @@ TEST_F(WindowListTest, UnlinkedWindowIsStillFoundByHandleAndEndsAModalLoop) {
     w->UnlinkFromList();
     EXPECT_EQ(OSIWindow::IsInList(w), nullptr);
     EXPECT_EQ(OSIWindow::FromHWND(w->GetHandle()), w);
-    gOSIEvent.RunModal(w);  // returns at once
+    gOSIEvent.RunModal(w); // returns at once
     delete w;
 }
 
@@ -170,7 +170,7 @@ TEST_F(WindowListTest, ShutdownDeletesEveryListedWindow) {
     OSIUnregisterWindowClass();
     EXPECT_EQ(OSIWindow::FindByFlags(0xFFFFFFFFu), nullptr);
     EXPECT_EQ(HostGetDesk(), nullptr);
-    EXPECT_EQ(OSIRegisterWindowClass(), 0);  // for the fixture's own shutdown
+    EXPECT_EQ(OSIRegisterWindowClass(), 0); // for the fixture's own shutdown
 }
 
-}  // namespace
+} // namespace
