@@ -1,0 +1,243 @@
+// The event record and the event pump.
+#include "platform/events/OSIEvent.h"
+
+#include <deque>
+
+#include "platform/events/OSIClock.h"
+#include "platform/events/OSIThread.h"
+#include "platform/windows/OSIWindow.h"
+
+OSIEvent gOSIEvent;
+
+namespace {
+
+OSIPoint gLastHover;
+bool gRightButton = false;
+int gModalDepth = 0;
+
+// Main-loop events (quit, open document, menu command) that arrived inside a modal loop,
+// kept in order until the main loop's next pass.
+struct KeptEvent {
+    int16_t what;
+    int32_t message;
+    OSIFileSpec path;
+};
+std::deque<KeptEvent> gKept;
+
+bool ForMainLoop(int16_t what) {
+    return what == kOSIQuitEvent || what == kOSIOpenDocument || what == kOSIMenuCommand;
+}
+
+} // namespace
+
+OSIEventHooks& OSIGetEventHooks() {
+    static OSIEventHooks hooks;
+    return hooks;
+}
+
+void OSIToolTipResetHook() {
+    if (OSIGetEventHooks().toolTipReset) OSIGetEventHooks().toolTipReset();
+}
+
+OSIEvent::OSIEvent() : when(OSIGetSeconds()) {}
+
+OSIEvent& OSIEvent::operator=(const OSIEvent& o) {
+    if (this == &o) return *this;
+    what = o.what;
+    when = o.when;
+    message = o.message;
+    where = o.where;
+    modifiers = o.modifiers;
+    window = o.window;
+    control = o.control;
+    path = o.path;
+    return *this;
+}
+
+void OSIEvent::SetNull() {
+    what = kOSINullEvent;
+    when = OSIGetSeconds();
+    message = 0;
+    where = OSIGetMouse();
+    modifiers = OSIGetModifiers();
+    window = nullptr;
+    control = nullptr;
+}
+
+void OSIEvent::GetNext() {
+    OSIWindow* front = OSIWindow::GetFront(true);
+    OSIWindow* desk = OSIWindow::FindByFlags(OSIWindow::kDesk);
+    if (!front || !desk) return;
+    if (gModalDepth == 0 && !gKept.empty()) {
+        SetNull();
+        what = gKept.front().what;
+        message = gKept.front().message;
+        path = gKept.front().path;
+        gKept.pop_front();
+        return;
+    }
+    what = kOSIIdleEvent;
+    front->BeginDraw();
+    front->Idle(*this);
+    front->EndDraw();
+    what = kOSINullEvent;
+    if (TrackMouse()) {
+        // Tracking runs without waiting for messages, but never spins: it gives the host a
+        // few milliseconds per step to deliver input.
+        HostWaitInput(kOSIPollWaitMs);
+        return;
+    }
+    SetNull();
+    HostMsg msg;
+    if (HostGetMessage(&msg)) {
+        auto translate = OSIGetEventHooks().translate;
+        if (!translate || !translate(msg)) HostDispatchMessage(msg);
+    }
+    if (what == kOSINullEvent) Idle();
+    if (gModalDepth > 0 && ForMainLoop(what)) {
+        gKept.push_back({what, message, path});
+        what = kOSINullEvent;
+    }
+}
+
+bool OSIEvent::TrackMouse() {
+    OSIWindow* w = trackedWindow;
+    if (!w) return false;
+    const OSIPoint kept = where;
+    SetNull();
+    window = w;
+    w->BeginDraw();
+    w->GlobalToLocal(where);
+    if (OSIIsMouseButtonDown()) {
+        what = where == kept ? kOSIMouseHeld : kOSIMouseDragged;
+    } else {
+        what = kOSIMouseUp;
+        trackedWindow = nullptr;
+    }
+    // Controls track themselves once the control chain exists; windows get the raw gesture.
+    w->MouseEvent(*this);
+    w->EndDraw();
+    what = kOSINullEvent;
+    return true;
+}
+
+void OSIEvent::RunModal(OSIWindow* modal) {
+    ++gModalDepth;
+    while (OSIWindow::IsInList(modal)) {
+        if (!OSIWindow::FindByFlags(OSIWindow::kDesk)) break; // nothing could end it
+        GetNext();
+    }
+    --gModalDepth;
+}
+
+void OSIEvent::Idle() {
+    where = OSIGetMouse();
+    OSIString text;
+    OSIThreadIdle();
+    OSIWindow* w = OSIWindow::FindAt(where);
+    window = w;
+    if (!w) {
+        HostSetCursorShape(0);
+        return;
+    }
+    const int16_t part = w->FindPart(where);
+    if (part == OSIWindow::kPartContent) {
+        modifiers = OSIGetModifiers();
+        const OSIPoint global = where;
+        w->GlobalToLocal(where);
+        w->BeginDraw();
+        HostSetCursorShape(w->GetCursor(*this));
+        w->GetToolTip(*this, text);
+        w->EndDraw();
+        where = global;
+        where.v = int16_t(where.v + 16);
+        if (OSIGetEventHooks().toolTipIdle) OSIGetEventHooks().toolTipIdle(*this, text);
+    } else {
+        HostSetCursorShape(part == OSIWindow::kPartGrowCorner ? 1 : 0);
+    }
+}
+
+void OSIEvent::HandleHover() {
+    OSIWindow* old = OSIWindow::FindAt(gLastHover);
+    OSIWindow* now = OSIWindow::FindAt(where);
+    const OSIPoint global = where;
+    if (old && old != now) {
+        window = old;
+        old->GlobalToLocal(where);
+        old->BeginDraw();
+        old->MouseLeave(*this);
+        old->EndDraw();
+        where = global;
+    }
+    if (now) {
+        window = now;
+        now->GlobalToLocal(where);
+        now->BeginDraw();
+        if (now != old) now->MouseEnter(*this);
+        what = kOSIMouseMoved;
+        now->MouseMoved(*this);
+        now->EndDraw();
+        where = global;
+    }
+    gLastHover = where;
+    what = kOSINullEvent;
+}
+
+void OSIHandleContentClick(OSIEvent& e) {
+    OSIWindow* w = e.window;
+    if (!w) return;
+    const OSIPoint kept = e.where;
+    w->GlobalToLocal(e.where);
+    w->Select();
+    w->BeginDraw();
+    // Clicks on controls are routed to them once the control chain exists.
+    e.what = kOSIMouseDown;
+    e.trackedWindow = w;
+    e.trackedControl = nullptr;
+    w->MouseEvent(e);
+    w->EndDraw();
+    e.where = kept;
+    e.what = kOSINullEvent;
+}
+
+void OSIUpdateWindow(OSIWindow* window) {
+    if (!window) {
+        for (OSIWindow* w = OSIWindow::GetFront(false); w; w = w->GetNextBehind(false))
+            OSIUpdateWindow(w);
+        return;
+    }
+    OSIEvent e;
+    e.what = kOSIUpdateEvent;
+    e.window = window;
+    OSILockGlobalMutex();
+    window->BeginPaint();
+    if (!window->GetDrawBounds().IsEmpty()) window->Draw(e);
+    window->EndPaint();
+    OSIUnlockGlobalMutex();
+}
+
+int16_t OSIGetModifiers() {
+    int m = 0;
+    if (HostGetAsyncKeyState(VK_CONTROL) & 0x8000) m |= kOSIControlKey;
+    if (HostGetAsyncKeyState(VK_SHIFT) & 0x8000) m |= kOSIShiftKey;
+    if (HostGetAsyncKeyState(VK_MENU) & 0x8000) m |= kOSIAltKey;
+    if (gRightButton) m |= kOSIRightButton;
+    if (HostGetAsyncKeyState(VK_SPACE) & 0x8000) m |= kOSISpaceKey;
+    return int16_t(m);
+}
+
+bool OSIIsMouseButtonDown() {
+    return (HostGetAsyncKeyState(VK_LBUTTON) & 0x8000) ||
+           (HostGetAsyncKeyState(VK_RBUTTON) & 0x8000);
+}
+
+OSIPoint OSIGetMouse() {
+    const HostPoint p = HostGetCursorPos();
+    OSIPoint o;
+    o.Set(p.x, p.y);
+    return o;
+}
+
+void OSISetRightButtonFlag(bool right) {
+    gRightButton = right;
+}

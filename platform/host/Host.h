@@ -1,0 +1,177 @@
+// The host layer: one OS window (the desk) and the child windows floating on it, managed here
+// with their z-order, back buffers, invalidation, focus and one thread-safe message queue.
+// Everything above this layer talks to the screen and the input devices only through it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/host/HostTypes.h"
+
+struct HostWindow;
+using HostWndProc = intptr_t (*)(HostWindow* window, uint32_t message, uintptr_t wParam,
+                                 intptr_t lParam);
+
+struct HostMsg {
+    HostWindow* window = nullptr;
+    uint32_t message = WM_NULL;
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+};
+
+// lParam of WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED. Positions are in the parent's
+// client coordinates; for the desk, screen coordinates.
+struct HostWindowPos {
+    HostWindow* window = nullptr;
+    HostWindow* insertAfter = nullptr;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    uint32_t flags = 0;
+};
+
+// lParam of WM_GETMINMAXINFO: outer window sizes; 0 means no limit.
+struct HostMinMaxInfo {
+    HostPoint minTrack;
+    HostPoint maxTrack;
+};
+
+// Drawing context: a window's back buffer with the origin of its coordinates and a clip,
+// both in buffer pixels. Each window owns one; it is valid until released. Whatever draws
+// into the pixels sets touched, so that releasing the DC updates the screen; releasing an
+// untouched DC costs nothing.
+struct HostDC {
+    HostWindow* window = nullptr;
+    HostPixels* pixels = nullptr;
+    int originX = 0;
+    int originY = 0;
+    HostRect clip;
+    bool touched = false;
+};
+
+struct HostPaint {
+    HostDC* dc = nullptr;
+    HostRect paint; // the update rectangle, client coordinates
+    bool erase = false;
+};
+
+// insertAfter values of HostSetWindowPos besides a sibling window.
+inline HostWindow* const kHostTop = nullptr;
+inline HostWindow* const kHostBottom = reinterpret_cast<HostWindow*>(uintptr_t(1));
+
+enum class HostBackendKind { kHeadless, kSdl };
+
+// Start-up opens the back end. Headless: the screen is a width x height image (defaults
+// 1024 x 768). SDL: 0 x 0 takes the display size. False when the back end cannot start
+// (no display for SDL).
+bool HostStartup(HostBackendKind kind, int width = 0, int height = 0);
+void HostShutdown(); // destroys any window left
+bool HostIsStarted();
+HostBackendKind HostBackend();
+
+// Window classes: one procedure per class name. False when the name is taken or empty.
+bool HostRegisterClass(const std::string& name, HostWndProc proc, uint32_t background);
+bool HostUnregisterClass(const std::string& name);
+
+// Creates a hidden window; parent null makes the top-level window (the desk, only one). The
+// rectangle is in the parent's client coordinates. WM_NCCALCSIZE sets the client area.
+HostWindow* HostCreateWindow(const std::string& className, const std::string& text,
+                             HostWindow* parent, int x, int y, int width, int height);
+void HostDestroyWindow(HostWindow* window); // children first; WM_DESTROY to each
+HostWindow* HostGetDesk();                  // the top-level window, or null
+bool HostIsWindow(HostWindow* window);      // any thread
+
+void HostSetUserData(HostWindow* window, uintptr_t data);
+uintptr_t HostGetUserData(HostWindow* window);
+void HostSetWindowText(HostWindow* window, const std::string& text);
+std::string HostGetWindowText(HostWindow* window);
+
+// Show commands SW_*; the result is the visibility before the call. WM_SHOWWINDOW comes first.
+bool HostShowWindow(HostWindow* window, int command);
+bool HostIsWindowVisible(HostWindow* window);
+bool HostIsIconic(HostWindow* window); // the desk minimised
+
+// Moves, sizes and restacks after WM_WINDOWPOSCHANGING, which may change the flags
+// (SWP_NOZORDER vetoes the restacking); WM_WINDOWPOSCHANGED reports what happened.
+bool HostSetWindowPos(HostWindow* window, HostWindow* insertAfter, int x, int y, int cx, int cy,
+                      uint32_t flags);
+HostRect HostGetWindowRect(HostWindow* window); // screen coordinates
+HostRect HostGetClientRect(HostWindow* window); // {0, 0, width, height}
+void HostClientToScreen(HostWindow* window, HostPoint* p);
+void HostScreenToClient(HostWindow* window, HostPoint* p);
+
+// Z-order walks among a window's children, top first.
+HostWindow* HostGetParent(HostWindow* window);
+HostWindow* HostGetTopChild(HostWindow* parent);
+HostWindow* HostGetNextSibling(HostWindow* window);       // the one below, or null
+bool HostIsChild(HostWindow* parent, HostWindow* window); // any depth
+
+// Keyboard focus: WM_KILLFOCUS (wParam = the new window) and WM_SETFOCUS (wParam = the old).
+HostWindow* HostSetFocus(HostWindow* window);
+HostWindow* HostGetFocus();
+
+// Invalidation in client coordinates (null: the whole client). Paints come as WM_PAINT once
+// nothing else is queued.
+void HostInvalidateRect(HostWindow* window, const HostRect* rect, bool erase);
+bool HostGetUpdateRect(HostWindow* window, HostRect* rect);
+void HostUpdateWindow(HostWindow* window); // WM_PAINT at once when there is an update
+
+HostDC* HostGetDC(HostWindow* window);       // client area
+HostDC* HostGetWindowDC(HostWindow* window); // whole window, frame included
+void HostReleaseDC(HostWindow* window, HostDC* dc);
+HostDC* HostBeginPaint(HostWindow* window, HostPaint* paint); // validates the update
+void HostEndPaint(HostWindow* window, const HostPaint* paint);
+void HostFillRect(HostDC* dc, const HostRect& rect, uint32_t rgb); // DC coordinates
+
+// The message queue of the user-interface thread. HostGetMessage blocks and returns false
+// for WM_QUIT; when nothing arrives within the idle wake period it returns WM_NULL for no
+// window, so the caller's idle work runs.
+bool HostGetMessage(HostMsg* msg);
+bool HostPeekMessage(HostMsg* msg, bool remove);
+intptr_t HostDispatchMessage(const HostMsg& msg);
+intptr_t HostSendMessage(HostWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+intptr_t HostDefWindowProc(HostWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Any thread. False when the window is gone or the queue holds kHostQueueLimit messages.
+bool HostPostMessage(HostWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+void HostPostQuitMessage(int code);
+constexpr int kHostQueueLimit = 10000;
+void HostSetIdleWake(int milliseconds); // default 50
+
+// For polling loops: reads pending input from the back end, then waits at most the given
+// time or until input or a post arrives.
+void HostWaitInput(int milliseconds);
+
+// Input state of the present moment, as polling loops read it.
+int16_t HostGetAsyncKeyState(int virtualKey); // bit 0x8000 while down
+HostPoint HostGetCursorPos();                 // screen coordinates
+
+void HostBeep();
+int HostBeepCount();
+void HostSetCursorShape(int cursor);
+int HostCursorShape();
+HostPoint HostGetScreenSize();
+
+// The composited screen: the desk and every visible child on it.
+const HostPixels& HostScreen();
+// What the back end shows, read back from it (the OS window's pixels on SDL).
+bool HostReadScreen(HostPixels* out);
+bool HostSaveScreenPng(const std::string& path);
+
+// Scripted input, the same on both back ends: the state changes at once and the matching
+// messages are queued.
+void HostInputMouseMove(int x, int y);
+void HostInputButton(int virtualKey, bool down);
+void HostInputKey(int virtualKey, bool down);
+
+// Called each time a polling loop pumps the back end; lets tests script input that a loop
+// waits for.
+void HostSetPumpHook(std::function<void()> hook);
+
+// Lock taken around compositing so that worker threads drawing into back buffers under the
+// same lock never race the screen.
+void HostSetPresentGuard(void (*lock)(), void (*unlock)());
+
+// Saves a 32-bit image as an RGB PNG.
+bool HostWritePng(const HostPixels& image, const std::string& path);
+
+// Lowers or raises the calling thread's scheduling priority (level 0 lowest .. 4 highest,
+// 2 normal). Raising needs privileges and is skipped without them.
+void HostSetThreadPriority(int level);

@@ -1,0 +1,28 @@
+// What a back end supplies to the host core: an OS window (or none), input, waiting and
+// presentation. The core owns windows, queue and compositing; back ends only translate.
+#pragma once
+#include <memory>
+
+#include "platform/host/HostTypes.h"
+
+class HostBackendImpl {
+public:
+    virtual ~HostBackendImpl() = default;
+    // Opens the screen; width and height 0 ask the back end for its own size.
+    virtual bool Open(int* width, int* height) = 0;
+    // Feeds pending OS input into the core (HostInput... calls); never blocks.
+    virtual void Pump() = 0;
+    // Blocks until OS input, Wake() or the time has passed.
+    virtual void Wait(int milliseconds) = 0;
+    // Any thread: ends a Wait in progress or the next one.
+    virtual void Wake() = 0;
+    virtual void Present(const HostPixels& screen) = 0;
+    // What the screen shows now, read back from where it was presented.
+    virtual bool ReadBack(const HostPixels& presented, HostPixels* out) = 0;
+    virtual void SetMinimized(bool minimized) = 0;
+    virtual void Bell() = 0;
+    virtual void SetCursorShape(int cursor) = 0;
+};
+
+std::unique_ptr<HostBackendImpl> HostMakeHeadless();
+std::unique_ptr<HostBackendImpl> HostMakeSdl(); // null when SDL support is not built

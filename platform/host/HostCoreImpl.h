@@ -1,0 +1,100 @@
+// Internal state of the host core, shared by its source files: the window record, the
+// input events waiting for translation, and the one core object.
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/host/Host.h"
+#include "platform/host/HostBackendImpl.h"
+
+struct HostWindow {
+    std::string className;
+    HostWndProc proc = nullptr;
+    uint32_t background = 0;
+    std::string text;
+    HostWindow* parent = nullptr;
+    std::vector<HostWindow*> children; // top of the z-order first
+    HostRect rect;                     // in the parent's client coordinates
+    HostRect client;                   // relative to the window's top-left corner
+    bool visible = false;
+    bool iconic = false;
+    uintptr_t userData = 0;
+    HostPixels buffer; // the whole window, frame included
+    HostRect update;   // client coordinates
+    bool hasUpdate = false;
+    bool eraseUpdate = false;
+    HostDC dc;
+};
+
+namespace hostcore {
+
+struct ClassInfo {
+    HostWndProc proc;
+    uint32_t background;
+};
+
+enum class InputKind { kMove, kButton, kKey };
+
+struct InputEvent {
+    InputKind kind;
+    HostPoint point;
+    int key = 0;
+    bool down = false;
+    uintptr_t buttons = 0; // MK_ bits after the event
+};
+
+enum class DragMode { kNone, kMove, kSize };
+
+struct Core {
+    std::unique_ptr<HostBackendImpl> backend;
+    HostBackendKind kind = HostBackendKind::kHeadless;
+    HostPixels screen;
+    bool screenDirty = true;
+    std::map<std::string, ClassInfo> classes;
+    HostWindow* desk = nullptr;
+    HostWindow* focus = nullptr;
+    std::deque<InputEvent> input;
+    bool keys[256] = {};
+    HostPoint cursor;
+    int beeps = 0;
+    int cursorShape = 0;
+    int idleWakeMs = 50;
+    std::function<void()> pumpHook;
+
+    DragMode drag = DragMode::kNone;
+    HostWindow* dragWindow = nullptr;
+    HostPoint dragStart;
+    HostRect dragRect;
+    HostMinMaxInfo dragLimits;
+
+    // Shared with other threads: the posted messages and the set of live windows.
+    std::mutex queueMutex;
+    std::deque<HostMsg> posted;
+    std::set<HostWindow*> live;
+};
+
+extern Core* gCore;
+extern void (*gGuardLock)();
+extern void (*gGuardUnlock)();
+
+// The window when it is alive (any thread), else null.
+HostWindow* Live(HostWindow* w);
+HostPoint WindowScreenOrigin(const HostWindow* w);
+HostPoint ClientScreenOrigin(const HostWindow* w);
+bool Visible(const HostWindow* w); // itself and every ancestor shown, none minimised
+void MarkDirty();
+void CalcClient(HostWindow* w);
+void DestroyTree(HostWindow* w);
+// Composites the screen and hands it to the back end when something was drawn.
+void Present();
+HostWindow* FindUpdate(HostWindow* w);
+// Turns one input event into a window message; false when it makes none.
+bool TranslateInput(const InputEvent& ev, HostMsg* msg);
+
+} // namespace hostcore

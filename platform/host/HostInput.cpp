@@ -1,0 +1,170 @@
+// Input: the state polling loops read, scripted and OS input events, hit-testing them to a
+// window and the move and size loops.
+#include <algorithm>
+
+#include "platform/host/HostCoreImpl.h"
+
+namespace hostcore {
+
+HostWindow* ChildAt(HostWindow* parent, HostPoint pt, intptr_t* hit) {
+    for (HostWindow* child : std::vector<HostWindow*>(parent->children)) {
+        if (!child->visible) continue;
+        const HostPoint o = WindowScreenOrigin(child);
+        const HostRect r{o.x, o.y, o.x + child->rect.Width(), o.y + child->rect.Height()};
+        if (!r.Contains(pt)) continue;
+        const HostPoint co = ClientScreenOrigin(child);
+        const HostRect cr{co.x, co.y, co.x + child->client.Width(), co.y + child->client.Height()};
+        if (cr.Contains(pt)) {
+            if (HostWindow* inner = ChildAt(child, pt, hit)) return inner;
+        }
+        const intptr_t h = HostSendMessage(child, WM_NCHITTEST, 0, HostPackPoint(pt.x, pt.y));
+        if (h == HTTRANSPARENT) continue;
+        *hit = h;
+        return child;
+    }
+    return nullptr;
+}
+
+HostWindow* WindowFromPoint(HostPoint pt, intptr_t* hit) {
+    Core& c = *gCore;
+    *hit = HTNOWHERE;
+    if (!c.desk || !Visible(c.desk)) return nullptr;
+    if (HostWindow* w = ChildAt(c.desk, pt, hit)) return w;
+    const HostPoint o = WindowScreenOrigin(c.desk);
+    const HostRect r{o.x, o.y, o.x + c.desk->rect.Width(), o.y + c.desk->rect.Height()};
+    if (!r.Contains(pt)) return nullptr;
+    *hit = HostSendMessage(c.desk, WM_NCHITTEST, 0, HostPackPoint(pt.x, pt.y));
+    return c.desk;
+}
+
+uintptr_t ButtonBits() {
+    const Core& c = *gCore;
+    return (c.keys[VK_LBUTTON] ? MK_LBUTTON : 0) | (c.keys[VK_RBUTTON] ? MK_RBUTTON : 0);
+}
+
+void DragStep(HostPoint pt) {
+    Core& c = *gCore;
+    if (!Live(c.dragWindow)) {
+        c.drag = DragMode::kNone;
+        return;
+    }
+    const int dx = pt.x - c.dragStart.x, dy = pt.y - c.dragStart.y;
+    if (c.drag == DragMode::kMove) {
+        HostSetWindowPos(c.dragWindow, nullptr, c.dragRect.left + dx, c.dragRect.top + dy, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER);
+        return;
+    }
+    int w = c.dragRect.Width() + dx, h = c.dragRect.Height() + dy;
+    const HostMinMaxInfo& l = c.dragLimits;
+    if (l.minTrack.x > 0) w = std::max(w, l.minTrack.x);
+    if (l.minTrack.y > 0) h = std::max(h, l.minTrack.y);
+    if (l.maxTrack.x > 0) w = std::min(w, l.maxTrack.x);
+    if (l.maxTrack.y > 0) h = std::min(h, l.maxTrack.y);
+    HostSetWindowPos(c.dragWindow, nullptr, 0, 0, std::max(w, 1), std::max(h, 1),
+                     SWP_NOMOVE | SWP_NOZORDER);
+}
+
+// Turns one input event into a window message; false when it makes none.
+bool TranslateInput(const InputEvent& ev, HostMsg* msg) {
+    Core& c = *gCore;
+    if (ev.kind == InputKind::kKey) {
+        HostWindow* target = c.focus ? c.focus : c.desk;
+        if (!target) return false;
+        *msg = {target, uint32_t(ev.down ? WM_KEYDOWN : WM_KEYUP), uintptr_t(ev.key), 0};
+        return true;
+    }
+    if (c.drag != DragMode::kNone) {
+        if (ev.kind == InputKind::kMove) DragStep(ev.point);
+        if (ev.kind == InputKind::kButton && ev.key == VK_LBUTTON && !ev.down)
+            c.drag = DragMode::kNone;
+        return false;
+    }
+    intptr_t hit = HTNOWHERE;
+    HostWindow* w = WindowFromPoint(ev.point, &hit);
+    if (!w) return false;
+    HostPoint local = ev.point;
+    HostScreenToClient(w, &local);
+    const intptr_t clientPoint = HostPackPoint(local.x, local.y);
+    if (ev.kind == InputKind::kMove) {
+        if (hit != HTCLIENT) return false;
+        *msg = {w, WM_MOUSEMOVE, ev.buttons, clientPoint};
+        return true;
+    }
+    if (!ev.down) {
+        if (hit != HTCLIENT) return false;
+        *msg = {w, uint32_t(ev.key == VK_LBUTTON ? WM_LBUTTONUP : WM_RBUTTONUP), ev.buttons,
+                clientPoint};
+        return true;
+    }
+    if (hit == HTERROR) {
+        HostBeep();
+        return false;
+    }
+    if (hit == HTNOWHERE) return false;
+    if (hit == HTCLIENT) {
+        *msg = {w, uint32_t(ev.key == VK_LBUTTON ? WM_LBUTTONDOWN : WM_RBUTTONDOWN), ev.buttons,
+                clientPoint};
+        return true;
+    }
+    if (ev.key != VK_LBUTTON) return false;
+    *msg = {w, WM_NCLBUTTONDOWN, uintptr_t(hit), HostPackPoint(ev.point.x, ev.point.y)};
+    return true;
+}
+
+} // namespace hostcore
+
+using namespace hostcore;
+
+int16_t HostGetAsyncKeyState(int vk) {
+    if (!gCore || vk < 0 || vk > 255) return 0;
+    return gCore->keys[vk] ? int16_t(0x8000) : int16_t(0);
+}
+
+HostPoint HostGetCursorPos() {
+    return gCore ? gCore->cursor : HostPoint{};
+}
+
+void HostBeep() {
+    if (!gCore) return;
+    ++gCore->beeps;
+    gCore->backend->Bell();
+}
+
+int HostBeepCount() {
+    return gCore ? gCore->beeps : 0;
+}
+
+void HostSetCursorShape(int cursor) {
+    if (!gCore || gCore->cursorShape == cursor) return;
+    gCore->cursorShape = cursor;
+    gCore->backend->SetCursorShape(cursor);
+}
+
+int HostCursorShape() {
+    return gCore ? gCore->cursorShape : 0;
+}
+
+void HostInputMouseMove(int x, int y) {
+    if (!gCore) return;
+    Core& c = *gCore;
+    c.cursor = {x, y};
+    c.input.push_back({InputKind::kMove, c.cursor, 0, false, ButtonBits()});
+}
+
+void HostInputButton(int vk, bool down) {
+    if (!gCore || (vk != VK_LBUTTON && vk != VK_RBUTTON)) return;
+    Core& c = *gCore;
+    c.keys[vk] = down;
+    c.input.push_back({InputKind::kButton, c.cursor, vk, down, ButtonBits()});
+}
+
+void HostInputKey(int vk, bool down) {
+    if (!gCore || vk <= 0 || vk > 255) return;
+    Core& c = *gCore;
+    c.keys[vk] = down;
+    c.input.push_back({InputKind::kKey, c.cursor, vk, down, ButtonBits()});
+}
+
+void HostSetPumpHook(std::function<void()> hook) {
+    if (gCore) gCore->pumpHook = std::move(hook);
+}

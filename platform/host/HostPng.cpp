@@ -1,0 +1,41 @@
+// PNG output of 32-bit images (screenshots of the composited screen).
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/host/Host.h"
+
+bool HostWritePng(const HostPixels& image, const std::string& path) {
+    if (image.width <= 0 || image.height <= 0) return false;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    std::vector<uint8_t> row(size_t(image.width) * 3);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, uint32_t(image.width), uint32_t(image.height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y) {
+        const uint32_t* src = image.Row(y);
+        for (int x = 0; x < image.width; ++x) {
+            row[size_t(x) * 3] = uint8_t(src[x] >> 16);
+            row[size_t(x) * 3 + 1] = uint8_t(src[x] >> 8);
+            row[size_t(x) * 3 + 2] = uint8_t(src[x]);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fflush(file.get()) == 0;
+}

@@ -1,0 +1,186 @@
+// SDL2 back end: the desk is one borderless OS window showing the composited screen; OS
+// input is translated into the core's input events.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/host/Host.h"
+#include "platform/host/HostBackendImpl.h"
+
+namespace {
+
+int MapKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return 'A' + int(k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9) return '0' + int(k - SDLK_0);
+    if (k >= SDLK_F1 && k <= SDLK_F12) return 0x70 + int(k - SDLK_F1);
+    switch (k) {
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_TAB:
+        return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_DELETE:
+        return VK_DELETE;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return VK_MENU;
+    default:
+        return 0;
+    }
+}
+
+class Sdl final : public HostBackendImpl {
+public:
+    ~Sdl() override {
+        if (cursor_) SDL_FreeCursor(cursor_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    bool Open(int* width, int* height) override {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        started_ = true;
+        // Only a real screen will do; SDL's off-screen and dummy drivers show nothing.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver ? driver : "";
+        if (name != "x11" && name != "wayland" && name != "KMSDRM") return false;
+        wakeEvent_ = SDL_RegisterEvents(1);
+        if (*width <= 0 || *height <= 0) {
+            SDL_DisplayMode mode;
+            if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+            *width = mode.w;
+            *height = mode.h;
+        }
+        window_ = SDL_CreateWindow("Quelvaris Pro", 0, 0, *width, *height,
+                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+        return window_ != nullptr;
+    }
+
+    void Pump() override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_MOUSEMOTION:
+                HostInputMouseMove(e.motion.x, e.motion.y);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const int vk = e.button.button == SDL_BUTTON_LEFT    ? VK_LBUTTON
+                               : e.button.button == SDL_BUTTON_RIGHT ? VK_RBUTTON
+                                                                     : 0;
+                if (!vk) break;
+                HostInputMouseMove(e.button.x, e.button.y);
+                HostInputButton(vk, e.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (const int vk = MapKey(e.key.keysym.sym))
+                    HostInputKey(vk, e.type == SDL_KEYDOWN);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(window_);
+                break;
+            case SDL_QUIT:
+                if (HostWindow* desk = HostGetDesk()) HostPostMessage(desk, WM_CLOSE, 0, 0);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    void Wait(int milliseconds) override { SDL_WaitEventTimeout(nullptr, milliseconds); }
+
+    void Wake() override {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = wakeEvent_;
+        SDL_PushEvent(&e);
+    }
+
+    void Present(const HostPixels& screen) override {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) return;
+        const int w = std::min(surface->w, screen.width), h = std::min(surface->h, screen.height);
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, screen.pixels.data(), screen.stride * 4,
+                          surface->format->format, surface->pixels, surface->pitch);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurface(window_);
+    }
+
+    bool ReadBack(const HostPixels&, HostPixels* out) override {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) return false;
+        out->Resize(0, 0);
+        out->Resize(surface->w, surface->h);
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        const int rc = SDL_ConvertPixels(surface->w, surface->h, surface->format->format,
+                                         surface->pixels, surface->pitch, SDL_PIXELFORMAT_RGB888,
+                                         out->pixels.data(), out->stride * 4);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        return rc == 0;
+    }
+
+    void SetMinimized(bool minimized) override {
+        if (minimized)
+            SDL_MinimizeWindow(window_);
+        else
+            SDL_RestoreWindow(window_);
+    }
+
+    void Bell() override {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+            XBell(info.info.x11.display, 0);
+            XFlush(info.info.x11.display);
+        }
+    }
+
+    void SetCursorShape(int cursor) override {
+        SDL_Cursor* next = SDL_CreateSystemCursor(cursor == 1 ? SDL_SYSTEM_CURSOR_SIZENWSE
+                                                              : SDL_SYSTEM_CURSOR_ARROW);
+        if (!next) return;
+        SDL_SetCursor(next);
+        if (cursor_) SDL_FreeCursor(cursor_);
+        cursor_ = next;
+    }
+
+private:
+    bool started_ = false;
+    uint32_t wakeEvent_ = 0;
+    SDL_Window* window_ = nullptr;
+    SDL_Cursor* cursor_ = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<HostBackendImpl> HostMakeSdl() {
+    return std::make_unique<Sdl>();
+}

@@ -1,0 +1,159 @@
+// Window geometry: frame kinds, content and frame rectangles, placement, coordinate
+// conversion, part hit-testing and the close-box press.
+#include "platform/events/OSIEvent.h"
+#include "platform/windows/OSIScreen.h"
+#include "platform/windows/OSIWindow.h"
+
+namespace {
+
+struct KindMetrics {
+    int16_t offsetH, offsetV; // frame top-left relative to the content's
+    int16_t titleHeight;      // used by MoveTo's top rule
+    bool closeBox;
+    OSIRect closeRect; // relative to the content origin
+};
+
+KindMetrics Metrics(int kind) {
+    OSIRect none;
+    OSIRect c0, c1;
+    c0.Set(12, -15, 26, -5);
+    c1.Set(12, -12, 26, -2);
+    switch (kind) {
+    case 0:
+        return {-1, -21, 20, true, c0};
+    case 1:
+        return {-1, -15, 14, true, c1};
+    case 2:
+        return {-1, -1, 1, false, none};
+    default:
+        return {0, 0, 0, false, none};
+    }
+}
+
+} // namespace
+
+void OSIWindow::ContentToFrame(OSIRect& r) const {
+    const int kind = Kind();
+    if (kind == 0) r.top = int16_t(r.top - 20);
+    if (kind == 1) r.top = int16_t(r.top - 14);
+    if (kind <= 2) r.Inset(-1, -1);
+}
+
+void OSIWindow::FrameToContent(OSIRect& r) const {
+    const int kind = Kind();
+    if (kind == 0) r.top = int16_t(r.top + 20);
+    if (kind == 1) r.top = int16_t(r.top + 14);
+    if (kind <= 2) r.Inset(1, 1);
+}
+
+OSIPoint OSIWindow::GetSize() const {
+    const HostRect c = HostGetClientRect(handle_);
+    OSIPoint p;
+    p.Set(c.Width(), c.Height());
+    return p;
+}
+
+void OSIWindow::SetSize(OSIPoint size) {
+    OSIRect extra;
+    ContentToFrame(extra);
+    HostSetWindowPos(handle_, nullptr, 0, 0, size.h + (extra.right - extra.left),
+                     size.v + (extra.bottom - extra.top), SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void OSIWindow::MoveTo(OSIPoint& position) {
+    if (position.h == -32000) {
+        const OSIPoint size = GetSize();
+        OSIRect r;
+        r.Set(0, 0, size.h, size.v);
+        if (position.v == 0 || position.v == 1) {
+            OSICenterRectOnScreen(r);
+            if (position.v == 1) r.Offset(0, 2 * r.top / 3 - r.top);
+        }
+        position.Set(r.left, r.top);
+    }
+    const KindMetrics m = Metrics(Kind());
+    if (position.v - m.titleHeight <= 3) position.v = int16_t(m.titleHeight + 3);
+    HostSetWindowPos(handle_, nullptr, position.h + m.offsetH, position.v + m.offsetV, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER);
+}
+
+OSIPoint OSIWindow::GetContentOrigin() const {
+    HostPoint p;
+    HostClientToScreen(handle_, &p);
+    OSIPoint o;
+    o.Set(p.x, p.y);
+    return o;
+}
+
+OSIRect OSIWindow::GetFrameRect() const {
+    const OSIPoint o = GetContentOrigin(), size = GetSize();
+    OSIRect r;
+    r.Set(o.h, o.v, o.h + size.h, o.v + size.v);
+    ContentToFrame(r);
+    return r;
+}
+
+void OSIWindow::GlobalToLocal(OSIPoint& p) const {
+    HostPoint h{p.h, p.v};
+    HostScreenToClient(handle_, &h);
+    p.Set(h.x, h.y);
+}
+
+void OSIWindow::LocalToGlobal(OSIPoint& p) const {
+    HostPoint h{p.h, p.v};
+    HostClientToScreen(handle_, &h);
+    p.Set(h.x, h.y);
+}
+
+int16_t OSIWindow::FindPart(OSIPoint global) const {
+    const OSIPoint o = GetContentOrigin(), size = GetSize();
+    OSIRect content;
+    content.Set(o.h, o.v, o.h + size.h, o.v + size.v);
+    if (global.InRect(content)) {
+        if (flags_ & kGrowCorner) {
+            const OSIPoint screen = OSIGetScreenSize();
+            const int a = screen.h * 10 / 1024, b = screen.v * 5 / 768;
+            OSIRect wide, tall;
+            wide.Set(content.right - a, content.bottom - b, content.right, content.bottom);
+            tall.Set(content.right - b, content.bottom - a, content.right, content.bottom);
+            if (global.InRect(wide) || global.InRect(tall)) return kPartGrowCorner;
+        }
+        return kPartContent;
+    }
+    const KindMetrics m = Metrics(Kind());
+    if ((flags_ & kCloseBox) && m.closeBox) {
+        OSIRect box = m.closeRect;
+        box.Offset(o.h, o.v);
+        if (global.InRect(box)) return kPartCloseBox;
+    }
+    OSIRect frame = content;
+    ContentToFrame(frame);
+    return global.InRect(frame) ? kPartFrame : kPartNone;
+}
+
+bool OSIWindow::TrackCloseBox() {
+    // The frame painter draws the close box from the pressed flag whenever the frame is
+    // painted, so each change of the flag repaints the frame.
+    if (!HostGetWindowDC(handle_)) return false;
+    HostReleaseDC(handle_, HostGetWindowDC(handle_));
+    bool inside = true;
+    flags_ |= kClosePressed;
+    HostSendMessage(handle_, WM_NCPAINT, 1, 0);
+    while (OSIIsMouseButtonDown()) {
+        // Polling waits a little per pass and keeps host input flowing.
+        HostWaitInput(kOSIPollWaitMs);
+        if (!HostIsWindow(handle_)) return false;
+        const bool now = FindPart(OSIGetMouse()) == kPartCloseBox;
+        if (now != inside) {
+            inside = now;
+            if (inside)
+                flags_ |= kClosePressed;
+            else
+                flags_ &= ~kClosePressed;
+            HostSendMessage(handle_, WM_NCPAINT, 1, 0);
+        }
+    }
+    flags_ &= ~kClosePressed;
+    HostSendMessage(handle_, WM_NCPAINT, 1, 0);
+    return inside;
+}

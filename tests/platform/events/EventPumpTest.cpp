@@ -1,0 +1,191 @@
+// The event pump on the headless host with scripted input.
+#include <gtest/gtest.h>
+
+#include "platform/events/OSIPostEvent.h"
+#include "tests/platform/support/DeskFixture.h"
+
+namespace {
+
+class EventPumpTest : public DeskTest {};
+
+TEST_F(EventPumpTest, PressHoldReleaseGivesDownDraggedHeldReleased) {
+    RecordingWindow* a = MakeWindow(100, 100, 200, 150, 0, 0x00FF0000);
+    MoveMouse(150, 150);
+    HostInputButton(VK_LBUTTON, true);
+    Pump(1); // the press
+    ASSERT_EQ(a->MouseCodes(), std::vector<int16_t>({2}));
+    EXPECT_EQ(a->calls.back().where.h, 50); // content coordinates
+    EXPECT_EQ(a->calls.back().where.v, 50);
+    Pump(4); // held without moving
+    HostInputButton(VK_LBUTTON, false);
+    Pump(1);
+    EXPECT_EQ(a->MouseCodes(), std::vector<int16_t>({2, 4, 3, 3, 3, 5}));
+    EXPECT_EQ(gOSIEvent.trackedWindow, nullptr);
+}
+
+TEST_F(EventPumpTest, OnePixelMoveWhileHeldIsADrag) {
+    RecordingWindow* a = MakeWindow(100, 100, 200, 150, 0, 0x00FF0000);
+    MoveMouse(150, 150);
+    HostInputButton(VK_LBUTTON, true);
+    Pump(3);
+    HostInputMouseMove(151, 150);
+    Pump(2);
+    HostInputButton(VK_LBUTTON, false);
+    Pump(1);
+    EXPECT_EQ(a->MouseCodes(), std::vector<int16_t>({2, 4, 3, 4, 3, 5}));
+}
+
+TEST_F(EventPumpTest, HoverFromAToBLeavesEntersAndMoves) {
+    RecordingWindow* a = MakeWindow(100, 100, 100, 100, 3, 0x00FF0000);
+    RecordingWindow* b = MakeWindow(300, 100, 100, 100, 3, 0x0000FF00);
+    MoveMouse(150, 150);
+    a->calls.clear();
+    b->calls.clear();
+    MoveMouse(350, 150);
+    EXPECT_EQ(a->Names(), std::vector<std::string>({"Leave"}));
+    EXPECT_EQ(b->Names(), std::vector<std::string>({"Enter", "Moved"}));
+    EXPECT_EQ(b->calls.back().what, kOSIMouseMoved);
+    EXPECT_EQ(b->calls.back().where.h, 50);
+    b->calls.clear();
+    MoveMouse(360, 160);
+    EXPECT_EQ(b->Names(), std::vector<std::string>({"Moved"}));
+}
+
+TEST_F(EventPumpTest, ClickOnWindowBehindBringsItToFront) {
+    RecordingWindow* back = MakeWindow(100, 100, 200, 200, 0, 0x00FF0000);
+    RecordingWindow* front = MakeWindow(150, 150, 200, 200, 0, 0x0000FF00);
+    ASSERT_EQ(OSIWindow::GetFront(false), front);
+    MoveMouse(110, 110); // only the back window is here
+    HostInputButton(VK_LBUTTON, true);
+    HostInputButton(VK_LBUTTON, false);
+    Pump(3);
+    EXPECT_EQ(OSIWindow::GetFront(false), back);
+    EXPECT_EQ(back->GetNextBehind(false), front);
+    EXPECT_EQ(back->MouseCodes(), std::vector<int16_t>({2, 5}));
+    EXPECT_TRUE(front->MouseCodes().empty());
+}
+
+TEST_F(EventPumpTest, ModalFrontWindowRefusesClicksOnOtherFamiliesWithABeep) {
+    RecordingWindow* other = MakeWindow(100, 100, 200, 200, 0, 0x00FF0000);
+    RecordingWindow* modal = MakeWindow(400, 100, 200, 200, OSIWindow::kModal, 0x0000FF00);
+    RecordingWindow* child = MakeWindow(700, 100, 100, 100, 0, 0x000000FF);
+    modal->AddChild(child);
+    modal->Select();
+    ASSERT_EQ(OSIWindow::GetFront(false), modal);
+    const int beeps = HostBeepCount();
+    MoveMouse(150, 150);
+    HostInputButton(VK_LBUTTON, true);
+    HostInputButton(VK_LBUTTON, false);
+    Drain();
+    EXPECT_EQ(HostBeepCount(), beeps + 1);
+    EXPECT_TRUE(other->MouseCodes().empty());
+    EXPECT_EQ(OSIWindow::GetFront(false), modal);
+    // A window of the modal family still takes clicks.
+    MoveMouse(750, 150);
+    HostInputButton(VK_LBUTTON, true);
+    HostInputButton(VK_LBUTTON, false);
+    Drain();
+    EXPECT_EQ(child->MouseCodes(), std::vector<int16_t>({2, 5}));
+    EXPECT_EQ(HostBeepCount(), beeps + 1);
+}
+
+TEST_F(EventPumpTest, RightButtonModifierStaysUntilTheNextLeftPress) {
+    MakeWindow(100, 100, 200, 200, 0, 0x00FF0000);
+    MoveMouse(150, 150);
+    HostInputButton(VK_RBUTTON, true);
+    HostInputButton(VK_RBUTTON, false);
+    Drain();
+    EXPECT_TRUE(OSIGetModifiers() & kOSIRightButton);
+    HostInputKey(VK_SHIFT, true);
+    EXPECT_EQ(OSIGetModifiers(), kOSIRightButton | kOSIShiftKey);
+    HostInputKey(VK_SHIFT, false);
+    HostInputButton(VK_LBUTTON, true);
+    HostInputButton(VK_LBUTTON, false);
+    Drain();
+    EXPECT_FALSE(OSIGetModifiers() & kOSIRightButton);
+}
+
+TEST_F(EventPumpTest, UpdateWithEmptyRectDoesNotDraw) {
+    RecordingWindow* a = MakeWindow(100, 100, 100, 100, 0, 0x00FF0000);
+    Drain();
+    const int draws = a->draws;
+    EXPECT_GE(draws, 1); // painted once when shown
+    OSIUpdateWindow(a);
+    EXPECT_EQ(a->draws, draws);
+    EXPECT_EQ(a->GetDrawNesting(), 0);
+    OSIRect r;
+    r.Set(0, 0, 10, 10);
+    a->InvalRect(&r);
+    OSIUpdateWindow(a);
+    EXPECT_EQ(a->draws, draws + 1);
+}
+
+TEST_F(EventPumpTest, CloseBoxQuickClickReturnsTrueAndClearsFlag) {
+    RecordingWindow* a = MakeWindow(100, 100, 100, 100, OSIWindow::kCloseBox, 0x00FF0000);
+    EXPECT_TRUE(a->TrackCloseBox());
+    EXPECT_FALSE(a->GetFlags() & OSIWindow::kClosePressed);
+}
+
+TEST_F(EventPumpTest, CloseBoxReleasedOutsideDoesNotClose) {
+    RecordingWindow* a = MakeWindow(100, 100, 100, 100, OSIWindow::kCloseBox, 0x00FF0000);
+    HostInputMouseMove(100 + 15, 100 - 10);
+    HostInputButton(VK_LBUTTON, true);
+    int step = 0;
+    bool pressedSeen = false;
+    HostSetPumpHook([&] {
+        pressedSeen = pressedSeen || (a->GetFlags() & OSIWindow::kClosePressed);
+        if (++step == 3) HostInputMouseMove(300, 300);
+        if (step == 6) HostInputButton(VK_LBUTTON, false);
+    });
+    EXPECT_FALSE(a->TrackCloseBox());
+    EXPECT_TRUE(pressedSeen);
+    EXPECT_FALSE(a->GetFlags() & OSIWindow::kClosePressed);
+    HostSetPumpHook(nullptr);
+}
+
+TEST_F(EventPumpTest, ClickOnCloseBoxClosesThroughTheRing) {
+    RecordingWindow* a = MakeWindow(100, 100, 100, 100, OSIWindow::kCloseBox, 0x00FF0000);
+    MoveMouse(100 + 15, 100 - 10);
+    HostInputButton(VK_LBUTTON, true);
+    HostInputButton(VK_LBUTTON, false);
+    Drain();
+    EXPECT_EQ(OSIWindow::IsInList(a), nullptr);
+}
+
+TEST_F(EventPumpTest, MainLoopEventsDuringModalLoopAreKept) {
+    RecordingWindow* modal = MakeWindow(100, 100, 100, 100, OSIWindow::kModal, 0x00FF0000);
+    OSIFileSpec doc;
+    ASSERT_EQ(doc.SetPath(std::string("/tmp/a.cmf")), 0);
+    ASSERT_NE(OSIPostQuit(), nullptr);
+    ASSERT_NE(OSIPostEvent(kOSIPostMenuCommand, nullptr, 42), nullptr);
+    ASSERT_NE(OSIPostOpenDocument(doc), nullptr);
+    OSIPostCloseWindow(modal);
+    gOSIEvent.RunModal(modal);
+    EXPECT_EQ(OSIWindow::IsInList(modal), nullptr);
+    gOSIEvent.GetNext();
+    EXPECT_EQ(gOSIEvent.what, kOSIQuitEvent);
+    gOSIEvent.GetNext();
+    EXPECT_EQ(gOSIEvent.what, kOSIMenuCommand);
+    EXPECT_EQ(gOSIEvent.message, 42);
+    gOSIEvent.GetNext();
+    EXPECT_EQ(gOSIEvent.what, kOSIOpenDocument);
+    EXPECT_EQ(gOSIEvent.path.PathStd(), "/tmp/a.cmf");
+    gOSIEvent.GetNext();
+    EXPECT_EQ(gOSIEvent.what, kOSINullEvent);
+}
+
+TEST_F(EventPumpTest, KeyGoesToTheFrontWindow) {
+    struct KeyWindow : RecordingWindow {
+        using RecordingWindow::RecordingWindow;
+        void KeyDown(OSIEvent& e) override { keys.push_back(e.message); }
+        std::vector<int32_t> keys;
+    };
+    auto* k = new KeyWindow(OSIWindow::kShowWhenBuilt);
+    (void)k;
+    HostInputKey('A', true);
+    HostInputKey('A', false);
+    Drain();
+    EXPECT_EQ(k->keys, std::vector<int32_t>({'A'}));
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+// Worker threads: counted cooperative suspend and resume, termination, the global mutex.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/events/OSIThread.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Worker {
+    std::atomic<int> counter{0};
+    std::atomic<bool> running{false};
+    std::atomic<bool> entered{false};
+};
+
+// Counts under the global mutex forever; ends only when terminated.
+uint32_t CountingRoutine(void* p) {
+    auto* w = static_cast<Worker*>(p);
+    struct Alive {
+        Worker* w;
+        ~Alive() { w->running = false; }
+    } alive{w};
+    w->running = true;
+    for (;;) {
+        OSILockGlobalMutex();
+        ++w->counter;
+        OSIUnlockGlobalMutex();
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+uint32_t LockOnceRoutine(void* p) {
+    auto* w = static_cast<Worker*>(p);
+    w->running = true;
+    OSILockGlobalMutex();
+    w->entered = true;
+    OSIUnlockGlobalMutex();
+    w->running = false;
+    return 0;
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+class ThreadTest : public ::testing::Test {
+protected:
+    void TearDown() override { OSIKillAllThreads(); }
+};
+
+TEST_F(ThreadTest, SuspendTwiceResumeOnceKeepsTheWorkerStopped) {
+    Worker w;
+    OSIThread* t = OSIThread::Create(CountingRoutine, &w, 0);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return w.counter > 3; }));
+    EXPECT_FALSE(t->Flags() & OSIThread::kWasSuspended);
+    t->Suspend();
+    t->Suspend();
+    EXPECT_EQ(t->Depth(), -2);
+    EXPECT_TRUE(t->Flags() & OSIThread::kWasSuspended);
+    const int stopped = w.counter;
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(w.counter, stopped);
+    t->Resume();
+    EXPECT_EQ(t->Depth(), -1);
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(w.counter, stopped);
+    t->Resume();
+    EXPECT_EQ(t->Depth(), 0);
+    EXPECT_TRUE(WaitFor([&] { return w.counter > stopped + 3; }));
+}
+
+TEST_F(ThreadTest, ResumeWithoutSuspendDoesNothing) {
+    Worker w;
+    OSIThread* t = OSIThread::Create(CountingRoutine, &w, 2);
+    ASSERT_NE(t, nullptr);
+    t->Resume();
+    EXPECT_EQ(t->Depth(), 0);
+    OSISuspendAllThreads();
+    OSIResumeAllThreads();
+    OSIResumeAllThreads();
+    EXPECT_EQ(t->Depth(), 0);
+    const int now = w.counter;
+    EXPECT_TRUE(WaitFor([&] { return w.counter > now + 3; }));
+}
+
+TEST_F(ThreadTest, TerminateEndsAWorkerWaitingOnTheMutex) {
+    Worker w;
+    OSILockGlobalMutex();
+    OSIThread* t = OSIThread::Create(LockOnceRoutine, &w, 0);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return w.running.load(); }));
+    std::this_thread::sleep_for(10ms); // let it block on the mutex
+    delete t;
+    EXPECT_FALSE(w.entered);
+    EXPECT_EQ(OSIThread::First(), nullptr);
+    OSIUnlockGlobalMutex();
+}
+
+TEST_F(ThreadTest, DeletingARunningRecordStopsItsThread) {
+    Worker w;
+    OSIThread* t = OSIThread::Create(CountingRoutine, &w, 3);
+    ASSERT_TRUE(WaitFor([&] { return w.counter > 0; }));
+    delete t;
+    EXPECT_FALSE(w.running); // unwound: its guard ran
+    const int final = w.counter;
+    std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(w.counter, final);
+}
+
+TEST_F(ThreadTest, SuspendedWorkerCanBeTerminated) {
+    Worker w;
+    OSIThread* t = OSIThread::Create(CountingRoutine, &w, 0);
+    ASSERT_TRUE(WaitFor([&] { return w.counter > 0; }));
+    t->Suspend();
+    delete t;
+    EXPECT_FALSE(w.running);
+}
+
+TEST_F(ThreadTest, KillAllLeavesNoThread) {
+    Worker w[3];
+    for (auto& x : w)
+        ASSERT_NE(OSIThread::Create(CountingRoutine, &x, 1), nullptr);
+    for (auto& x : w)
+        ASSERT_TRUE(WaitFor([&] { return x.counter > 0; }));
+    OSIKillAllThreads();
+    EXPECT_EQ(OSIThread::First(), nullptr);
+    for (auto& x : w)
+        EXPECT_FALSE(x.running);
+}
+
+TEST_F(ThreadTest, NewestRecordIsFirstInTheList) {
+    Worker a, b;
+    OSIThread* ta = OSIThread::Create(CountingRoutine, &a, 0);
+    OSIThread* tb = OSIThread::Create(CountingRoutine, &b, 0);
+    EXPECT_EQ(OSIThread::First(), tb);
+    EXPECT_EQ(tb->Next(), ta);
+    EXPECT_NE(ta->Id(), tb->Id());
+}
+
+TEST_F(ThreadTest, FailedCreationReturnsNullAndListsNothing) {
+    Worker w;
+    OSIThread::FailNextCreateForTesting();
+    EXPECT_EQ(OSIThread::Create(CountingRoutine, &w, 0), nullptr);
+    EXPECT_EQ(OSIThread::First(), nullptr);
+    std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(w.counter, 0);
+}
+
+TEST_F(ThreadTest, MutexIsRecursiveForItsOwner) {
+    OSILockGlobalMutex();
+    OSILockGlobalMutex();
+    OSIUnlockGlobalMutex();
+    std::atomic<bool> got{false};
+    std::thread other([&] {
+        OSILockGlobalMutex();
+        got = true;
+        OSIUnlockGlobalMutex();
+    });
+    std::this_thread::sleep_for(10ms);
+    EXPECT_FALSE(got); // still held once
+    OSIUnlockGlobalMutex();
+    other.join();
+    EXPECT_TRUE(got);
+}
+
+TEST_F(ThreadTest, WorkerEndingWhileOwningTheMutexAbandonsIt) {
+    Worker w;
+    OSIThread* t = OSIThread::Create(
+        [](void*) -> uint32_t {
+            OSILockGlobalMutex();
+            return 0;
+        },
+        &w, 0);
+    ASSERT_NE(t, nullptr);
+    delete t; // joins; the routine had returned owning the mutex
+    std::atomic<bool> got{false};
+    std::thread other([&] {
+        OSILockGlobalMutex();
+        got = true;
+        OSIUnlockGlobalMutex();
+    });
+    other.join();
+    EXPECT_TRUE(got);
+}
+
+TEST_F(ThreadTest, YieldIsASafePoint) {
+    static std::atomic<int> steps{0};
+    steps = 0;
+    OSIThread* t = OSIThread::Create(
+        [](void*) -> uint32_t {
+            for (;;) {
+                ++steps;
+                OSIThreadYield();
+            }
+        },
+        nullptr, 0);
+    ASSERT_TRUE(WaitFor([] { return steps > 10; }));
+    t->Suspend();
+    const int stopped = steps;
+    std::this_thread::sleep_for(20ms);
+    EXPECT_LE(steps - stopped, 1); // at most the step under way when it was asked
+    delete t;
+}
+
+} // namespace
