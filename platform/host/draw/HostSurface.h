@@ -3,12 +3,15 @@
 #pragma once
 #include <cstdint>
 
-struct OSIHostSurface {
+struct HostPixels; // HostTypes.h
+
+struct HostSurface {
     uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
-    int stride = 0;  // in pixels
+    int stride = 0; // in pixels
 
     uint32_t* Row(int y) const { return pixels + long(y) * stride; }
     bool Valid() const { return pixels && width > 0 && height > 0 && stride >= width; }
+    static HostSurface Of(HostPixels& buffer);
 };

@@ -1,14 +1,18 @@
-#include "platform/host/draw/OSIHostDC.h"
+#include "platform/host/draw/HostCanvas.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host/draw/OSIHostFont.h"
+#include "platform/host/Host.h"
+#include "platform/host/draw/HostFont.h"
 
-OSIHostDC::OSIHostDC(const OSIHostSurface& surface, int originX, int originY,
-                     const OSIRect& bounds)
+HostSurface HostSurface::Of(HostPixels& buffer) {
+    return {buffer.pixels.data(), buffer.width, buffer.height, buffer.stride};
+}
+
+HostCanvas::HostCanvas(const HostSurface& surface, int originX, int originY, const OSIRect& bounds)
     : surface_(surface), ox_(originX), oy_(originY) {
     bounds_ = {std::max<int>(0, bounds.left), std::max<int>(0, bounds.top),
                std::min<int>(surface.width, bounds.right),
@@ -16,10 +20,18 @@ OSIHostDC::OSIHostDC(const OSIHostSurface& surface, int originX, int originY,
     clip_ = bounds_;
 }
 
-OSIHostDC::OSIHostDC(const OSIHostSurface& surface)
+HostCanvas::HostCanvas(HostDC* dc)
+    : surface_(HostSurface::Of(*dc->pixels)), ox_(dc->originX), oy_(dc->originY) {
+    dc->touched = true;
+    bounds_ = {std::max(0, dc->clip.left), std::max(0, dc->clip.top),
+               std::min(surface_.width, dc->clip.right), std::min(surface_.height, dc->clip.bottom)};
+    clip_ = bounds_;
+}
+
+HostCanvas::HostCanvas(const HostSurface& surface)
     : surface_(surface), bounds_{0, 0, surface.width, surface.height}, clip_(bounds_) {}
 
-void OSIHostDC::SetClip(const OSIRect* clip) {
+void HostCanvas::SetClip(const OSIRect* clip) {
     if (!clip) {
         clip_ = bounds_;
         return;
@@ -27,11 +39,11 @@ void OSIHostDC::SetClip(const OSIRect* clip) {
     clip_ = Clipped(ToSurface(*clip));
 }
 
-OSIHostDC::Box OSIHostDC::ToSurface(const OSIRect& r) const {
+HostCanvas::Box HostCanvas::ToSurface(const OSIRect& r) const {
     return {r.left + ox_, r.top + oy_, r.right + ox_, r.bottom + oy_};
 }
 
-OSIHostDC::Box OSIHostDC::Clipped(Box b) const {
+HostCanvas::Box HostCanvas::Clipped(Box b) const {
     b.l = std::max(b.l, clip_.l);
     b.t = std::max(b.t, clip_.t);
     b.r = std::min(b.r, clip_.r);
@@ -39,27 +51,28 @@ OSIHostDC::Box OSIHostDC::Clipped(Box b) const {
     return b;
 }
 
-bool OSIHostDC::Inside(int sx, int sy) const {
+bool HostCanvas::Inside(int sx, int sy) const {
     return sx >= clip_.l && sx < clip_.r && sy >= clip_.t && sy < clip_.b;
 }
 
-void OSIHostDC::SetPixel(int x, int y, uint32_t rgb) {
+void HostCanvas::SetPixel(int x, int y, uint32_t rgb) {
     const int sx = x + ox_, sy = y + oy_;
     if (Inside(sx, sy)) surface_.Row(sy)[sx] = rgb & 0xFFFFFF;
 }
 
-uint32_t OSIHostDC::GetPixel(int x, int y) const {
+uint32_t HostCanvas::GetPixel(int x, int y) const {
     const int sx = x + ox_, sy = y + oy_;
     if (sx < 0 || sy < 0 || sx >= surface_.width || sy >= surface_.height) return 0;
     return surface_.Row(sy)[sx] & 0xFFFFFF;
 }
 
-void OSIHostDC::FillRect(const OSIRect& r, uint32_t rgb) {
+void HostCanvas::FillRect(const OSIRect& r, uint32_t rgb) {
     const Box b = Clipped(ToSurface(r));
-    for (int y = b.t; y < b.b; ++y) std::fill(surface_.Row(y) + b.l, surface_.Row(y) + b.r, rgb & 0xFFFFFF);
+    for (int y = b.t; y < b.b; ++y)
+        std::fill(surface_.Row(y) + b.l, surface_.Row(y) + b.r, rgb & 0xFFFFFF);
 }
 
-void OSIHostDC::FrameRect(const OSIRect& r, uint32_t rgb) {
+void HostCanvas::FrameRect(const OSIRect& r, uint32_t rgb) {
     if (r.right <= r.left || r.bottom <= r.top) return;
     OSIRect edge;
     edge.Set(r.left, r.top, r.right, r.top + 1);
@@ -72,15 +85,16 @@ void OSIHostDC::FrameRect(const OSIRect& r, uint32_t rgb) {
     if (r.right - 1 > r.left) FillRect(edge, rgb);
 }
 
-void OSIHostDC::InvertRect(const OSIRect& r) {
+void HostCanvas::InvertRect(const OSIRect& r) {
     const Box b = Clipped(ToSurface(r));
     for (int y = b.t; y < b.b; ++y) {
         uint32_t* row = surface_.Row(y);
-        for (int x = b.l; x < b.r; ++x) row[x] = ~row[x] & 0xFFFFFF;
+        for (int x = b.l; x < b.r; ++x)
+            row[x] = ~row[x] & 0xFFFFFF;
     }
 }
 
-void OSIHostDC::InvertFrameRect(const OSIRect& r) {
+void HostCanvas::InvertFrameRect(const OSIRect& r) {
     if (r.right <= r.left || r.bottom <= r.top) return;
     OSIRect edge;
     edge.Set(r.left, r.top, r.right, r.top + 1);
@@ -97,13 +111,12 @@ void OSIHostDC::InvertFrameRect(const OSIRect& r) {
     }
 }
 
-template <typename F>
-void OSIHostDC::OvalSpans(const OSIRect& r, F span) const {
+template <typename F> void HostCanvas::OvalSpans(const OSIRect& r, F span) const {
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 0) return;
     const double cx = (r.left + r.right - 1) / 2.0 + ox_;
     const double cy = (r.top + r.bottom - 1) / 2.0 + oy_;
-    const double a = (w - 1) / 2.0 + 0.5, b = (h - 1) / 2.0 + 0.5;  // radii to pixel edges
+    const double a = (w - 1) / 2.0 + 0.5, b = (h - 1) / 2.0 + 0.5; // radii to pixel edges
     for (int row = 0; row < h; ++row) {
         const int y = r.top + oy_ + row;
         const double dy = (y - cy) / b;
@@ -120,8 +133,7 @@ void OSIHostDC::OvalSpans(const OSIRect& r, F span) const {
     }
 }
 
-template <typename F>
-void OSIHostDC::OvalOutline(const OSIRect& r, F pixel) const {
+template <typename F> void HostCanvas::OvalOutline(const OSIRect& r, F pixel) const {
     // A pixel of the filled ellipse belongs to the outline when one of its four neighbours
     // lies outside; rows are compared with the rows above and below.
     const int h = r.bottom - r.top;
@@ -141,37 +153,39 @@ void OSIHostDC::OvalOutline(const OSIRect& r, F pixel) const {
     }
 }
 
-void OSIHostDC::FillOval(const OSIRect& r, uint32_t rgb) {
+void HostCanvas::FillOval(const OSIRect& r, uint32_t rgb) {
     OvalSpans(r, [&](int y, int x0, int x1) {
         if (y < clip_.t || y >= clip_.b) return;
         x0 = std::max(x0, clip_.l);
         x1 = std::min(x1, clip_.r);
-        for (int x = x0; x < x1; ++x) surface_.Row(y)[x] = rgb & 0xFFFFFF;
+        for (int x = x0; x < x1; ++x)
+            surface_.Row(y)[x] = rgb & 0xFFFFFF;
     });
 }
 
-void OSIHostDC::InvertOval(const OSIRect& r) {
+void HostCanvas::InvertOval(const OSIRect& r) {
     OvalSpans(r, [&](int y, int x0, int x1) {
         if (y < clip_.t || y >= clip_.b) return;
         x0 = std::max(x0, clip_.l);
         x1 = std::min(x1, clip_.r);
-        for (int x = x0; x < x1; ++x) surface_.Row(y)[x] = ~surface_.Row(y)[x] & 0xFFFFFF;
+        for (int x = x0; x < x1; ++x)
+            surface_.Row(y)[x] = ~surface_.Row(y)[x] & 0xFFFFFF;
     });
 }
 
-void OSIHostDC::FrameOval(const OSIRect& r, uint32_t rgb) {
+void HostCanvas::FrameOval(const OSIRect& r, uint32_t rgb) {
     OvalOutline(r, [&](int x, int y) {
         if (Inside(x, y)) surface_.Row(y)[x] = rgb & 0xFFFFFF;
     });
 }
 
-void OSIHostDC::InvertOvalFrame(const OSIRect& r) {
+void HostCanvas::InvertOvalFrame(const OSIRect& r) {
     OvalOutline(r, [&](int x, int y) {
         if (Inside(x, y)) surface_.Row(y)[x] = ~surface_.Row(y)[x] & 0xFFFFFF;
     });
 }
 
-void OSIHostDC::Line(int x0, int y0, int x1, int y1, uint32_t rgb) {
+void HostCanvas::Line(int x0, int y0, int x1, int y1, uint32_t rgb) {
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
@@ -190,13 +204,13 @@ void OSIHostDC::Line(int x0, int y0, int x1, int y1, uint32_t rgb) {
     }
 }
 
-void OSIHostDC::Text(int x, int y, const uint8_t* text, int length, const OSIHostFont& font,
-                     uint32_t rgb) {
+void HostCanvas::Text(int x, int y, const uint8_t* text, int length, const HostFont& font,
+                      uint32_t rgb) {
     const uint32_t cr = (rgb >> 16) & 0xFF, cg = (rgb >> 8) & 0xFF, cb = rgb & 0xFF;
     int penX = x + ox_;
     const int baseline = y + oy_ + font.Ascent();
     for (int i = 0; i < length; ++i) {
-        const OSIHostFont::Glyph& g = font.GetGlyph(text[i]);
+        const HostFont::Glyph& g = font.GetGlyph(text[i]);
         for (int row = 0; row < g.rows; ++row) {
             const int sy = baseline - g.top + row;
             if (sy < clip_.t || sy >= clip_.b) continue;
@@ -217,7 +231,7 @@ void OSIHostDC::Text(int x, int y, const uint8_t* text, int length, const OSIHos
     }
 }
 
-void OSIHostDC::StretchBlit(const OSIRect& dst, const OSIHostSurface& src, const OSIRect& s) {
+void HostCanvas::StretchBlit(const OSIRect& dst, const HostSurface& src, const OSIRect& s) {
     if (!src.Valid()) return;
     const int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
     const int sw = s.right - s.left, sh = s.bottom - s.top;
@@ -237,14 +251,15 @@ void OSIHostDC::StretchBlit(const OSIRect& dst, const OSIHostSurface& src, const
     }
 }
 
-std::vector<OSIRect> OSIHostDC::Scroll(const OSIRect& r, int dx, int dy) {
+std::vector<OSIRect> HostCanvas::Scroll(const OSIRect& r, int dx, int dy) {
     std::vector<OSIRect> uncovered;
     if (dx == 0 && dy == 0) return uncovered;
     const Box b = Clipped(ToSurface(r));
     if (b.r <= b.l || b.b <= b.t) return uncovered;
     const int w = b.r - b.l, h = b.b - b.t;
     std::vector<uint32_t> copy(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y) std::memcpy(&copy[size_t(y * w)], surface_.Row(b.t + y) + b.l, size_t(w) * 4);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&copy[size_t(y * w)], surface_.Row(b.t + y) + b.l, size_t(w) * 4);
     for (int y = 0; y < h; ++y) {
         const int from = y - dy;
         if (from < 0 || from >= h) continue;

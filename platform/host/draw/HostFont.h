@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-class OSIHostFont {
+class HostFont {
 public:
     // height > 0: cell height (ascent + descent) in pixels; height < 0: character height (em).
     // Null when no font file can be found or read.
-    static std::unique_ptr<OSIHostFont> Create(const std::string& face, int height, int weight);
-    ~OSIHostFont();
+    static std::unique_ptr<HostFont> Create(const std::string& face, int height, int weight);
+    ~HostFont();
 
     int Ascent() const { return ascent_; }
     int Descent() const { return descent_; }
@@ -21,17 +21,17 @@ public:
 
     struct Glyph {
         int advance = 0;
-        int left = 0;  // bitmap offset from the pen position
-        int top = 0;   // bitmap top above the baseline
+        int left = 0; // bitmap offset from the pen position
+        int top = 0;  // bitmap top above the baseline
         int width = 0;
         int rows = 0;
-        std::vector<uint8_t> coverage;  // width x rows
+        std::vector<uint8_t> coverage; // width x rows
     };
     const Glyph& GetGlyph(uint8_t byte) const { return glyphs_[byte]; }
     const std::string& FilePath() const { return path_; }
 
 private:
-    OSIHostFont() = default;
+    HostFont() = default;
     int ascent_ = 0;
     int descent_ = 0;
     std::string path_;

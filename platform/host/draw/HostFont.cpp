@@ -1,4 +1,4 @@
-#include "platform/host/draw/OSIHostFont.h"
+#include "platform/host/draw/HostFont.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -12,7 +12,7 @@
 
 namespace {
 std::string FindFontFile(const std::string& face, int weight) {
-    static std::mutex lock;  // fontconfig's default config is not thread-safe to set up
+    static std::mutex lock; // fontconfig's default config is not thread-safe to set up
     std::lock_guard<std::mutex> guard(lock);
     if (!FcInit()) return {};
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face.c_str()));
@@ -43,12 +43,11 @@ uint32_t CodePointOf(uint8_t byte) {
     if ((c0 & 0xE0) == 0xC0) return ((c0 & 0x1F) << 6) | (uint8_t(utf8[1]) & 0x3F);
     return ((c0 & 0x0F) << 12) | ((uint8_t(utf8[1]) & 0x3F) << 6) | (uint8_t(utf8[2]) & 0x3F);
 }
-}  // namespace
+} // namespace
 
-OSIHostFont::~OSIHostFont() = default;
+HostFont::~HostFont() = default;
 
-std::unique_ptr<OSIHostFont> OSIHostFont::Create(const std::string& face, int height,
-                                                 int weight) {
+std::unique_ptr<HostFont> HostFont::Create(const std::string& face, int height, int weight) {
     if (height == 0) return nullptr;
     const std::string path = FindFontFile(face, weight);
     if (path.empty()) return nullptr;
@@ -59,7 +58,7 @@ std::unique_ptr<OSIHostFont> OSIHostFont::Create(const std::string& face, int he
         FT_Done_FreeType(lib);
         return nullptr;
     }
-    std::unique_ptr<OSIHostFont> font(new OSIHostFont);
+    std::unique_ptr<HostFont> font(new HostFont);
     font->path_ = path;
     // Cell height follows the Windows metrics of the font (winAscent + winDescent) when it
     // has them, so a cell height of 13 gives 13 pixel rows from ascent to descent.
@@ -98,8 +97,9 @@ std::unique_ptr<OSIHostFont> OSIHostFont::Create(const std::string& face, int he
     return font;
 }
 
-int OSIHostFont::TextWidth(const uint8_t* text, int length) const {
+int HostFont::TextWidth(const uint8_t* text, int length) const {
     int w = 0;
-    for (int i = 0; i < length; ++i) w += glyphs_[text[i]].advance;
+    for (int i = 0; i < length; ++i)
+        w += glyphs_[text[i]].advance;
     return w;
 }

@@ -1,0 +1,102 @@
+#include "platform/app/OSIAccelerators.h"
+
+#include "platform/events/OSIEvent.h"
+
+namespace {
+OSIAccel gEntries[kOSIMaxAccelerators];
+int gCount = 0;
+bool gBuilt = false;
+
+uint8_t FlagsOf(uint16_t modifiers) {
+    uint8_t f = kOSIAccelVirtKey;
+    if (modifiers & kOSIShiftKey) f |= kOSIAccelShift;
+    if (modifiers & kOSIControlKey) f |= kOSIAccelControl;
+    if (modifiers & kOSIAltKey) f |= kOSIAccelAlt;
+    return f;
+}
+
+uint16_t KeyOf(uint16_t key) {
+    if (key >= 'a' && key <= 'z') return uint16_t(key - 'a' + 'A');
+    if (key == 30) return kOSIKeyUp;
+    if (key == 31) return kOSIKeyDown;
+    return key;
+}
+} // namespace
+
+OSIErr OSIInitAccelerators() {
+    gCount = 0;
+    gBuilt = false;
+    OSIAddCommandKey(0, 13, 0);
+    OSIAddCommandKey(kOSIControlKey, 'w', 2);
+    return kOSINoErr;
+}
+
+bool OSIAddCommandKey(uint16_t modifiers, uint16_t key, uint16_t command) {
+    if (key == 0) {
+        gBuilt = true;
+        return true;
+    }
+    if (gBuilt || gCount >= kOSIMaxAccelerators) return false;
+    gEntries[gCount++] = {FlagsOf(modifiers), KeyOf(key), command};
+    return true;
+}
+
+void RegisterCommandKeys() {
+    struct Key {
+        uint16_t modifiers, key, command;
+    };
+    static const Key keys[] = {
+        {kOSIControlKey, 'q', 10},
+        {kOSIControlKey, 'i', 11},
+        {kOSIControlKey, 'd', 12},
+        {kOSIControlKey, 'p', 13},
+        {kOSIControlKey, 'e', 14},
+        {kOSIControlKey, 'z', 15},
+        {kOSIControlKey | kOSIShiftKey, 'z', 16},
+        {kOSIControlKey, 'c', 17},
+        {kOSIControlKey, 'n', 18},
+        {kOSIControlKey, 'o', 19},
+        {kOSIControlKey, 's', 20},
+        {kOSIControlKey, 'a', 21},
+        {kOSIControlKey, '1', 30},
+        {kOSIControlKey, '2', 31},
+        {kOSIControlKey, '3', 32},
+        {kOSIControlKey, '4', 33},
+        {kOSIControlKey, '5', 34},
+        {kOSIControlKey, '6', 35},
+        {kOSIControlKey, '7', 36},
+        {kOSIControlKey, '8', 37},
+        {kOSIControlKey, '9', 38},
+        {kOSIControlKey, '0', 39},
+        {kOSIControlKey, 'r', 40},
+        {kOSIControlKey, 't', 41},
+        {kOSIControlKey, 30, 45},
+        {kOSIControlKey, 31, 46},
+    };
+    for (const Key& k : keys)
+        OSIAddCommandKey(k.modifiers, k.key, k.command);
+    OSIAddCommandKey(0, 0, 0);
+}
+
+const OSIAccel* OSIGetAccelerators(int* count) {
+    if (count) *count = gBuilt ? gCount : 0;
+    return gBuilt ? gEntries : nullptr;
+}
+
+void OSIFreeAccelerators() {
+    gBuilt = false;
+    gCount = 0;
+}
+
+bool OSITranslateAccelerator(uint16_t virtualKey, uint16_t modifiers, uint16_t* command) {
+    if (!gBuilt) return false;
+    const uint8_t flags = FlagsOf(modifiers);
+    const uint16_t key = KeyOf(virtualKey);
+    for (int i = 0; i < gCount; ++i) {
+        if (gEntries[i].key == key && gEntries[i].fVirt == flags) {
+            *command = gEntries[i].cmd;
+            return true;
+        }
+    }
+    return false;
+}
