@@ -23,8 +23,10 @@ uint32_t ChannelByte(float v) {
     return uint32_t(v);
 }
 
-float Channel(uint32_t word, int shift) { return float((word >> shift) & 0xFF); }
-}  // namespace
+float Channel(uint32_t word, int shift) {
+    return float((word >> shift) & 0xFF);
+}
+} // namespace
 
 float KeyBlendFloat(float a, float b, float c, float d, const KeyFrameWeights& w) {
     return Sum(a, b, c, d, w);
@@ -32,33 +34,36 @@ float KeyBlendFloat(float a, float b, float c, float d, const KeyFrameWeights& w
 
 void KeyBlendFloatArray(int32_t n, float* out, const float* a, const float* b, const float* c,
                         const float* d, const KeyFrameWeights& w) {
-    for (int32_t i = 0; i < n; ++i) out[i] = Sum(a[i], b[i], c[i], d[i], w);
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = Sum(a[i], b[i], c[i], d[i], w);
 }
 
-void KeyBlendVector3(OSIVector3& out, const OSIVector3& a, const OSIVector3& b,
-                     const OSIVector3& c, const OSIVector3& d, const KeyFrameWeights& w) {
+void KeyBlendVector3(OSIVector3& out, const OSIVector3& a, const OSIVector3& b, const OSIVector3& c,
+                     const OSIVector3& d, const KeyFrameWeights& w) {
     out = {Sum(a.x, b.x, c.x, d.x, w), Sum(a.y, b.y, c.y, d.y, w), Sum(a.z, b.z, c.z, d.z, w)};
 }
 
 void KeyBlendColour(float out[3], const float a[3], const float b[3], const float c[3],
                     const float d[3], const KeyFrameWeights& w) {
-    for (int i = 0; i < 3; ++i) out[i] = Clamp(Sum(a[i], b[i], c[i], d[i], w), 0.0f, 1.0f);
+    for (int i = 0; i < 3; ++i)
+        out[i] = Clamp(Sum(a[i], b[i], c[i], d[i], w), 0.0f, 1.0f);
 }
 
 void Object::BlendGlowKeys(const ObjectKF* k0, const ObjectKF* k1, const ObjectKF* k2,
                            const ObjectKF* k3, const KeyFrameWeights& w) {
     KeyBlendColour(glowColour, k0->glowColour, k1->glowColour, k2->glowColour, k3->glowColour, w);
-    for (float& c : glowColour) c = Clamp(c, 0.0f, 1.0f);
-    glowIntensity = Clamp(
-        Sum(k0->glowIntensity, k1->glowIntensity, k2->glowIntensity, k3->glowIntensity, w), 0.0f,
-        10.0f);
+    for (float& c : glowColour)
+        c = Clamp(c, 0.0f, 1.0f);
+    glowIntensity =
+        Clamp(Sum(k0->glowIntensity, k1->glowIntensity, k2->glowIntensity, k3->glowIntensity, w),
+              0.0f, 10.0f);
 }
 
 void Object::BlendSmoothingKeys(const ObjectKF* k0, const ObjectKF* k1, const ObjectKF* k2,
                                 const ObjectKF* k3, const KeyFrameWeights& w) {
-    smoothingCos = Clamp(
-        Sum(k0->smoothingCos, k1->smoothingCos, k2->smoothingCos, k3->smoothingCos, w), -1.0f,
-        1.0f);
+    smoothingCos =
+        Clamp(Sum(k0->smoothingCos, k1->smoothingCos, k2->smoothingCos, k3->smoothingCos, w), -1.0f,
+              1.0f);
 }
 
 void MatrixToQuaternion(const OSIMatrix& mat, Quaternion& q) {
@@ -139,8 +144,10 @@ void KeyBlendMatrix(OSIMatrix& out, const OSIMatrix& m0, const OSIMatrix& m1, co
     OSIMatrix T, S, R;
     T.SetIdentity();
     S.SetIdentity();
-    for (int e : {3, 7, 11}) T[e] = Sum(t[0][e], t[1][e], t[2][e], t[3][e], w);
-    for (int e : {0, 5, 10}) S[e] = Sum(sc[0][e], sc[1][e], sc[2][e], sc[3][e], w);
+    for (int e : {3, 7, 11})
+        T[e] = Sum(t[0][e], t[1][e], t[2][e], t[3][e], w);
+    for (int e : {0, 5, 10})
+        S[e] = Sum(sc[0][e], sc[1][e], sc[2][e], sc[3][e], w);
     Quaternion q1, q2, q;
     MatrixToQuaternion(r[1], q1);
     MatrixToQuaternion(r[2], q2);

@@ -17,8 +17,8 @@ float KeyBlendFloat(float a, float b, float c, float d, const KeyFrameWeights& w
 // out[i] from element i of the four arrays; nothing when n < 1.
 void KeyBlendFloatArray(int32_t n, float* out, const float* a, const float* b, const float* c,
                         const float* d, const KeyFrameWeights& w);
-void KeyBlendVector3(OSIVector3& out, const OSIVector3& a, const OSIVector3& b,
-                     const OSIVector3& c, const OSIVector3& d, const KeyFrameWeights& w);
+void KeyBlendVector3(OSIVector3& out, const OSIVector3& a, const OSIVector3& b, const OSIVector3& c,
+                     const OSIVector3& d, const KeyFrameWeights& w);
 // RGB, each channel clamped to 0..1.
 void KeyBlendColour(float out[3], const float a[3], const float b[3], const float c[3],
                     const float d[3], const KeyFrameWeights& w);

@@ -11,9 +11,17 @@ template <class T> void FreeList(T** head) {
     }
     *head = nullptr;
 }
-}  // namespace
+} // namespace
 
-void VertexListFree(MeshVertex** head) { FreeList(head); }
-void FaceListFree(MeshFace** head) { FreeList(head); }
-void ProxyFaceListFree(ProxyFace** head) { FreeList(head); }
-void EdgeListFree(MeshEdge** head) { FreeList(head); }
+void VertexListFree(MeshVertex** head) {
+    FreeList(head);
+}
+void FaceListFree(MeshFace** head) {
+    FreeList(head);
+}
+void ProxyFaceListFree(ProxyFace** head) {
+    FreeList(head);
+}
+void EdgeListFree(MeshEdge** head) {
+    FreeList(head);
+}

@@ -12,13 +12,13 @@ using TaggedFace = uintptr_t;
 
 struct MeshVertex {
     OSIVector3 position{};
-    OSIVector3 normal{};  // unit length; (0, 0, 0) when degenerate
+    OSIVector3 normal{}; // unit length; (0, 0, 0) when degenerate
     float u = 0.0f, v = 0.0f;
-    uint32_t colour = 0;         // painted 0xAARRGGBB; AA the mask weight, 255 = not masked
-    uint32_t displayColour = 0;  // 0x00RRGGBB, computed before every redraw
+    uint32_t colour = 0;        // painted 0xAARRGGBB; AA the mask weight, 255 = not masked
+    uint32_t displayColour = 0; // 0x00RRGGBB, computed before every redraw
     TaggedFace firstFace = 0;
     OSIVector3 viewPosition{};
-    uint32_t savedColour = 0;  // painted colour before the current edit
+    uint32_t savedColour = 0; // painted colour before the current edit
     OSIVector3 drawPosition{};
     MeshVertex* next = nullptr;
 };
@@ -38,8 +38,8 @@ struct MeshFace {
     // Edge of corner pairs 0-1, 1-2, 2-0; while rendering the first holds the face's material.
     MeshEdge* edge[3] = {nullptr, nullptr, nullptr};
     uintptr_t scratch[2] = {0, 0};
-    uint32_t flags = 0;  // 1, 2, 4 flat-shaded corners; 0x20000000 << k edge k has its record
-    MeshFace* chain = nullptr;  // box-tree chain
+    uint32_t flags = 0;        // 1, 2, 4 flat-shaded corners; 0x20000000 << k edge k has its record
+    MeshFace* chain = nullptr; // box-tree chain
     MeshFace* next = nullptr;
 };
 
@@ -47,7 +47,7 @@ struct MeshEdge {
     MeshVertex* a = nullptr;
     MeshVertex* b = nullptr;
     MeshFace* face = nullptr;
-    MeshFace* neighbour = nullptr;  // null on a border
+    MeshFace* neighbour = nullptr; // null on a border
     MeshEdge* next = nullptr;
 };
 

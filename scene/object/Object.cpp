@@ -8,13 +8,15 @@ float gNewObjectColour[3] = {0.6039216f, 0.7019608f, 1.0f};
 
 uint32_t ColourByte(float v) {
     const float x = v * 255.0f;
-    if (!(x > 0.0f)) return 0;  // also NaN
+    if (!(x > 0.0f)) return 0; // also NaN
     if (x >= 255.0f) return 255;
-    return uint32_t(x);  // truncates toward zero
+    return uint32_t(x); // truncates toward zero
 }
-}  // namespace
+} // namespace
 
-int32_t Object::TakeNextId() { return gNextId++; }
+int32_t Object::TakeNextId() {
+    return gNextId++;
+}
 
 void Object::SetNewObjectColour(float r, float g, float b) {
     gNewObjectColour[0] = r;
@@ -29,7 +31,8 @@ Object::Object() : name("Object"), id_(TakeNextId()) {
 
 Object::~Object() {
     // Children first: each child's destructor unlinks it, so the loop ends.
-    while (firstChild_) delete firstChild_;
+    while (firstChild_)
+        delete firstChild_;
     ObjectKF::DeleteList(&keyFrames_);
     RemoveFromSelection(this);
     Unlink();
@@ -52,7 +55,9 @@ void Object::FreeGeometry() {
     ProxyFaceListFree(&lowDetailFaces);
 }
 
-void Object::FreeEdgeList() { EdgeListFree(&edges); }
+void Object::FreeEdgeList() {
+    EdgeListFree(&edges);
+}
 
 // Camera-view drawing belongs to the display layer; the base has nothing of its own to draw.
 void Object::DrawInView(OSIContext*, uint32_t) {}
@@ -77,11 +82,15 @@ OSIErr Object::Write(OSIFile*, int32_t* outSize, uint32_t) {
     return kOSINoErr;
 }
 
-OSIErr Object::Read(OSIFile*, int32_t) { return kOSINoErr; }
+OSIErr Object::Read(OSIFile*, int32_t) {
+    return kOSINoErr;
+}
 
 OSIErr Object::PrepareSave(const OSIFileSpec& destination, PlugInRecord* exporter) {
     Object* material = GetShader();
     return material ? material->PrepareSave(destination, exporter) : kOSINoErr;
 }
 
-OSIErr Object::CopyFrom(Object*) { return 1; }
+OSIErr Object::CopyFrom(Object*) {
+    return 1;
+}

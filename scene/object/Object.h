@@ -20,7 +20,7 @@ class PlugInRecord;
 // Flag word bits.
 constexpr uint32_t kObjectPickSecond = 0x1;
 constexpr uint32_t kObjectSelected = 0x2;
-constexpr uint32_t kObjectPickBits = 0xF;  // cleared whenever flags are read from a file
+constexpr uint32_t kObjectPickBits = 0xF; // cleared whenever flags are read from a file
 constexpr uint32_t kObjectHasTrack = 0x10;
 constexpr uint32_t kObjectTrackExpanded = 0x20;
 constexpr uint32_t kObjectHidden = 0x40;
@@ -80,7 +80,7 @@ public:
     virtual OSIMatrix GetWorldMatrix();
     virtual void FreeGeometry();
     virtual void Regenerate() {}
-    virtual Object* GetShader() { return nullptr; }  // a material overrides with its Shader
+    virtual Object* GetShader() { return nullptr; } // a material overrides with its Shader
     virtual void FreeEdgeList();
     virtual void DrawInView(OSIContext* context, uint32_t drawFlags);
     virtual bool Select(const OSIRay* pick);
@@ -174,10 +174,10 @@ public:
     // ---- State shared with every subsystem ----
     OSIString name;
     uint32_t flags = kObjectDefaultFlags;
-    uint32_t colour;  // 0xAARRGGBB, AA the ambient level
+    uint32_t colour; // 0xAARRGGBB, AA the ambient level
     float glowColour[3] = {1.0f, 1.0f, 1.0f};
-    float glowIntensity = 0.0f;  // 0..10
-    float smoothingCos = 0.0f;   // a corner below this dot product is shaded flat
+    float glowIntensity = 0.0f; // 0..10
+    float smoothingCos = 0.0f;  // a corner below this dot product is shaded flat
     MeshVertex* vertices = nullptr;
     MeshFace* faces = nullptr;
     ProxyFace* lowDetailFaces = nullptr;
@@ -230,8 +230,9 @@ private:
 OSIVector3 MatrixTransformPoint(const OSIMatrix& m, const OSIVector3& p);
 
 template <class C>
-OSIErr Object::WriteRecord(C* self, OSIFile* f, int32_t* outSize, uint32_t mask,
-                           std::initializer_list<OSIErr (C::*)(OSIFile*, int32_t*, uint32_t)> writers) {
+OSIErr
+Object::WriteRecord(C* self, OSIFile* f, int32_t* outSize, uint32_t mask,
+                    std::initializer_list<OSIErr (C::*)(OSIFile*, int32_t*, uint32_t)> writers) {
     int32_t body = 0;
     for (auto w : writers) {
         int32_t part = 0;

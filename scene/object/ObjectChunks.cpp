@@ -121,7 +121,7 @@ OSIErr Object::ReadKeyFrameChunk(OSIFile* f, int32_t size) {
 
 OSIErr Object::ReadShaderChunk(OSIFile* f, int32_t size) {
     Object* material = GetShader();
-    if (!material) return kOSINoErr;  // the chunk list walk skips the payload
+    if (!material) return kOSINoErr; // the chunk list walk skips the payload
     return material->Read(f, size);
 }
 
@@ -150,19 +150,30 @@ OSIErr Object::ReadChildChunk(OSIFile* f, int32_t size) {
 OSIErr Object::ReadBaseChunk(OSIFile* f, uint32_t tag, int32_t size, bool* known) {
     *known = true;
     switch (tag) {
-    case kChunkId: return ReadIdChunk(f, size);
-    case kChunkFlags: return ReadFlagsChunk(f, size);
-    case kChunkName: return ReadNameChunk(f, size);
-    case kChunkKeyFrame: return ReadKeyFrameChunk(f, size);
-    case kChunkColour: return ReadColourChunk(f, size);
-    case kChunkShader: return ReadShaderChunk(f, size);
-    case kChunkChild: return ReadChildChunk(f, size);
-    default: *known = false; return kOSINoErr;
+    case kChunkId:
+        return ReadIdChunk(f, size);
+    case kChunkFlags:
+        return ReadFlagsChunk(f, size);
+    case kChunkName:
+        return ReadNameChunk(f, size);
+    case kChunkKeyFrame:
+        return ReadKeyFrameChunk(f, size);
+    case kChunkColour:
+        return ReadColourChunk(f, size);
+    case kChunkShader:
+        return ReadShaderChunk(f, size);
+    case kChunkChild:
+        return ReadChildChunk(f, size);
+    default:
+        *known = false;
+        return kOSINoErr;
     }
 }
 
 void Object::AdoptLoadedIds() {
     id_ = loadedId_;
-    for (ObjectKF* k = keyFrames_; k; k = k->next) k->id = k->loadedId;
-    for (Object* c = firstChild_; c; c = c->nextSibling_) c->AdoptLoadedIds();
+    for (ObjectKF* k = keyFrames_; k; k = k->next)
+        k->id = k->loadedId;
+    for (Object* c = firstChild_; c; c = c->nextSibling_)
+        c->AdoptLoadedIds();
 }

@@ -24,7 +24,7 @@ FactorySlot* FindSlot(OSIType type) {
     }
     return nullptr;
 }
-}  // namespace
+} // namespace
 
 Object* Object::Create(OSIType type) {
     const FactorySlot* slot = FindSlot(type);

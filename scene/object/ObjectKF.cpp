@@ -11,7 +11,9 @@ OSIErr ObjectKF::Write(OSIFile*, int32_t* outSize, uint32_t) {
     return kOSINoErr;
 }
 
-OSIErr ObjectKF::Read(OSIFile*, int32_t) { return kOSINoErr; }
+OSIErr ObjectKF::Read(OSIFile*, int32_t) {
+    return kOSINoErr;
+}
 
 ObjectKF* ObjectKF::SortByTime(ObjectKF* head) {
     bool exchanged = true;
@@ -102,10 +104,16 @@ OSIErr ObjectKF::ReadSmoothingChunk(OSIFile* f, int32_t size) {
 OSIErr ObjectKF::ReadBaseChunk(OSIFile* f, uint32_t tag, int32_t size, bool* known) {
     *known = true;
     switch (tag) {
-    case kKFChunkId: return ReadIdChunk(f, size);
-    case kKFChunkTime: return ReadTimeChunk(f, size);
-    case kKFChunkGlow: return ReadGlowChunk(f, size);
-    case kKFChunkSmoothing: return ReadSmoothingChunk(f, size);
-    default: *known = false; return kOSINoErr;
+    case kKFChunkId:
+        return ReadIdChunk(f, size);
+    case kKFChunkTime:
+        return ReadTimeChunk(f, size);
+    case kKFChunkGlow:
+        return ReadGlowChunk(f, size);
+    case kKFChunkSmoothing:
+        return ReadSmoothingChunk(f, size);
+    default:
+        *known = false;
+        return kOSINoErr;
     }
 }

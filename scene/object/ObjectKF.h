@@ -15,7 +15,7 @@ constexpr uint32_t kKFChunkSmoothing = 0x40000;
 
 class ObjectKF {
 public:
-    ObjectKF();  // takes its id from the counter shared with objects
+    ObjectKF(); // takes its id from the counter shared with objects
     virtual ~ObjectKF() = default;
     ObjectKF(const ObjectKF&) = delete;
     ObjectKF& operator=(const ObjectKF&) = delete;
@@ -35,7 +35,7 @@ public:
     OSIErr WriteTimeChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
     OSIErr WriteGlowChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
     OSIErr WriteSmoothingChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr ReadIdChunk(OSIFile* f, int32_t size);  // sets the loaded id, not the id
+    OSIErr ReadIdChunk(OSIFile* f, int32_t size); // sets the loaded id, not the id
     OSIErr ReadTimeChunk(OSIFile* f, int32_t size);
     OSIErr ReadGlowChunk(OSIFile* f, int32_t size);
     OSIErr ReadSmoothingChunk(OSIFile* f, int32_t size);
@@ -61,7 +61,7 @@ protected:
 // The keys around a time and their Catmull-Rom weights (before, current, next, after).
 struct KeyFrameWeights {
     ObjectKF* before = nullptr;
-    ObjectKF* current = nullptr;  // null when the object has no keyframes
+    ObjectKF* current = nullptr; // null when the object has no keyframes
     ObjectKF* next = nullptr;
     ObjectKF* after = nullptr;
     float w0 = 0.0f, w1 = 0.0f, w2 = 0.0f, w3 = 0.0f;
@@ -71,8 +71,9 @@ struct KeyFrameWeights {
 OSIErr WriteKeyFrameChunkHeader(OSIFile* f, int32_t bodySize);
 
 template <class K>
-OSIErr ObjectKF::WriteBody(K* self, OSIFile* f, int32_t* outSize, uint32_t mask,
-                           std::initializer_list<OSIErr (K::*)(OSIFile*, int32_t*, uint32_t)> writers) {
+OSIErr
+ObjectKF::WriteBody(K* self, OSIFile* f, int32_t* outSize, uint32_t mask,
+                    std::initializer_list<OSIErr (K::*)(OSIFile*, int32_t*, uint32_t)> writers) {
     int32_t body = 0;
     for (auto w : writers) {
         int32_t part = 0;

@@ -35,7 +35,7 @@ OSIErr Object::SetKeyFrameAt(float t, uint32_t mask) {
     ObjectKF* k = FindKeyFrameAt(t);
     if (!k) {
         if (OSIErr err = NewKeyFrame(&k)) return err;
-        if (!k) return kOSINoErr;  // a class without keyframes
+        if (!k) return kOSINoErr; // a class without keyframes
         k->time = t;
     }
     return StoreInKeyFrame(k, mask);
@@ -66,7 +66,8 @@ OSIErr Object::DeleteKeyFrameAt(float t) {
 
 int32_t Object::CountKeyFrames() const {
     int32_t n = 0;
-    for (ObjectKF* k = keyFrames_; k; k = k->next) ++n;
+    for (ObjectKF* k = keyFrames_; k; k = k->next)
+        ++n;
     return n;
 }
 
@@ -79,7 +80,7 @@ void Hold(ObjectKF* k, KeyFrameWeights* w) {
     w->w3 = 0.0f;
     w->s = 0.0f;
 }
-}  // namespace
+} // namespace
 
 void Object::GetKeyFrameWeights(float t, KeyFrameWeights* w) {
     if (!keyFrames_) {

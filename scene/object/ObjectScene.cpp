@@ -10,13 +10,15 @@ void Object::AddToScene() {
     parent_ = nullptr;
     nextSibling_ = nullptr;
     Object** link = &sRoot;
-    while (*link) link = &(*link)->nextSibling_;
+    while (*link)
+        link = &(*link)->nextSibling_;
     *link = this;
 }
 
 void Object::Unlink() {
     Object** link = parent_ ? &parent_->firstChild_ : &sRoot;
-    while (*link && *link != this) link = &(*link)->nextSibling_;
+    while (*link && *link != this)
+        link = &(*link)->nextSibling_;
     if (*link == this) {
         *link = nextSibling_;
         nextSibling_ = nullptr;
@@ -28,7 +30,8 @@ void Object::AddChild(Object* child) {
     child->parent_ = this;
     child->nextSibling_ = nullptr;
     Object** link = &firstChild_;
-    while (*link) link = &(*link)->nextSibling_;
+    while (*link)
+        link = &(*link)->nextSibling_;
     *link = child;
 }
 
@@ -71,11 +74,10 @@ int32_t Object::SortKey(OSIType type) {
         OSIType type;
         int32_t key;
     } kKeys[] = {
-        {"PROJ"_4cc, 0},  {"WRLD"_4cc, 1},  {"CAMF"_4cc, 2},   {"CAMR"_4cc, 3},
-        {"CAMT"_4cc, 4},  {"CAMI"_4cc, 5},  {"CAM "_4cc, 6},   {"LIGP"_4cc, 7},
-        {"LIGR"_4cc, 8},  {"LIGS"_4cc, 9},  {"MESH"_4cc, 10},  {"BSPH"_4cc, 11},
-        {"WAX "_4cc, 12}, {"TIN "_4cc, 13}, {"VSMO"_4cc, 14},  {"SHDR"_4cc, 998},
-        {"IMAG"_4cc, 999},
+        {"PROJ"_4cc, 0},   {"WRLD"_4cc, 1},   {"CAMF"_4cc, 2},  {"CAMR"_4cc, 3},  {"CAMT"_4cc, 4},
+        {"CAMI"_4cc, 5},   {"CAM "_4cc, 6},   {"LIGP"_4cc, 7},  {"LIGR"_4cc, 8},  {"LIGS"_4cc, 9},
+        {"MESH"_4cc, 10},  {"BSPH"_4cc, 11},  {"WAX "_4cc, 12}, {"TIN "_4cc, 13}, {"VSMO"_4cc, 14},
+        {"SHDR"_4cc, 998}, {"IMAG"_4cc, 999},
     };
     for (const auto& k : kKeys) {
         if (k.type == type) return k.key;
@@ -106,14 +108,18 @@ void Object::SortChildren(Object** head) {
             }
         }
     }
-    for (Object* o = *head; o; o = o->nextSibling_) SortChildren(&o->firstChild_);
+    for (Object* o = *head; o; o = o->nextSibling_)
+        SortChildren(&o->firstChild_);
 }
 
-void Object::SortScene() { SortChildren(&sRoot); }
+void Object::SortScene() {
+    SortChildren(&sRoot);
+}
 
 void Object::DeleteScene() {
     SortChildren(&sRoot);
-    while (sRoot) delete sRoot;
+    while (sRoot)
+        delete sRoot;
 }
 
 bool Object::InSelectionList() const {
@@ -127,13 +133,15 @@ void Object::AddToSelection(Object* object) {
     if (object->InSelectionList()) return;
     object->nextSelected_ = nullptr;
     Object** link = &sSelection;
-    while (*link) link = &(*link)->nextSelected_;
+    while (*link)
+        link = &(*link)->nextSelected_;
     *link = object;
 }
 
 void Object::RemoveFromSelection(Object* object) {
     Object** link = &sSelection;
-    while (*link && *link != object) link = &(*link)->nextSelected_;
+    while (*link && *link != object)
+        link = &(*link)->nextSelected_;
     if (*link == object) *link = object->nextSelected_;
     object->nextSelected_ = nullptr;
 }

@@ -15,7 +15,7 @@ TEST_F(ObjectTest, NewObjectDefaults) {
     EXPECT_EQ(o.colour >> 24, 0x30u);
     EXPECT_EQ(o.KeyFrames(), nullptr);
     EXPECT_EQ(o.GetParent(), nullptr);
-    EXPECT_FALSE(Object::IsInScene(&o));  // the base constructor puts it in no list
+    EXPECT_FALSE(Object::IsInScene(&o)); // the base constructor puts it in no list
     EXPECT_EQ(o.glowColour[0], 1.0f);
     EXPECT_EQ(o.glowIntensity, 0.0f);
     EXPECT_EQ(o.smoothingCos, 0.0f);
@@ -45,7 +45,7 @@ TEST_F(ObjectTest, ColourComesFromTheModelColourPreference) {
         uint32_t colour;
     } cases[] = {
         {1.0f, 0.5f, 0.0f, 0x30FF7F00},  // 127.5 truncates
-        {1.5f, -0.2f, 0.2f, 0x30FF0033},  // clamped; 51.000004 truncates to 51
+        {1.5f, -0.2f, 0.2f, 0x30FF0033}, // clamped; 51.000004 truncates to 51
         {0.6039216f, 0.7019608f, 1.0f, 0x309AB3FF},
     };
     for (const auto& c : cases) {
@@ -124,12 +124,12 @@ TEST_F(ObjectTest, PrepareSaveGoesToTheMaterial) {
     };
     TestObject o;
     OSIFileSpec destination;
-    EXPECT_EQ(o.PrepareSave(destination, nullptr), 0);  // no material
+    EXPECT_EQ(o.PrepareSave(destination, nullptr), 0); // no material
     auto* m = new SavingMaterial;
     o.material = m;
     EXPECT_EQ(o.PrepareSave(destination, nullptr), 259);
     EXPECT_EQ(m->calls, 1);
 }
 
-}  // namespace
-}  // namespace scenetest
+} // namespace
+} // namespace scenetest

@@ -10,11 +10,10 @@
 
 namespace scenetest {
 
-constexpr uint32_t kValueChunk = 0x4;  // the test object's own chunk (a float)
+constexpr uint32_t kValueChunk = 0x4; // the test object's own chunk (a float)
 constexpr uint32_t kKFValueChunk = 0x8;
 
-inline OSIErr WriteFloatChunk(OSIFile* f, int32_t* outSize, uint32_t mask, uint32_t tag,
-                              float v) {
+inline OSIErr WriteFloatChunk(OSIFile* f, int32_t* outSize, uint32_t mask, uint32_t tag, float v) {
     if (outSize) *outSize = 0;
     if (!(mask & tag) || !ChunkSizeOrWrite(outSize, 4)) return kOSINoErr;
     if (OSIErr err = WriteChunkHeader(f, tag, 4)) return err;
@@ -74,8 +73,8 @@ public:
 
 class TestObject : public Object {
 public:
-    float value = 0.0f;  // the animated state (part bit 1)
-    OSIMatrix local;     // the placement (part bit 0)
+    float value = 0.0f; // the animated state (part bit 1)
+    OSIMatrix local;    // the placement (part bit 0)
     TestMaterial* material = nullptr;
 
     explicit TestObject(OSIType type = "MESH"_4cc, const char* objectName = "Test") {
@@ -102,7 +101,8 @@ public:
         if (mask & kKeyPartPlacement) k->placement = local;
         if (mask & kKeyPartState) {
             k->value = value;
-            for (int i = 0; i < 3; ++i) k->glowColour[i] = glowColour[i];
+            for (int i = 0; i < 3; ++i)
+                k->glowColour[i] = glowColour[i];
             k->glowIntensity = glowIntensity;
             k->smoothingCos = smoothingCos;
         }
@@ -131,11 +131,11 @@ public:
     }
     // The chunk order of a mesh: class, id, flags, name, keyframes, colour, material, children.
     OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override {
-        return WriteRecord<TestObject>(
-            this, f, outSize, mask,
-            {&TestObject::WriteValueChunk, &Object::WriteIdChunk, &Object::WriteFlagsChunk,
-             &Object::WriteNameChunk, &Object::WriteKeyFrameChunks, &Object::WriteColourChunk,
-             &Object::WriteShaderChunk, &Object::WriteChildChunks});
+        return WriteRecord<TestObject>(this, f, outSize, mask,
+                                       {&TestObject::WriteValueChunk, &Object::WriteIdChunk,
+                                        &Object::WriteFlagsChunk, &Object::WriteNameChunk,
+                                        &Object::WriteKeyFrameChunks, &Object::WriteColourChunk,
+                                        &Object::WriteShaderChunk, &Object::WriteChildChunks});
     }
     OSIErr Read(OSIFile* f, int32_t bodySize) override {
         return ReadBody(f, bodySize, [&](uint32_t tag, int32_t n, bool* known) -> OSIErr {
@@ -146,7 +146,9 @@ public:
     }
 };
 
-inline Object* MakeTestObject() { return new (std::nothrow) TestObject; }
+inline Object* MakeTestObject() {
+    return new (std::nothrow) TestObject;
+}
 
 // A material-carrying object, as meshes are made with their default material.
 inline Object* MakeTestObjectWithMaterial() {
@@ -209,4 +211,4 @@ inline OSIErr ReadRecords(OSIFile* f, int32_t size) {
     return kOSINoErr;
 }
 
-}  // namespace scenetest
+} // namespace scenetest

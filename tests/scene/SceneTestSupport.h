@@ -17,7 +17,8 @@ using Bytes = std::vector<uint8_t>;
 
 // Big-endian 32-bit words and raw bytes appended to a byte array.
 inline void Put(Bytes& b, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(v >> s));
+    for (int s = 24; s >= 0; s -= 8)
+        b.push_back(uint8_t(v >> s));
 }
 inline void PutFloat(Bytes& b, float v) {
     uint32_t u;
@@ -72,4 +73,4 @@ private:
     int count_ = 0;
 };
 
-}  // namespace scenetest
+} // namespace scenetest
