@@ -1,0 +1,54 @@
+// Tagged chunks {tag, payload size, payload} of object records and keyframe bodies: header
+// writing and the bounded walk over a chunk list.
+#pragma once
+#include <cstdint>
+
+#include "platform/io/OSIFile.h"
+#include "platform/types/OSITypes.h"
+
+constexpr int32_t kChunkHeaderSize = 8;
+// A record or chunk list whose sizes do not fit together (negative, past the end of what holds
+// it, a reader running over its chunk, nesting too deep, a singleton as a child).
+constexpr OSIErr kChunkErrDamaged = kOSIErrOpen;
+
+OSIErr WriteChunkHeader(OSIFile* f, uint32_t tag, int32_t payloadSize);
+
+// Size of a fixed-payload chunk for the size pass. Returns true when the caller must write it
+// (no out size); with an out size it stores 8 + payload and the caller returns 0.
+inline bool ChunkSizeOrWrite(int32_t* outSize, int32_t payloadSize) {
+    if (outSize) {
+        *outSize = kChunkHeaderSize + payloadSize;
+        return false;
+    }
+    return true;
+}
+
+// Walks a chunk list of `size` bytes. For each chunk, handle(tag, payloadSize, &known) reads the
+// payload of a known tag; unknown tags are skipped. Every payload size is checked against what
+// remains of the list before anything is read, and the stream is moved to the declared end of
+// each chunk afterwards, so a reader that reads less than the payload leaves no bytes behind and
+// one that reads more is caught.
+template <class Handler> OSIErr ReadChunkList(OSIFile* f, int32_t size, Handler&& handle) {
+    if (size < 0) return kChunkErrDamaged;
+    int32_t remaining = size;
+    while (remaining > 0) {
+        if (remaining < kChunkHeaderSize) return kChunkErrDamaged;
+        uint32_t tag = 0;
+        int32_t payload = 0;
+        if (OSIErr err = f->ReadLong(&tag)) return err;
+        if (OSIErr err = f->ReadLong(&payload)) return err;
+        remaining -= kChunkHeaderSize;
+        if (payload < 0 || payload > remaining) return kChunkErrDamaged;
+        remaining -= payload;
+        const int64_t end = int64_t(f->Position()) + payload;
+        if (end > f->Length()) return kOSIErrEOF;
+        bool known = false;
+        if (OSIErr err = handle(tag, payload, &known)) return err;
+        const int64_t at = f->Position();
+        if (at > end) return kChunkErrDamaged;
+        if (at < end) {
+            if (OSIErr err = f->Seek(0, int32_t(end))) return err;
+        }
+    }
+    return kOSINoErr;
+}

@@ -1,0 +1,260 @@
+// Object: the base of every scene item (meshes, volumes, cameras, lights, materials, images, the
+// World and the Project): identity, flags, keyframes, colour, geometry lists, the scene lists and
+// hierarchy, the record and chunk format and the factory by type code.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+
+#include "platform/io/OSIFile.h"
+#include "scene/object/ChunkIO.h"
+#include "platform/types/OSIMatrix.h"
+#include "platform/types/OSIRay.h"
+#include "platform/types/OSIString.h"
+#include "platform/types/OSITypes.h"
+#include "scene/object/MeshRecords.h"
+#include "scene/object/ObjectKF.h"
+
+class OSIContext;
+class PlugInRecord;
+
+// Flag word bits.
+constexpr uint32_t kObjectPickSecond = 0x1;
+constexpr uint32_t kObjectSelected = 0x2;
+constexpr uint32_t kObjectPickBits = 0xF; // cleared whenever flags are read from a file
+constexpr uint32_t kObjectHasTrack = 0x10;
+constexpr uint32_t kObjectTrackExpanded = 0x20;
+constexpr uint32_t kObjectHidden = 0x40;
+constexpr uint32_t kObjectLocked = 0x80;
+constexpr uint32_t kObjectCastsShadows = 0x100;
+constexpr uint32_t kObjectReceivesShadows = 0x200;
+constexpr uint32_t kObjectInCameraViews = 0x800;
+constexpr uint32_t kObjectSecondaryRays = 0x1000;
+constexpr uint32_t kObjectGlows = 0x2000;
+constexpr uint32_t kObjectDisplayModeMask = 0xF0000;
+constexpr uint32_t kObjectFitMark = 0x200000;
+constexpr uint32_t kObjectMappingMask = 0xC00000;
+constexpr uint32_t kObjectDefaultFlags = 0x3B10;
+
+// Object-level chunk tags; each tag is also its bit in a write mask.
+constexpr uint32_t kChunkId = 0x1;
+constexpr uint32_t kChunkShader = 0x800;
+constexpr uint32_t kChunkKeyFrame = 0x1000;
+constexpr uint32_t kChunkName = 0x2000;
+constexpr uint32_t kChunkChild = 0x4000;
+constexpr uint32_t kChunkFlags = 0x8000;
+constexpr uint32_t kChunkColour = 0x80000;
+
+// Keyframe part mask: placement, the rest of the animated state, and "the children too".
+constexpr uint32_t kKeyPartPlacement = 0x1;
+constexpr uint32_t kKeyPartState = 0x2;
+constexpr uint32_t kKeyPartChildren = 0x80000000;
+
+// Child records nest at most this deep below the record being read.
+constexpr int kMaxRecordDepth = 64;
+
+class Object {
+public:
+    using Maker = Object* (*)();
+
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // ---- Factory ----
+    // A new object of the class for the code, or the singleton for the singleton codes; null
+    // for a code that is not an object class or whose class is not registered.
+    static Object* Create(OSIType type);
+    // Registers the maker of one of the object classes' codes; returns the previous maker.
+    // Codes that are no object class are refused (false in `accepted`).
+    static Maker RegisterType(OSIType type, Maker maker, bool* accepted = nullptr);
+    // The Project, the World and the four fixed view cameras exist once each.
+    static bool IsSingletonType(OSIType type);
+    // Model colour preference: the RGB of new objects (0..1 each).
+    static void SetNewObjectColour(float r, float g, float b);
+
+    // ---- Virtual interface, in slot order ----
+    virtual void Update() {}
+    virtual void Transform(const OSIMatrix& matrix, int32_t mode);
+    virtual OSIMatrix GetLocalMatrix();
+    virtual OSIMatrix GetWorldMatrix();
+    virtual void FreeGeometry();
+    virtual void Regenerate() {}
+    virtual Object* GetShader() { return nullptr; } // a material overrides with its Shader
+    virtual void FreeEdgeList();
+    virtual void DrawInView(OSIContext* context, uint32_t drawFlags);
+    virtual bool Select(const OSIRay* pick);
+    virtual bool Deselect(const OSIRay* pick);
+    virtual OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask);
+    virtual OSIErr Read(OSIFile* f, int32_t bodySize);
+    virtual OSIErr PrepareSave(const OSIFileSpec& destination, PlugInRecord* exporter);
+    virtual OSIErr NewKeyFrame(ObjectKF** out);
+    virtual void DeleteKeyFrame(ObjectKF* key);
+    virtual ObjectKF* FindKeyFrameById(int32_t keyId);
+    virtual OSIErr SetKeyFrameAt(float t, uint32_t mask);
+    virtual OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask);
+    virtual OSIErr SetTime(float t, uint32_t mask);
+    virtual ObjectKF* FindKeyFrameAt(float t);
+    virtual OSIErr DeleteKeyFrameAt(float t);
+    virtual OSIErr CopyFrom(Object* other);
+    virtual OSIErr BeginEditing() { return kOSINoErr; }
+    virtual OSIErr EndEditing() { return kOSINoErr; }
+    virtual void Draw(OSIContext* context, const OSIMatrix& view, uint32_t flags);
+
+    // ---- Identity ----
+    int32_t GetId() const { return id_; }
+    void SetId(int32_t id) { id_ = id; }
+    int32_t GetLoadedId() const { return loadedId_; }
+    int32_t GetLoadedParentId() const { return loadedParentId_; }
+    OSIType GetType() const { return type_; }
+    // Takes the next value of the one counter of object and keyframe ids.
+    static int32_t TakeNextId();
+
+    // ---- Scene lists and hierarchy ----
+    void AddToScene();
+    void Unlink();
+    void AddChild(Object* child);
+    Object* GetParent() const { return parent_; }
+    Object* GetFirstChild() const { return firstChild_; }
+    Object* GetNextSibling() const { return nextSibling_; }
+    Object* GetNextFlat() const { return nextFlat_; }
+    Object* GetNextSelected() const { return nextSelected_; }
+    OSIMatrix GetParentWorldMatrix();
+
+    static Object* RootList() { return sRoot; }
+    static Object* FlatList() { return sFlat; }
+    static Object* SelectionList() { return sSelection; }
+    static void BuildFlatList();
+    static bool IsInScene(const Object* object);
+    static Object* FindById(int32_t id);
+    static void SortScene();
+    static void SortChildren(Object** head);
+    static int CompareOrder(const Object* a, const Object* b);
+    static int32_t SortKey(OSIType type);
+    static void DeleteScene();
+    static void AddToSelection(Object* object);
+    static void RemoveFromSelection(Object* object);
+
+    // ---- Keyframes ----
+    ObjectKF* KeyFrames() const { return keyFrames_; }
+    int32_t CountKeyFrames() const;
+    void GetKeyFrameWeights(float t, KeyFrameWeights* w);
+    // Glow colour and intensity, and the smoothing cosine, blended from four keys.
+    void BlendGlowKeys(const ObjectKF* k0, const ObjectKF* k1, const ObjectKF* k2,
+                       const ObjectKF* k3, const KeyFrameWeights& w);
+    void BlendSmoothingKeys(const ObjectKF* k0, const ObjectKF* k1, const ObjectKF* k2,
+                            const ObjectKF* k3, const KeyFrameWeights& w);
+
+    // ---- Records and chunks ----
+    OSIErr WriteIdChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    OSIErr WriteFlagsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    OSIErr WriteNameChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    OSIErr WriteKeyFrameChunks(OSIFile* f, int32_t* outSize, uint32_t mask);
+    OSIErr WriteColourChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    OSIErr WriteShaderChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    OSIErr WriteChildChunks(OSIFile* f, int32_t* outSize, uint32_t mask);
+    // Readers get the payload size of their chunk; fixed layouts refuse a smaller payload.
+    OSIErr ReadIdChunk(OSIFile* f, int32_t size);
+    OSIErr ReadFlagsChunk(OSIFile* f, int32_t size);
+    OSIErr ReadNameChunk(OSIFile* f, int32_t size);
+    OSIErr ReadKeyFrameChunk(OSIFile* f, int32_t size);
+    OSIErr ReadColourChunk(OSIFile* f, int32_t size);
+    OSIErr ReadShaderChunk(OSIFile* f, int32_t size);
+    OSIErr ReadChildChunk(OSIFile* f, int32_t size);
+    // Puts back the ids stored in the file, here, in the keyframes and in every descendant.
+    void AdoptLoadedIds();
+
+    static void BeginExportWrite() { sExportWrite = true; }
+    static void EndExportWrite() { sExportWrite = false; }
+    static bool IsExportWrite() { return sExportWrite; }
+    static void BeginReread() { sReread = true; }
+    static void EndReread() { sReread = false; }
+    static bool IsReread() { return sReread; }
+
+    // ---- State shared with every subsystem ----
+    OSIString name;
+    uint32_t flags = kObjectDefaultFlags;
+    uint32_t colour; // 0xAARRGGBB, AA the ambient level
+    float glowColour[3] = {1.0f, 1.0f, 1.0f};
+    float glowIntensity = 0.0f; // 0..10
+    float smoothingCos = 0.0f;  // a corner below this dot product is shaded flat
+    MeshVertex* vertices = nullptr;
+    MeshFace* faces = nullptr;
+    ProxyFace* lowDetailFaces = nullptr;
+    MeshEdge* edges = nullptr;
+    // Filled by the document writer and the export command before a write.
+    uint32_t exportMark = 0;
+    int32_t exportVertexOffset = 0;
+    int32_t exportIndex = 0;
+    Object* exportNextSibling = nullptr;
+    Object* exportNextFlat = nullptr;
+    Object* exportFirstChild = nullptr;
+    Object* exportParent = nullptr;
+
+protected:
+    // The record protocol: a size pass over the chunk writers in the class's order, then, when
+    // writing, the type code, the body size and the writers again, stopping at the first error.
+    template <class C>
+    OSIErr WriteRecord(C* self, OSIFile* f, int32_t* outSize, uint32_t mask,
+                       std::initializer_list<OSIErr (C::*)(OSIFile*, int32_t*, uint32_t)> writers);
+    // Dispatches one of the base chunks; `known` tells whether the tag was one of them.
+    OSIErr ReadBaseChunk(OSIFile* f, uint32_t tag, int32_t size, bool* known);
+    // Reads a record body: the base chunks plus what `handle(tag, size, &known)` knows.
+    template <class Handler> OSIErr ReadBody(OSIFile* f, int32_t bodySize, Handler&& handle);
+
+    OSIType type_ = "????"_4cc;
+    ObjectKF* keyFrames_ = nullptr;
+
+private:
+    int32_t id_;
+    int32_t loadedId_ = 0;
+    int32_t loadedParentId_ = -1;
+    Object* parent_ = nullptr;
+    Object* firstChild_ = nullptr;
+    Object* nextSibling_ = nullptr;
+    Object* nextFlat_ = nullptr;
+    Object* nextSelected_ = nullptr;
+
+    static void AppendToFlatList(Object* first, Object** tail);
+    bool InSelectionList() const;
+
+    static Object* sRoot;
+    static Object* sFlat;
+    static Object* sSelection;
+    static bool sExportWrite;
+    static bool sReread;
+    static int sReadDepth;
+};
+
+// Point transform through the top three rows of M (no division by w).
+OSIVector3 MatrixTransformPoint(const OSIMatrix& m, const OSIVector3& p);
+
+template <class C>
+OSIErr
+Object::WriteRecord(C* self, OSIFile* f, int32_t* outSize, uint32_t mask,
+                    std::initializer_list<OSIErr (C::*)(OSIFile*, int32_t*, uint32_t)> writers) {
+    int32_t body = 0;
+    for (auto w : writers) {
+        int32_t part = 0;
+        if (OSIErr err = (self->*w)(f, &part, mask)) return err;
+        body += part;
+    }
+    if (outSize) {
+        *outSize = body + 8;
+        return kOSINoErr;
+    }
+    if (OSIErr err = f->WriteLong(int32_t(type_))) return err;
+    if (OSIErr err = f->WriteLong(body)) return err;
+    for (auto w : writers) {
+        if (OSIErr err = (self->*w)(f, nullptr, mask)) return err;
+    }
+    return kOSINoErr;
+}
+
+template <class Handler> OSIErr Object::ReadBody(OSIFile* f, int32_t bodySize, Handler&& handle) {
+    return ReadChunkList(f, bodySize, [&](uint32_t tag, int32_t size, bool* known) -> OSIErr {
+        if (OSIErr err = handle(tag, size, known)) return err;
+        if (*known) return kOSINoErr;
+        return ReadBaseChunk(f, tag, size, known);
+    });
+}
