@@ -1,0 +1,90 @@
+// The one 4x4 transform of the program: placements, cameras, projections, view presets, keyframe
+// decomposition. Single-precision value type; angles in radians.
+#pragma once
+#include <cstdint>
+
+#include "platform/types/OSIVector.h"
+
+// The program's pi and full turn. These exact values (not the full-precision ones) are part of
+// stored view presets and of every angle conversion; form angles in double, then store as float.
+constexpr double kOSIPi = 3.14159;
+constexpr double kOSITwoPi = 6.28318;
+
+// Sixteen floats, row-major: element 4 x row + column. The matrix acts on column vectors (p maps
+// to M p): elements 0-2, 4-6, 8-10 are the linear part (column c is where axis c goes), elements
+// 3, 7, 11 the translation, 12-15 the projection row, (0, 0, 0, 1) for affine matrices.
+// A x B applies B first. A trivial type: `OSIMatrix m;` leaves the elements unset, so load it
+// with SetIdentity (or a Set... operation) first.
+struct OSIMatrix {
+    float m[16];
+
+    float& operator[](int i) { return m[i]; }
+    float operator[](int i) const { return m[i]; }
+
+    OSIMatrix& SetIdentity();
+    // result = this x other; this and other may be result itself.
+    OSIMatrix& Multiply(OSIMatrix& result, const OSIMatrix& other) const;
+
+    // Post-multiplying operations: this = this x X.
+    void Translate(float x, float y, float z);
+    void Scale(float x, float y, float z);
+    void Rotate(float angle, float x, float y, float z);
+    void RotateEuler(float ax, float ay, float az);
+
+    // Rotation about an arbitrary (not necessarily unit) axis, right-handed; a zero axis is Z.
+    void SetRotation(float angle, float x, float y, float z);
+    // Rz(az) x Rx(ax) x Ry(ay): on a column vector Y turns first, then X, then Z.
+    void SetEulerRotation(float ax, float ay, float az);
+    // Pre-multiplies by a turn of 0.001 k radians per pixel of drag: horizontal drags turn about
+    // Y, vertical ones about X, in the space the matrix maps into.
+    void RotateTrackball(float dx, float dy, float k);
+
+    // Viewing matrix: the eye looks down its local -Z, +Y up, +X right. Eye equal to target, or
+    // up parallel to the view direction, is the caller's to avoid.
+    void LookAt(float eyeX, float eyeY, float eyeZ, float targetX, float targetY, float targetZ,
+                float upX, float upY, float upZ);
+    // Projections to pixels, y down. The field of view spans the smaller side of the viewport;
+    // near and far are positive distances, far != near (and fov != 0) is the caller's to ensure.
+    void SetPerspective(float fov, float width, float height, float nearZ, float farZ);
+    void SetOrthographic(float scale, float width, float height, float nearZ, float farZ);
+
+    void Transpose();
+    // Inverts in place. Returns false for a singular matrix (a pivot that is zero or lost in
+    // rounding); the matrix is then finite but no inverse: the missing pivots give zero factors
+    // and zero solution components instead of divisions.
+    bool Invert();
+    // LU with scaled partial pivoting of the transposed storage (element (i, j) is m[4j + i]);
+    // returns false when a pivot is zero or indistinguishable from rounding noise (it is then
+    // stored as exactly 0). Used by Invert.
+    bool DecomposeLU(int32_t permutation[4]);
+    // Solves against the factors of DecomposeLU; rhs is overwritten; zero pivots give zeros.
+    void SolveLU(float rhs[4], float solution[4], const int32_t permutation[4]) const;
+
+    // Divides rows 0, 1 and 2 (their first three elements) by their length; no zero test.
+    void NormalizeRows();
+
+    // Decomposition of a placement T x R x S: each keeps only its part of the matrix.
+    // ExtractRotation turns a zero-length column into (1, 0, 0) whichever column it is.
+    void ExtractRotation();
+    void ExtractScale();
+    void ExtractTranslation();
+    // (ax, ay, az) of SetEulerRotation, each in [0, 6.28318]: negative angles come back as a
+    // full turn minus their size. Exact for ax within (-pi/2, pi/2); scale is ignored.
+    OSIVector3 GetEulerAngles() const;
+    // Lengths of columns 0, 1 and 2.
+    OSIVector3 GetScale() const;
+    // (m3, m7, m11).
+    OSIVector3 GetTranslation() const;
+
+    // View-direction presets 0-6: front, right, top, back, left, bottom, iso. Other indexes leave
+    // the matrix unchanged. The Find operations answer the preset this matrix equals bit for bit,
+    // else -1, so presets saved with a document are recognised when read back.
+    void SetStandardView(int32_t index);
+    int32_t FindStandardView() const;
+    // The model view's rotation presets 0-6 (1, 2, 4, 5 are the transposed view presets; 6 is
+    // not the inverse of view preset 6).
+    void SetStandardViewInverse(int32_t index);
+    int32_t FindStandardViewInverse() const;
+};
+
+static_assert(sizeof(OSIMatrix) == 64);
