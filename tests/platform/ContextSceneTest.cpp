@@ -8,26 +8,14 @@
 #include <fstream>
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "buildtools/rescomp/ResPict.h"
 #include "platform/draw/OSIContext.h"
 #include "platform/draw/OSIContextOpenGL.h"
 #include "platform/image/OSIImage.h"
+#include "tests/fixtures/LeakCheck.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
-struct LeakCheckOff {
-    LeakCheckOff() { __lsan_disable(); }
-    ~LeakCheckOff() { __lsan_enable(); }
-};
-#else
-struct LeakCheckOff {};
-#endif
-
 constexpr int kWidth = 160, kHeight = 120;
 const float kLight[3] = {2.5f, 4.0f, 3.0f};
 
@@ -144,7 +132,6 @@ TEST(ContextScene, SoftDrawMatchesGolden) {
 TEST(ContextScene, OpenGLAgreesWithSoftDraw) {
     std::unique_ptr<OSIImage> gl;
     {
-        // The GL driver keeps a few allocations of its own for the life of the process.
         LeakCheckOff driverAllocations;
         if (OSILoadOpenGL() != 0) GTEST_SKIP() << "no OpenGL through EGL on this machine";
         ASSERT_EQ(OSIContext::CountRenderers(), 2);
