@@ -72,7 +72,8 @@ void OSIImage::Fill() {
 void OSIImage::FillRect(const OSIRect& r) {
     const Span2 c = Cut(r, width_, height_);
     if (c.Empty()) return;
-    for (int32_t y = c.y0; y < c.y1; ++y) std::fill(Row(y) + c.x0, Row(y) + c.x1, color_ & 0xFFFFFFu);
+    for (int32_t y = c.y0; y < c.y1; ++y)
+        std::fill(Row(y) + c.x0, Row(y) + c.x1, color_ & 0xFFFFFFu);
 }
 
 void OSIImage::BlendColorRect(const OSIRect& r, int32_t a) {
@@ -87,7 +88,8 @@ void OSIImage::BlendColorRect(const OSIRect& r, int32_t a) {
 
 void OSIImage::CopyRect(const OSIImage& source, const OSIRect& sourceRect,
                         const OSIRect& destRect) {
-    const Span2 o = CopyWindow(sourceRect, destRect, source.width_, source.height_, width_, height_);
+    const Span2 o =
+        CopyWindow(sourceRect, destRect, source.width_, source.height_, width_, height_);
     if (o.Empty()) return;
     for (int32_t dy = o.y0; dy < o.y1; ++dy) {
         const uint32_t* s = source.Row(sourceRect.top + dy) + sourceRect.left;
@@ -98,7 +100,8 @@ void OSIImage::CopyRect(const OSIImage& source, const OSIRect& sourceRect,
 
 void OSIImage::BlendRect(const OSIImage& source, const OSIRect& sourceRect,
                          const OSIRect& destRect) {
-    const Span2 o = CopyWindow(sourceRect, destRect, source.width_, source.height_, width_, height_);
+    const Span2 o =
+        CopyWindow(sourceRect, destRect, source.width_, source.height_, width_, height_);
     if (o.Empty()) return;
     for (int32_t dy = o.y0; dy < o.y1; ++dy) {
         const uint32_t* s = source.Row(sourceRect.top + dy) + sourceRect.left;

@@ -85,10 +85,13 @@ void OSIImage::MultiplyBy(const OSIImage& weights, const OSIRect& weightRect,
     } else {
         return;
     }
-    const int32_t x0 = std::max<int32_t>(destRect.left, 0), x1 = std::min<int32_t>(destRect.right, width_);
-    const int32_t y0 = std::max<int32_t>(destRect.top, 0), y1 = std::min<int32_t>(destRect.bottom, height_);
+    const int32_t x0 = std::max<int32_t>(destRect.left, 0);
+    const int32_t x1 = std::min<int32_t>(destRect.right, width_);
+    const int32_t y0 = std::max<int32_t>(destRect.top, 0);
+    const int32_t y1 = std::min<int32_t>(destRect.bottom, height_);
     for (int32_t y = y0; y < y1; ++y) {
-        const uint32_t* w = weights.Row(weightRect.top + (y - destRect.top) * rowStep) + weightRect.left;
+        const uint32_t* w =
+            weights.Row(weightRect.top + (y - destRect.top) * rowStep) + weightRect.left;
         uint32_t* d = Row(y);
         for (int32_t x = x0; x < x1; ++x)
             d[x] = Scale(d[x], std::min<uint32_t>(w[(x - destRect.left) * colStep], 256));

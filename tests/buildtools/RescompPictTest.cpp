@@ -73,7 +73,8 @@ TEST(RescompPict, DamagedInputsAreErrors) {
     Bytes zero = good;
     zero[17] = 0;  // right = 0: no width
     bad.push_back(zero);
-    for (const Bytes& b : bad) EXPECT_THROW(rescomp::DecompilePict(b), rescomp::ResError) << b.size();
+    for (const Bytes& b : bad)
+        EXPECT_THROW(rescomp::DecompilePict(b), rescomp::ResError) << b.size();
 
     const Bytes notPng = {0x89, 'P', 'N', 'G', 1, 2, 3};
     EXPECT_THROW(rescomp::CompilePict(notPng), rescomp::ResError);

@@ -91,7 +91,8 @@ TEST(Picture, DamagedFilesAreNull) {
     Bytes huge = Header(0, 0, 32767, 32767);
     huge.resize(41 + 2000, 0x7F);  // repeats of 128 would need ~42 MB
     cases.push_back({"huge frame, some data", huge});
-    for (const Case& c : cases) EXPECT_EQ(Load(box, c.file), nullptr) << c.what << " " << c.file.size();
+    for (const Case& c : cases)
+        EXPECT_EQ(Load(box, c.file), nullptr) << c.what << " " << c.file.size();
     EXPECT_TRUE(Load(box, good));
 }
 
@@ -102,7 +103,8 @@ TEST(Picture, CompiledPngsLoadPixelIdentical) {
     p.height = 7;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
-            p.pixels.push_back(x < 140 ? 0xFF0000FFu + uint32_t(y) : (uint32_t(x * 2654435761u) ^ y));
+            p.pixels.push_back(x < 140 ? 0xFF0000FFu + uint32_t(y)
+                                       : (uint32_t(x * 2654435761u) ^ uint32_t(y)));
     const Bytes png = rescomp::WritePng(p);
     box.PutProgramResource("PICT", 501, rescomp::CompilePict(png));
     std::unique_ptr<OSIImage> im(OSILoadPicture(501));
