@@ -1,5 +1,6 @@
-// Fixture of the camera and light tests: registers their type codes, checks that the scene's
-// deletion leaves no light on either list and no fixed camera behind; matrix comparison.
+// Fixture of the camera and light tests: registers their type codes for the test's lifetime,
+// checks that the scene's deletion leaves no light on either list and no fixed camera behind;
+// matrix comparison.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -16,8 +17,14 @@ namespace scenetest {
 class CameraLightTest : public SceneTest {
 protected:
     CameraLightTest() {
+        for (int i = 0; i < kCodes; ++i)
+            saved_[i] = Object::RegisterType(kCode[i], nullptr);
         Camera::RegisterTypes();
         Light::RegisterTypes();
+    }
+    ~CameraLightTest() override {
+        for (int i = 0; i < kCodes; ++i)
+            Object::RegisterType(kCode[i], saved_[i]);
     }
     void TearDown() override {
         SceneTest::TearDown();
@@ -28,6 +35,12 @@ protected:
         EXPECT_EQ(CameraTop::Instance(), nullptr);
         EXPECT_EQ(CameraIso::Instance(), nullptr);
     }
+
+private:
+    static constexpr int kCodes = 8;
+    static constexpr OSIType kCode[kCodes] = {"CAM "_4cc, "CAMF"_4cc, "CAMR"_4cc, "CAMT"_4cc,
+                                              "CAMI"_4cc, "LIGP"_4cc, "LIGS"_4cc, "LIGR"_4cc};
+    Object::Maker saved_[kCodes];
 };
 
 inline void ExpectMatrixNear(const OSIMatrix& m, std::initializer_list<float> expected,
