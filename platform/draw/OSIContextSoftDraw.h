@@ -1,0 +1,52 @@
+// OSIContextSoftDraw: the software renderer. Draws into a 32-bit OSIImage with a float depth
+// buffer through the rasteriser of OSISoftRaster; always available, renderer index 0.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/draw/OSIContext.h"
+#include "platform/draw/OSISoftRaster.h"
+
+class OSIContextSoftDraw : public OSIContext {
+public:
+    // A context drawing straight into the caller's image, which it does not own. Throws an
+    // integer 0 when the depth buffer cannot be had; null only without memory for the object.
+    static OSIContextSoftDraw* CreateForImage(OSIImage* image);
+    static bool IsAvailable() { return true; }
+
+    explicit OSIContextSoftDraw(OSIImage* image);
+    ~OSIContextSoftDraw() override;
+
+    OSIString GetName() const override;
+    OSIPoint GetSize() const override;
+    OSIErr SetTexture(const OSIImage& image) override;
+    void FreeTexture() override;
+    OSIErr BeginFrame(float r, float g, float b) override;
+    void EndFrame() override;
+    void Begin(int32_t mode) override;
+    void End() override;
+    void Vertex(float x, float y, float z) override;
+    void Vertex(const float* xyz) override;
+
+private:
+    OSI_SOFT_RASTER_OPERATIONS(friend)
+    friend struct OSISoftPass;  // the rasteriser's clipping and projection helper
+
+    uint32_t* pixels_ = nullptr;
+    std::unique_ptr<float[]> depth_;
+    int32_t stride_ = 0;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    std::vector<uint32_t> texture_;  // rows bottom-up; empty when there is none
+    int32_t textureWidth_ = 0;
+    int32_t textureHeight_ = 0;
+    int32_t mode_ = -1;
+    // The vertex pool and the clipper's index lists. Each context has its own, so contexts on
+    // different threads cannot disturb each other's primitives.
+    OSISoftVertex pool_[kOSISoftPoolSize];
+    int32_t count_ = 0;
+    int32_t poolUsed_ = 0;
+    bool loopOpen_ = false;
+    int32_t listA_[kOSISoftPoolSize];
+    int32_t listB_[kOSISoftPoolSize];
+};
