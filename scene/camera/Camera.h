@@ -37,6 +37,9 @@ public:
     // Placement and handles.
     void Transform(const OSIMatrix& m, int32_t mode) override;
     OSIMatrix GetLocalMatrix() override;
+    // The icon in the camera's frame: body at the eye, aim line, target marker; a selected
+    // handle's pieces are red. Leaves the camera's world frame in the modelview.
+    void DrawInView(OSIContext* context, uint32_t drawFlags) override;
     int32_t PickDistance(const OSIRay& ray, float* distance) override;
     bool Select(const OSIRay* pick) override;
     bool Deselect(const OSIRay* pick) override;

@@ -13,6 +13,9 @@ public:
 
     void Transform(const OSIMatrix& m, int32_t mode) override;
     OSIMatrix GetLocalMatrix() override;
+    // Aim line, body facing the target and target marker; a selected handle's pieces are red,
+    // the others yellow.
+    void DrawInView(OSIContext* context, uint32_t drawFlags) override;
     int32_t PickDistance(const OSIRay& ray, float* distance) override;
     bool Select(const OSIRay* pick) override;
     bool Deselect(const OSIRay* pick) override;
@@ -31,6 +34,9 @@ public:
 
     void Transform(const OSIMatrix& m, int32_t mode) override;
     OSIMatrix GetLocalMatrix() override;
+    // Aim line, body facing the target and target marker; a selected handle's pieces are red,
+    // the others yellow.
+    void DrawInView(OSIContext* context, uint32_t drawFlags) override;
     int32_t PickDistance(const OSIRay& ray, float* distance) override;
     bool Select(const OSIRay* pick) override;
     bool Deselect(const OSIRay* pick) override;
@@ -52,6 +58,8 @@ public:
     // Moves the position whether or not the light is selected; the target is never read.
     void Transform(const OSIMatrix& m, int32_t mode) override;
     OSIMatrix GetLocalMatrix() override;
+    // The body alone, upright in world axes at the light.
+    void DrawInView(OSIContext* context, uint32_t drawFlags) override;
     int32_t PickDistance(const OSIRay& ray, float* distance) override;
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
     OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
