@@ -31,9 +31,8 @@ ObjectKF* CameraOneKF::FindKeyFrameAt(float) {
     return keyFrames_;
 }
 
-void CameraOneKF::SetFixedView(OSIType type, uint32_t flagWord, int16_t nameIndex,
-                               int32_t locked, const OSIVector3& eyePoint,
-                               const OSIVector3& planeNormal) {
+void CameraOneKF::SetFixedView(OSIType type, uint32_t flagWord, int16_t nameIndex, int32_t locked,
+                               const OSIVector3& eyePoint, const OSIVector3& planeNormal) {
     type_ = type;
     flags = flagWord;
     name.GetIndString(kSceneNamesList, nameIndex);

@@ -50,8 +50,7 @@ OSIErr CameraKF::WriteProjectionChunk(OSIFile* f, int32_t* outSize, uint32_t mas
     if (outSize) *outSize = 0;
     if (!(mask & kCameraKFChunkProjection) || !ChunkSizeOrWrite(outSize, kProjectionPayload))
         return kOSINoErr;
-    if (OSIErr err = WriteChunkHeader(f, kCameraKFChunkProjection, kProjectionPayload))
-        return err;
+    if (OSIErr err = WriteChunkHeader(f, kCameraKFChunkProjection, kProjectionPayload)) return err;
     if (OSIErr err = WriteFloats(f, kCameraKFOrthoScale, &orthoScale, 1)) return err;
     return WriteFloats(f, kCameraKFFieldOfView, &fieldOfView, 1);
 }

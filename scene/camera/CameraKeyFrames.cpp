@@ -56,10 +56,10 @@ OSIErr Camera::SetTime(float t, uint32_t mask) {
         UpdateUpVector();
     }
     if (mask & kKeyPartState) {
-        orthoScale = KeyBlendFloat(k0->orthoScale, k1->orthoScale, k2->orthoScale,
-                                   k3->orthoScale, w);
-        fieldOfView = KeyBlendFloat(k0->fieldOfView, k1->fieldOfView, k2->fieldOfView,
-                                    k3->fieldOfView, w);
+        orthoScale =
+            KeyBlendFloat(k0->orthoScale, k1->orthoScale, k2->orthoScale, k3->orthoScale, w);
+        fieldOfView =
+            KeyBlendFloat(k0->fieldOfView, k1->fieldOfView, k2->fieldOfView, k3->fieldOfView, w);
     }
     return Object::SetTime(t, mask);
 }

@@ -21,9 +21,8 @@ OSIErr Camera::WriteCameraChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
     if (OSIErr err = WriteChunkHeader(f, kCameraChunkPerspective, 4)) return err;
     if (OSIErr err = f->WriteLong(perspective)) return err;
     if (OSIErr err = WriteChunkHeader(f, kCameraChunkWorkPlane, 4 * kWorkPlaneFloats)) return err;
-    const float plane[kWorkPlaneFloats] = {workPlanePoint.x,  workPlanePoint.y,
-                                           workPlanePoint.z,  workPlaneNormal.x,
-                                           workPlaneNormal.y, workPlaneNormal.z};
+    const float plane[kWorkPlaneFloats] = {workPlanePoint.x,  workPlanePoint.y,  workPlanePoint.z,
+                                           workPlaneNormal.x, workPlaneNormal.y, workPlaneNormal.z};
     return f->WriteLongs(plane, kWorkPlaneFloats);
 }
 

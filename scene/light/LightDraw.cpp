@@ -8,7 +8,7 @@
 #include "scene/light/LightKinds.h"
 
 namespace {
-constexpr float kCross[6][3] = {{-15, 0, 0}, {15, 0, 0}, {0, -15, 0},
+constexpr float kCross[6][3] = {{-15, 0, 0}, {15, 0, 0},  {0, -15, 0},
                                 {0, 15, 0},  {0, 0, -15}, {0, 0, 15}};
 // The octahedron of radius 10 as two fans, counter-clockwise seen from outside.
 constexpr float kUpperFan[6][3] = {{0, 10, 0},  {10, 0, 0}, {0, 0, -10},

@@ -13,8 +13,8 @@ public:
     // The ray origin + t x direction (t in (0, 1), or any t > 0 when unbounded) against the
     // shadow-casting faces: 0 nothing hit, 1 an opaque face (transmission set to 0), 2 only
     // transparent faces (transmission filtered by each).
-    virtual int32_t SceneShadowTest(const float origin[3], const float direction[3],
-                                    bool unbounded, float transmission[3]) = 0;
+    virtual int32_t SceneShadowTest(const float origin[3], const float direction[3], bool unbounded,
+                                    float transmission[3]) = 0;
     // True at the first face of any object hit by the ray.
     virtual bool SceneOcclusionTest(const float origin[3], const float direction[3],
                                     bool unbounded) = 0;

@@ -43,8 +43,7 @@ private:
     Object::Maker saved_[kCodes];
 };
 
-inline void ExpectMatrixNear(const OSIMatrix& m, std::initializer_list<float> expected,
-                             float eps) {
+inline void ExpectMatrixNear(const OSIMatrix& m, std::initializer_list<float> expected, float eps) {
     int i = 0;
     for (float e : expected) {
         EXPECT_NEAR(m[i], e, eps) << "element " << i;

@@ -187,9 +187,9 @@ TEST_F(CameraViewTest, DefaultNamesComeFromTheSceneNamesList) {
     EXPECT_EQ(CameraRight::Get()->name.Std(), "Right");
     EXPECT_EQ(CameraTop::Get()->name.Std(), "Top");
     EXPECT_EQ(CameraIso::Get()->name.Std(), "Isometric");
-    for (Light* l : {static_cast<Light*>(LightParallel::Create()),
-                     static_cast<Light*>(LightSpot::Create()),
-                     static_cast<Light*>(LightRadial::Create())})
+    for (Light* l :
+         {static_cast<Light*>(LightParallel::Create()), static_cast<Light*>(LightSpot::Create()),
+          static_cast<Light*>(LightRadial::Create())})
         EXPECT_EQ(l->name.Std(), "Light");
 }
 

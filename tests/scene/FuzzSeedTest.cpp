@@ -32,10 +32,10 @@ TEST_F(FuzzSeedTest, SeedsAreTheRecordsOfTheseScenes) {
             c->AddChild(s);
         },
         [] {
-            for (Camera* c : {static_cast<Camera*>(CameraFront::Get()),
-                              static_cast<Camera*>(CameraRight::Get()),
-                              static_cast<Camera*>(CameraTop::Get()),
-                              static_cast<Camera*>(CameraIso::Get())})
+            for (Camera* c :
+                 {static_cast<Camera*>(CameraFront::Get()),
+                  static_cast<Camera*>(CameraRight::Get()), static_cast<Camera*>(CameraTop::Get()),
+                  static_cast<Camera*>(CameraIso::Get())})
                 c->SetKeyFrameAt(0, kKeyPartsAll);
         },
         [] {

@@ -23,9 +23,8 @@ std::vector<TwoPoint> MakeTwoPointObjects() {
     Camera* c = Camera::Create();
     LightParallel* p = LightParallel::Create();
     LightSpot* s = LightSpot::Create();
-    std::vector<TwoPoint> v = {{c, &c->eye, &c->target},
-                               {p, &p->position, &p->target},
-                               {s, &s->position, &s->target}};
+    std::vector<TwoPoint> v = {
+        {c, &c->eye, &c->target}, {p, &p->position, &p->target}, {s, &s->position, &s->target}};
     for (TwoPoint& t : v) {
         *t.first = {0, 0, 0};
         *t.target = {100, 0, 0};
@@ -196,21 +195,18 @@ TEST_F(HandleTest, CameraTransformKeepsTheBank) {
 
 TEST_F(HandleTest, LocalFramesAtTheTarget) {
     LightParallel* p = LightParallel::Create();
-    ExpectMatrixNear(p->GetLocalMatrix(),
-                     {1, 0, 0, 0, 0, 0.70711f, 0.70711f, 150, 0, -0.70711f, 0.70711f, 150, 0, 0, 0,
-                      1},
-                     1e-4f);
+    ExpectMatrixNear(
+        p->GetLocalMatrix(),
+        {1, 0, 0, 0, 0, 0.70711f, 0.70711f, 150, 0, -0.70711f, 0.70711f, 150, 0, 0, 0, 1}, 1e-4f);
     LightSpot* s = LightSpot::Create();
     s->position = s->target = {10, 20, 30};
     ExpectMatrixNear(s->GetLocalMatrix(), {1, 0, 0, 10, 0, 1, 0, 20, 0, 0, 1, 29, 0, 0, 0, 1},
                      1e-5f);
     s->position = {0, 100, 0};
     s->target = {0, 0, 0};
-    ExpectMatrixNear(s->GetLocalMatrix(), {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1},
-                     1e-5f);
+    ExpectMatrixNear(s->GetLocalMatrix(), {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1}, 1e-5f);
     LightRadial* r = LightRadial::Create();
-    ExpectMatrixNear(r->GetLocalMatrix(), {1, 0, 0, 0, 0, 1, 0, 200, 0, 0, 1, 200, 0, 0, 0, 1},
-                     0);
+    ExpectMatrixNear(r->GetLocalMatrix(), {1, 0, 0, 0, 0, 1, 0, 200, 0, 0, 1, 200, 0, 0, 0, 1}, 0);
 
     // The camera frame maps its origin to the target and (0, 0, d) to the eye; a child rides
     // on that frame.

@@ -38,9 +38,8 @@ public:
     void Begin(int32_t mode) override { prims.push_back({mode, {}}); }
     void Vertex(float x, float y, float z) override {
         const float* c = GetCurrentColor();
-        prims.back().v.push_back({{x, y, z},
-                                  MatrixTransformPoint(GetModelviewMatrix(), {x, y, z}),
-                                  {c[0], c[1], c[2]}});
+        prims.back().v.push_back(
+            {{x, y, z}, MatrixTransformPoint(GetModelviewMatrix(), {x, y, z}), {c[0], c[1], c[2]}});
     }
     void LoadMatrix(const OSIMatrix& m) override {
         OSIContext::LoadMatrix(m);
@@ -119,8 +118,8 @@ TEST_F(IconTest, CameraIconVerticesColoursAndWinding) {
 }
 
 TEST_F(IconTest, TwoPointLightIcon) {
-    for (Light* l : {static_cast<Light*>(LightParallel::Create()),
-                     static_cast<Light*>(LightSpot::Create())}) {
+    for (Light* l :
+         {static_cast<Light*>(LightParallel::Create()), static_cast<Light*>(LightSpot::Create())}) {
         l->position = {0, 0, 100};
         l->target = {0, 0, 0};
         l->flags |= kHandleFirst;

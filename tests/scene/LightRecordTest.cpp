@@ -73,8 +73,8 @@ TEST_F(LightRecordTest, RecordWithOneKeyIs440GoldenBytes) {
     EXPECT_EQ(size, 40);
 
     Bytes expected;
-    for (uint32_t w : {"LIGS"_4cc, 432u, 1u, 8u, 3u, 0xFFFFFFFFu, 0x8000u, 4u, 0x3B10u, 0x2000u,
-                       256u})
+    for (uint32_t w :
+         {"LIGS"_4cc, 432u, 1u, 8u, 3u, 0xFFFFFFFFu, 0x8000u, 4u, 0x3B10u, 0x2000u, 256u})
         Put(expected, w);
     PutName(expected, "Spot");
     const Bytes key = KeyRecord(SettingsChunk(true));
