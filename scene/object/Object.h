@@ -14,6 +14,7 @@
 #include "scene/object/MeshRecords.h"
 #include "scene/object/ObjectKF.h"
 
+class Camera;
 class OSIContext;
 class PlugInRecord;
 
@@ -48,6 +49,7 @@ constexpr uint32_t kChunkColour = 0x80000;
 constexpr uint32_t kKeyPartPlacement = 0x1;
 constexpr uint32_t kKeyPartState = 0x2;
 constexpr uint32_t kKeyPartChildren = 0x80000000;
+constexpr uint32_t kKeyPartsAll = 0x7FFFFFFF; // every part of the object alone
 
 // Child records nest at most this deep below the record being read.
 constexpr int kMaxRecordDepth = 64;
@@ -83,8 +85,18 @@ public:
     virtual Object* GetShader() { return nullptr; } // a material overrides with its Shader
     virtual void FreeEdgeList();
     virtual void DrawInView(OSIContext* context, uint32_t drawFlags);
+    // 0 for a miss; otherwise the handle bits a click there selects (2 for a whole object), with
+    // the distance along the ray. The base tests the faces through the world matrix.
+    virtual int32_t PickDistance(const OSIRay& ray, float* distance);
     virtual bool Select(const OSIRay* pick);
     virtual bool Deselect(const OSIRay* pick);
+    // Fills the view positions of the object's points through matrix x world matrix and returns
+    // the first; null for an object without points.
+    virtual MeshVertex* TransformToView(const OSIMatrix& matrix);
+    // Bracket every rendered frame. The base evaluates the object at the time (every part, not
+    // the children); classes with geometry or lighting to place add their own preparation.
+    virtual OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera);
+    virtual void EndRender(float t);
     virtual OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask);
     virtual OSIErr Read(OSIFile* f, int32_t bodySize);
     virtual OSIErr PrepareSave(const OSIFileSpec& destination, PlugInRecord* exporter);

@@ -1,0 +1,109 @@
+// The camera keyframe record: id, time, the transform chunk (eye, target, bank) and the
+// projection chunk (orthographic scale, field of view), each value in a sub-chunk of its own.
+#include "scene/camera/CameraKF.h"
+
+#include <new>
+
+#include "scene/object/ChunkIO.h"
+
+namespace {
+OSIErr WriteFloats(OSIFile* f, uint32_t tag, const float* v, int32_t n) {
+    if (OSIErr err = WriteChunkHeader(f, tag, 4 * n)) return err;
+    return f->WriteLongs(v, n);
+}
+
+// A fixed-size value refuses a smaller payload; the chunk walk skips what follows the values.
+OSIErr ReadFloats(OSIFile* f, int32_t size, float* v, int32_t n) {
+    if (size < 4 * n) return kChunkErrDamaged;
+    return f->ReadLongs(v, n);
+}
+
+constexpr int32_t kTransformPayload = 3 * kChunkHeaderSize + 12 + 12 + 4;
+constexpr int32_t kProjectionPayload = 2 * kChunkHeaderSize + 4 + 4;
+} // namespace
+
+CameraKF* CameraKF::Create() {
+    try {
+        return new CameraKF;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+OSIErr CameraKF::Write(OSIFile* f, int32_t* outSize, uint32_t mask) {
+    return WriteBody<CameraKF>(this, f, outSize, mask,
+                               {&CameraKF::WriteIdChunk, &CameraKF::WriteTimeChunk,
+                                &CameraKF::WriteTransformChunk, &CameraKF::WriteProjectionChunk});
+}
+
+OSIErr CameraKF::WriteTransformChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
+    if (outSize) *outSize = 0;
+    if (!(mask & kCameraKFChunkTransform) || !ChunkSizeOrWrite(outSize, kTransformPayload))
+        return kOSINoErr;
+    if (OSIErr err = WriteChunkHeader(f, kCameraKFChunkTransform, kTransformPayload)) return err;
+    if (OSIErr err = WriteFloats(f, kCameraKFEye, &eye.x, 3)) return err;
+    if (OSIErr err = WriteFloats(f, kCameraKFTarget, &target.x, 3)) return err;
+    return WriteFloats(f, kCameraKFBank, &bank, 1);
+}
+
+OSIErr CameraKF::WriteProjectionChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
+    if (outSize) *outSize = 0;
+    if (!(mask & kCameraKFChunkProjection) || !ChunkSizeOrWrite(outSize, kProjectionPayload))
+        return kOSINoErr;
+    if (OSIErr err = WriteChunkHeader(f, kCameraKFChunkProjection, kProjectionPayload)) return err;
+    if (OSIErr err = WriteFloats(f, kCameraKFOrthoScale, &orthoScale, 1)) return err;
+    return WriteFloats(f, kCameraKFFieldOfView, &fieldOfView, 1);
+}
+
+OSIErr CameraKF::Read(OSIFile* f, int32_t size) {
+    return ReadChunkList(f, size, [&](uint32_t tag, int32_t n, bool* known) -> OSIErr {
+        switch (tag) {
+        case kCameraKFChunkTransform:
+            *known = true;
+            return ReadTransformChunk(f, n);
+        case kCameraKFChunkProjection:
+            *known = true;
+            return ReadProjectionChunk(f, n);
+        case kKFChunkId:
+            *known = true;
+            return ReadIdChunk(f, n);
+        case kKFChunkTime:
+            *known = true;
+            return ReadTimeChunk(f, n);
+        default:
+            return kOSINoErr; // glow and smoothing are no part of a camera key
+        }
+    });
+}
+
+OSIErr CameraKF::ReadTransformChunk(OSIFile* f, int32_t size) {
+    return ReadChunkList(f, size, [&](uint32_t tag, int32_t n, bool* known) -> OSIErr {
+        *known = true;
+        switch (tag) {
+        case kCameraKFEye:
+            return ReadFloats(f, n, &eye.x, 3);
+        case kCameraKFTarget:
+            return ReadFloats(f, n, &target.x, 3);
+        case kCameraKFBank:
+            return ReadFloats(f, n, &bank, 1);
+        default:
+            *known = false;
+            return kOSINoErr;
+        }
+    });
+}
+
+OSIErr CameraKF::ReadProjectionChunk(OSIFile* f, int32_t size) {
+    return ReadChunkList(f, size, [&](uint32_t tag, int32_t n, bool* known) -> OSIErr {
+        *known = true;
+        switch (tag) {
+        case kCameraKFOrthoScale:
+            return ReadFloats(f, n, &orthoScale, 1);
+        case kCameraKFFieldOfView:
+            return ReadFloats(f, n, &fieldOfView, 1);
+        default:
+            *known = false;
+            return kOSINoErr;
+        }
+    });
+}

@@ -1,0 +1,69 @@
+// The three kinds of light: parallel and spot lights are placed by their position and target,
+// each a handle; a radial light by its position alone. They differ in their type code, the
+// values their preparation derives, and the operations below.
+#pragma once
+#include "scene/light/Light.h"
+
+class LightParallel : public Light {
+public:
+    // A new light at the end of the root list and the head of the light list, without keys;
+    // null when it cannot be made.
+    static LightParallel* Create();
+    LightParallel();
+
+    void Transform(const OSIMatrix& m, int32_t mode) override;
+    OSIMatrix GetLocalMatrix() override;
+    // Aim line, body facing the target and target marker; a selected handle's pieces are red,
+    // the others yellow.
+    void DrawInView(OSIContext* context, uint32_t drawFlags) override;
+    int32_t PickDistance(const OSIRay& ray, float* distance) override;
+    bool Select(const OSIRay* pick) override;
+    bool Deselect(const OSIRay* pick) override;
+    MeshVertex* TransformToView(const OSIMatrix& matrix) override;
+    OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
+    void EndRender(float t) override;
+
+    OSIVector3 worldPosition{0.0f, 0.0f, 0.0f};
+    OSIVector3 worldDirection{0.0f, 0.0f, 0.0f}; // unit, from the target towards the light
+};
+
+class LightSpot : public Light {
+public:
+    static LightSpot* Create();
+    LightSpot();
+
+    void Transform(const OSIMatrix& m, int32_t mode) override;
+    OSIMatrix GetLocalMatrix() override;
+    // Aim line, body facing the target and target marker; a selected handle's pieces are red,
+    // the others yellow.
+    void DrawInView(OSIContext* context, uint32_t drawFlags) override;
+    int32_t PickDistance(const OSIRay& ray, float* distance) override;
+    bool Select(const OSIRay* pick) override;
+    bool Deselect(const OSIRay* pick) override;
+    MeshVertex* TransformToView(const OSIMatrix& matrix) override;
+    OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
+    void EndRender(float t) override;
+
+    OSIVector3 worldPosition{0.0f, 0.0f, 0.0f};
+    OSIVector3 worldDirection{0.0f, 0.0f, 0.0f}; // unit cone axis, from the light to the target
+    float cosOuterCone = 0.0f;
+    float cosInnerCone = 0.0f;
+};
+
+class LightRadial : public Light {
+public:
+    static LightRadial* Create();
+    LightRadial();
+
+    // Moves the position whether or not the light is selected; the target is never read.
+    void Transform(const OSIMatrix& m, int32_t mode) override;
+    OSIMatrix GetLocalMatrix() override;
+    // The body alone, upright in world axes at the light.
+    void DrawInView(OSIContext* context, uint32_t drawFlags) override;
+    int32_t PickDistance(const OSIRay& ray, float* distance) override;
+    MeshVertex* TransformToView(const OSIMatrix& matrix) override;
+    OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
+    void EndRender(float t) override;
+
+    OSIVector3 worldPosition{0.0f, 0.0f, 0.0f};
+};
