@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "buildtools/rescomp/ResPict.h"
 #include "buildtools/rescomp/ResStrn.h"
 
 namespace fs = std::filesystem;
@@ -20,8 +21,19 @@ struct Format {
 
 Bytes CompileStrnFile(const std::string& path) { return CompileStrn(ReadWholeFile(path)); }
 
+Bytes CompilePictFile(const std::string& path) {
+    const std::string data = ReadWholeFile(path);
+    return CompilePict(Bytes(data.begin(), data.end()));
+}
+
+std::string DecompilePictBytes(const Bytes& bytes) {
+    const Bytes png = DecompilePict(bytes);
+    return std::string(png.begin(), png.end());
+}
+
 const Format kFormats[] = {
     {"STRN", ".txt", CompileStrnFile, DecompileStrn},
+    {"PICT", ".png", CompilePictFile, DecompilePictBytes},
 };
 
 const Format& FindFormat(const std::string& type) {

@@ -1,6 +1,6 @@
 // rescomp build <resources> <out/Resources>
 // rescomp compile <TYPE> <source> <out.RES>
-// rescomp decompile <TYPE> <in.RES>
+// rescomp decompile <TYPE> <in.RES> [out]   (to standard output without out)
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -24,10 +24,15 @@ int main(int argc, char** argv) {
             std::cout << DecompileFile(argv[2], argv[3]);
             return 0;
         }
+        if (cmd == "decompile" && argc == 5) {
+            const std::string out = DecompileFile(argv[2], argv[3]);
+            WriteWholeFile(argv[4], Bytes(out.begin(), out.end()));
+            return 0;
+        }
         std::fprintf(stderr,
                      "usage: rescomp build <resources> <out>\n"
                      "       rescomp compile <TYPE> <source> <out.RES>\n"
-                     "       rescomp decompile <TYPE> <in.RES>\n");
+                     "       rescomp decompile <TYPE> <in.RES> [out]\n");
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "rescomp: %s\n", e.what());

@@ -1,0 +1,71 @@
+// OSIImage: the program's one off-screen picture, a top-down buffer of 32-bit pixels
+// 0xAARRGGBB, with the pixel operations the rest of the program shares and the PICT reader.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/types/OSIColor.h"
+#include "platform/types/OSIPoint.h"
+#include "platform/types/OSITypes.h"
+
+class OSIFile;
+
+class OSIImage {
+public:
+    // Sizes run from 1 to kMaxSide on each side; the pixel count is limited to kMaxPixels.
+    static constexpr int32_t kMaxSide = 32767;
+    static constexpr int64_t kMaxPixels = int64_t(1) << 28;
+
+    // Null when the size is refused or the memory cannot be had.
+    static OSIImage* Create(int32_t width, int32_t height);
+    // Throws on a refused size or without memory; Create turns that into null.
+    OSIImage(int32_t width, int32_t height);
+    virtual ~OSIImage();
+    OSIImage(const OSIImage&) = delete;
+    OSIImage& operator=(const OSIImage&) = delete;
+
+    uint32_t* GetPixels() const { return pixels_.get(); }
+    OSIPoint GetSize() const;
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    int32_t Stride() const { return stride_; }
+    uint32_t* Row(int32_t y) const { return pixels_.get() + int64_t(y) * stride_; }
+
+    // The current colour, 0x00RRGGBB.
+    void SetColor(const OSIColor& c) { color_ = c.GetPacked(); }
+    uint32_t GetColor() const { return color_; }
+
+    void Fill();
+    void FillRect(const OSIRect& r);
+    // Each channel = (pixel x (256 - a) + colour x a) >> 8, a in 0..256; the top byte stays.
+    void BlendColorRect(const OSIRect& r, int32_t a);
+    // The rectangles have the same size; only the source's top-left corner is used. Pixels
+    // falling outside either image are skipped.
+    void CopyRect(const OSIImage& source, const OSIRect& sourceRect, const OSIRect& destRect);
+    // Blends by the source pixel's top byte; the result's top byte is 0.
+    void BlendRect(const OSIImage& source, const OSIRect& sourceRect, const OSIRect& destRect);
+    // Box-filter reduction of sourceRect into destRect (integer error-term boxes).
+    void ShrinkFrom(const OSIImage& source, const OSIRect& sourceRect, const OSIRect& destRect);
+    // Scales channels by weights 0..256 (whole pixel words of the weight image); see the .cpp.
+    void MultiplyBy(const OSIImage& weights, const OSIRect& weightRect, const OSIRect& destRect);
+    // Red, green and blue in 0..1 at (u, v) in 0..1, bilinear with 256-step weights.
+    void SampleBilinear(float u, float v, float rgb[3]) const;
+
+    // PICT resource: the picture's size from its frame, then its run-length pixel rows.
+    static OSIErr ReadHeader(OSIFile& file, OSIPoint* size);
+    OSIErr ReadPixels(OSIFile& file);
+
+private:
+    std::unique_ptr<uint32_t[]> pixels_;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    int32_t stride_ = 0;
+    uint32_t color_ = 0;
+};
+
+// The PICT resource of that number as a new image; null when missing, damaged or too large.
+OSIImage* OSILoadPicture(int16_t number);
+
+// Start-up and shutdown steps of the image layer.
+OSIErr OSIInitImages();
+void OSIShutdownImages();
