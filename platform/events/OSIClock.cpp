@@ -5,9 +5,15 @@
 
 namespace {
 const auto gProgramStart = std::chrono::steady_clock::now();
+float (*gSource)() = nullptr;
+} // namespace
+
+void OSISetClockSource(float (*source)()) {
+    gSource = source;
 }
 
 float OSIGetSeconds() {
+    if (gSource) return gSource();
     const auto elapsed = std::chrono::steady_clock::now() - gProgramStart;
     return float(std::chrono::duration<double>(elapsed).count());
 }
