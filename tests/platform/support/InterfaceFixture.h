@@ -25,6 +25,9 @@ class InterfaceTest : public DeskTest {
 protected:
     void SetUp() override {
         DeskTest::SetUp();
+        LoadInterface();
+    }
+    void LoadInterface() {
         for (int n : {8001, 8200, 8201})
             PutPicture(box_, n);
         ASSERT_EQ(OSILoadUIFonts(), 0);
