@@ -107,8 +107,13 @@ bool OSITranslateAccelerator(uint16_t virtualKey, uint16_t modifiers, uint16_t* 
 bool OSITranslateAcceleratorMessage(HostMsg& msg) {
     if (msg.message != WM_KEYDOWN) return false;
     HostWindow* desk = OSIWindow::DeskHandleForPosting();
+    // The modifiers held when this key was pressed, not those held now.
+    uint16_t modifiers = 0;
+    if (HostGetKeyState(VK_CONTROL) & 0x8000) modifiers |= kOSIControlKey;
+    if (HostGetKeyState(VK_SHIFT) & 0x8000) modifiers |= kOSIShiftKey;
+    if (HostGetKeyState(VK_MENU) & 0x8000) modifiers |= kOSIAltKey;
     uint16_t command = 0;
-    if (!desk || !OSITranslateAccelerator(uint16_t(msg.wParam), OSIGetModifiers(), &command))
+    if (!desk || !OSITranslateAccelerator(uint16_t(msg.wParam), modifiers, &command))
         return false;
     HostSendMessage(desk, WM_COMMAND, (uintptr_t(1) << 16) | command, 0);
     return true;

@@ -147,6 +147,9 @@ void HostWaitInput(int milliseconds);
 
 // Input state of the present moment, as polling loops read it.
 int16_t HostGetAsyncKeyState(int virtualKey); // bit 0x8000 while down
+// The key's state as of the last key message taken from the queue: what a handler of that
+// message sees, whatever was typed since.
+int16_t HostGetKeyState(int virtualKey);
 HostPoint HostGetCursorPos();                 // screen coordinates
 
 void HostBeep();

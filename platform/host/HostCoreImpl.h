@@ -61,6 +61,7 @@ struct Core {
     HostWindow* focus = nullptr;
     std::deque<InputEvent> input;
     bool keys[256] = {};
+    bool queuedKeys[256] = {}; // as of the last key message taken from the queue
     HostPoint cursor;
     int beeps = 0;
     int cursorShape = 0;

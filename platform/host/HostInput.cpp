@@ -68,6 +68,7 @@ void DragStep(HostPoint pt) {
 bool TranslateInput(const InputEvent& ev, HostMsg* msg) {
     Core& c = *gCore;
     if (ev.kind == InputKind::kKey) {
+        c.queuedKeys[ev.key] = ev.down;
         HostWindow* target = c.focus ? c.focus : c.desk;
         if (!target) return false;
         *msg = {target, uint32_t(ev.down ? WM_KEYDOWN : WM_KEYUP), uintptr_t(ev.key), 0};
@@ -118,6 +119,11 @@ using namespace hostcore;
 int16_t HostGetAsyncKeyState(int vk) {
     if (!gCore || vk < 0 || vk > 255) return 0;
     return gCore->keys[vk] ? int16_t(0x8000) : int16_t(0);
+}
+
+int16_t HostGetKeyState(int vk) {
+    if (!gCore || vk < 0 || vk > 255) return 0;
+    return gCore->queuedKeys[vk] ? int16_t(0x8000) : int16_t(0);
 }
 
 HostPoint HostGetCursorPos() {
