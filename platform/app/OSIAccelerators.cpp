@@ -113,8 +113,7 @@ bool OSITranslateAcceleratorMessage(HostMsg& msg) {
     if (HostGetKeyState(VK_SHIFT) & 0x8000) modifiers |= kOSIShiftKey;
     if (HostGetKeyState(VK_MENU) & 0x8000) modifiers |= kOSIAltKey;
     uint16_t command = 0;
-    if (!desk || !OSITranslateAccelerator(uint16_t(msg.wParam), modifiers, &command))
-        return false;
+    if (!desk || !OSITranslateAccelerator(uint16_t(msg.wParam), modifiers, &command)) return false;
     HostSendMessage(desk, WM_COMMAND, (uintptr_t(1) << 16) | command, 0);
     return true;
 }

@@ -33,7 +33,7 @@ bool OnRing(float x, float y, bool* inFront) {
     return d > 0.86f && d < 1.0f;
 }
 
-bool OnSphere(float x, float y, float* shade, float* spec) {
+bool OnSphere(float x, float y, float* shade, float* specular) {
     const float dx = (x - kCx) / kRadius, dy = (y - kCy) / kRadius;
     const float rr = dx * dx + dy * dy;
     if (rr >= 1) return false;
@@ -43,7 +43,7 @@ bool OnSphere(float x, float y, float* shade, float* spec) {
     const float lambert = std::max(0.0f, dx * lx + dy * ly + nz * lz);
     *shade = 0.28f + 0.72f * lambert;
     const float hz = nz * 2 * lambert - lz; // reflection's z, roughly
-    *spec = std::pow(std::max(0.0f, hz), 18.0f);
+    *specular = std::pow(std::max(0.0f, hz), 18.0f);
     return true;
 }
 
@@ -60,11 +60,11 @@ void OSIAppIconPixels(uint32_t argb[kOSIAppIconSize * kOSIAppIconSize]) {
                     bool front = false;
                     const bool ring = OnRing(x, y, &front);
                     if (ring && !front) Over(c, 0.55f, 0.75f, 0.92f, 1);
-                    float shade = 0, spec = 0;
-                    if (OnSphere(x, y, &shade, &spec)) {
-                        const float cr = std::min(1.0f, 0.82f * shade + spec);
-                        const float cg = std::min(1.0f, 0.42f * shade + spec);
-                        const float cb = std::min(1.0f, 0.26f * shade + spec);
+                    float shade = 0, specular = 0;
+                    if (OnSphere(x, y, &shade, &specular)) {
+                        const float cr = std::min(1.0f, 0.82f * shade + specular);
+                        const float cg = std::min(1.0f, 0.42f * shade + specular);
+                        const float cb = std::min(1.0f, 0.26f * shade + specular);
                         Over(c, cr, cg, cb, 1);
                     }
                     if (ring && front) Over(c, 0.70f, 0.88f, 1.0f, 1);
@@ -76,8 +76,11 @@ void OSIAppIconPixels(uint32_t argb[kOSIAppIconSize * kOSIAppIconSize]) {
             }
             uint32_t word = 0;
             if (a > 0) {
-                auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
-                word = (byte(a / 16) << 24) | (byte(r / a) << 16) | (byte(g / a) << 8) | byte(b / a);
+                auto byte = [](float v) {
+                    return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f);
+                };
+                word =
+                    (byte(a / 16) << 24) | (byte(r / a) << 16) | (byte(g / a) << 8) | byte(b / a);
             }
             argb[py * kOSIAppIconSize + px] = word;
         }

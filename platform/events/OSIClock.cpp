@@ -21,7 +21,7 @@ float OSIGetSeconds() {
 OSIString OSIGetTimeString() {
     OSIString s;
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     if (!localtime_r(&now, &local)) return s;
     char buf[256];
     if (std::strftime(buf, sizeof buf, "%H:%M", &local) == 0) return s;

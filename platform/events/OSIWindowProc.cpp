@@ -132,8 +132,8 @@ void HandOver(const HostCopyData* data) {
     const size_t limit = std::min<size_t>(data->cbData, size_t(OSIString::kMax) + 1);
     const size_t length = strnlen(bytes, limit);
     if (length == 0 || length > size_t(OSIString::kMax)) return;
-    OSIFileSpec spec;
-    if (spec.SetPath(std::string(bytes, length)) == kOSINoErr) OSIPostOpenDocument(spec);
+    OSIFileSpec path;
+    if (path.SetPath(std::string(bytes, length)) == kOSINoErr) OSIPostOpenDocument(path);
 }
 
 intptr_t Command(HostWindow* handle, OSIWindow* w, uintptr_t wParam, intptr_t lParam) {
@@ -303,8 +303,7 @@ intptr_t OSIWindowProc(HostWindow* handle, uint32_t message, uintptr_t wParam, i
         if (auto packet = OSIGetWindowProcHooks().tabletPacket) packet(gOSIEvent);
         break;
     case WT_PROXIMITY:
-        if (auto proximity = OSIGetWindowProcHooks().tabletProximity)
-            proximity(gOSIEvent, lParam);
+        if (auto proximity = OSIGetWindowProcHooks().tabletProximity) proximity(gOSIEvent, lParam);
         break;
     case WM_APP:
         return OSIHandlePostEntry(reinterpret_cast<OSIPostEntry*>(lParam));

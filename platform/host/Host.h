@@ -150,7 +150,7 @@ int16_t HostGetAsyncKeyState(int virtualKey); // bit 0x8000 while down
 // The key's state as of the last key message taken from the queue: what a handler of that
 // message sees, whatever was typed since.
 int16_t HostGetKeyState(int virtualKey);
-HostPoint HostGetCursorPos();                 // screen coordinates
+HostPoint HostGetCursorPos(); // screen coordinates
 
 void HostBeep();
 int HostBeepCount();

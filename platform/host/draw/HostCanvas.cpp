@@ -24,7 +24,8 @@ HostCanvas::HostCanvas(HostDC* dc)
     : surface_(HostSurface::Of(*dc->pixels)), ox_(dc->originX), oy_(dc->originY) {
     dc->touched = true;
     bounds_ = {std::max(0, dc->clip.left), std::max(0, dc->clip.top),
-               std::min(surface_.width, dc->clip.right), std::min(surface_.height, dc->clip.bottom)};
+               std::min(surface_.width, dc->clip.right),
+               std::min(surface_.height, dc->clip.bottom)};
     clip_ = bounds_;
     // The program's clip narrows what the DC allows; it never widens it.
     if (dc->hasUserClip) {

@@ -71,8 +71,8 @@ TEST_F(CursorTest, DeskWindowCarriesTheProgramIcon) {
     ASSERT_EQ(width, 32);
     ASSERT_EQ(height, 32);
     ASSERT_EQ(icon.size(), 32u * 32u);
-    EXPECT_EQ(icon[0] >> 24, 0u);                // transparent corner
-    EXPECT_EQ(icon[16 * 32 + 16] >> 24, 0xFFu);  // opaque middle
+    EXPECT_EQ(icon[0] >> 24, 0u);               // transparent corner
+    EXPECT_EQ(icon[16 * 32 + 16] >> 24, 0xFFu); // opaque middle
     EXPECT_NE(icon[16 * 32 + 16] & 0xFFFFFF, 0u);
 }
 

@@ -70,8 +70,8 @@ TEST_F(ShortcutTest, MenuShortcutsReachTheMainLoop) {
 }
 
 TEST_F(ShortcutTest, ModalFrontWindowHoldsMenuCommandsButNotClose) {
-    auto* modal = new EnterWindow(OSIWindow::kShowWhenBuilt | OSIWindow::kModal |
-                                  OSIWindow::kCloseBox);
+    auto* modal =
+        new EnterWindow(OSIWindow::kShowWhenBuilt | OSIWindow::kModal | OSIWindow::kCloseBox);
     EXPECT_EQ(Press('Q', {VK_CONTROL}), -1);
     EXPECT_EQ(OSIPostQueuedCount(), 0);
     // Ctrl+W still closes the front window (through its close request and the ring).

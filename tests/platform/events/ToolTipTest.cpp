@@ -148,7 +148,7 @@ TEST_F(ToolTipTest, AClickOnTheTipReachesTheWindowBehind) {
             EXPECT_EQ(c.where, (OSIPoint{50, 100})); // content coordinates of w
             break;
         }
-    EXPECT_EQ(Tip(), nullptr);                              // the press hid it
+    EXPECT_EQ(Tip(), nullptr); // the press hid it
 }
 
 } // namespace

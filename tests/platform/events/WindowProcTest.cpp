@@ -19,9 +19,9 @@ protected:
         HostCopyData data;
         data.cbData = length;
         data.lpData = bytes;
-        EXPECT_EQ(HostSendMessage(desk->GetHandle(), WM_COPYDATA, 0,
-                                  reinterpret_cast<intptr_t>(&data)),
-                  1);
+        EXPECT_EQ(
+            HostSendMessage(desk->GetHandle(), WM_COPYDATA, 0, reinterpret_cast<intptr_t>(&data)),
+            1);
         if (OSIPostQueuedCount() == 0) return "<nothing>";
         gOSIEvent.GetNext();
         EXPECT_EQ(gOSIEvent.what, kOSIOpenDocument);

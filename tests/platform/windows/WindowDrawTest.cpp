@@ -218,7 +218,7 @@ TEST_F(WindowDrawTest, PanelCopiesTheCornerAndFillsGreySixty) {
     EXPECT_EQ(w->GetForeColor(), 0x003C3C3Cu);
 
     Draw([&] { w->DrawPanel(R(30, 0, 90, 50), true); });
-    EXPECT_EQ(At(30, 0), 0x00787878u);  // light bevel top and left
+    EXPECT_EQ(At(30, 0), 0x00787878u); // light bevel top and left
     EXPECT_EQ(At(88, 0), 0x00787878u);
     EXPECT_EQ(At(89, 49), 0x00141414u); // dark bevel bottom and right
     EXPECT_EQ(At(60, 30), 0x003C3C3Cu);
@@ -270,7 +270,7 @@ TEST_F(WindowDrawTest, DrawNowDrawsAtOnce) {
 TEST_F(WindowDrawTest, FontHeightsFollowTheCodePage) {
     struct Case {
         int codePage, small, large, charset;
-    } cases[] = {{1252, 13, 15, 0},  {932, -12, -14, 128}, {874, -12, -14, 222},
+    } cases[] = {{1252, 13, 15, 0},    {932, -12, -14, 128}, {874, -12, -14, 222},
                  {950, -12, -14, 136}, {949, -12, -14, 129}, {1251, 13, 15, 0}};
     for (const Case& c : cases) {
         const OSIUIFontMetrics m = OSIUIFontMetricsFor(c.codePage);

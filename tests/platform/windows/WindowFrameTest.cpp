@@ -100,7 +100,7 @@ TEST_F(WindowFrameTest, TitleWiderThanTheBarIsCutAtTheClip) {
             lastInk = std::max(lastInk, x);
         }
     }
-    EXPECT_EQ(firstInk, cw + 4);      // pos 0: the clip starts 4 inside the title area
+    EXPECT_EQ(firstInk, cw + 4);        // pos 0: the clip starts 4 inside the title area
     EXPECT_EQ(lastInk, W - cw - 4 - 1); // and ends 4 before its right end
 }
 
