@@ -1,6 +1,9 @@
 #include "platform/app/OSIAccelerators.h"
 
 #include "platform/events/OSIEvent.h"
+#include "platform/events/OSIPostEvent.h"
+#include "platform/host/Host.h"
+#include "platform/windows/OSIWindow.h"
 
 namespace {
 OSIAccel gEntries[kOSIMaxAccelerators];
@@ -99,4 +102,41 @@ bool OSITranslateAccelerator(uint16_t virtualKey, uint16_t modifiers, uint16_t* 
         }
     }
     return false;
+}
+
+bool OSITranslateAcceleratorMessage(HostMsg& msg) {
+    if (msg.message != WM_KEYDOWN) return false;
+    HostWindow* desk = OSIWindow::DeskHandleForPosting();
+    // The modifiers held when this key was pressed, not those held now.
+    uint16_t modifiers = 0;
+    if (HostGetKeyState(VK_CONTROL) & 0x8000) modifiers |= kOSIControlKey;
+    if (HostGetKeyState(VK_SHIFT) & 0x8000) modifiers |= kOSIShiftKey;
+    if (HostGetKeyState(VK_MENU) & 0x8000) modifiers |= kOSIAltKey;
+    uint16_t command = 0;
+    if (!desk || !OSITranslateAccelerator(uint16_t(msg.wParam), modifiers, &command)) return false;
+    HostSendMessage(desk, WM_COMMAND, (uintptr_t(1) << 16) | command, 0);
+    return true;
+}
+
+void OSIHandleAccelerator(uint16_t command) {
+    OSIWindow* front = OSIWindow::GetFront(true);
+    if (!front) return;
+    if (command == 0 || command == 1) {
+        OSIEvent e;
+        e.SetNull();
+        front->BeginDraw();
+        if (command == 0)
+            front->EnterKey(e);
+        else
+            front->TabKey(e);
+        front->EndDraw();
+        return;
+    }
+    if (command == 2) {
+        OSIPostEvent(kOSIPostCloseFront, nullptr, 0);
+        return;
+    }
+    // Menu shortcuts wait while a modal window is in front.
+    if (front->GetRoot()->GetFlags() & OSIWindow::kModal) return;
+    OSIPostEvent(kOSIPostMenuCommand, nullptr, command);
 }

@@ -35,3 +35,11 @@ const OSIAccel* OSIGetAccelerators(int* count);
 void OSIFreeAccelerators();
 // Looks up a key press (virtual-key code and event modifier bits) in the built table.
 bool OSITranslateAccelerator(uint16_t virtualKey, uint16_t modifiers, uint16_t* command);
+
+struct HostMsg;
+// The pump offers every message here before dispatching it, whichever window has the focus:
+// a key press that is a shortcut becomes a command message to the desk and is taken.
+bool OSITranslateAcceleratorMessage(HostMsg& message);
+// Runs a shortcut's command: 0 Enter and 1 Tab for the front window, 2 closes the front
+// window, anything else is a menu command for the main loop unless a modal window is in front.
+void OSIHandleAccelerator(uint16_t command);

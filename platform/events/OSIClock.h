@@ -4,6 +4,8 @@
 
 // Seconds since program start on a monotonic clock.
 float OSIGetSeconds();
+// Replaces the clock (tests drive time-outs with a clock of their own); null restores it.
+void OSISetClockSource(float (*source)());
 
 struct OSIStopwatch {
     float start;

@@ -3,7 +3,10 @@
 
 #include <deque>
 
+#include "platform/app/OSIAccelerators.h"
+#include "platform/app/OSICursors.h"
 #include "platform/events/OSIClock.h"
+#include "platform/events/OSIToolTip.h"
 #include "platform/events/OSIThread.h"
 #include "platform/windows/OSIWindow.h"
 
@@ -31,7 +34,7 @@ bool ForMainLoop(int16_t what) {
 } // namespace
 
 OSIEventHooks& OSIGetEventHooks() {
-    static OSIEventHooks hooks;
+    static OSIEventHooks hooks{OSIToolTipReset, OSIToolTipIdle, OSITranslateAcceleratorMessage};
     return hooks;
 }
 
@@ -137,7 +140,7 @@ void OSIEvent::Idle() {
     OSIWindow* w = OSIWindow::FindAt(where);
     window = w;
     if (!w) {
-        HostSetCursorShape(0);
+        OSISetCursor(kOSICursorArrow);
         return;
     }
     const int16_t part = w->FindPart(where);
@@ -146,14 +149,14 @@ void OSIEvent::Idle() {
         const OSIPoint global = where;
         w->GlobalToLocal(where);
         w->BeginDraw();
-        HostSetCursorShape(w->GetCursor(*this));
+        OSISetCursor(w->GetCursor(*this));
         w->GetToolTip(*this, text);
         w->EndDraw();
         where = global;
         where.v = int16_t(where.v + 16);
         if (OSIGetEventHooks().toolTipIdle) OSIGetEventHooks().toolTipIdle(*this, text);
     } else {
-        HostSetCursorShape(part == OSIWindow::kPartGrowCorner ? 1 : 0);
+        OSISetCursor(part == OSIWindow::kPartGrowCorner ? kOSICursorGrow : kOSICursorArrow);
     }
 }
 

@@ -85,8 +85,8 @@ void OSISetRightButtonFlag(bool right);
 // How long a polling loop (mouse tracking, close box, outline drags) waits per pass.
 constexpr int kOSIPollWaitMs = 5;
 
-// Hooks filled in by the tool tips and the accelerator table once they exist; null means
-// nothing to do.
+// What the pump calls for tool tips and keyboard shortcuts; tests may replace them, and
+// null means nothing to do.
 struct OSIEventHooks {
     void (*toolTipReset)() = nullptr;
     void (*toolTipIdle)(OSIEvent& event, const OSIString& text) = nullptr;

@@ -1,19 +1,35 @@
-// The window procedure: the messages the pump, the post ring, z-order, geometry and mouse
-// input need. Focus, activation, frames and the remaining messages join it with the window
-// frames and accelerators.
+// The window procedure: every message of the program's windows, turned into the event record
+// and calls of the windows' operations; the frames drawn by the program; focus changes that
+// suspend and resume the workers; the hand-over of a second instance; keyboard shortcuts.
 #include "platform/events/OSIWindowProc.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "platform/app/OSIAccelerators.h"
 #include "platform/events/OSIClock.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
+#include "platform/events/OSIThread.h"
 #include "platform/windows/OSIWindow.h"
+#include "platform/windows/OSIWindowFrame.h"
 
 namespace {
+
+bool gFocusRunning = true;
+bool gSystemDialog = false;
 
 OSIRect ToOSI(const HostRect& r) {
     OSIRect o;
     o.Set(r.left, r.top, r.right, r.bottom);
     return o;
+}
+
+uint32_t LowWord(uintptr_t v) {
+    return uint32_t(v) & 0xFFFF;
+}
+uint32_t HighWord(uintptr_t v) {
+    return (uint32_t(v) >> 16) & 0xFFFF;
 }
 
 // A window may take mouse input unless the front window's family is modal and another.
@@ -25,6 +41,7 @@ bool ModalRefuses(OSIWindow* w) {
 }
 
 intptr_t HitTest(OSIWindow* w, intptr_t lParam) {
+    if (gSystemDialog) return HTERROR;
     if (w->GetKeyTarget() != w) return HTTRANSPARENT;
     if (ModalRefuses(w)) return HTERROR;
     OSIPoint p;
@@ -51,6 +68,7 @@ void MouseDown(OSIWindow* w) {
     e.where = OSIGetMouse();
     e.modifiers = OSIGetModifiers();
     e.control = nullptr;
+    if (OSIGetWindowProcHooks().tabletPacket) OSIGetWindowProcHooks().tabletPacket(e);
     e.window = w;
     const int16_t part = w->FindPart(e.where);
     if (part == OSIWindow::kPartCloseBox) {
@@ -82,6 +100,8 @@ void FramePosChanged(OSIWindow* w, const HostWindowPos& pos) {
         if (w->IsVisible()) invalidate(now);
     }
     if (old.GetSize() != now.GetSize()) {
+        if (auto resized = OSIGetWindowProcHooks().controlsResized)
+            resized(w, now.GetSize() - old.GetSize());
         w->BeginDraw();
         w->Resized(nullptr);
         w->EndDraw();
@@ -94,12 +114,89 @@ void FramePosChanged(OSIWindow* w, const HostWindowPos& pos) {
     }
 }
 
+// A fresh record with only its message set, handed to the window's Activated.
+void TellActivated(OSIWindow* w, bool active) {
+    OSIEvent e;
+    e.message = active ? 1 : 0;
+    w->BeginDraw();
+    w->Activated(e);
+    w->EndDraw();
+}
+
+// The path a second instance hands over. Read by its length and never past it: a missing
+// terminator ends the text at the length, a terminator ends it earlier. A path longer than
+// a counted string holds is refused, never cut into another file's name.
+void HandOver(const HostCopyData* data) {
+    if (!data || !data->lpData || data->cbData == 0) return;
+    const auto* bytes = static_cast<const char*>(data->lpData);
+    const size_t limit = std::min<size_t>(data->cbData, size_t(OSIString::kMax) + 1);
+    const size_t length = strnlen(bytes, limit);
+    if (length == 0 || length > size_t(OSIString::kMax)) return;
+    OSIFileSpec path;
+    if (path.SetPath(std::string(bytes, length)) == kOSINoErr) OSIPostOpenDocument(path);
+}
+
+intptr_t Command(HostWindow* handle, OSIWindow* w, uintptr_t wParam, intptr_t lParam) {
+    if (HighWord(wParam) == 1) {
+        OSIToolTipResetHook();
+        OSIHandleAccelerator(uint16_t(LowWord(wParam)));
+        return 0;
+    }
+    if (HighWord(wParam) == EN_CHANGE) {
+        OSIToolTipResetHook();
+        auto* edit = reinterpret_cast<HostWindow*>(lParam);
+        auto* control = edit ? reinterpret_cast<OSIControl*>(HostGetUserData(edit)) : nullptr;
+        auto changed = OSIGetWindowProcHooks().editChanged;
+        if (control && changed && (w->GetFlags() & OSIWindow::kConstructed))
+            changed(w, control, gOSIEvent);
+        return 0;
+    }
+    return HostDefWindowProc(handle, WM_COMMAND, wParam, lParam);
+}
+
 } // namespace
+
+OSIWindowProcHooks& OSIGetWindowProcHooks() {
+    static OSIWindowProcHooks hooks;
+    return hooks;
+}
+
+void OSISetSystemDialogOpen(bool open) {
+    gSystemDialog = open;
+}
+
+bool OSIFocusThreadsRunning() {
+    return gFocusRunning;
+}
 
 intptr_t OSIWindowProc(HostWindow* handle, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     OSIWindow* w = OSIWindow::FromHWND(handle);
     if (!w) return HostDefWindowProc(handle, message, wParam, lParam);
+    if (void* sink = w->GetMessageSink())
+        if (auto offer = OSIGetWindowProcHooks().offerToSink)
+            offer(sink, {handle, message, wParam, lParam});
     switch (message) {
+    case WM_SETFOCUS:
+        if (!gFocusRunning) {
+            gFocusRunning = true;
+            OSIResumeAllThreads();
+        }
+        break;
+    case WM_KILLFOCUS: {
+        // Focus to nowhere, or into one of this window's own children such as an edit field.
+        auto* next = reinterpret_cast<HostWindow*>(wParam);
+        if (gFocusRunning && (!next || HostIsChild(handle, next))) {
+            gFocusRunning = false;
+            OSISuspendAllThreads();
+        }
+        break;
+    }
+    case WM_COPYDATA:
+        HandOver(reinterpret_cast<const HostCopyData*>(lParam));
+        return 1;
+    case WM_SHOWWINDOW:
+        TellActivated(w, wParam != 0);
+        break;
     case WM_WINDOWPOSCHANGING: {
         auto* pos = reinterpret_cast<HostWindowPos*>(lParam);
         if (w->GetFlags() & OSIWindow::kZOrderAllowed)
@@ -111,6 +208,11 @@ intptr_t OSIWindowProc(HostWindow* handle, uint32_t message, uintptr_t wParam, i
     case WM_WINDOWPOSCHANGED:
         FramePosChanged(w, *reinterpret_cast<const HostWindowPos*>(lParam));
         return 0;
+    case WM_ERASEBKGND:
+        // Only the first erase of a shown window clears it; later ones would flash.
+        if (w->BackgroundErased()) return 1;
+        w->SetBackgroundErased(true);
+        break;
     case WM_PAINT:
         OSIUpdateWindow(w);
         return 0;
@@ -122,7 +224,8 @@ intptr_t OSIWindowProc(HostWindow* handle, uint32_t message, uintptr_t wParam, i
             *r = {o.left, o.top, o.right, o.bottom};
             return 0;
         }
-        break;
+        HostDefWindowProc(handle, message, 0, lParam);
+        return 0;
     case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<HostMinMaxInfo*>(lParam);
         OSIRect extra;
@@ -135,6 +238,11 @@ intptr_t OSIWindowProc(HostWindow* handle, uint32_t message, uintptr_t wParam, i
     }
     case WM_NCHITTEST:
         return HitTest(w, lParam);
+    case WM_NCPAINT:
+        OSIDrawWindowFrame(w, int(wParam));
+        return 0;
+    case WM_NCACTIVATE:
+        return 1; // frames do not show activation
     case WM_NCLBUTTONDOWN:
         OSIToolTipResetHook();
         w->Select();
@@ -165,6 +273,22 @@ intptr_t OSIWindowProc(HostWindow* handle, uint32_t message, uintptr_t wParam, i
         target->EndDraw();
         return 0;
     }
+    case WM_COMMAND:
+        return Command(handle, w, wParam, lParam);
+    case WM_SETCURSOR:
+        return 1; // the pump's idle pass sets the cursor
+    case WM_ACTIVATE:
+        if ((w->GetFlags() & OSIWindow::kDesk) && HighWord(wParam) != 0)
+            TellActivated(w, LowWord(wParam) != WA_INACTIVE);
+        break;
+    case WM_ACTIVATEAPP:
+        if ((w->GetFlags() & OSIWindow::kDesk) && wParam) {
+            w->SetFlags(w->GetFlags() | OSIWindow::kZOrderAllowed);
+            HostSetWindowPos(handle, kHostTop, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+            w->SetFlags(w->GetFlags() & ~OSIWindow::kZOrderAllowed);
+            TellActivated(w, true);
+        }
+        return 0;
     case WM_CLOSE: {
         OSIToolTipResetHook();
         OSIWindow* front = OSIWindow::GetFront(true);
@@ -175,6 +299,12 @@ intptr_t OSIWindowProc(HostWindow* handle, uint32_t message, uintptr_t wParam, i
             OSIPostQuit();
         return 0;
     }
+    case WT_PACKET:
+        if (auto packet = OSIGetWindowProcHooks().tabletPacket) packet(gOSIEvent);
+        break;
+    case WT_PROXIMITY:
+        if (auto proximity = OSIGetWindowProcHooks().tabletProximity) proximity(gOSIEvent, lParam);
+        break;
     case WM_APP:
         return OSIHandlePostEntry(reinterpret_cast<OSIPostEntry*>(lParam));
     default:

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/host/HostTypes.h"
 
@@ -45,6 +46,11 @@ struct HostDC {
     int originY = 0;
     HostRect clip;
     bool touched = false;
+    // The clip the program selects (DC coordinates); it stays until changed, like the clip
+    // of a window's own DC, but a whole-window DC starts without one.
+    bool hasUserClip = false;
+    HostRect userClip;
+    bool wholeWindow = false;
 };
 
 struct HostPaint {
@@ -141,12 +147,31 @@ void HostWaitInput(int milliseconds);
 
 // Input state of the present moment, as polling loops read it.
 int16_t HostGetAsyncKeyState(int virtualKey); // bit 0x8000 while down
-HostPoint HostGetCursorPos();                 // screen coordinates
+// The key's state as of the last key message taken from the queue: what a handler of that
+// message sees, whatever was typed since.
+int16_t HostGetKeyState(int virtualKey);
+HostPoint HostGetCursorPos(); // screen coordinates
 
 void HostBeep();
 int HostBeepCount();
+
+// Cursors: shapes are defined by number (32 x 32 pixels 0xAARRGGBB, alpha 0 transparent, and
+// the hot spot); setting one shows it at once. A number without a shape shows the arrow.
+bool HostDefineCursor(int cursor, const uint32_t* argb32x32, int hotX, int hotY);
+bool HostIsCursorDefined(int cursor);
 void HostSetCursorShape(int cursor);
 int HostCursorShape();
+int HostCursorSetCount(); // how often a cursor was set, for tests
+
+// The program's icon for the desk's OS window: width x height pixels 0xAARRGGBB.
+void HostSetAppIcon(const uint32_t* argb, int width, int height);
+std::vector<uint32_t> HostAppIcon(int* width, int* height); // empty before it is set
+
+// Inverted outlines drawn over the composited screen, never into a window's pixels. A frame
+// toggles: the same rectangle given again removes it, so giving it twice restores the screen
+// as inverting twice would. Screen coordinates; the outline is one pixel on the inner edge.
+void HostToggleOverlayFrame(const HostRect& rect);
+int HostOverlayFrameCount();
 HostPoint HostGetScreenSize();
 
 // The composited screen: the desk and every visible child on it.

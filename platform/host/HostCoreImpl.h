@@ -61,9 +61,19 @@ struct Core {
     HostWindow* focus = nullptr;
     std::deque<InputEvent> input;
     bool keys[256] = {};
+    bool queuedKeys[256] = {}; // as of the last key message taken from the queue
     HostPoint cursor;
     int beeps = 0;
     int cursorShape = 0;
+    int cursorSets = 0;
+    struct CursorImage {
+        std::vector<uint32_t> argb; // 32 x 32
+        int hotX = 0, hotY = 0;
+    };
+    std::map<int, CursorImage> cursors;
+    std::vector<uint32_t> icon;
+    int iconWidth = 0, iconHeight = 0;
+    std::vector<HostRect> overlay; // inverted frames over the screen, screen coordinates
     int idleWakeMs = 50;
     std::function<void()> pumpHook;
 

@@ -30,7 +30,8 @@ public:
     }
     void SetMinimized(bool) override {}
     void Bell() override {}
-    void SetCursorShape(int) override {}
+    void SetCursorImage(const uint32_t*, int, int) override {}
+    void SetIcon(const uint32_t*, int, int) override {}
 
 private:
     std::mutex mutex_;

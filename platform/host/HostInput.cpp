@@ -68,6 +68,7 @@ void DragStep(HostPoint pt) {
 bool TranslateInput(const InputEvent& ev, HostMsg* msg) {
     Core& c = *gCore;
     if (ev.kind == InputKind::kKey) {
+        c.queuedKeys[ev.key] = ev.down;
         HostWindow* target = c.focus ? c.focus : c.desk;
         if (!target) return false;
         *msg = {target, uint32_t(ev.down ? WM_KEYDOWN : WM_KEYUP), uintptr_t(ev.key), 0};
@@ -120,6 +121,11 @@ int16_t HostGetAsyncKeyState(int vk) {
     return gCore->keys[vk] ? int16_t(0x8000) : int16_t(0);
 }
 
+int16_t HostGetKeyState(int vk) {
+    if (!gCore || vk < 0 || vk > 255) return 0;
+    return gCore->queuedKeys[vk] ? int16_t(0x8000) : int16_t(0);
+}
+
 HostPoint HostGetCursorPos() {
     return gCore ? gCore->cursor : HostPoint{};
 }
@@ -134,10 +140,48 @@ int HostBeepCount() {
     return gCore ? gCore->beeps : 0;
 }
 
+bool HostDefineCursor(int cursor, const uint32_t* argb, int hotX, int hotY) {
+    if (!gCore || !argb || hotX < 0 || hotX >= 32 || hotY < 0 || hotY >= 32) return false;
+    Core::CursorImage& image = gCore->cursors[cursor];
+    image.argb.assign(argb, argb + 32 * 32);
+    image.hotX = hotX;
+    image.hotY = hotY;
+    return true;
+}
+
+bool HostIsCursorDefined(int cursor) {
+    return gCore && gCore->cursors.count(cursor) > 0;
+}
+
 void HostSetCursorShape(int cursor) {
-    if (!gCore || gCore->cursorShape == cursor) return;
-    gCore->cursorShape = cursor;
-    gCore->backend->SetCursorShape(cursor);
+    if (!gCore) return;
+    Core& c = *gCore;
+    c.cursorShape = cursor;
+    ++c.cursorSets;
+    auto it = c.cursors.find(cursor);
+    if (it == c.cursors.end())
+        c.backend->SetCursorImage(nullptr, 0, 0);
+    else
+        c.backend->SetCursorImage(it->second.argb.data(), it->second.hotX, it->second.hotY);
+}
+
+int HostCursorSetCount() {
+    return gCore ? gCore->cursorSets : 0;
+}
+
+void HostSetAppIcon(const uint32_t* argb, int width, int height) {
+    if (!gCore || !argb || width <= 0 || height <= 0 || width > 256 || height > 256) return;
+    Core& c = *gCore;
+    c.icon.assign(argb, argb + size_t(width) * size_t(height));
+    c.iconWidth = width;
+    c.iconHeight = height;
+    c.backend->SetIcon(c.icon.data(), width, height);
+}
+
+std::vector<uint32_t> HostAppIcon(int* width, int* height) {
+    *width = gCore ? gCore->iconWidth : 0;
+    *height = gCore ? gCore->iconHeight : 0;
+    return gCore ? gCore->icon : std::vector<uint32_t>();
 }
 
 int HostCursorShape() {

@@ -1,8 +1,28 @@
 // Invalidation, drawing contexts and paints, and compositing the back buffers onto the
 // screen the back end shows.
+#include <algorithm>
+
 #include "platform/host/HostCoreImpl.h"
 
 namespace hostcore {
+
+void InvertSpan(HostPixels& out, HostRect r) {
+    r = r.Intersect(out.Bounds());
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint32_t* row = out.Row(y);
+        for (int x = r.left; x < r.right; ++x)
+            row[x] = ~row[x] & 0xFFFFFF;
+    }
+}
+
+// One-pixel outline on the inner edge of r, each pixel inverted once.
+void InvertFrame(HostPixels& out, const HostRect& r) {
+    if (r.IsEmpty()) return;
+    InvertSpan(out, {r.left, r.top, r.right, r.top + 1});
+    if (r.Height() > 1) InvertSpan(out, {r.left, r.bottom - 1, r.right, r.bottom});
+    InvertSpan(out, {r.left, r.top + 1, r.left + 1, r.bottom - 1});
+    if (r.Width() > 1) InvertSpan(out, {r.right - 1, r.top + 1, r.right, r.bottom - 1});
+}
 
 void Compose(HostPixels& out, const HostWindow* w, HostPoint parentClient, const HostRect& clip) {
     if (!w->visible || w->iconic) return;
@@ -29,6 +49,8 @@ void Present() {
     c.screen.Fill(c.screen.Bounds(), 0);
     if (c.desk) Compose(c.screen, c.desk, {0, 0}, c.screen.Bounds());
     if (gGuardUnlock) gGuardUnlock();
+    for (const HostRect& r : c.overlay)
+        InvertFrame(c.screen, r);
     c.backend->Present(c.screen);
 }
 
@@ -71,6 +93,8 @@ void HostUpdateWindow(HostWindow* w) {
 
 HostDC* HostGetDC(HostWindow* w) {
     if (!Live(w)) return nullptr;
+    if (w->dc.wholeWindow) w->dc.hasUserClip = false;
+    w->dc.wholeWindow = false;
     w->dc.pixels = &w->buffer;
     w->dc.originX = w->client.left;
     w->dc.originY = w->client.top;
@@ -80,6 +104,8 @@ HostDC* HostGetDC(HostWindow* w) {
 
 HostDC* HostGetWindowDC(HostWindow* w) {
     if (!Live(w)) return nullptr;
+    w->dc.hasUserClip = false;
+    w->dc.wholeWindow = true;
     w->dc.pixels = &w->buffer;
     w->dc.originX = 0;
     w->dc.originY = 0;
@@ -142,6 +168,21 @@ bool HostReadScreen(HostPixels* out) {
 bool HostSaveScreenPng(const std::string& path) {
     HostPixels shown;
     return HostReadScreen(&shown) && HostWritePng(shown, path);
+}
+
+void HostToggleOverlayFrame(const HostRect& rect) {
+    if (!gCore || rect.IsEmpty()) return;
+    auto& list = gCore->overlay;
+    auto it = std::find(list.begin(), list.end(), rect);
+    if (it != list.end())
+        list.erase(it);
+    else
+        list.push_back(rect);
+    MarkDirty();
+}
+
+int HostOverlayFrameCount() {
+    return gCore ? int(gCore->overlay.size()) : 0;
 }
 
 void HostSetPresentGuard(void (*lock)(), void (*unlock)()) {

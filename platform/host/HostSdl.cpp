@@ -104,6 +104,16 @@ public:
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(window_);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                    e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    const bool active = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                    if (HostWindow* desk = HostGetDesk()) {
+                        // While minimised the desk also hears of its own activation.
+                        if (HostIsIconic(desk))
+                            HostPostMessage(desk, WM_ACTIVATE, (1u << 16) | (active ? 1 : 0), 0);
+                        HostPostMessage(desk, WM_ACTIVATEAPP, active ? 1 : 0, 0);
+                    }
+                }
                 break;
             case SDL_QUIT:
                 if (HostWindow* desk = HostGetDesk()) HostPostMessage(desk, WM_CLOSE, 0, 0);
@@ -163,13 +173,29 @@ public:
         }
     }
 
-    void SetCursorShape(int cursor) override {
-        SDL_Cursor* next = SDL_CreateSystemCursor(cursor == 1 ? SDL_SYSTEM_CURSOR_SIZENWSE
-                                                              : SDL_SYSTEM_CURSOR_ARROW);
+    void SetCursorImage(const uint32_t* argb, int hotX, int hotY) override {
+        SDL_Cursor* next = nullptr;
+        if (argb) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<uint32_t*>(argb), 32, 32, 32, 32 * 4, SDL_PIXELFORMAT_ARGB8888);
+            if (s) {
+                next = SDL_CreateColorCursor(s, hotX, hotY);
+                SDL_FreeSurface(s);
+            }
+        }
+        if (!next) next = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
         if (!next) return;
         SDL_SetCursor(next);
         if (cursor_) SDL_FreeCursor(cursor_);
         cursor_ = next;
+    }
+
+    void SetIcon(const uint32_t* argb, int width, int height) override {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(argb), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return;
+        SDL_SetWindowIcon(window_, s);
+        SDL_FreeSurface(s);
     }
 
 private:

@@ -8,8 +8,10 @@
 #include "platform/types/OSIPoint.h"
 #include "platform/types/OSIString.h"
 
+class OSIColor;
 class OSIControl;
 class OSIEvent;
+class OSIImage;
 
 class OSIWindow {
 public:
@@ -132,7 +134,35 @@ public:
     void InvalRect(const OSIRect* rect);
     void InvalDeskBehind();
     void EraseContent();
-    uint32_t GetForeColor() const { return foreColor_; }
+    // Draws the window at once: its Draw inside a drawing bracket.
+    void DrawNow();
+    uint32_t GetForeColor() const { return foreColor_; } // 0x00BBGGRR
+
+    // Clipping and scrolling of the open drawing context; the clip stays until changed.
+    void ClipRect(const OSIRect* rect);
+    void ScrollRect(const OSIRect& rect, int32_t dh, int32_t dv);
+
+    // Colour and shapes. Rectangles exclude right and bottom; nothing is drawn outside a
+    // drawing bracket. Style bits of the strings: 1 large font, 2 bold (drawn twice).
+    void SetForeColor(const OSIColor& colour);
+    void SetForeColorFloat(float r, float g, float b);
+    void PaintRect(const OSIRect& r);
+    void FrameRect(const OSIRect& r);
+    void InvertRect(const OSIRect& r);
+    void PaintOval(const OSIRect& r);
+    void FrameOval(const OSIRect& r);
+    void InvertOval(const OSIRect& r);
+    void InvertOvalFrame(const OSIRect& r);
+    void InvertCircle(int16_t h, int16_t v, int16_t radius);
+    // Both end points included.
+    void DrawLine(int16_t h0, int16_t v0, int16_t h1, int16_t v1);
+    void DrawString(int16_t h, int16_t v, const OSIString& text, int style);
+    int32_t StringWidth(const OSIString& text, int style);
+    // Stretched copy of the image's source rectangle into the destination rectangle.
+    void DrawImage(const OSIImage* image, const OSIRect& source, const OSIRect& dest);
+    void BlitImage(const OSIImage* image, const OSIRect& source, const OSIRect& dest);
+    // Panel background: the control bitmap's corner, grey 60 beside and below, and a bevel.
+    void DrawPanel(const OSIRect& r, bool bevel);
     // Extra pixels right and below a window that the desk's drop shadow covers.
     static void SetDeskShadowMargin(int pixels);
     static int DeskShadowMargin();
@@ -144,6 +174,7 @@ public:
 private:
     void Unbuild();
     void DrawInContentDC();
+    void DrawCloseBoxNow();
 
     OSIWindow* nextAll_ = nullptr;
     OSIRect frame_;

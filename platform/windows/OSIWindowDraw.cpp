@@ -1,6 +1,8 @@
 // Drawing brackets, draw bounds and invalidation of OSIWindow.
 #include "platform/windows/OSIWindow.h"
 
+#include "platform/events/OSIEvent.h"
+
 namespace {
 int gShadowMargin = 0;
 
@@ -92,5 +94,14 @@ void OSIWindow::InvalDeskBehind() {
 void OSIWindow::EraseContent() {
     foreColor_ = 0x00A0A0A0; // grey 160
     const HostRect all = HostGetClientRect(handle_);
-    HostFillRect(dc_, all, 0x00A0A0A0);
+    PaintRect(ToOSI(all));
+}
+
+void OSIWindow::DrawNow() {
+    OSIEvent e;
+    e.what = kOSIUpdateEvent;
+    e.window = this;
+    BeginDraw();
+    Draw(e);
+    EndDraw();
 }

@@ -1,6 +1,8 @@
 // Window geometry: frame kinds, content and frame rectangles, placement, coordinate
 // conversion, part hit-testing and the close-box press.
 #include "platform/events/OSIEvent.h"
+#include "platform/events/OSIThread.h"
+#include "platform/windows/OSIWindowFrame.h"
 #include "platform/windows/OSIScreen.h"
 #include "platform/windows/OSIWindow.h"
 
@@ -131,14 +133,23 @@ int16_t OSIWindow::FindPart(OSIPoint global) const {
     return global.InRect(frame) ? kPartFrame : kPartNone;
 }
 
+// Redraws the close box alone in a frame bracket of its own, so each change shows at once.
+void OSIWindow::DrawCloseBoxNow() {
+    OSILockGlobalMutex();
+    BeginFrameDraw(0);
+    OSIWindowFrame frame;
+    frame.Init(this);
+    if (IsVisible()) frame.DrawCloseBox();
+    EndFrameDraw();
+    OSIUnlockGlobalMutex();
+}
+
 bool OSIWindow::TrackCloseBox() {
-    // The frame painter draws the close box from the pressed flag whenever the frame is
-    // painted, so each change of the flag repaints the frame.
     if (!HostGetWindowDC(handle_)) return false;
     HostReleaseDC(handle_, HostGetWindowDC(handle_));
     bool inside = true;
     flags_ |= kClosePressed;
-    HostSendMessage(handle_, WM_NCPAINT, 1, 0);
+    DrawCloseBoxNow();
     while (OSIIsMouseButtonDown()) {
         // Polling waits a little per pass and keeps host input flowing.
         HostWaitInput(kOSIPollWaitMs);
@@ -150,10 +161,10 @@ bool OSIWindow::TrackCloseBox() {
                 flags_ |= kClosePressed;
             else
                 flags_ &= ~kClosePressed;
-            HostSendMessage(handle_, WM_NCPAINT, 1, 0);
+            DrawCloseBoxNow();
         }
     }
     flags_ &= ~kClosePressed;
-    HostSendMessage(handle_, WM_NCPAINT, 1, 0);
+    DrawCloseBoxNow();
     return inside;
 }

@@ -1,6 +1,7 @@
 // The window list and the all-windows list, z-order walks, activation and the window class.
 #include <atomic>
 
+#include "platform/app/OSIAppIcon.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIThread.h"
 #include "platform/events/OSIWindowProc.h"
@@ -147,6 +148,8 @@ OSIWindow* OSIWindow::FindAt(OSIPoint global) {
 
 int16_t OSIRegisterWindowClass() {
     if (!HostRegisterClass(OSIWindow::kClassName, OSIWindowProc, 0x00A0A0A0)) return 1;
+    // The class's icon 200 stands for the program on the desk's OS window.
+    OSISetAppIcon();
     // Compositing reads the back buffers that workers draw into under the global mutex.
     HostSetPresentGuard(OSILockGlobalMutex, OSIUnlockGlobalMutex);
     return 0;

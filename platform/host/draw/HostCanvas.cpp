@@ -24,8 +24,15 @@ HostCanvas::HostCanvas(HostDC* dc)
     : surface_(HostSurface::Of(*dc->pixels)), ox_(dc->originX), oy_(dc->originY) {
     dc->touched = true;
     bounds_ = {std::max(0, dc->clip.left), std::max(0, dc->clip.top),
-               std::min(surface_.width, dc->clip.right), std::min(surface_.height, dc->clip.bottom)};
+               std::min(surface_.width, dc->clip.right),
+               std::min(surface_.height, dc->clip.bottom)};
     clip_ = bounds_;
+    // The program's clip narrows what the DC allows; it never widens it.
+    if (dc->hasUserClip) {
+        bounds_ = Clipped({dc->userClip.left + ox_, dc->userClip.top + oy_,
+                           dc->userClip.right + ox_, dc->userClip.bottom + oy_});
+        clip_ = bounds_;
+    }
 }
 
 HostCanvas::HostCanvas(const HostSurface& surface)
