@@ -53,6 +53,7 @@ OSIEvent& OSIEvent::operator=(const OSIEvent& o) {
     modifiers = o.modifiers;
     window = o.window;
     control = o.control;
+    pen = o.pen;
     path = o.path;
     return *this;
 }
@@ -65,6 +66,7 @@ void OSIEvent::SetNull() {
     modifiers = OSIGetModifiers();
     window = nullptr;
     control = nullptr;
+    pen.ReadPacket();
 }
 
 void OSIEvent::GetNext() {

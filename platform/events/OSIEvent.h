@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/host/Host.h"
+#include "platform/events/OSITablet.h"
 #include "platform/io/OSIFile.h"
 #include "platform/types/OSIPoint.h"
 #include "platform/types/OSIString.h"
@@ -68,6 +69,7 @@ public:
     int16_t modifiers = 0;
     OSIWindow* window = nullptr;
     OSIControl* control = nullptr;
+    OSITabletState pen;
     OSIFileSpec path;
 };
 

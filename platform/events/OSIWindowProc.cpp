@@ -3,6 +3,8 @@
 // suspend and resume the workers; the hand-over of a second instance; keyboard shortcuts.
 #include "platform/events/OSIWindowProc.h"
 
+#include "platform/events/OSITablet.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -68,7 +70,7 @@ void MouseDown(OSIWindow* w) {
     e.where = OSIGetMouse();
     e.modifiers = OSIGetModifiers();
     e.control = nullptr;
-    if (OSIGetWindowProcHooks().tabletPacket) OSIGetWindowProcHooks().tabletPacket(e);
+    e.pen.ReadPacket();
     e.window = w;
     const int16_t part = w->FindPart(e.where);
     if (part == OSIWindow::kPartCloseBox) {
@@ -300,10 +302,10 @@ intptr_t OSIWindowProc(HostWindow* handle, uint32_t message, uintptr_t wParam, i
         return 0;
     }
     case WT_PACKET:
-        if (auto packet = OSIGetWindowProcHooks().tabletPacket) packet(gOSIEvent);
+        gOSIEvent.pen.ReadPacket();
         break;
     case WT_PROXIMITY:
-        if (auto proximity = OSIGetWindowProcHooks().tabletProximity) proximity(gOSIEvent, lParam);
+        OSISetTabletProximity(&gOSIEvent.pen, wParam, lParam);
         break;
     case WM_APP:
         return OSIHandlePostEntry(reinterpret_cast<OSIPostEntry*>(lParam));

@@ -21,9 +21,6 @@ struct OSIWindowProcHooks {
     void (*editChanged)(OSIWindow* window, OSIControl* control, OSIEvent& event) = nullptr;
     // Controls: the window's control chain hears of a size change (new minus old).
     void (*controlsResized)(OSIWindow* window, OSIPoint delta) = nullptr;
-    // Pen tablet: the record reads the newest packet; the pen came near or went away.
-    void (*tabletPacket)(OSIEvent& event) = nullptr;
-    void (*tabletProximity)(OSIEvent& event, intptr_t lParam) = nullptr;
 };
 OSIWindowProcHooks& OSIGetWindowProcHooks();
 

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/host/HostTypes.h"
+
 struct HostTabletPacket {
     uint32_t cursor = 0;
     uint32_t pressure = 0;
@@ -19,10 +21,8 @@ struct HostTabletInfo {
     int32_t altitudeMax = 0;
 };
 
-// The message ids the host posts to the desk: a new packet is queued; the pen entered (low
-// word of lParam 1) or left (0) the tablet.
-constexpr uint32_t WT_PACKET = 0x7FF0;
-constexpr uint32_t WT_PROXIMITY = 0x7FF5;
+// The host posts WT_PACKET to the desk when a packet is queued, and WT_PROXIMITY (low word of
+// lParam 1 or 0) when the pen enters or leaves the tablet.
 
 struct HostWindow;
 // Opens the tablet for the desk window: false when there is no X display or no pen device.

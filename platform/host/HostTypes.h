@@ -1,6 +1,7 @@
 // Plain values of the host layer: points, rectangles, the 32-bit pixel buffer every window
 // draws into, and the window-message vocabulary (our own constants, Win32 numbering).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
