@@ -5,6 +5,11 @@
     8201  title strip of frame kind 1: six cells of 22 x 14
     8001  control bitmap, 256 x 256: the panel corner at x 0-32, y 164-196; other tiles are
           filled by the controls that use them, dark grey until then
+    104   the desk's minimise button, 16 x 32: normal at the top, pressed below
+    8007  the desk's window-shadow weights: three 8 x 8 squares (top-right corner, bottom-left
+          corner, bottom-right corner); each pixel word is a weight 0-256, so the PNG holds it in
+          green (bit 8) and blue (bits 0-7) with alpha 0
+    8100-8103  the desk's backdrop patterns, 128 x 128, seamless, every channel at most 127
 
 Cells of a title strip: 0 close box, 1 close box pressed, 2 left end without close box,
 3 bar beside the title, 4 bar behind the title, 5 right end. Cells are tiled sideways, so
@@ -20,20 +25,20 @@ import zlib
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "PICT")
 
 
-def write_png(path, width, height, pixels):
-    """pixels: rows of (r, g, b) tuples."""
+def write_png(path, width, height, pixels, alpha=False):
+    """pixels: rows of (r, g, b) tuples, or (r, g, b, a) with alpha."""
     raw = bytearray()
     for row in pixels:
         raw.append(0)
-        for r, g, b in row:
-            raw += bytes((r, g, b))
+        for px in row:
+            raw += bytes(px)
 
     def chunk(kind, data):
         c = struct.pack(">I", len(data)) + kind + data
         return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
     png += chunk(b"IEND", b"")
     with open(path, "wb") as f:
@@ -142,12 +147,105 @@ def control_bitmap():
     return img
 
 
+def minimise_button():
+    """A dark rounded key with a light bar along its bottom; pressed it sinks and darkens."""
+    img = [[(0, 0, 0)] * 16 for _ in range(32)]
+    for pressed in (0, 1):
+        for y in range(16):
+            for x in range(16):
+                corner = (x in (0, 15)) and (y in (0, 15))
+                if corner:
+                    v = 30
+                elif x in (0, 15) or y in (0, 15):
+                    v = 24
+                else:
+                    t = (y - 1) / 13
+                    v = (88 - 40 * t) if not pressed else (46 - 12 * t)
+                    if not pressed and (y == 1 or x == 1):
+                        v = 120
+                    if pressed and (y == 1 or x == 1):
+                        v = 30
+                img[16 * pressed + y][x] = grey(v)
+        off = pressed
+        for y in range(10 + off, 13 + off):
+            for x in range(4 + off, 12 + off):
+                img[16 * pressed + y][x] = (232, 232, 236) if not pressed else (190, 190, 196)
+    return img
+
+
+SHADOW = 8
+SHADOW_DARK = 120  # darkest weight loss, out of 256
+
+
+def shadow_weights():
+    """Three S x S squares of weights: a fade across the shadow, and a fade in along it."""
+    S = SHADOW
+
+    def across(d):  # darkness at distance d (0 .. S-1) out from the window's edge
+        return SHADOW_DARK * (1 - (d + 0.5) / S) ** 2
+
+    def along(d):  # how far the shadow has faded in, d pixels from its start
+        return min(1.0, (d + 0.5) / S)
+
+    def weight(dark):
+        return max(0, min(256, int(round(256 - dark))))
+
+    img = [[(0, 0, 0, 0)] * (3 * S) for _ in range(S)]
+    for y in range(S):
+        for x in range(S):
+            squares = (
+                across(x) * along(y),                       # top-right corner
+                across(y) * along(x),                       # bottom-left corner
+                SHADOW_DARK * max(0.0, 1 - math.hypot(x + 0.5, y + 0.5) / S) ** 2,  # bottom-right
+            )
+            for i, dark in enumerate(squares):
+                w = weight(dark)
+                img[y][i * S + x] = (0, w >> 8, w & 0xFF, 0)
+    return img
+
+
+def pattern(kind):
+    """Seamless 128 x 128 backdrops, quiet and dark enough for the brightening on top."""
+    N = 128
+    img = [[(0, 0, 0)] * N for _ in range(N)]
+    tau = 2 * math.pi
+    for y in range(N):
+        for x in range(N):
+            u, v = x / N, y / N
+            if kind == 0:    # fine diagonal weave
+                a = math.sin(tau * 16 * (u + v)) * math.sin(tau * 16 * (u - v))
+                c = 52 + 10 * a
+                rgb = (c - 4, c, c + 10)
+            elif kind == 1:  # brushed metal: horizontal streaks
+                a = (math.sin(tau * (3 * v + 0.3 * math.sin(tau * u))) * 0.5
+                     + math.sin(tau * 23 * v + 1.7) * 0.3 + math.sin(tau * 57 * v) * 0.2)
+                c = 58 + 12 * a
+                rgb = (c, c, c + 4)
+            elif kind == 2:  # soft mottled stone
+                a = (math.sin(tau * (2 * u + math.sin(tau * 3 * v) * 0.2))
+                     * math.cos(tau * (3 * v + math.sin(tau * 2 * u) * 0.25))
+                     + 0.5 * math.sin(tau * (7 * u + 5 * v)) * math.cos(tau * (5 * u - 9 * v)))
+                c = 56 + 12 * a
+                rgb = (c + 6, c + 2, c - 4)
+            else:            # small raised tiles
+                fx, fy = (x % 16) / 16, (y % 16) / 16
+                edge = min(fx, fy, 1 - fx, 1 - fy)
+                c = 60 if edge > 0.12 else (74 if fx < 0.12 or fy < 0.12 else 40)
+                rgb = (c - 6, c, c + 6)
+            img[y][x] = tuple(max(0, min(127, int(round(ch)))) for ch in rgb)
+    return img
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for number, cw, h in ((8200, 32, 20), (8201, 22, 14)):
         img = title_strip(cw, h)
         write_png(os.path.join(OUT, "%d.png" % number), 6 * cw, h, img)
     write_png(os.path.join(OUT, "8001.png"), 256, 256, control_bitmap())
+    write_png(os.path.join(OUT, "104.png"), 16, 32, minimise_button())
+    write_png(os.path.join(OUT, "8007.png"), 3 * SHADOW, SHADOW, shadow_weights(), alpha=True)
+    for k in range(4):
+        write_png(os.path.join(OUT, "%d.png" % (8100 + k)), 128, 128, pattern(k))
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 // suspend and resume the workers; the hand-over of a second instance; keyboard shortcuts.
 #include "platform/events/OSIWindowProc.h"
 
+#include "platform/events/OSIHandOver.h"
 #include "platform/events/OSITablet.h"
 
 #include <algorithm>
@@ -307,6 +308,9 @@ intptr_t OSIWindowProc(HostWindow* handle, uint32_t message, uintptr_t wParam, i
     case WT_PROXIMITY:
         OSISetTabletProximity(&gOSIEvent.pen, wParam, lParam);
         break;
+    case kOSIHandOverMessage:
+        if (w->GetFlags() & OSIWindow::kDesk) OSIRunHandOvers();
+        return 0;
     case WM_APP:
         return OSIHandlePostEntry(reinterpret_cast<OSIPostEntry*>(lParam));
     default:

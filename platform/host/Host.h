@@ -154,6 +154,11 @@ HostPoint HostGetCursorPos(); // screen coordinates
 
 void HostBeep();
 int HostBeepCount();
+// Brings the program's OS window in front of other programs' windows (counted for tests).
+void HostRaiseDesk();
+int HostRaiseCount();
+// Opens a document or web address with the user's program for it (xdg-open, no shell).
+bool HostOpenURL(const std::string& target);
 
 // Cursors: shapes are defined by number (32 x 32 pixels 0xAARRGGBB, alpha 0 transparent, and
 // the hot spot); setting one shows it at once. A number without a shape shows the arrow.

@@ -21,6 +21,8 @@ public:
     virtual bool ReadBack(const HostPixels& presented, HostPixels* out) = 0;
     virtual void SetMinimized(bool minimized) = 0;
     virtual void Bell() = 0;
+    // Brings the OS window to the front of the other programs' windows.
+    virtual void Raise() = 0;
     // The cursor's image, or null for the system arrow.
     virtual void SetCursorImage(const uint32_t* argb32x32, int hotX, int hotY) = 0;
     virtual void SetIcon(const uint32_t* argb, int width, int height) = 0;

@@ -64,6 +64,7 @@ struct Core {
     bool queuedKeys[256] = {}; // as of the last key message taken from the queue
     HostPoint cursor;
     int beeps = 0;
+    int raises = 0;
     int cursorShape = 0;
     int cursorSets = 0;
     struct CursorImage {

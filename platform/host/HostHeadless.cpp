@@ -30,6 +30,7 @@ public:
     }
     void SetMinimized(bool) override {}
     void Bell() override {}
+    void Raise() override {}
     void SetCursorImage(const uint32_t*, int, int) override {}
     void SetIcon(const uint32_t*, int, int) override {}
 

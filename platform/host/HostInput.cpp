@@ -140,6 +140,16 @@ int HostBeepCount() {
     return gCore ? gCore->beeps : 0;
 }
 
+void HostRaiseDesk() {
+    if (!gCore) return;
+    ++gCore->raises;
+    gCore->backend->Raise();
+}
+
+int HostRaiseCount() {
+    return gCore ? gCore->raises : 0;
+}
+
 bool HostDefineCursor(int cursor, const uint32_t* argb, int hotX, int hotY) {
     if (!gCore || !argb || hotX < 0 || hotX >= 32 || hotY < 0 || hotY >= 32) return false;
     Core::CursorImage& image = gCore->cursors[cursor];

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,15 @@
 #include "platform/host/HostBackendImpl.h"
 
 namespace {
+// SDL opens the X extension libraries itself and closes them at shutdown; keeping them mapped
+// lets whatever they still hold at exit be attributed (and not reported as a stray leak).
+void KeepDisplayLibrariesLoaded() {
+    static const char* const names[] = {
+        "libX11.so.6",   "libXext.so.6",    "libXcursor.so.1", "libXinerama.so.1", "libXi.so.6",
+        "libXrandr.so.2", "libXss.so.1",    "libXxf86vm.so.1", "libXfixes.so.3",   "libdbus-1.so.3",
+    };
+    for (const char* name : names) dlopen(name, RTLD_NOW | RTLD_NODELETE);
+}
 
 int MapKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return 'A' + int(k - SDLK_a);
@@ -62,6 +72,7 @@ public:
     }
 
     bool Open(int* width, int* height) override {
+        KeepDisplayLibrariesLoaded();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
         started_ = true;
         // Only a real screen will do; SDL's off-screen and dummy drivers show nothing.
@@ -163,6 +174,8 @@ public:
         else
             SDL_RestoreWindow(window_);
     }
+
+    void Raise() override { SDL_RaiseWindow(window_); }
 
     void Bell() override {
         SDL_SysWMinfo info;

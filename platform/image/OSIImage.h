@@ -6,6 +6,7 @@
 
 #include "platform/types/OSIColor.h"
 #include "platform/types/OSIPoint.h"
+#include "platform/types/OSIString.h"
 #include "platform/types/OSITypes.h"
 
 class OSIFile;
@@ -48,6 +49,9 @@ public:
     void ShrinkFrom(const OSIImage& source, const OSIRect& sourceRect, const OSIRect& destRect);
     // Scales channels by weights 0..256 (whole pixel words of the weight image); see the .cpp.
     void MultiplyBy(const OSIImage& weights, const OSIRect& weightRect, const OSIRect& destRect);
+    // Text in the current colour, transparent, its cell's top-left at (h, v); style bit 0 the
+    // large UI font, bit 1 bold-style (drawn twice, one pixel apart). Needs the UI fonts.
+    void DrawText(int16_t h, int16_t v, const OSIString& text, int style);
     // Red, green and blue in 0..1 at (u, v) in 0..1, bilinear with 256-step weights.
     void SampleBilinear(float u, float v, float rgb[3]) const;
 

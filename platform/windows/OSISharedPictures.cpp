@@ -36,3 +36,21 @@ void OSISetControlBitmap(const OSIImage* bitmap) {
 const OSIImage* OSIGetControlBitmap() {
     return gControlBitmap;
 }
+
+namespace {
+OSIImage* gControlImages = nullptr;
+}
+
+OSIErr OSILoadControlImages() {
+    OSIFreeControlImages();
+    gControlImages = OSILoadPicture(kOSIControlBitmapPict);
+    if (!gControlImages) return 1;
+    OSISetControlBitmap(gControlImages);
+    return kOSINoErr;
+}
+
+void OSIFreeControlImages() {
+    if (OSIGetControlBitmap() == gControlImages) OSISetControlBitmap(nullptr);
+    delete gControlImages;
+    gControlImages = nullptr;
+}

@@ -18,3 +18,8 @@ const OSIImage* OSIGetTitleStrip(int kind);
 // The control bitmap, owned by whoever sets it (null: none yet).
 void OSISetControlBitmap(const OSIImage* bitmap);
 const OSIImage* OSIGetControlBitmap();
+
+// Start-up step: loads picture 8001 into the control bitmap that controls and panels copy
+// their tiles from; 1 when it is missing or unreadable.
+OSIErr OSILoadControlImages();
+void OSIFreeControlImages();

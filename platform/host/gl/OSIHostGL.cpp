@@ -5,11 +5,24 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <dlfcn.h>
+#include <link.h>
 
 #include <string_view>
 #include <vector>
 
 namespace {
+// The driver modules EGL loads stay mapped after the display is terminated: Mesa's drivers do
+// not survive being unloaded and loaded again, and what they keep until exit stays attributed.
+void PinDriverModules() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string_view path = info->dlpi_name ? info->dlpi_name : "";
+            if (path.find("/dri/") != std::string_view::npos)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 // EGL calls used here, bound from libEGL by name.
 struct EGLCalls {
     PFNEGLGETPROCADDRESSPROC GetProcAddress;
@@ -111,6 +124,7 @@ bool OpenDisplay() {
         g.display = EGL_NO_DISPLAY;
         return false;
     }
+    PinDriverModules();
     if (!g.e.BindAPI(EGL_OPENGL_API)) return false;
     // 8-bit RGB with a depth buffer, for pbuffers and desktop OpenGL.
     const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,

@@ -1,0 +1,90 @@
+// The application object and desk window: the backdrop of OSIDesk with the bar of labels
+// along the top and bottom edges, the message line, the clock, the minimise button and the
+// document's name; a low-priority fade thread lights labels under the mouse, fades them back
+// and keeps the clock and the main loop ticking.
+#pragma once
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "app/desk/OSIDesk.h"
+#include "platform/events/OSIThread.h"
+#include "platform/types/OSIStringList.h"
+
+struct DeskBarItem {
+    int32_t level = 0;
+    int32_t restLevel = 0;
+    int32_t hoverLevel = 0;
+    float hoverTime = 0;
+    OSIString label;
+    OSIRect rect;
+};
+
+class AppDeskWindow : public OSIDesk {
+public:
+    static constexpr int kMaxItems = 20;
+    static constexpr int16_t kButtonPict = 104;
+
+    // The desk, or null when it cannot be built.
+    static AppDeskWindow* Create();
+    AppDeskWindow();
+    ~AppDeskWindow() override;
+
+    void MouseEvent(OSIEvent& event) override;
+    void Notify(OSIEvent& event) override;
+    void Activated(OSIEvent& event) override;
+    void DrawForeground(int16_t h, int16_t v) override;
+
+    void SetBarMode(int32_t mode);
+    int32_t BarMode() const { return barMode_.load(); }
+    void SetSelectedItem(int32_t index);
+    void SetMessage(const OSIString& text);
+    OSIString GetMessage();
+    // The clock preference: the bar shows the time of day when on.
+    void SetClockShown(bool on) { clockShown_ = on; }
+    void UpdateClock();
+    // One pass of the fade thread's work at time now, for the thread and for tests.
+    void FadeStep(float now);
+    // The document's name shown at the bottom right; empty with no document.
+    void SetDocumentName(const OSIString& name);
+
+    int32_t ItemCount() const { return itemCount_; }
+    const DeskBarItem& Item(int i) const { return items_[i]; }
+    OSIRect MinimiseButtonRect() const;
+
+    int32_t pendingCommand = -1;
+
+private:
+    static uint32_t FadeThread(void* desk);
+    // Repaint requests from any thread: a worker's are gathered and applied by the
+    // user-interface thread when the desk's notification arrives.
+    void InvalFromAnyThread(const OSIRect& r);
+    void LayoutBar();
+    void DrawButton(bool pressed);
+    void ReleaseAll();
+
+    std::unique_ptr<OSIImage> button_;
+    OSIStringList* labels_ = nullptr;
+    int32_t selectedItem_ = -1;
+    int32_t itemCount_ = 0;
+    DeskBarItem items_[kMaxItems];
+    std::atomic<int32_t> barMode_{0};
+    std::unique_ptr<OSIStringList> noDocumentLabels_;
+    std::unique_ptr<OSIStringList> documentLabels_;
+    std::unique_ptr<OSIStringList> renderLabels_;
+    OSIString message_;
+    OSIString clock_;
+    OSIString documentName_;
+    bool clockShown_ = true;
+    float clockTime_ = 0;
+    float fadeTime_ = 0;
+    std::unique_ptr<OSIThread> fadeThread_;
+    std::thread::id uiThread_;
+    OSIPoint size_;  // the desk covers the screen; its size never changes while it lives
+    OSIRect pendingInval_;
+    bool hasPendingInval_ = false;
+    enum class Button { kIdle, kInside, kOutside } button_state_ = Button::kIdle;
+};
+
+// The one desk of the program; null before start-up has made it.
+extern AppDeskWindow* gAppDesk;

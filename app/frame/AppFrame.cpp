@@ -1,0 +1,36 @@
+#include "app/frame/AppFrame.h"
+
+#include "app/desk/AppDeskWindow.h"
+#include "app/desk/ErrorReport.h"
+#include "scene/camera/Camera.h"
+#include "scene/light/Light.h"
+
+OSIErr AppFrame::LoadErrorStrings() { return ::LoadErrorStrings(); }
+
+void AppFrame::FreeErrorStrings() { ::FreeErrorStrings(); }
+
+OSIWindow* AppFrame::CreateDesk() {
+    gAppDesk = AppDeskWindow::Create();
+    return gAppDesk;
+}
+
+OSIErr AppFrame::StartSubsystems() {
+    Camera::RegisterTypes();
+    Light::RegisterTypes();
+    return kOSINoErr;
+}
+
+int32_t AppFrame::PendingCommand() { return gAppDesk ? gAppDesk->pendingCommand : -1; }
+
+void AppFrame::DispatchPendingCommand(OSIEvent&) {
+    // The desk's menus and their commands come with the application's menu layer; a
+    // pending command is taken so the loop never sees it twice.
+    if (gAppDesk) gAppDesk->pendingCommand = -1;
+}
+
+void AppFrame::Shutdown(bool) {
+    // The desk lives until the process ends; its threads are ended by the platform's
+    // shutdown. It is deleted here so that nothing is left behind.
+    delete gAppDesk;
+    gAppDesk = nullptr;
+}

@@ -1,0 +1,14 @@
+// The application's side of start-up and the main loop: what the platform asks of it.
+#pragma once
+#include "platform/app/OSIMain.h"
+
+class AppFrame : public OSIAppFrame {
+public:
+    OSIErr LoadErrorStrings() override;
+    void FreeErrorStrings() override;
+    OSIWindow* CreateDesk() override;
+    OSIErr StartSubsystems() override;
+    int32_t PendingCommand() override;
+    void DispatchPendingCommand(OSIEvent& event) override;
+    void Shutdown(bool savePreferences) override;
+};

@@ -1,0 +1,173 @@
+#include "platform/app/OSIMain.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/app/OSIAccelerators.h"
+#include "platform/app/OSICursors.h"
+#include "platform/draw/OSIContext.h"
+#include "platform/draw/OSINoise.h"
+#include "platform/events/OSIEvent.h"
+#include "platform/events/OSIHandOver.h"
+#include "platform/events/OSIThread.h"
+#include "platform/events/OSIToolTip.h"
+#include "platform/host/HostInstance.h"
+#include "platform/image/OSIImage.h"
+#include "platform/io/OSIFile.h"
+#include "platform/types/OSIStringList.h"
+#include "platform/windows/OSISharedPictures.h"
+#include "platform/windows/OSIUIFonts.h"
+#include "platform/windows/OSIWindow.h"
+
+bool gOSIQuit = false;
+
+namespace {
+std::string gCommandLine;
+HostInstance gInstance;
+
+std::string RunningProgramFolder() {
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return ".";
+    std::string p(path, size_t(n));
+    const size_t slash = p.rfind('/');
+    return slash == std::string::npos ? std::string(".") : p.substr(0, slash ? slash : 1);
+}
+}  // namespace
+
+const std::string& OSICommandLine() { return gCommandLine; }
+void OSIClearCommandLine() { gCommandLine.clear(); }
+
+OSIStartResult OSIStartup(const std::string& commandLine, const OSIStartOptions& options) {
+    gCommandLine = commandLine.substr(0, 255);
+    // One instance per user: a running one is raised and handed the document.
+    const HostInstanceRole role = gInstance.Claim(options.instanceName, [](const HostInstanceMessage& m) {
+        OSIQueueHandOver(m.raise, m.path);
+    });
+    if (role == HostInstanceRole::kSecond) {
+        HostInstance::Send(options.instanceName, {true, gCommandLine});
+        return OSIStartResult::kHandedOver;
+    }
+    // An instance socket that cannot be made (no private runtime folder) only costs the
+    // hand-over; the program still runs.
+    OSISetProgramFolder(options.programFolder.empty() ? RunningProgramFolder()
+                                                      : options.programFolder);
+    if (!HostIsStarted() && !HostStartup(options.backend, options.width, options.height)) {
+        gInstance.Release();
+        return OSIStartResult::kNoScreen;
+    }
+    return OSIStartResult::kRun;
+}
+
+OSIErr OSIInitHook() { return kOSINoErr; }
+void OSIExitHook() {}
+
+OSIErr OSIInitialize(OSIAppFrame& frame) {
+    gOSILanguage = 0;
+    OSIErr (*const platformSteps[])() = {
+        OSIInitHook,
+        [] { return OSIErr(OSIInitThreads()); },
+    };
+    for (auto step : platformSteps)
+        if (OSIErr err = step()) return err;
+    if (OSIErr err = frame.ClearPlugInRegistry()) return err;
+    if (OSIErr err = OSIInitImages()) return err;
+    if (OSIErr err = frame.CheckQuickTimeInstalled()) return err;
+    OSIErr (*const steps[])() = {
+        OSIInitContexts,  // a missing OpenGL leaves the software rasteriser
+        OSILoadControlImages,
+        OSILoadUIFonts,
+        OSILoadCursors,
+        OSILoadSharedPictures,
+        [] { return OSIErr(OSIRegisterWindowClass()); },
+        OSIInitAccelerators,
+        OSIInitNoise,
+    };
+    for (auto step : steps)
+        if (OSIErr err = step()) return err;
+    OSIToolTipReset();
+    return kOSINoErr;
+}
+
+void OSIShutdown(OSIAppFrame& frame) {
+    OSIFreeNoise();
+    OSIFreeAccelerators();
+    OSIUnregisterWindowClass();
+    OSIFreeSharedPictures();
+    OSIFreeCursors();
+    OSIFreeUIFonts();
+    OSIFreeControlImages();
+    OSIFreeContexts();
+    OSIShutdownImages();
+    frame.UnloadPlugIns();
+    OSIKillAllThreads();
+    OSIExitHook();
+    gInstance.Release();
+}
+
+void OnQuitEvent(OSIAppFrame& frame) { gOSIQuit = frame.AskSaveChanges(); }
+
+void OSIRunMainLoop(OSIAppFrame& frame) {
+    gOSIQuit = false;
+    while (!gOSIQuit) {
+        OSIEvent& e = gOSIEvent;
+        e.GetNext();
+        switch (e.what) {
+        case kOSIQuitEvent: OnQuitEvent(frame); break;
+        case kOSIOpenDocument: frame.OnOpenDocument(e); break;
+        case kOSIMenuCommand: frame.DispatchMenuCommand(e, e.message); break;
+        default: break;
+        }
+        if (frame.PendingCommand() >= 0) frame.DispatchPendingCommand(e);
+    }
+}
+
+int OSIWinMain(OSIAppFrame& frame, const std::string& commandLine,
+               const OSIStartOptions& options) {
+    switch (OSIStartup(commandLine, options)) {
+    case OSIStartResult::kHandedOver: return 0;
+    case OSIStartResult::kNoScreen:
+        std::fprintf(stderr,
+                     "Quelvaris Pro needs a display: set DISPLAY (X11) or WAYLAND_DISPLAY, "
+                     "or run it under xvfb-run.\n");
+        return 1;
+    case OSIStartResult::kRun: break;
+    }
+    // A failed start-up step ends the program as it stands; the host is closed so the
+    // screen is given back.
+    auto abandon = [] {
+        HostShutdown();
+        gInstance.Release();
+        return 0;
+    };
+    if (OSIInitialize(frame)) return abandon();
+    gOSILanguage = 0;
+    RegisterCommandKeys();
+    if (frame.LoadErrorStrings()) return abandon();
+    if (!frame.CreateDesk()) return abandon();
+    const bool started = frame.StartSubsystems() == kOSINoErr;
+    if (started) {
+        frame.Begin();
+        OSIRunMainLoop(frame);
+    }
+    frame.Shutdown(started);
+    frame.FreeErrorStrings();
+    OSIShutdown(frame);
+    HostShutdown();
+    return 0;
+}
+
+void OSIBeep() { HostBeep(); }
+
+void OSIDelay(int32_t ticks) {
+    if (ticks <= 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(int64_t(ticks) * 1000 / 60));
+}
+
+void OSIOnAppSuspend() {}
+void OSIOnAppResume() {}
+
+void OSIOpenURL(const OSIString& target) { HostOpenURL(target.Std()); }
