@@ -52,6 +52,7 @@ struct SceneSnapshot {
             Object::DeleteScene();
             return err;
         }
+        Object::SortScene(); // the order it was written in
         for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
             o->AdoptLoadedIds();
         Project* p = Project::Instance();
