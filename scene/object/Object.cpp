@@ -38,6 +38,7 @@ Object::~Object() {
     Unlink();
     // Only the base's own frees: the derived parts are gone by now.
     Object::FreeGeometry();
+    Object::FreeFaceTree();
     Object::FreeEdgeList();
 }
 
