@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool setUp = [] {
         Mesh::RegisterType();
         Mesh::SetRecordLimits(4096, 8192);
-        Object::RegisterType("SHDR"_4cc,
-                             []() -> Object* { return new (std::nothrow) scenetest::TestMaterial; });
+        Object::RegisterType(
+            "SHDR"_4cc, []() -> Object* { return new (std::nothrow) scenetest::TestMaterial; });
         return true;
     }();
     (void)setUp;

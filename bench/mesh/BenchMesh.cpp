@@ -38,7 +38,8 @@ Grid BumpySphere(int rings, int segments) {
         for (int j = 0; j < segments; ++j) {
             const double theta = 2 * pi * j / segments;
             const double r = 1.0 + 0.05 * std::sin(7 * theta) * std::sin(5 * phi);
-            g.points.push_back({float(r * std::sin(phi) * std::sin(theta)), float(r * std::cos(phi)),
+            g.points.push_back({float(r * std::sin(phi) * std::sin(theta)),
+                                float(r * std::cos(phi)),
                                 float(r * std::sin(phi) * std::cos(theta))});
         }
     }
@@ -152,9 +153,9 @@ int main() {
         const auto e0 = Clock::now();
         RTCScene scene = rtcNewScene(device);
         RTCGeometry geom = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
-        auto* vb = static_cast<float*>(rtcSetNewGeometryBuffer(
-            geom, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float),
-            grid.points.size()));
+        auto* vb = static_cast<float*>(rtcSetNewGeometryBuffer(geom, RTC_BUFFER_TYPE_VERTEX, 0,
+                                                               RTC_FORMAT_FLOAT3, 3 * sizeof(float),
+                                                               grid.points.size()));
         for (size_t i = 0; i < grid.points.size(); ++i) {
             vb[3 * i] = grid.points[i].x;
             vb[3 * i + 1] = grid.points[i].y;

@@ -32,10 +32,9 @@ OSIErr Mesh::Write(OSIFile* f, int32_t* outSize, uint32_t mask) {
     return WriteRecord<Mesh>(this, f, outSize, mask,
                              {&Mesh::WriteCountsChunk, &Object::WriteIdChunk,
                               &Object::WriteFlagsChunk, &Object::WriteNameChunk,
-                              &Mesh::WriteFacesChunk, &Mesh::WriteMaskChunk,
-                              &Mesh::WriteSnapsChunk, &Object::WriteKeyFrameChunks,
-                              &Object::WriteColourChunk, &Object::WriteShaderChunk,
-                              &Object::WriteChildChunks});
+                              &Mesh::WriteFacesChunk, &Mesh::WriteMaskChunk, &Mesh::WriteSnapsChunk,
+                              &Object::WriteKeyFrameChunks, &Object::WriteColourChunk,
+                              &Object::WriteShaderChunk, &Object::WriteChildChunks});
 }
 
 OSIErr Mesh::WriteCountsChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {

@@ -9,7 +9,7 @@
 #include "platform/types/OSITypes.h"
 #include "scene/object/MeshRecords.h"
 
-constexpr int32_t kBoxTreeLeafFaces = 8;  // a node with fewer faces stays a leaf
+constexpr int32_t kBoxTreeLeafFaces = 8; // a node with fewer faces stays a leaf
 constexpr int32_t kBoxTreeMaxDepth = 25;
 constexpr int32_t kBoxTreeStackSize = 100; // walks push at most one node per level
 

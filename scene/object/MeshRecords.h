@@ -62,7 +62,7 @@ struct MeshFace {
     TaggedFace ring[3] = {0, 0, 0}; // next face in the ring of corner 0, 1, 2
     // Edge of corner pairs 0-1, 1-2, 2-0 while an edge list exists.
     MeshEdge* edge[3] = {nullptr, nullptr, nullptr};
-    Object* material = nullptr; // the object's material while it is being rendered
+    Object* material = nullptr;       // the object's material while it is being rendered
     uintptr_t work[4] = {0, 0, 0, 0}; // borrowed in turn; render set-up clears the last two
     uint32_t flags = 0;
     MeshFace* chain = nullptr; // next face in the same box-tree node

@@ -101,7 +101,7 @@ public:
     virtual void BakeWorldMatrix();
     virtual void UnbakeWorldMatrix();
     virtual Object* GetShader() { return nullptr; } // a material overrides with its Shader
-    virtual OSIErr BuildFaceTree(int32_t mode);    // 0 floats, else the double positions
+    virtual OSIErr BuildFaceTree(int32_t mode);     // 0 floats, else the double positions
     virtual void FreeFaceTree();
     virtual OSIErr BuildEdgeList(); // the rings must be built and the old list freed
     virtual void FreeEdgeList();

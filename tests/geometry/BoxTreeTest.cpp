@@ -52,8 +52,8 @@ struct TreeChecker {
         }
         for (const BoxTree* c : {n->first, n->second}) {
             if (!c) continue;
-            const bool inside = n->IsDouble() ? Contains(n->doubleBox, c->doubleBox)
-                                              : Contains(n->box, c->box);
+            const bool inside =
+                n->IsDouble() ? Contains(n->doubleBox, c->doubleBox) : Contains(n->box, c->box);
             if (!inside) Fail("child box outside its parent's");
             Visit(c, depth + 1, root);
         }
@@ -153,8 +153,11 @@ int Depth(const BoxTree* n) {
 
 TEST_F(BoxTreeTest, InvariantsHoldOnRandomCoplanarAndFanMeshes) {
     std::mt19937 rng(7);
-    std::vector<Mesh*> meshes = {RandomMesh(rng, 2000, 10, 0.5f), RandomMesh(rng, 500, 1, 3),
-                                 RandomMesh(rng, 9, 1, 1), CoplanarMesh(300), FanMesh(64),
+    std::vector<Mesh*> meshes = {RandomMesh(rng, 2000, 10, 0.5f),
+                                 RandomMesh(rng, 500, 1, 3),
+                                 RandomMesh(rng, 9, 1, 1),
+                                 CoplanarMesh(300),
+                                 FanMesh(64),
                                  PoleFanMesh(30)};
     for (Mesh* m : meshes) {
         for (int32_t mode : {0, 1}) {

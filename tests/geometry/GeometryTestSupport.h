@@ -23,8 +23,7 @@ inline void Put(Bytes& b, uint32_t v) {
         b.push_back(uint8_t(v >> s));
 }
 inline uint32_t Word(const Bytes& b, size_t at) {
-    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 |
-           b[at + 3];
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
 }
 
 // The vertices of a list in order.

@@ -198,9 +198,9 @@ TEST_F(MeshRecordTest, CountsChunkOfFourOrMoreBytesAndUnknownChunks) {
     EXPECT_EQ(o->CountVertices(false), 2);
     EXPECT_EQ(o->CountFaces(false), 0);
     Bytes longer = Words({3, 1, 99, 98});
-    o = ReadRecord(MeshRecordOf({Chunk(0x77, Words({1, 2})), Chunk(4, longer),
-                                 Chunk(0x10, Words({2, 1, 0}))}),
-                   &status);
+    o = ReadRecord(
+        MeshRecordOf({Chunk(0x77, Words({1, 2})), Chunk(4, longer), Chunk(0x10, Words({2, 1, 0}))}),
+        &status);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(o->CountFaces(false), 1);
     std::vector<MeshVertex*> vs = VertexTable(o);

@@ -52,8 +52,7 @@ bool ClosedAndOriented(const Object* o, int* euler) {
     int faces = 0;
     for (const MeshFace* f = o->faces; f; f = f->next, ++faces) {
         for (int k = 0; k < 3; ++k) {
-            if (++directed[{f->corner[k].vertex, f->corner[(k + 1) % 3].vertex}] != 1)
-                return false;
+            if (++directed[{f->corner[k].vertex, f->corner[(k + 1) % 3].vertex}] != 1) return false;
         }
     }
     for (const auto& [e, n] : directed) {
@@ -73,8 +72,8 @@ double SmallestFaceArea(const Object* o) {
         f->corner[1].vertex->position.Subtract(e1, f->corner[0].vertex->position);
         f->corner[2].vertex->position.Subtract(e2, f->corner[0].vertex->position);
         e1.Cross(n, e2);
-        smallest = std::min(smallest, 0.5 * std::sqrt(double(n.x) * n.x + double(n.y) * n.y +
-                                                      double(n.z) * n.z));
+        smallest = std::min(
+            smallest, 0.5 * std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z));
     }
     return smallest;
 }

@@ -19,7 +19,8 @@ std::vector<MeshVertex*> Vertices(Object* o) {
 }
 
 // An object with the given positions and faces (indices into the position list).
-TestObject* Build(const std::vector<OSIVector3>& points, const std::vector<std::vector<int>>& tris) {
+TestObject* Build(const std::vector<OSIVector3>& points,
+                  const std::vector<std::vector<int>>& tris) {
     auto* o = new TestObject;
     o->AddVertices(int32_t(points.size()));
     o->AddFaces(int32_t(tris.size()));
