@@ -4,6 +4,8 @@
 #include <new>
 
 #include "geometry/mesh/MeshKF.h"
+#include "scene/document/DocumentShell.h"
+#include "scene/document/Undo.h"
 #include "scene/object/KeyBlend.h"
 
 namespace {
@@ -17,6 +19,15 @@ const bool gRegistered = (Mesh::RegisterType(), true);
 
 void Mesh::RegisterType() {
     Object::RegisterType("MESH"_4cc, MakeMesh);
+    // A new document's default mesh, and the per-vertex records the journal's keyframe steps
+    // fill.
+    SetStockMeshMaker([](int32_t n, const OSIVector3& size) -> Object* {
+        return Mesh::CreateFromDataResource(n, size);
+    });
+    SetUndoKeyVertices([](ObjectKF* key) -> MeshKeyVertex* {
+        auto* meshKey = dynamic_cast<MeshKF*>(key);
+        return meshKey ? meshKey->records : nullptr;
+    });
 }
 
 Mesh* Mesh::Create(int32_t n, int32_t m) {
