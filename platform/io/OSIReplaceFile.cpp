@@ -68,8 +68,10 @@ OSIErr OSIReplaceFile::Commit() {
         return kOSIErrOpen;
     }
     OSIErr err = stream_.Truncate();
-    if (!err) err = stream_.Close();
-    else if (stream_.IsOpen()) stream_.Close();
+    if (!err)
+        err = stream_.Close();
+    else if (stream_.IsOpen())
+        stream_.Close();
     if (err || !ownsTemp_) {
         Abandon();
         return err ? err : kOSIErrIO;

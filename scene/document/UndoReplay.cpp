@@ -144,8 +144,7 @@ OSIErr NextRecord(OSIFile* f, RecordHeader* r, bool* atEnd) {
         *atEnd = true;
         return kOSINoErr;
     }
-    if (r->direction != kUndoDirection && r->direction != kRedoDirection)
-        return kChunkErrDamaged;
+    if (r->direction != kUndoDirection && r->direction != kRedoDirection) return kChunkErrDamaged;
     if (OSIErr err = f->ReadLong(&r->event)) return err;
     if (OSIErr err = f->ReadLong(&r->size)) return err;
     if (r->size < 0 || r->size > f->Length() - f->Position()) return kChunkErrDamaged;
@@ -256,7 +255,8 @@ OSIErr CheckLevel(OSIFile* f, uint32_t direction, bool* refused) {
     for (;;) {
         RecordHeader r;
         bool atEnd = false;
-        if (OSIErr err = NextRecord(f, &r, &atEnd)) return err == kOSIErrEOF ? kChunkErrDamaged : err;
+        if (OSIErr err = NextRecord(f, &r, &atEnd))
+            return err == kOSIErrEOF ? kChunkErrDamaged : err;
         if (atEnd) return kOSINoErr;
         if (r.direction == direction) {
             OSIErr err = CheckRecord(f, r, &model, refused);
@@ -468,8 +468,7 @@ OSIErr Undo() {
 OSIErr Redo() {
     if (gState.current == gState.newest) return kOSINoErr;
     bool done = false;
-    if (OSIErr err = ReplayLevel(gState.current, kRedoDirection, kRedoDirection, &done))
-        return err;
+    if (OSIErr err = ReplayLevel(gState.current, kRedoDirection, kRedoDirection, &done)) return err;
     if (done) gState.current = (gState.current + 1) % gState.count;
     return kOSINoErr;
 }

@@ -9,10 +9,10 @@ struct JournalState {
     int32_t oldest = 0;
     int32_t newest = 0;
     int32_t count = kUndoLevelCount;
-    OSIFileSpec level;      // the selected level's file
-    OSIReplaceFile writer;  // the step being written
-    OSIFile reader;         // the level being replayed
-    OSIErr stepFailed = 0;  // first failure of the step being written
+    OSIFileSpec level;     // the selected level's file
+    OSIReplaceFile writer; // the step being written
+    OSIFile reader;        // the level being replayed
+    OSIErr stepFailed = 0; // first failure of the step being written
     UndoWorkspaceJudge judge = nullptr;
     UndoTaskRecorder taskRecorder = nullptr;
     UndoKeyTransform keysToWorld = nullptr;

@@ -113,12 +113,11 @@ OSIErr World::SetTime(float t, uint32_t mask) {
             KeyBlendFloat(a.cloudOffsetX, b.cloudOffsetX, c.cloudOffsetX, d.cloudOffsetX, w);
         s.cloudOffsetZ =
             KeyBlendFloat(a.cloudOffsetZ, b.cloudOffsetZ, c.cloudOffsetZ, d.cloudOffsetZ, w);
-        s.hazeAmount = Clamp(KeyBlendFloat(a.hazeAmount, b.hazeAmount, c.hazeAmount,
-                                           d.hazeAmount, w),
-                             0.0f, 1.0f);
-        s.hazeFalloff = Clamp(KeyBlendFloat(a.hazeFalloff, b.hazeFalloff, c.hazeFalloff,
-                                            d.hazeFalloff, w),
-                              0.0f, 100.0f);
+        s.hazeAmount = Clamp(
+            KeyBlendFloat(a.hazeAmount, b.hazeAmount, c.hazeAmount, d.hazeAmount, w), 0.0f, 1.0f);
+        s.hazeFalloff =
+            Clamp(KeyBlendFloat(a.hazeFalloff, b.hazeFalloff, c.hazeFalloff, d.hazeFalloff, w),
+                  0.0f, 100.0f);
     }
     return Object::SetTime(t, mask);
 }
@@ -126,10 +125,10 @@ OSIErr World::SetTime(float t, uint32_t mask) {
 OSIErr World::PrepareRender(float t, const OSIMatrix& view, Camera* camera) {
     backdropWidth = backdropHeight = 1.0f;
     if (camera) {
-        const float w = camera->perspective
-                            ? float(-2.0 * backdropDepth *
-                                    std::tan(camera->fieldOfView * kOSIPi / 360.0))
-                            : 2.0f / camera->orthoScale;
+        const float w =
+            camera->perspective
+                ? float(-2.0 * backdropDepth * std::tan(camera->fieldOfView * kOSIPi / 360.0))
+                : 2.0f / camera->orthoScale;
         const float f = w * 1.005f;
         const float vw = camera->viewportWidth, vh = camera->viewportHeight;
         if (vw > 0.0f && vh > 0.0f) {

@@ -12,7 +12,8 @@ struct WorldSlot {
     int32_t count;
 };
 
-#define WORLD_SLOT(tag, member, n) {tag, offsetof(WorldSettings, member), n}
+#define WORLD_SLOT(tag, member, n)                                                                 \
+    { tag, offsetof(WorldSettings, member), n }
 
 // In writing order.
 const WorldSlot kSlots[] = {

@@ -95,11 +95,11 @@ TEST_F(DocumentFileTest, HeaderOnlyFileGivesTheFixedScene) {
     ASSERT_EQ(ReadDocument(Spec(DocPath())), 0);
     EXPECT_EQ(CountRoots(), 6);
     EXPECT_EQ(Project::Instance()->CountKeyFrames(), 0);
-    for (Object* o : {static_cast<Object*>(World::Instance()),
-                      static_cast<Object*>(CameraFront::Instance()),
-                      static_cast<Object*>(CameraRight::Instance()),
-                      static_cast<Object*>(CameraTop::Instance()),
-                      static_cast<Object*>(CameraIso::Instance())}) {
+    for (Object* o :
+         {static_cast<Object*>(World::Instance()), static_cast<Object*>(CameraFront::Instance()),
+          static_cast<Object*>(CameraRight::Instance()),
+          static_cast<Object*>(CameraTop::Instance()),
+          static_cast<Object*>(CameraIso::Instance())}) {
         ASSERT_NE(o, nullptr);
         ASSERT_EQ(o->CountKeyFrames(), 1);
         EXPECT_EQ(o->KeyFrames()->time, 0.0f);
@@ -114,11 +114,13 @@ TEST_F(DocumentFileTest, NewDocumentHoldsThePreferredScene) {
         uint32_t newp;
         std::vector<OSIType> types;
     } cases[] = {
-        {6, {"PROJ"_4cc, "WRLD"_4cc, "CAMF"_4cc, "CAMR"_4cc, "CAMT"_4cc, "CAMI"_4cc, "CAM "_4cc,
-             "LIGP"_4cc, "MESH"_4cc}},
+        {6,
+         {"PROJ"_4cc, "WRLD"_4cc, "CAMF"_4cc, "CAMR"_4cc, "CAMT"_4cc, "CAMI"_4cc, "CAM "_4cc,
+          "LIGP"_4cc, "MESH"_4cc}},
         {0, {"PROJ"_4cc, "WRLD"_4cc, "CAMF"_4cc, "CAMR"_4cc, "CAMT"_4cc, "CAMI"_4cc, "CAM "_4cc}},
-        {1, {"PROJ"_4cc, "WRLD"_4cc, "CAMF"_4cc, "CAMR"_4cc, "CAMT"_4cc, "CAMI"_4cc, "CAM "_4cc,
-             "LIGR"_4cc}},
+        {1,
+         {"PROJ"_4cc, "WRLD"_4cc, "CAMF"_4cc, "CAMR"_4cc, "CAMT"_4cc, "CAMI"_4cc, "CAM "_4cc,
+          "LIGR"_4cc}},
     };
     for (const Case& c : cases) {
         shell.newp = c.newp;
@@ -228,8 +230,8 @@ TEST_F(DocumentFileTest, DamagedDocumentsLeaveNoScene) {
     for (size_t i = 0; i < spans.size(); ++i) {
         const auto [start, end] = spans[i];
         // Cut at a record boundary: a shorter document, which reads.
-        cases.push_back({"boundary " + std::to_string(i), Bytes(doc.begin(), doc.begin() + start),
-                         0});
+        cases.push_back(
+            {"boundary " + std::to_string(i), Bytes(doc.begin(), doc.begin() + start), 0});
         cases.push_back({"inside header " + std::to_string(i),
                          Bytes(doc.begin(), doc.begin() + start + 5), kOSIErrEOF});
         cases.push_back({"inside body " + std::to_string(i),
@@ -349,9 +351,8 @@ TEST_F(DocumentFileTest, SaveAsWhoseWriteFailsKeepsTheDocument) {
 }
 
 TEST_F(DocumentFileTest, SaveAsWhoseRereadFailsKeepsSceneAndHistory) {
-    const Object::Maker saved = Object::RegisterType("BSPH"_4cc, [] {
-        return static_cast<Object*>(new (std::nothrow) UnreadableObject);
-    });
+    const Object::Maker saved = Object::RegisterType(
+        "BSPH"_4cc, [] { return static_cast<Object*>(new (std::nothrow) UnreadableObject); });
     MakeDocument(DocPath());
     auto* blob = new UnreadableObject;
     const int32_t blobId = blob->GetId();

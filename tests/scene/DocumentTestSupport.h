@@ -25,8 +25,8 @@ inline ::testing::AssertionResult SameBytes(const Bytes& a, const Bytes& b) {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
         if (a[i] != b[i])
-            return ::testing::AssertionFailure() << "first difference at byte " << i << " of "
-                                                 << a.size() << " / " << b.size();
+            return ::testing::AssertionFailure()
+                   << "first difference at byte " << i << " of " << a.size() << " / " << b.size();
     }
     if (a.size() != b.size())
         return ::testing::AssertionFailure() << "sizes " << a.size() << " / " << b.size();

@@ -147,9 +147,8 @@ TEST_F(UndoTest, WorkspaceRefusesNewAndDeleteSteps) {
 TEST_F(UndoTest, WorkspaceNoteIsJudgedAndChangesNothing) {
     static int32_t edited = -1;
     edited = target->GetId();
-    SetUndoWorkspaceJudge([](int32_t v, OSIType event) {
-        return event != kUndoWorkspaceNote || v == edited;
-    });
+    SetUndoWorkspaceJudge(
+        [](int32_t v, OSIType event) { return event != kUndoWorkspaceNote || v == edited; });
     ASSERT_EQ(UndoBegin(), 0);
     UndoRecord(kUndoDirection, nullptr, kUndoWorkspaceNote, nullptr, uint32_t(target->GetId()));
     UndoRecord(kUndoDirection, target, kUndoChange, nullptr, kValueChunk);
@@ -181,10 +180,9 @@ TEST_F(UndoTest, DamagedLevelChangesNothing) {
         OSIErr status;
     };
     std::vector<Case> cases;
-    for (size_t cut : {size_t(2), size_t(10), level.size() / 2, level.size() - 6,
-                       level.size() - 2})
-        cases.push_back({"cut at " + std::to_string(cut), Bytes(level.begin(), level.begin() + long(cut)),
-                         1});
+    for (size_t cut : {size_t(2), size_t(10), level.size() / 2, level.size() - 6, level.size() - 2})
+        cases.push_back(
+            {"cut at " + std::to_string(cut), Bytes(level.begin(), level.begin() + long(cut)), 1});
     Bytes sizeTooBig = level;
     sizeTooBig[8] = 0x7F;
     cases.push_back({"record size past the end", sizeTooBig, 1});

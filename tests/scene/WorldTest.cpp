@@ -108,13 +108,13 @@ TEST_F(WorldTest, BackdropPictureOnItsPlane) {
     struct Case {
         OSIVector3 origin, dir, colour;
     } cases[] = {
-        {{0, 0, 0}, {0, 0, -1}, {0.5f, 0.5f, 0.5f}},     // the middle
-        {{-100, 0, 0}, {0, 0, -1}, {0.0f, 0.5f, 0.5f}},  // u = 0, the edge, sampled
-        {{100, 50, 0}, {0, 0, -1}, {1.0f, 1.0f, 0.5f}},  // u = v = 1
-        {{100.5f, 0, 0}, {0, 0, -1}, {0, 0, 0}},         // just outside
-        {{0, 0, 0}, {1, 0, -1}, {1.0f, 0.5f, 0.5f}},     // slanted onto the right edge
-        {{0, 0, 0}, {0, 0, 1}, {0, 0, 0}},               // away from the plane
-        {{0, 0, -150}, {0, 0, -1}, {0, 0, 0}},           // starting behind it
+        {{0, 0, 0}, {0, 0, -1}, {0.5f, 0.5f, 0.5f}},    // the middle
+        {{-100, 0, 0}, {0, 0, -1}, {0.0f, 0.5f, 0.5f}}, // u = 0, the edge, sampled
+        {{100, 50, 0}, {0, 0, -1}, {1.0f, 1.0f, 0.5f}}, // u = v = 1
+        {{100.5f, 0, 0}, {0, 0, -1}, {0, 0, 0}},        // just outside
+        {{0, 0, 0}, {1, 0, -1}, {1.0f, 0.5f, 0.5f}},    // slanted onto the right edge
+        {{0, 0, 0}, {0, 0, 1}, {0, 0, 0}},              // away from the plane
+        {{0, 0, -150}, {0, 0, -1}, {0, 0, 0}},          // starting behind it
     };
     for (const Case& c : cases) {
         const OSIVector3 got = Colour(w, c.origin, c.dir);
