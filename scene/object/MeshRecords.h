@@ -1,25 +1,47 @@
-// The triangle-mesh records an object owns (vertices, faces, edges, low-detail faces) and the
-// per-vertex and blob-element records of keyframes, as far as the scene model uses them.
+// The triangle-mesh records an object owns (vertices, faces, edges, low-detail faces), the generic
+// list node, the per-vertex and blob-element records of keyframes, and the list operations and
+// face queries that every mesh algorithm shares.
 #pragma once
 #include <cstdint>
 
+#include "platform/types/OSIBox.h"
 #include "platform/types/OSIVector.h"
 
 struct MeshFace;
+struct MeshEdge;
+class Object;
 
-// A face pointer with the corner (1-3) in its two low bits; 0 ends a vertex's ring.
+// A face pointer with the corner (1-3) in its two low bits; 0 ends a vertex's ring. Walk a ring:
+// for (TaggedFace h = v->firstFace; h; h = RingFace(h)->ring[RingCorner(h)]).
 using TaggedFace = uintptr_t;
+inline TaggedFace TagFace(const MeshFace* f, int corner) {
+    return reinterpret_cast<uintptr_t>(f) | uintptr_t(corner + 1);
+}
+inline MeshFace* RingFace(TaggedFace h) {
+    return reinterpret_cast<MeshFace*>(h & ~uintptr_t(3));
+}
+inline int RingCorner(TaggedFace h) {
+    return int(h & 3) - 1;
+}
 
 struct MeshVertex {
     OSIVector3 position{};
     OSIVector3 normal{}; // unit length; (0, 0, 0) when degenerate
-    float u = 0.0f, v = 0.0f;
+    float u = 0.0f, v = 0.0f, w = 0.0f;
     uint32_t colour = 0;        // painted 0xAARRGGBB; AA the mask weight, 255 = not masked
-    uint32_t displayColour = 0; // 0x00RRGGBB, computed before every redraw
+    uint32_t shade = 0;         // 0x00RRGGBB light cast by glowing objects (render pre-pass)
+    uint32_t displayColour = 0; // 0x00RRGGBB the views draw the vertex in
+    // Borrowed in turn by kernels (changed mark, link to a copy); pointer-wide so a link fits.
+    uintptr_t scratch = 0;
     TaggedFace firstFace = 0;
-    OSIVector3 viewPosition{};
-    uint32_t savedColour = 0; // painted colour before the current edit
+    // Scratch area, borrowed in turn; nothing in it survives from one operation to the next.
+    OSIVector3 viewPosition{}; // TransformToView and PickDistance
+    uint32_t savedColour = 0;  // painted colour before the current edit (also the backup colour)
     OSIVector3 drawPosition{};
+    double work[3] = {0.0, 0.0, 0.0}; // double working position (VertexListToDouble)
+    int32_t index = 0;                // list position (VertexListNumber)
+    OSIVector3 backupPosition{};      // MeshBackupVertices
+    float backupU = 0.0f, backupV = 0.0f, backupW = 0.0f;
     MeshVertex* next = nullptr;
 };
 
@@ -29,18 +51,35 @@ union MeshCorner {
     intptr_t index;
 };
 
-struct MeshEdge;
+// Face flag bits.
+constexpr uint32_t kFaceFlatCorners = 0x7;        // bit k: corner k is shaded flat
+constexpr uint32_t kFaceEdgeBuilt0 = 0x20000000u; // << k: edge k has its MeshEdge
+constexpr uint32_t kFaceEdgeBuiltBits = 0xE0000000u;
 
 struct MeshFace {
     MeshCorner corner[3] = {{nullptr}, {nullptr}, {nullptr}};
     OSIVector3 normal{};
-    TaggedFace ring[3] = {0, 0, 0};
-    // Edge of corner pairs 0-1, 1-2, 2-0; while rendering the first holds the face's material.
+    TaggedFace ring[3] = {0, 0, 0}; // next face in the ring of corner 0, 1, 2
+    // Edge of corner pairs 0-1, 1-2, 2-0 while an edge list exists.
     MeshEdge* edge[3] = {nullptr, nullptr, nullptr};
-    uintptr_t scratch[2] = {0, 0};
-    uint32_t flags = 0;        // 1, 2, 4 flat-shaded corners; 0x20000000 << k edge k has its record
-    MeshFace* chain = nullptr; // box-tree chain
+    Object* material = nullptr;       // the object's material while it is being rendered
+    uintptr_t work[4] = {0, 0, 0, 0}; // borrowed in turn; render set-up clears the last two
+    uint32_t flags = 0;
+    MeshFace* chain = nullptr; // next face in the same box-tree node
     MeshFace* next = nullptr;
+
+    // The other face sharing edge k (edge 0 joins corners 0-1, 1 joins 1-2, 2 joins 2-0), found
+    // through the ring of the edge's first corner, and the shared edge's index in that face
+    // (written only when a face is found). Null on a border. The rings must be built.
+    MeshFace* NeighborAcrossEdge(int k, int* neighbourEdge) const;
+    MeshFace* NeighborAcrossEdge0(int* j) const { return NeighborAcrossEdge(0, j); }
+    MeshFace* NeighborAcrossEdge1(int* j) const { return NeighborAcrossEdge(1, j); }
+    MeshFace* NeighborAcrossEdge2(int* j) const { return NeighborAcrossEdge(2, j); }
+    OSIBox3 GetBounds() const;
+    OSIDoubleBox3 GetDoubleBounds() const; // over the corners' double positions
+    // Clears the whole flag word, then marks each corner whose vertex normal's dot product with
+    // the face normal is below the limit (a cosine).
+    void MarkCreaseCorners(float limit);
 };
 
 struct MeshEdge {
@@ -55,6 +94,13 @@ struct MeshEdge {
 struct ProxyFace {
     MeshVertex* corner[3] = {nullptr, nullptr, nullptr};
     ProxyFace* next = nullptr;
+};
+
+// Generic list node (a mesh keeps its snap points as nodes: item = vertex, value = flags).
+struct ListNode {
+    void* item = nullptr;
+    int32_t value = 0;
+    ListNode* next = nullptr;
 };
 
 // One vertex of a mesh keyframe, in vertex-list order.
@@ -75,8 +121,36 @@ struct OvalElement {
     OvalElement* next = nullptr;
 };
 
-// Each frees every record of its list and clears the head.
+// ---- Allocation and lists ----
+// Allocators return null when memory runs out; list allocators never return a partial list and
+// give null for n < 1. Append operations return the new head. Frees clear the head.
+MeshVertex* NewMeshVertex();
+MeshVertex* VertexListAllocate(int32_t n);
+MeshVertex* VertexListAppend(MeshVertex* list, MeshVertex* other);
 void VertexListFree(MeshVertex** head);
+// Writes 0, 1, 2, ... into each vertex's index in list order; returns the count.
+int32_t VertexListNumber(MeshVertex* list);
+MeshVertex* VertexListToDouble(MeshVertex* list);
+void VertexListFromDouble(MeshVertex* list);
+
+MeshFace* FaceListAllocate(int32_t n);
+MeshFace* FaceListAppend(MeshFace* list, MeshFace* other);
 void FaceListFree(MeshFace** head);
+// Swaps corners 1 and 2 of every face; normals and rings are the caller's to rebuild.
+void FaceListFlip(MeshFace* list);
+// Frees the faces with two equal corners and relinks the rest in reverse of their order.
+void FaceListDropDegenerate(MeshFace** head);
+
+ProxyFace* ProxyFaceListAllocate(int32_t n);
 void ProxyFaceListFree(ProxyFace** head);
+MeshEdge* NewMeshEdge();
 void EdgeListFree(MeshEdge** head);
+
+ListNode* NewListNode();
+ListNode* NodeListAppend(ListNode* list, ListNode* other);
+// Unlinks and frees the node; nothing when it is null or not in the list.
+void NodeListRemove(ListNode** head, ListNode* node);
+void NodeListFree(ListNode** head); // the items are not freed
+
+MeshKeyVertex* MeshKeyRecordListAllocate(int32_t n);
+void MeshKeyRecordListFree(MeshKeyVertex** head);

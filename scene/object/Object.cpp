@@ -38,6 +38,7 @@ Object::~Object() {
     Unlink();
     // Only the base's own frees: the derived parts are gone by now.
     Object::FreeGeometry();
+    Object::FreeFaceTree();
     Object::FreeEdgeList();
 }
 
@@ -62,40 +63,6 @@ void Object::FreeEdgeList() {
 // Camera-view drawing belongs to the display layer; the base has nothing of its own to draw.
 void Object::DrawInView(OSIContext*, uint32_t) {}
 void Object::Draw(OSIContext*, const OSIMatrix&, uint32_t) {}
-
-int32_t Object::PickDistance(const OSIRay& ray, float* distance) {
-    const OSIMatrix world = GetWorldMatrix();
-    for (MeshVertex* v = vertices; v; v = v->next)
-        v->viewPosition = MatrixTransformPoint(world, v->position);
-    float nearest = 10000000.0f;
-    int32_t code = 0;
-    for (MeshFace* f = faces; f; f = f->next) {
-        float t = 0.0f;
-        if (!ray.HitTriangle(f->corner[0].vertex->viewPosition, f->corner[1].vertex->viewPosition,
-                             f->corner[2].vertex->viewPosition, t))
-            continue;
-        code = 2;
-        if (t > 0.0f && t < nearest) nearest = t;
-    }
-    *distance = nearest;
-    return code;
-}
-
-MeshVertex* Object::TransformToView(const OSIMatrix& matrix) {
-    OSIMatrix m;
-    matrix.Multiply(m, GetWorldMatrix());
-    for (MeshVertex* v = vertices; v; v = v->next)
-        v->viewPosition = MatrixTransformPoint(m, v->position);
-    return vertices;
-}
-
-OSIErr Object::PrepareRender(float t, const OSIMatrix&, Camera*) {
-    return SetTime(t, kKeyPartsAll);
-}
-
-void Object::EndRender(float t) {
-    SetTime(t, kKeyPartsAll);
-}
 
 bool Object::Select(const OSIRay*) {
     if (flags & kObjectSelected) return false;

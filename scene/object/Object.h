@@ -6,11 +6,13 @@
 #include <initializer_list>
 
 #include "platform/io/OSIFile.h"
-#include "scene/object/ChunkIO.h"
+#include "platform/types/OSIBox.h"
 #include "platform/types/OSIMatrix.h"
 #include "platform/types/OSIRay.h"
 #include "platform/types/OSIString.h"
 #include "platform/types/OSITypes.h"
+#include "scene/object/BoxTree.h"
+#include "scene/object/ChunkIO.h"
 #include "scene/object/MeshRecords.h"
 #include "scene/object/ObjectKF.h"
 
@@ -75,28 +77,51 @@ public:
     // Model colour preference: the RGB of new objects (0..1 each).
     static void SetNewObjectColour(float r, float g, float b);
 
+    // True when a maker is registered for the code.
+    static bool IsRegistered(OSIType type);
+
     // ---- Virtual interface, in slot order ----
     virtual void Update() {}
     virtual void Transform(const OSIMatrix& matrix, int32_t mode);
     virtual OSIMatrix GetLocalMatrix();
     virtual OSIMatrix GetWorldMatrix();
+    // n new faces (every corner the current first vertex) or vertices (the object colour with
+    // mask byte 0xFF) in front of the list; the first of them, or null for n < 1 or when memory
+    // runs out (the list is then unchanged).
+    virtual MeshFace* AddFaces(int32_t n);
+    virtual MeshVertex* AddVertices(int32_t n);
+    // Turns the 0-based vertex indices in the face corners into vertex pointers. An index
+    // outside the vertex list becomes a null corner and the answer is false.
+    virtual bool ResolveFaceVertices();
+    virtual int32_t CountFaces(bool withChildren);
+    virtual int32_t CountVertices(bool withChildren);
     virtual void FreeGeometry();
     virtual void Regenerate() {}
+    virtual void BuildVertexFaceRings();
+    virtual void ComputeFaceNormals();
+    virtual void ComputeVertexNormals(); // the rings must be built
+    virtual void BakeWorldMatrix();
+    virtual void UnbakeWorldMatrix();
     virtual Object* GetShader() { return nullptr; } // a material overrides with its Shader
+    virtual OSIErr BuildFaceTree(int32_t mode);     // 0 floats, else the double positions
+    virtual void FreeFaceTree();
+    virtual OSIErr BuildEdgeList(); // the rings must be built and the old list freed
     virtual void FreeEdgeList();
     virtual void DrawInView(OSIContext* context, uint32_t drawFlags);
     // 0 for a miss; otherwise the handle bits a click there selects (2 for a whole object), with
-    // the distance along the ray. The base tests the faces through the world matrix.
+    // the distance along the ray. The base tests the faces (world space) and answers 2 for a
+    // hit, the distance the nearest positive hit parameter (10000000.0 when there is none).
     virtual int32_t PickDistance(const OSIRay& ray, float* distance);
     virtual bool Select(const OSIRay* pick);
     virtual bool Deselect(const OSIRay* pick);
-    // Fills the view positions of the object's points through matrix x world matrix and returns
-    // the first; null for an object without points.
+    // Every vertex's view position := (matrix x world matrix) x position; the first vertex, null
+    // for an object without points.
     virtual MeshVertex* TransformToView(const OSIMatrix& matrix);
-    // Bracket every rendered frame. The base evaluates the object at the time (every part, not
-    // the children); classes with geometry or lighting to place add their own preparation.
-    virtual OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera);
-    virtual void EndRender(float t);
+    // Bracket every rendered frame. The base evaluates the object at the time, moves positions
+    // and normals into view space, builds the face tree and hands the material to every face;
+    // EndRender frees the tree and evaluates again. Cameras and lights place themselves instead.
+    virtual OSIErr PrepareRender(float time, const OSIMatrix& view, Camera* camera);
+    virtual void EndRender(float time);
     virtual OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask);
     virtual OSIErr Read(OSIFile* f, int32_t bodySize);
     virtual OSIErr PrepareSave(const OSIFileSpec& destination, PlugInRecord* exporter);
@@ -112,6 +137,17 @@ public:
     virtual OSIErr BeginEditing() { return kOSINoErr; }
     virtual OSIErr EndEditing() { return kOSINoErr; }
     virtual void Draw(OSIContext* context, const OSIMatrix& view, uint32_t flags);
+    virtual void GetBounds(const OSIMatrix* matrix, OSIBox3* box);
+
+    // ---- Geometry helpers of the base ----
+    // The box of the vertex positions, through the matrix when one is given; all zero without
+    // vertices.
+    void ComputeBounds(const OSIMatrix* matrix, OSIBox3* box) const;
+    BoxTree* FaceTree() const { return faceTree_; }
+    // The builder of the low-detail face list that ring building ends with; the geometry layer
+    // registers it. Without one the list stays as it is.
+    using LowDetailBuilder = void (*)(Object*);
+    static void SetLowDetailBuilder(LowDetailBuilder builder) { sLowDetailBuilder = builder; }
 
     // ---- Identity ----
     int32_t GetId() const { return id_; }
@@ -216,6 +252,7 @@ protected:
 
     OSIType type_ = "????"_4cc;
     ObjectKF* keyFrames_ = nullptr;
+    BoxTree* faceTree_ = nullptr;
 
 private:
     int32_t id_;
@@ -236,6 +273,7 @@ private:
     static bool sExportWrite;
     static bool sReread;
     static int sReadDepth;
+    static inline LowDetailBuilder sLowDetailBuilder = nullptr;
 };
 
 // Point transform through the top three rows of M (no division by w).

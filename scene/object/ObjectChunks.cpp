@@ -116,6 +116,16 @@ OSIErr Object::ReadKeyFrameChunk(OSIFile* f, int32_t size) {
         DeleteKeyFrame(k);
         return err;
     }
+    // New keys go to the head of the list; a record's keys keep the order they were written in,
+    // so that a document read and written again is the same.
+    if (keyFrames_ == k && k->next) {
+        keyFrames_ = k->next;
+        ObjectKF* tail = keyFrames_;
+        while (tail->next)
+            tail = tail->next;
+        tail->next = k;
+        k->next = nullptr;
+    }
     return kOSINoErr;
 }
 

@@ -40,6 +40,11 @@ Object::Maker Object::RegisterType(OSIType type, Maker maker, bool* accepted) {
     return previous;
 }
 
+bool Object::IsRegistered(OSIType type) {
+    const FactorySlot* slot = FindSlot(type);
+    return slot && slot->maker;
+}
+
 bool Object::IsSingletonType(OSIType type) {
     const FactorySlot* slot = FindSlot(type);
     return slot && slot->singleton;

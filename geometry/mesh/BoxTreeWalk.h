@@ -1,0 +1,29 @@
+// Queries over an object's face tree (BoxTree): the nearest face along a ray and the faces whose
+// boxes overlap a box. Each walk keeps its own stack, so walks on different threads never share
+// state.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/types/OSIBox.h"
+#include "platform/types/OSIRay.h"
+#include "scene/object/BoxTree.h"
+
+// Ray against one triangle without tolerance: true for a crossing at t > 0 (t in units of the
+// direction's length) inside or on the triangle's edges. Computed in doubles.
+bool RayHitsTriangle(const OSIRay& ray, const OSIVector3& p0, const OSIVector3& p1,
+                     const OSIVector3& p2, float* t);
+
+struct RayPick {
+    MeshFace* face = nullptr; // null when nothing is hit
+    float t = 0.0f;
+};
+
+// The nearest face hit by the ray in a float-mode tree (ties keep the first found).
+RayPick BoxTreePickRay(const BoxTree* root, const OSIRay& ray);
+// The same over every face of a list, for trees not built and for checking.
+RayPick FaceListPickRay(MeshFace* faces, const OSIRay& ray);
+// Appends every face whose box overlaps the query box (touching counts), each once; double-mode
+// trees compare the double boxes.
+void BoxTreeFacesInBox(const BoxTree* root, const OSIDoubleBox3& query,
+                       std::vector<MeshFace*>* out);

@@ -1,0 +1,144 @@
+// The Mesh object: construction, the factory entry, placement, keyframes and copying.
+#include "geometry/mesh/Mesh.h"
+
+#include <new>
+
+#include "geometry/mesh/MeshKF.h"
+#include "scene/document/DocumentShell.h"
+#include "scene/document/Undo.h"
+#include "scene/object/KeyBlend.h"
+
+namespace {
+Object* MakeMesh() {
+    return Mesh::Create(0, 0);
+}
+
+// 'MESH' joins the factory whenever this library is part of the program.
+const bool gRegistered = (Mesh::RegisterType(), true);
+} // namespace
+
+void Mesh::RegisterType() {
+    Object::RegisterType("MESH"_4cc, MakeMesh);
+    // A new document's default mesh, and the per-vertex records the journal's keyframe steps
+    // fill.
+    SetStockMeshMaker([](int32_t n, const OSIVector3& size) -> Object* {
+        return Mesh::CreateFromDataResource(n, size);
+    });
+    SetUndoKeyVertices([](ObjectKF* key) -> MeshKeyVertex* {
+        auto* meshKey = dynamic_cast<MeshKF*>(key);
+        return meshKey ? meshKey->records : nullptr;
+    });
+}
+
+Mesh* Mesh::Create(int32_t n, int32_t m) {
+    (void)gRegistered;
+    try {
+        return new Mesh(n, m);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+Mesh::Mesh(int32_t n, int32_t m) {
+    type_ = "MESH"_4cc;
+    localMatrix.SetIdentity();
+    // A throw from here runs the Object destructor, which frees what was made.
+    if (n != 0 && !AddVertices(n)) throw std::bad_alloc();
+    if (m != 0 && !AddFaces(m)) throw std::bad_alloc();
+    if (Object::IsRegistered("SHDR"_4cc)) {
+        shader = Object::Create("SHDR"_4cc);
+        if (!shader) throw std::bad_alloc();
+    }
+    AddToScene();
+}
+
+Mesh::~Mesh() {
+    NodeListFree(&snapPoints);
+    delete shader;
+}
+
+void Mesh::Update() {
+    BuildVertexFaceRings();
+    ComputeFaceNormals();
+    ComputeVertexNormals();
+}
+
+void Mesh::Transform(const OSIMatrix& g, int32_t mode) {
+    switch (mode & 0x7FFFFFFF) {
+    case 0: {
+        // A change in world space, expressed in the parent's space.
+        const OSIMatrix p = GetParentWorldMatrix();
+        OSIMatrix inverse = p;
+        inverse.Invert();
+        OSIMatrix m;
+        inverse.Multiply(m, g);
+        m.Multiply(m, p);
+        m.Multiply(localMatrix, localMatrix);
+        break;
+    }
+    case 1:
+        localMatrix = g;
+        break;
+    default:
+        break;
+    }
+}
+
+OSIErr Mesh::NewKeyFrame(ObjectKF** out) {
+    *out = nullptr;
+    MeshKF* key = MeshKF::Create(CountVertices(false));
+    if (!key) return kOSIErrMemory;
+    key->next = keyFrames_;
+    keyFrames_ = key;
+    *out = key;
+    return kOSINoErr;
+}
+
+OSIErr Mesh::StoreInKeyFrame(ObjectKF* key, uint32_t mask) {
+    MeshKF* k = static_cast<MeshKF*>(key);
+    if (mask & kKeyPartPlacement) k->matrix = localMatrix;
+    if (mask & kKeyPartState) {
+        MeshKeyVertex* r = k->records;
+        for (const MeshVertex* v = vertices; v && r; v = v->next, r = r->next) {
+            r->x = v->position.x;
+            r->y = v->position.y;
+            r->z = v->position.z;
+            r->colour = v->colour;
+            r->u = v->u;
+            r->v = v->v;
+        }
+        for (int i = 0; i < 3; ++i)
+            k->glowColour[i] = glowColour[i];
+        k->glowIntensity = glowIntensity;
+        k->smoothingCos = smoothingCos;
+    }
+    return Object::StoreInKeyFrame(key, mask);
+}
+
+OSIErr Mesh::SetTime(float t, uint32_t mask) {
+    KeyFrameWeights w;
+    GetKeyFrameWeights(t, &w);
+    if (!w.current) return kOSINoErr;
+    const auto* k0 = static_cast<const MeshKF*>(w.before);
+    const auto* k1 = static_cast<const MeshKF*>(w.current);
+    const auto* k2 = static_cast<const MeshKF*>(w.next);
+    const auto* k3 = static_cast<const MeshKF*>(w.after);
+    if (mask & kKeyPartPlacement)
+        KeyBlendMatrix(localMatrix, k0->matrix, k1->matrix, k2->matrix, k3->matrix, w);
+    if (mask & kKeyPartState) {
+        KeyBlendMeshVertices(vertices, k0->records, k1->records, k2->records, k3->records, w);
+        BlendGlowKeys(k0, k1, k2, k3, w);
+        BlendSmoothingKeys(k0, k1, k2, k3, w);
+        ComputeFaceNormals();
+        ComputeVertexNormals();
+    }
+    return Object::SetTime(t, mask);
+}
+
+OSIErr Mesh::CopyFrom(Object* other) {
+    name = other->name;
+    localMatrix = other->GetLocalMatrix();
+    Object* otherShader = other->GetShader();
+    if (!otherShader || !shader) return kOSIErrMemory;
+    return shader->CopyFrom(otherShader);
+}

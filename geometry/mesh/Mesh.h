@@ -1,0 +1,76 @@
+// Mesh: the scene object of a plain triangle mesh ('MESH'): its placement, material and snap
+// points over the Object's vertex and face lists, its record, its keyframes and the stock meshes.
+#pragma once
+#include <cstdint>
+
+#include "platform/types/OSIMatrix.h"
+#include "platform/types/OSIVector.h"
+#include "scene/object/Object.h"
+
+// Mesh chunk tags (each also its mask bit).
+constexpr uint32_t kMeshChunkCounts = 0x4;
+constexpr uint32_t kMeshChunkFaces = 0x10;
+constexpr uint32_t kMeshChunkMask = 0x100;
+constexpr uint32_t kMeshChunkSnaps = 0x10000;
+
+// Snap point flags.
+constexpr int32_t kSnapActive = 0x1;
+constexpr int32_t kSnapDisabled = int32_t(0x80000000u);
+
+// Stock meshes: DATA 100 + n holds the positions, DATA 200 the face table they share.
+constexpr int32_t kStockSphere = 0;
+constexpr int32_t kStockCylinder = 1;
+constexpr int32_t kStockBox = 2;
+constexpr int32_t kStockCone = 5;
+constexpr int32_t kStockVertices = 8194;
+constexpr int32_t kStockFaces = 16384;
+constexpr float kStockModelScale = 0.0078125f; // stock data is modelled at size 128
+
+// The largest counts a record may declare; larger ones mark the record as damaged.
+constexpr int32_t kMeshMaxVertices = 1 << 22;
+constexpr int32_t kMeshMaxFaces = 1 << 23;
+
+class Mesh : public Object {
+public:
+    // A new mesh of n vertices and m faces at the end of the root list, or null when memory
+    // runs out (nothing stays in the scene).
+    static Mesh* Create(int32_t n, int32_t m);
+    // A stock mesh (kStockSphere, ...) scaled per axis by size; null when its resources are
+    // missing, short or damaged, or memory runs out.
+    static Mesh* CreateFromDataResource(int32_t n, const OSIVector3& size);
+    // Makes 'MESH' objects through the factory (done when this library is linked in).
+    static void RegisterType();
+
+    Mesh(int32_t n, int32_t m); // throws std::bad_alloc
+    ~Mesh() override;
+
+    void Update() override;
+    void Transform(const OSIMatrix& matrix, int32_t mode) override;
+    OSIMatrix GetLocalMatrix() override { return localMatrix; }
+    Object* GetShader() override { return shader; }
+    OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
+    OSIErr Read(OSIFile* f, int32_t bodySize) override;
+    OSIErr NewKeyFrame(ObjectKF** out) override;
+    OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask) override;
+    OSIErr SetTime(float t, uint32_t mask) override;
+    OSIErr CopyFrom(Object* other) override;
+
+    // Chunk writers of the record (size pass with an out size, else writing).
+    OSIErr WriteCountsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    OSIErr WriteFacesChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    OSIErr WriteMaskChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    OSIErr WriteSnapsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+
+    // Limits of the counts a record may declare (tests and the fuzzer lower them).
+    static void SetRecordLimits(int32_t maxVertices, int32_t maxFaces);
+
+    OSIMatrix localMatrix;
+    ListNode* snapPoints = nullptr; // item = MeshVertex of this mesh, value = snap flags
+    Object* shader = nullptr;       // owned; made when a material class is registered
+
+private:
+    OSIErr ReadCountsChunk(OSIFile* f, int32_t size);
+    OSIErr ReadFacesChunk(OSIFile* f, int32_t size);
+    OSIErr ReadMaskChunk(OSIFile* f, int32_t size);
+    OSIErr ReadSnapsChunk(OSIFile* f, int32_t size);
+};

@@ -1,0 +1,220 @@
+// The 'MESH' record: counts, face indices, mask weights and snap points around the chunks every
+// object shares. Everything read from a file is checked against the counts before it is used; a
+// record that does not fit together reads to its end and answers status 1.
+#include <vector>
+
+#include "geometry/mesh/Mesh.h"
+#include "geometry/mesh/MeshKF.h"
+#include "scene/object/ChunkIO.h"
+
+namespace {
+int32_t gMaxVertices = kMeshMaxVertices;
+int32_t gMaxFaces = kMeshMaxFaces;
+
+int32_t CountNodes(const ListNode* n) {
+    int32_t count = 0;
+    for (; n; n = n->next)
+        ++count;
+    return count;
+}
+
+int32_t IndexOf(const void* vertex) {
+    return vertex ? static_cast<const MeshVertex*>(vertex)->index : 0;
+}
+} // namespace
+
+void Mesh::SetRecordLimits(int32_t maxVertices, int32_t maxFaces) {
+    gMaxVertices = maxVertices;
+    gMaxFaces = maxFaces;
+}
+
+OSIErr Mesh::Write(OSIFile* f, int32_t* outSize, uint32_t mask) {
+    return WriteRecord<Mesh>(this, f, outSize, mask,
+                             {&Mesh::WriteCountsChunk, &Object::WriteIdChunk,
+                              &Object::WriteFlagsChunk, &Object::WriteNameChunk,
+                              &Mesh::WriteFacesChunk, &Mesh::WriteMaskChunk, &Mesh::WriteSnapsChunk,
+                              &Object::WriteKeyFrameChunks, &Object::WriteColourChunk,
+                              &Object::WriteShaderChunk, &Object::WriteChildChunks});
+}
+
+OSIErr Mesh::WriteCountsChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
+    if (outSize) *outSize = 0;
+    if (!(mask & kMeshChunkCounts) || !ChunkSizeOrWrite(outSize, 8)) return kOSINoErr;
+    if (OSIErr err = WriteChunkHeader(f, kMeshChunkCounts, 8)) return err;
+    if (OSIErr err = f->WriteLong(CountVertices(false))) return err;
+    return f->WriteLong(CountFaces(false));
+}
+
+OSIErr Mesh::WriteFacesChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
+    if (outSize) *outSize = 0;
+    const int32_t n = CountFaces(false);
+    if (!(mask & kMeshChunkFaces) || !ChunkSizeOrWrite(outSize, 12 * n)) return kOSINoErr;
+    VertexListNumber(vertices);
+    if (OSIErr err = WriteChunkHeader(f, kMeshChunkFaces, 12 * n)) return err;
+    for (const MeshFace* face = faces; face; face = face->next) {
+        for (const MeshCorner& c : face->corner) {
+            if (OSIErr err = f->WriteLong(IndexOf(c.vertex))) return err;
+        }
+    }
+    return kOSINoErr;
+}
+
+OSIErr Mesh::WriteMaskChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
+    if (outSize) *outSize = 0;
+    const int32_t n = CountVertices(false);
+    if (!(mask & kMeshChunkMask) || !ChunkSizeOrWrite(outSize, n)) return kOSINoErr;
+    if (OSIErr err = WriteChunkHeader(f, kMeshChunkMask, n)) return err;
+    for (const MeshVertex* v = vertices; v; v = v->next) {
+        const uint8_t weight = uint8_t(v->colour >> 24);
+        if (OSIErr err = f->WriteByte(&weight)) return err;
+    }
+    return kOSINoErr;
+}
+
+OSIErr Mesh::WriteSnapsChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
+    if (outSize) *outSize = 0;
+    const int32_t n = CountNodes(snapPoints);
+    if (!(mask & kMeshChunkSnaps) || !ChunkSizeOrWrite(outSize, 8 * n)) return kOSINoErr;
+    VertexListNumber(vertices);
+    // The list itself ends up sorted by vertex index: as many bubble passes as it has nodes.
+    for (int32_t pass = 0; pass < n; ++pass) {
+        for (ListNode* a = snapPoints; a && a->next; a = a->next) {
+            ListNode* b = a->next;
+            if (IndexOf(b->item) < IndexOf(a->item)) {
+                void* item = a->item;
+                const int32_t value = a->value;
+                a->item = b->item;
+                a->value = b->value;
+                b->item = item;
+                b->value = value;
+            }
+        }
+    }
+    if (OSIErr err = WriteChunkHeader(f, kMeshChunkSnaps, 8 * n)) return err;
+    for (const ListNode* s = snapPoints; s; s = s->next) {
+        if (OSIErr err = f->WriteLong(IndexOf(s->item))) return err;
+        if (OSIErr err = f->WriteLong(s->value)) return err;
+    }
+    return kOSINoErr;
+}
+
+OSIErr Mesh::Read(OSIFile* f, int32_t bodySize) {
+    bool damaged = false;
+    // A chunk that does not fit the counts read so far is skipped by its declared size (the
+    // chunk walk moves past it) and the record is reported as damaged at its end.
+    auto check = [&](OSIErr err) -> OSIErr {
+        if (err == kChunkErrDamaged) {
+            damaged = true;
+            return kOSINoErr;
+        }
+        return err;
+    };
+    const OSIErr err = ReadBody(f, bodySize, [&](uint32_t tag, int32_t size, bool* known) {
+        *known = true;
+        switch (tag) {
+        case kMeshChunkCounts:
+            return check(ReadCountsChunk(f, size));
+        case kMeshChunkFaces:
+            return check(ReadFacesChunk(f, size));
+        case kMeshChunkMask:
+            return check(ReadMaskChunk(f, size));
+        case kMeshChunkSnaps:
+            return check(ReadSnapsChunk(f, size));
+        default:
+            *known = false;
+            return kOSINoErr;
+        }
+    });
+    if (err) return err;
+    // Every key must carry one record per vertex, whichever order its chunks came in.
+    const int32_t nv = CountVertices(false);
+    for (const ObjectKF* k = keyFrames_; k; k = k->next) {
+        if (static_cast<const MeshKF*>(k)->RecordCount() != nv) damaged = true;
+    }
+    if (damaged) return kChunkErrDamaged;
+    ComputeFaceNormals();
+    ComputeVertexNormals();
+    return kOSINoErr;
+}
+
+OSIErr Mesh::ReadCountsChunk(OSIFile* f, int32_t size) {
+    if (size < 4) return kChunkErrDamaged;
+    int32_t nv = 0, nf = 0;
+    if (OSIErr err = f->ReadLong(&nv)) return err;
+    if (size >= 8) {
+        if (OSIErr err = f->ReadLong(&nf)) return err;
+    }
+    if (nv < 0 || nv > gMaxVertices || nf < 0 || nf > gMaxFaces) return kChunkErrDamaged;
+    // Faces need corners: a face count without vertices cannot be resolved.
+    if (nf > 0 && nv == 0) return kChunkErrDamaged;
+    // Snap points point into the vertex list this chunk replaces.
+    NodeListFree(&snapPoints);
+    FreeFaceTree();
+    FreeEdgeList();
+    FreeGeometry();
+    if (nv != 0 && !AddVertices(nv)) return kOSIErrMemory;
+    if (nf != 0 && !AddFaces(nf)) return kOSIErrMemory;
+    return kOSINoErr;
+}
+
+OSIErr Mesh::ReadFacesChunk(OSIFile* f, int32_t size) {
+    const int32_t nf = CountFaces(false);
+    const int32_t nv = CountVertices(false);
+    if (size != 12 * nf) return kChunkErrDamaged;
+    std::vector<int32_t> indices(size_t(3) * size_t(nf));
+    if (nf > 0) {
+        if (OSIErr err = f->ReadLongs(indices.data(), 3 * nf)) return err;
+    }
+    for (int32_t i : indices) {
+        if (i < 0 || i >= nv) return kChunkErrDamaged;
+    }
+    size_t at = 0;
+    for (MeshFace* face = faces; face; face = face->next) {
+        for (MeshCorner& c : face->corner)
+            c.index = indices[at++];
+    }
+    if (!ResolveFaceVertices()) return kChunkErrDamaged; // checked above; kept as a guard
+    BuildVertexFaceRings();
+    return kOSINoErr;
+}
+
+OSIErr Mesh::ReadMaskChunk(OSIFile* f, int32_t size) {
+    if (size != CountVertices(false)) return kChunkErrDamaged;
+    for (MeshVertex* v = vertices; v; v = v->next) {
+        uint8_t weight = 0;
+        if (OSIErr err = f->ReadByte(&weight)) return err;
+        v->colour = (v->colour & 0x00FFFFFFu) | (uint32_t(weight) << 24);
+    }
+    return kOSINoErr;
+}
+
+OSIErr Mesh::ReadSnapsChunk(OSIFile* f, int32_t size) {
+    const int32_t nv = CountVertices(false);
+    if (size % 8 != 0 || size / 8 > nv) return kChunkErrDamaged;
+    NodeListFree(&snapPoints);
+    // Entries come in increasing vertex index; the cursor only moves forward.
+    MeshVertex* cursor = vertices;
+    int32_t at = 0;
+    int32_t previous = -1;
+    for (int32_t i = 0; i < size / 8; ++i) {
+        int32_t index = 0, value = 0;
+        if (OSIErr err = f->ReadLong(&index)) return err;
+        if (OSIErr err = f->ReadLong(&value)) return err;
+        if (index <= previous || index >= nv) {
+            NodeListFree(&snapPoints);
+            return kChunkErrDamaged;
+        }
+        previous = index;
+        while (at < index) {
+            cursor = cursor->next;
+            ++at;
+        }
+        ListNode* node = NewListNode();
+        if (!node) return kOSIErrMemory;
+        node->item = cursor;
+        node->value = value;
+        node->next = snapPoints;
+        snapPoints = node;
+    }
+    return kOSINoErr;
+}

@@ -1,0 +1,170 @@
+// The document commands: a fresh Project for a document, the default scene, new, open, save as
+// and close, and the services of the frame they report to.
+#include "platform/host/Host.h"
+#include "platform/io/OSIReplaceFile.h"
+#include "scene/camera/Camera.h"
+#include "scene/camera/CameraFixed.h"
+#include "scene/document/Document.h"
+#include "scene/document/DocumentShell.h"
+#include "scene/document/Project.h"
+#include "scene/document/Undo.h"
+#include "scene/light/LightKinds.h"
+#include "scene/world/World.h"
+
+namespace {
+DocumentShell* gShell = nullptr;
+StockMeshMaker gStockMeshMaker = nullptr;
+
+constexpr int32_t kDefaultStockMesh = 0;
+constexpr OSIVector3 kDefaultMeshSize{100.0f, 100.0f, 100.0f};
+
+OSIErr KeyAtZero(Object* o) {
+    if (!o) return kOSIErrMemory;
+    return o->SetKeyFrameAt(0.0f, kKeyPartsAll) ? kOSIErrMemory : kOSINoErr;
+}
+
+// What a failed "save as" needs to put the open document back: the scene as a document in a
+// temporary file, and what the scene's records do not carry.
+struct SceneSnapshot {
+    OSIReplaceFile file;
+    OSIFileSpec path;
+    int32_t modified = 0;
+    UndoRing ring{};
+
+    OSIErr Take(const OSIFileSpec& beside) {
+        Project* p = Project::Instance();
+        path = p->documentFile;
+        modified = p->documentModified;
+        ring = UndoGetRing();
+        if (OSIErr err = file.Begin(beside)) return err;
+        return WriteDocumentBody(&file.Stream());
+    }
+
+    // Reads the scene back with the ids it had, so the undo levels still name its objects.
+    OSIErr Restore() {
+        Object::DeleteScene();
+        OSIFile& f = file.Stream();
+        OSIErr err = ResetProject(path);
+        if (!err) err = f.Seek(0, 0);
+        if (!err) err = ReadDocumentHeader(&f);
+        if (!err) err = ReadDocumentBody(&f, f.Length());
+        if (err) {
+            Object::DeleteScene();
+            return err;
+        }
+        Object::SortScene(); // the order it was written in
+        for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
+            o->AdoptLoadedIds();
+        Project* p = Project::Instance();
+        p->documentFile = path;
+        p->documentModified = modified;
+        UndoRestoreRing(ring);
+        if (gShell) gShell->DocumentOpened();
+        return kOSINoErr;
+    }
+};
+} // namespace
+
+void SetDocumentShell(DocumentShell* shell) {
+    gShell = shell;
+}
+
+DocumentShell* GetDocumentShell() {
+    return gShell;
+}
+
+void DocumentReportError(OSIErr status) {
+    if (!status) return;
+    if (gShell)
+        gShell->ReportError(status);
+    else
+        HostBeep();
+}
+
+void SetStockMeshMaker(StockMeshMaker maker) {
+    gStockMeshMaker = maker;
+}
+
+OSIErr ResetProject(const OSIFileSpec& path) {
+    Project* p = Project::Get();
+    OSIErr err = p ? kOSINoErr : kOSIErrMemory;
+    if (!err) {
+        p->documentFile = path;
+        p->SetKeyFrameAt(0.0f, kKeyPartsAll); // the Project keeps no keys
+        err = KeyAtZero(CameraFront::Get());
+    }
+    if (!err) err = KeyAtZero(CameraRight::Get());
+    if (!err) err = KeyAtZero(CameraTop::Get());
+    if (!err) err = KeyAtZero(CameraIso::Get());
+    if (!err) err = KeyAtZero(World::Get());
+    if (err) {
+        Object::DeleteScene();
+        return kOSIErrMemory;
+    }
+    return kOSINoErr;
+}
+
+OSIErr CreateDefaultScene() {
+    const uint32_t objects = gShell ? gShell->NewSceneObjects() : kNewSceneDefault;
+    OSIErr err = KeyAtZero(Camera::Create());
+    if (!err && (objects & kNewSceneParallelLight)) err = KeyAtZero(LightParallel::Create());
+    if (!err && (objects & kNewSceneRadialLight)) err = KeyAtZero(LightRadial::Create());
+    if (!err && (objects & kNewSceneMesh) && gStockMeshMaker)
+        err = KeyAtZero(gStockMeshMaker(kDefaultStockMesh, kDefaultMeshSize));
+    if (err) {
+        Object::DeleteScene();
+        return kOSIErrMemory;
+    }
+    return kOSINoErr;
+}
+
+OSIErr NewDocument() {
+    OSIFile chosen;
+    {
+        OSIFileSpec spec;
+        if (!gShell) return kOSIErrOpen;
+        if (OSIErr err = gShell->AskSaveDocument(&spec)) return err;
+        if (OSIErr err = chosen.SetPath(spec.GetPath())) return err;
+    }
+    if (OSIErr err = chosen.Create(kDocumentFileType)) return err;
+    if (OSIErr err = ResetProject(chosen)) return err;
+    if (OSIErr err = CreateDefaultScene()) return err;
+    Project::Instance()->documentModified = 1;
+    if (OSIErr err = SaveDocument()) {
+        Object::DeleteScene();
+        return err;
+    }
+    gShell->DocumentOpened();
+    return kOSINoErr;
+}
+
+OSIErr OpenDocumentDialog() {
+    OSIFileSpec chosen;
+    if (!gShell) return kOSIErrOpen;
+    if (OSIErr err = gShell->AskOpenDocument(&chosen)) return err;
+    return ReadDocument(chosen);
+}
+
+OSIErr SaveDocumentAs() {
+    OSIFileSpec chosen;
+    if (!gShell || gShell->AskSaveDocument(&chosen)) return kOSINoErr;
+    if (!Project::Instance()) return kOSINoErr;
+    if (OSIErr err = SaveSceneCMF2(chosen)) return err;
+    // The scene is put aside first, so that a new file that does not read back leaves the open
+    // document, its undo history included, as it was.
+    SceneSnapshot snapshot;
+    if (OSIErr err = snapshot.Take(chosen)) return err;
+    CloseDocument();
+    if (OSIErr err = ReadDocument(chosen)) {
+        snapshot.Restore();
+        return err;
+    }
+    return kOSINoErr;
+}
+
+OSIErr CloseDocument() {
+    if (!Project::Instance()) return kOSINoErr;
+    if (gShell) gShell->DocumentClosed();
+    Object::DeleteScene();
+    return kOSINoErr;
+}

@@ -1,0 +1,137 @@
+// The CMF document file: header, root records, and reading and saving the open document.
+#include "platform/io/OSIReplaceFile.h"
+#include "scene/document/Document.h"
+#include "scene/document/DocumentShell.h"
+#include "scene/document/Project.h"
+
+namespace {
+bool IsRootObject(const Object* object) {
+    for (const Object* o = Object::RootList(); o; o = o->GetNextSibling()) {
+        if (o == object) return true;
+    }
+    return false;
+}
+} // namespace
+
+OSIErr WriteDocumentHeader(OSIFile* f) {
+    if (OSIErr err = f->WriteLong(int32_t(kDocumentHeaderTag))) return err;
+    if (OSIErr err = f->WriteLong(kDocumentHeaderSize)) return err;
+    if (OSIErr err = f->WriteLong(int32_t(kDocumentFormat))) return err;
+    return f->WriteLong(kDocumentVersion);
+}
+
+OSIErr ReadDocumentHeader(OSIFile* f) {
+    const uint32_t expected[4] = {kDocumentHeaderTag, uint32_t(kDocumentHeaderSize),
+                                  kDocumentFormat, uint32_t(kDocumentVersion)};
+    for (uint32_t want : expected) {
+        uint32_t word = 0;
+        if (OSIErr err = f->ReadLong(&word)) return err;
+        if (word != want) return kOSIErrOpen;
+    }
+    return kOSINoErr;
+}
+
+OSIErr WriteDocumentBody(OSIFile* f) {
+    if (OSIErr err = WriteDocumentHeader(f)) return err;
+    for (Object* o = Object::RootList(); o; o = o->GetNextSibling()) {
+        if (OSIErr err = o->Write(f, nullptr, 0xFFFFFFFF)) return err;
+    }
+    return kOSINoErr;
+}
+
+OSIErr ReadDocumentBody(OSIFile* f, int32_t length) {
+    int32_t left = length - f->Position();
+    while (left > 0) {
+        if (left < kChunkHeaderSize) return kOSIErrEOF;
+        uint32_t type = 0;
+        int32_t size = 0;
+        if (OSIErr err = f->ReadLong(&type)) return err;
+        if (OSIErr err = f->ReadLong(&size)) return err;
+        left -= kChunkHeaderSize;
+        if (size < 0) return kChunkErrDamaged;
+        if (size > left) return kOSIErrEOF; // the file ends inside the record
+        left -= size;
+        const int32_t end = f->Position() + size;
+        Object* object = Object::Create(type);
+        if (!object) return kOSIErrMemory;
+        // Only scene objects stand at the top of a document; a material or image record there
+        // would live in no list.
+        if (!IsRootObject(object)) {
+            delete object;
+            return kChunkErrDamaged;
+        }
+        if (OSIErr err = object->Read(f, size)) return err;
+        // The record's own size says where the next one starts, whatever the reader took.
+        if (f->Position() > end) return kChunkErrDamaged;
+        if (f->Position() < end) {
+            if (OSIErr err = f->Seek(0, end)) return err;
+        }
+    }
+    if (Project* p = Project::Instance()) {
+        for (Object* o = Object::RootList(); o; o = o->GetNextSibling()) {
+            if (OSIErr err = o->SetTime(p->currentTime, 0xFFFFFFFF)) return err;
+        }
+    }
+    return kOSINoErr;
+}
+
+OSIErr ReadDocument(const OSIFileSpec& file) {
+    if (OSIErr err = ResetProject(file)) return err;
+    OSIFile f;
+    OSIErr err = f.SetPath(file.GetPath());
+    if (!err) err = f.Open(0);
+    if (err) {
+        Object::DeleteScene();
+        return err;
+    }
+    err = ReadDocumentHeader(&f);
+    if (!err) err = ReadDocumentBody(&f, f.Length());
+    if (err) {
+        f.Close();
+        Object::DeleteScene();
+        return err;
+    }
+    if (OSIErr closeErr = f.Close()) return closeErr;
+    if (DocumentShell* shell = GetDocumentShell()) shell->DocumentOpened();
+    if (Project* p = Project::Instance()) p->documentModified = 0;
+    return kOSINoErr;
+}
+
+OSIErr SaveDocument() {
+    Project* p = Project::Instance();
+    if (!p || !p->documentModified) return kOSINoErr;
+    Object::SortScene();
+    OSIReplaceFile out;
+    if (OSIErr err = out.Begin(p->documentFile)) return err;
+    out.Stream().SetFileKind(kDocumentFileKind);
+    if (OSIErr err = WriteDocumentBody(&out.Stream())) {
+        out.Abandon();
+        DocumentReportError(err);
+        return err;
+    }
+    if (OSIErr err = out.Commit()) return err;
+    p->documentModified = 0;
+    return kOSINoErr;
+}
+
+OSIErr SaveSceneCMF2(const OSIFileSpec& file, PlugInRecord* exporter) {
+    Object::SortScene();
+    Object::BuildFlatList();
+    for (Object* o = Object::FlatList(); o; o = o->GetNextFlat()) {
+        o->exportParent = o->GetParent();
+        o->exportFirstChild = o->GetFirstChild();
+        o->exportNextSibling = o->GetNextSibling();
+        o->exportNextFlat = o->GetNextFlat();
+    }
+    for (Object* o = Object::FlatList(); o; o = o->GetNextFlat()) {
+        if (OSIErr err = o->PrepareSave(file, exporter)) return err;
+    }
+    OSIReplaceFile out;
+    if (OSIErr err = out.Begin(file)) return err;
+    out.Stream().SetFileKind(kDocumentFileKind);
+    Object::BeginExportWrite();
+    const OSIErr err = WriteDocumentBody(&out.Stream());
+    Object::EndExportWrite();
+    if (err) return err; // the temporary file goes with `out`
+    return out.Commit();
+}

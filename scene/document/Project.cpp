@@ -1,0 +1,65 @@
+// The Project's life: the singleton, its construction for a new document, the document time
+// and the modified flag.
+#include "scene/document/Project.h"
+
+#include "scene/document/ProjectUiState.h"
+#include "scene/document/Undo.h"
+
+namespace {
+ProjectUiState* gUiState = nullptr;
+
+constexpr int16_t kProjectNameIndex = 7;
+constexpr int16_t kSceneNamesList = 103;
+
+Object* MakeProject() {
+    return Project::Get();
+}
+} // namespace
+
+void SetProjectUiState(ProjectUiState* state) {
+    gUiState = state;
+}
+
+ProjectUiState* GetProjectUiState() {
+    return gUiState;
+}
+
+Project* Project::Get() {
+    if (!sInstance) {
+        try {
+            new Project; // sets the instance
+        } catch (...) {
+            sInstance = nullptr;
+        }
+    }
+    return sInstance;
+}
+
+void Project::RegisterType() {
+    Object::RegisterType("PROJ"_4cc, MakeProject);
+}
+
+Project::Project() {
+    type_ = "PROJ"_4cc;
+    flags = kProjectFlags;
+    name.GetIndString(kSceneNamesList, kProjectNameIndex);
+    sInstance = this;
+    UndoReset();
+    AddToScene();
+    if (gUiState) gUiState->ResetForNewProject();
+}
+
+Project::~Project() {
+    if (sInstance == this) sInstance = nullptr;
+    if (gUiState) gUiState->DeleteWindowParams();
+}
+
+void Project::SetTime(float t) {
+    currentTime = t;
+    for (Object* o = RootList(); o; o = o->GetNextSibling())
+        o->SetTime(currentTime, 0xFFFFFFFF);
+}
+
+void SetDocumentModified() {
+    if (Project* p = Project::Instance()) p->documentModified = 1;
+}

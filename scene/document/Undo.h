@@ -1,0 +1,84 @@
+// The undo and redo journal: each change to the scene is one step of records saying how to take
+// it back ('UNDO') and make it again ('REDO'), kept in a ring of 32 level files (resource type
+// 'UNDO' in the per-user resource folder); Undo and Redo replay one direction of one level.
+#pragma once
+#include <cstdint>
+
+#include "platform/types/OSITypes.h"
+
+class Object;
+class ObjectKF;
+struct MeshKeyVertex;
+
+constexpr OSIType kUndoDirection = "UNDO"_4cc;
+constexpr OSIType kRedoDirection = "REDO"_4cc;
+constexpr OSIType kUndoNew = "NEW "_4cc;
+constexpr OSIType kUndoDelete = "DEL "_4cc;
+constexpr OSIType kUndoChange = "CHG "_4cc;
+constexpr OSIType kUndoNewKey = "NEWK"_4cc;
+constexpr OSIType kUndoDeleteKey = "DELK"_4cc;
+constexpr OSIType kUndoDeleteAllKeys = "DAKF"_4cc;
+constexpr OSIType kUndoChangeKey = "CHGK"_4cc;
+constexpr OSIType kUndoChangeParent = "CHGP"_4cc;
+constexpr OSIType kUndoWorkspaceNote = "WSNT"_4cc;
+constexpr OSIType kUndoEnd = "END "_4cc;
+constexpr int32_t kUndoLevelCount = 32;
+
+// Ring state, for the tests and the info windows.
+struct UndoRing {
+    int32_t current;
+    int32_t oldest;
+    int32_t newest;
+    int32_t count;
+};
+UndoRing UndoGetRing();
+// Puts back a ring taken by UndoGetRing (a document put back after a failed "save as").
+void UndoRestoreRing(const UndoRing& ring);
+
+OSIErr UndoReset();
+OSIErr UndoSelectLevel(int32_t level);
+OSIErr UndoBegin();
+// `valueOrMask` selects the chunks of CHG and CHGK and is the value of WSNT; `key` is used by
+// NEWK, DELK and CHGK. An unknown event is refused with a beep. A failing write is reported,
+// returned, and marks the step as failed.
+OSIErr UndoRecord(OSIType direction, Object* object, OSIType event, ObjectKF* key,
+                  uint32_t valueOrMask);
+// Ends the step; a step that could not be written whole does not move the ring.
+OSIErr UndoEnd();
+OSIErr UndoSuspend();
+OSIErr UndoResume();
+OSIErr UndoCancel();
+OSIErr Undo();
+OSIErr Redo();
+// Replays one direction of the selected, open level; the level is checked whole first, so a
+// refused or damaged level changes nothing.
+OSIErr UndoReplay(OSIType direction, bool* done);
+// 0 when the previous step holds this object's CHGK records of both directions (read into
+// the two keys), else 1.
+OSIErr UndoReplayKeyFrameChanges(Object* object, ObjectKF* redoKey, ObjectKF* undoKey);
+OSIErr UndoShutdown();
+
+// Keyframe store operations, each one whole step.
+OSIErr StoreVertexPositionsInKeyFrame(Object* object);
+OSIErr StoreVertexColoursInKeyFrame(Object* object);
+OSIErr StoreVertexAttributesInKeyFrame(Object* object);
+OSIErr StoreObjectInKeyFrame(Object* object);
+OSIErr StoreSelectionTransformsInKeyFrames();
+OSIErr RecordFlagsChange(Object* object, uint32_t oldFlags, uint32_t newFlags);
+OSIErr RecordVertexColourChange(Object* object);
+
+// ---- Services of other subsystems, registered at start-up ----
+// The current workspace's judgement of whether a step may be replayed there; without one every
+// step may.
+using UndoWorkspaceJudge = bool (*)(int32_t idOrValue, OSIType event);
+void SetUndoWorkspaceJudge(UndoWorkspaceJudge judge);
+// The task recorder's RecordLong.
+using UndoTaskRecorder = void (*)(int32_t value);
+void SetUndoTaskRecorder(UndoTaskRecorder recorder);
+// Conversions of an object's keys to world placement before it is unlinked from its parent, and
+// back under its new parent; without them the keys are kept as they are.
+using UndoKeyTransform = void (*)(Object* object, uint32_t flags);
+void SetUndoKeyTransforms(UndoKeyTransform toWorld, UndoKeyTransform fromWorld);
+// The per-vertex records of a mesh keyframe (null for keys without them).
+using UndoKeyVertices = MeshKeyVertex* (*)(ObjectKF* key);
+void SetUndoKeyVertices(UndoKeyVertices access);

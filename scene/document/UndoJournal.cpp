@@ -1,0 +1,209 @@
+// Recording undo steps: the ring of level files, the records of one step, and the services the
+// journal calls in other subsystems. Each level is written beside its file and renamed into
+// place when the step ends, so a step that cannot be written whole leaves the old level.
+#include "platform/host/Host.h"
+#include "platform/io/OSIReplaceFile.h"
+#include "scene/document/DocumentShell.h"
+#include "scene/document/Project.h"
+#include "scene/document/Undo.h"
+#include "scene/document/UndoState.h"
+
+namespace undo {
+JournalState gState;
+} // namespace undo
+
+using undo::gState;
+
+namespace {
+bool IsKnownEvent(OSIType event) {
+    switch (event) {
+    case kUndoNew:
+    case kUndoDelete:
+    case kUndoChange:
+    case kUndoNewKey:
+    case kUndoDeleteKey:
+    case kUndoDeleteAllKeys:
+    case kUndoChangeKey:
+    case kUndoChangeParent:
+    case kUndoWorkspaceNote:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Size of the body of a record (the bytes after its size word).
+OSIErr BodySize(Object* object, OSIType event, ObjectKF* key, uint32_t mask, int32_t* n) {
+    int32_t part = 0;
+    switch (event) {
+    case kUndoNew:
+        if (OSIErr err = object->Write(nullptr, &part, 0xFFFFFFFF)) return err;
+        *n = part;
+        return kOSINoErr;
+    case kUndoChange:
+        if (OSIErr err = object->Write(nullptr, &part, mask)) return err;
+        *n = 4 + part;
+        return kOSINoErr;
+    case kUndoNewKey:
+        if (OSIErr err = key->Write(nullptr, &part, 0xFFFFFFFF)) return err;
+        *n = 4 + part;
+        return kOSINoErr;
+    case kUndoChangeKey:
+        if (OSIErr err = key->Write(nullptr, &part, mask)) return err;
+        *n = 8 + part;
+        return kOSINoErr;
+    case kUndoDeleteKey:
+    case kUndoChangeParent:
+        *n = 8;
+        return kOSINoErr;
+    default:
+        *n = 4;
+        return kOSINoErr;
+    }
+}
+
+OSIErr WriteBody(OSIFile* f, Object* object, OSIType event, ObjectKF* key, uint32_t value) {
+    switch (event) {
+    case kUndoNew:
+        return object->Write(f, nullptr, 0xFFFFFFFF);
+    case kUndoDelete:
+    case kUndoDeleteAllKeys:
+        return f->WriteLong(object->GetId());
+    case kUndoChange:
+        if (OSIErr err = f->WriteLong(object->GetId())) return err;
+        return object->Write(f, nullptr, value);
+    case kUndoNewKey:
+        if (OSIErr err = f->WriteLong(object->GetId())) return err;
+        return key->Write(f, nullptr, 0xFFFFFFFF);
+    case kUndoDeleteKey:
+        if (OSIErr err = f->WriteLong(object->GetId())) return err;
+        return f->WriteLong(key->id);
+    case kUndoChangeKey:
+        if (OSIErr err = f->WriteLong(object->GetId())) return err;
+        if (OSIErr err = f->WriteLong(key->id)) return err;
+        return key->Write(f, nullptr, value);
+    case kUndoChangeParent:
+        if (OSIErr err = f->WriteLong(object->GetId())) return err;
+        return f->WriteLong(object->GetParent() ? object->GetParent()->GetId() : -1);
+    default: // WSNT
+        return f->WriteLong(int32_t(value));
+    }
+}
+
+bool NeedsObject(OSIType event) {
+    return event != kUndoWorkspaceNote;
+}
+
+bool NeedsKey(OSIType event) {
+    return event == kUndoNewKey || event == kUndoDeleteKey || event == kUndoChangeKey;
+}
+} // namespace
+
+void SetUndoWorkspaceJudge(UndoWorkspaceJudge judge) {
+    gState.judge = judge;
+}
+void SetUndoTaskRecorder(UndoTaskRecorder recorder) {
+    gState.taskRecorder = recorder;
+}
+void SetUndoKeyTransforms(UndoKeyTransform toWorld, UndoKeyTransform fromWorld) {
+    gState.keysToWorld = toWorld;
+    gState.keysFromWorld = fromWorld;
+}
+void SetUndoKeyVertices(UndoKeyVertices access) {
+    gState.keyVertices = access;
+}
+
+UndoRing UndoGetRing() {
+    return {gState.current, gState.oldest, gState.newest, gState.count};
+}
+
+void UndoRestoreRing(const UndoRing& ring) {
+    if (ring.count != kUndoLevelCount) return;
+    auto valid = [](int32_t level) { return level >= 0 && level < kUndoLevelCount; };
+    if (!valid(ring.current) || !valid(ring.oldest) || !valid(ring.newest)) return;
+    gState.current = ring.current;
+    gState.oldest = ring.oldest;
+    gState.newest = ring.newest;
+}
+
+OSIErr UndoReset() {
+    gState.writer.Abandon();
+    gState.stepFailed = kOSINoErr;
+    gState.current = gState.oldest = gState.newest = 0;
+    gState.count = kUndoLevelCount;
+    return kOSINoErr;
+}
+
+OSIErr UndoSelectLevel(int32_t level) {
+    if (gState.reader.IsOpen()) gState.reader.Close();
+    return gState.level.SetToUserResource(kUndoDirection, level);
+}
+
+OSIErr UndoBegin() {
+    SetDocumentModified();
+    gState.writer.Abandon();
+    gState.stepFailed = kOSINoErr;
+    if (OSIErr err = UndoSelectLevel(gState.current)) return err;
+    return gState.writer.Begin(gState.level);
+}
+
+OSIErr UndoRecord(OSIType direction, Object* object, OSIType event, ObjectKF* key,
+                  uint32_t valueOrMask) {
+    if (!IsKnownEvent(event) || (direction != kUndoDirection && direction != kRedoDirection) ||
+        (NeedsObject(event) && !object) || (NeedsKey(event) && !key)) {
+        HostBeep();
+        return kOSIErrOpen;
+    }
+    OSIFile& f = gState.writer.Stream();
+    int32_t n = 0;
+    OSIErr err = f.IsOpen() ? kOSINoErr : kOSIErrOpen;
+    if (!err) err = BodySize(object, event, key, valueOrMask, &n);
+    if (!err) err = f.WriteLong(int32_t(direction));
+    if (!err) err = f.WriteLong(int32_t(event));
+    if (!err) err = f.WriteLong(n);
+    const int32_t start = f.Position();
+    if (!err) err = WriteBody(&f, object, event, key, valueOrMask);
+    // A body that differs from its announced size would make the whole level unreadable.
+    if (!err && f.Position() - start != n) err = kChunkErrDamaged;
+    if (err) {
+        if (!gState.stepFailed) gState.stepFailed = err;
+        DocumentReportError(err);
+    }
+    return err;
+}
+
+OSIErr UndoEnd() {
+    OSIErr err = gState.stepFailed;
+    if (!err) err = gState.writer.Stream().WriteLong(int32_t(kUndoEnd));
+    if (!err) err = gState.writer.Commit();
+    gState.stepFailed = kOSINoErr;
+    if (err) {
+        // The level keeps what it held before, but the scene has changed: no step after the
+        // current one can be redone any more, and the ring does not move.
+        gState.writer.Abandon();
+        gState.newest = gState.current;
+        return err;
+    }
+    gState.current = (gState.current + 1) % gState.count;
+    if (gState.current == gState.oldest) gState.oldest = (gState.oldest + 1) % gState.count;
+    gState.newest = gState.current;
+    return kOSINoErr;
+}
+
+OSIErr UndoSuspend() {
+    return gState.writer.Pause();
+}
+
+OSIErr UndoResume() {
+    return gState.writer.Resume();
+}
+
+OSIErr UndoCancel() {
+    gState.writer.Abandon();
+    gState.stepFailed = kOSINoErr;
+    return kOSINoErr;
+}
+
+OSIErr UndoShutdown() {
+    return kOSINoErr;
+}

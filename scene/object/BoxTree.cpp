@@ -1,0 +1,131 @@
+// Building the triangle box tree: bounds, the recursive split at the box middle and the collapse
+// of single-child nodes.
+#include "scene/object/BoxTree.h"
+
+#include <new>
+
+BoxTree* BoxTree::Create(MeshFace* chain, int32_t mode) {
+    return new (std::nothrow) BoxTree(chain, mode);
+}
+
+BoxTree::BoxTree(MeshFace* chain, int32_t mode) : mode(mode), faces(chain) {}
+
+BoxTree::~BoxTree() {
+    delete first;
+    first = nullptr;
+    delete second;
+    second = nullptr;
+}
+
+namespace {
+template <class Box> void Grow(Box& box, const Box& other) {
+    if (other.min.x < box.min.x) box.min.x = other.min.x;
+    if (other.min.y < box.min.y) box.min.y = other.min.y;
+    if (other.min.z < box.min.z) box.min.z = other.min.z;
+    if (other.max.x > box.max.x) box.max.x = other.max.x;
+    if (other.max.y > box.max.y) box.max.y = other.max.y;
+    if (other.max.z > box.max.z) box.max.z = other.max.z;
+}
+} // namespace
+
+void BoxTree::ComputeBounds() {
+    if (!faces) return;
+    if (IsDouble()) {
+        doubleBox = faces->GetDoubleBounds();
+        for (MeshFace* f = faces->chain; f; f = f->chain)
+            Grow(doubleBox, f->GetDoubleBounds());
+    } else {
+        box = faces->GetBounds();
+        for (MeshFace* f = faces->chain; f; f = f->chain)
+            Grow(box, f->GetBounds());
+    }
+}
+
+OSIErr BoxTree::Split(int32_t depth) {
+    if (faceCount < kBoxTreeLeafFaces || depth >= kBoxTreeMaxDepth) return kOSINoErr;
+    const int axis = depth % 3;
+    OSIBox3 lower = box;
+    OSIDoubleBox3 lowerDouble = doubleBox;
+    if (IsDouble()) {
+        double* lo = &lowerDouble.min.x;
+        double* hi = &lowerDouble.max.x;
+        hi[axis] = (lo[axis] + hi[axis]) * 0.5;
+    } else {
+        float* lo = &lower.min.x;
+        float* hi = &lower.max.x;
+        hi[axis] = (lo[axis] + hi[axis]) * 0.5f;
+    }
+    if (OSIErr err = Distribute(lower, lowerDouble)) return err;
+    if (first) {
+        if (OSIErr err = first->Split(depth + 1)) return err;
+    }
+    if (second) {
+        if (OSIErr err = second->Split(depth + 1)) return err;
+    }
+    return kOSINoErr;
+}
+
+OSIErr BoxTree::Distribute(const OSIBox3& lower, const OSIDoubleBox3& lowerDouble) {
+    if (!faces) return kOSINoErr;
+    MeshFace* a = nullptr;
+    MeshFace* b = nullptr;
+    int32_t countA = 0, countB = 0;
+    for (MeshFace* f = faces; f;) {
+        MeshFace* next = f->chain;
+        const bool inside = IsDouble() ? f->GetDoubleBounds().IsInside(lowerDouble)
+                                       : f->GetBounds().IsInside(lower);
+        if (inside) {
+            f->chain = a;
+            a = f;
+            ++countA;
+        } else {
+            f->chain = b;
+            b = f;
+            ++countB;
+        }
+        f = next;
+    }
+    // The tree never owns faces, so a child that cannot be made loses nothing but the tree.
+    faces = nullptr;
+    faceCount = 0;
+    if (a) {
+        first = Create(a, mode);
+        if (!first) return kOSIErrMemory;
+        first->faceCount = countA;
+        first->ComputeBounds();
+    }
+    if (b) {
+        second = Create(b, mode);
+        if (!second) return kOSIErrMemory;
+        second->faceCount = countB;
+        second->ComputeBounds();
+    }
+    return kOSINoErr;
+}
+
+void BoxTree::CollapseSingleChildNodes(BoxTree* root) {
+    // Per call: trees are built on the user-interface thread and on render threads.
+    BoxTree* stack[kBoxTreeStackSize];
+    int top = 0;
+    BoxTree* node = root;
+    while (node) {
+        if (node->first && node->second) {
+            if (top < kBoxTreeStackSize) stack[top++] = node->second;
+            node = node->first;
+        } else if (!node->first && !node->second) {
+            node = top > 0 ? stack[--top] : nullptr;
+        } else {
+            BoxTree* c = node->first ? node->first : node->second;
+            node->mode = c->mode;
+            node->faceCount = c->faceCount;
+            node->box = c->box;
+            node->doubleBox = c->doubleBox;
+            node->faces = c->faces;
+            node->first = c->first;
+            node->second = c->second;
+            c->first = nullptr;
+            c->second = nullptr;
+            delete c;
+        }
+    }
+}

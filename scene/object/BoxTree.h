@@ -1,0 +1,45 @@
+// BoxTree: the bounding-volume tree over an object's triangles, built by halving node boxes on a
+// cycling axis (depth mod 3) without sorting. Leaves hold at most 7 faces unless the depth limit
+// of 25 is reached. Boxes are floats over the vertex positions (mode 0) or doubles over the
+// vertices' double working positions (any other mode).
+#pragma once
+#include <cstdint>
+
+#include "platform/types/OSIBox.h"
+#include "platform/types/OSITypes.h"
+#include "scene/object/MeshRecords.h"
+
+constexpr int32_t kBoxTreeLeafFaces = 8; // a node with fewer faces stays a leaf
+constexpr int32_t kBoxTreeMaxDepth = 25;
+constexpr int32_t kBoxTreeStackSize = 100; // walks push at most one node per level
+
+class BoxTree {
+public:
+    // A new node over the chain (linked through MeshFace::chain), or null when memory runs out.
+    // The face count is the caller's to set.
+    static BoxTree* Create(MeshFace* chain, int32_t mode);
+    BoxTree(MeshFace* chain, int32_t mode);
+    // Deletes both child subtrees; the node itself is the caller's.
+    ~BoxTree();
+    BoxTree(const BoxTree&) = delete;
+    BoxTree& operator=(const BoxTree&) = delete;
+
+    // The union of the chain's face boxes; nothing for an empty chain.
+    void ComputeBounds();
+    // Splits below this node; 0 or 257.
+    OSIErr Split(int32_t depth);
+    // Faces inside the lower half box go to the first child, the rest to the second; 0 or 257.
+    OSIErr Distribute(const OSIBox3& lower, const OSIDoubleBox3& lowerDouble);
+    // Replaces every node that has exactly one child by that child.
+    static void CollapseSingleChildNodes(BoxTree* root);
+
+    bool IsDouble() const { return mode != 0; }
+
+    int32_t mode;
+    int32_t faceCount = 0;
+    OSIBox3 box{};             // mode 0
+    OSIDoubleBox3 doubleBox{}; // other modes
+    MeshFace* faces;           // chain of a leaf; null for an inner node
+    BoxTree* first = nullptr;
+    BoxTree* second = nullptr;
+};

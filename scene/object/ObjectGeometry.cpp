@@ -1,0 +1,253 @@
+// The mesh services every object shares: adding vertices and faces, resolving face indices,
+// counts, vertex-face rings, normals, baking the world matrix, the face tree, the edge list and
+// the bounds.
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "scene/object/Object.h"
+
+MeshFace* Object::AddFaces(int32_t n) {
+    MeshFace* block = FaceListAllocate(n);
+    if (!block) return nullptr;
+    MeshFace* last = block;
+    for (MeshFace* f = block; f; f = f->next) {
+        for (MeshCorner& c : f->corner)
+            c.vertex = vertices;
+        last = f;
+    }
+    last->next = faces;
+    faces = block;
+    return block;
+}
+
+MeshVertex* Object::AddVertices(int32_t n) {
+    MeshVertex* block = VertexListAllocate(n);
+    if (!block) return nullptr;
+    MeshVertex* last = block;
+    for (MeshVertex* v = block; v; v = v->next) {
+        v->colour = colour | 0xFF000000u;
+        last = v;
+    }
+    last->next = vertices;
+    vertices = block;
+    return block;
+}
+
+bool Object::ResolveFaceVertices() {
+    const int32_t n = CountVertices(false);
+    // A table for constant-time lookup; walking the list does the same when memory is short.
+    std::unique_ptr<MeshVertex*[]> table(new (std::nothrow) MeshVertex*[size_t(n > 0 ? n : 1)]);
+    if (table) {
+        int32_t i = 0;
+        for (MeshVertex* v = vertices; v; v = v->next)
+            table[size_t(i++)] = v;
+    }
+    bool valid = true;
+    for (MeshFace* f = faces; f; f = f->next) {
+        for (MeshCorner& c : f->corner) {
+            const intptr_t i = c.index;
+            if (i < 0 || i >= n) {
+                c.vertex = nullptr;
+                valid = false;
+            } else if (table) {
+                c.vertex = table[size_t(i)];
+            } else {
+                MeshVertex* v = vertices;
+                for (intptr_t k = 0; k < i; ++k)
+                    v = v->next;
+                c.vertex = v;
+            }
+        }
+    }
+    return valid;
+}
+
+int32_t Object::CountFaces(bool withChildren) {
+    int32_t n = 0;
+    for (MeshFace* f = faces; f; f = f->next)
+        ++n;
+    if (withChildren) {
+        for (Object* c = firstChild_; c; c = c->nextSibling_)
+            n += c->CountFaces(true);
+    }
+    return n;
+}
+
+int32_t Object::CountVertices(bool withChildren) {
+    int32_t n = 0;
+    for (MeshVertex* v = vertices; v; v = v->next)
+        ++n;
+    if (withChildren) {
+        for (Object* c = firstChild_; c; c = c->nextSibling_)
+            n += c->CountVertices(true);
+    }
+    return n;
+}
+
+void Object::BuildVertexFaceRings() {
+    if (!vertices || !faces) return;
+    for (MeshVertex* v = vertices; v; v = v->next)
+        v->firstFace = 0;
+    for (MeshFace* f = faces; f; f = f->next) {
+        for (int c = 0; c < 3; ++c) {
+            MeshVertex* v = f->corner[c].vertex;
+            if (!v) continue;
+            f->ring[c] = v->firstFace;
+            v->firstFace = TagFace(f, c);
+        }
+    }
+    if (sLowDetailBuilder) sLowDetailBuilder(this);
+}
+
+namespace {
+float Length(const OSIVector3& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+} // namespace
+
+void Object::ComputeFaceNormals() {
+    for (MeshFace* f = faces; f; f = f->next) {
+        if (!f->corner[0].vertex || !f->corner[1].vertex || !f->corner[2].vertex) {
+            f->normal = {0.0f, 0.0f, 0.0f}; // faces added to an object without vertices
+            continue;
+        }
+        const OSIVector3& p0 = f->corner[0].vertex->position;
+        OSIVector3 e1, e2, n;
+        f->corner[1].vertex->position.Subtract(e1, p0);
+        f->corner[2].vertex->position.Subtract(e2, p0);
+        e1.Cross(n, e2);
+        const float len = Length(n);
+        if (len > 0.0f)
+            f->normal = {n.x / len, n.y / len, n.z / len};
+        else
+            f->normal = {0.0f, 0.0f, 0.0f};
+    }
+}
+
+void Object::ComputeVertexNormals() {
+    for (MeshVertex* v = vertices; v; v = v->next) {
+        OSIVector3 s{0.0f, 0.0f, 0.0f};
+        for (TaggedFace h = v->firstFace; h;) {
+            const MeshFace* f = RingFace(h);
+            f->normal.Add(s, s);
+            h = f->ring[RingCorner(h)];
+        }
+        const float len2 = s.x * s.x + s.y * s.y + s.z * s.z;
+        if (len2 > 0.0f) {
+            const float len = std::sqrt(len2);
+            v->normal = {s.x / len, s.y / len, s.z / len};
+        } else {
+            v->normal = {0.0f, 0.0f, 0.0f};
+        }
+    }
+}
+
+void Object::BakeWorldMatrix() {
+    const OSIMatrix world = GetWorldMatrix();
+    for (MeshVertex* v = vertices; v; v = v->next)
+        v->position = MatrixTransformPoint(world, v->position);
+}
+
+void Object::UnbakeWorldMatrix() {
+    OSIMatrix inverse = GetWorldMatrix();
+    inverse.Invert();
+    for (MeshVertex* v = vertices; v; v = v->next)
+        v->position = MatrixTransformPoint(inverse, v->position);
+}
+
+OSIErr Object::BuildFaceTree(int32_t mode) {
+    FreeFaceTree();
+    int32_t count = 0;
+    for (MeshFace* f = faces; f; f = f->next) {
+        f->chain = f->next;
+        ++count;
+    }
+    BoxTree* root = BoxTree::Create(faces, mode);
+    if (!root) return kOSIErrMemory;
+    faceTree_ = root;
+    root->faceCount = count;
+    root->ComputeBounds();
+    if (OSIErr err = root->Split(0)) {
+        FreeFaceTree();
+        return err;
+    }
+    BoxTree::CollapseSingleChildNodes(root);
+    return kOSINoErr;
+}
+
+void Object::FreeFaceTree() {
+    delete faceTree_;
+    faceTree_ = nullptr;
+}
+
+OSIErr Object::BuildEdgeList() {
+    for (MeshFace* f = faces; f; f = f->next)
+        f->flags &= ~kFaceEdgeBuiltBits;
+    MeshEdge* made = nullptr;
+    for (MeshFace* f = faces; f; f = f->next) {
+        for (int k = 0; k < 3; ++k) {
+            if (f->flags & (kFaceEdgeBuilt0 << k)) continue;
+            MeshEdge* e = NewMeshEdge();
+            if (!e) {
+                EdgeListFree(&made);
+                return kOSIErrMemory;
+            }
+            f->flags |= kFaceEdgeBuilt0 << k;
+            f->edge[k] = e;
+            int j = 0;
+            MeshFace* n = f->NeighborAcrossEdge(k, &j);
+            if (n) {
+                n->flags |= kFaceEdgeBuilt0 << j;
+                n->edge[j] = e;
+            }
+            e->a = f->corner[k].vertex;
+            e->b = f->corner[(k + 1) % 3].vertex;
+            e->face = f;
+            e->neighbour = n;
+            e->next = made;
+            made = e;
+        }
+    }
+    edges = made;
+    // Canonical order: the smaller position first, x before y before z.
+    for (MeshEdge* e = edges; e; e = e->next) {
+        if (!e->a || !e->b) continue;
+        const OSIVector3& a = e->a->position;
+        const OSIVector3& b = e->b->position;
+        const bool swap = b.x < a.x || (b.x == a.x && (b.y < a.y || (b.y == a.y && b.z < a.z)));
+        if (swap) {
+            MeshVertex* t = e->a;
+            e->a = e->b;
+            e->b = t;
+        }
+    }
+    return kOSINoErr;
+}
+
+void Object::GetBounds(const OSIMatrix* matrix, OSIBox3* box) {
+    ComputeBounds(matrix, box);
+}
+
+void Object::ComputeBounds(const OSIMatrix* matrix, OSIBox3* box) const {
+    if (!vertices) {
+        box->Set({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+        return;
+    }
+    OSIMatrix m;
+    if (matrix)
+        m = *matrix;
+    else
+        m.SetIdentity();
+    const OSIVector3 p = MatrixTransformPoint(m, vertices->position);
+    box->Set(p, p);
+    for (const MeshVertex* v = vertices->next; v; v = v->next) {
+        const OSIVector3 q = MatrixTransformPoint(m, v->position);
+        if (q.x < box->min.x) box->min.x = q.x;
+        if (q.x > box->max.x) box->max.x = q.x;
+        if (q.y < box->min.y) box->min.y = q.y;
+        if (q.y > box->max.y) box->max.y = q.y;
+        if (q.z < box->min.z) box->min.z = q.z;
+        if (q.z > box->max.z) box->max.z = q.z;
+    }
+}

@@ -1,0 +1,322 @@
+// The triangle box tree: its invariants on random, coplanar and fan meshes, the split rules at
+// their edges, double mode, and ray and box walks against brute force.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "geometry/mesh/BoxTreeWalk.h"
+#include "tests/geometry/GeometryTestSupport.h"
+
+namespace geomtest {
+namespace {
+
+using BoxTreeTest = GeometryTest;
+
+// Checks every invariant of a finished tree; the first broken one, or "" when all hold.
+struct TreeChecker {
+    const Object* object;
+    std::set<const MeshFace*> seen;
+    std::string error;
+
+    template <class Box> static bool Contains(const Box& outer, const Box& inner) {
+        return inner.IsInside(outer);
+    }
+
+    void Fail(const std::string& why) {
+        if (error.empty()) error = why;
+    }
+
+    void Visit(const BoxTree* n, int depth, const BoxTree* root) {
+        if (n->mode != root->mode) Fail("mode differs from the root's");
+        const bool leaf = !n->first && !n->second;
+        if (!leaf && (!n->first || !n->second)) Fail("inner node with one child");
+        if (!leaf && n->faces) Fail("inner node with faces");
+        int32_t count = 0;
+        for (const MeshFace* f = n->faces; f; f = f->chain) {
+            ++count;
+            if (!seen.insert(f).second) Fail("face on two chains");
+            const bool inside = n->IsDouble() ? Contains(n->doubleBox, f->GetDoubleBounds())
+                                              : Contains(n->box, f->GetBounds());
+            if (!inside) Fail("face outside its leaf's box");
+        }
+        if (count != n->faceCount) Fail("face count differs from the chain");
+        if (leaf && count >= kBoxTreeLeafFaces && depth < kBoxTreeMaxDepth) {
+            // Collapsed levels do not show in the depth, so a big leaf is allowed only where no
+            // halving on any axis would have separated its faces (splitting went on to 25).
+            if (!Unsplittable(n)) Fail("big leaf that could be split");
+        }
+        for (const BoxTree* c : {n->first, n->second}) {
+            if (!c) continue;
+            const bool inside =
+                n->IsDouble() ? Contains(n->doubleBox, c->doubleBox) : Contains(n->box, c->box);
+            if (!inside) Fail("child box outside its parent's");
+            Visit(c, depth + 1, root);
+        }
+    }
+    // True when on every axis no face lies inside the lower half of the box (or the box is
+    // flat there), so every split sends all faces to one child.
+    static bool Unsplittable(const BoxTree* n) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const float* lo = &n->box.min.x;
+            const float* hi = &n->box.max.x;
+            const float mid = (lo[axis] + hi[axis]) * 0.5f;
+            for (const MeshFace* f = n->faces; f; f = f->chain) {
+                const OSIBox3 b = f->GetBounds();
+                const float* fhi = &b.max.x;
+                if (fhi[axis] <= mid && !(lo[axis] == hi[axis])) return false;
+            }
+        }
+        return true;
+    }
+
+    std::string Check(const BoxTree* root) {
+        if (!root) return "no tree";
+        Visit(root, 0, root);
+        int32_t n = 0;
+        for (const MeshFace* f = object->faces; f; f = f->next) {
+            ++n;
+            if (!seen.count(f)) Fail("face on no chain");
+        }
+        if (int32_t(seen.size()) != n) Fail("chains hold foreign faces");
+        return error;
+    }
+};
+
+std::string CheckTree(const Object* o) {
+    TreeChecker c{o, {}, {}};
+    return c.Check(o->FaceTree());
+}
+
+Mesh* RandomMesh(std::mt19937& rng, int faces, float spread, float size) {
+    std::uniform_real_distribution<float> pos(-spread, spread), off(-size, size);
+    std::vector<OSIVector3> points;
+    std::vector<Tri> tris;
+    for (int i = 0; i < faces; ++i) {
+        const OSIVector3 c{pos(rng), pos(rng), pos(rng)};
+        for (int k = 0; k < 3; ++k)
+            points.push_back({c.x + off(rng), c.y + off(rng), c.z + off(rng)});
+        tris.push_back({3 * i, 3 * i + 1, 3 * i + 2});
+    }
+    return MakeMesh(points, tris);
+}
+
+// n triangles in the plane x = 2.
+Mesh* CoplanarMesh(int n) {
+    std::vector<OSIVector3> points;
+    std::vector<Tri> tris;
+    for (int i = 0; i < n; ++i) {
+        const float y = float(i % 10), z = float(i / 10);
+        points.insert(points.end(), {{2, y, z}, {2, y + 1, z}, {2, y, z + 1}});
+        tris.push_back({3 * i, 3 * i + 1, 3 * i + 2});
+    }
+    return MakeMesh(points, tris);
+}
+
+// n triangles around a pole at the origin, in the middle of the box.
+Mesh* FanMesh(int n) {
+    std::vector<OSIVector3> points{{0, 0, 0}};
+    std::vector<Tri> tris;
+    for (int i = 0; i < n; ++i) {
+        const float a = 6.2831853f * float(i) / float(n);
+        const float b = 6.2831853f * float(i + 1) / float(n);
+        points.push_back({std::cos(a), std::sin(a), i % 2 ? 1.0f : -1.0f});
+        points.push_back({std::cos(b), std::sin(b), i % 2 ? -1.0f : 1.0f});
+        tris.push_back({0, 2 * i + 1, 2 * i + 2});
+    }
+    return MakeMesh(points, tris);
+}
+
+// n triangles through a pole at the origin, each reaching from the all-negative octant to the
+// all-positive one, so every face straddles every split plane near the middle.
+Mesh* PoleFanMesh(int n) {
+    std::mt19937 rng{uint32_t(n)};
+    std::uniform_real_distribution<float> d(0.5f, 1.5f);
+    std::vector<OSIVector3> points{{0, 0, 0}};
+    std::vector<Tri> tris;
+    for (int i = 0; i < n; ++i) {
+        points.push_back({d(rng), d(rng), d(rng)});
+        points.push_back({-d(rng), -d(rng), -d(rng)});
+        tris.push_back({0, 2 * i + 1, 2 * i + 2});
+    }
+    return MakeMesh(points, tris);
+}
+
+int Depth(const BoxTree* n) {
+    if (!n) return 0;
+    return 1 + std::max(Depth(n->first), Depth(n->second));
+}
+
+TEST_F(BoxTreeTest, InvariantsHoldOnRandomCoplanarAndFanMeshes) {
+    std::mt19937 rng(7);
+    std::vector<Mesh*> meshes = {RandomMesh(rng, 2000, 10, 0.5f),
+                                 RandomMesh(rng, 500, 1, 3),
+                                 RandomMesh(rng, 9, 1, 1),
+                                 CoplanarMesh(300),
+                                 FanMesh(64),
+                                 PoleFanMesh(30)};
+    for (Mesh* m : meshes) {
+        for (int32_t mode : {0, 1}) {
+            VertexListToDouble(m->vertices);
+            ASSERT_EQ(m->BuildFaceTree(mode), 0);
+            EXPECT_EQ(CheckTree(m), "") << m->CountFaces(false) << " faces, mode " << mode;
+            EXPECT_LE(Depth(m->FaceTree()), kBoxTreeMaxDepth + 1);
+        }
+    }
+}
+
+TEST_F(BoxTreeTest, SevenFacesStayOneLeaf) {
+    std::mt19937 rng(3);
+    Mesh* m = RandomMesh(rng, 7, 5, 1);
+    ASSERT_EQ(m->BuildFaceTree(0), 0);
+    const BoxTree* root = m->FaceTree();
+    EXPECT_EQ(root->first, nullptr);
+    EXPECT_EQ(root->second, nullptr);
+    EXPECT_EQ(root->faceCount, 7);
+}
+
+TEST_F(BoxTreeTest, CoplanarFacesCollapseIntoTheRootAndSplitOnY) {
+    Mesh* m = CoplanarMesh(40);
+    ASSERT_EQ(m->BuildFaceTree(0), 0);
+    const BoxTree* root = m->FaceTree();
+    EXPECT_EQ(root->box.min.x, 2.0f);
+    EXPECT_EQ(root->box.max.x, 2.0f);
+    // The x split put everything on one side; after the collapse the root splits on y.
+    ASSERT_NE(root->first, nullptr);
+    ASSERT_NE(root->second, nullptr);
+    EXPECT_LE(root->first->box.max.y, (root->box.min.y + root->box.max.y) * 0.5f);
+    EXPECT_EQ(CheckTree(m), "");
+}
+
+TEST_F(BoxTreeTest, FanAroundAPoleEndsInOneLeafAtTheDepthLimit) {
+    Mesh* m = PoleFanMesh(20);
+    ASSERT_EQ(m->BuildFaceTree(0), 0);
+    const BoxTree* root = m->FaceTree();
+    EXPECT_EQ(root->first, nullptr);
+    EXPECT_EQ(root->faceCount, 20);
+}
+
+TEST_F(BoxTreeTest, FaceTouchingTheSplitPlaneGoesToTheLowerHalf) {
+    BoxTree node(nullptr, 0);
+    Mesh* m = MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}},
+                       {{0, 1, 2}, {3, 4, 5}});
+    std::vector<MeshFace*> fs = FaceTable(m);
+    fs[0]->chain = fs[1];
+    fs[1]->chain = nullptr;
+    node.faces = fs[0];
+    node.faceCount = 2;
+    node.ComputeBounds();
+    OSIBox3 lower = node.box;
+    lower.max.x = 1.0f;
+    ASSERT_EQ(node.Distribute(lower, {}), 0);
+    ASSERT_NE(node.first, nullptr);
+    EXPECT_EQ(node.first->faces, fs[0]);
+    EXPECT_EQ(node.second->faces, fs[1]);
+    EXPECT_EQ(node.faces, nullptr);
+    EXPECT_EQ(node.faceCount, 0);
+}
+
+TEST_F(BoxTreeTest, DoubleModeIgnoresFloatPositions) {
+    std::mt19937 rng(5);
+    Mesh* m = RandomMesh(rng, 50, 3, 1);
+    VertexListToDouble(m->vertices);
+    ASSERT_EQ(m->BuildFaceTree(1), 0);
+    const OSIDoubleBox3 before = m->FaceTree()->doubleBox;
+    for (MeshVertex* v = m->vertices; v; v = v->next)
+        v->position.x += 100.0f;
+    m->FaceTree()->ComputeBounds(); // the root's own chain is empty after the split
+    EXPECT_EQ(m->FaceTree()->doubleBox.min.x, before.min.x);
+    ASSERT_EQ(m->BuildFaceTree(1), 0);
+    EXPECT_EQ(m->FaceTree()->doubleBox.max.x, before.max.x);
+    EXPECT_EQ(CheckTree(m), "");
+}
+
+TEST_F(BoxTreeTest, ObjectWithoutFacesHasOneEmptyNode) {
+    Mesh* m = Mesh::Create(0, 0);
+    ASSERT_EQ(m->BuildFaceTree(0), 0);
+    const BoxTree* root = m->FaceTree();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->faces, nullptr);
+    EXPECT_EQ(root->box.max.z, 0.0f);
+    const OSIRay ray{{0, 0, -5}, {0, 0, 1}};
+    EXPECT_EQ(BoxTreePickRay(root, ray).face, nullptr);
+    std::vector<MeshFace*> found;
+    BoxTreeFacesInBox(root, {{-1, -1, -1}, {1, 1, 1}}, &found);
+    EXPECT_TRUE(found.empty());
+    m->FreeFaceTree();
+    EXPECT_EQ(m->FaceTree(), nullptr);
+}
+
+TEST_F(BoxTreeTest, RayPicksAndBoxQueriesAgreeWithBruteForce) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-12, 12);
+    std::vector<Mesh*> meshes = {RandomMesh(rng, 3000, 10, 1), CoplanarMesh(200), FanMesh(40),
+                                 PoleFanMesh(40)};
+    for (Mesh* m : meshes) {
+        ASSERT_EQ(m->BuildFaceTree(0), 0);
+        int hits = 0;
+        for (int i = 0; i < 400; ++i) {
+            // Rays from outside towards points inside, and some aimed at vertices.
+            OSIRay ray{{u(rng), u(rng), u(rng)}, {}};
+            OSIVector3 target{u(rng) * 0.5f, u(rng) * 0.5f, u(rng) * 0.5f};
+            if (i % 4 == 0) target = m->faces->corner[0].vertex->position;
+            target.Subtract(ray.direction, ray.origin);
+            const RayPick tree = BoxTreePickRay(m->FaceTree(), ray);
+            const RayPick brute = FaceListPickRay(m->faces, ray);
+            ASSERT_EQ(tree.face != nullptr, brute.face != nullptr) << i;
+            if (brute.face) {
+                ++hits;
+                EXPECT_EQ(tree.t, brute.t) << i;
+            }
+        }
+        EXPECT_GT(hits, 20);
+        for (int i = 0; i < 50; ++i) {
+            const double x = u(rng), y = u(rng), z = u(rng), r = std::fabs(u(rng)) * 0.3;
+            const OSIDoubleBox3 q{{x - r, y - r, z - r}, {x + r, y + r, z + r}};
+            std::vector<MeshFace*> found;
+            BoxTreeFacesInBox(m->FaceTree(), q, &found);
+            std::set<MeshFace*> expected;
+            for (MeshFace* f = m->faces; f; f = f->next) {
+                const OSIBox3 b = f->GetBounds();
+                const OSIDoubleBox3 d{{b.min.x, b.min.y, b.min.z}, {b.max.x, b.max.y, b.max.z}};
+                if (d.Overlaps(q)) expected.insert(f);
+            }
+            EXPECT_EQ(found.size(), expected.size());
+            EXPECT_EQ(std::set<MeshFace*>(found.begin(), found.end()), expected);
+        }
+    }
+}
+
+TEST_F(BoxTreeTest, TreesBuildAndWalkOnSeveralThreadsAtOnce) {
+    std::vector<Mesh*> meshes;
+    for (int i = 0; i < 4; ++i) {
+        std::mt19937 rng(uint32_t(20 + i));
+        meshes.push_back(RandomMesh(rng, 3000, 10, 1));
+    }
+    std::vector<std::string> errors(meshes.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 5; ++round) {
+                if (meshes[i]->BuildFaceTree(0) != 0) errors[i] = "build failed";
+                const std::string e = CheckTree(meshes[i]);
+                if (!e.empty()) errors[i] = e;
+                const OSIRay ray{{-20, 0.1f, 0.2f}, {1, 0, 0}};
+                if (BoxTreePickRay(meshes[i]->FaceTree(), ray).face !=
+                    FaceListPickRay(meshes[i]->faces, ray).face)
+                    errors[i] = "pick differs";
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::string& e : errors)
+        EXPECT_EQ(e, "");
+}
+
+} // namespace
+} // namespace geomtest

@@ -1,0 +1,129 @@
+// Fixture of the geometry tests: meshes built from position and index tables, records written
+// to byte arrays and read back as a document reads them, and the scene emptied after each test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "geometry/mesh/Mesh.h"
+#include "geometry/mesh/MeshKF.h"
+#include "tests/fixtures/TempDir.h"
+#include "tests/scene/SceneTestObjects.h"
+
+namespace geomtest {
+
+using Bytes = std::vector<uint8_t>;
+using Tri = std::array<int32_t, 3>;
+
+inline void Put(Bytes& b, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8)
+        b.push_back(uint8_t(v >> s));
+}
+inline uint32_t Word(const Bytes& b, size_t at) {
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+// The vertices of a list in order.
+inline std::vector<MeshVertex*> VertexTable(Object* o) {
+    std::vector<MeshVertex*> t;
+    for (MeshVertex* v = o->vertices; v; v = v->next)
+        t.push_back(v);
+    return t;
+}
+inline std::vector<MeshFace*> FaceTable(Object* o) {
+    std::vector<MeshFace*> t;
+    for (MeshFace* f = o->faces; f; f = f->next)
+        t.push_back(f);
+    return t;
+}
+
+// Sets positions in list order and corners from the index table, then rings and normals.
+inline void Shape(Object* o, const std::vector<OSIVector3>& points, const std::vector<Tri>& tris) {
+    std::vector<MeshVertex*> vs = VertexTable(o);
+    for (size_t i = 0; i < vs.size() && i < points.size(); ++i)
+        vs[i]->position = points[i];
+    size_t i = 0;
+    for (MeshFace* f = o->faces; f && i < tris.size(); f = f->next, ++i) {
+        for (int k = 0; k < 3; ++k)
+            f->corner[k].vertex = vs[size_t(tris[i][size_t(k)])];
+    }
+    o->BuildVertexFaceRings();
+    o->ComputeFaceNormals();
+    o->ComputeVertexNormals();
+}
+
+inline Mesh* MakeMesh(const std::vector<OSIVector3>& points, const std::vector<Tri>& tris) {
+    Mesh* m = Mesh::Create(int32_t(points.size()), int32_t(tris.size()));
+    if (m) Shape(m, points, tris);
+    return m;
+}
+
+// Registers a material class under 'SHDR' for its lifetime.
+class MaterialType {
+public:
+    MaterialType() { previous_ = Object::RegisterType("SHDR"_4cc, Make); }
+    ~MaterialType() { Object::RegisterType("SHDR"_4cc, previous_); }
+
+private:
+    static Object* Make() { return new (std::nothrow) scenetest::TestMaterial; }
+    Object::Maker previous_;
+};
+
+class GeometryTest : public ::testing::Test {
+protected:
+    void SetUp() override { Mesh::RegisterType(); }
+    void TearDown() override { Object::DeleteScene(); }
+
+    Bytes WriteWith(const std::function<OSIErr(OSIFile*)>& write) {
+        const std::string name = "out" + std::to_string(count_++);
+        OSIFile f;
+        EXPECT_EQ(f.SetPath(dir.File(name)), 0);
+        EXPECT_EQ(f.Open(1), 0);
+        EXPECT_EQ(write(&f), 0);
+        f.Truncate();
+        f.Close();
+        return dir.Read(name);
+    }
+    Bytes Record(Object* o, uint32_t mask = 0xFFFFFFFF) {
+        return WriteWith([&](OSIFile* f) { return o->Write(f, nullptr, mask); });
+    }
+    OSIErr ReadWith(const Bytes& bytes, const std::function<OSIErr(OSIFile*)>& read) {
+        const std::string name = "in" + std::to_string(count_++);
+        dir.Write(name, bytes);
+        OSIFile f;
+        EXPECT_EQ(f.SetPath(dir.File(name)), 0);
+        EXPECT_EQ(f.Open(0), 0);
+        return read(&f);
+    }
+    // Reads one top-level record as the document reader does: made by the factory, read, and
+    // deleted again when its reader fails. The object, or null on failure.
+    Object* ReadRecord(const Bytes& bytes, OSIErr* status) {
+        Object* made = nullptr;
+        *status = ReadWith(bytes, [&](OSIFile* f) -> OSIErr {
+            uint32_t type = 0;
+            int32_t body = 0;
+            if (OSIErr err = f->ReadLong(&type)) return err;
+            if (OSIErr err = f->ReadLong(&body)) return err;
+            if (body < 0 || body > int32_t(bytes.size()) - 8) return kChunkErrDamaged;
+            made = Object::Create(type);
+            if (!made) return kOSIErrMemory;
+            if (OSIErr err = made->Read(f, body)) {
+                delete made;
+                made = nullptr;
+                return err;
+            }
+            return kOSINoErr;
+        });
+        return made;
+    }
+
+    TempDir dir;
+
+private:
+    int count_ = 0;
+};
+
+} // namespace geomtest

@@ -1,0 +1,106 @@
+// Meshes in documents: the default scene's stock mesh, a document with meshes read back the
+// same, and the journal's vertex keyframe steps on a mesh.
+#include <gtest/gtest.h>
+
+#include "geometry/mesh/Mesh.h"
+#include "geometry/mesh/MeshKF.h"
+#include "scene/camera/Camera.h"
+#include "scene/document/Document.h"
+#include "scene/document/DocumentShell.h"
+#include "scene/document/Project.h"
+#include "scene/document/Undo.h"
+#include "scene/light/Light.h"
+#include "scene/world/World.h"
+#include "tests/fixtures/TempDir.h"
+#include "tests/geometry/GeometryTestSupport.h"
+
+namespace geomtest {
+namespace {
+
+class Shell : public DocumentShell {
+public:
+    OSIErr AskSaveDocument(OSIFileSpec* chosen) override { return chosen->SetPath(path); }
+    OSIErr AskOpenDocument(OSIFileSpec* chosen) override { return chosen->SetPath(path); }
+    void DocumentOpened() override {}
+    void DocumentClosed() override {}
+    void ReportError(OSIErr) override {}
+    uint32_t NewSceneObjects() override { return kNewSceneDefault; }
+    std::string path;
+};
+
+class MeshDocumentTest : public GeometryTest {
+protected:
+    void SetUp() override {
+        GeometryTest::SetUp();
+        Camera::RegisterTypes();
+        Light::RegisterTypes();
+        Project::RegisterType();
+        World::RegisterType();
+        saved_ = OSIProgramFolder();
+        OSISetProgramFolder(BuildDir() + "/Quelvaris"); // the stock mesh data
+        OSISetUserResourceFolder(folder.File("user"));
+        shell.path = folder.File("mesh.cmf");
+        SetDocumentShell(&shell);
+    }
+    void TearDown() override {
+        UndoCancel();
+        SetDocumentShell(nullptr);
+        CloseDocument();
+        OSISetProgramFolder(saved_);
+        OSISetUserResourceFolder("");
+        GeometryTest::TearDown();
+    }
+    Mesh* FindMesh() {
+        for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
+            if (o->GetType() == "MESH"_4cc) return static_cast<Mesh*>(o);
+        return nullptr;
+    }
+
+    TempDir folder;
+    Shell shell;
+
+private:
+    std::string saved_;
+};
+
+TEST_F(MeshDocumentTest, DefaultSceneHoldsTheStockMeshAndReadsBackTheSame) {
+    ASSERT_EQ(NewDocument(), 0);
+    Mesh* mesh = FindMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->CountKeyFrames(), 1);
+    EXPECT_GT(mesh->CountVertices(false), 100);
+    const Bytes first = folder.Read("mesh.cmf");
+    const int32_t vertices = mesh->CountVertices(false);
+    CloseDocument();
+    OSIFileSpec file;
+    file.SetPath(shell.path);
+    ASSERT_EQ(ReadDocument(file), 0);
+    ASSERT_NE(FindMesh(), nullptr);
+    EXPECT_EQ(FindMesh()->CountVertices(false), vertices);
+    for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
+        o->AdoptLoadedIds();
+    Project::Instance()->documentModified = 1;
+    ASSERT_EQ(SaveDocument(), 0);
+    EXPECT_EQ(folder.Read("mesh.cmf"), first);
+}
+
+TEST_F(MeshDocumentTest, VertexPositionStepsStoreIntoTheMeshKey) {
+    ASSERT_EQ(NewDocument(), 0);
+    Mesh* mesh = FindMesh();
+    ASSERT_NE(mesh, nullptr);
+    auto* key = dynamic_cast<MeshKF*>(mesh->FindKeyFrameAt(0.0f));
+    ASSERT_NE(key, nullptr);
+    ASSERT_NE(key->records, nullptr);
+    const float before = key->records->x;
+    mesh->vertices->position.x = before + 7.0f;
+    ASSERT_EQ(StoreVertexPositionsInKeyFrame(mesh), 0);
+    EXPECT_EQ(key->records->x, before + 7.0f);
+    ASSERT_EQ(Undo(), 0);
+    key = dynamic_cast<MeshKF*>(mesh->FindKeyFrameAt(0.0f));
+    EXPECT_EQ(key->records->x, before);
+    ASSERT_EQ(Redo(), 0);
+    EXPECT_EQ(key->records->x, before + 7.0f);
+}
+
+} // namespace
+} // namespace geomtest
