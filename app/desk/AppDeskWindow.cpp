@@ -281,6 +281,7 @@ void AppDeskWindow::DrawForeground(int16_t h, int16_t v) {
 void AppDeskWindow::FadeStep(float now) {
     // The desk covers the screen from its top-left corner: screen and desk points coincide.
     const OSIPoint mouse = OSIGetMouse();
+    GlobalLock lock;  // the step times and the items are shared with the drawing and tests
     if (now > clockTime_ + 0.25f) {
         clockTime_ = now;
         OSIPostNotification(this, 0);
@@ -288,7 +289,6 @@ void AppDeskWindow::FadeStep(float now) {
     }
     if (now > fadeTime_ + 0.03f) {
         fadeTime_ = now;
-        GlobalLock lock;
         for (int i = 0; i < itemCount_; ++i) {
             DeskBarItem& item = items_[i];
             if (mouse.InRect(item.rect)) {

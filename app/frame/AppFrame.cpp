@@ -20,6 +20,15 @@ OSIErr AppFrame::StartSubsystems() {
     return kOSINoErr;
 }
 
+void AppFrame::Begin() {
+    // The desk's backdrop as the preferences give it by default (solid grey 20 with the
+    // gradient); the preferences file, once read, replaces these.
+    if (gAppDesk) {
+        gAppDesk->SetBackground(0x14141404);
+        gAppDesk->SetGradient(1);
+    }
+}
+
 int32_t AppFrame::PendingCommand() { return gAppDesk ? gAppDesk->pendingCommand : -1; }
 
 void AppFrame::DispatchPendingCommand(OSIEvent&) {

@@ -8,6 +8,7 @@ public:
     void FreeErrorStrings() override;
     OSIWindow* CreateDesk() override;
     OSIErr StartSubsystems() override;
+    void Begin() override;
     int32_t PendingCommand() override;
     void DispatchPendingCommand(OSIEvent& event) override;
     void Shutdown(bool savePreferences) override;

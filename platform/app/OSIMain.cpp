@@ -44,13 +44,15 @@ void OSIClearCommandLine() { gCommandLine.clear(); }
 OSIStartResult OSIStartup(const std::string& commandLine, const OSIStartOptions& options) {
     gCommandLine = commandLine.substr(0, 255);
     // One instance per user: a running one is raised and handed the document.
-    const HostInstanceRole role = gInstance.Claim(options.instanceName, [](const HostInstanceMessage& m) {
-        OSIQueueHandOver(m.raise, m.path);
-    });
-    if (role == HostInstanceRole::kSecond) {
-        HostInstance::Send(options.instanceName, {true, gCommandLine});
+    const HostInstanceMessage handOver{true, gCommandLine};
+    if (HostInstance::Send(options.instanceName, handOver)) return OSIStartResult::kHandedOver;
+    const HostInstanceRole role =
+        gInstance.Claim(options.instanceName, [](const HostInstanceMessage& m) {
+            OSIQueueHandOver(m.raise, m.path);
+        });
+    // Another start claimed the name in between: it takes the hand-over instead.
+    if (role == HostInstanceRole::kSecond && HostInstance::Send(options.instanceName, handOver))
         return OSIStartResult::kHandedOver;
-    }
     // An instance socket that cannot be made (no private runtime folder) only costs the
     // hand-over; the program still runs.
     OSISetProgramFolder(options.programFolder.empty() ? RunningProgramFolder()

@@ -1,0 +1,136 @@
+#include <atomic>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "platform/events/OSIPostEvent.h"
+#include "tests/app/AppFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// The real application frame, recording what the main loop hands it.
+class RecordingFrame : public AppFrame {
+public:
+    OSIErr StartSubsystems() override {
+        return failSubsystems ? kOSIErrMemory : AppFrame::StartSubsystems();
+    }
+    void Begin() override {
+        began = true;
+        AppFrame::Begin();
+        if (onBegin) onBegin();
+    }
+    void OnOpenDocument(OSIEvent& e) override {
+        opened.push_back(e.path.PathStd());
+        if (e.path.PathStd() == "/quit") OSIPostQuit();
+    }
+    void Shutdown(bool savePreferences) override {
+        shutdowns.push_back(savePreferences);
+        AppFrame::Shutdown(savePreferences);
+    }
+
+    bool failSubsystems = false;
+    bool began = false;
+    std::function<void()> onBegin;
+    std::vector<std::string> opened;
+    std::vector<bool> shutdowns;
+};
+
+class AppStartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
+        OSISetUserResourceFolder(dir.File("user"));
+        options.backend = HostBackendKind::kHeadless;
+        options.width = 800;
+        options.height = 600;
+        options.instanceName = "start-test";
+        options.programFolder = BuiltProgramFolder();
+    }
+    void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
+
+    // A copy of the program folder without one resource.
+    void ProgramFolderWithout(const std::string& resource) {
+        const std::string copy = dir.File("program");
+        fs::copy(BuiltProgramFolder(), copy, fs::copy_options::recursive);
+        fs::remove(copy + "/Resources/" + resource);
+        options.programFolder = copy;
+    }
+
+    TempDir dir;
+    OSIStartOptions options;
+    RecordingFrame frame;
+};
+}  // namespace
+
+TEST_F(AppStartTest, SecondStartsHandOverTheirPathAndRaiseTheFirst) {
+    std::thread second;
+    frame.onBegin = [&] {
+        second = std::thread([this] {
+            // Second starts: with a path (quotes are part of it), without one, then a path
+            // that tells this test's frame to quit. Each ends at once.
+            EXPECT_EQ(OSIStartup("\"/tmp/a b.cmf\"", options), OSIStartResult::kHandedOver);
+            EXPECT_EQ(OSIStartup("", options), OSIStartResult::kHandedOver);
+            EXPECT_EQ(OSIStartup("/quit", options), OSIStartResult::kHandedOver);
+        });
+    };
+    EXPECT_EQ(OSIWinMain(frame, "/from/the/command/line.cmf", options), 0);
+    second.join();
+    ASSERT_EQ(frame.opened.size(), 3u);
+    EXPECT_EQ(frame.opened[0], "/from/the/command/line.cmf");  // posted by the desk
+    EXPECT_EQ(frame.opened[1], "\"/tmp/a b.cmf\"");
+    EXPECT_EQ(frame.opened[2], "/quit");
+    EXPECT_EQ(HostIsStarted(), false);
+    EXPECT_EQ(frame.shutdowns, std::vector<bool>{true});
+}
+
+TEST_F(AppStartTest, QuitRequestOfTheDeskEndsTheLoop) {
+    frame.onBegin = [] { OSIPostQuit(); };
+    EXPECT_EQ(OSIWinMain(frame, "", options), 0);
+    EXPECT_TRUE(frame.began);
+    EXPECT_TRUE(frame.opened.empty());
+}
+
+TEST_F(AppStartTest, MissingTitleStripStopsStartUpWithZero) {
+    ProgramFolderWithout("PICT/R8201.RES");
+    EXPECT_EQ(OSIWinMain(frame, "", options), 0);
+    EXPECT_FALSE(frame.began);
+    EXPECT_TRUE(frame.shutdowns.empty());
+    EXPECT_FALSE(HostIsStarted());
+}
+
+TEST_F(AppStartTest, MissingShadowPictureMeansNoDesk) {
+    ProgramFolderWithout("PICT/R8007.RES");
+    EXPECT_EQ(OSIWinMain(frame, "", options), 0);
+    EXPECT_FALSE(frame.began);
+    EXPECT_EQ(gAppDesk, nullptr);
+}
+
+TEST_F(AppStartTest, MissingErrorStringsStillStartWithAnEmptyList) {
+    ProgramFolderWithout("STRN/R1000.RES");
+    frame.onBegin = [] {
+        ReportError(257);  // beeps and clears the line: every entry reads as empty
+        EXPECT_TRUE(gAppDesk->GetMessage().IsEmpty());
+        OSIPostQuit();
+    };
+    EXPECT_EQ(OSIWinMain(frame, "", options), 0);
+    EXPECT_TRUE(frame.began);
+}
+
+TEST_F(AppStartTest, FailedSubsystemStartUpSkipsTheLoopAndKeepsStoredPreferences) {
+    frame.failSubsystems = true;
+    EXPECT_EQ(OSIWinMain(frame, "", options), 0);
+    EXPECT_FALSE(frame.began);
+    EXPECT_EQ(frame.shutdowns, std::vector<bool>{false});
+}
+
+TEST(AppStart, DelayCountsTicksOfASixtiethOfASecond) {
+    const auto t0 = std::chrono::steady_clock::now();
+    OSIDelay(6);  // 100 ms
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - t0)
+                        .count();
+    EXPECT_GE(ms, 100);
+    OSIDelay(0);
+    OSIDelay(-5);
+}

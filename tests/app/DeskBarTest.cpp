@@ -1,0 +1,86 @@
+#include "platform/events/OSIClock.h"
+#include "platform/events/OSIPostEvent.h"
+#include "tests/app/AppFixture.h"
+
+namespace {
+int FindItem(AppDeskWindow* desk, const char* label) {
+    for (int i = 0; i < desk->ItemCount(); ++i)
+        if (desk->Item(i).label.Std() == label) return i;
+    return -1;
+}
+}  // namespace
+
+TEST_F(AppDeskTest, BarLayoutFollowsTheModeLists) {
+    EXPECT_EQ(desk->ItemCount(), 2);  // no document: main menu and help
+    desk->SetBarMode(1);
+    ASSERT_EQ(desk->ItemCount(), 17);  // 14 on top, 3 below the separator
+    const DeskBarItem& first = desk->Item(0);
+    EXPECT_EQ(first.rect.left, 2);  // x = 8, minus 6
+    EXPECT_EQ(first.rect.top, 0);
+    EXPECT_EQ(first.rect.bottom, 22);
+    EXPECT_EQ(desk->Item(1).rect.left, first.rect.right + 0);  // next x = x + w + 12
+    const DeskBarItem& layout = desk->Item(14);
+    EXPECT_EQ(layout.label.Std(), "Layout");
+    EXPECT_EQ(layout.rect.top, 768 - 22);
+    EXPECT_EQ(layout.rect.left, 2);
+    EXPECT_EQ(layout.restLevel, 80);
+    EXPECT_EQ(layout.hoverLevel, 0);
+    EXPECT_EQ(desk->Item(5).restLevel, 128);
+    EXPECT_EQ(desk->Item(5).hoverLevel, 255);
+    desk->SetBarMode(2);
+    EXPECT_EQ(desk->ItemCount(), 2);
+}
+
+TEST_F(AppDeskTest, SelectionAndHoverFade) {
+    desk->SetBarMode(1);
+    HostInputMouseMove(500, 400);  // away from the bar
+    float now = OSIGetSeconds() + 10;
+    desk->SetSelectedItem(12);
+    desk->FadeStep(now += 1);
+    EXPECT_EQ(desk->Item(12).level, 255);
+    desk->SetSelectedItem(3);
+    desk->FadeStep(now += 1);  // neither was hovered lately: both jump to their rest level
+    EXPECT_EQ(desk->Item(12).level, 128);
+    EXPECT_EQ(desk->Item(3).level, 255);
+
+    const int tools = FindItem(desk, "Mask");
+    ASSERT_GE(tools, 0);
+    const OSIRect r = desk->Item(tools).rect;
+    HostInputMouseMove(r.left + 2, r.top + 2);
+    desk->FadeStep(now += 1);
+    EXPECT_EQ(desk->Item(tools).level, 255);
+    const float left = now;
+    HostInputMouseMove(500, 400);
+    desk->FadeStep(now = left + 0.25f);  // halfway back: 255 - 127 x 0.5 x ... = 191
+    EXPECT_EQ(desk->Item(tools).level, 191);
+    desk->FadeStep(now = left + 0.6f);
+    EXPECT_EQ(desk->Item(tools).level, 128);
+}
+
+TEST_F(AppDeskTest, MinimiseButtonPostsOnlyWhenReleasedInside) {
+    const OSIRect button = desk->MinimiseButtonRect();
+    EXPECT_EQ(button.left, 1024 - 18);
+    OSIEvent e;
+    e.where.Set(button.left + 4, button.top + 4);
+    e.what = kOSIMouseDown;
+    desk->MouseEvent(e);
+    e.where.Set(10, 300);
+    e.what = kOSIMouseDragged;
+    desk->MouseEvent(e);
+    e.what = kOSIMouseUp;
+    const int queued = OSIPostQueuedCount();
+    desk->MouseEvent(e);
+    EXPECT_EQ(OSIPostQueuedCount(), queued);  // released outside: nothing posted
+
+    e.where.Set(button.left + 4, button.top + 4);
+    e.what = kOSIMouseDown;
+    desk->MouseEvent(e);
+    e.where.Set(10, 300);
+    e.what = kOSIMouseDragged;
+    desk->MouseEvent(e);
+    e.where.Set(button.left + 5, button.top + 5);  // back in before the release
+    desk->MouseEvent(e);
+    e.what = kOSIMouseUp;
+    desk->MouseEvent(e);
+    EXPECT_EQ(OSIPostQueuedCount(), queued + 1);  // the minimise request
+}
