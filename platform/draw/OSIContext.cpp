@@ -1,6 +1,8 @@
 // OSIContext base: state, matrix operations, projection set-up, renderer list, DrawCube.
 #include "platform/draw/OSIContext.h"
 
+#include "platform/windows/OSIWindow.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +14,12 @@ OSIContext* OSIContext::CreateForImage(OSIImage* target, int32_t renderer) {
     if (renderer == 0) return OSIContextSoftDraw::CreateForImage(target);
     if (renderer == 1 && OSIContextOpenGL::IsAvailable())
         return OSIContextOpenGL::CreateForImage(target);
+    return nullptr;
+}
+
+OSIContext* OSIContext::Create(OSIWindow* window, int32_t renderer) {
+    if (renderer == 0) return OSIContextSoftDraw::Create(window);
+    if (renderer == 1 && OSIContextOpenGL::IsAvailable()) return OSIContextOpenGL::Create(window);
     return nullptr;
 }
 
@@ -30,11 +38,35 @@ OSIContext::OSIContext(OSIImage* target) : target_(target) {
     viewport_.Set(0, 0, 1, 1);
 }
 
+OSIContext::OSIContext(OSIWindow* window) : OSIContext(static_cast<OSIImage*>(nullptr)) {
+    window_ = window;
+}
+
 OSIContext::~OSIContext() = default;
+
+bool OSIContext::FollowWindowSize() {
+    const OSIPoint size = window_->GetSize();
+    if (windowImage_ && windowImage_->Width() == size.h && windowImage_->Height() == size.v)
+        return true;
+    windowImage_.reset();
+    target_ = nullptr;
+    if (size.h < 1 || size.v < 1) return false;
+    windowImage_.reset(OSIImage::Create(size.h, size.v));
+    target_ = windowImage_.get();
+    return target_ != nullptr;
+}
+
+void OSIContext::ShowInWindow() {
+    if (!window_ || !target_) return;
+    OSIRect r;
+    r.Set(0, 0, target_->Width(), target_->Height());
+    window_->DrawImage(target_, r, r);
+}
 
 OSIString OSIContext::GetName() const { return OSIString(); }
 
 OSIPoint OSIContext::GetSize() const {
+    if (window_) return window_->GetSize();
     OSIPoint p;
     if (target_) p = target_->GetSize();
     return p;

@@ -3,6 +3,7 @@
 // Renderer 0 is the software rasteriser (always there), renderer 1 OpenGL when it could be loaded.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "platform/types/OSIMatrix.h"
 #include "platform/types/OSIPoint.h"
@@ -10,6 +11,7 @@
 #include "platform/types/OSITypes.h"
 
 class OSIImage;
+class OSIWindow;
 
 class OSIContext {
 public:
@@ -28,16 +30,21 @@ public:
     // index that names no available renderer. A renderer that cannot prepare its buffers throws
     // an integer 0. Views hand their window's back buffer as the target.
     static OSIContext* CreateForImage(OSIImage* target, int32_t renderer);
+    // A context for a view window: renderer 0 the software rasteriser, 1 OpenGL while it is
+    // loaded, null otherwise. Each frame ends by copying the picture into the window's content
+    // (call EndFrame inside the window's drawing bracket).
+    static OSIContext* Create(OSIWindow* window, int32_t renderer);
     static int32_t CountRenderers();
     static OSIString GetRendererName(int32_t renderer);
 
     explicit OSIContext(OSIImage* target);
+    explicit OSIContext(OSIWindow* window);
     virtual ~OSIContext();
     OSIContext(const OSIContext&) = delete;
     OSIContext& operator=(const OSIContext&) = delete;
 
     virtual OSIString GetName() const;
-    // {v = height, h = width} of the drawing; the base answers the target image's size.
+    // {v = height, h = width} of the drawing: a window's content size, or the target image's.
     virtual OSIPoint GetSize() const;
     virtual void SetCulling(bool on);
     virtual void SetDepthTest(bool on);
@@ -88,12 +95,21 @@ public:
     const OSIMatrix& GetCombinedMatrix() const { return combined_; }
     const float* GetCurrentColor() const { return color_; }
     OSIImage* GetTarget() const { return target_; }
+    OSIWindow* GetWindow() const { return window_; }
 
 protected:
+    // Window contexts draw into an image of their own that follows the window's content size;
+    // false when there is no image (a window of no size, or no memory).
+    bool FollowWindowSize();
+    // Copies the frame into the window's content.
+    void ShowInWindow();
+
     OSIMatrix& Current() { return matrixMode_ == 0 ? projection_ : modelview_; }
     void Combine() { projection_.Multiply(combined_, modelview_); }
 
-    OSIImage* target_;  // the image drawn into (a window's back buffer, or a preview image)
+    OSIImage* target_;  // the image drawn into (the window's own image, or a preview image)
+    OSIWindow* window_ = nullptr;
+    std::unique_ptr<OSIImage> windowImage_;
     bool perspective_ = false;
     float focalLength_ = 1.0f;
     float centreX_ = 0.0f;

@@ -8,6 +8,7 @@
 
 #include "platform/host/gl/OSIHostGL.h"
 #include "platform/image/OSIImage.h"
+#include "platform/windows/OSIWindow.h"
 
 OSIErr OSILoadOpenGL() { return OSIHostGLLoad() ? kOSINoErr : 1; }
 
@@ -22,6 +23,17 @@ OSIContextOpenGL* OSIContextOpenGL::CreateForImage(OSIImage* target) {
 OSIContextOpenGL::OSIContextOpenGL(OSIImage* target) : OSIContext(target) {
     if (!target || !IsAvailable()) throw 0;
     surface_.reset(OSIHostGLSurface::Create(target->Width(), target->Height()));
+    if (!surface_) throw 0;
+}
+
+OSIContextOpenGL* OSIContextOpenGL::Create(OSIWindow* window) {
+    return new (std::nothrow) OSIContextOpenGL(window);
+}
+
+OSIContextOpenGL::OSIContextOpenGL(OSIWindow* window) : OSIContext(window) {
+    if (!window || !IsAvailable()) throw 0;
+    const OSIPoint size = window->GetSize();
+    surface_.reset(OSIHostGLSurface::Create(std::max<int32_t>(size.h, 1), std::max<int32_t>(size.v, 1)));
     if (!surface_) throw 0;
 }
 
@@ -138,6 +150,8 @@ void OSIContextOpenGL::FreeTexture() {
 void OSIContextOpenGL::PrepareBuffers() {}
 
 OSIErr OSIContextOpenGL::BeginFrame(float r, float g, float b) {
+    // A window's picture follows the window's size.
+    if (window_ && !FollowWindowSize()) return 1;
     const OSIPoint size = GetSize();
     if (!surface_ || size.h < 1 || size.v < 1) return 1;
     // The surface follows the target's size (a window's back buffer changes with the window).
@@ -167,6 +181,7 @@ void OSIContextOpenGL::EndFrame() {
         target_->Height() == surface_->Height())
         surface_->ReadPixels(target_->GetPixels(), target_->Stride());
     surface_->ReleaseCurrent();
+    ShowInWindow();
 }
 
 void OSIContextOpenGL::Begin(int32_t mode) {

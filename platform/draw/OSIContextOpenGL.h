@@ -19,8 +19,11 @@ public:
     // Throws an integer 0 when no rendering context can be made for the target; null only
     // without memory for the object.
     static OSIContextOpenGL* CreateForImage(OSIImage* target);
+    // A context for a view window; its frames are copied into the window's content.
+    static OSIContextOpenGL* Create(OSIWindow* window);
 
     explicit OSIContextOpenGL(OSIImage* target);
+    explicit OSIContextOpenGL(OSIWindow* window);
     ~OSIContextOpenGL() override;
 
     OSIString GetName() const override;

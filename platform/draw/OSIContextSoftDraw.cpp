@@ -2,6 +2,8 @@
 // vertices into points, lines and triangles for the rasteriser.
 #include "platform/draw/OSIContextSoftDraw.h"
 
+#include "platform/windows/OSIWindow.h"
+
 #include <algorithm>
 #include <new>
 
@@ -11,15 +13,42 @@ OSIContextSoftDraw* OSIContextSoftDraw::CreateForImage(OSIImage* image) {
     return new (std::nothrow) OSIContextSoftDraw(image);
 }
 
+OSIContextSoftDraw* OSIContextSoftDraw::Create(OSIWindow* window) {
+    return new (std::nothrow) OSIContextSoftDraw(window);
+}
+
 OSIContextSoftDraw::OSIContextSoftDraw(OSIImage* image) : OSIContext(image) {
-    if (!image) throw 0;
-    const OSIPoint size = image->GetSize();
+    if (!image || !TakeBuffers()) throw 0;
+}
+
+OSIContextSoftDraw::OSIContextSoftDraw(OSIWindow* window) : OSIContext(window) {
+    if (!window) throw 0;
+    const OSIPoint size = window->GetSize();
+    // A window of no size gives empty buffers (frames are refused until it has one).
+    if (size.h < 1 || size.v < 1) return;
+    if (!FollowWindowSize() || !TakeBuffers()) throw 0;
+}
+
+bool OSIContextSoftDraw::TakeBuffers() {
+    const OSIPoint size = target_->GetSize();
     depth_.reset(new (std::nothrow) float[size_t(size.h) * size_t(size.v)]);
-    if (!depth_) throw 0;
-    pixels_ = image->GetPixels();
-    stride_ = image->Stride();
+    if (!depth_) return false;
+    pixels_ = target_->GetPixels();
+    stride_ = target_->Stride();
     width_ = size.h;
     height_ = size.v;
+    return true;
+}
+
+void OSIContextSoftDraw::PrepareBuffers() {
+    if (!window_) return;
+    const OSIPoint size = window_->GetSize();
+    if (size.h == width_ && size.v == height_ && pixels_ && depth_) return;
+    if (!FollowWindowSize() || !TakeBuffers()) {
+        depth_.reset();
+        pixels_ = nullptr;
+        stride_ = width_ = height_ = 0;
+    }
 }
 
 OSIContextSoftDraw::~OSIContextSoftDraw() { FreeTexture(); }
@@ -27,6 +56,7 @@ OSIContextSoftDraw::~OSIContextSoftDraw() { FreeTexture(); }
 OSIString OSIContextSoftDraw::GetName() const { return "SoftDraw"; }
 
 OSIPoint OSIContextSoftDraw::GetSize() const {
+    if (window_) return OSIContext::GetSize();
     OSIPoint p;
     p.Set(width_, height_);
     return p;
@@ -55,6 +85,7 @@ void OSIContextSoftDraw::FreeTexture() {
 }
 
 OSIErr OSIContextSoftDraw::BeginFrame(float r, float g, float b) {
+    if (window_) window_->ClipRect(nullptr);
     if (width_ == 0 || height_ == 0 || !pixels_ || !depth_) return 1;
     OSIColor c;
     c.Set(uint8_t(OSISoftChannel(r)), uint8_t(OSISoftChannel(g)), uint8_t(OSISoftChannel(b)));
@@ -67,7 +98,8 @@ OSIErr OSIContextSoftDraw::BeginFrame(float r, float g, float b) {
     return kOSINoErr;
 }
 
-void OSIContextSoftDraw::EndFrame() {}  // the target image holds the frame
+// Off-screen, the target image holds the frame; a window gets it copied into its content.
+void OSIContextSoftDraw::EndFrame() { ShowInWindow(); }
 
 void OSIContextSoftDraw::Begin(int32_t mode) {
     count_ = 0;

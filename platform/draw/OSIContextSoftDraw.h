@@ -12,15 +12,20 @@ public:
     // A context drawing straight into the caller's image, which it does not own. Throws an
     // integer 0 when the depth buffer cannot be had; null only without memory for the object.
     static OSIContextSoftDraw* CreateForImage(OSIImage* image);
+    // A context for a view window, with buffers of the window's content size. Throws an
+    // integer 0 when they cannot be had; null only without memory for the object.
+    static OSIContextSoftDraw* Create(OSIWindow* window);
     static bool IsAvailable() { return true; }
 
     explicit OSIContextSoftDraw(OSIImage* image);
+    explicit OSIContextSoftDraw(OSIWindow* window);
     ~OSIContextSoftDraw() override;
 
     OSIString GetName() const override;
     OSIPoint GetSize() const override;
     OSIErr SetTexture(const OSIImage& image) override;
     void FreeTexture() override;
+    void PrepareBuffers() override;
     OSIErr BeginFrame(float r, float g, float b) override;
     void EndFrame() override;
     void Begin(int32_t mode) override;
@@ -30,6 +35,9 @@ public:
 
 private:
     OSI_SOFT_RASTER_OPERATIONS(friend)
+    // Takes the pixels and size of the target and a depth buffer of that size.
+    bool TakeBuffers();
+
     friend struct OSISoftPass;  // the rasteriser's clipping and projection helper
 
     uint32_t* pixels_ = nullptr;

@@ -12,7 +12,7 @@ namespace {
 // Records what reaches a renderer's primitive operations.
 class Recorder : public OSIContext {
 public:
-    Recorder() : OSIContext(nullptr) {}
+    Recorder() : OSIContext(static_cast<OSIImage*>(nullptr)) {}
     void Begin(int32_t mode) override { prims.push_back({mode, {}}); }
     void Vertex(float x, float y, float z) override { prims.back().v.push_back({x, y, z}); }
     struct Prim {
@@ -123,5 +123,5 @@ TEST(SoftDraw, OffscreenFrame) {
     EXPECT_EQ(im->GetPixels()[0], 0x00FF7F00u);
     EXPECT_EQ(im->GetPixels()[108 * 72 - 1], 0x00FF7F00u);
     im->Fill();
-    EXPECT_THROW(OSIContextSoftDraw(nullptr), int);
+    EXPECT_THROW(OSIContextSoftDraw(static_cast<OSIImage*>(nullptr)), int);
 }

@@ -25,7 +25,7 @@ const Colour kRed{1, 0, 0}, kBlack{0, 0, 0}, kYellow{1, 1, 0};
 // matrices loaded.
 class Recorder : public OSIContext {
 public:
-    Recorder() : OSIContext(nullptr) {}
+    Recorder() : OSIContext(static_cast<OSIImage*>(nullptr)) {}
     struct Vert {
         OSIVector3 p;     // as sent
         OSIVector3 world; // through the modelview
