@@ -1,3 +1,5 @@
+// Paths: the program and per-user resource folders, resource file names, path setters that
+// refuse what would not fit, and the recursive folder walk.
 #include <dirent.h>
 #include <sys/stat.h>
 
