@@ -10,6 +10,9 @@
           corner, bottom-right corner); each pixel word is a weight 0-256, so the PNG holds it in
           green (bit 8) and blue (bits 0-7) with alpha 0
     8100-8103  the desk's backdrop patterns, 128 x 128, seamless, every channel at most 127
+    103   the reflection picture of the material preview, 256 x 128: the environment around the
+          model as longitude (across, 0 towards +z in the middle, seamless at the edges) and
+          latitude (+y at the top): a sky with a sun and soft clouds, hills, and the ground
 
 Cells of a title strip: 0 close box, 1 close box pressed, 2 left end without close box,
 3 bar beside the title, 4 bar behind the title, 5 right end. Cells are tiled sideways, so
@@ -236,6 +239,79 @@ def pattern(kind):
     return img
 
 
+def lattice(i, j):
+    """A fixed pseudo-random value 0..1 per lattice point."""
+    h = (i * 374761393 + j * 668265263) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0
+
+
+def value_noise(x, y, period):
+    """Smooth value noise, repeating every `period` units across."""
+    i, j = math.floor(x), math.floor(y)
+    fx, fy = x - i, y - j
+    fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+    a, b = lattice(i % period, j), lattice((i + 1) % period, j)
+    c, d = lattice(i % period, j + 1), lattice((i + 1) % period, j + 1)
+    return (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy
+
+
+def fbm(x, y, period):
+    """Four octaves of value noise, 0..1, seamless across at the given period."""
+    total, amp, norm = 0.0, 1.0, 0.0
+    for k in range(4):
+        total += value_noise(x * 2 ** k, y * 2 ** k, period * 2 ** k) * amp
+        norm += amp
+        amp *= 0.5
+    return total / norm
+
+
+def reflection():
+    """An outdoor environment for shiny previews: bright enough above to read as light, darker
+    below, with enough detail that a reflection shows the surface's curvature."""
+    W, H = 256, 128
+    tau = 2 * math.pi
+    img = [[(0, 0, 0)] * W for _ in range(H)]
+
+    def mix(a, b, t):
+        t = max(0.0, min(1.0, t))
+        return tuple(x + (y - x) * t for x, y in zip(a, b))
+
+    zenith, horizon = (38, 86, 168), (196, 216, 236)
+    ground_near, ground_far = (72, 64, 52), (142, 134, 114)
+    sun_lon, sun_lat = 0.3, 0.55  # in the upper right of the front half
+    for y in range(H):
+        lat = 1 - 2 * (y + 0.5) / H  # +1 at the top
+        for x in range(W):
+            lon = 2 * (x + 0.5) / W - 1  # 0 in the middle
+            a = lon * math.pi
+            # Distant hills: a periodic ridge line just above the horizon.
+            ridge = 0.1 + 0.045 * math.sin(tau * lon + 0.7) + 0.02 * math.sin(3 * tau * lon + 2.1) \
+                + 0.015 * math.sin(7 * tau * lon) + 0.03 * (fbm(x / W * 16, 3.5, 16) - 0.5)
+            if lat > ridge:
+                t = (lat - ridge) / (1 - ridge)
+                c = mix(horizon, zenith, t ** 0.6)
+                # Soft clouds, thicker towards the horizon.
+                cl = fbm(x / W * 8, y / H * 6, 8)
+                cl = max(0.0, cl - 0.48) * 3.2 * (1 - t) ** 0.8
+                c = mix(c, (246, 247, 250), cl)
+                # The sun with a wide glow.
+                d = math.hypot((lon - sun_lon) * 2 * math.cos(lat * math.pi / 2), lat - sun_lat)
+                c = mix(c, (255, 250, 228), math.exp(-(d / 0.09) ** 2) + 0.35 * math.exp(-d / 0.25))
+            elif lat > 0:
+                # Hillsides: hazy green, lighter towards the sky.
+                t = lat / max(ridge, 1e-6)
+                c = mix((70, 92, 60), (150, 168, 160), t)
+            else:
+                # Ground: lighter far away, darker below, with a faint furrow pattern.
+                t = min(1.0, -lat * 2.2)
+                c = mix(ground_far, ground_near, t ** 0.7)
+                f = 0.06 * math.sin(24 * a) * (1 - t)
+                c = tuple(ch * (1 + f) for ch in c)
+            img[y][x] = tuple(clamp(ch) for ch in c)
+    return img
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for number, cw, h in ((8200, 32, 20), (8201, 22, 14)):
@@ -246,6 +322,7 @@ def main():
     write_png(os.path.join(OUT, "8007.png"), 3 * SHADOW, SHADOW, shadow_weights(), alpha=True)
     for k in range(4):
         write_png(os.path.join(OUT, "%d.png" % (8100 + k)), 128, 128, pattern(k))
+    write_png(os.path.join(OUT, "103.png"), 256, 128, reflection())
 
 
 if __name__ == "__main__":

@@ -27,6 +27,36 @@ public:
     OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask) override;
     OSIErr SetTime(float t, uint32_t mask) override;
 
+    // ---- Shading: every kind answers all five ----
+    // Places the light in the space the matrix maps world space into: its position, its
+    // direction and cone (by kind) and its shading colour.
+    virtual void PrepareLighting(const OSIMatrix& toSpace) = 0;
+    // Adds the diffuse light at a vertex (position and normal in the prepared space) to the
+    // accumulator; casts no shadow ray.
+    virtual void AddVertexDiffuse(const MeshVertex& vertex, OSIFloatColor* accumulator) = 0;
+    // Diffuse and highlight light at a surface point. The normal faces the viewer; without a
+    // highlight accumulator neither the reflection (may be null) nor the size is read. Shadow
+    // rays only when shadowsActive and shadowSwitch are both set.
+    virtual void ShadeSurface(const OSIVector3& point, const OSIVector3& normal,
+                              const OSIVector3* reflection, float highlightSize,
+                              OSIFloatColor* diffuse, OSIFloatColor* highlight,
+                              int32_t shadowSwitch) = 0;
+    // 2 in a highlight (term above 0.5), else 1 when lit, else 0 (also outside a spot cone, at
+    // the light, or behind any face). The outputs are written before the occlusion test.
+    virtual int32_t SurfaceIntensities(const OSIVector3& point, const OSIVector3& normal,
+                                       const OSIVector3& reflection, float highlightSize,
+                                       int32_t shadowSwitch, float* diffuseOut,
+                                       float* highlightOut) = 0;
+    // Adds the light arriving at a point in space: no surface, no angle term.
+    virtual void AddLightAtPoint(const OSIVector3& point, OSIFloatColor* accumulator,
+                                 int32_t shadowSwitch) = 0;
+
+    // Soft shadows of a light with a disc of softShadowRadius: the transmission averaged over
+    // 7 shadow rays, or 19 when the first 7 disagree. Rays run from origin to origin + toLight
+    // moved across the disc.
+    void SoftShadowTransmission(const OSIVector3& origin, const OSIVector3& toLight,
+                                OSIFloatColor* out);
+
     // Settings: keyed and stored by every kind.
     OSIFloatColor colour{1.0f, 1.0f, 1.0f};
     float intensity = 1.0f;
@@ -47,9 +77,11 @@ protected:
     // adds it to the scene.
     Light();
 
-    // Shared by the kinds' render preparation: evaluates the light at the time, places it in
-    // the view's space and returns that matrix (view x parent world) through `toView`.
-    OSIErr PrepareLight(float t, const OSIMatrix& view, OSIMatrix* toView);
+    // The render preparation of every kind: evaluates the light at the time, sets the shadow
+    // switch from the render and the light's flag and places the light in the view's space.
+    OSIErr PrepareLight(float t, const OSIMatrix& view);
+    // The shading colour of a preparation: colour x intensity, no channel below 0.
+    void PrepareShadingColour();
 };
 
 // Every light, the newest first; and the lights not hidden, the oldest first, as rebuilt last.

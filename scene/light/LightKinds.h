@@ -22,6 +22,17 @@ public:
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
     OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
     void EndRender(float t) override;
+    void PrepareLighting(const OSIMatrix& toSpace) override;
+    void AddVertexDiffuse(const MeshVertex& vertex, OSIFloatColor* accumulator) override;
+    void ShadeSurface(const OSIVector3& point, const OSIVector3& normal,
+                      const OSIVector3* reflection, float highlightSize, OSIFloatColor* diffuse,
+                      OSIFloatColor* highlight, int32_t shadowSwitch) override;
+    int32_t SurfaceIntensities(const OSIVector3& point, const OSIVector3& normal,
+                               const OSIVector3& reflection, float highlightSize,
+                               int32_t shadowSwitch, float* diffuseOut,
+                               float* highlightOut) override;
+    void AddLightAtPoint(const OSIVector3& point, OSIFloatColor* accumulator,
+                         int32_t shadowSwitch) override;
 
     OSIVector3 worldPosition{0.0f, 0.0f, 0.0f};
     OSIVector3 worldDirection{0.0f, 0.0f, 0.0f}; // unit, from the target towards the light
@@ -43,6 +54,17 @@ public:
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
     OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
     void EndRender(float t) override;
+    void PrepareLighting(const OSIMatrix& toSpace) override;
+    void AddVertexDiffuse(const MeshVertex& vertex, OSIFloatColor* accumulator) override;
+    void ShadeSurface(const OSIVector3& point, const OSIVector3& normal,
+                      const OSIVector3* reflection, float highlightSize, OSIFloatColor* diffuse,
+                      OSIFloatColor* highlight, int32_t shadowSwitch) override;
+    int32_t SurfaceIntensities(const OSIVector3& point, const OSIVector3& normal,
+                               const OSIVector3& reflection, float highlightSize,
+                               int32_t shadowSwitch, float* diffuseOut,
+                               float* highlightOut) override;
+    void AddLightAtPoint(const OSIVector3& point, OSIFloatColor* accumulator,
+                         int32_t shadowSwitch) override;
 
     OSIVector3 worldPosition{0.0f, 0.0f, 0.0f};
     OSIVector3 worldDirection{0.0f, 0.0f, 0.0f}; // unit cone axis, from the light to the target
@@ -64,6 +86,17 @@ public:
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
     OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
     void EndRender(float t) override;
+    void PrepareLighting(const OSIMatrix& toSpace) override;
+    void AddVertexDiffuse(const MeshVertex& vertex, OSIFloatColor* accumulator) override;
+    void ShadeSurface(const OSIVector3& point, const OSIVector3& normal,
+                      const OSIVector3* reflection, float highlightSize, OSIFloatColor* diffuse,
+                      OSIFloatColor* highlight, int32_t shadowSwitch) override;
+    int32_t SurfaceIntensities(const OSIVector3& point, const OSIVector3& normal,
+                               const OSIVector3& reflection, float highlightSize,
+                               int32_t shadowSwitch, float* diffuseOut,
+                               float* highlightOut) override;
+    void AddLightAtPoint(const OSIVector3& point, OSIFloatColor* accumulator,
+                         int32_t shadowSwitch) override;
 
     OSIVector3 worldPosition{0.0f, 0.0f, 0.0f};
 };

@@ -1,5 +1,6 @@
 // Placing the lights: the kinds' factories, their local frames, moving their points, picking
-// and selecting their handles, their points for framing, and their render preparation.
+// and selecting their handles, their points for framing, and their placement for shading and
+// for a render.
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -61,16 +62,19 @@ float ConeCosine(float degrees) {
 }
 } // namespace
 
-OSIErr Light::PrepareLight(float t, const OSIMatrix& view, OSIMatrix* toView) {
+OSIErr Light::PrepareLight(float t, const OSIMatrix& view) {
     if (OSIErr err = SetTime(t, kKeyPartsAll)) return err;
-    view.Multiply(*toView, GetParentWorldMatrix());
     LightRenderHooks* hooks = LightRenderHooks::Get();
     const bool renderShadows = hooks && hooks->RenderShadowsOn();
     shadowsActive = renderShadows && (flags & kObjectCastsShadows) ? 1 : 0;
+    PrepareLighting(view);
+    return kOSINoErr;
+}
+
+void Light::PrepareShadingColour() {
     // No upper clamp: an intensity above 1 brightens.
     shadingColour = {std::max(0.0f, colour.r * intensity), std::max(0.0f, colour.g * intensity),
                      std::max(0.0f, colour.b * intensity)};
-    return kOSINoErr;
 }
 
 // ---- Parallel light ----
@@ -108,13 +112,17 @@ MeshVertex* LightParallel::TransformToView(const OSIMatrix& matrix) {
     return ViewPoints(*this, matrix, gParallelHandles, 2);
 }
 
-OSIErr LightParallel::PrepareRender(float t, const OSIMatrix& view, Camera*) {
+void LightParallel::PrepareLighting(const OSIMatrix& toSpace) {
     OSIMatrix m;
-    if (OSIErr err = PrepareLight(t, view, &m)) return err;
+    toSpace.Multiply(m, GetParentWorldMatrix());
     worldPosition = MatrixTransformPoint(m, position);
-    MatrixTransformPoint(m, position).Subtract(worldDirection, MatrixTransformPoint(m, target));
+    worldPosition.Subtract(worldDirection, MatrixTransformPoint(m, target));
     Vector3Normalize(worldDirection);
-    return kOSINoErr;
+    PrepareShadingColour();
+}
+
+OSIErr LightParallel::PrepareRender(float t, const OSIMatrix& view, Camera*) {
+    return PrepareLight(t, view);
 }
 
 void LightParallel::EndRender(float t) {
@@ -156,15 +164,19 @@ MeshVertex* LightSpot::TransformToView(const OSIMatrix& matrix) {
     return ViewPoints(*this, matrix, gSpotHandles, 2);
 }
 
-OSIErr LightSpot::PrepareRender(float t, const OSIMatrix& view, Camera*) {
+void LightSpot::PrepareLighting(const OSIMatrix& toSpace) {
     OSIMatrix m;
-    if (OSIErr err = PrepareLight(t, view, &m)) return err;
+    toSpace.Multiply(m, GetParentWorldMatrix());
     worldPosition = MatrixTransformPoint(m, position);
     MatrixTransformPoint(m, target).Subtract(worldDirection, worldPosition);
     Vector3Normalize(worldDirection);
     cosOuterCone = ConeCosine(outerConeAngle);
     cosInnerCone = ConeCosine(innerConeAngle);
-    return kOSINoErr;
+    PrepareShadingColour();
+}
+
+OSIErr LightSpot::PrepareRender(float t, const OSIMatrix& view, Camera*) {
+    return PrepareLight(t, view);
 }
 
 void LightSpot::EndRender(float t) {
@@ -202,11 +214,15 @@ MeshVertex* LightRadial::TransformToView(const OSIMatrix& matrix) {
     return ViewPoints(*this, matrix, gRadialHandles, 1);
 }
 
-OSIErr LightRadial::PrepareRender(float t, const OSIMatrix& view, Camera*) {
+void LightRadial::PrepareLighting(const OSIMatrix& toSpace) {
     OSIMatrix m;
-    if (OSIErr err = PrepareLight(t, view, &m)) return err;
+    toSpace.Multiply(m, GetParentWorldMatrix());
     worldPosition = MatrixTransformPoint(m, position);
-    return kOSINoErr;
+    PrepareShadingColour();
+}
+
+OSIErr LightRadial::PrepareRender(float t, const OSIMatrix& view, Camera*) {
+    return PrepareLight(t, view);
 }
 
 void LightRadial::EndRender(float t) {

@@ -60,10 +60,6 @@ void Object::FreeEdgeList() {
     EdgeListFree(&edges);
 }
 
-// Camera-view drawing belongs to the display layer; the base has nothing of its own to draw.
-void Object::DrawInView(OSIContext*, uint32_t) {}
-void Object::Draw(OSIContext*, const OSIMatrix&, uint32_t) {}
-
 bool Object::Select(const OSIRay*) {
     if (flags & kObjectSelected) return false;
     flags |= kObjectSelected;

@@ -7,6 +7,7 @@
 
 #include "platform/io/OSIFile.h"
 #include "platform/types/OSIBox.h"
+#include "platform/types/OSIFloatColor.h"
 #include "platform/types/OSIMatrix.h"
 #include "platform/types/OSIRay.h"
 #include "platform/types/OSIString.h"
@@ -136,6 +137,11 @@ public:
     virtual OSIErr CopyFrom(Object* other);
     virtual OSIErr BeginEditing() { return kOSINoErr; }
     virtual OSIErr EndEditing() { return kOSINoErr; }
+    // The three display operations of the model views: the display colour of every vertex for
+    // a display kind, a fade towards a colour, and the triangles sent to a context. The base
+    // forwards to ComputeDisplayColours, TintVertexColours and DrawMesh.
+    virtual void ShadeVertices(const OSIVector3& light, const OSIMatrix& view, int32_t kind);
+    virtual void Tint(const OSIFloatColor& colour);
     virtual void Draw(OSIContext* context, const OSIMatrix& view, uint32_t flags);
     virtual void GetBounds(const OSIMatrix* matrix, OSIBox3* box);
 
@@ -148,6 +154,39 @@ public:
     // registers it. Without one the list stays as it is.
     using LowDetailBuilder = void (*)(Object*);
     static void SetLowDetailBuilder(LowDetailBuilder builder) { sLowDetailBuilder = builder; }
+
+    // ---- Display ----
+    // Display kinds: 0 highlight (also any value outside 0-13), 1 grey, 2 painted, 3 mask,
+    // 4 depth, 5 material, 6-13 material channel 0-7. `light` is a unit direction in view
+    // space, `view` a pure rotation; neither is changed.
+    void ComputeDisplayColours(const OSIVector3& light, const OSIMatrix& view, int32_t kind);
+    void ShadeHighlight(const OSIVector3& light, const OSIMatrix& view);
+    void ShadeGrey(const OSIVector3& light, const OSIMatrix& view);
+    void ShadePainted(const OSIVector3& light, const OSIMatrix& view);
+    void ShadeMask(const OSIVector3& light, const OSIMatrix& view);
+    void ShadeDepth(const OSIVector3& light, const OSIMatrix& view);
+    void ShadeMaterial(const OSIVector3& light, const OSIMatrix& view);
+    void ShadeMaterialChannel(const OSIVector3& light, const OSIMatrix& view, int32_t channel);
+    // Each display colour's channels 56/256 of the way from the colour (0..1, clamped) to their
+    // old value; the top byte of the word is kept.
+    void TintVertexColours(const OSIFloatColor& colour);
+    // Moves every vertex into view space (its drawing position) and sends the faces that face
+    // the viewer as one triangle primitive. Flags 2 (a quick redraw) may use the low-detail
+    // faces. The context is inside a frame with an identity modelview.
+    void DrawMesh(OSIContext* context, const OSIMatrix& view, uint32_t flags);
+    void DrawFaces(OSIContext* context, const OSIMatrix& view);
+    void DrawLowDetailFaces(OSIContext* context, const OSIMatrix& view);
+    // Camera views: the object in its world frame in display mode (flags >> 16) & 15: 0 points,
+    // 1 wire frame, 2 lit by the visible lights, 3 lit with the material, others nothing.
+    // The context's projection holds the camera; the modelview is left at the world matrix.
+    void DrawCameraView(OSIContext* context, uint32_t flags);
+    void DrawVertexPoints(OSIContext* context);
+    void DrawWireFaces(OSIContext* context);
+    void DrawWireLowDetailFaces(OSIContext* context);
+    void DrawShadedFaces(OSIContext* context);
+    void DrawShadedLowDetailFaces(OSIContext* context);
+    void LightVertexColours();
+    void LightMaterialColours();
 
     // ---- Identity ----
     int32_t GetId() const { return id_; }
