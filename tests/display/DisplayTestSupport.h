@@ -21,7 +21,7 @@ using geomtest::Tri;
 // and every call that is neither a primitive, a colour nor a vertex.
 class Recorder : public OSIContext {
 public:
-    Recorder() : OSIContext(nullptr) {}
+    Recorder() : OSIContext(static_cast<OSIImage*>(nullptr)) {}
     struct Vert {
         OSIVector3 p;
         uint32_t colour; // 0x00RRGGBB of the current colour, each channel x 255 rounded
