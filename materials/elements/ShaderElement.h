@@ -1,0 +1,95 @@
+// ShaderElement: one node of a material channel's tree. Gives a colour at a surface point from
+// its texture coordinates and the painted vertex colour; reads and writes the element chunk.
+#pragma once
+#include <cstdint>
+
+#include "platform/io/OSIFile.h"
+#include "platform/types/OSIFloatColor.h"
+#include "platform/types/OSIMatrix.h"
+#include "platform/types/OSIString.h"
+#include "platform/types/OSITypes.h"
+
+class Camera;
+class OSIImage;
+class PlugInRecord;
+class ShaderElementWindow;
+
+// Answers of the constant query.
+constexpr int32_t kConstZero = 0;
+constexpr int32_t kConstValue = 1;
+constexpr int32_t kConstPaintFactor = 2;
+constexpr int32_t kConstVaries = 3;
+
+// Field tags of the element chunk.
+constexpr uint32_t kFieldAmount = 0x10001;
+constexpr uint32_t kFieldSubElement = 0x20001; // + k for sub-element k
+
+// Element trees read from a file nest at most this deep and hold at most this many elements.
+constexpr int32_t kMaxElementDepth = 32;
+constexpr int32_t kMaxElementsPerRead = 1024;
+
+class ShaderElement {
+public:
+    ShaderElement(); // throws when the preview image cannot be made
+    virtual ~ShaderElement();
+    ShaderElement(const ShaderElement&) = delete;
+    ShaderElement& operator=(const ShaderElement&) = delete;
+
+    virtual int32_t GetTypeId() const { return 0; }
+    virtual int32_t GetMenuIndex() const { return 0; }
+    virtual OSIString GetName() const { return OSIString(); }
+    virtual int32_t QueryConstant(OSIFloatColor* colour) const;
+    // The options windows come with the window layer; until then nothing opens.
+    virtual void OpenOptions(int32_t depth, ShaderElementWindow* parent);
+    virtual void Evaluate(OSIFloatColor* colour, float* paintWeight, float u, float v) const;
+    virtual void EvaluateColour(OSIFloatColor* colour, const OSIFloatColor& painted, float u,
+                                float v) const;
+    virtual OSIErr Prepare(float time, const OSIMatrix& view, Camera* camera);
+    virtual void Finish(float time);
+    virtual OSIErr Write(OSIFile* f, int32_t* outSize);
+    virtual OSIErr Read(OSIFile* f, int32_t payloadSize);
+    virtual OSIErr CopyFrom(const ShaderElement* other);
+    virtual OSIErr SaveExternals(const OSIFileSpec& destination, PlugInRecord* exporter);
+
+    // ---- Factories: null when the element cannot be made; they never throw ----
+    static ShaderElement* CreateByType(int32_t typeId);
+    static ShaderElement* CreateByMenuIndex(int32_t menuIndex);
+    // One whole element chunk from the stream; null on a stream error, an unknown type id, a
+    // damaged chunk or a tree too deep or too large.
+    static ShaderElement* ReadNew(OSIFile* f);
+    // As ReadNew, for a chunk that must fit in `available` bytes (a nested field).
+    static ShaderElement* ReadNewWithin(OSIFile* f, int32_t available);
+    static ShaderElement* Clone(const ShaderElement* element);
+
+    float amount = 1.0f;
+    OSIImage* preview = nullptr; // the palette swatch, 32 x 32
+
+protected:
+    // Writes the frame (type id, payload size) of a chunk.
+    OSIErr WriteFrame(OSIFile* f, int32_t payloadSize) const;
+    // The amount field, as every element with fields writes it first.
+    static OSIErr WriteFloatField(OSIFile* f, uint32_t tag, float value);
+    static OSIErr WriteLongField(OSIFile* f, uint32_t tag, int32_t value);
+    // The field walk of every element's Read: handle(tag, size, &known) reads a known field;
+    // unknown ones are skipped. A known field shorter than what it holds is damaged.
+    template <class Handler> static OSIErr ReadFields(OSIFile* f, int32_t size, Handler&& handle);
+    static OSIErr ReadFloatField(OSIFile* f, int32_t size, float* value);
+    static OSIErr ReadLongField(OSIFile* f, int32_t size, int32_t* value);
+};
+
+// Every element class's own factory: new T, with whatever its construction throws turned
+// into null.
+template <class T, class... Args> T* MakeElement(Args... args) {
+    try {
+        return new T(args...);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+#include "scene/object/ChunkIO.h"
+
+template <class Handler>
+OSIErr ShaderElement::ReadFields(OSIFile* f, int32_t size, Handler&& handle) {
+    return ReadChunkList(f, size, handle);
+}
