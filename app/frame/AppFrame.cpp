@@ -2,6 +2,7 @@
 
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
+#include "materials/shader/Shader.h"
 #include "scene/camera/Camera.h"
 #include "scene/light/Light.h"
 
@@ -17,6 +18,7 @@ OSIWindow* AppFrame::CreateDesk() {
 OSIErr AppFrame::StartSubsystems() {
     Camera::RegisterTypes();
     Light::RegisterTypes();
+    Shader::RegisterType();
     return kOSINoErr;
 }
 
