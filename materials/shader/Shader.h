@@ -60,6 +60,8 @@ public:
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
     OSIErr PrepareRender(float time, const OSIMatrix& view, Camera* camera) override;
     void EndRender(float time) override; // the channels' Finish
+    // Bit 31 when the owner casts shadows (0x100), bit 30 when it receives them (0x200).
+    void TakeOwnerRenderFlags(uint32_t ownerFlags) override;
     OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
     OSIErr Read(OSIFile* f, int32_t bodySize) override;
     OSIErr PrepareSave(const OSIFileSpec& destination, PlugInRecord* exporter) override;

@@ -94,6 +94,11 @@ OSIErr Shader::PrepareRender(float time, const OSIMatrix& view, Camera* camera) 
     return kOSINoErr;
 }
 
+void Shader::TakeOwnerRenderFlags(uint32_t ownerFlags) {
+    if (ownerFlags & kObjectCastsShadows) renderFlags |= kRenderCastsShadows;
+    if (ownerFlags & kObjectReceivesShadows) renderFlags |= kRenderReceivesShadows;
+}
+
 OSIImage* Shader::RenderToImage(int32_t width, int32_t height) {
     OSIImage* image = OSIImage::Create(width, height);
     if (image) RenderPixels(image->GetPixels(), image->Stride(), width, height);

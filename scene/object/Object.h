@@ -123,6 +123,9 @@ public:
     // EndRender frees the tree and evaluates again. Cameras and lights place themselves instead.
     virtual OSIErr PrepareRender(float time, const OSIMatrix& view, Camera* camera);
     virtual void EndRender(float time);
+    // A material learns its owner's flag word after its own render preparation (the shadow
+    // switches travel with it to the renderer); other objects ignore it.
+    virtual void TakeOwnerRenderFlags(uint32_t) {}
     virtual OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask);
     virtual OSIErr Read(OSIFile* f, int32_t bodySize);
     virtual OSIErr PrepareSave(const OSIFileSpec& destination, PlugInRecord* exporter);

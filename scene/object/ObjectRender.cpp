@@ -64,7 +64,9 @@ OSIErr Object::PrepareRender(float time, const OSIMatrix& view, Camera* camera) 
         f->work[3] = 0;
         if (HasCorners(f)) f->MarkCreaseCorners(smoothingCos);
     }
-    if (material) return material->PrepareRender(time, view, camera);
+    if (!material) return kOSINoErr;
+    if (OSIErr err = material->PrepareRender(time, view, camera)) return err;
+    material->TakeOwnerRenderFlags(flags);
     return kOSINoErr;
 }
 

@@ -203,6 +203,23 @@ TEST_F(ShaderTest, FactoryMakesMaterialsAndMeshesGetOne) {
     EXPECT_EQ(Records(t), material);
 }
 
+TEST_F(ShaderTest, OwnerPreparesItsMaterialAndPassesItsShadowSwitches) {
+    Mesh* mesh = Mesh::Create(0, 0);
+    ASSERT_TRUE(mesh);
+    auto* s = static_cast<Shader*>(mesh->GetShader());
+    OSIMatrix view;
+    view.SetIdentity();
+    struct Case {
+        uint32_t flags, bits;
+    } cases[] = {{0, 0}, {0x100, 0x80000000u}, {0x200, 0x40000000u}, {0x300, 0xC0000000u}};
+    for (const Case& c : cases) {
+        mesh->flags = (mesh->flags & ~0x300u) | c.flags;
+        ASSERT_EQ(mesh->PrepareRender(0.0f, view, nullptr), kOSINoErr);
+        EXPECT_EQ(s->renderFlags, 0x1016u | c.bits);
+        mesh->EndRender(0.0f);
+    }
+}
+
 TEST_F(ShaderTest, ModelViewsShowTheMaterialChannels) {
     Mesh* mesh = Mesh::Create(1, 0);
     ASSERT_TRUE(mesh);
