@@ -28,64 +28,113 @@ struct DepthGuard {
 
 ShaderElement* ShaderElement::CreateByType(int32_t typeId) {
     switch (typeId) {
-    case 0: return SEPaint::Create();
-    case 1: return SEColor::Create();
-    case 3: return SECheckboard::Create();
-    case 4: return SEClouds::Create();
-    case 5: return SEMarble::Create();
-    case 6: return SEDots::Create();
-    case 7: return SENoise::Create();
-    case 8: return SERough::Create();
-    case 9: return SEBricks::Create();
-    case 10: return SERust::Create();
-    case 11: return SETurbulence::Create();
-    case 12: return SETwirl::Create();
-    case 13: return SEParquet::Create();
-    case 14: return SEMixer::Create();
-    case 16: return SEGradient::Create();
-    case 17: return SEWood::Create();
-    case 18: return SEValue::Create();
-    case 19: return SENone::Create();
-    case 20: return SEAdd::Create();
-    case 21: return SESub::Create();
-    case 22: return SEMul::Create();
+    case 0:
+        return SEPaint::Create();
+    case 1:
+        return SEColor::Create();
+    case 3:
+        return SECheckboard::Create();
+    case 4:
+        return SEClouds::Create();
+    case 5:
+        return SEMarble::Create();
+    case 6:
+        return SEDots::Create();
+    case 7:
+        return SENoise::Create();
+    case 8:
+        return SERough::Create();
+    case 9:
+        return SEBricks::Create();
+    case 10:
+        return SERust::Create();
+    case 11:
+        return SETurbulence::Create();
+    case 12:
+        return SETwirl::Create();
+    case 13:
+        return SEParquet::Create();
+    case 14:
+        return SEMixer::Create();
+    case 16:
+        return SEGradient::Create();
+    case 17:
+        return SEWood::Create();
+    case 18:
+        return SEValue::Create();
+    case 19:
+        return SENone::Create();
+    case 20:
+        return SEAdd::Create();
+    case 21:
+        return SESub::Create();
+    case 22:
+        return SEMul::Create();
     // The texture (2), picture-in-picture (15) and time (23) elements are not part of this
     // program yet: their chunks do not read.
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
 ShaderElement* ShaderElement::CreateByMenuIndex(int32_t menuIndex) {
     switch (menuIndex) {
-    case 0: return SEColor::CreateRGB(1.0f, 1.0f, 1.0f);
-    case 1: return SEColor::CreateRGB(0.0f, 0.0f, 0.0f);
-    case 2: return SEColor::CreateRGB(1.0f, 0.0f, 0.0f);
-    case 3: return SEColor::CreateRGB(0.0f, 1.0f, 0.0f);
-    case 4: return SEColor::CreateRGB(0.0f, 0.0f, 1.0f);
-    case 5: return SEColor::CreateRGB(1.0f, 1.0f, 1.0f);
-    case 6: return SENone::Create();
-    case 7: return SEValue::Create();
-    case 8: return SEPaint::Create();
-    case 10: return SEClouds::Create();
-    case 11: return SERough::Create();
-    case 12: return SENoise::Create();
-    case 13: return SERust::Create();
-    case 14: return SEDots::Create();
-    case 15: return SEGradient::Create();
-    case 16: return SECheckboard::Create();
-    case 17: return SEBricks::Create();
-    case 18: return SEMarble::Create();
-    case 19: return SEWood::Create();
-    case 20: return SEParquet::Create();
-    case 21: return SEMixer::Create();
-    case 23: return SEAdd::Create();
-    case 24: return SESub::Create();
-    case 25: return SEMul::Create();
-    case 26: return SETurbulence::Create();
-    case 27: return SETwirl::Create();
+    case 0:
+        return SEColor::CreateRGB(1.0f, 1.0f, 1.0f);
+    case 1:
+        return SEColor::CreateRGB(0.0f, 0.0f, 0.0f);
+    case 2:
+        return SEColor::CreateRGB(1.0f, 0.0f, 0.0f);
+    case 3:
+        return SEColor::CreateRGB(0.0f, 1.0f, 0.0f);
+    case 4:
+        return SEColor::CreateRGB(0.0f, 0.0f, 1.0f);
+    case 5:
+        return SEColor::CreateRGB(1.0f, 1.0f, 1.0f);
+    case 6:
+        return SENone::Create();
+    case 7:
+        return SEValue::Create();
+    case 8:
+        return SEPaint::Create();
+    case 10:
+        return SEClouds::Create();
+    case 11:
+        return SERough::Create();
+    case 12:
+        return SENoise::Create();
+    case 13:
+        return SERust::Create();
+    case 14:
+        return SEDots::Create();
+    case 15:
+        return SEGradient::Create();
+    case 16:
+        return SECheckboard::Create();
+    case 17:
+        return SEBricks::Create();
+    case 18:
+        return SEMarble::Create();
+    case 19:
+        return SEWood::Create();
+    case 20:
+        return SEParquet::Create();
+    case 21:
+        return SEMixer::Create();
+    case 23:
+        return SEAdd::Create();
+    case 24:
+        return SESub::Create();
+    case 25:
+        return SEMul::Create();
+    case 26:
+        return SETurbulence::Create();
+    case 27:
+        return SETwirl::Create();
     // 9 (a texture from a chosen file) and 22 (picture-in-picture) come with the image
     // elements.
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 

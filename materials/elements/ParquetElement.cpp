@@ -113,8 +113,7 @@ void SEParquet::Evaluate(OSIFloatColor* c, float* w, float u, float v) const {
     *w = k1 * aw + k2 * bw;
 }
 
-void SEParquet::EvaluateColour(OSIFloatColor* c, const OSIFloatColor& p, float u,
-                               float v) const {
+void SEParquet::EvaluateColour(OSIFloatColor* c, const OSIFloatColor& p, float u, float v) const {
     float h = 0.0f;
     const float t = Pattern(u, v, &h);
     OSIFloatColor A, B;

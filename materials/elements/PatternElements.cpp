@@ -101,7 +101,6 @@ SEGradient* SEGradient::Create() {
 void SEGradient::Evaluate(OSIFloatColor* c, float* w, float u, float v) const {
     pattern::Blend(*this, 1, GradientFactor(*this, v), c, w, u, v);
 }
-void SEGradient::EvaluateColour(OSIFloatColor* c, const OSIFloatColor& p, float u,
-                                float v) const {
+void SEGradient::EvaluateColour(OSIFloatColor* c, const OSIFloatColor& p, float u, float v) const {
     pattern::BlendColour(*this, 1, GradientFactor(*this, v), c, p, u, v);
 }

@@ -3,17 +3,16 @@
 #pragma once
 #include "materials/elements/CompositeElements.h"
 
-#define QV_PATTERN_ELEMENT(Class, typeId, menuIndex, title)                                     \
-    class Class : public SE2SubsScl {                                                           \
-    public:                                                                                     \
-        static Class* Create();                                                                 \
-        int32_t GetTypeId() const override { return typeId; }                                  \
-        int32_t GetMenuIndex() const override { return menuIndex; }                             \
-        OSIString GetName() const override { return title; }                                    \
-        void Evaluate(OSIFloatColor* colour, float* paintWeight, float u,                       \
-                      float v) const override;                                                  \
-        void EvaluateColour(OSIFloatColor* colour, const OSIFloatColor& painted, float u,       \
-                            float v) const override;                                            \
+#define QV_PATTERN_ELEMENT(Class, typeId, menuIndex, title)                                        \
+    class Class : public SE2SubsScl {                                                              \
+    public:                                                                                        \
+        static Class* Create();                                                                    \
+        int32_t GetTypeId() const override { return typeId; }                                      \
+        int32_t GetMenuIndex() const override { return menuIndex; }                                \
+        OSIString GetName() const override { return title; }                                       \
+        void Evaluate(OSIFloatColor* colour, float* paintWeight, float u, float v) const override; \
+        void EvaluateColour(OSIFloatColor* colour, const OSIFloatColor& painted, float u,          \
+                            float v) const override;                                               \
     };
 
 QV_PATTERN_ELEMENT(SENoise, 7, 12, "Noise")

@@ -29,8 +29,8 @@ void Mix(const SE3Subs& e, int32_t tile, float k, OSIFloatColor* c, float* w, fl
     *w = a * (k * tw + r * jw);
 }
 
-void MixColour(const SE3Subs& e, int32_t tile, float k, OSIFloatColor* c,
-               const OSIFloatColor& p, float u, float v) {
+void MixColour(const SE3Subs& e, int32_t tile, float k, OSIFloatColor* c, const OSIFloatColor& p,
+               float u, float v) {
     OSIFloatColor t, j;
     e.Sub(tile)->EvaluateColour(&t, p, u, v);
     e.Sub(2)->EvaluateColour(&j, p, u, v);

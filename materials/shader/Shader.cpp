@@ -26,10 +26,10 @@ Shader::Shader() {
     type_ = "SHDR"_4cc;
     flags = 0;
     ShaderElement* defaults[kChannelCount] = {
-        SEPaint::Create(),           SEColor::CreateRGB(0.5f, 0.5f, 0.5f),
-        SEValue::CreateValue(0.1f),  SEValue::CreateValue(0.0f),
-        SEValue::CreateValue(0.0f),  SEValue::CreateValue(0.0f),
-        SEValue::CreateValue(0.0f),  SENone::Create(),
+        SEPaint::Create(),          SEColor::CreateRGB(0.5f, 0.5f, 0.5f),
+        SEValue::CreateValue(0.1f), SEValue::CreateValue(0.0f),
+        SEValue::CreateValue(0.0f), SEValue::CreateValue(0.0f),
+        SEValue::CreateValue(0.0f), SENone::Create(),
     };
     bool complete = true;
     for (ShaderElement* e : defaults)

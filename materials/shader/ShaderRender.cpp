@@ -25,15 +25,25 @@ OSIErr Shader::PrepareRender(float time, const OSIMatrix& view, Camera* camera) 
     OSIFloatColor scratch;
     switch (channels_[kChannelColour]->QueryConstant(&colour0)) {
     case kConstZero:
-    case kConstValue: renderFlags |= kRenderColourV; break;
-    case kConstPaintFactor: renderFlags |= kRenderColourF; break;
-    default: break;
+    case kConstValue:
+        renderFlags |= kRenderColourV;
+        break;
+    case kConstPaintFactor:
+        renderFlags |= kRenderColourF;
+        break;
+    default:
+        break;
     }
     switch (channels_[kChannelSpecular]->QueryConstant(&colour1)) {
     case kConstZero:
-    case kConstValue: renderFlags |= kRenderSpecularV; break;
-    case kConstPaintFactor: renderFlags |= kRenderSpecularF; break;
-    default: break;
+    case kConstValue:
+        renderFlags |= kRenderSpecularV;
+        break;
+    case kConstPaintFactor:
+        renderFlags |= kRenderSpecularF;
+        break;
+    default:
+        break;
     }
     switch (channels_[kChannelShininess]->QueryConstant(&scratch)) {
     case kConstZero:
@@ -45,13 +55,21 @@ OSIErr Shader::PrepareRender(float time, const OSIMatrix& view, Camera* camera) 
         renderFlags |= kRenderShininessF;
         shininess = scratch.r;
         break;
-    default: break;
+    default:
+        break;
     }
     switch (channels_[kChannelLuminosity]->QueryConstant(&colour3)) {
-    case kConstValue: renderFlags |= kRenderLuminosityOn | kRenderLuminosityV; break;
-    case kConstPaintFactor: renderFlags |= kRenderLuminosityOn | kRenderLuminosityF; break;
-    case kConstVaries: renderFlags |= kRenderLuminosityOn; break;
-    default: break;
+    case kConstValue:
+        renderFlags |= kRenderLuminosityOn | kRenderLuminosityV;
+        break;
+    case kConstPaintFactor:
+        renderFlags |= kRenderLuminosityOn | kRenderLuminosityF;
+        break;
+    case kConstVaries:
+        renderFlags |= kRenderLuminosityOn;
+        break;
+    default:
+        break;
     }
     switch (channels_[kChannelTransparency]->QueryConstant(&scratch)) {
     case kConstValue:
@@ -62,8 +80,11 @@ OSIErr Shader::PrepareRender(float time, const OSIMatrix& view, Camera* camera) 
         renderFlags |= kRenderTransparencyOn | kRenderTransparencyF;
         transparency = scratch.r;
         break;
-    case kConstVaries: renderFlags |= kRenderTransparencyOn; break;
-    default: break;
+    case kConstVaries:
+        renderFlags |= kRenderTransparencyOn;
+        break;
+    default:
+        break;
     }
     switch (channels_[kChannelRefraction]->QueryConstant(&scratch)) {
     case kConstZero:
@@ -75,18 +96,29 @@ OSIErr Shader::PrepareRender(float time, const OSIMatrix& view, Camera* camera) 
         renderFlags |= kRenderRefractionF;
         refraction = scratch.r;
         break;
-    default: break;
+    default:
+        break;
     }
     switch (channels_[kChannelReflection]->QueryConstant(&colour6)) {
-    case kConstValue: renderFlags |= kRenderReflectionOn | kRenderReflectionV; break;
-    case kConstPaintFactor: renderFlags |= kRenderReflectionOn | kRenderReflectionF; break;
-    case kConstVaries: renderFlags |= kRenderReflectionOn; break;
-    default: break;
+    case kConstValue:
+        renderFlags |= kRenderReflectionOn | kRenderReflectionV;
+        break;
+    case kConstPaintFactor:
+        renderFlags |= kRenderReflectionOn | kRenderReflectionF;
+        break;
+    case kConstVaries:
+        renderFlags |= kRenderReflectionOn;
+        break;
+    default:
+        break;
     }
     switch (channels_[kChannelBump]->QueryConstant(&scratch)) {
     case kConstPaintFactor:
-    case kConstVaries: renderFlags |= kRenderBumpOn; break;
-    default: break;
+    case kConstVaries:
+        renderFlags |= kRenderBumpOn;
+        break;
+    default:
+        break;
     }
     for (ShaderElement* e : channels_) {
         if (OSIErr err = e->Prepare(time, view, camera)) return err;
@@ -127,8 +159,8 @@ void Shader::RenderPixels(uint32_t* pixels, int32_t stride, int32_t width, int32
                     alpha += a;
                 }
             }
-            p[x] = ToByte(alpha / 16.0f) << 24 | ToByte(r / 16.0f) << 16 |
-                   ToByte(g / 16.0f) << 8 | ToByte(b / 16.0f);
+            p[x] = ToByte(alpha / 16.0f) << 24 | ToByte(r / 16.0f) << 16 | ToByte(g / 16.0f) << 8 |
+                   ToByte(b / 16.0f);
         }
         p += stride;
     }
@@ -152,8 +184,8 @@ public:
         colour[1] = c.g;
         colour[2] = c.b;
     }
-    void EvaluateColour(Object* material, int32_t channel, const float input[3], float u,
-                        float v, float colour[3]) override {
+    void EvaluateColour(Object* material, int32_t channel, const float input[3], float u, float v,
+                        float colour[3]) override {
         const ShaderElement* e = Root(material, channel);
         if (!e) {
             colour[0] = colour[1] = colour[2] = 0.0f;

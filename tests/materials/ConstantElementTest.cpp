@@ -1,5 +1,7 @@
 // The empty, paint, colour and value elements: defaults, constant queries, evaluation, chunks.
+#include "materials/elements/ArithmeticElements.h"
 #include "materials/elements/ConstantElements.h"
+#include "platform/host/Host.h"
 #include "tests/materials/MaterialTestSupport.h"
 
 namespace mattest {
@@ -94,7 +96,7 @@ TEST_F(ConstantElementTest, ColourChunkRoundTripsExactly) {
 TEST_F(ConstantElementTest, UnknownFieldsAreSkippedAndNoneIgnoresItsFields) {
     // An SEValue with a foreign field between the frame and the amount.
     const Bytes value = Cat({Words({18, 14 + 12, 0x7777, 6}), Bytes{1, 2, 3, 4, 5, 6},
-                 Words({0x10001, 4, 0x3E800000})});
+                             Words({0x10001, 4, 0x3E800000})});
     std::unique_ptr<ShaderElement> e = ReadElement(value);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->amount, 0.25f);
@@ -106,6 +108,20 @@ TEST_F(ConstantElementTest, UnknownFieldsAreSkippedAndNoneIgnoresItsFields) {
     std::unique_ptr<ShaderElement> bare = ReadElement(Words({1, 0}));
     ASSERT_TRUE(bare);
     EXPECT_EQ(static_cast<SEColor*>(bare.get())->colour, (OSIFloatColor{1, 1, 1}));
+}
+
+TEST_F(ConstantElementTest, ElementsWithoutOptionsBeep) {
+    std::unique_ptr<ShaderElement> none(SENone::Create()), paint(SEPaint::Create()),
+        value(SEValue::Create()), add(SEAdd::Create());
+    ASSERT_TRUE(HostStartup(HostBackendKind::kHeadless));
+    const int before = HostBeepCount();
+    none->OpenOptions(0, nullptr);
+    paint->OpenOptions(0, nullptr);
+    value->OpenOptions(0, nullptr);
+    EXPECT_EQ(HostBeepCount(), before + 3);
+    add->OpenOptions(0, nullptr); // no options window yet: nothing happens
+    EXPECT_EQ(HostBeepCount(), before + 3);
+    HostShutdown();
 }
 
 TEST_F(ConstantElementTest, BaseBehaviour) {

@@ -297,8 +297,8 @@ TEST_F(EvaluationTest, Parquet) {
 TEST_F(EvaluationTest, ExtremeCoordinatesNeverFail) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const float points[][2] = {{nan, 0.5f}, {0.5f, nan}, {inf, -inf}, {3e38f, -3e38f},
-                               {1e9f, 1e9f}, {-1e-40f, 1e-40f}};
+    const float points[][2] = {{nan, 0.5f},     {0.5f, nan},  {inf, -inf},
+                               {3e38f, -3e38f}, {1e9f, 1e9f}, {-1e-40f, 1e-40f}};
     for (int32_t id = 0; id < 24; ++id) {
         std::unique_ptr<ShaderElement> e(ShaderElement::CreateByType(id));
         if (!e) continue;

@@ -14,8 +14,8 @@ namespace {
 using FactoryTest = MaterialTest;
 using CompositeTest = MaterialTest;
 
-const Bytes kWhiteChunk = Words({1, 32, 0x10001, 4, 0x3F800000, 0x10002, 12, 0x3F800000,
-                                 0x3F800000, 0x3F800000});
+const Bytes kWhiteChunk =
+    Words({1, 32, 0x10001, 4, 0x3F800000, 0x10002, 12, 0x3F800000, 0x3F800000, 0x3F800000});
 const Bytes kBlackChunk = Words({1, 32, 0x10001, 4, 0x3F800000, 0x10002, 12, 0, 0, 0});
 
 TEST_F(FactoryTest, EveryTypeIdMakesItsClassWithDefaults) {
@@ -27,13 +27,27 @@ TEST_F(FactoryTest, EveryTypeIdMakesItsClassWithDefaults) {
         int32_t size;
     };
     const std::map<int32_t, Entry> table = {
-        {0, {8, "", 20}},           {1, {0, "", 40}},          {3, {16, "Checkboard", 224}},
-        {4, {10, "Clouds", 128}},   {5, {18, "Marble", 140}},  {6, {14, "Dots", 128}},
-        {7, {12, "Noise", 128}},    {8, {11, "Rough", 128}},   {9, {17, "Bricks", 224}},
-        {10, {13, "Rust", 128}},    {11, {26, "Turbulence", 80}}, {12, {27, "Twirl", 80}},
-        {13, {20, "Parquet", 164}}, {14, {21, "Mixer", 164}},  {16, {15, "Gradient", 128}},
-        {17, {19, "Wood", 140}},    {18, {7, "", 20}},         {19, {6, "", 8}},
-        {20, {23, "Add", 116}},     {21, {24, "Sub", 116}},    {22, {25, "Mul", 116}},
+        {0, {8, "", 20}},
+        {1, {0, "", 40}},
+        {3, {16, "Checkboard", 224}},
+        {4, {10, "Clouds", 128}},
+        {5, {18, "Marble", 140}},
+        {6, {14, "Dots", 128}},
+        {7, {12, "Noise", 128}},
+        {8, {11, "Rough", 128}},
+        {9, {17, "Bricks", 224}},
+        {10, {13, "Rust", 128}},
+        {11, {26, "Turbulence", 80}},
+        {12, {27, "Twirl", 80}},
+        {13, {20, "Parquet", 164}},
+        {14, {21, "Mixer", 164}},
+        {16, {15, "Gradient", 128}},
+        {17, {19, "Wood", 140}},
+        {18, {7, "", 20}},
+        {19, {6, "", 8}},
+        {20, {23, "Add", 116}},
+        {21, {24, "Sub", 116}},
+        {22, {25, "Mul", 116}},
     };
     for (int32_t id = -1; id <= 24; ++id) {
         std::unique_ptr<ShaderElement> e(ShaderElement::CreateByType(id));
@@ -69,7 +83,8 @@ TEST_F(FactoryTest, EveryTypeIdMakesItsClassWithDefaults) {
 }
 
 TEST_F(FactoryTest, MenuEntries) {
-    const OSIFloatColor colours[] = {{1, 1, 1}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+    const OSIFloatColor colours[] = {{1, 1, 1}, {0, 0, 0}, {1, 0, 0},
+                                     {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
     for (int32_t i = 0; i < 6; ++i) {
         std::unique_ptr<ShaderElement> e(ShaderElement::CreateByMenuIndex(i));
         auto* c = dynamic_cast<SEColor*>(e.get());
@@ -91,14 +106,14 @@ TEST_F(FactoryTest, ReadNewRefusals) {
     ASSERT_TRUE(none);
     EXPECT_EQ(none->GetTypeId(), 19);
     const Bytes damaged[] = {
-        Words({18}),                                   // short frame
-        Words({18, 12, 0x10001, 4}),                   // payload past the end
-        Words({18, uint32_t(-4)}),                     // negative payload
-        Words({18, 12, 0x10001, 2, 0}),                // a known field too short for its value
-        Words({18, 12, 0x10001, 40, 0}),               // a field past its chunk
-        Words({18, 10, 0x10001, 4, 0}),                // a field past the payload
-        Words({20, 16, 0x20001, 8, 99, 0}),            // a nested element of no type
-        Words({20, 16, 0x20001, 8, 19, 4}),            // a nested chunk past its field
+        Words({18}),                        // short frame
+        Words({18, 12, 0x10001, 4}),        // payload past the end
+        Words({18, uint32_t(-4)}),          // negative payload
+        Words({18, 12, 0x10001, 2, 0}),     // a known field too short for its value
+        Words({18, 12, 0x10001, 40, 0}),    // a field past its chunk
+        Words({18, 10, 0x10001, 4, 0}),     // a field past the payload
+        Words({20, 16, 0x20001, 8, 99, 0}), // a nested element of no type
+        Words({20, 16, 0x20001, 8, 19, 4}), // a nested chunk past its field
     };
     for (const Bytes& b : damaged)
         EXPECT_FALSE(ReadElement(b)) << b.size();
@@ -222,8 +237,8 @@ TEST_F(CompositeTest, PrepareNeverStopsAndSavingStopsAtTheFirstFailure) {
     m.SetIdentity();
     EXPECT_EQ(mixer->Prepare(0.0f, m, nullptr), kOSINoErr);
     EXPECT_EQ(mixer->SaveExternals(OSIFileSpec(), nullptr), 259);
-    EXPECT_EQ(log, (std::vector<std::string>{"prepare a", "prepare b", "prepare c", "save a",
-                                             "save b"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"prepare a", "prepare b", "prepare c", "save a", "save b"}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -62,7 +63,7 @@ inline void Put(Bytes* b, uint32_t w) {
 inline void PutF(Bytes* b, float x) {
     uint32_t w;
     static_assert(sizeof w == sizeof x);
-    __builtin_memcpy(&w, &x, 4);
+    std::memcpy(&w, &x, 4);
     Put(b, w);
 }
 inline Bytes Words(std::initializer_list<uint32_t> words) {

@@ -73,8 +73,8 @@ TEST_F(ShaderTest, RenderFlagsFollowEachChannelsAnswer) {
         s->SetChannel(i, p);
     }
     s->PrepareRender(0.0f, m, nullptr);
-    EXPECT_EQ(s->renderFlags, 0x2u | 0x8u | 0x20u | 0x180u | 0xA00u | 0x2000u | 0x14000u |
-                                  0x20000u);
+    EXPECT_EQ(s->renderFlags,
+              0x2u | 0x8u | 0x20u | 0x180u | 0xA00u | 0x2000u | 0x14000u | 0x20000u);
     EXPECT_EQ(s->shininess, 0.5f);
     EXPECT_EQ(s->transparency, 0.5f);
     EXPECT_EQ(s->refraction, 0.5f);
