@@ -294,6 +294,21 @@ TEST_F(EvaluationTest, Parquet) {
     EXPECT_FLOAT_EQ(w, t);
 }
 
+TEST_F(EvaluationTest, AmountZeroGivesBlackWithoutPaint) {
+    for (int32_t id = 0; id < 24; ++id) {
+        std::unique_ptr<ShaderElement> e(ShaderElement::CreateByType(id));
+        if (!e || id == 0) continue; // paint's amount is its paint weight
+        e->amount = 0;
+        for (float u : {0.13f, 0.5f, 0.77f}) {
+            float w = -1;
+            const OSIFloatColor c = Eval(*e, u, 1.0f - u, &w);
+            EXPECT_EQ(c.r + 0.0f, 0.0f) << id;
+            EXPECT_EQ(c.g + 0.0f, 0.0f) << id;
+            EXPECT_EQ(w + 0.0f, 0.0f) << id;
+        }
+    }
+}
+
 TEST_F(EvaluationTest, ExtremeCoordinatesNeverFail) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();

@@ -139,6 +139,18 @@ TEST_F(FactoryTest, DeepAndWideTreesAreRefused) {
     EXPECT_TRUE(ReadElement(nested(3)));
 }
 
+TEST_F(CompositeTest, StreamErrorsComeBackUnchanged) {
+    OSIFile closed; // never opened: every write fails with 1
+    std::unique_ptr<ShaderElement> e(SEParquet::Create());
+    EXPECT_EQ(e->Write(&closed, nullptr), kOSIErrOpen);
+    e.reset(SEBricks::Create());
+    EXPECT_EQ(e->Write(&closed, nullptr), kOSIErrOpen);
+    // A chunk cut inside a nested element reads as nothing.
+    Bytes whole = ElementBytes(e.get());
+    whole.resize(whole.size() - 3);
+    EXPECT_FALSE(ReadElement(whole));
+}
+
 TEST_F(CompositeTest, AddChunkIsTheDocumentedBytes) {
     std::unique_ptr<SEAdd> e(SEAdd::Create());
     const Bytes want = Cat({Words({20, 108, 0x10001, 4, 0x3F800000, 0x20001, 40}), kWhiteChunk,
