@@ -1,0 +1,24 @@
+// The control kinds table. It starts with every kind this library builds.
+#include "ui/controls/OSIControlKinds.h"
+
+#include <map>
+
+namespace {
+std::map<OSIType, OSIControlMaker>& Table() {
+    static std::map<OSIType, OSIControlMaker> table;
+    return table;
+}
+} // namespace
+
+OSIControlMaker OSIFindControlKind(OSIType code) {
+    const auto& table = Table();
+    const auto it = table.find(code);
+    return it == table.end() ? nullptr : it->second;
+}
+
+void OSISetControlKind(OSIType code, OSIControlMaker maker) {
+    if (maker)
+        Table()[code] = maker;
+    else
+        Table().erase(code);
+}
