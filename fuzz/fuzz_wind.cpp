@@ -1,0 +1,62 @@
+// WIND window templates: the header reader, the control factory and the resource decompiler.
+#include <memory>
+
+#include "buildtools/rescomp/ResWind.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/types/OSIStringList.h"
+#include "ui/controls/OSIControl.h"
+#include "ui/controls/OSIControlKinds.h"
+#include "ui/controls/OSIWindowTemplate.h"
+
+namespace {
+// A kind that only holds what it is given, so the factory's grouping and pages are reached.
+class HolderControl : public OSIControl {
+public:
+    HolderControl(OSIWindow* owner, const OSIRect& rect, const OSIString& title, int32_t flags,
+                  int32_t, int32_t, int32_t)
+        : OSIControl(owner, rect, title, flags) {}
+    ~HolderControl() override {
+        delete group_;
+        delete pages_;
+    }
+    void Draw() override {}
+    void AttachControls(OSIControl* chain) override {
+        delete pages_;
+        pages_ = chain;
+    }
+    void AddToGroup(OSIControl* c) override {
+        c->SetNext(group_);
+        group_ = c;
+    }
+
+private:
+    OSIControl* group_ = nullptr;
+    OSIControl* pages_ = nullptr;
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool registered = [] {
+        for (OSIType code : {"BUTT"_4cc, "RADB"_4cc, "TABB"_4cc, "TEXT"_4cc})
+            OSISetControlKind(code, OSIMakeControl<HolderControl>);
+        return true;
+    }();
+    (void)registered;
+    FuzzWriteFile("program/Resources/WIND/R0100.RES", data, size);
+    for (int language = 0; language < 2; ++language) {
+        gOSILanguage = language;
+        OSIWindowTemplate header;
+        OSIWindowTemplate::Load(100, header);
+        OSIWindowTemplate t;
+        std::unique_ptr<OSIControl> chain(OSIWindowTemplate::CreateControls(nullptr, 100, t));
+        if (chain && !t.valid) __builtin_trap();
+    }
+    gOSILanguage = 0;
+    try {
+        const std::string text = rescomp::DecompileWind(rescomp::Bytes(data, data + size));
+        // Whatever decompiles must compile back to the same bytes.
+        if (rescomp::CompileWind(text) != rescomp::Bytes(data, data + size)) __builtin_trap();
+    } catch (const rescomp::ResError&) {
+    }
+    return 0;
+}
