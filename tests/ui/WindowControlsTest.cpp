@@ -32,10 +32,10 @@ public:
 const char* kTemplate =
     "name \"Controls\"\ntitle \"With controls\"\nposition 100 200\nsize 120 160\n"
     "minsize 0 0\nmaxsize 0 0\nflags 0x1C483\n"
-    "control \"BUTT\" id 1 flags 0x30 rect 10 10 30 90 title \"One\" params 0 0 0\n"
+    "control \"PROB\" id 1 flags 0x30 rect 10 10 30 90 title \"One\" params 0 0 0\n"
     "control \"TEXT\" id 2 flags 0x0 rect 40 10 60 90 title \"Label\" params 0 0 0\n"
-    "control \"DBUT\" id 3 flags 0x30 rect 70 10 90 90 title \"Default\" params 0 0 0\n"
-    "control \"BUTT\" id 4 flags 0x15 rect 100 100 110 110 title \"\" params 0 0 0\n";
+    "control \"PRBD\" id 3 flags 0x30 rect 70 10 90 90 title \"Default\" params 0 0 0\n"
+    "control \"PROB\" id 4 flags 0x15 rect 100 100 110 110 title \"\" params 0 0 0\n";
 
 class WindowControlsTest : public DeskTest {
 protected:

@@ -89,7 +89,7 @@ TEST_F(WindowTemplateTest, EndFirstGivesNoControlsAndStaysValid) {
 
 TEST_F(WindowTemplateTest, RecordsReachTheConstructorAndRunsOfOneIdGroup) {
     Put(13, Control("RADB", 5, 0, "\"a\"", 99) + Control("RADB", 5, 1) + Control("RADB", 5, 2) +
-                Control("BUTT", 6) + Control("TEXT", 3) + Control("TEXT", 4) +
+                Control("PROB", 6) + Control("TEXT", 3) + Control("TEXT", 4) +
                 Control("TEXT", 3));
     OSIWindowTemplate t;
     OSIControl* head = Build(13, t);
@@ -115,7 +115,7 @@ TEST_F(WindowTemplateTest, RecordsReachTheConstructorAndRunsOfOneIdGroup) {
 }
 
 TEST_F(WindowTemplateTest, FirstRecordWithIdMinusOneIsAppended) {
-    Put(14, Control("BUTT", -1) + Control("BUTT", -1));
+    Put(14, Control("PROB", -1) + Control("PROB", -1));
     OSIWindowTemplate t;
     OSIControl* head = Build(14, t);
     ASSERT_TRUE(head);
@@ -125,8 +125,8 @@ TEST_F(WindowTemplateTest, FirstRecordWithIdMinusOneIsAppended) {
 
 TEST_F(WindowTemplateTest, TitleWithoutTheCurrentLanguageRepeatsThePreviousOne) {
     gOSILanguage = 1;
-    Put(15, Control("BUTT", 1, 0, "\"x\"") + Control("BUTT", 2, 0, "\"a\" \"b\"") +
-                Control("BUTT", 3, 0, "\"c\""));
+    Put(15, Control("PROB", 1, 0, "\"x\"") + Control("PROB", 2, 0, "\"a\" \"b\"") +
+                Control("PROB", 3, 0, "\"c\""));
     OSIWindowTemplate t;
     OSIControl* head = Build(15, t);
     ASSERT_TRUE(head);
@@ -153,7 +153,7 @@ TEST_F(WindowTemplateTest, TabPagesComeFromTheirOwnTemplates) {
 }
 
 TEST_F(WindowTemplateTest, FailuresBuildNothing) {
-    const std::string good = Control("BUTT", 1) + Control("TEXT", 2);
+    const std::string good = Control("PROB", 1) + Control("TEXT", 2);
     struct Case {
         const char* what;
         std::string controls;
@@ -207,7 +207,7 @@ TEST_F(WindowTemplateTest, LengthsBeyondTheEndAndOversizedFilesAreRefused) {
 }
 
 TEST_F(WindowTemplateTest, SetValueAndNotifySetsBothValues) {
-    Put(34, Control("BUTT", 1));
+    Put(34, Control("PROB", 1));
     OSIWindowTemplate t;
     OSIControl* head = Build(34, t);
     ASSERT_TRUE(head);

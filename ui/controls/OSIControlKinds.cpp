@@ -3,9 +3,16 @@
 
 #include <map>
 
+#include "ui/controls/OSIControlButton.h"
+#include "ui/controls/OSIControlCheck.h"
+
 namespace {
 std::map<OSIType, OSIControlMaker>& Table() {
-    static std::map<OSIType, OSIControlMaker> table;
+    static std::map<OSIType, OSIControlMaker> table = {
+        {"BUTT"_4cc, OSIMakeControl<OSIControlButton>},
+        {"DBUT"_4cc, OSIMakeControl<OSIControlDefButton>},
+        {"CHKB"_4cc, OSIMakeControl<OSIControlCheck>},
+    };
     return table;
 }
 } // namespace
