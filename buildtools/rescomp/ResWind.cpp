@@ -127,7 +127,7 @@ Bytes CompileWind(const std::string& source) {
     uint32_t flags = 0;
     Bytes controls;
     bool seen[7] = {};
-    const char* const headerKeys[] = {"name", "title", "position", "size",
+    const char* const headerKeys[] = {"name",    "title",   "position", "size",
                                       "minsize", "maxsize", "flags"};
     for (const auto& [n, line] : SourceLines(source)) {
         const auto words = SplitLine(line, n);

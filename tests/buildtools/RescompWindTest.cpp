@@ -20,17 +20,16 @@ const char* kSource = "name \"Picker\"\n"
 
 TEST(RescompWind, LayoutIsExactAndRoundTrips) {
     const Bytes b = rescomp::CompileWind(kSource);
-    const Bytes header = {6,    'P',  'i',  'c',  'k',  'e',  'r',  2,    7,    'C',
-                          'o',  'l',  'o',  'u',  'r',  's',  6,    'F',  'a',  'r',
-                          'b',  'e',  'n',  0,    0,    0x83, 0x00, 0,    200,  1,
-                          0x2C, 0,    0,    0,    0,    1,    0x90, 0xFF, 0xFF, 0xFF,
-                          0xFF, 0x84, 0x80};
+    const Bytes header = {6,   'P', 'i', 'c',  'k',  'e',  'r',  2,    7,    'C', 'o',
+                          'l', 'o', 'u', 'r',  's',  6,    'F',  'a',  'r',  'b', 'e',
+                          'n', 0,   0,   0x83, 0x00, 0,    200,  1,    0x2C, 0,   0,
+                          0,   0,   1,   0x90, 0xFF, 0xFF, 0xFF, 0xFF, 0x84, 0x80};
     ASSERT_GT(b.size(), header.size());
     EXPECT_EQ(Bytes(b.begin(), b.begin() + long(header.size())), header);
-    const Bytes firstRecord = {'B', 'U',  'T',  'T',  0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,
-                               0x30, 0,   10,   0xFF, 0xEC, 0,    30,   0,    90,   2,    2,
-                               'O',  'K', 1,    0x81, 0,    0,    0,    1,    0xFF, 0xFF, 0xFF,
-                               0xFE, 0x7F, 0xFF, 0xFF, 0xFF};
+    const Bytes firstRecord = {'B',  'U',  'T',  'T',  0xFF, 0xFF, 0xFF, 0xFF, 0, 0,
+                               0,    0x30, 0,    10,   0xFF, 0xEC, 0,    30,   0, 90,
+                               2,    2,    'O',  'K',  1,    0x81, 0,    0,    0, 1,
+                               0xFF, 0xFF, 0xFF, 0xFE, 0x7F, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(Bytes(b.begin() + long(header.size()),
                     b.begin() + long(header.size() + firstRecord.size())),
               firstRecord);

@@ -78,8 +78,7 @@ TEST(ControlBase, WindowResizedFollowsTheFlags) {
         {0x02, P(20, 0), R(10, 10, 50, 20)},  // right edge follows
         {0x0C, P(0, -10), R(10, 0, 30, 10)},  // moves up
         {0x08, P(0, -10), R(10, 10, 30, 10)}, // bottom follows
-        {0x05, P(5, 6), R(15, 16, 35, 26)},
-        {0x30, P(5, 6), R(10, 10, 30, 20)},
+        {0x05, P(5, 6), R(15, 16, 35, 26)},   {0x30, P(5, 6), R(10, 10, 30, 20)},
     };
     for (const Case& k : cases) {
         Chain c({{1, k.flags, R(10, 10, 30, 20)}, {2, 0x01, R(0, 0, 5, 5)}});

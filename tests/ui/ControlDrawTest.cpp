@@ -47,8 +47,10 @@ TEST_F(ControlDrawTest, EtchedFrameLeavesTheGapForTheCaption) {
         const uint32_t row0 = (h <= 6 || (h >= 36 && h <= 198)) ? kDark : kUntouched;
         EXPECT_EQ(At(h, 0), row0) << h;
         uint32_t row1 = kUntouched;
-        if (h == 0) row1 = kDark;
-        else if ((h >= 1 && h <= 6) || (h >= 36 && h <= 197) || h == 199) row1 = kLight;
+        if (h == 0)
+            row1 = kDark;
+        else if ((h >= 1 && h <= 6) || (h >= 36 && h <= 197) || h == 199)
+            row1 = kLight;
         EXPECT_EQ(At(h, 1), row1) << h;
     }
     EXPECT_EQ(w_->GetForeColor(), 0x646464u);
@@ -59,8 +61,8 @@ TEST_F(ControlDrawTest, CheckBoxFrame) {
     struct {
         int h, v;
         uint32_t c;
-    } px[] = {{11, 11, kLight}, {11, 18, kLight}, {20, 20, kLight}, {18, 11, kLight},
-              {10, 10, kDark},  {10, 19, kDark},  {19, 19, kDark},  {19, 10, kDark},
+    } px[] = {{11, 11, kLight},     {11, 18, kLight},     {20, 20, kLight},    {18, 11, kLight},
+              {10, 10, kDark},      {10, 19, kDark},      {19, 19, kDark},     {19, 10, kDark},
               {10, 20, kUntouched}, {15, 15, kUntouched}, {20, 10, kUntouched}};
     for (const auto& p : px)
         EXPECT_EQ(At(p.h, p.v), p.c) << p.h << "," << p.v;
@@ -80,7 +82,7 @@ TEST_F(ControlDrawTest, ButtonFace) {
     struct {
         int h, v;
         uint32_t c;
-    } px[] = {{0, 0, kUntouched}, {2, 0, kBlack}, {1, 1, kBlack},  {1, 2, kWhite},
+    } px[] = {{0, 0, kUntouched}, {2, 0, kBlack},  {1, 1, kBlack},       {1, 2, kWhite},
               {38, 17, kDark},    {20, 10, kFace}, {39, 19, kUntouched}, {0, 5, kBlack},
               {20, 19, kBlack},   {20, 1, kWhite}};
     for (const auto& p : px)

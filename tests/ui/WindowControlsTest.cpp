@@ -33,7 +33,7 @@ const char* kTemplate =
     "name \"Controls\"\ntitle \"With controls\"\nposition 100 200\nsize 120 160\n"
     "minsize 0 0\nmaxsize 0 0\nflags 0x1C483\n"
     "control \"PROB\" id 1 flags 0x30 rect 10 10 30 90 title \"One\" params 0 0 0\n"
-    "control \"TEXT\" id 2 flags 0x0 rect 40 10 60 90 title \"Label\" params 0 0 0\n"
+    "control \"PRBT\" id 2 flags 0x0 rect 40 10 60 90 title \"Label\" params 0 0 0\n"
     "control \"PRBD\" id 3 flags 0x30 rect 70 10 90 90 title \"Default\" params 0 0 0\n"
     "control \"PROB\" id 4 flags 0x15 rect 100 100 110 110 title \"\" params 0 0 0\n";
 
@@ -94,8 +94,9 @@ TEST_F(WindowControlsTest, WindowTakesItsHeaderAndControlsFromTheTemplate) {
 }
 
 TEST_F(WindowControlsTest, MissingOrDamagedTemplatesBuildNoWindow) {
-    PutTemplate(box_, 501, std::string(kTemplate) +
-                               "control \"ZZZZ\" id 5 flags 0x0 rect 0 0 1 1 title params 0 0 0\n");
+    PutTemplate(box_, 501,
+                std::string(kTemplate) +
+                    "control \"ZZZZ\" id 5 flags 0x0 rect 0 0 1 1 title params 0 0 0\n");
     box_.PutProgramResource("WIND", 502, {0, 0, 0});
     for (uint16_t id : {499, 501, 502}) {
         ProbesAlive() = 0;

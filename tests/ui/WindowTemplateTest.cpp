@@ -34,11 +34,10 @@ protected:
     std::unique_ptr<OSIControl> chain_;
 };
 
-std::string Control(const char* kind, int id, int p1 = 0, const char* title = "\"t\"",
-                    int p3 = 0) {
+std::string Control(const char* kind, int id, int p1 = 0, const char* title = "\"t\"", int p3 = 0) {
     return std::string("control \"") + kind + "\" id " + std::to_string(id) +
-           " flags 0x30 rect 1 2 3 4 title " + title + " params " + std::to_string(p1) +
-           " 7 " + std::to_string(p3) + "\n";
+           " flags 0x30 rect 1 2 3 4 title " + title + " params " + std::to_string(p1) + " 7 " +
+           std::to_string(p3) + "\n";
 }
 
 TEST_F(WindowTemplateTest, HeaderIsReadInOrderAndInTheCurrentLanguage) {
@@ -89,8 +88,7 @@ TEST_F(WindowTemplateTest, EndFirstGivesNoControlsAndStaysValid) {
 
 TEST_F(WindowTemplateTest, RecordsReachTheConstructorAndRunsOfOneIdGroup) {
     Put(13, Control("RADB", 5, 0, "\"a\"", 99) + Control("RADB", 5, 1) + Control("RADB", 5, 2) +
-                Control("PROB", 6) + Control("TEXT", 3) + Control("TEXT", 4) +
-                Control("TEXT", 3));
+                Control("PROB", 6) + Control("PRBT", 3) + Control("PRBT", 4) + Control("PRBT", 3));
     OSIWindowTemplate t;
     OSIControl* head = Build(13, t);
     ASSERT_TRUE(t.valid);
@@ -136,7 +134,7 @@ TEST_F(WindowTemplateTest, TitleWithoutTheCurrentLanguageRepeatsThePreviousOne) 
 }
 
 TEST_F(WindowTemplateTest, TabPagesComeFromTheirOwnTemplates) {
-    PutTemplate(box_, 21, "title \"Page one\"\n" + Control("TEXT", 40));
+    PutTemplate(box_, 21, "title \"Page one\"\n" + Control("PRBT", 40));
     PutTemplate(box_, 22, "title \"Empty page\"\n");
     Put(20, Control("TABB", 8, 0, "\"\"", 21) + Control("TABB", 8, 1, "\"\"", 22));
     OSIWindowTemplate t;
@@ -153,7 +151,7 @@ TEST_F(WindowTemplateTest, TabPagesComeFromTheirOwnTemplates) {
 }
 
 TEST_F(WindowTemplateTest, FailuresBuildNothing) {
-    const std::string good = Control("PROB", 1) + Control("TEXT", 2);
+    const std::string good = Control("PROB", 1) + Control("PRBT", 2);
     struct Case {
         const char* what;
         std::string controls;
@@ -190,9 +188,9 @@ TEST_F(WindowTemplateTest, EveryTruncationFailsCleanly) {
 
 TEST_F(WindowTemplateTest, LengthsBeyondTheEndAndOversizedFilesAreRefused) {
     const rescomp::Bytes bad[] = {
-        {200, 'a', 'b'},               // name longer than the file
-        {0, 1, 9, 'a'},                // title entry longer than the file
-        {0, 255},                      // 255 languages, none there
+        {200, 'a', 'b'}, // name longer than the file
+        {0, 1, 9, 'a'},  // title entry longer than the file
+        {0, 255},        // 255 languages, none there
     };
     for (const auto& b : bad) {
         box_.PutProgramResource("WIND", 32, b);

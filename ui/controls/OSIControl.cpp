@@ -3,8 +3,7 @@
 
 #include "platform/windows/OSIWindow.h"
 
-OSIControl::OSIControl(OSIWindow* owner, const OSIRect& rect, const OSIString& title,
-                       int32_t flags)
+OSIControl::OSIControl(OSIWindow* owner, const OSIRect& rect, const OSIString& title, int32_t flags)
     : rect_(rect), title_(title), flags_(flags), owner_(owner) {}
 
 OSIControl::~OSIControl() {

@@ -21,7 +21,13 @@ public:
     static constexpr int32_t kFocusable = 0x20;
 
     // Value tags and formats of GetValue / SetValue.
-    enum : int16_t { kTagMinimum = 0, kTagMaximum = 1, kTagValue = 2, kTagColor = 3, kTagTitle = 4 };
+    enum : int16_t {
+        kTagMinimum = 0,
+        kTagMaximum = 1,
+        kTagValue = 2,
+        kTagColor = 3,
+        kTagTitle = 4
+    };
     enum : int16_t { kFormatFloat = 0, kFormatInt = 1, kFormatString = 2 };
 
     OSIControl(OSIWindow* owner, const OSIRect& rect, const OSIString& title, int32_t flags);

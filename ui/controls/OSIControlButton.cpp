@@ -41,8 +41,7 @@ void DrawLabel(OSIWindow* w, const OSIRect& r, const OSIString& title) {
     w->DrawString(int16_t(h), int16_t(v), title, 0);
 }
 
-void TrackPress(OSIControl* c, PressState& s, int inset, OSIEvent* e, bool* keep,
-                bool* changed) {
+void TrackPress(OSIControl* c, PressState& s, int inset, OSIEvent* e, bool* keep, bool* changed) {
     OSIWindow* w = c->GetOwner();
     const bool in = e->where.InRect(c->Rect());
     switch (e->what) {
@@ -95,8 +94,8 @@ void OSIControlButton::Track(OSIEvent* e, bool* keep, bool* changed) {
 }
 
 OSIControlDefButton::OSIControlDefButton(OSIWindow* owner, const OSIRect& rect,
-                                         const OSIString& title, int32_t flags, int32_t,
-                                         int32_t, int32_t)
+                                         const OSIString& title, int32_t flags, int32_t, int32_t,
+                                         int32_t)
     : OSIControl(owner, rect, title, flags) {
     kind_ = "DBUT"_4cc;
 }

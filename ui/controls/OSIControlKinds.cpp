@@ -5,6 +5,7 @@
 
 #include "ui/controls/OSIControlButton.h"
 #include "ui/controls/OSIControlCheck.h"
+#include "ui/controls/OSIControlText.h"
 
 namespace {
 std::map<OSIType, OSIControlMaker>& Table() {
@@ -12,6 +13,9 @@ std::map<OSIType, OSIControlMaker>& Table() {
         {"BUTT"_4cc, OSIMakeControl<OSIControlButton>},
         {"DBUT"_4cc, OSIMakeControl<OSIControlDefButton>},
         {"CHKB"_4cc, OSIMakeControl<OSIControlCheck>},
+        {"GRUP"_4cc, OSIMakeControl<OSIControlGroup>},
+        {"TEXT"_4cc, OSIMakeControl<OSIControlText>},
+        {"USER"_4cc, OSIMakeControl<OSIControlUserItem>},
     };
     return table;
 }
