@@ -6,8 +6,8 @@
 //   minsize <height> <width>
 //   maxsize <height> <width>
 //   flags 0x480
-//   control "BUTT" id 1 flags 0x30 rect <top> <left> <bottom> <right> title "OK" params <p1> <p2>
-//   <p3>
+//   control "BUTT" id 1 flags 0x30 rect <top> <left> <bottom> <right> title "OK" params 0 0 0
+// (the three params are p1, p2 and p3; a title without texts keeps the previous record's)
 // The control records end with "END ", which the compiler writes.
 #pragma once
 #include "buildtools/rescomp/ResText.h"
