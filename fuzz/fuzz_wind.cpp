@@ -9,7 +9,8 @@
 #include "ui/controls/OSIWindowTemplate.h"
 
 namespace {
-// A kind that only holds what it is given, so the factory's grouping and pages are reached.
+// Stands in for the tab kind, so the factory's pages are reached; the other kinds are the
+// library's own.
 class HolderControl : public OSIControl {
 public:
     HolderControl(OSIWindow* owner, const OSIRect& rect, const OSIString& title, int32_t flags,
@@ -37,8 +38,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool registered = [] {
-        for (OSIType code : {"BUTT"_4cc, "RADB"_4cc, "TABB"_4cc, "TEXT"_4cc})
-            OSISetControlKind(code, OSIMakeControl<HolderControl>);
+        OSISetControlKind("TABB"_4cc, OSIMakeControl<HolderControl>);
         return true;
     }();
     (void)registered;

@@ -87,7 +87,7 @@ TEST_F(WindowTemplateTest, EndFirstGivesNoControlsAndStaysValid) {
 }
 
 TEST_F(WindowTemplateTest, RecordsReachTheConstructorAndRunsOfOneIdGroup) {
-    Put(13, Control("RADB", 5, 0, "\"a\"", 99) + Control("RADB", 5, 1) + Control("RADB", 5, 2) +
+    Put(13, Control("PRBR", 5, 0, "\"a\"", 99) + Control("PRBR", 5, 1) + Control("PRBR", 5, 2) +
                 Control("PROB", 6) + Control("PRBT", 3) + Control("PRBT", 4) + Control("PRBT", 3));
     OSIWindowTemplate t;
     OSIControl* head = Build(13, t);
@@ -173,7 +173,7 @@ TEST_F(WindowTemplateTest, FailuresBuildNothing) {
 
 TEST_F(WindowTemplateTest, EveryTruncationFailsCleanly) {
     const rescomp::Bytes full = rescomp::CompileWind(
-        std::string(kHeader) + Control("RADB", 5, 0, "\"one\" \"two\"") + Control("RADB", 5, 1));
+        std::string(kHeader) + Control("PRBR", 5, 0, "\"one\" \"two\"") + Control("PRBR", 5, 1));
     for (size_t n = 0; n < full.size(); ++n) {
         box_.PutProgramResource("WIND", 31, rescomp::Bytes(full.begin(), full.begin() + long(n)));
         OSIWindowTemplate t;

@@ -5,6 +5,8 @@
 
 #include "ui/controls/OSIControlButton.h"
 #include "ui/controls/OSIControlCheck.h"
+#include "ui/controls/OSIControlPicture.h"
+#include "ui/controls/OSIControlRadio.h"
 #include "ui/controls/OSIControlText.h"
 
 namespace {
@@ -14,6 +16,8 @@ std::map<OSIType, OSIControlMaker>& Table() {
         {"DBUT"_4cc, OSIMakeControl<OSIControlDefButton>},
         {"CHKB"_4cc, OSIMakeControl<OSIControlCheck>},
         {"GRUP"_4cc, OSIMakeControl<OSIControlGroup>},
+        {"PICT"_4cc, OSIMakeControl<OSIControlPicture>},
+        {"RADB"_4cc, OSIMakeControl<OSIControlRadio>},
         {"TEXT"_4cc, OSIMakeControl<OSIControlText>},
         {"USER"_4cc, OSIMakeControl<OSIControlUserItem>},
     };
