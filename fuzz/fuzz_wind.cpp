@@ -5,43 +5,9 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/types/OSIStringList.h"
 #include "ui/controls/OSIControl.h"
-#include "ui/controls/OSIControlKinds.h"
 #include "ui/controls/OSIWindowTemplate.h"
 
-namespace {
-// Stands in for the tab kind, so the factory's pages are reached; the other kinds are the
-// library's own.
-class HolderControl : public OSIControl {
-public:
-    HolderControl(OSIWindow* owner, const OSIRect& rect, const OSIString& title, int32_t flags,
-                  int32_t, int32_t, int32_t)
-        : OSIControl(owner, rect, title, flags) {}
-    ~HolderControl() override {
-        delete group_;
-        delete pages_;
-    }
-    void Draw() override {}
-    void AttachControls(OSIControl* chain) override {
-        delete pages_;
-        pages_ = chain;
-    }
-    void AddToGroup(OSIControl* c) override {
-        c->SetNext(group_);
-        group_ = c;
-    }
-
-private:
-    OSIControl* group_ = nullptr;
-    OSIControl* pages_ = nullptr;
-};
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = [] {
-        OSISetControlKind("TABB"_4cc, OSIMakeControl<HolderControl>);
-        return true;
-    }();
-    (void)registered;
     FuzzWriteFile("program/Resources/WIND/R0100.RES", data, size);
     for (int language = 0; language < 2; ++language) {
         gOSILanguage = language;

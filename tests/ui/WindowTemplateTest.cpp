@@ -138,16 +138,18 @@ TEST_F(WindowTemplateTest, TabPagesComeFromTheirOwnTemplates) {
     PutTemplate(box_, 22, "title \"Empty page\"\n");
     Put(20, Control("TABB", 8, 0, "\"\"", 21) + Control("TABB", 8, 1, "\"\"", 22));
     OSIWindowTemplate t;
-    ProbeControl* tab = Probe(Build(20, t));
+    OSIControl* tab = Build(20, t);
     ASSERT_TRUE(tab);
-    EXPECT_EQ(tab->GetTitle().Std(), "Page one");
-    ASSERT_TRUE(tab->pages);
-    EXPECT_EQ(tab->pages->GetId(), 40);
-    ASSERT_EQ(tab->group.size(), 1u);
-    ProbeControl* second = Probe(tab->group[0]);
-    EXPECT_TRUE(second->attached);
-    EXPECT_EQ(second->pages, nullptr);
-    EXPECT_EQ(second->GetTitle().Std(), "Empty page");
+    EXPECT_EQ(tab->GetNext(), nullptr); // the second tab belongs to the first
+    OSIString label;
+    tab->GetValue(4, 2, &label);
+    EXPECT_EQ(label.Std(), "Page one");
+    // The page control is found by id and sits at its place plus the page origin (2, 18).
+    const int32_t id = 40;
+    OSIControl* page = tab->FindById(&id);
+    ASSERT_TRUE(Probe(page));
+    EXPECT_EQ(page->Rect().top, 1 + 1 + 18);
+    EXPECT_EQ(page->Rect().left, 2 + 2 + 2);
 }
 
 TEST_F(WindowTemplateTest, FailuresBuildNothing) {

@@ -7,6 +7,7 @@
 #include "ui/controls/OSIControlCheck.h"
 #include "ui/controls/OSIControlPicture.h"
 #include "ui/controls/OSIControlRadio.h"
+#include "ui/controls/OSIControlTab.h"
 #include "ui/controls/OSIControlText.h"
 
 namespace {
@@ -18,6 +19,7 @@ std::map<OSIType, OSIControlMaker>& Table() {
         {"GRUP"_4cc, OSIMakeControl<OSIControlGroup>},
         {"PICT"_4cc, OSIMakeControl<OSIControlPicture>},
         {"RADB"_4cc, OSIMakeControl<OSIControlRadio>},
+        {"TABB"_4cc, OSIMakeControl<OSIControlTab>},
         {"TEXT"_4cc, OSIMakeControl<OSIControlText>},
         {"USER"_4cc, OSIMakeControl<OSIControlUserItem>},
     };

@@ -80,7 +80,7 @@ inline ProbeControl* Probe(OSIControl* c) {
 
 // The probe answers to the codes the tests use; a "FAIL" kind throws in its constructor.
 inline void RegisterProbeKinds() {
-    for (OSIType code : {"PROB"_4cc, "PRBD"_4cc, "PRBR"_4cc, "TABB"_4cc, "PRBT"_4cc})
+    for (OSIType code : {"PROB"_4cc, "PRBD"_4cc, "PRBR"_4cc, "PRBG"_4cc, "PRBT"_4cc})
         OSISetControlKind(code, OSIMakeControl<ProbeControl>);
     OSISetControlKind("FAIL"_4cc,
                       [](OSIWindow*, const OSIRect&, const OSIString&, int32_t, int32_t, int32_t,
@@ -88,7 +88,7 @@ inline void RegisterProbeKinds() {
 }
 
 inline void UnregisterProbeKinds() {
-    for (OSIType code : {"PROB"_4cc, "PRBD"_4cc, "PRBR"_4cc, "TABB"_4cc, "PRBT"_4cc, "FAIL"_4cc})
+    for (OSIType code : {"PROB"_4cc, "PRBD"_4cc, "PRBR"_4cc, "PRBG"_4cc, "PRBT"_4cc, "FAIL"_4cc})
         OSISetControlKind(code, nullptr);
 }
 
