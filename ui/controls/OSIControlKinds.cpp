@@ -7,6 +7,7 @@
 #include "ui/controls/OSIControlCheck.h"
 #include "ui/controls/OSIControlPicture.h"
 #include "ui/controls/OSIControlRadio.h"
+#include "ui/controls/OSIControlScroll.h"
 #include "ui/controls/OSIControlTab.h"
 #include "ui/controls/OSIControlText.h"
 
@@ -18,6 +19,8 @@ std::map<OSIType, OSIControlMaker>& Table() {
         {"CHKB"_4cc, OSIMakeControl<OSIControlCheck>},
         {"GRUP"_4cc, OSIMakeControl<OSIControlGroup>},
         {"PICT"_4cc, OSIMakeControl<OSIControlPicture>},
+        {"HSCR"_4cc, OSIMakeControl<OSIControlScrollH>},
+        {"VSCR"_4cc, OSIMakeControl<OSIControlScrollV>},
         {"RADB"_4cc, OSIMakeControl<OSIControlRadio>},
         {"TABB"_4cc, OSIMakeControl<OSIControlTab>},
         {"TEXT"_4cc, OSIMakeControl<OSIControlText>},
