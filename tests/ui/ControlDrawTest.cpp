@@ -104,4 +104,15 @@ TEST_F(ControlDrawTest, RaisedBoxAndItsEmptyCase) {
     EXPECT_EQ(At(30, 15), kUntouched);
 }
 
+TEST_F(ControlDrawTest, RectanglesTurnedInsideOutPaintNothing) {
+    OSIColor red;
+    red.Set(255, 0, 0);
+    w_->SetForeColor(red);
+    w_->PaintRect(R(50, 10, 40, 30)); // right left of left
+    w_->PaintRect(R(10, 50, 30, 40)); // bottom above top
+    for (int h = 0; h < 60; ++h)
+        for (int v = 0; v < 60; ++v)
+            ASSERT_EQ(At(h, v), kUntouched) << h << "," << v;
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "ui/controls/OSIControlPicture.h"
 #include "ui/controls/OSIControlRadio.h"
 #include "ui/controls/OSIControlScroll.h"
+#include "ui/controls/OSIControlSldr.h"
 #include "ui/controls/OSIControlTab.h"
 #include "ui/controls/OSIControlText.h"
 
@@ -22,6 +23,7 @@ std::map<OSIType, OSIControlMaker>& Table() {
         {"HSCR"_4cc, OSIMakeControl<OSIControlScrollH>},
         {"VSCR"_4cc, OSIMakeControl<OSIControlScrollV>},
         {"RADB"_4cc, OSIMakeControl<OSIControlRadio>},
+        {"SLDR"_4cc, OSIMakeControl<OSIControlSldr>},
         {"TABB"_4cc, OSIMakeControl<OSIControlTab>},
         {"TEXT"_4cc, OSIMakeControl<OSIControlText>},
         {"USER"_4cc, OSIMakeControl<OSIControlUserItem>},
