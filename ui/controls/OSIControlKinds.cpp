@@ -5,6 +5,7 @@
 
 #include "ui/controls/OSIControlButton.h"
 #include "ui/controls/OSIControlCheck.h"
+#include "ui/controls/OSIControlList.h"
 #include "ui/controls/OSIControlPicture.h"
 #include "ui/controls/OSIControlRadio.h"
 #include "ui/controls/OSIControlScroll.h"
@@ -21,6 +22,7 @@ std::map<OSIType, OSIControlMaker>& Table() {
         {"GRUP"_4cc, OSIMakeControl<OSIControlGroup>},
         {"PICT"_4cc, OSIMakeControl<OSIControlPicture>},
         {"HSCR"_4cc, OSIMakeControl<OSIControlScrollH>},
+        {"LIST"_4cc, OSIMakeControl<OSIControlList>},
         {"VSCR"_4cc, OSIMakeControl<OSIControlScrollV>},
         {"RADB"_4cc, OSIMakeControl<OSIControlRadio>},
         {"SLDR"_4cc, OSIMakeControl<OSIControlSldr>},
