@@ -1,7 +1,9 @@
 // varnholt: the Quelvaris Pro program. The one argument is a document to open.
 #include "app/frame/AppFrame.h"
+#include "ui/controls/OSIControlsInstall.h"
 
 int main(int argc, char** argv) {
+    OSIInstallControls();
     AppFrame frame;
     OSIStartOptions options;
     options.backend = HostBackendKind::kSdl;

@@ -3,8 +3,9 @@
 
     8200  title strip of frame kind 0: six cells of 32 x 20
     8201  title strip of frame kind 1: six cells of 22 x 14
-    8001  control bitmap, 256 x 256: the panel corner at x 0-32, y 164-196; other tiles are
-          filled by the controls that use them, dark grey until then
+    8001  control bitmap, 256 x 256, dark grey outside its tiles: scroll arrows and grip,
+          radio buttons, the menu arrow, tab row and page frame pieces, the sub-menu arrow,
+          the colour swatch tiles and the panel corner (see control_bitmap)
     104   the desk's minimise button, 16 x 32: normal at the top, pressed below
     8007  the desk's window-shadow weights: three 8 x 8 squares (top-right corner, bottom-left
           corner, bottom-right corner); each pixel word is a weight 0-256, so the PNG holds it in
@@ -136,9 +137,149 @@ def title_strip(cw, h):
     return img
 
 
+FACE = (160, 160, 160)
+DARK = (100, 100, 100)
+LIGHT = (220, 220, 220)
+WHITE = (255, 255, 255)
+BLACK = (0, 0, 0)
+
+
+def fill(img, x0, y0, x1, y1, rgb):
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            img[y][x] = rgb
+
+
+def glyph(img, x0, y0, rows, rgb=BLACK):
+    """Marks the '#' cells of rows, a list of strings, at (x0, y0)."""
+    for y, row in enumerate(rows):
+        for x, ch in enumerate(row):
+            if ch == "#":
+                img[y0 + y][x0 + x] = rgb
+
+
+def mix(a, b, t):
+    return tuple(clamp(a[i] + (b[i] - a[i]) * t) for i in range(3))
+
+
+def radio(img, x0, y0, chosen):
+    """13 x 13 sunken round well on the face grey; the chosen one holds a black dot."""
+    c = 6.5
+    for y in range(13):
+        for x in range(13):
+            px = FACE
+            acc = [0.0, 0.0, 0.0]
+            for sy in range(4):  # 4 x 4 samples per pixel for smooth edges
+                for sx in range(4):
+                    dx = x + (sx + 0.5) / 4 - c
+                    dy = y + (sy + 0.5) / 4 - c
+                    d = math.hypot(dx, dy)
+                    if d > 6.5:
+                        col = FACE
+                    elif d > 5.3:  # the bevel: dark upper left, light lower right
+                        col = DARK if dx + dy < 0 else WHITE
+                    elif chosen and d < 2.6:
+                        col = BLACK
+                    else:
+                        col = WHITE
+                    for i in range(3):
+                        acc[i] += col[i] / 16
+            img[y0 + y][x0 + x] = tuple(clamp(v) for v in acc)
+
+
+def tab_row(img):
+    """Tab row pieces, 8 x 20 each at y 40-60, on the window grey. The page's top edge is the
+    white line on row 19; a plain tab stands 3 pixels lower than the current one, whose
+    inside opens into the page."""
+    y0 = 40
+    fill(img, 0, y0, 72, y0 + 20, FACE)
+    # Left cap: the page's top edge begins.
+    fill(img, 0, y0 + 19, 8, y0 + 20, WHITE)
+    for x0, top, current in ((8, 3, False), (32, 0, True)):
+        left, mid, right = x0, x0 + 8, x0 + 16
+        # Left end: a white side with a cut corner.
+        fill(img, left + 1, y0 + top + 2, left + 2, y0 + 19, WHITE)
+        img[y0 + top + 1][left + 2] = WHITE
+        fill(img, left + 3, y0 + top, left + 8, y0 + top + 1, WHITE)
+        # Middle: the white top edge.
+        fill(img, mid, y0 + top, mid + 8, y0 + top + 1, WHITE)
+        # Right end: dark and black side with a cut corner.
+        fill(img, right, y0 + top, right + 5, y0 + top + 1, WHITE)
+        img[y0 + top + 1][right + 5] = DARK
+        fill(img, right + 6, y0 + top + 2, right + 7, y0 + 19, DARK)
+        fill(img, right + 7, y0 + top + 2, right + 8, y0 + 19, BLACK)
+        if current:
+            # The page's top edge stops at the tab's sides and resumes after it.
+            fill(img, left, y0 + 19, left + 2, y0 + 20, WHITE)
+            fill(img, right + 6, y0 + 19, right + 7, y0 + 20, DARK)
+            fill(img, right + 7, y0 + 19, right + 8, y0 + 20, WHITE)
+        else:
+            fill(img, left, y0 + 19, right + 8, y0 + 20, WHITE)
+    # Row filler, then the right cap where the page's right side begins.
+    fill(img, 56, y0 + 19, 64, y0 + 20, WHITE)
+    fill(img, 64, y0 + 19, 70, y0 + 20, WHITE)
+    img[y0 + 19][70] = DARK
+    img[y0 + 19][71] = BLACK
+
+
+def page_frame(img):
+    """Sides (y 60-72) and bottom (y 72-80) of a tab page: white on the left, dark then black
+    on the right and bottom, the page grey inside."""
+    fill(img, 0, 60, 72, 80, FACE)
+    fill(img, 0, 60, 1, 80, WHITE)  # left edge and the bottom-left corner's side
+    for x in (70, 71):
+        fill(img, 64 + x - 64, 60, 64 + x - 63, 80, DARK if x == 70 else BLACK)
+    fill(img, 1, 78, 71, 79, DARK)
+    fill(img, 0, 79, 72, 80, BLACK)
+
+
+def swatch_tiles(img):
+    """Colour swatch: the base tile is a sunken well; the mask tile weights the first colour
+    by red (upper left half of the well) and the second by green (lower right half)."""
+    w, h = 51, 37
+    for x0, y0 in ((0, 90), (0, 127)):
+        fill(img, x0, y0, x0 + w, y0 + h, FACE)
+        fill(img, x0, y0, x0 + w - 1, y0 + 1, DARK)
+        fill(img, x0, y0, x0 + 1, y0 + h - 1, DARK)
+        fill(img, x0 + 1, y0 + h - 1, x0 + w, y0 + h, WHITE)
+        fill(img, x0 + w - 1, y0 + 1, x0 + w, y0 + h, WHITE)
+        fill(img, x0 + 1, y0 + 1, x0 + w - 1, y0 + 2, BLACK)
+        fill(img, x0 + 1, y0 + 1, x0 + 2, y0 + h - 1, BLACK)
+        fill(img, x0 + 2, y0 + 2, x0 + w - 1, y0 + h - 1, BLACK)
+    x0, y0 = 51, 90
+    fill(img, x0, y0, x0 + w, y0 + h, BLACK)
+    for y in range(2, h - 1):
+        for x in range(2, w - 1):
+            first = x * (h - 3) + y * (w - 3) < (w - 3) * (h - 3) + (w - 3)
+            img[y0 + y][x0 + x] = (255, 0, 0) if first else (0, 255, 0)
+
+
 def control_bitmap():
     size = 256
     img = [[(60, 60, 60)] * size for _ in range(size)]
+    # Scroll-bar arrows on the face grey: up and down 5 x 3, left and right 3 x 5.
+    fill(img, 0, 0, 5, 6, FACE)
+    glyph(img, 0, 0, ["..#..", ".###.", "#####"])
+    glyph(img, 0, 3, ["#####", ".###.", "..#.."])
+    fill(img, 8, 0, 14, 5, FACE)
+    glyph(img, 8, 0, ["..#", ".##", "###", ".##", "..#"])
+    glyph(img, 11, 0, ["#..", "##.", "###", "##.", "#.."])
+    # Thumb grip: a small raised stud on the thumb grey.
+    fill(img, 0, 8, 3, 11, (200, 200, 200))
+    glyph(img, 0, 8, ["##.", "#..", "..."], WHITE)
+    glyph(img, 0, 8, ["...", "..#", ".##"], DARK)
+    # Radio buttons: chosen at x 32, not chosen at x 16.
+    radio(img, 16, 0, False)
+    radio(img, 32, 0, True)
+    # Menu button arrow, 14 x 7 on the face grey.
+    fill(img, 0, 16, 14, 23, FACE)
+    glyph(img, 0, 17, ["...########...", "....######....", ".....####.....", "......##......"])
+    tab_row(img)
+    page_frame(img)
+    # Sub-menu arrow, 10 x 10, on the menu grey.
+    fill(img, 0, 80, 10, 90, (204, 204, 204))
+    glyph(img, 3, 81, ["#...", "##..", "###.", "####", "####", "###.", "##..", "#..."])
+    swatch_tiles(img)
     # Panel corner: a soft light falling from the top-left, fading into the panel grey before
     # the tile's right and bottom edges so the fill beside and below it joins without a seam.
     for y in range(32):

@@ -6,6 +6,7 @@
 
 #include "buildtools/rescomp/ResPict.h"
 #include "buildtools/rescomp/ResStrn.h"
+#include "buildtools/rescomp/ResWind.h"
 
 namespace fs = std::filesystem;
 
@@ -20,6 +21,7 @@ struct Format {
 };
 
 Bytes CompileStrnFile(const std::string& path) { return CompileStrn(ReadWholeFile(path)); }
+Bytes CompileWindFile(const std::string& path) { return CompileWind(ReadWholeFile(path)); }
 
 Bytes CompilePictFile(const std::string& path) {
     const std::string data = ReadWholeFile(path);
@@ -34,6 +36,7 @@ std::string DecompilePictBytes(const Bytes& bytes) {
 const Format kFormats[] = {
     {"STRN", ".txt", CompileStrnFile, DecompileStrn},
     {"PICT", ".png", CompilePictFile, DecompilePictBytes},
+    {"WIND", ".txt", CompileWindFile, DecompileWind},
 };
 
 const Format& FindFormat(const std::string& type) {

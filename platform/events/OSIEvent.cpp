@@ -8,6 +8,7 @@
 #include "platform/events/OSIClock.h"
 #include "platform/events/OSIToolTip.h"
 #include "platform/events/OSIThread.h"
+#include "platform/windows/OSIControlLayer.h"
 #include "platform/windows/OSIWindow.h"
 
 OSIEvent gOSIEvent;
@@ -29,6 +30,21 @@ std::deque<KeptEvent> gKept;
 
 bool ForMainLoop(int16_t what) {
     return what == kOSIQuitEvent || what == kOSIOpenDocument || what == kOSIMenuCommand;
+}
+
+// The control's Track inside the window's drawing; event 9 to the window when it changed.
+// False when the control stops tracking.
+bool TrackControl(OSIWindow* w, OSIControl* c, OSIEvent& e) {
+    const OSIControlLayer& layer = OSIGetControlLayer();
+    bool keep = false, changed = false;
+    if (layer.track) layer.track(c, e, &keep, &changed);
+    if (changed) {
+        e.what = kOSIControlChanged;
+        e.message = layer.id ? layer.id(c) : 0;
+        e.control = c;
+        w->ControlChanged(e);
+    }
+    return keep;
 }
 
 } // namespace
@@ -119,8 +135,17 @@ bool OSIEvent::TrackMouse() {
         what = kOSIMouseUp;
         trackedWindow = nullptr;
     }
-    // Controls track themselves once the control chain exists; windows get the raw gesture.
-    w->MouseEvent(*this);
+    if (OSIControl* c = trackedControl) {
+        // The release ends the gesture whatever the control answers.
+        if (!trackedWindow) trackedControl = nullptr;
+        control = c;
+        if (!TrackControl(w, c, *this)) {
+            trackedWindow = nullptr;
+            trackedControl = nullptr;
+        }
+    } else {
+        w->MouseEvent(*this);
+    }
     w->EndDraw();
     what = kOSINullEvent;
     return true;
@@ -195,13 +220,42 @@ void OSIHandleContentClick(OSIEvent& e) {
     w->GlobalToLocal(e.where);
     w->Select();
     w->BeginDraw();
-    // Clicks on controls are routed to them once the control chain exists.
-    e.what = kOSIMouseDown;
-    e.trackedWindow = w;
-    e.trackedControl = nullptr;
-    w->MouseEvent(e);
+    if (OSIControl* c = w->FindControlAt(e.where)) {
+        const OSIControlLayer& layer = OSIGetControlLayer();
+        e.what = kOSIControlPressed;
+        e.message = layer.id ? layer.id(c) : 0;
+        e.control = c;
+        w->ControlPressed(e);
+        e.what = kOSIMouseDown;
+        e.trackedWindow = nullptr;
+        e.trackedControl = nullptr;
+        // The window may have lost the control in its own handler of the press.
+        if (w->FindControlAt(e.where) == c && TrackControl(w, c, e)) {
+            e.trackedWindow = w;
+            e.trackedControl = c;
+        }
+    } else {
+        e.what = kOSIMouseDown;
+        e.trackedWindow = w;
+        e.trackedControl = nullptr;
+        w->MouseEvent(e);
+    }
     w->EndDraw();
     e.where = kept;
+    e.what = kOSINullEvent;
+}
+
+void OSINotifyControlChanged(OSIWindow* window, OSIControl* control) {
+    if (!window || !control) return;
+    OSIEvent& e = gOSIEvent;
+    e.SetNull();
+    e.what = kOSIControlChanged;
+    e.message = OSIGetControlLayer().id ? OSIGetControlLayer().id(control) : 0;
+    e.window = window;
+    e.control = control;
+    window->BeginDraw();
+    window->ControlChanged(e);
+    window->EndDraw();
     e.what = kOSINullEvent;
 }
 

@@ -77,6 +77,9 @@ public:
 extern OSIEvent gOSIEvent;
 
 void OSIHandleContentClick(OSIEvent& event);
+// Tells the window that the control's value changed (event 9, message = the control's id), in
+// a drawing bracket; nothing when either is null.
+void OSINotifyControlChanged(OSIWindow* window, OSIControl* control);
 void OSIUpdateWindow(OSIWindow* window);
 int16_t OSIGetModifiers();
 bool OSIIsMouseButtonDown();

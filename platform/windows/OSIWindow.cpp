@@ -5,17 +5,22 @@
 
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
+#include "platform/app/OSIMain.h"
 #include "platform/events/OSIWindowProc.h"
+#include "platform/windows/OSIControlLayer.h"
 #include "platform/windows/OSIWindowLists.h"
 
 OSIWindow::OSIWindow(uint16_t templateId, uint32_t flags) {
     OSIWindowLists::Link(this);
     flags_ = flags;
-    // Window templates are read by the controls layer; until it exists only plain windows
-    // can be built.
+    const OSIControlLayer& layer = OSIGetControlLayer();
+    OSIWindowHeader header;
     if (templateId != 0) {
-        Unbuild();
-        throw 0;
+        if (!layer.loadHeader || layer.loadHeader(templateId, header) != kOSINoErr) {
+            Unbuild();
+            throw 0;
+        }
+        flags_ = header.flags;
     }
     flags_ &= ~(kClosePressed | kZOrderAllowed | kConstructed | kRunTimeMark);
     HostWindow* parent = nullptr;
@@ -41,6 +46,21 @@ OSIWindow::OSIWindow(uint16_t templateId, uint32_t flags) {
     flags_ |= kZOrderAllowed;
     HostSetWindowPos(handle_, kHostTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     flags_ &= ~kZOrderAllowed;
+    if (templateId != 0) {
+        SetSizeLimits(header.minSize, header.maxSize);
+        SetSize(header.size);
+        MoveTo(header.position);
+        SetTitle(header.title);
+        bool built = false;
+        BeginDraw();
+        if (layer.buildControls) built = layer.buildControls(this, templateId, &controls_);
+        EndDraw();
+        if (!built) {
+            Unbuild();
+            throw 0;
+        }
+        if (controls_) AdvanceFocus();
+    }
     flags_ |= kConstructed;
     if (flags_ & kShowWhenBuilt) Show(true);
 }
@@ -48,6 +68,7 @@ OSIWindow::OSIWindow(uint16_t templateId, uint32_t flags) {
 // Undoes a partly built window before the constructor throws.
 void OSIWindow::Unbuild() {
     OSIWindowLists::UnlinkAll(this);
+    DeleteControls();
     if (handle_) {
         if (OSIWindowLists::DeskHandle() == handle_) OSIWindowLists::SetDeskHandle(nullptr);
         HostDestroyWindow(handle_);
@@ -75,9 +96,7 @@ OSIWindow::~OSIWindow() {
     }
     InvalDeskBehind();
     UnlinkFromList();
-    // The control chain belongs to the controls layer; no window owns controls yet.
-    controls_ = nullptr;
-    focusedControl_ = nullptr;
+    DeleteControls();
     if (handle_) {
         if (OSIWindowLists::DeskHandle() == handle_) OSIWindowLists::SetDeskHandle(nullptr);
         HostDestroyWindow(handle_);
@@ -87,25 +106,63 @@ OSIWindow::~OSIWindow() {
     OSIWindowLists::UnlinkAll(this);
 }
 
-void OSIWindow::Activate(bool) {
+void OSIWindow::DeleteControls() {
+    OSIControl* head = controls_;
+    controls_ = nullptr;
+    if (head && OSIGetControlLayer().deleteChain) OSIGetControlLayer().deleteChain(head);
+    focusedControl_ = nullptr;
+}
+
+void OSIWindow::Activate(bool active) {
+    if (focusedControl_ && OSIGetControlLayer().activate) {
+        BeginDraw();
+        OSIGetControlLayer().activate(focusedControl_, active);
+        EndDraw();
+        return;
+    }
     if (!handle_) return;
     // Without a focused control the window itself takes the keyboard focus.
     HostSetFocus(handle_);
 }
 
-void OSIWindow::Idle(OSIEvent&) {}
+void OSIWindow::Idle(OSIEvent&) {
+    if (focusedControl_ && OSIGetControlLayer().idle) OSIGetControlLayer().idle(focusedControl_);
+}
 
-bool OSIWindow::EnterKey(OSIEvent&) {
-    return false;
-} // no default button without controls
+bool OSIWindow::EnterKey(OSIEvent& event) {
+    const OSIControlLayer& layer = OSIGetControlLayer();
+    if (!layer.next || !layer.kind || !layer.track) return false;
+    OSIControl* button = controls_;
+    while (button && layer.kind(button) != "DBUT"_4cc)
+        button = layer.next(button);
+    if (!button) return false;
+    // A click on the default button: press, a short pause, release, and the change reported
+    // whatever the button answered.
+    const OSIRect r = layer.rect(button);
+    event.where.Set(r.left, r.top);
+    bool keep = false, changed = false;
+    BeginDraw();
+    event.what = kOSIMouseDown;
+    layer.track(button, event, &keep, &changed);
+    OSIDelay(14);
+    event.what = kOSIMouseUp;
+    layer.track(button, event, &keep, &changed);
+    EndDraw();
+    event.what = kOSINullEvent;
+    OSINotifyControlChanged(this, button);
+    return true;
+}
 
 bool OSIWindow::TabKey(OSIEvent&) {
     AdvanceFocus();
     return true;
 }
 
-bool OSIWindow::ControlKey(OSIEvent&) {
-    return focusedControl_ != nullptr;
+bool OSIWindow::ControlKey(OSIEvent& event) {
+    if (!focusedControl_ || !OSIGetControlLayer().key) return false;
+    OSIControl* control = focusedControl_;
+    if (OSIGetControlLayer().key(control, event)) OSINotifyControlChanged(this, control);
+    return true;
 }
 
 void OSIWindow::CloseRequest(OSIEvent&) {
@@ -118,10 +175,39 @@ void OSIWindow::GetToolTip(OSIEvent&, OSIString& text) {
 
 void OSIWindow::Draw(OSIEvent&) {
     EraseContent();
+    DrawControls();
+}
+
+void OSIWindow::DrawControls() {
+    const OSIControlLayer& layer = OSIGetControlLayer();
+    if (!layer.draw || !layer.next) return;
+    for (OSIControl* c = controls_; c; c = layer.next(c))
+        layer.draw(c);
+}
+
+OSIControl* OSIWindow::GetControl(int32_t id) const {
+    if (!controls_ || !OSIGetControlLayer().findById) return nullptr;
+    return OSIGetControlLayer().findById(controls_, id);
+}
+
+OSIControl* OSIWindow::FindControlAt(OSIPoint point) const {
+    if (!controls_ || !OSIGetControlLayer().findAt) return nullptr;
+    return OSIGetControlLayer().findAt(controls_, point);
 }
 
 void OSIWindow::AdvanceFocus() {
-    // Focus moves among controls; a window without a control chain keeps its focus.
+    // The control after the focused one, else the first that can take the focus; the one
+    // found is activated even when it already had the focus.
+    const OSIControlLayer& layer = OSIGetControlLayer();
+    if (!controls_ || !layer.nextFocusable) return;
+    OSIControl* found = layer.nextFocusable(controls_, focusedControl_);
+    if (!found) found = layer.nextFocusable(controls_, nullptr);
+    if (!found) return;
+    BeginDraw();
+    if (focusedControl_ && layer.activate) layer.activate(focusedControl_, false);
+    focusedControl_ = found;
+    if (layer.activate) layer.activate(found, true);
+    EndDraw();
 }
 
 void OSIWindow::AddChild(OSIWindow* child) {
@@ -163,6 +249,7 @@ void OSIWindow::Show(bool show) {
     HostShowWindow(handle_, show ? SW_SHOWNORMAL : SW_HIDE);
     if (show) InvalDeskBehind();
     UpdateActivation(front);
+    if (controls_ && OSIGetControlLayer().show) OSIGetControlLayer().show(controls_, show);
     for (OSIWindow* c = firstChild_; c; c = c->nextSibling_)
         c->Show(show);
 }

@@ -34,8 +34,9 @@ public:
 
     static constexpr const char* kClassName = "QuelvarisProWindow";
 
-    // Template id 0 builds a plain window from the flags; template-built windows come with
-    // the window templates. Throws 0 when the window cannot be built.
+    // Template id 0 builds a plain window from the flags; any other id builds the window and
+    // its controls from that window template, whose flags replace the given ones. Throws 0
+    // when the window cannot be built (a missing or damaged template included).
     OSIWindow(uint16_t templateId, uint32_t flags);
     virtual ~OSIWindow();
     OSIWindow(const OSIWindow&) = delete;
@@ -85,6 +86,11 @@ public:
     HostWindow* GetHandle() const { return handle_; }
     OSIControl* GetControls() const { return controls_; }
     OSIControl* GetFocusedControl() const { return focusedControl_; }
+    void SetFocusedControl(OSIControl* control) { focusedControl_ = control; }
+    OSIControl* GetControl(int32_t id) const;
+    OSIControl* FindControlAt(OSIPoint point) const;
+    // Draw of every control of the chain, in chain order; drawing must be open.
+    void DrawControls();
     OSIPoint GetMinSize() const { return minSize_; }
     OSIPoint GetMaxSize() const { return maxSize_; }
     void SetSizeLimits(OSIPoint minSize, OSIPoint maxSize) {
@@ -173,6 +179,7 @@ public:
 
 private:
     void Unbuild();
+    void DeleteControls();
     void DrawInContentDC();
     void DrawCloseBoxNow();
 

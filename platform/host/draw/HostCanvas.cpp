@@ -75,6 +75,7 @@ uint32_t HostCanvas::GetPixel(int x, int y) const {
 
 void HostCanvas::FillRect(const OSIRect& r, uint32_t rgb) {
     const Box b = Clipped(ToSurface(r));
+    if (b.l >= b.r) return; // a rectangle turned inside out is empty
     for (int y = b.t; y < b.b; ++y)
         std::fill(surface_.Row(y) + b.l, surface_.Row(y) + b.r, rgb & 0xFFFFFF);
 }
