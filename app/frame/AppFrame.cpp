@@ -2,9 +2,12 @@
 
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
+#include "geometry/mesh/Mesh.h"
 #include "materials/shader/Shader.h"
 #include "scene/camera/Camera.h"
+#include "scene/document/Project.h"
 #include "scene/light/Light.h"
+#include "scene/world/World.h"
 
 OSIErr AppFrame::LoadErrorStrings() { return ::LoadErrorStrings(); }
 
@@ -16,8 +19,12 @@ OSIWindow* AppFrame::CreateDesk() {
 }
 
 OSIErr AppFrame::StartSubsystems() {
+    // The object types documents are made of.
+    Project::RegisterType();
+    World::RegisterType();
     Camera::RegisterTypes();
     Light::RegisterTypes();
+    Mesh::RegisterType();
     Shader::RegisterType();
     return kOSINoErr;
 }
