@@ -133,6 +133,9 @@ void HostFillRect(HostDC* dc, const HostRect& rect, uint32_t rgb); // DC coordin
 bool HostGetMessage(HostMsg* msg);
 bool HostPeekMessage(HostMsg* msg, bool remove);
 intptr_t HostDispatchMessage(const HostMsg& msg);
+// Removes every queued message from first to last (inclusive) and discards it; pending input
+// is taken from the back end first, and what it gives outside the range stays queued in order.
+void HostRemoveMessages(uint32_t first, uint32_t last);
 intptr_t HostSendMessage(HostWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 intptr_t HostDefWindowProc(HostWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Any thread. False when the window is gone or the queue holds kHostQueueLimit messages.

@@ -2,6 +2,7 @@
 // idle wake, default message handling.
 #include <algorithm>
 #include <chrono>
+#include <deque>
 
 #include "platform/host/HostCoreImpl.h"
 
@@ -74,6 +75,25 @@ bool HostPeekMessage(HostMsg* msg, bool remove) {
             return true;
         }
     return false;
+}
+
+void HostRemoveMessages(uint32_t first, uint32_t last) {
+    if (!gCore) return;
+    Core& c = *gCore;
+    const auto inRange = [&](const HostMsg& m) { return m.message >= first && m.message <= last; };
+    c.backend->Pump();
+    // Input becomes messages now, so that the range decides what goes; the rest joins the
+    // posted queue behind what is already there, keeping its order.
+    std::deque<HostMsg> kept;
+    while (!c.input.empty()) {
+        const InputEvent ev = c.input.front();
+        c.input.pop_front();
+        HostMsg m;
+        if (TranslateInput(ev, &m) && !inRange(m)) kept.push_back(m);
+    }
+    std::lock_guard<std::mutex> lock(c.queueMutex);
+    c.posted.erase(std::remove_if(c.posted.begin(), c.posted.end(), inRange), c.posted.end());
+    c.posted.insert(c.posted.end(), kept.begin(), kept.end());
 }
 
 intptr_t HostDispatchMessage(const HostMsg& msg) {

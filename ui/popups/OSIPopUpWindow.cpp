@@ -1,0 +1,81 @@
+// The modal tracking loop of the pop-ups.
+#include "ui/popups/OSIPopUpWindow.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/events/OSIClock.h"
+#include "platform/events/OSIEvent.h"
+#include "platform/events/OSIThread.h"
+#include "platform/host/Host.h"
+
+namespace {
+
+// Resumes the threads however tracking ends, a throwing pop-up included.
+struct SuspendedThreads {
+    SuspendedThreads() { OSISuspendAllThreads(); }
+    ~SuspendedThreads() { OSIResumeAllThreads(); }
+    SuspendedThreads(const SuspendedThreads&) = delete;
+    SuspendedThreads& operator=(const SuspendedThreads&) = delete;
+};
+
+// Every pass waits, even while unread input keeps the host from blocking.
+void WaitBetweenPolls() {
+    const auto start = std::chrono::steady_clock::now();
+    HostWaitInput(kOSIPollWaitMs);
+    const auto rest = std::chrono::milliseconds(kOSIPollWaitMs) -
+                      (std::chrono::steady_clock::now() - start);
+    if (rest.count() > 0) std::this_thread::sleep_for(rest);
+}
+
+} // namespace
+
+OSIPopUpWindow::OSIPopUpWindow() : OSIWindow(0, kPopUpFlags) {}
+
+OSIPopUpWindow::~OSIPopUpWindow() = default;
+
+void OSIPopUpWindow::SendEvent(int16_t code) {
+    OSIEvent event;
+    event.SetNull();
+    event.what = code;
+    event.where = mouse_;
+    GlobalToLocal(event.where);
+    BeginDraw();
+    MouseEvent(event);
+    EndDraw();
+}
+
+void OSIPopUpWindow::PollStep() {
+    WaitBetweenPolls();
+    mouse_ = OSIGetMouse();
+    SendEvent(mouse_ != previousMouse_ ? kOSIMouseDragged : kOSIMouseHeld);
+    previousMouse_ = mouse_;
+}
+
+void OSIPopUpWindow::FlushInput() {
+    HostRemoveMessages(WM_MOUSEMOVE, WM_MOUSEMOVE + 9);
+    HostRemoveMessages(WM_KEYDOWN, WM_KEYDOWN + 8);
+}
+
+int32_t OSIPopUpWindow::Track() {
+    SuspendedThreads suspended;
+    startTime_ = OSIGetSeconds();
+    mouse_ = OSIGetMouse();
+    previousMouse_ = mouse_;
+    SendEvent(kOSIMouseDown);
+    while (OSIIsMouseButtonDown())
+        PollStep();
+    FlushInput();
+    if (GetChoice() == -1 && OSIGetSeconds() - startTime_ < kClickSeconds) {
+        // The press only opened the pop-up: follow the mouse until the next click ends.
+        while (!OSIIsMouseButtonDown())
+            PollStep();
+        FlushInput();
+        while (OSIIsMouseButtonDown())
+            PollStep();
+        FlushInput();
+    }
+    mouse_ = OSIGetMouse();
+    SendEvent(kOSIMouseUp);
+    return GetChoice();
+}
