@@ -1,0 +1,324 @@
+// The hierarchical pop-up menu: the chain of open menus, sub-menus opened and closed by the
+// pointer, and the numbers that stand for sub-lists in the 32-bit item values.
+#include "ui/popups/OSIPopUpHMenu.h"
+
+#include <algorithm>
+#include <map>
+#include <new>
+
+#include "platform/app/OSIMain.h"
+#include "platform/events/OSIEvent.h"
+#include "platform/host/Host.h"
+#include "platform/types/OSIColor.h"
+#include "platform/types/OSIStringList.h"
+#include "platform/windows/OSIScreen.h"
+#include "platform/windows/OSISharedPictures.h"
+
+int32_t OSIPopUpHMenu::sChosen = -1;
+const OSIStringList* OSIPopUpHMenu::sChosenList = nullptr;
+OSIPopUpHMenu* OSIPopUpHMenu::sRoot = nullptr;
+OSIPopUpHMenu* OSIPopUpHMenu::sInnermost = nullptr;
+
+namespace {
+
+enum { kSeparator = 0, kMarked = 2 };
+constexpr int32_t kItemHeight = 14;
+constexpr int32_t kSeparatorHeight = 8;
+
+struct SubLists {
+    std::map<int32_t, const OSIStringList*> byId;
+    int32_t next = 1;
+};
+SubLists& Table() {
+    static SubLists t;
+    return t;
+}
+
+void SetGrey(OSIWindow* w, int32_t grey) {
+    OSIColor c;
+    c.SetNamed(grey);
+    w->SetForeColor(c);
+}
+
+OSIRect R(int l, int t, int r, int b) {
+    OSIRect rect;
+    rect.Set(l, t, r, b);
+    return rect;
+}
+
+} // namespace
+
+int32_t OSIPopUpHMenu::SubListId(const OSIStringList* list) {
+    if (!list) return 0;
+    SubLists& t = Table();
+    for (const auto& [id, l] : t.byId)
+        if (l == list) return id;
+    const int32_t id = t.next++;
+    t.byId[id] = list;
+    return id;
+}
+
+const OSIStringList* OSIPopUpHMenu::SubList(int32_t id) {
+    const auto it = Table().byId.find(id);
+    return it == Table().byId.end() ? nullptr : it->second;
+}
+
+void OSIPopUpHMenu::ForgetSubList(const OSIStringList* list) {
+    auto& byId = Table().byId;
+    for (auto it = byId.begin(); it != byId.end();)
+        it = it->second == list ? byId.erase(it) : std::next(it);
+}
+
+int32_t OSIPopUpHMenu::Run(OSIPoint point, const OSIStringList* list,
+                           const OSIStringList** chosen) {
+    sChosen = -1;
+    sChosenList = nullptr;
+    sInnermost = nullptr;
+    sRoot = Create(point, list, nullptr);
+    if (sRoot) {
+        sRoot->Track();
+        delete sRoot;
+        sRoot = nullptr;
+        sInnermost = nullptr;
+    }
+    if (chosen) *chosen = sChosenList;
+    return sChosen;
+}
+
+OSIPopUpHMenu* OSIPopUpHMenu::Create(OSIPoint point, const OSIStringList* list,
+                                     const OSIRect* anchor) {
+    try {
+        return new OSIPopUpHMenu(point, list, anchor);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+OSIPopUpHMenu::OSIPopUpHMenu(OSIPoint point, const OSIStringList* list, const OSIRect* anchor)
+    : list_(list) {
+    if (!list_) throw 0;
+    if (anchor) anchor_ = *anchor;
+    itemCount_ = list_->Count();
+    if (itemCount_ < 1) throw 0;
+    Layout(point);
+    Show(true);
+    OSIUpdateWindow(this);
+    sInnermost = this;
+}
+
+OSIPopUpHMenu::~OSIPopUpHMenu() {
+    CloseSubMenu();
+}
+
+void OSIPopUpHMenu::Layout(OSIPoint point) {
+    BeginDraw();
+    markWidth_ = labelWidth_ = suffixWidth_ = arrowWidth_ = rowsHeight_ = 0;
+    for (int32_t i = 0; i < itemCount_; ++i) {
+        OSIString label, suffix;
+        int state = 0;
+        list_->GetMenuItem(i, &label, &suffix, &state);
+        if (state == kSeparator) {
+            rowsHeight_ += kSeparatorHeight;
+            continue;
+        }
+        rowsHeight_ += kItemHeight;
+        if (state == kMarked) markWidth_ = 16;
+        labelWidth_ = std::max(labelWidth_, StringWidth(label, 0));
+        suffixWidth_ = std::max(suffixWidth_, StringWidth(suffix, 0));
+        if (list_->GetItemValue(i) != 0) arrowWidth_ = 16;
+    }
+    if (markWidth_ < 16) markWidth_ = 12;
+    labelWidth_ += 12;
+    if (suffixWidth_ > 0) suffixWidth_ += 12;
+    EndDraw();
+    OSIPoint size;
+    size.Set(markWidth_ + labelWidth_ + suffixWidth_ + arrowWidth_, rowsHeight_ + 4);
+    SetSize(size);
+    const OSIPoint screen = OSIGetScreenSize();
+    if (point.v + size.v > screen.v - 24) point.v = int16_t(screen.v - 24 - size.v);
+    MoveTo(point);
+}
+
+void OSIPopUpHMenu::Draw(OSIEvent&) {
+    const OSIPoint size = GetSize();
+    const int w = size.h, h = size.v;
+    ClipRect(nullptr);
+    SetGrey(this, 2);
+    PaintRect(R(1, 1, w - 1, h - 1));
+    SetGrey(this, 5);
+    DrawLine(0, 0, int16_t(w - 1), 0);
+    DrawLine(0, 0, 0, int16_t(h - 1));
+    SetGrey(this, 1);
+    DrawLine(0, int16_t(h - 1), int16_t(w - 1), int16_t(h - 1));
+    DrawLine(int16_t(w - 1), 0, int16_t(w - 1), int16_t(h - 1));
+    const OSIRect area = R(2, 2, w - 2, h - 2);
+    ClipRect(&area);
+    constexpr int L = 1;
+    int32_t t = 2;
+    for (int32_t i = 0; i < itemCount_; ++i) {
+        OSIString label, suffix;
+        int state = 0;
+        list_->GetMenuItem(i, &label, &suffix, &state);
+        if (state == kSeparator) {
+            SetGrey(this, 3);
+            DrawLine(5, int16_t(t + 4), int16_t(w - 5), int16_t(t + 4));
+            SetGrey(this, 0);
+            DrawLine(4, int16_t(t + 3), int16_t(w - 6), int16_t(t + 3));
+            t += kSeparatorHeight;
+            continue;
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            const int d = pass == 0 ? 1 : 0;
+            SetGrey(this, pass == 0 ? 3 : 0);
+            if (state == kMarked) PaintOval(R(L + 5 + d, t + 4 + d, L + 10 + d, t + 9 + d));
+            DrawString(int16_t(L + markWidth_ + d), int16_t(t + 1 + d), label, 0);
+            DrawString(int16_t(L + markWidth_ + labelWidth_ + d), int16_t(t + 1 + d), suffix, 0);
+        }
+        if (list_->GetItemValue(i) != 0) {
+            const int x = L + markWidth_ + labelWidth_ + suffixWidth_;
+            DrawImage(OSIGetControlBitmap(), R(0, 80, 10, 90), R(x + 3, t + 2, x + 13, t + 12));
+        }
+        t += kItemHeight;
+    }
+    InvertItem(highlighted_);
+}
+
+int32_t OSIPopUpHMenu::FindItem(OSIPoint point) {
+    const OSIPoint size = GetSize();
+    if (!point.InRect(R(0, 2, size.h, size.v - 2))) return -1;
+    int32_t t = 2, n = 0;
+    for (int32_t i = 0; i < itemCount_; ++i) {
+        OSIString label, suffix;
+        int state = 0;
+        list_->GetMenuItem(i, &label, &suffix, &state);
+        if (state == kSeparator) {
+            t += kSeparatorHeight;
+            continue;
+        }
+        if (point.InRect(R(1, t, size.h - 1, t + kItemHeight))) return n;
+        t += kItemHeight;
+        ++n;
+    }
+    return -1;
+}
+
+void OSIPopUpHMenu::InvertItem(int32_t choice) {
+    if (choice < 0) return;
+    const OSIPoint size = GetSize();
+    const OSIRect area = R(2, 2, size.h - 2, size.v - 2);
+    ClipRect(&area);
+    int32_t t = 2, n = 0;
+    for (int32_t i = 0; i < itemCount_; ++i) {
+        OSIString label, suffix;
+        int state = 0;
+        list_->GetMenuItem(i, &label, &suffix, &state);
+        if (state == kSeparator) {
+            t += kSeparatorHeight;
+            continue;
+        }
+        if (n == choice) {
+            InvertRect(R(2, t, size.h - 2, t + kItemHeight));
+            return;
+        }
+        t += kItemHeight;
+        ++n;
+    }
+}
+
+int32_t OSIPopUpHMenu::GetChoice() {
+    const OSIPopUpHMenu* m = sInnermost;
+    return m && m->highlighted_ >= 0 && m->highlighted_ < m->itemCount_ ? 0 : -1;
+}
+
+OSIPopUpHMenu* OSIPopUpHMenu::FindMenuAt(OSIPoint global) {
+    if (subMenu_)
+        if (OSIPopUpHMenu* m = subMenu_->FindMenuAt(global)) return m;
+    if (global.InRect(anchor_) || global.InRect(GetFrameRect())) return this;
+    return nullptr;
+}
+
+const OSIStringList* OSIPopUpHMenu::SubListOf() const {
+    return subMenu_ ? subMenu_->list_ : nullptr;
+}
+
+void OSIPopUpHMenu::OpenSubMenu() {
+    if (highlighted_ < 0) return;
+    const OSIPoint size = GetSize();
+    int32_t t = 2, n = 0;
+    for (int32_t i = 0; i < itemCount_; ++i) {
+        OSIString label, suffix;
+        int state = 0;
+        list_->GetMenuItem(i, &label, &suffix, &state);
+        if (state == kSeparator) {
+            t += kSeparatorHeight;
+            continue;
+        }
+        if (n++ != highlighted_) {
+            t += kItemHeight;
+            continue;
+        }
+        const int32_t value = list_->GetItemValue(i);
+        if (value == 0) return;
+        OSIPoint at;
+        at.Set(size.h - 5, t);
+        LocalToGlobal(at);
+        OSIPoint topLeft, bottomRight;
+        topLeft.Set(1, t);
+        bottomRight.Set(size.h - 1, t + kItemHeight);
+        LocalToGlobal(topLeft);
+        LocalToGlobal(bottomRight);
+        const OSIRect anchor = R(topLeft.h, topLeft.v, bottomRight.h, bottomRight.v);
+        // An unknown number, or an empty sub-list, opens nothing.
+        subMenu_ = Create(at, SubList(value), &anchor);
+        if (subMenu_ && sRoot) sRoot->SendEvent(kOSIMouseDown);
+        return;
+    }
+}
+
+void OSIPopUpHMenu::CloseSubMenu() {
+    if (!subMenu_) return;
+    if (sInnermost == subMenu_ || !sInnermost) sInnermost = this;
+    // The innermost may lie deeper still; it falls back to this menu with the chain.
+    for (OSIPopUpHMenu* m = subMenu_; m; m = m->subMenu_)
+        if (sInnermost == m) sInnermost = this;
+    delete subMenu_;
+    subMenu_ = nullptr;
+}
+
+void OSIPopUpHMenu::MouseEvent(OSIEvent& event) {
+    if (event.what == kOSIMouseDown || event.what == kOSIMouseDragged) {
+        OSIPoint global = event.where;
+        LocalToGlobal(global);
+        OSIPopUpHMenu* target = sInnermost;
+        if (event.what == kOSIMouseDragged)
+            if (OSIPopUpHMenu* found = FindMenuAt(global)) target = found;
+        if (!target) return;
+        const OSIStringList* before = target->SubListOf();
+        target->CloseSubMenu();
+        target->BeginDraw();
+        target->InvertItem(target->highlighted_);
+        OSIPoint local = global;
+        target->GlobalToLocal(local);
+        target->highlighted_ = target->FindItem(local);
+        target->InvertItem(target->highlighted_);
+        target->EndDraw();
+        target->OpenSubMenu();
+        if (target->SubListOf() != before) OSIUpdateWindow(nullptr);
+    } else if (event.what == kOSIMouseUp) {
+        OSIPopUpHMenu* m = sInnermost;
+        if (m && m->highlighted_ >= 0 && m->highlighted_ < m->itemCount_) {
+            for (int i = 0; i < 4; ++i) {
+                m->BeginDraw();
+                m->InvertItem(m->highlighted_);
+                m->EndDraw();
+                HostScreen(); // each step of the blink reaches the screen before the pause
+                OSIDelay(4);
+            }
+            sChosen = m->highlighted_;
+            sChosenList = m->list_;
+        } else {
+            sChosen = -1;
+            sChosenList = nullptr;
+        }
+    }
+}
