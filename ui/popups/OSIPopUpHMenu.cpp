@@ -13,6 +13,7 @@
 #include "platform/types/OSIStringList.h"
 #include "platform/windows/OSIScreen.h"
 #include "platform/windows/OSISharedPictures.h"
+#include "ui/popups/OSIMenuRows.h"
 
 int32_t OSIPopUpHMenu::sChosen = -1;
 const OSIStringList* OSIPopUpHMenu::sChosenList = nullptr;
@@ -21,9 +22,7 @@ OSIPopUpHMenu* OSIPopUpHMenu::sInnermost = nullptr;
 
 namespace {
 
-enum { kSeparator = 0, kMarked = 2 };
-constexpr int32_t kItemHeight = 14;
-constexpr int32_t kSeparatorHeight = 8;
+constexpr int32_t kItemHeight = kOSIMenuItemHeight;
 
 struct SubLists {
     std::map<int32_t, const OSIStringList*> byId;
@@ -32,12 +31,6 @@ struct SubLists {
 SubLists& Table() {
     static SubLists t;
     return t;
-}
-
-void SetGrey(OSIWindow* w, int32_t grey) {
-    OSIColor c;
-    c.SetNamed(grey);
-    w->SetForeColor(c);
 }
 
 OSIRect R(int l, int t, int r, int b) {
@@ -112,24 +105,16 @@ OSIPopUpHMenu::~OSIPopUpHMenu() {
 
 void OSIPopUpHMenu::Layout(OSIPoint point) {
     BeginDraw();
-    markWidth_ = labelWidth_ = suffixWidth_ = arrowWidth_ = rowsHeight_ = 0;
-    for (int32_t i = 0; i < itemCount_; ++i) {
-        OSIString label, suffix;
-        int state = 0;
-        list_->GetMenuItem(i, &label, &suffix, &state);
-        if (state == kSeparator) {
-            rowsHeight_ += kSeparatorHeight;
-            continue;
-        }
-        rowsHeight_ += kItemHeight;
-        if (state == kMarked) markWidth_ = 16;
-        labelWidth_ = std::max(labelWidth_, StringWidth(label, 0));
-        suffixWidth_ = std::max(suffixWidth_, StringWidth(suffix, 0));
-        if (list_->GetItemValue(i) != 0) arrowWidth_ = 16;
-    }
-    if (markWidth_ < 16) markWidth_ = 12;
-    labelWidth_ += 12;
-    if (suffixWidth_ > 0) suffixWidth_ += 12;
+    const OSIMenuColumns c = OSIMeasureMenu(*this, *list_, itemCount_);
+    markWidth_ = c.mark;
+    labelWidth_ = c.label;
+    suffixWidth_ = c.suffix;
+    rowsHeight_ = c.height;
+    arrowWidth_ = 0;
+    OSIWalkMenuRows(*list_, itemCount_, 0, [&](const OSIMenuRow& row) {
+        if (!row.IsSeparator() && list_->GetItemValue(row.item) != 0) arrowWidth_ = 16;
+        return arrowWidth_ != 0;
+    });
     EndDraw();
     OSIPoint size;
     size.Set(markWidth_ + labelWidth_ + suffixWidth_ + arrowWidth_, rowsHeight_ + 4);
@@ -143,86 +128,34 @@ void OSIPopUpHMenu::Draw(OSIEvent&) {
     const OSIPoint size = GetSize();
     const int w = size.h, h = size.v;
     ClipRect(nullptr);
-    SetGrey(this, 2);
-    PaintRect(R(1, 1, w - 1, h - 1));
-    SetGrey(this, 5);
-    DrawLine(0, 0, int16_t(w - 1), 0);
-    DrawLine(0, 0, 0, int16_t(h - 1));
-    SetGrey(this, 1);
-    DrawLine(0, int16_t(h - 1), int16_t(w - 1), int16_t(h - 1));
-    DrawLine(int16_t(w - 1), 0, int16_t(w - 1), int16_t(h - 1));
+    OSIDrawMenuFrame(*this, w, h);
     const OSIRect area = R(2, 2, w - 2, h - 2);
     ClipRect(&area);
-    constexpr int L = 1;
-    int32_t t = 2;
-    for (int32_t i = 0; i < itemCount_; ++i) {
-        OSIString label, suffix;
-        int state = 0;
-        list_->GetMenuItem(i, &label, &suffix, &state);
-        if (state == kSeparator) {
-            SetGrey(this, 3);
-            DrawLine(5, int16_t(t + 4), int16_t(w - 5), int16_t(t + 4));
-            SetGrey(this, 0);
-            DrawLine(4, int16_t(t + 3), int16_t(w - 6), int16_t(t + 3));
-            t += kSeparatorHeight;
-            continue;
-        }
-        for (int pass = 0; pass < 2; ++pass) {
-            const int d = pass == 0 ? 1 : 0;
-            SetGrey(this, pass == 0 ? 3 : 0);
-            if (state == kMarked) PaintOval(R(L + 5 + d, t + 4 + d, L + 10 + d, t + 9 + d));
-            DrawString(int16_t(L + markWidth_ + d), int16_t(t + 1 + d), label, 0);
-            DrawString(int16_t(L + markWidth_ + labelWidth_ + d), int16_t(t + 1 + d), suffix, 0);
-        }
-        if (list_->GetItemValue(i) != 0) {
-            const int x = L + markWidth_ + labelWidth_ + suffixWidth_;
+    const OSIMenuColumns columns{markWidth_, labelWidth_, suffixWidth_, rowsHeight_};
+    OSIWalkMenuRows(*list_, itemCount_, 2, [&](const OSIMenuRow& row) {
+        OSIDrawMenuRow(*this, row, columns, w);
+        if (!row.IsSeparator() && list_->GetItemValue(row.item) != 0) {
+            const int x = 1 + markWidth_ + labelWidth_ + suffixWidth_, t = row.top;
             DrawImage(OSIGetControlBitmap(), R(0, 80, 10, 90), R(x + 3, t + 2, x + 13, t + 12));
         }
-        t += kItemHeight;
-    }
+        return false;
+    });
     InvertItem(highlighted_);
 }
 
 int32_t OSIPopUpHMenu::FindItem(OSIPoint point) {
     const OSIPoint size = GetSize();
     if (!point.InRect(R(0, 2, size.h, size.v - 2))) return -1;
-    int32_t t = 2, n = 0;
-    for (int32_t i = 0; i < itemCount_; ++i) {
-        OSIString label, suffix;
-        int state = 0;
-        list_->GetMenuItem(i, &label, &suffix, &state);
-        if (state == kSeparator) {
-            t += kSeparatorHeight;
-            continue;
-        }
-        if (point.InRect(R(1, t, size.h - 1, t + kItemHeight))) return n;
-        t += kItemHeight;
-        ++n;
-    }
-    return -1;
+    return OSIMenuChoiceAt(*list_, itemCount_, 2, point, size.h);
 }
 
 void OSIPopUpHMenu::InvertItem(int32_t choice) {
-    if (choice < 0) return;
+    OSIMenuRow row;
+    if (!OSIFindMenuChoice(*list_, itemCount_, 2, choice, &row)) return;
     const OSIPoint size = GetSize();
     const OSIRect area = R(2, 2, size.h - 2, size.v - 2);
     ClipRect(&area);
-    int32_t t = 2, n = 0;
-    for (int32_t i = 0; i < itemCount_; ++i) {
-        OSIString label, suffix;
-        int state = 0;
-        list_->GetMenuItem(i, &label, &suffix, &state);
-        if (state == kSeparator) {
-            t += kSeparatorHeight;
-            continue;
-        }
-        if (n == choice) {
-            InvertRect(R(2, t, size.h - 2, t + kItemHeight));
-            return;
-        }
-        t += kItemHeight;
-        ++n;
-    }
+    InvertRect(R(2, row.top, size.h - 2, row.top + kItemHeight));
 }
 
 int32_t OSIPopUpHMenu::GetChoice() {
@@ -242,37 +175,24 @@ const OSIStringList* OSIPopUpHMenu::SubListOf() const {
 }
 
 void OSIPopUpHMenu::OpenSubMenu() {
-    if (highlighted_ < 0) return;
+    OSIMenuRow row;
+    if (!OSIFindMenuChoice(*list_, itemCount_, 2, highlighted_, &row)) return;
+    const int32_t value = list_->GetItemValue(row.item);
+    if (value == 0) return;
     const OSIPoint size = GetSize();
-    int32_t t = 2, n = 0;
-    for (int32_t i = 0; i < itemCount_; ++i) {
-        OSIString label, suffix;
-        int state = 0;
-        list_->GetMenuItem(i, &label, &suffix, &state);
-        if (state == kSeparator) {
-            t += kSeparatorHeight;
-            continue;
-        }
-        if (n++ != highlighted_) {
-            t += kItemHeight;
-            continue;
-        }
-        const int32_t value = list_->GetItemValue(i);
-        if (value == 0) return;
-        OSIPoint at;
-        at.Set(size.h - 5, t);
-        LocalToGlobal(at);
-        OSIPoint topLeft, bottomRight;
-        topLeft.Set(1, t);
-        bottomRight.Set(size.h - 1, t + kItemHeight);
-        LocalToGlobal(topLeft);
-        LocalToGlobal(bottomRight);
-        const OSIRect anchor = R(topLeft.h, topLeft.v, bottomRight.h, bottomRight.v);
-        // An unknown number, or an empty sub-list, opens nothing.
-        subMenu_ = Create(at, SubList(value), &anchor);
-        if (subMenu_ && sRoot) sRoot->SendEvent(kOSIMouseDown);
-        return;
-    }
+    const int32_t t = row.top;
+    OSIPoint at;
+    at.Set(size.h - 5, t);
+    LocalToGlobal(at);
+    OSIPoint topLeft, bottomRight;
+    topLeft.Set(1, t);
+    bottomRight.Set(size.h - 1, t + kItemHeight);
+    LocalToGlobal(topLeft);
+    LocalToGlobal(bottomRight);
+    const OSIRect anchor = R(topLeft.h, topLeft.v, bottomRight.h, bottomRight.v);
+    // An unknown number, or an empty sub-list, opens nothing.
+    subMenu_ = Create(at, SubList(value), &anchor);
+    if (subMenu_ && sRoot) sRoot->SendEvent(kOSIMouseDown);
 }
 
 void OSIPopUpHMenu::CloseSubMenu() {

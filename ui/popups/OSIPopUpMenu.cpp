@@ -10,19 +10,12 @@
 #include "platform/types/OSIColor.h"
 #include "platform/types/OSIStringList.h"
 #include "platform/windows/OSIScreen.h"
+#include "ui/popups/OSIMenuRows.h"
 
 namespace {
 
-enum { kSeparator = 0, kMarked = 2 };
-
 constexpr float kScrollSeconds = 0.1f;
 constexpr int32_t kBlinkTicks = 4;
-
-void SetGrey(OSIWindow* w, int32_t grey) {
-    OSIColor c;
-    c.SetNamed(grey);
-    w->SetForeColor(c);
-}
 
 OSIRect R(int l, int t, int r, int b) {
     OSIRect rect;
@@ -58,23 +51,11 @@ OSIPopUpMenu::~OSIPopUpMenu() = default;
 
 void OSIPopUpMenu::Layout(OSIPoint& point, int32_t minimumWidth) {
     BeginDraw();
-    markWidth_ = labelWidth_ = suffixWidth_ = totalHeight_ = 0;
-    for (int32_t i = 0; i < itemCount_; ++i) {
-        OSIString label, suffix;
-        int state = 0;
-        list_->GetMenuItem(i, &label, &suffix, &state);
-        if (state == kSeparator) {
-            totalHeight_ += kSeparatorHeight;
-            continue;
-        }
-        totalHeight_ += kItemHeight;
-        if (state == kMarked) markWidth_ = 16;
-        labelWidth_ = std::max(labelWidth_, StringWidth(label, 0));
-        suffixWidth_ = std::max(suffixWidth_, StringWidth(suffix, 0));
-    }
-    if (markWidth_ < 16) markWidth_ = 12;
-    labelWidth_ += 12;
-    if (suffixWidth_ > 0) suffixWidth_ += 12;
+    const OSIMenuColumns c = OSIMeasureMenu(*this, *list_, itemCount_);
+    markWidth_ = c.mark;
+    labelWidth_ = c.label;
+    suffixWidth_ = c.suffix;
+    totalHeight_ = c.height;
     EndDraw();
 
     visibleHeight_ = std::min(totalHeight_, kMaxVisibleHeight);
@@ -94,84 +75,30 @@ OSIRect OSIPopUpMenu::ItemArea() {
 void OSIPopUpMenu::Draw(OSIEvent&) {
     const OSIPoint size = GetSize();
     const int w = size.h, h = size.v;
-    SetGrey(this, 2);
-    PaintRect(R(1, 1, w - 1, h - 1));
-    SetGrey(this, 5);
-    DrawLine(0, 0, int16_t(w - 1), 0);
-    DrawLine(0, 0, 0, int16_t(h - 1));
-    SetGrey(this, 1);
-    DrawLine(0, int16_t(h - 1), int16_t(w - 1), int16_t(h - 1));
-    DrawLine(int16_t(w - 1), 0, int16_t(w - 1), int16_t(h - 1));
+    OSIDrawMenuFrame(*this, w, h);
     const OSIRect area = ItemArea();
     ClipRect(&area);
 
-    int32_t t = 2 - scrollOffset_;
-    for (int32_t i = 0; i < itemCount_; ++i) {
-        OSIString label, suffix;
-        int state = 0;
-        list_->GetMenuItem(i, &label, &suffix, &state);
-        if (state == kSeparator) {
-            SetGrey(this, 3);
-            DrawLine(5, int16_t(t + 4), int16_t(w - 5), int16_t(t + 4));
-            SetGrey(this, 0);
-            DrawLine(4, int16_t(t + 3), int16_t(w - 6), int16_t(t + 3));
-            t += kSeparatorHeight;
-            continue;
-        }
-        // Engraved: a light copy 1 pixel right and down, then black.
-        for (int pass = 0; pass < 2; ++pass) {
-            const int d = pass == 0 ? 1 : 0;
-            SetGrey(this, pass == 0 ? 3 : 0);
-            if (state == kMarked) PaintOval(R(6 + d, t + 4 + d, 11 + d, t + 9 + d));
-            DrawString(int16_t(1 + markWidth_ + d), int16_t(t + 1 + d), label, 0);
-            DrawString(int16_t(1 + markWidth_ + labelWidth_ + d), int16_t(t + 1 + d), suffix, 0);
-        }
-        t += kItemHeight;
-    }
+    const OSIMenuColumns columns{markWidth_, labelWidth_, suffixWidth_, totalHeight_};
+    OSIWalkMenuRows(*list_, itemCount_, 2 - scrollOffset_, [&](const OSIMenuRow& row) {
+        OSIDrawMenuRow(*this, row, columns, w);
+        return false;
+    });
     InvertItem(choice_);
 }
 
 int32_t OSIPopUpMenu::FindItem(OSIPoint point) {
     const OSIPoint size = GetSize();
     if (!point.InRect(R(0, 2, size.h, size.v - 2))) return -1;
-    int32_t t = 2 - scrollOffset_;
-    int32_t n = 0;
-    for (int32_t i = 0; i < itemCount_; ++i) {
-        OSIString label, suffix;
-        int state = 0;
-        list_->GetMenuItem(i, &label, &suffix, &state);
-        if (state == kSeparator) {
-            t += kSeparatorHeight;
-            continue;
-        }
-        if (point.InRect(R(1, t, size.h - 1, t + kItemHeight))) return n;
-        t += kItemHeight;
-        ++n;
-    }
-    return -1;
+    return OSIMenuChoiceAt(*list_, itemCount_, 2 - scrollOffset_, point, size.h);
 }
 
 void OSIPopUpMenu::InvertItem(int32_t choice) {
-    if (choice < 0) return;
+    OSIMenuRow row;
+    if (!OSIFindMenuChoice(*list_, itemCount_, 2 - scrollOffset_, choice, &row)) return;
     const OSIRect area = ItemArea();
     ClipRect(&area);
-    int32_t t = 2 - scrollOffset_;
-    int32_t n = 0;
-    for (int32_t i = 0; i < itemCount_; ++i) {
-        OSIString label, suffix;
-        int state = 0;
-        list_->GetMenuItem(i, &label, &suffix, &state);
-        if (state == kSeparator) {
-            t += kSeparatorHeight;
-            continue;
-        }
-        if (n == choice) {
-            InvertRect(R(2, t, area.right, t + kItemHeight));
-            return;
-        }
-        t += kItemHeight;
-        ++n;
-    }
+    InvertRect(R(2, row.top, area.right, row.top + kItemHeight));
 }
 
 void OSIPopUpMenu::MouseEvent(OSIEvent& event) {
