@@ -14,6 +14,9 @@
     103   the reflection picture of the material preview, 256 x 128: the environment around the
           model as longitude (across, 0 towards +z in the middle, seamless at the edges) and
           latitude (+y at the top): a sky with a sun and soft clouds, hills, and the ground
+    3000-3004  the navigation tools' buttons, 64 x 56: move, zoom, rotate, bank, light
+    5000  the options mark of a tool button (top-right corner), 14 x 14 with alpha
+    5001  the alternatives mark of a tool button (bottom-right corner), 12 x 12 with alpha
 
 Cells of a title strip: 0 close box, 1 close box pressed, 2 left end without close box,
 3 bar beside the title, 4 bar behind the title, 5 right end. Cells are tiled sideways, so
@@ -453,6 +456,214 @@ def reflection():
     return img
 
 
+# ---- Tool buttons: a bevelled grey key with a symbol, drawn from coverage functions ----
+TOOL_W, TOOL_H = 64, 56
+SUB = 4  # subsamples per pixel side
+
+
+def coverage(inside, x, y):
+    hits = 0
+    for j in range(SUB):
+        for i in range(SUB):
+            if inside(x + (i + 0.5) / SUB, y + (j + 0.5) / SUB):
+                hits += 1
+    return hits / (SUB * SUB)
+
+
+def paint(img, inside, rgb, alpha=1.0):
+    """Blends rgb into img (rows of 3- or 4-tuples) by the shape's coverage."""
+    for y in range(len(img)):
+        for x in range(len(img[0])):
+            c = coverage(inside, x, y) * alpha
+            if c <= 0:
+                continue
+            old = img[y][x]
+            new = tuple(clamp(o + (n - o) * c) for o, n in zip(old[:3], rgb))
+            img[y][x] = new + (clamp(max(old[3], 255 * c)),) if len(old) == 4 else new
+
+
+def tool_key():
+    """The key: lighter at the top, a light bevel top and left, a dark one right and bottom."""
+    img = []
+    for y in range(TOOL_H):
+        row = []
+        for x in range(TOOL_W):
+            v = 150 - 34 * y / (TOOL_H - 1)
+            if x == 0 or y == 0:
+                v = 214
+            elif x == TOOL_W - 1 or y == TOOL_H - 1:
+                v = 58
+            elif x == 1 or y == 1:
+                v = 186
+            elif x == TOOL_W - 2 or y == TOOL_H - 2:
+                v = 88
+            row.append(grey(v))
+        img.append(row)
+    return img
+
+
+def segment(ax, ay, bx, by, r):
+    def inside(x, y):
+        dx, dy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+        return math.hypot(x - ax - t * dx, y - ay - t * dy) <= r
+    return inside
+
+
+def triangle(p0, p1, p2):
+    def side(a, b, x, y):
+        return (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0])
+
+    def inside(x, y):
+        s0, s1, s2 = side(p0, p1, x, y), side(p1, p2, x, y), side(p2, p0, x, y)
+        return (s0 >= 0 and s1 >= 0 and s2 >= 0) or (s0 <= 0 and s1 <= 0 and s2 <= 0)
+    return inside
+
+
+def disc(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) <= r
+
+
+def ring(cx, cy, r0, r1, a0=None, a1=None):
+    """An annulus, or its arc from angle a0 to a1 (radians, y downwards, counter-clockwise)."""
+    def inside(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if d < r0 or d > r1:
+            return False
+        if a0 is None:
+            return True
+        a = math.atan2(-(y - cy), x - cx) % (2 * math.pi)
+        return (a - a0) % (2 * math.pi) <= (a1 - a0) % (2 * math.pi)
+    return inside
+
+
+def arrow_head(tip, direction, length, half):
+    ux, uy = direction
+    n = math.hypot(ux, uy)
+    ux, uy = ux / n, uy / n
+    bx, by = tip[0] - ux * length, tip[1] - uy * length
+    return triangle(tip, (bx - uy * half, by + ux * half), (bx + uy * half, by - ux * half))
+
+
+def union(*shapes):
+    return lambda x, y: any(s(x, y) for s in shapes)
+
+
+def offset(shape, dx, dy):
+    return lambda x, y: shape(x - dx, y - dy)
+
+
+INK = (28, 30, 36)
+SHINE = (236, 236, 240)
+
+
+def symbol(img, shape):
+    """The symbol with a light edge below-right, so it reads as engraved into the key."""
+    paint(img, offset(shape, 1, 1), SHINE, 0.55)
+    paint(img, shape, INK)
+
+
+def move_icon():
+    img = tool_key()
+    cx, cy = 32, 28
+    shape = union(segment(cx - 17, cy, cx + 17, cy, 1.6), segment(cx, cy - 17, cx, cy + 17, 1.6),
+                  arrow_head((cx + 22, cy), (1, 0), 8, 5.5), arrow_head((cx - 22, cy), (-1, 0), 8, 5.5),
+                  arrow_head((cx, cy - 22), (0, -1), 8, 5.5), arrow_head((cx, cy + 22), (0, 1), 8, 5.5))
+    symbol(img, shape)
+    return img
+
+
+def zoom_icon():
+    img = tool_key()
+    cx, cy = 27, 24
+    paint(img, disc(cx, cy, 11), (196, 214, 236))
+    paint(img, disc(cx - 4, cy - 4, 4), (244, 248, 255), 0.8)
+    shape = union(ring(cx, cy, 11, 14.5), segment(cx + 11, cy + 11, cx + 22, cy + 22, 3.4))
+    symbol(img, shape)
+    return img
+
+
+def rotate_icon():
+    img = tool_key()
+    cx, cy = 32, 28
+    # A ball turning about a tilted axis, with an arrow running round it.
+    for y in range(TOOL_H):
+        for x in range(TOOL_W):
+            c = coverage(disc(cx, cy, 11), x, y)
+            if c > 0:
+                nx, ny = (x + 0.5 - cx) / 11, (y + 0.5 - cy) / 11
+                nz = math.sqrt(max(0.0, 1 - nx * nx - ny * ny))
+                v = 70 + 170 * max(0.0, -0.45 * nx - 0.55 * ny + 0.7 * nz)
+                old = img[y][x]
+                img[y][x] = tuple(clamp(o + (n - o) * c) for o, n in zip(old, grey(v, (0, 2, 8))))
+    # The arc runs counter-clockwise from 120 degrees round to 60; the head continues it.
+    end = math.radians(60)
+    ex, ey = cx + 17.5 * math.cos(end), cy - 17.5 * math.sin(end)
+    dx, dy = -math.sin(end), -math.cos(end)
+    arc = ring(cx, cy, 16, 19, math.radians(120), end)
+    shape = union(arc, arrow_head((ex + 7 * dx, ey + 7 * dy), (dx, dy), 9, 6))
+    symbol(img, shape)
+    return img
+
+
+def bank_icon():
+    img = tool_key()
+    cx, cy = 32, 30
+    t = math.radians(-20)
+    ux, uy = math.cos(t), math.sin(t)
+    horizon = segment(cx - 19 * ux, cy - 19 * uy, cx + 19 * ux, cy + 19 * uy, 1.7)
+    # A level wing mark over the tilted horizon, and an arc with its head turning left.
+    wing = union(segment(cx - 10, cy, cx - 4, cy, 1.7), segment(cx + 4, cy, cx + 10, cy, 1.7),
+                 ring(cx, cy, 2.6, 4.3, math.radians(180), math.radians(0)))
+    end = math.radians(150)
+    ex, ey = cx + 22.5 * math.cos(end), cy - 22.5 * math.sin(end)
+    dx, dy = -math.sin(end), -math.cos(end)
+    arc = ring(cx, cy, 21, 24, math.radians(30), end)
+    shape = union(horizon, arc, arrow_head((ex + 7 * dx, ey + 7 * dy), (dx, dy), 8, 5.5))
+    symbol(img, shape)
+    paint(img, wing, (250, 200, 60))
+    return img
+
+
+def light_icon():
+    img = tool_key()
+    cx, cy = 32, 28
+    rays = [segment(cx + 14 * math.cos(a), cy + 14 * math.sin(a), cx + 21 * math.cos(a),
+                    cy + 21 * math.sin(a), 1.6) for a in (k * math.pi / 4 for k in range(8))]
+    symbol(img, union(*rays))
+    paint(img, disc(cx, cy, 10.5), INK)
+    for y in range(TOOL_H):
+        for x in range(TOOL_W):
+            c = coverage(disc(cx, cy, 9), x, y)
+            if c > 0:
+                d = math.hypot(x + 0.5 - cx + 3, y + 0.5 - cy + 3) / 12
+                old = img[y][x]
+                sun = (clamp(255 - 20 * d), clamp(232 - 70 * d), clamp(120 - 90 * d))
+                img[y][x] = tuple(clamp(o + (n - o) * c) for o, n in zip(old, sun))
+    return img
+
+
+def mark(size, shape):
+    img = [[(0, 0, 0, 0)] * size for _ in range(size)]
+    paint(img, offset(shape, 1, 1), (0, 0, 0), 0.45)
+    paint(img, shape, (255, 208, 64))
+    return img
+
+
+def options_mark():
+    """Three dots on a dark disc: the tool has an options window."""
+    img = [[(0, 0, 0, 0)] * 14 for _ in range(14)]
+    paint(img, disc(7, 7, 6.5), (24, 26, 32), 0.9)
+    for k in range(3):
+        paint(img, disc(3.8 + 3.2 * k, 7, 1.25), (255, 208, 64))
+    return img
+
+
+def alternatives_mark():
+    """A corner triangle: more tools are behind this button."""
+    return mark(12, triangle((11, 2), (11, 11), (2, 11)))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for number, cw, h in ((8200, 32, 20), (8201, 22, 14)):
@@ -464,6 +675,11 @@ def main():
     for k in range(4):
         write_png(os.path.join(OUT, "%d.png" % (8100 + k)), 128, 128, pattern(k))
     write_png(os.path.join(OUT, "103.png"), 256, 128, reflection())
+    icons = (move_icon, zoom_icon, rotate_icon, bank_icon, light_icon)
+    for k, draw in enumerate(icons):
+        write_png(os.path.join(OUT, "%d.png" % (3000 + k)), TOOL_W, TOOL_H, draw())
+    write_png(os.path.join(OUT, "5000.png"), 14, 14, options_mark(), alpha=True)
+    write_png(os.path.join(OUT, "5001.png"), 12, 12, alternatives_mark(), alpha=True)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/prefs/Preferences.h"
 #include "platform/events/OSIClock.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
@@ -145,7 +146,7 @@ void AppDeskWindow::SetDocumentName(const OSIString& name) {
 }
 
 void AppDeskWindow::UpdateClock() {
-    const OSIString now = clockShown_ ? OSIGetTimeString() : OSIString();
+    const OSIString now = gPreferences.TIME != 0 ? OSIGetTimeString() : OSIString();
     {
         GlobalLock lock;
         if (now == clock_) return;

@@ -40,8 +40,6 @@ public:
     void SetSelectedItem(int32_t index);
     void SetMessage(const OSIString& text);
     OSIString GetMessage();
-    // The clock preference: the bar shows the time of day when on.
-    void SetClockShown(bool on) { clockShown_ = on; }
     void UpdateClock();
     // One pass of the fade thread's work at time now, for the thread and for tests.
     void FadeStep(float now);
@@ -75,7 +73,6 @@ private:
     OSIString message_;
     OSIString clock_;
     OSIString documentName_;
-    bool clockShown_ = true;
     float clockTime_ = 0;
     float fadeTime_ = 0;
     std::unique_ptr<OSIThread> fadeThread_;

@@ -2,6 +2,10 @@
 
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
+#include "app/prefs/Preferences.h"
+#include "app/tools/NavigationTools.h"
+#include "app/tools/Tool.h"
+#include "app/tools/ToolProgressWindow.h"
 #include "geometry/mesh/Mesh.h"
 #include "materials/shader/Shader.h"
 #include "scene/camera/Camera.h"
@@ -26,16 +30,15 @@ OSIErr AppFrame::StartSubsystems() {
     Light::RegisterTypes();
     Mesh::RegisterType();
     Shader::RegisterType();
-    return kOSINoErr;
+    // The tool set, of the tools built so far.
+    RegisterNavigationTools();
+    return Tool::CreateAllTools();
 }
 
 void AppFrame::Begin() {
-    // The desk's backdrop as the preferences give it by default (solid grey 20 with the
-    // gradient); the preferences file, once read, replaces these.
-    if (gAppDesk) {
-        gAppDesk->SetBackground(0x14141404);
-        gAppDesk->SetGradient(1);
-    }
+    // A missing or damaged file leaves the defaults for what it could not give; nothing is
+    // reported.
+    (void)gPreferences.Load();
 }
 
 int32_t AppFrame::PendingCommand() { return gAppDesk ? gAppDesk->pendingCommand : -1; }
@@ -46,7 +49,12 @@ void AppFrame::DispatchPendingCommand(OSIEvent&) {
     if (gAppDesk) gAppDesk->pendingCommand = -1;
 }
 
-void AppFrame::Shutdown(bool) {
+void AppFrame::Shutdown(bool savePreferences) {
+    // Saved while the document is still open, so that it is the one reopened next time. A
+    // failed save keeps the old file and is not reported.
+    if (savePreferences) (void)gPreferences.Save();
+    ToolProgressWindow::Hide();
+    Tool::DestroyAllTools();
     // The desk lives until the process ends; its threads are ended by the platform's
     // shutdown. It is deleted here so that nothing is left behind.
     delete gAppDesk;

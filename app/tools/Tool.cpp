@@ -1,0 +1,102 @@
+#include "app/tools/Tool.h"
+
+#include "app/prefs/Preferences.h"
+#include "app/tools/ToolRegistry.h"
+#include "platform/io/OSIFile.h"
+
+namespace {
+constexpr int16_t kButtonAdvance = 56;
+
+// The base skip of a recorded step: the stream ends up right behind it.
+OSIErr SkipStep(OSIFile* stream, int32_t size) {
+    // A negative size would rewind the stream and replay what came before again.
+    if (size < 0) return kOSIErrOpen;
+    return stream->Seek(1, size);
+}
+} // namespace
+
+int16_t ToolScaleToIconSize(int16_t c, int32_t iconSize) {
+    if (iconSize == 0) return int16_t((2 * c) / 4);
+    if (iconSize == 1) return int16_t((3 * c) / 4);
+    return c;
+}
+
+Tool::Tool() {
+    buttonAdvance.Set(0, kButtonAdvance);
+    owner = this;
+    ToolListLinkNew(this);
+}
+
+Tool::~Tool() {
+    ToolListUnlink(this);
+}
+
+OSIErr Tool::WriteState(OSIFile*, int32_t*) {
+    return kOSINoErr;
+}
+
+OSIErr Tool::ReadState(OSIFile*, int32_t) {
+    return kOSINoErr;
+}
+
+OSIErr Tool::ReplayStep(OSIFile* stream, int32_t size, ToolContext*) {
+    return SkipStep(stream, size);
+}
+
+OSIErr Tool::ReplayContinue(OSIFile* stream, int32_t size, ToolContext*) {
+    return SkipStep(stream, size);
+}
+
+OSIErr Tool::ReplayEnd(OSIFile* stream, int32_t size, ToolContext*) {
+    return SkipStep(stream, size);
+}
+
+OSIErr Tool::DescribeStep(OSIFile* stream, int32_t size, OSIString& text) {
+    if (OSIErr err = SkipStep(stream, size)) return err;
+    text = name;
+    return kOSINoErr;
+}
+
+OSIImage* Tool::DrawIcon(int32_t, OSIRect& rect) {
+    // The decorated and shrunk button is composed by the icon layer; the plain picture is the
+    // button at full size without marks.
+    rect.Set(0, 0, picture ? picture->Width() : 0, picture ? picture->Height() : 0);
+    return picture.get();
+}
+
+OSIPoint& Tool::IconSize(OSIPoint& size) {
+    const int32_t tics = gPreferences.TICS;
+    size.Set(ToolScaleToIconSize(int16_t(picture ? picture->Width() : 0), tics),
+             ToolScaleToIconSize(int16_t(picture ? picture->Height() : 0), tics));
+    return size;
+}
+
+OSIString& Tool::GetName(OSIString& text) {
+    return CopyName(text);
+}
+
+OSIString& Tool::CopyName(OSIString& text) const {
+    text = name;
+    return text;
+}
+
+OSIPoint& Tool::ButtonAdvance(OSIPoint& advance) {
+    const int32_t tics = gPreferences.TICS;
+    advance.Set(ToolScaleToIconSize(buttonAdvance.h, tics),
+                ToolScaleToIconSize(buttonAdvance.v, tics));
+    return advance;
+}
+
+OSIErr Tool::Init(OSIType toolId, int32_t pictureId, int32_t listId, int32_t index) {
+    id = toolId;
+    if (pictureId != 0) {
+        picture.reset(OSILoadPicture(int16_t(pictureId)));
+        if (!picture) return kOSIErrMemory;
+    }
+    if (listId != 0) name.GetIndString(int16_t(listId), int16_t(index));
+    return kOSINoErr;
+}
+
+void Tool::InitOrThrow(OSIType toolId, int32_t pictureId, int32_t listId, int32_t index) {
+    if (Init(toolId, pictureId, listId, index) != kOSINoErr) throw 0;
+}

@@ -1,0 +1,53 @@
+// Test support of the tool set: a probe tool of any id, its maker, and a fixture on the real
+// desk that leaves no maker registered and no tool alive behind it.
+#pragma once
+#include <stdexcept>
+
+#include "app/tools/NavigationTools.h"
+#include "app/tools/Tool.h"
+#include "app/tools/ToolRegistry.h"
+#include "tests/app/AppFixture.h"
+
+class ProbeTool : public Tool {
+public:
+    explicit ProbeTool(OSIType toolId, int32_t pictureId = 0) {
+        InitOrThrow(toolId, pictureId, 0, 0);
+    }
+};
+
+// Makes a probe with the id it is given, or fails the way it is told to.
+class ProbeMaker : public ToolMaker {
+public:
+    enum class Fail { kNone, kMissingPicture, kOutOfMemory, kNull };
+    explicit ProbeMaker(OSIType toolId, Fail how = Fail::kNone) : id(toolId), fail(how) {}
+    Tool* Make() override {
+        switch (fail) {
+        case Fail::kMissingPicture:
+            return new ProbeTool(id, 3999);
+        case Fail::kOutOfMemory:
+            throw std::bad_alloc();
+        case Fail::kNull:
+            return nullptr;
+        default:
+            return new ProbeTool(id);
+        }
+    }
+    OSIType id;
+    Fail fail;
+};
+
+class ToolSetTest : public AppDeskTest {
+protected:
+    void TearDown() override {
+        Tool::DestroyAllTools();
+        for (int32_t i = 0; i < kToolCount; ++i)
+            EXPECT_EQ(RegisterToolMaker(ToolIdAt(i), nullptr), kOSINoErr);
+        AppDeskTest::TearDown();
+    }
+    static std::vector<OSIType> ListIds() {
+        std::vector<OSIType> ids;
+        for (Tool* t = Tool::GetFirstTool(); t; t = t->nextTool)
+            ids.push_back(t->id);
+        return ids;
+    }
+};
