@@ -24,6 +24,15 @@ void TurnBy(const OSIMatrix& r, OSIMatrix& m) {
     r.Multiply(m, m);
     m.NormalizeRows();
 }
+
+// Turns m like a trackball by the drag: 0.01 radians per pixel about the axis across the drag.
+void TurnByTrackball(const ToolContext* c, OSIMatrix& m) {
+    const OSIVector2 d = DragOf(c);
+    OSIMatrix r;
+    r.SetIdentity();
+    r.RotateTrackball(d.x, d.y, kTrackballScale);
+    TurnBy(r, m);
+}
 } // namespace
 
 int32_t BasicModelingTool::AcceptsObject(Object* object) {
@@ -66,11 +75,7 @@ BMRotate::BMRotate() {
 }
 
 int32_t BMRotate::MouseDrag(ToolContext* context) {
-    const OSIVector2 d = DragOf(context);
-    OSIMatrix r;
-    r.SetIdentity();
-    r.RotateTrackball(d.x, d.y, kTrackballScale);
-    TurnBy(r, context->viewRotation);
+    TurnByTrackball(context, context->viewRotation);
     return kToolRedrawQuick;
 }
 
@@ -91,11 +96,7 @@ BMLight::BMLight() {
 }
 
 int32_t BMLight::MouseDrag(ToolContext* context) {
-    const OSIVector2 d = DragOf(context);
-    OSIMatrix r;
-    r.SetIdentity();
-    r.RotateTrackball(d.x, d.y, kTrackballScale);
-    TurnBy(r, context->lightRotation);
+    TurnByTrackball(context, context->lightRotation);
     return kToolRedrawQuick;
 }
 

@@ -4,10 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/tools/NavigationTools.h"
 #include "scene/document/Project.h"
-#include "tests/app/AppFixture.h"
-#include "tests/geometry/GeometryTestSupport.h"
+#include "tests/app/ToolTestSupport.h"
 
 namespace {
 // A 4x4 in double, row-major, column vectors.
@@ -100,7 +98,7 @@ struct Gesture {
     int events = 0;
 };
 
-class NavigationToolsTest : public geomtest::GeometryTest {};
+using NavigationToolsTest = ToolSceneTest;
 } // namespace
 
 TEST_F(NavigationToolsTest, DragTable) {

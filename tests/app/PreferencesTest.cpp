@@ -2,7 +2,9 @@
 // following them, and damaged files that load the defaults for whatever they could not give.
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <tuple>
 
 #include "app/prefs/Preferences.h"
@@ -130,6 +132,12 @@ TEST_F(PreferencesTest, StoredLayoutAndSizes) {
     EXPECT_EQ(Word(b, 64), 36u);                   // COLS size
     EXPECT_EQ(Word(b, 68), Bits(154.0f / 255.0f)); // COLS colour 0 red
     EXPECT_EQ(Word(b, 160), Bits(7.0f));           // SNAP
+    // The fuzz seeds were written from the documented layout by a separate script.
+    const auto seed = [](const std::string& name) {
+        std::ifstream in(SourceDir() + "/fuzz/corpus/prefs/" + name, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(b, seed("defaults"));
 
     // With a document open, its path follows, zero-padded to the whole buffer.
     Project* project = Project::Get();
@@ -145,6 +153,7 @@ TEST_F(PreferencesTest, StoredLayoutAndSizes) {
     for (size_t i = 254; i < 488; ++i)
         ASSERT_EQ(b[i], 0) << i;
     EXPECT_EQ(Word(b, 488), "END "_4cc);
+    EXPECT_EQ(b, seed("with-document"));
 
     // Saving over it with no document leaves the shorter file.
     Object::DeleteScene();

@@ -4,9 +4,7 @@
 #include <cstring>
 #include <random>
 
-#include "app/tools/Tool.h"
-#include "tests/app/AppFixture.h"
-#include "tests/geometry/GeometryTestSupport.h"
+#include "tests/app/ToolTestSupport.h"
 
 namespace {
 using geomtest::FaceTable;
@@ -26,19 +24,7 @@ void MarkAll(Object* o) {
         v->scratch = 1;
 }
 
-class ToolMeshNormalsTest : public geomtest::GeometryTest {
-protected:
-    void SetUp() override {
-        GeometryTest::SetUp();
-        saved_ = OSIProgramFolder();
-        OSISetProgramFolder(BuiltProgramFolder());
-    }
-    void TearDown() override {
-        OSISetProgramFolder(saved_);
-        GeometryTest::TearDown();
-    }
-    std::string saved_;
-};
+using ToolMeshNormalsTest = ToolSceneTest;
 } // namespace
 
 TEST_F(ToolMeshNormalsTest, MarkedSetsOnTheSphereMatchAWholeRecomputeBitForBit) {

@@ -148,3 +148,12 @@ TEST_F(ToolSetTest, ToolsMadeOutsideTheSetLeaveTheListWhenDeleted) {
     delete a;
     EXPECT_EQ(Tool::GetFirstTool(), nullptr);
 }
+
+TEST_F(ToolSetTest, TheProgramsStartUpMakesTheSetAndItsShutdownDeletesIt) {
+    ASSERT_EQ(frame.StartSubsystems(), kOSINoErr);
+    EXPECT_EQ(ListIds().size(), 5u);
+    EXPECT_NE(Tool::FindTool("bmLI"_4cc), nullptr);
+    frame.Shutdown(false);
+    EXPECT_EQ(Tool::GetFirstTool(), nullptr);
+    EXPECT_EQ(Tool::IconWorkImage(), nullptr);
+}

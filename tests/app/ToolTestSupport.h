@@ -1,5 +1,6 @@
-// Test support of the tool set: a probe tool of any id, its maker, and a fixture on the real
-// desk that leaves no maker registered and no tool alive behind it.
+// Test support of the tool set: a probe tool of any id, its maker, a fixture on the real desk
+// that leaves no maker registered and no tool alive behind it, and one for tools working on a
+// scene without a desk.
 #pragma once
 #include <stdexcept>
 
@@ -7,6 +8,7 @@
 #include "app/tools/Tool.h"
 #include "app/tools/ToolRegistry.h"
 #include "tests/app/AppFixture.h"
+#include "tests/geometry/GeometryTestSupport.h"
 
 class ProbeTool : public Tool {
 public:
@@ -50,4 +52,22 @@ protected:
             ids.push_back(t->id);
         return ids;
     }
+};
+
+// Tools and meshes without a desk: the program folder of this build for pictures and stock
+// meshes; the scene is emptied afterwards.
+class ToolSceneTest : public geomtest::GeometryTest {
+protected:
+    void SetUp() override {
+        GeometryTest::SetUp();
+        saved_ = OSIProgramFolder();
+        OSISetProgramFolder(BuiltProgramFolder());
+    }
+    void TearDown() override {
+        OSISetProgramFolder(saved_);
+        GeometryTest::TearDown();
+    }
+
+private:
+    std::string saved_;
 };
