@@ -8,6 +8,7 @@
 #include "platform/events/OSIClock.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
+#include "platform/types/OSICreate.h"
 
 AppDeskWindow* gAppDesk = nullptr;
 
@@ -23,11 +24,7 @@ struct GlobalLock {
 }  // namespace
 
 AppDeskWindow* AppDeskWindow::Create() {
-    try {
-        return new AppDeskWindow();
-    } catch (...) {
-        return nullptr;
-    }
+    return OSICreate<AppDeskWindow>();
 }
 
 AppDeskWindow::AppDeskWindow() : uiThread_(std::this_thread::get_id()), size_(GetSize()) {
