@@ -2,6 +2,7 @@
 
 #include "platform/events/OSIEvent.h"
 #include "platform/types/OSIColor.h"
+#include "platform/types/OSICreate.h"
 #include "platform/windows/OSIScreen.h"
 
 namespace {
@@ -19,11 +20,7 @@ void ToolProgressWindow::Show(const OSIString& text) {
         return;
     }
     if (text.IsEmpty()) return;
-    try {
-        gProgress = new ToolProgressWindow(text);
-    } catch (...) {
-        gProgress = nullptr;
-    }
+    gProgress = OSICreate<ToolProgressWindow>(text);
 }
 
 void ToolProgressWindow::Hide() {

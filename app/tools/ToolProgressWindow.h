@@ -18,13 +18,13 @@ public:
     // The text shown, kept from one bar to the next.
     static const OSIString& ShownText();
 
+    // Shows the bar with the text at once; Show is the way in.
+    explicit ToolProgressWindow(const OSIString& text);
+    ~ToolProgressWindow() override;
+
     // Redraws only when the text differs from the one shown.
     void SetText(const OSIString& text);
-    ~ToolProgressWindow() override;
     void Draw(OSIEvent& event) override;
     // Keys go to the window behind the bar.
     OSIWindow* GetKeyTarget() override { return GetNextBehind(true); }
-
-private:
-    explicit ToolProgressWindow(const OSIString& text);
 };

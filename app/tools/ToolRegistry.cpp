@@ -51,14 +51,8 @@ bool MakeImagesAndTools() {
     if (!gOptionsMark) return false;
     gAlternativesMark.reset(OSILoadPicture(kAlternativesMarkPict));
     if (!gAlternativesMark) return false;
-    for (ToolMaker* maker : gMakers) {
-        if (!maker) continue;
-        try {
-            if (!maker->Make()) return false;
-        } catch (...) {
-            return false;
-        }
-    }
+    for (ToolMaker* maker : gMakers)
+        if (maker && !maker->Make()) return false;
     return true;
 }
 } // namespace

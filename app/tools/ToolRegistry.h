@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/types/OSICreate.h"
 #include "platform/types/OSITypes.h"
 
 class OSIFile;

@@ -2,7 +2,7 @@
 // that leaves no maker registered and no tool alive behind it, and one for tools working on a
 // scene without a desk.
 #pragma once
-#include <stdexcept>
+#include <new>
 
 #include "app/tools/NavigationTools.h"
 #include "app/tools/Tool.h"
@@ -17,6 +17,12 @@ public:
     }
 };
 
+// A tool whose construction runs out of memory after the base has listed it.
+class HungryTool : public Tool {
+public:
+    HungryTool() { throw std::bad_alloc(); }
+};
+
 // Makes a probe with the id it is given, or fails the way it is told to.
 class ProbeMaker : public ToolMaker {
 public:
@@ -25,13 +31,13 @@ public:
     Tool* Make() override {
         switch (fail) {
         case Fail::kMissingPicture:
-            return new ProbeTool(id, 3999);
+            return OSICreate<ProbeTool>(id, 3999);
         case Fail::kOutOfMemory:
-            throw std::bad_alloc();
+            return OSICreate<HungryTool>();
         case Fail::kNull:
             return nullptr;
         default:
-            return new ProbeTool(id);
+            return OSICreate<ProbeTool>(id);
         }
     }
     OSIType id;
