@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "platform/types/OSICreate.h"
+
 ContourEdge* NewContourEdge() {
     return new (std::nothrow) ContourEdge;
 }
@@ -33,7 +35,7 @@ void FreeEdges(ContourEdge** head) {
 } // namespace
 
 ContourTessellator* ContourTessellator::Create() {
-    return new (std::nothrow) ContourTessellator;
+    return OSICreate<ContourTessellator>();
 }
 
 ContourTessellator::~ContourTessellator() {

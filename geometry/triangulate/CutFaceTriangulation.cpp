@@ -2,12 +2,11 @@
 #include "geometry/triangulate/CutFaceTriangulation.h"
 
 #include <cstddef>
-#include <new>
-#include <stdexcept>
 
 #include "geometry/triangulate/DelaunayFlip.h"
 #include "geometry/triangulate/PlanePredicates.h"
 #include "geometry/triangulate/PolygonTriangulator.h"
+#include "platform/types/OSICreate.h"
 
 namespace {
 constexpr double kSnap = 1e-10; // squared
@@ -30,13 +29,7 @@ void OncePerVertex(const std::vector<MeshVertex*>& a, const std::vector<MeshVert
 } // namespace
 
 CutFaceTriangulation* CutFaceTriangulation::Create(int32_t n, int32_t m, int32_t k) {
-    try {
-        return new CutFaceTriangulation(n, m, k);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    } catch (const std::length_error&) {
-        return nullptr;
-    }
+    return OSICreate<CutFaceTriangulation>(n, m, k);
 }
 
 CutFaceTriangulation::CutFaceTriangulation(int32_t n, int32_t m, int32_t k)

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "geometry/triangulate/PlanePredicates.h"
+#include "platform/types/OSICreate.h"
 
 namespace {
 // A polygon corner is a handle: a vertex address for the vertex's own corner (its next corner in
@@ -58,7 +59,7 @@ Point2D XY(Corner c) {
 } // namespace
 
 PolygonTriangulator* PolygonTriangulator::Create() {
-    return new (std::nothrow) PolygonTriangulator;
+    return OSICreate<PolygonTriangulator>();
 }
 
 PolygonTriangulator::~PolygonTriangulator() {
