@@ -210,6 +210,14 @@ void OSIWindow::AdvanceFocus() {
     EndDraw();
 }
 
+void OSIWindow::FocusControl(OSIControl* control) {
+    if (focusedControl_ == control) return;
+    const OSIControlLayer& layer = OSIGetControlLayer();
+    if (focusedControl_ && layer.activate) layer.activate(focusedControl_, false);
+    focusedControl_ = control;
+    if (control && layer.activate) layer.activate(control, true);
+}
+
 void OSIWindow::AddChild(OSIWindow* child) {
     if (!child) return;
     child->parent_ = this;
