@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/types/OSICreate.h"
 #include "platform/windows/OSIUIFonts.h"
 #include "platform/windows/OSIWindow.h"
 
@@ -19,11 +20,7 @@ OSIWindow* OwnerOf(HostWindow* handle) {
 } // namespace
 
 OSINativeEdit* OSINativeEdit::Create(OSIWindow* owner, OSIControl* control, const OSIRect& rect) {
-    try {
-        return new OSINativeEdit(owner, control, rect);
-    } catch (...) {
-        return nullptr;
-    }
+    return OSICreate<OSINativeEdit>(owner, control, rect);
 }
 
 OSINativeEdit::OSINativeEdit(OSIWindow* owner, OSIControl* control, const OSIRect& rect)

@@ -209,10 +209,10 @@ void OSIWindow::AdvanceFocus() {
 
 void OSIWindow::FocusControl(OSIControl* control) {
     if (focusedControl_ == control) return;
-    const OSIControlLayer& layer = OSIGetControlLayer();
-    if (focusedControl_ && layer.activate) layer.activate(focusedControl_, false);
+    OSIControlLayer& layer = OSIGetControlLayer();
+    if (focusedControl_) layer.Activate(focusedControl_, false);
     focusedControl_ = control;
-    if (control && layer.activate) layer.activate(control, true);
+    if (control) layer.Activate(control, true);
 }
 
 void OSIWindow::AddChild(OSIWindow* child) {
