@@ -6,6 +6,7 @@
 #include "geometry/kernels/MeshKernels.h"
 #include "geometry/mesh/MeshHelpers.h"
 #include "geometry/mesh/MeshKF.h"
+#include "platform/types/OSICreate.h"
 #include "scene/document/DocumentShell.h"
 #include "scene/document/Project.h"
 #include "scene/document/Undo.h"
@@ -50,11 +51,7 @@ void Mesh::RegisterType() {
 
 Mesh* Mesh::Create(int32_t n, int32_t m) {
     (void)gRegistered;
-    try {
-        return new Mesh(n, m);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return OSICreate<Mesh>(n, m);
 }
 
 Mesh::Mesh(int32_t n, int32_t m) {
