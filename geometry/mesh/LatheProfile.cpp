@@ -3,17 +3,13 @@
 #include "geometry/mesh/LatheProfile.h"
 
 #include <cmath>
-#include <new>
 
 #include "geometry/mesh/Mesh.h"
 #include "geometry/mesh/TextureMapping.h"
+#include "platform/types/OSICreate.h"
 
 LatheProfile* LatheProfile::Create(int32_t n) {
-    try {
-        return new LatheProfile(n);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return OSICreate<LatheProfile>(n);
 }
 
 LatheProfile::LatheProfile(int32_t n)
