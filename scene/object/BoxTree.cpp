@@ -103,6 +103,15 @@ OSIErr BoxTree::Distribute(const OSIBox3& lower, const OSIDoubleBox3& lowerDoubl
     return kOSINoErr;
 }
 
+OSIErr BoxTree::Flatten() {
+    try {
+        flat = std::make_unique<const FlatBoxTree>(this);
+    } catch (const std::bad_alloc&) {
+        return kOSIErrMemory;
+    }
+    return kOSINoErr;
+}
+
 void BoxTree::CollapseSingleChildNodes(BoxTree* root) {
     // Per call: trees are built on the user-interface thread and on render threads.
     BoxTree* stack[kBoxTreeStackSize];
