@@ -2,6 +2,8 @@
 // of single-child nodes.
 #include "scene/object/BoxTree.h"
 
+#include "platform/types/OSICreate.h"
+
 #include <new>
 
 BoxTree* BoxTree::Create(MeshFace* chain, int32_t mode) {
@@ -104,12 +106,8 @@ OSIErr BoxTree::Distribute(const OSIBox3& lower, const OSIDoubleBox3& lowerDoubl
 }
 
 OSIErr BoxTree::Flatten() {
-    try {
-        flat = std::make_unique<const FlatBoxTree>(this);
-    } catch (const std::bad_alloc&) {
-        return kOSIErrMemory;
-    }
-    return kOSINoErr;
+    flat.reset(OSICreate<const FlatBoxTree>(this));
+    return flat ? kOSINoErr : kOSIErrMemory;
 }
 
 void BoxTree::CollapseSingleChildNodes(BoxTree* root) {
