@@ -7,6 +7,7 @@
 #include "app/tools/Tool.h"
 #include "app/tools/ToolProgressWindow.h"
 #include "geometry/mesh/Mesh.h"
+#include "geometry/tin/Tin.h"
 #include "materials/shader/Shader.h"
 #include "scene/camera/Camera.h"
 #include "scene/document/Project.h"
@@ -29,6 +30,7 @@ OSIErr AppFrame::StartSubsystems() {
     Camera::RegisterTypes();
     Light::RegisterTypes();
     Mesh::RegisterType();
+    Tin::RegisterType();
     Shader::RegisterType();
     // The tool set, of the tools built so far.
     RegisterNavigationTools();
