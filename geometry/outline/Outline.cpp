@@ -11,8 +11,7 @@ OutlineContour* OutlineContour::Create() {
     return OSICreate<OutlineContour>();
 }
 
-OutlineContour::OutlineContour()
-    : capacity_(kGrowth), points_(new OutlinePoint[size_t(kGrowth)]) {}
+OutlineContour::OutlineContour() : capacity_(kGrowth), points_(new OutlinePoint[size_t(kGrowth)]) {}
 
 OutlineContour::~OutlineContour() {
     delete offset_;

@@ -18,7 +18,7 @@ constexpr int32_t kSegmentCubic = 3;
 struct OutlinePoint {
     double x = 0.0, y = 0.0;
     int32_t kind = kSegmentPlain;
-    int32_t index = 0; // the point's number
+    int32_t index = 0;                        // the point's number
     MeshVertex* ringVertex = nullptr;         // in the ring assigned last (not owned)
     MeshVertex* previousRingVertex = nullptr; // in the ring assigned before that
 };
@@ -29,7 +29,7 @@ public:
 
     // A new contour with room for 1024 points, or null when memory runs out.
     static OutlineContour* Create();
-    OutlineContour(); // throws std::bad_alloc when the first 1024 points cannot be had
+    OutlineContour();  // throws std::bad_alloc when the first 1024 points cannot be had
     ~OutlineContour(); // deletes the offset contour too
     OutlineContour(const OutlineContour&) = delete;
     OutlineContour& operator=(const OutlineContour&) = delete;
@@ -124,8 +124,7 @@ public:
                                    MeshVertex* sourceVertices, MeshFace* sourceFaces);
     [[nodiscard]] OSIErr StitchContourRings(MeshVertex* first, MeshVertex* second,
                                             MeshFace** faces);
-    [[nodiscard]] OSIErr StitchOffsetRings(MeshVertex* first, MeshVertex* second,
-                                           MeshFace** faces);
+    [[nodiscard]] OSIErr StitchOffsetRings(MeshVertex* first, MeshVertex* second, MeshFace** faces);
     [[nodiscard]] OSIErr StitchContourToOffset(MeshVertex* first, MeshVertex* second,
                                                MeshFace** faces);
     [[nodiscard]] OSIErr StitchOffsetToContour(MeshVertex* first, MeshVertex* second,

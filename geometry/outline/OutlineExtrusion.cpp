@@ -59,7 +59,9 @@ OSIErr OutlineExtrusion::BuildParts(Outline* o) {
     const auto step = [&err](auto&& f) {
         if (!err) err = f();
     };
-    const auto cap = [&](int v, double z, int f) { step([&] { return o->BuildCap(&V[v], z, &F[f]); }); };
+    const auto cap = [&](int v, double z, int f) {
+        step([&] { return o->BuildCap(&V[v], z, &F[f]); });
+    };
     const auto contourRings = [&](int v, double z) {
         step([&] { return o->AppendContourRings(&V[v], float(z)); });
     };

@@ -26,8 +26,8 @@ OutlinePoint LinePoint(const OutlinePoint& p0, const OutlinePoint& p1, double t)
     return Plain(s * p0.x + t * p1.x, s * p0.y + t * p1.y);
 }
 
-OutlinePoint QuadraticPoint(const OutlinePoint& p0, const OutlinePoint& p1,
-                            const OutlinePoint& p2, double t) {
+OutlinePoint QuadraticPoint(const OutlinePoint& p0, const OutlinePoint& p1, const OutlinePoint& p2,
+                            double t) {
     const double s = 1.0 - t;
     return Plain(s * s * p0.x + 2.0 * t * s * p1.x + t * t * p2.x,
                  s * s * p0.y + 2.0 * t * s * p1.y + t * t * p2.y);

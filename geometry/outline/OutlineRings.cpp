@@ -84,8 +84,8 @@ OSIErr OutlineContour::StitchRing(MeshFace** faces) const {
     const OutlinePoint* prev = &points_[count_ - 1];
     for (int32_t i = 0; i < count_; ++i) {
         const OutlinePoint& cur = points_[i];
-        if (OSIErr err = AddQuad(prev->ringVertex, prev->previousRingVertex,
-                                 cur.previousRingVertex, cur.ringVertex, faces))
+        if (OSIErr err = AddQuad(prev->ringVertex, prev->previousRingVertex, cur.previousRingVertex,
+                                 cur.ringVertex, faces))
             return err;
         prev = &cur;
     }
