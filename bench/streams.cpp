@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchCheck.h"
 #include "platform/io/OSIFile.h"
 
 namespace {
@@ -22,45 +23,45 @@ double Mbps(double seconds) { return double(kBytes) / (1 << 20) / seconds; }
 
 double OsiWrite(const std::string& path, int width) {
     OSIFile f;
-    f.SetPath(path);
-    f.Open(1);
+    Must(f.SetPath(path));
+    Must(f.Open(1));
     const auto t = std::chrono::steady_clock::now();
     for (int32_t i = 0; i < kBytes / width; ++i) {
         if (width == 1) {
             const auto b = uint8_t(i);
-            f.WriteByte(&b);
+            Must(f.WriteByte(&b));
         } else if (width == 2) {
-            f.WriteShort(int16_t(i));
+            Must(f.WriteShort(int16_t(i)));
         } else {
-            f.WriteLong(i);
+            Must(f.WriteLong(i));
         }
     }
-    f.Truncate();
-    f.Close();
+    Must(f.Truncate());
+    Must(f.Close());
     return Seconds(t);
 }
 
 double OsiRead(const std::string& path, int width, int64_t* sum) {
     OSIFile f;
-    f.SetPath(path);
-    f.Open(0);
+    Must(f.SetPath(path));
+    Must(f.Open(0));
     const auto t = std::chrono::steady_clock::now();
     for (int32_t i = 0; i < kBytes / width; ++i) {
         if (width == 1) {
             uint8_t b;
-            f.ReadByte(&b);
+            Must(f.ReadByte(&b));
             *sum += b;
         } else if (width == 2) {
             int16_t s;
-            f.ReadShort(&s);
+            Must(f.ReadShort(&s));
             *sum += s;
         } else {
             int32_t l;
-            f.ReadLong(&l);
+            Must(f.ReadLong(&l));
             *sum += l;
         }
     }
-    f.Close();
+    Must(f.Close());
     return Seconds(t);
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchCheck.h"
 #include "geometry/mesh/Mesh.h"
 #include "scene/camera/Camera.h"
 #include "scene/document/Document.h"
@@ -28,7 +29,7 @@ int main() {
     std::filesystem::create_directories(folder);
     OSISetUserResourceFolder(folder + "/user");
     OSIFileSpec path;
-    path.SetPath(folder + "/big.cmf");
+    Must(path.SetPath(folder + "/big.cmf"));
 
     constexpr int32_t kSide = 1000; // kSide x kSide grid: 1M vertices
     if (ResetProject(path)) return 1;
@@ -62,7 +63,7 @@ int main() {
     }
     const double writeSeconds = Seconds(start);
     const double mb = double(std::filesystem::file_size(folder + "/big.cmf")) / 1e6;
-    CloseDocument();
+    Must(CloseDocument());
 
     start = std::chrono::steady_clock::now();
     if (OSIErr err = ReadDocument(path)) {
@@ -70,7 +71,7 @@ int main() {
         return 1;
     }
     const double readSeconds = Seconds(start);
-    CloseDocument();
+    Must(CloseDocument());
     std::printf("document of %.1f MB (1M-vertex mesh, 2M faces, one key)\n", mb);
     std::printf("  write  %.3f s  %.1f MB/s\n", writeSeconds, mb / writeSeconds);
     std::printf("  read   %.3f s  %.1f MB/s\n", readSeconds, mb / readSeconds);

@@ -95,7 +95,7 @@ OSIErr OSIInitialize(OSIAppFrame& frame) {
 }
 
 void OSIShutdown(OSIAppFrame& frame) {
-    OSIFreeNoise();
+    (void)OSIFreeNoise(); // freeing cannot fail
     OSIFreeAccelerators();
     OSIUnregisterWindowClass();
     OSIFreeSharedPictures();

@@ -33,7 +33,8 @@ bool IsKnownEvent(OSIType event) {
 }
 
 // Size of the body of a record (the bytes after its size word).
-OSIErr BodySize(Object* object, OSIType event, ObjectKF* key, uint32_t mask, int32_t* n) {
+[[nodiscard]] OSIErr BodySize(Object* object, OSIType event, ObjectKF* key, uint32_t mask,
+                              int32_t* n) {
     int32_t part = 0;
     switch (event) {
     case kUndoNew:
@@ -135,7 +136,7 @@ OSIErr UndoReset() {
 }
 
 OSIErr UndoSelectLevel(int32_t level) {
-    if (gState.reader.IsOpen()) gState.reader.Close();
+    if (gState.reader.IsOpen()) (void)gState.reader.Close(); // a reader has nothing to lose
     return gState.level.SetToUserResource(kUndoDirection, level);
 }
 
