@@ -1,6 +1,6 @@
 // The document commands: a fresh Project for a document, the default scene, new, open, save as
 // and close, and the services of the frame they report to.
-#include "platform/host/Host.h"
+#include "platform/app/OSIMain.h"
 #include "platform/io/OSIReplaceFile.h"
 #include "scene/camera/Camera.h"
 #include "scene/camera/CameraFixed.h"
@@ -78,7 +78,7 @@ void DocumentReportError(OSIErr status) {
     if (gShell)
         gShell->ReportError(status);
     else
-        HostBeep();
+        OSIBeep();
 }
 
 void SetStockMeshMaker(StockMeshMaker maker) {

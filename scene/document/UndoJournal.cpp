@@ -1,7 +1,7 @@
 // Recording undo steps: the ring of level files, the records of one step, and the services the
 // journal calls in other subsystems. Each level is written beside its file and renamed into
 // place when the step ends, so a step that cannot be written whole leaves the old level.
-#include "platform/host/Host.h"
+#include "platform/app/OSIMain.h"
 #include "platform/io/OSIReplaceFile.h"
 #include "scene/document/DocumentShell.h"
 #include "scene/document/Project.h"
@@ -152,7 +152,7 @@ OSIErr UndoRecord(OSIType direction, Object* object, OSIType event, ObjectKF* ke
                   uint32_t valueOrMask) {
     if (!IsKnownEvent(event) || (direction != kUndoDirection && direction != kRedoDirection) ||
         (NeedsObject(event) && !object) || (NeedsKey(event) && !key)) {
-        HostBeep();
+        OSIBeep();
         return kOSIErrOpen;
     }
     OSIFile& f = gState.writer.Stream();

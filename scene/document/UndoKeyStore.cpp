@@ -1,6 +1,6 @@
 // Steps that store an object's present state into its keys, the flag and vertex-colour
 // changes recorded as steps, and the reading of the previous step's keyframe changes.
-#include "platform/host/Host.h"
+#include "platform/app/OSIMain.h"
 #include "scene/document/Project.h"
 #include "scene/document/Undo.h"
 #include "scene/document/UndoState.h"
@@ -30,7 +30,7 @@ float CurrentTime() {
 template <class Copy> OSIErr StoreVertices(Object* object, uint32_t mask, Copy copy) {
     ObjectKF* key = object->FindKeyFrameAt(CurrentTime());
     if (!key) {
-        HostBeep();
+        OSIBeep();
         return kOSINoErr;
     }
     if (OSIErr err = UndoBegin()) return err;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/host/Host.h"
+#include "platform/app/OSIMain.h"
 #include "scene/document/Project.h"
 #include "scene/document/Undo.h"
 #include "scene/document/UndoState.h"
@@ -406,7 +406,7 @@ bool IsInSubtree(Object* root, Object* o) {
     case kUndoWorkspaceNote:
         return kOSINoErr; // only for the check
     default:
-        HostBeep();
+        OSIBeep();
         return kOSINoErr;
     }
 }
