@@ -1,9 +1,11 @@
 // varnholt: the Quelvaris Pro program. The one argument is a document to open.
 #include "app/frame/AppFrame.h"
 #include "ui/controls/OSIControlsInstall.h"
+#include "ui/popups/OSIPopUpsInstall.h"
 
 int main(int argc, char** argv) {
     OSIInstallControls();
+    OSIInstallPopUps();
     AppFrame frame;
     OSIStartOptions options;
     options.backend = HostBackendKind::kSdl;

@@ -5,8 +5,10 @@
 
 #include "ui/controls/OSIControlButton.h"
 #include "ui/controls/OSIControlCheck.h"
+#include "ui/controls/OSIControlColor.h"
 #include "ui/controls/OSIControlEdit.h"
 #include "ui/controls/OSIControlList.h"
+#include "ui/controls/OSIControlMenu.h"
 #include "ui/controls/OSIControlPicture.h"
 #include "ui/controls/OSIControlRadio.h"
 #include "ui/controls/OSIControlScroll.h"
@@ -21,6 +23,7 @@ std::map<OSIType, OSIControlMaker>& Table() {
         {"BUTT"_4cc, OSIMakeControl<OSIControlButton>},
         {"DBUT"_4cc, OSIMakeControl<OSIControlDefButton>},
         {"CHKB"_4cc, OSIMakeControl<OSIControlCheck>},
+        {"COLR"_4cc, OSIMakeControl<OSIControlColor>},
         {"EDIT"_4cc, OSIMakeControl<OSIControlEdit>},
         {"NEDI"_4cc, OSIMakeControl<OSIControlNumEdit>},
         {"SLID"_4cc, OSIMakeControl<OSIControlSlider>},
@@ -28,6 +31,8 @@ std::map<OSIType, OSIControlMaker>& Table() {
         {"PICT"_4cc, OSIMakeControl<OSIControlPicture>},
         {"HSCR"_4cc, OSIMakeControl<OSIControlScrollH>},
         {"LIST"_4cc, OSIMakeControl<OSIControlList>},
+        {"MENU"_4cc, OSIMakeControl<OSIControlMenu>},
+        {"ARPU"_4cc, OSIMakeControl<OSIControlArrowPopUp>},
         {"VSCR"_4cc, OSIMakeControl<OSIControlScrollV>},
         {"RADB"_4cc, OSIMakeControl<OSIControlRadio>},
         {"SLDR"_4cc, OSIMakeControl<OSIControlSldr>},

@@ -23,8 +23,8 @@ struct SuspendedThreads {
 void WaitBetweenPolls() {
     const auto start = std::chrono::steady_clock::now();
     HostWaitInput(kOSIPollWaitMs);
-    const auto rest = std::chrono::milliseconds(kOSIPollWaitMs) -
-                      (std::chrono::steady_clock::now() - start);
+    const auto rest =
+        std::chrono::milliseconds(kOSIPollWaitMs) - (std::chrono::steady_clock::now() - start);
     if (rest.count() > 0) std::this_thread::sleep_for(rest);
 }
 
