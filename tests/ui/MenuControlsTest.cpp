@@ -28,6 +28,12 @@ public:
         return answer;
     }
     void RunColorMixer(OSIControlColor*, OSIPoint) override {}
+    OSIWindow* CreatePictureMenu(OSIControlRadioPicture*) override { return nullptr; }
+    int32_t PictureMenuCell(OSIWindow*) override { return 0; }
+    OSIWindow* CreatePictureWindow(OSIPoint, OSIControlRadioPicture*, OSIControlRadioPicture*,
+                                   int32_t) override {
+        return nullptr;
+    }
     struct Call {
         OSIPoint corner;
         int32_t minimumWidth;

@@ -11,6 +11,7 @@
 #include "ui/controls/OSIControlMenu.h"
 #include "ui/controls/OSIControlPicture.h"
 #include "ui/controls/OSIControlRadio.h"
+#include "ui/controls/OSIControlRadioPicture.h"
 #include "ui/controls/OSIControlScroll.h"
 #include "ui/controls/OSIControlSlider.h"
 #include "ui/controls/OSIControlSldr.h"
@@ -35,6 +36,7 @@ std::map<OSIType, OSIControlMaker>& Table() {
         {"ARPU"_4cc, OSIMakeControl<OSIControlArrowPopUp>},
         {"VSCR"_4cc, OSIMakeControl<OSIControlScrollV>},
         {"RADB"_4cc, OSIMakeControl<OSIControlRadio>},
+        {"PRAD"_4cc, OSIMakeControl<OSIControlRadioPicture>},
         {"SLDR"_4cc, OSIMakeControl<OSIControlSldr>},
         {"TABB"_4cc, OSIMakeControl<OSIControlTab>},
         {"TEXT"_4cc, OSIMakeControl<OSIControlText>},

@@ -7,7 +7,7 @@
 #include "platform/types/OSIColor.h"
 #include "platform/windows/OSISharedPictures.h"
 #include "platform/windows/OSIWindow.h"
-#include "ui/controls/OSIControlEdit.h"
+#include "ui/controls/OSIControlValues.h"
 #include "ui/controls/OSIPopUpServices.h"
 
 namespace {
@@ -20,30 +20,12 @@ std::unique_ptr<OSIStringList> LoadItems(int32_t resource) {
     return items;
 }
 
-int32_t ReadInt(int16_t format, const void* in) {
-    if (format == OSIControl::kFormatInt) return *static_cast<const int32_t*>(in);
-    int32_t i = 0;
-    OSIWriteValue(OSIControl::kFormatInt, *static_cast<const float*>(in), &i);
-    return i;
-}
-
 // The item text at in, appended; null empties the list.
 void AppendOrClear(OSIStringList& items, const void* in) {
     if (in)
         items.Append(*static_cast<const OSIString*>(in));
     else
         items.RemoveAll();
-}
-
-// The engraved text at (h, v): a light copy one pixel right and down, then black.
-void Engraved(OSIWindow* w, int h, int v, const OSIString& text) {
-    OSIColor c;
-    c.SetNamed(3);
-    w->SetForeColor(c);
-    w->DrawString(int16_t(h + 1), int16_t(v + 1), text, 0);
-    c.SetNamed(0);
-    w->SetForeColor(c);
-    w->DrawString(int16_t(h), int16_t(v), text, 0);
 }
 
 // Position over all items of a choice number, or -1.
@@ -86,7 +68,7 @@ void OSIControlMenu::Draw() {
     int state = 0;
     items_->GetChoiceItem(current_, &label, &suffix, &state);
     const int y = (c.top + c.bottom) / 2 - 5;
-    Engraved(w, c.left + 4, y, label);
+    DrawEngraved(c.left + 4, y, label);
     w->ClipRect(nullptr);
     OSIColor line;
     line.SetNamed(1);
@@ -146,7 +128,7 @@ void OSIControlMenu::GetValue(int16_t tag, int16_t format, void* out) {
 
 void OSIControlMenu::SetValue(int16_t tag, int16_t format, const void* in) {
     if (tag == kTagValue) {
-        const auto choice = int16_t(ReadInt(format, in));
+        const auto choice = int16_t(OSIReadInt(format, in));
         if (choice == current_) return;
         current_ = choice;
     } else if (tag == kTagTitle) {
@@ -165,29 +147,17 @@ OSIControlArrowPopUp::OSIControlArrowPopUp(OSIWindow* owner, const OSIRect& rect
 }
 
 void OSIControlArrowPopUp::Draw() {
-    if (owner_) Engraved(owner_, rect_.left, (rect_.top + rect_.bottom) / 2 - 5, title_);
+    DrawEngraved(rect_.left, (rect_.top + rect_.bottom) / 2 - 5, title_);
 }
 
 void OSIControlArrowPopUp::Track(OSIEvent* e, bool* keep, bool* changed) {
-    switch (e->what) {
-    case kOSIMouseDown: {
-        OSIPoint corner;
-        corner.Set(rect_.left, rect_.bottom);
-        if (owner_) owner_->LocalToGlobal(corner);
-        const int32_t choice = OSIGetPopUpServices().RunMenu(corner, items_.get(), 0);
-        value_ = PositionOfChoice(*items_, choice);
-        *keep = false;
-        *changed = true;
-        break;
-    }
-    case kOSIMouseHeld:
-    case kOSIMouseDragged:
-    case kOSIMouseUp:
-        *keep = *changed = false;
-        break;
-    default:
-        break;
-    }
+    if (!PressOnly(e, keep, changed)) return;
+    OSIPoint corner;
+    corner.Set(rect_.left, rect_.bottom);
+    if (owner_) owner_->LocalToGlobal(corner);
+    const int32_t choice = OSIGetPopUpServices().RunMenu(corner, items_.get(), 0);
+    value_ = PositionOfChoice(*items_, choice);
+    *changed = true;
 }
 
 void OSIControlArrowPopUp::SetItemMark(int32_t choice, bool on) {
@@ -214,7 +184,7 @@ void OSIControlArrowPopUp::GetValue(int16_t tag, int16_t format, void* out) {
 
 void OSIControlArrowPopUp::SetValue(int16_t tag, int16_t format, const void* in) {
     if (tag == kTagValue)
-        value_ = int16_t(ReadInt(format, in));
+        value_ = int16_t(OSIReadInt(format, in));
     else if (tag == kTagTitle)
         AppendOrClear(*items_, in);
 }

@@ -6,7 +6,9 @@
 #include "platform/types/OSIPoint.h"
 
 class OSIControlColor;
+class OSIControlRadioPicture;
 class OSIStringList;
+class OSIWindow;
 
 class OSIPopUpServices {
 public:
@@ -17,6 +19,15 @@ public:
     // The modal HSL mixer of a colour control at the global point; it edits the control's
     // colour in place.
     virtual void RunColorMixer(OSIControlColor* control, OSIPoint point) = 0;
+    // The strip of a picture-radio member's cells, shown beside it at once while its button is
+    // held; null when it cannot be made. The control deletes it.
+    virtual OSIWindow* CreatePictureMenu(OSIControlRadioPicture* member) = 0;
+    // The cell the strip highlights.
+    virtual int32_t PictureMenuCell(OSIWindow* menu) = 0;
+    // A member's torn-off strip, its content at the screen point; null when it cannot be made.
+    // The member deletes it; the window tells the member when it goes first.
+    virtual OSIWindow* CreatePictureWindow(OSIPoint at, OSIControlRadioPicture* head,
+                                           OSIControlRadioPicture* member, int32_t selected) = 0;
 };
 
 // Nothing installed: menus close at once without a choice and the mixer does not open.
@@ -24,6 +35,12 @@ class OSINoPopUpServices : public OSIPopUpServices {
 public:
     int32_t RunMenu(OSIPoint&, const OSIStringList*, int32_t) override { return -1; }
     void RunColorMixer(OSIControlColor*, OSIPoint) override {}
+    OSIWindow* CreatePictureMenu(OSIControlRadioPicture*) override { return nullptr; }
+    int32_t PictureMenuCell(OSIWindow*) override { return 0; }
+    OSIWindow* CreatePictureWindow(OSIPoint, OSIControlRadioPicture*, OSIControlRadioPicture*,
+                                   int32_t) override {
+        return nullptr;
+    }
 };
 
 OSIPopUpServices& OSIGetPopUpServices();

@@ -10,7 +10,14 @@ public:
     int32_t RunMenu(OSIPoint& corner, const OSIStringList* items, int32_t minimumWidth) override {
         return OSIPopUpMenu::Run(corner, items, minimumWidth);
     }
+    // The mixer, the picture strip and the torn-off window are not built yet.
     void RunColorMixer(OSIControlColor*, OSIPoint) override {}
+    OSIWindow* CreatePictureMenu(OSIControlRadioPicture*) override { return nullptr; }
+    int32_t PictureMenuCell(OSIWindow*) override { return 0; }
+    OSIWindow* CreatePictureWindow(OSIPoint, OSIControlRadioPicture*, OSIControlRadioPicture*,
+                                   int32_t) override {
+        return nullptr;
+    }
 };
 } // namespace
 
