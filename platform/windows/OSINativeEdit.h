@@ -35,6 +35,7 @@ public:
     void GetText(OSIString* out) const;
 
     HostWindow* GetHandle() const { return handle_; }
+    OSIControl* GetControl() const { return control_; }
 
 private:
     HostWindow* handle_ = nullptr;

@@ -26,6 +26,7 @@ public:
 
     const OSIFloatColor& WorkingHSL() const { return hsl_; }
     OSIControlColor* GetColorControl() const { return control_; }
+    OSIWindow* GetOwnerWindow() const { return owner_; }
 
 private:
     void SetField(int32_t id, float fraction);
