@@ -14,9 +14,11 @@ class OSIPopUpHMenu : public OSIPopUpWindow {
 public:
     // Opens the root menu at the global point, tracks it with its sub-menus and closes them
     // all. Returns the choice number and stores its list into chosen, or -1 and null.
-    static int32_t Run(OSIPoint point, const OSIStringList* list, const OSIStringList** chosen);
+    static int32_t Run(OSIPoint point, const OSIStringList* list,
+                       const OSIStringList** chosen);
     // A menu, or null when it cannot be built (no list, an empty list, no window).
-    static OSIPopUpHMenu* Create(OSIPoint point, const OSIStringList* list, const OSIRect* anchor);
+    static OSIPopUpHMenu* Create(OSIPoint point, const OSIStringList* list,
+                                 const OSIRect* anchor);
 
     // Item values are 32 bits, too narrow for a list's address: a caller stores this
     // non-zero number of the sub-list instead (SetItemValue); the same list keeps its number.
