@@ -56,7 +56,7 @@ int main() {
             LightRadial* l = LightRadial::Create();
             OSIMatrix m;
             m.SetIdentity();
-            l->PrepareLighting(m);
+            l->PrepareRenderLighting(m);
             lights.push_back(l);
         }
         for (int steps : {32, 128}) {

@@ -63,10 +63,10 @@ protected:
         CameraLightTest::TearDown();
         EXPECT_EQ(volumeList, nullptr);
     }
-    // A white radial light of brightness 1, placed for shading in world space.
+    // A white radial light of brightness 1, placed for a render in world space.
     LightRadial* WhiteLight() {
         LightRadial* l = LightRadial::Create();
-        l->PrepareLighting(Identity());
+        l->PrepareRenderLighting(Identity());
         return l;
     }
     // Reads one record into the scene; the object it made (the last root), or null.
