@@ -20,7 +20,7 @@ public:
     bool Select(const OSIRay* pick) override;
     bool Deselect(const OSIRay* pick) override;
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
-    OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
+    [[nodiscard]] OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
     void EndRender(float t) override;
     void Place(const OSIMatrix& toSpace, LightPlacement* into) override;
     void AddVertexDiffuse(const MeshVertex& vertex, OSIFloatColor* accumulator) override;
@@ -49,7 +49,7 @@ public:
     bool Select(const OSIRay* pick) override;
     bool Deselect(const OSIRay* pick) override;
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
-    OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
+    [[nodiscard]] OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
     void EndRender(float t) override;
     void Place(const OSIMatrix& toSpace, LightPlacement* into) override;
     void AddVertexDiffuse(const MeshVertex& vertex, OSIFloatColor* accumulator) override;
@@ -76,7 +76,7 @@ public:
     void DrawInView(OSIContext* context, uint32_t drawFlags) override;
     int32_t PickDistance(const OSIRay& ray, float* distance) override;
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
-    OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
+    [[nodiscard]] OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
     void EndRender(float t) override;
     void Place(const OSIMatrix& toSpace, LightPlacement* into) override;
     void AddVertexDiffuse(const MeshVertex& vertex, OSIFloatColor* accumulator) override;
