@@ -200,7 +200,7 @@ TEST_F(VolumeTest, SmokeRecordAndKeysRoundTripByteForByte) {
     into->time = 5;
     ASSERT_EQ(ReadWith(settings,
                        [&](OSIFile* f) {
-                           f->Seek(0, 8);
+                           if (OSIErr err = f->Seek(0, 8)) return err;
                            return into->Read(f, 64);
                        }),
               0);
