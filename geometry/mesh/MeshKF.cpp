@@ -71,7 +71,7 @@ private:
     int field_ = 0;
 };
 
-OSIErr WriteFields(OSIFile* f, MeshKeyVertex* records, int32_t count, int fields) {
+[[nodiscard]] OSIErr WriteFields(OSIFile* f, MeshKeyVertex* records, int32_t count, int fields) {
     RecordCursor cursor(records, fields);
     return WriteWords(f, fields * count, [&] {
         uint32_t w = 0;
@@ -80,7 +80,7 @@ OSIErr WriteFields(OSIFile* f, MeshKeyVertex* records, int32_t count, int fields
     });
 }
 
-OSIErr ReadFields(OSIFile* f, MeshKeyVertex* records, int32_t count, int fields) {
+[[nodiscard]] OSIErr ReadFields(OSIFile* f, MeshKeyVertex* records, int32_t count, int fields) {
     RecordCursor cursor(records, fields);
     return ReadWords(f, fields * count, [&](uint32_t w) {
         if (uint32_t* slot = cursor.Next()) std::memcpy(slot, &w, 4);

@@ -61,7 +61,7 @@ template <class Handler>
 // words in file order.
 constexpr int32_t kChunkWordBlock = 4096;
 
-template <class Next> OSIErr WriteWords(OSIFile* f, int32_t n, Next&& next) {
+template <class Next> [[nodiscard]] OSIErr WriteWords(OSIFile* f, int32_t n, Next&& next) {
     uint32_t block[kChunkWordBlock];
     for (int32_t done = 0; done < n;) {
         const int32_t k = std::min(n - done, kChunkWordBlock);
@@ -75,7 +75,7 @@ template <class Next> OSIErr WriteWords(OSIFile* f, int32_t n, Next&& next) {
 }
 
 // The other way: n words read in blocks, swapped in bulk and handed to take(word) in file order.
-template <class Take> OSIErr ReadWords(OSIFile* f, int32_t n, Take&& take) {
+template <class Take> [[nodiscard]] OSIErr ReadWords(OSIFile* f, int32_t n, Take&& take) {
     uint32_t block[kChunkWordBlock];
     for (int32_t done = 0; done < n;) {
         const int32_t k = std::min(n - done, kChunkWordBlock);
