@@ -3,6 +3,7 @@
 // cells for drawing while a volume is edited.
 #include "geometry/volume/Polygonizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -32,27 +33,12 @@ Polygonizer::Polygonizer(int32_t nx, int32_t ny, int32_t nz, int32_t ringSize)
     const int64_t n = int64_t(ringSize) * nz * nx;
     // Layers are indexed in 32 bits; a field beyond that is refused.
     if (int64_t(nx + 1) * (nz + 1) > INT32_MAX || n > INT32_MAX) throw std::bad_alloc();
+    codes_.assign(size_t(n), 0);
     cells_.resize(size_t(n));
-    ResetCells();
 }
 
 void Polygonizer::ResetCells() {
-    const PolygonizerCaseRow* row0 = PolygonizerCaseTable();
-    for (int32_t s = 0; s < ring_; ++s) {
-        const int32_t sb = (s + ring_ - 1) % ring_;
-        for (int32_t z = 0; z < nz_; ++z) {
-            const int32_t zb = (z + nz_ - 1) % nz_;
-            for (int32_t x = 0; x < nx_; ++x) {
-                const int32_t xl = (x + nx_ - 1) % nx_;
-                PolygonizerCell& c = cells_[size_t((int64_t(s) * nz_ + z) * nx_ + x)];
-                c = PolygonizerCell{};
-                c.row = row0;
-                c.below = &cells_[size_t((int64_t(sb) * nz_ + z) * nx_ + x)];
-                c.left = &cells_[size_t((int64_t(s) * nz_ + z) * nx_ + xl)];
-                c.back = &cells_[size_t((int64_t(s) * nz_ + zb) * nx_ + x)];
-            }
-        }
-    }
+    std::fill(codes_.begin(), codes_.end(), int16_t(0));
 }
 
 void Polygonizer::SetExtent(float minX, float minY, float minZ, float maxX, float maxY,
@@ -101,10 +87,13 @@ PolygonizerCell* Polygonizer::Walk(const float* lower, const float* upper, int32
     if (current_ >= end_[1]) return nullptr;
     const int32_t y = current_;
     const PolygonizerCaseRow* table = PolygonizerCaseTable();
-    PolygonizerCell* slot = &cells_[size_t(int64_t(y % ring_) * nz_ * nx_)];
+    const int64_t sliceCells = int64_t(nx_) * nz_;
+    const int64_t slot = int64_t(y % ring_) * sliceCells;
+    const int64_t belowSlot = int64_t((y % ring_ + ring_ - 1) % ring_) * sliceCells;
+    int16_t* codes = codes_.data();
     const int32_t stride = nx_ + 1;
-    // Field points on the outer faces always read as outside, so the wrapped links agree with
-    // the corners they stand for even when a field breaks the negative-border rule.
+    // Field points on the outer faces always read as outside, so the wrapped neighbours agree
+    // with the corners they stand for even when a field breaks the negative-border rule.
     const bool topLayer = y == ny_ - 1;
     int32_t vertices = 0, triangles = 0;
     const float py = min_[1] + float(y + 1) * cell_[1];
@@ -112,42 +101,42 @@ PolygonizerCell* Polygonizer::Walk(const float* lower, const float* upper, int32
         const float pz = min_[2] + float(z + 1) * cell_[2];
         const bool outerRow = topLayer || z == nz_ - 1;
         const float* up = upper + int64_t(z + 1) * stride;
-        PolygonizerCell* c = slot + int64_t(z) * nx_ + start_[0];
-        for (int32_t x = start_[0]; x < end_[0]; ++x, ++c) {
-            // Multiplied, not accumulated, so a pass over a sub-range places every crossing
-            // exactly where a whole pass does.
-            const float px = min_[0] + float(x + 1) * cell_[0];
+        const int64_t row = slot + int64_t(z) * nx_;
+        const int64_t backRow = slot + int64_t(z == 0 ? nz_ - 1 : z - 1) * nx_;
+        const int64_t belowRow = belowSlot + int64_t(z) * nx_;
+        for (int32_t x = start_[0]; x < end_[0]; ++x) {
+            const int32_t xl = x == 0 ? nx_ - 1 : x - 1;
+            const int left = codes[row + xl];
+            int code = ((codes[belowRow + x] >> 4) & 0x0F0) | ((left & 0x400) << 1) |
+                       ((left >> 1) & 0x100) | ((codes[backRow + x] >> 1) & 0x200);
             const float v = up[x + 1];
-            int code = ((c->below->code >> 4) & 0x0F0) | ((c->left->code & 0x400) << 1) |
-                       ((c->left->code >> 1) & 0x100) | ((c->back->code >> 1) & 0x200);
             if (v >= 0.0f && !outerRow && x != nx_ - 1) code |= 0x400;
-            c->code = int16_t(code);
-            const PolygonizerCaseRow* row = table + (code >> 4);
-            const uint8_t head = row->bytes[0];
+            codes[row + x] = int16_t(code);
+            const uint8_t head = table[code >> 4].bytes[0];
             if constexpr (kCountOnly) {
                 vertices += ((head >> 4) & 1) + ((head >> 5) & 1) + ((head >> 6) & 1);
                 triangles += head & 0x0F;
-                continue;
             } else {
-                c->row = row;
-                if ((head & 0x0F) == 0) continue;
+                if ((head & 0x70) == 0) continue;
+                PolygonizerCell& c = cells_[size_t(row + x)];
+                // Multiplied, not accumulated, so a pass over a sub-range places every crossing
+                // exactly where a whole pass does.
+                const float px = min_[0] + float(x + 1) * cell_[0];
                 if (head & kCaseEdge5) {
-                    const float a = up[x];
-                    c->edge[0].x = px + cell_[0] * Crossing(a, v);
-                    c->edge[0].y = py;
-                    c->edge[0].z = pz;
+                    c.edge[0].x = px + cell_[0] * Crossing(up[x], v);
+                    c.edge[0].y = py;
+                    c.edge[0].z = pz;
                 }
                 if (head & kCaseEdge7) {
-                    const float a = upper[int64_t(z) * stride + x + 1];
-                    c->edge[1].x = px;
-                    c->edge[1].y = py;
-                    c->edge[1].z = pz + cell_[2] * Crossing(a, v);
+                    c.edge[1].x = px;
+                    c.edge[1].y = py;
+                    c.edge[1].z = pz + cell_[2] * Crossing(upper[int64_t(z) * stride + x + 1], v);
                 }
                 if (head & kCaseEdge10) {
-                    const float a = lower[int64_t(z + 1) * stride + x + 1];
-                    c->edge[2].x = px;
-                    c->edge[2].y = py + cell_[1] * Crossing(a, v);
-                    c->edge[2].z = pz;
+                    c.edge[2].x = px;
+                    c.edge[2].y =
+                        py + cell_[1] * Crossing(lower[int64_t(z + 1) * stride + x + 1], v);
+                    c.edge[2].z = pz;
                 }
             }
         }
@@ -157,35 +146,37 @@ PolygonizerCell* Polygonizer::Walk(const float* lower, const float* upper, int32
         *triangleCount += triangles;
     }
     ++current_;
-    return slot;
+    return cells_.data() + slot;
 }
 
-PolygonizerEdgeVertex* Polygonizer::EdgeVertex(PolygonizerCell* c, int edge) {
+PolygonizerEdgeVertex* Polygonizer::EdgeVertex(PolygonizerCell* cell, int edge) {
+    const int64_t i = cell - cells_.data();
+    PolygonizerCell* c = cells_.data();
     switch (edge) {
     case 0:
-        return &c->back->below->edge[0];
+        return &c[Below(Back(i))].edge[0];
     case 1:
-        return &c->below->edge[0];
+        return &c[Below(i)].edge[0];
     case 2:
-        return &c->left->below->edge[1];
+        return &c[Below(Left(i))].edge[1];
     case 3:
-        return &c->below->edge[1];
+        return &c[Below(i)].edge[1];
     case 4:
-        return &c->back->edge[0];
+        return &c[Back(i)].edge[0];
     case 5:
-        return &c->edge[0];
+        return &c[i].edge[0];
     case 6:
-        return &c->left->edge[1];
+        return &c[Left(i)].edge[1];
     case 7:
-        return &c->edge[1];
+        return &c[i].edge[1];
     case 8:
-        return &c->left->back->edge[2];
+        return &c[Back(Left(i))].edge[2];
     case 9:
-        return &c->back->edge[2];
+        return &c[Back(i)].edge[2];
     case 10:
-        return &c->edge[2];
+        return &c[i].edge[2];
     default:
-        return &c->left->edge[2];
+        return &c[Left(i)].edge[2];
     }
 }
 
@@ -196,7 +187,7 @@ void Polygonizer::ShadeCells(const float light[3]) {
 }
 
 void Polygonizer::ShadeCell(PolygonizerCell* cell, const float light[3]) {
-    const PolygonizerCaseRow* row = cell->row;
+    const PolygonizerCaseRow* row = Row(cell);
     const int count = row->TriangleCount();
     if (count == 0) return;
     const uint8_t head = row->bytes[0];

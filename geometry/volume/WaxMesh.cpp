@@ -1,42 +1,14 @@
-// Wax mesh and editing display: the counted two-pass mesh build, the whole-volume polygoniser
+// Wax mesh and editing display: the mesh from the grid, the whole-volume polygoniser
 // of editing mode, and the shading, tinting, drawing and bounds of its cells.
 #include <cmath>
 
-#include "geometry/mesh/MeshHelpers.h"
-#include "geometry/mesh/TextureMapping.h"
+#include "geometry/volume/FieldMesh.h"
 #include "geometry/volume/Wax.h"
 #include "platform/draw/OSIContext.h"
 #include "scene/document/DocumentShell.h"
 #include "scene/document/Project.h"
 
 namespace {
-// Fill pass over one slice: a mesh vertex for each crossing the cell owns, then its triangles
-// through the edge table. Vertices and faces are taken in list order.
-void FillSlice(PolygonizerCell* slice, int32_t cells, MeshVertex** vertex, MeshFace** face) {
-    for (PolygonizerCell* c = slice; c < slice + cells; ++c) {
-        const uint8_t head = c->row->bytes[0];
-        for (int k = 0; k < 3; ++k) {
-            if (!(head & (kCaseEdge5 << k)) || !*vertex) continue;
-            PolygonizerEdgeVertex& e = c->edge[k];
-            (*vertex)->position = {e.x, e.y, e.z};
-            e.vertex = *vertex;
-            *vertex = (*vertex)->next;
-        }
-        const uint8_t* t = c->row->Triangles();
-        for (int i = 0; i < c->row->TriangleCount() && *face; ++i, t += 3) {
-            for (int k = 0; k < 3; ++k)
-                (*face)->corner[k].vertex = Polygonizer::EdgeVertex(c, t[k])->vertex;
-            *face = (*face)->next;
-        }
-    }
-}
-
-// The texture projection the flag word names; the planar one stands in for the projections
-// this build does not have yet.
-void ApplyMapping(Object* object) {
-    MapPlanar(object, nullptr);
-}
-
 float DocumentTime() {
     const Project* p = Project::Instance();
     return p ? p->GetTime() : 0.0f;
@@ -45,51 +17,14 @@ float DocumentTime() {
 
 void Wax::Regenerate() {
     if (!grid) return;
-    FreeFaceTree();
-    FreeEdgeList();
-    FreeGeometry();
-    // A grid flat on some axis holds no cell.
-    if (grid->nx < 2 || grid->ny < 2 || grid->nz < 2) return;
-    Polygonizer* p = Polygonizer::Create(grid->nx - 1, grid->ny - 1, grid->nz - 1, 2);
-    if (!p) {
-        DocumentReportError(kOSIErrMemory);
-        return;
-    }
-    p->SetExtent(-size.x / 2, -size.y / 2, -size.z / 2, size.x / 2, size.y / 2, size.z / 2);
-    const int32_t start[3] = {0, 0, 0};
-    const int32_t end[3] = {grid->nx - 1, grid->ny - 1, grid->nz - 1};
-    p->SetCellRange(start, end);
-    const int64_t layer = p->LayerSize();
+    const int32_t counts[3] = {grid->nx, grid->ny, grid->nz};
+    const float extent[6] = {-size.x / 2, -size.y / 2, -size.z / 2,
+                             size.x / 2,  size.y / 2,  size.z / 2};
+    const int64_t layer = int64_t(grid->nx) * grid->nz;
     const float* values = grid->Values();
-    int32_t nv = 0, nt = 0;
-    for (int64_t y = 0; p->CountNextSlice(values + y * layer, values + (y + 1) * layer, &nv, &nt);
-         ++y) {
-    }
-    if (nv == 0 || nt == 0) {
-        delete p;
-        return;
-    }
-    if (!AddVertices(nv) || !AddFaces(nt)) {
-        FreeGeometry();
-        delete p;
-        DocumentReportError(kOSIErrMemory);
-        return;
-    }
-    p->ResetCells();
-    p->SetCellRange(start, end);
-    MeshVertex* vertex = vertices;
-    MeshFace* face = faces;
-    for (int64_t y = 0;; ++y) {
-        PolygonizerCell* slice = p->NextSlice(values + y * layer, values + (y + 1) * layer);
-        if (!slice) break;
-        FillSlice(slice, p->GetSliceCellCount(), &vertex, &face);
-    }
-    delete p;
-    BuildVertexFaceRings();
-    SmoothMeshVertices(this);
-    ApplyMapping(this);
-    ComputeFaceNormals();
-    ComputeVertexNormals();
+    const OSIErr err =
+        BuildFieldMesh(this, counts, extent, [&](int32_t y) { return values + y * layer; });
+    if (err) DocumentReportError(err);
 }
 
 OSIErr Wax::BeginEditing() {
@@ -140,9 +75,10 @@ template <class Visit> void Wax::ForEachEditCorner(Visit visit) {
     PolygonizerCell* cells = polygonizer->GetCells();
     const int32_t n = polygonizer->GetCellCount();
     for (PolygonizerCell* c = cells; c < cells + n; ++c) {
-        const uint8_t* t = c->row->Triangles();
-        for (int i = 0; i < c->row->TriangleCount() * 3; ++i)
-            visit(*Polygonizer::EdgeVertex(c, t[i]));
+        const PolygonizerCaseRow* row = polygonizer->Row(c);
+        const uint8_t* t = row->Triangles();
+        for (int i = 0; i < row->TriangleCount() * 3; ++i)
+            visit(*polygonizer->EdgeVertex(c, t[i]));
     }
 }
 

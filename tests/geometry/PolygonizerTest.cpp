@@ -115,7 +115,7 @@ Extraction Extract(const FieldGrid& g, float extent) {
         if (!slice) break;
         for (PolygonizerCell* c = slice; c < slice + p->GetSliceCellCount(); ++c)
             for (int k = 0; k < 3; ++k)
-                if (c->row->bytes[0] & (kCaseEdge5 << k))
+                if (p->Row(c)->bytes[0] & (kCaseEdge5 << k))
                     out.points.push_back({c->edge[k].x, c->edge[k].y, c->edge[k].z});
     }
     EXPECT_EQ(p->NextSlice(v, v + layer), nullptr); // stays done until the range is set again
@@ -166,9 +166,9 @@ void ExpectSameCells(Polygonizer* a, Polygonizer* b) {
     for (int32_t i = 0; i < a->GetCellCount(); ++i) {
         const PolygonizerCell& ca = a->GetCells()[i];
         const PolygonizerCell& cb = b->GetCells()[i];
-        if (ca.code != cb.code || ca.row != cb.row) ++differences;
+        if (a->Code(&ca) != b->Code(&cb)) ++differences;
         for (int k = 0; k < 3; ++k) {
-            if (!(ca.row->bytes[0] & (kCaseEdge5 << k))) continue;
+            if (!(a->Row(&ca)->bytes[0] & (kCaseEdge5 << k))) continue;
             if (std::memcmp(&ca.edge[k].x, &cb.edge[k].x, 3 * sizeof(float)) != 0) ++differences;
         }
     }
