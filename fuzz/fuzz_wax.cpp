@@ -44,7 +44,7 @@ void Trap(bool failed) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool setUp = [] {
         Wax::RegisterType();
-        Wax::SetRecordLimit(4096);
+        Wax::SetRecordLimit(1000);
         Object::RegisterType(
             "SHDR"_4cc, []() -> Object* { return new (std::nothrow) scenetest::TestMaterial; });
         return true;
