@@ -5,6 +5,8 @@
 #include <cmath>
 #include <new>
 
+#include "platform/types/OSICreate.h"
+
 namespace {
 float Clamp1(float v) {
     if (v < -1.0f) return -1.0f;
@@ -19,11 +21,7 @@ float Smooth(float t) {
 } // namespace
 
 FieldGrid* FieldGrid::Create(int32_t nx, int32_t ny, int32_t nz) {
-    try {
-        return new FieldGrid(nx, ny, nz);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return OSICreate<FieldGrid>(nx, ny, nz);
 }
 
 FieldGrid::FieldGrid(int32_t x, int32_t y, int32_t z) : nx(x), ny(y), nz(z) {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <new>
 
+#include "platform/types/OSICreate.h"
+
 namespace {
 // Fraction of the way from the near end (value a) to the far corner (value v) where the line
 // between them crosses 0. Ends of one sign (a field that breaks the negative-border rule)
@@ -20,11 +22,7 @@ float Crossing(float a, float v) {
 } // namespace
 
 Polygonizer* Polygonizer::Create(int32_t nx, int32_t ny, int32_t nz, int32_t ringSize) {
-    try {
-        return new Polygonizer(nx, ny, nz, ringSize);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return OSICreate<Polygonizer>(nx, ny, nz, ringSize);
 }
 
 Polygonizer::Polygonizer(int32_t nx, int32_t ny, int32_t nz, int32_t ringSize)

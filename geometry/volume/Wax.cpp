@@ -6,6 +6,7 @@
 #include <new>
 
 #include "geometry/volume/WaxKF.h"
+#include "platform/types/OSICreate.h"
 #include "scene/document/Undo.h"
 #include "scene/object/KeyBlend.h"
 
@@ -39,11 +40,7 @@ void Wax::RegisterType() {
 
 Wax* Wax::Create(int32_t nx, int32_t ny, int32_t nz) {
     (void)gRegistered;
-    try {
-        return new Wax(nx, ny, nz);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return OSICreate<Wax>(nx, ny, nz);
 }
 
 Wax* Wax::CreateDefault() {

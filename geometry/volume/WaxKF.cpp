@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "platform/types/OSICreate.h"
 #include "scene/object/ChunkIO.h"
 
 namespace {
@@ -14,11 +15,7 @@ void WaxKF::SetValueLimit(int32_t maxValues) {
 }
 
 WaxKF* WaxKF::Create(int32_t n) {
-    try {
-        return new WaxKF(n);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return OSICreate<WaxKF>(n);
 }
 
 WaxKF::WaxKF(int32_t n) {
