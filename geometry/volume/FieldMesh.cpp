@@ -32,12 +32,6 @@ void FillSlice(Polygonizer& p, PolygonizerCell* slice, MeshVertex** vertex, Mesh
         }
     }
 }
-
-// The texture projection the flag word names; the planar one stands in for the projections
-// this build does not have yet.
-void ApplyMapping(Object* object) {
-    MapPlanar(object, nullptr);
-}
 } // namespace
 
 OSIErr BuildFieldMesh(Object* object, const int32_t counts[3], const float extent[6],
@@ -78,7 +72,7 @@ OSIErr BuildFieldMesh(Object* object, const int32_t counts[3], const float exten
     }
     object->BuildVertexFaceRings();
     SmoothMeshVertices(object);
-    ApplyMapping(object);
+    MapByRecordedKind(object, nullptr);
     object->ComputeFaceNormals();
     object->ComputeVertexNormals();
     return kOSINoErr;
