@@ -3,6 +3,7 @@
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
 #include "geometry/mesh/Mesh.h"
+#include "geometry/tin/Tin.h"
 #include "geometry/volume/Wax.h"
 #include "materials/shader/Shader.h"
 #include "scene/camera/Camera.h"
@@ -27,6 +28,7 @@ OSIErr AppFrame::StartSubsystems() {
     Light::RegisterTypes();
     Mesh::RegisterType();
     Wax::RegisterType();
+    Tin::RegisterType();
     Shader::RegisterType();
     return kOSINoErr;
 }
