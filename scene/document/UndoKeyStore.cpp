@@ -2,7 +2,7 @@
 // changes recorded as steps, and the reading of the previous step's keyframe changes.
 #include <algorithm>
 
-#include "platform/host/Host.h"
+#include "platform/app/OSIMain.h"
 #include "scene/document/Project.h"
 #include "scene/document/Undo.h"
 #include "scene/document/UndoState.h"
@@ -18,6 +18,12 @@ constexpr uint32_t kKeyMaskObject = 0x400;
 constexpr uint32_t kKeyMaskField = 0x200;
 constexpr uint32_t kMaskVertexWeights = 0x100;
 
+// One record of a step. A failed record is kept by the step and reported by UndoEnd, so the
+// edit itself goes on.
+void Record(OSIType direction, Object* object, OSIType event, ObjectKF* key, uint32_t mask) {
+    (void)UndoRecord(direction, object, event, key, mask);
+}
+
 float CurrentTime() {
     const Project* p = Project::Instance();
     return p ? p->currentTime : 0.0f;
@@ -27,15 +33,15 @@ float CurrentTime() {
 template <class Copy> OSIErr StoreVertices(Object* object, uint32_t mask, Copy copy) {
     ObjectKF* key = object->FindKeyFrameAt(CurrentTime());
     if (!key) {
-        HostBeep();
+        OSIBeep();
         return kOSINoErr;
     }
     if (OSIErr err = UndoBegin()) return err;
-    UndoRecord(kUndoDirection, object, kUndoChangeKey, key, mask);
+    Record(kUndoDirection, object, kUndoChangeKey, key, mask);
     MeshKeyVertex* r = gState.keyVertices ? gState.keyVertices(key) : nullptr;
     for (MeshVertex* v = object->vertices; v && r; v = v->next, r = r->next)
         copy(v, r);
-    UndoRecord(kRedoDirection, object, kUndoChangeKey, key, mask);
+    Record(kRedoDirection, object, kUndoChangeKey, key, mask);
     return UndoEnd();
 }
 
@@ -75,27 +81,28 @@ OSIErr StoreWaxGridInKeyFrame(Object* object) {
     if (!grid || n < 1) return kOSINoErr;
     ObjectKF* key = object->FindKeyFrameAt(CurrentTime());
     if (!key) {
-        HostBeep();
+        OSIBeep();
         return kOSINoErr;
     }
     int32_t kn = 0;
     float* values = gState.fieldValues(object, key, &kn);
     if (!values || kn < 1) return kOSINoErr; // a key without values: no step at all
     if (OSIErr err = UndoBegin()) return err;
-    UndoRecord(kUndoDirection, object, kUndoChangeKey, key, kKeyMaskField);
+    Record(kUndoDirection, object, kUndoChangeKey, key, kKeyMaskField);
     // A key read for another grid size takes only what both hold.
     std::copy(grid, grid + std::min(n, kn), values);
-    UndoRecord(kRedoDirection, object, kUndoChangeKey, key, kKeyMaskField);
+    Record(kRedoDirection, object, kUndoChangeKey, key, kKeyMaskField);
     return UndoEnd();
 }
 
 OSIErr StoreObjectInKeyFrame(Object* object) {
     if (OSIErr err = UndoBegin()) return err;
     for (ObjectKF* k = object->KeyFrames(); k; k = k->next)
-        UndoRecord(kUndoDirection, object, kUndoChangeKey, k, kKeyMaskObject);
-    object->SetKeyFrameAt(CurrentTime(), kKeyPartsAll);
+        Record(kUndoDirection, object, kUndoChangeKey, k, kKeyMaskObject);
+    // A key that cannot be stored keeps what it had, and the step records that.
+    (void)object->SetKeyFrameAt(CurrentTime(), kKeyPartsAll);
     for (ObjectKF* k = object->KeyFrames(); k; k = k->next)
-        UndoRecord(kRedoDirection, object, kUndoChangeKey, k, kKeyMaskObject);
+        Record(kRedoDirection, object, kUndoChangeKey, k, kKeyMaskObject);
     return UndoEnd();
 }
 
@@ -106,9 +113,9 @@ OSIErr StoreSelectionTransformsInKeyFrames() {
     for (Object* o = Object::SelectionList(); o; o = o->GetNextSelected()) {
         ObjectKF* key = o->FindKeyFrameAt(now);
         if (!key) continue;
-        UndoRecord(kUndoDirection, o, kUndoChangeKey, key, kKeyMaskPlacement);
-        o->SetKeyFrameAt(now, kKeyPartsAll);
-        UndoRecord(kRedoDirection, o, kUndoChangeKey, key, kKeyMaskPlacement);
+        Record(kUndoDirection, o, kUndoChangeKey, key, kKeyMaskPlacement);
+        (void)o->SetKeyFrameAt(now, kKeyPartsAll); // a failed key keeps what it had
+        Record(kRedoDirection, o, kUndoChangeKey, key, kKeyMaskPlacement);
     }
     return UndoEnd();
 }
@@ -116,18 +123,18 @@ OSIErr StoreSelectionTransformsInKeyFrames() {
 OSIErr RecordFlagsChange(Object* object, uint32_t oldFlags, uint32_t newFlags) {
     if (OSIErr err = UndoBegin()) return err;
     object->flags = oldFlags;
-    UndoRecord(kUndoDirection, object, kUndoChange, nullptr, kChunkFlags);
+    Record(kUndoDirection, object, kUndoChange, nullptr, kChunkFlags);
     object->flags = newFlags;
-    UndoRecord(kRedoDirection, object, kUndoChange, nullptr, kChunkFlags);
+    Record(kRedoDirection, object, kUndoChange, nullptr, kChunkFlags);
     return UndoEnd();
 }
 
 OSIErr RecordVertexColourChange(Object* object) {
     if (OSIErr err = UndoBegin()) return err;
     SwapColours(object); // the colours before the edit
-    UndoRecord(kUndoDirection, object, kUndoChange, nullptr, kMaskVertexWeights);
+    Record(kUndoDirection, object, kUndoChange, nullptr, kMaskVertexWeights);
     SwapColours(object);
-    UndoRecord(kRedoDirection, object, kUndoChange, nullptr, kMaskVertexWeights);
+    Record(kRedoDirection, object, kUndoChange, nullptr, kMaskVertexWeights);
     return UndoEnd();
 }
 
@@ -159,6 +166,6 @@ OSIErr UndoReplayKeyFrameChanges(Object* object, ObjectKF* redoKey, ObjectKF* un
         (direction == kRedoDirection ? gotRedo : gotUndo) = true;
         if (f.Position() > end || f.Seek(0, end)) break;
     }
-    f.Close();
+    (void)f.Close(); // a reader has nothing to lose
     return result;
 }

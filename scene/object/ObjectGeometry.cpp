@@ -194,6 +194,10 @@ OSIErr Object::BuildFaceTree(int32_t mode) {
         return err;
     }
     BoxTree::CollapseSingleChildNodes(root);
+    if (OSIErr err = root->Flatten()) {
+        FreeFaceTree();
+        return err;
+    }
     return kOSINoErr;
 }
 
