@@ -52,16 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)setUp;
     const std::string path = FuzzWriteFile("wax.bin", data, size);
     OSIFile f;
-    f.SetPath(path);
+    (void)f.SetPath(path);
     if (f.Open(0) != kOSINoErr) return 0;
     const OSIErr err = ReadRecords(&f, int32_t(size));
-    f.Close();
+    (void)f.Close();
     if (err != kOSINoErr) {
         Object::DeleteScene();
         return 0;
     }
     OSIFile out;
-    out.SetPath(FuzzScratchFolder() + "/wax.out");
+    (void)out.SetPath(FuzzScratchFolder() + "/wax.out");
     Trap(out.Open(1) != kOSINoErr);
     int32_t total = 0;
     for (Object* o = Object::RootList(); o; o = o->GetNextSibling()) {
@@ -82,14 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Trap(out.Position() - start != expected);
         total += expected;
     }
-    out.Truncate();
-    out.Close();
+    (void)out.Truncate();
+    (void)out.Close();
     Object::DeleteScene();
     OSIFile again;
-    again.SetPath(FuzzScratchFolder() + "/wax.out");
+    (void)again.SetPath(FuzzScratchFolder() + "/wax.out");
     Trap(again.Open(0) != kOSINoErr);
     Trap(ReadRecords(&again, total) != kOSINoErr);
-    again.Close();
+    (void)again.Close();
     Object::DeleteScene();
     return 0;
 }
