@@ -2,6 +2,7 @@
 
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
+#include "geometry/blob/BioSphere.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/volume/Wax.h"
 #include "materials/shader/Shader.h"
@@ -27,6 +28,7 @@ OSIErr AppFrame::StartSubsystems() {
     Light::RegisterTypes();
     Mesh::RegisterType();
     Wax::RegisterType();
+    BioSphere::RegisterType();
     Shader::RegisterType();
     return kOSINoErr;
 }

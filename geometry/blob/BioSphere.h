@@ -1,0 +1,94 @@
+// BioSphere: the blob scene object ('BSPH'). Its shape is the sum of its blob elements' fields
+// on a lattice over their bounds, turned into an ordinary triangle mesh. While it is edited it
+// also keeps a whole field grid and a polygoniser over every slice and draws their cells. Its
+// matrix and elements are animated by BioSphereKF keys, which are also the only place the
+// record keeps the element values.
+#pragma once
+#include <cstdint>
+
+#include "geometry/blob/OvalElement.h"
+#include "geometry/volume/FieldGrid.h"
+#include "geometry/volume/Polygonizer.h"
+#include "platform/types/OSIBox.h"
+#include "platform/types/OSIMatrix.h"
+#include "scene/object/Object.h"
+
+// BioSphere chunk tag (also its mask bit): the lattice size.
+constexpr uint32_t kBioSphereChunkGridSize = 0x4;
+constexpr int32_t kBioSphereDefaultGridSize = 32;
+// Lattice sizes a record may give on each axis; fewer than 3 samples leave no interior.
+constexpr int32_t kBioSphereMinGridSize = 3;
+constexpr int32_t kBioSphereMaxGridSize = 1024;
+
+class BioSphere : public Object {
+public:
+    // A new BioSphere with one default element and its mesh, at the end of the root list; null
+    // when memory runs out.
+    static BioSphere* Create();
+    // Makes 'BSPH' objects through the factory.
+    static void RegisterType();
+
+    BioSphere(); // throws std::bad_alloc
+    ~BioSphere() override;
+
+    void Update() override { Regenerate(); }
+    void Transform(const OSIMatrix& matrix, int32_t mode) override;
+    OSIMatrix GetLocalMatrix() override { return localMatrix; }
+    // The mesh from the elements through a two-layer slab and a two-slice polygoniser.
+    void Regenerate() override;
+    Object* GetShader() override { return shader; }
+    OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
+    // Refuses (status 1) a lattice size outside kBioSphereMinGridSize..kBioSphereMaxGridSize or
+    // above the value limit, a record without keys and keys that disagree on their element
+    // count; leaves that many default elements for the next evaluation to fill.
+    OSIErr Read(OSIFile* f, int32_t bodySize) override;
+    OSIErr NewKeyFrame(ObjectKF** out) override;
+    // Bit 0x2 builds the copy of the elements first and only then replaces the key's list:
+    // out of memory leaves the key as it was (257).
+    OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask) override;
+    OSIErr SetTime(float t, uint32_t mask) override;
+    OSIErr BeginEditing() override;
+    OSIErr EndEditing() override;
+    void ShadeVertices(const OSIVector3& light, const OSIMatrix& view, int32_t kind) override;
+    void Tint(const OSIFloatColor& colour) override;
+    void Draw(OSIContext* context, const OSIMatrix& view, uint32_t flags) override;
+    void GetBounds(const OSIMatrix* matrix, OSIBox3* box) override;
+
+    // A default element first in the object's list and in every key's list (257, nothing
+    // added, when memory runs out).
+    [[nodiscard]] OSIErr AddElement();
+    // The element's position removed from the object's list and every key's list.
+    void RemoveElement(OvalElement* element);
+    // While editing: refills the grid from the elements and polygonises it again.
+    void Repolygonize();
+    bool IsEditing() const { return editPolygonizer != nullptr; }
+
+    OSIErr WriteGridSizeChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    // Limit of the lattice a record may give, in values (the fuzzer lowers it).
+    static void SetRecordLimit(int64_t maxValues);
+
+    OSIMatrix localMatrix;
+    Object* shader = nullptr;               // owned; made when a material class is registered
+    FieldGrid* editGrid = nullptr;          // owned, only while editing
+    Polygonizer* editPolygonizer = nullptr; // owned, only while editing
+    OSIBox3 elementBounds{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+    OvalElement* elements = nullptr; // owned
+    int32_t gridSize[3] = {kBioSphereDefaultGridSize, kBioSphereDefaultGridSize,
+                           kBioSphereDefaultGridSize};
+    int32_t tinted = 0;
+    float tintColour[3] = {0.0f, 0.0f, 0.0f};
+
+private:
+    OSIErr ReadGridSizeChunk(OSIFile* f, int32_t size);
+    void UpdateElements();
+    // The union of the element boxes into elementBounds; unchanged without a usable element.
+    void ComputeElementBounds();
+    // The lattice over elementBounds: sample i of an axis at min + (i - 0.5) x step.
+    float Sample(int32_t x, int32_t y, int32_t z) const;
+    void FillFieldGrid();
+    void FillFieldSlab(int32_t y, float* layer) const;
+    // The polygoniser extent that puts lattice point j exactly on sample j.
+    void LatticeExtent(float extent[6]) const;
+    void DropEditing();
+    [[nodiscard]] OSIErr MakeEditing();
+};
