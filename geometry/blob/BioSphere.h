@@ -5,6 +5,7 @@
 // record keeps the element values.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "geometry/blob/OvalElement.h"
 #include "geometry/volume/FieldGrid.h"
@@ -83,8 +84,17 @@ private:
     void UpdateElements();
     // The union of the element boxes into elementBounds; unchanged without a usable element.
     void ComputeElementBounds();
-    // The lattice over elementBounds: sample i of an axis at min + (i - 0.5) x step.
-    float Sample(int32_t x, int32_t y, int32_t z) const;
+    // An element that can add to the field, and the box outside which it adds exactly 0.
+    struct Influence {
+        const OvalElement* element;
+        OSIBox3 box;
+    };
+    std::vector<Influence> Influences() const;
+    // The interior samples of lattice row (y, z) into row[1 .. nx - 2]: -1 plus the field of
+    // every element, in list order, at min + (i - 0.5) x step on each axis. Elements whose box
+    // misses the row or the sample are passed over; they would add 0.
+    void SampleRow(const std::vector<Influence>& all, std::vector<const Influence*>& scratch,
+                   int32_t y, int32_t z, float* row) const;
     void FillFieldGrid();
     void FillFieldSlab(int32_t y, float* layer) const;
     // The polygoniser extent that puts lattice point j exactly on sample j.

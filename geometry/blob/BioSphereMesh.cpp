@@ -2,6 +2,7 @@
 // and grid fills, the mesh built through a two-layer slab, and the editing mode that keeps a
 // whole grid and polygoniser and shows their cells.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "geometry/blob/BioSphere.h"
@@ -47,17 +48,48 @@ void BioSphere::ComputeElementBounds() {
     if (any) elementBounds = box;
 }
 
-float BioSphere::Sample(int32_t x, int32_t y, int32_t z) const {
+std::vector<BioSphere::Influence> BioSphere::Influences() const {
+    std::vector<Influence> all;
+    for (const OvalElement* e = elements; e; e = e->next) {
+        OSIBox3 box;
+        if (e->IsDegenerate() || !e->GetBounds(&box)) continue; // evaluates to 0 everywhere
+        // The box holds the ellipsoid for a unit direction; a shorter one stretches the field
+        // by 1 / length. A little margin keeps rounding on the safe side.
+        const OSIVector3& d = e->direction;
+        const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        const float grow = (length < 1.0f ? 1.0f / length : 1.0f) * 1.001f;
+        const float half = 0.5f * (box.max.x - box.min.x) * grow + 1e-3f;
+        const OSIVector3& c = e->centre;
+        box.Set({c.x - half, c.y - half, c.z - half}, {c.x + half, c.y + half, c.z + half});
+        all.push_back({e, box});
+    }
+    return all;
+}
+
+void BioSphere::SampleRow(const std::vector<Influence>& all, std::vector<const Influence*>& scratch,
+                          int32_t y, int32_t z, float* row) const {
     const OSIVector3& lo = elementBounds.min;
     OSIVector3 e;
     elementBounds.max.Subtract(e, lo);
-    const OSIVector3 p{lo.x + (float(x) - 0.5f) * (e.x / float(gridSize[0] - 2)),
-                       lo.y + (float(y) - 0.5f) * (e.y / float(gridSize[1] - 2)),
-                       lo.z + (float(z) - 0.5f) * (e.z / float(gridSize[2] - 2))};
-    float v = -1.0f;
-    for (const OvalElement* el = elements; el; el = el->next)
-        v += el->Evaluate(p);
-    return v;
+    const float stepX = e.x / float(gridSize[0] - 2);
+    const float py = lo.y + (float(y) - 0.5f) * (e.y / float(gridSize[1] - 2));
+    const float pz = lo.z + (float(z) - 0.5f) * (e.z / float(gridSize[2] - 2));
+    std::vector<const Influence*>& active = scratch;
+    active.clear();
+    for (const Influence& in : all) {
+        if (py < in.box.min.y || py > in.box.max.y || pz < in.box.min.z || pz > in.box.max.z)
+            continue;
+        active.push_back(&in);
+    }
+    for (int32_t x = 1; x < gridSize[0] - 1; ++x) {
+        const OSIVector3 p{lo.x + (float(x) - 0.5f) * stepX, py, pz};
+        float v = -1.0f;
+        for (const Influence* in : active) {
+            if (p.x < in->box.min.x || p.x > in->box.max.x) continue;
+            v += in->element->Evaluate(p);
+        }
+        row[x] = v;
+    }
 }
 
 void BioSphere::LatticeExtent(float extent[6]) const {
@@ -78,22 +110,32 @@ void BioSphere::FillFieldSlab(int32_t y, float* layer) const {
         std::fill(layer, layer + int64_t(nx) * nz, -1.0f);
         return;
     }
-    for (int32_t z = 1; z < nz - 1; ++z)
+    const std::vector<Influence> all = Influences();
+    std::vector<const Influence*> scratch;
+    for (int32_t z = 1; z < nz - 1; ++z) {
+        float* row = layer + int64_t(z) * nx;
+        SampleRow(all, scratch, y, z, row);
         for (int32_t x = 1; x < nx - 1; ++x)
-            layer[int64_t(z) * nx + x] = Clamp(Sample(x, y, z), -1.0f, 1.0f);
+            row[x] = Clamp(row[x], -1.0f, 1.0f);
+    }
 }
 
 void BioSphere::FillFieldGrid() {
     if (!editGrid) return;
     UpdateElements();
     ComputeElementBounds();
-    // The grid was made for the lattice size; a size changed since is rebuilt by Repolygonize.
+    // Repolygonize rebuilds a grid made for another lattice size before it fills.
+    if (editGrid->nx != gridSize[0] || editGrid->ny != gridSize[1] || editGrid->nz != gridSize[2])
+        return;
+    const std::vector<Influence> all = Influences();
+    std::vector<const Influence*> scratch;
     for (int32_t y = 1; y < editGrid->ny - 1; ++y)
-        for (int32_t z = 1; z < editGrid->nz - 1; ++z)
-            for (int32_t x = 1; x < editGrid->nx - 1; ++x) {
-                const float v = Sample(x, y, z);
-                editGrid->Values()[editGrid->Index(x, y, z)] = v > 1.0f ? 1.0f : v;
-            }
+        for (int32_t z = 1; z < editGrid->nz - 1; ++z) {
+            float* row = editGrid->Values() + editGrid->Index(0, y, z);
+            SampleRow(all, scratch, y, z, row);
+            for (int32_t x = 1; x < editGrid->nx - 1; ++x)
+                row[x] = row[x] > 1.0f ? 1.0f : row[x];
+        }
 }
 
 void BioSphere::Regenerate() {

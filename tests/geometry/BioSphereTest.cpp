@@ -172,6 +172,55 @@ TEST_F(BioSphereTest, EditingShowsTheMeshsSurfaceAndFollowsTheElements) {
     EXPECT_TRUE(Topology(b).closedManifold);
 }
 
+TEST_F(BioSphereTest, EditingGridHoldsTheSummedFieldAtEveryLatticePoint) {
+    BioSphere* b = BioSphere::Create();
+    b->gridSize[0] = 20;
+    b->gridSize[1] = 17;
+    b->gridSize[2] = 23;
+    // Overlapping blobs, one carving, one with a short (unnormalised) direction whose field
+    // reaches past its box, one flattened.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(b->AddElement(), 0);
+    OvalElement* e = b->elements;
+    e->centre = {30, 10, -5};
+    e->radius = 35.0f;
+    e->energy = -0.8f;
+    e = e->next;
+    e->centre = {-40, 0, 10};
+    e->radius = 20.0f;
+    e->direction = {0.5f, 0.0f, 0.0f};
+    e = e->next;
+    e->centre = {0, -30, 0};
+    e->oblateness = 0.3f;
+    e->direction = {0.0f, 0.6f, 0.8f};
+    ASSERT_EQ(b->SetKeyFrameAt(0.0f, kKeyPartsAll), 0);
+    ASSERT_EQ(b->BeginEditing(), 0);
+    ASSERT_NE(b->editGrid, nullptr);
+    const OSIBox3& bounds = b->elementBounds;
+    const float step[3] = {(bounds.max.x - bounds.min.x) / 18.0f,
+                           (bounds.max.y - bounds.min.y) / 15.0f,
+                           (bounds.max.z - bounds.min.z) / 21.0f};
+    int inside = 0;
+    for (int y = 0; y < 17; ++y)
+        for (int z = 0; z < 23; ++z)
+            for (int x = 0; x < 20; ++x) {
+                const float got = b->editGrid->Values()[b->editGrid->Index(x, y, z)];
+                if (x == 0 || y == 0 || z == 0 || x == 19 || y == 16 || z == 22) {
+                    ASSERT_EQ(got, -1.0f);
+                    continue;
+                }
+                const OSIVector3 p{bounds.min.x + (float(x) - 0.5f) * step[0],
+                                   bounds.min.y + (float(y) - 0.5f) * step[1],
+                                   bounds.min.z + (float(z) - 0.5f) * step[2]};
+                float v = -1.0f;
+                for (const OvalElement* el = b->elements; el; el = el->next)
+                    v += el->Evaluate(p);
+                ASSERT_EQ(got, v > 1.0f ? 1.0f : v) << x << " " << y << " " << z;
+                inside += v >= 0.0f;
+            }
+    EXPECT_GT(inside, 50);
+}
+
 TEST_F(BioSphereTest, TransformModes) {
     BioSphere* b = BioSphere::Create();
     OSIMatrix m;
