@@ -4,6 +4,7 @@
 #include "app/desk/ErrorReport.h"
 #include "geometry/blob/BioSphere.h"
 #include "geometry/mesh/Mesh.h"
+#include "geometry/tin/Tin.h"
 #include "geometry/volume/Wax.h"
 #include "materials/shader/Shader.h"
 #include "scene/camera/Camera.h"
@@ -29,6 +30,7 @@ OSIErr AppFrame::StartSubsystems() {
     Mesh::RegisterType();
     Wax::RegisterType();
     BioSphere::RegisterType();
+    Tin::RegisterType();
     Shader::RegisterType();
     return kOSINoErr;
 }

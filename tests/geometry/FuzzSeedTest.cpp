@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "geometry/blob/BioSphere.h"
+#include "geometry/tin/Tin.h"
 #include "geometry/volume/Wax.h"
 #include "tests/geometry/GeometryTestSupport.h"
 
@@ -77,6 +78,17 @@ TEST_F(FuzzSeedTest, SeedsAreTodaysRecordsAndReadBack) {
         child->SetKeyFrameAt(0.0f, 0x7FFFFFFF);
         child->KeyFrames()->id = 7;
         seeds.push_back({"tetra-with-child", Record(tetra)});
+    }
+    {
+        Tin::RegisterType();
+        Tin* tin = Tin::Create();
+        tin->SetId(8);
+        tin->SetKeyFrameAt(0.0f, 0x7FFFFFFF);
+        tin->KeyFrames()->id = 9;
+        tin->cage->vertices->position = {0, 150, 0};
+        tin->SetKeyFrameAt(1.0f, 0x7FFFFFFF);
+        tin->KeyFrames()->id = 10;
+        seeds.push_back({"tin-octahedron-two-keys", Record(tin)});
     }
     ExpectSeedsAreToday("mesh", seeds);
 }
