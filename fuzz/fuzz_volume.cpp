@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Wax::SetRecordLimit(1000);
         BioSphere::RegisterType();
         BioSphere::SetRecordLimit(1000);
+        BioSphere::SetDefaultGridSize(8);
         Object::RegisterType(
             "SHDR"_4cc, []() -> Object* { return new (std::nothrow) scenetest::TestMaterial; });
         return true;

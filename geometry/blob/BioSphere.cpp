@@ -14,6 +14,7 @@ Object* MakeBioSphere() {
 }
 
 const bool gRegistered = (BioSphere::RegisterType(), true);
+int32_t gDefaultGridSize = kBioSphereDefaultGridSize;
 
 // A copy of a list in the same order, or null (nothing left behind) when memory runs out.
 OvalElement* CopyList(const OvalElement* from, bool* ok) {
@@ -44,8 +45,14 @@ BioSphere* BioSphere::Create() {
     return OSICreate<BioSphere>();
 }
 
+void BioSphere::SetDefaultGridSize(int32_t n) {
+    gDefaultGridSize = n;
+}
+
 BioSphere::BioSphere() {
     type_ = "BSPH"_4cc;
+    for (int32_t& n : gridSize)
+        n = gDefaultGridSize;
     localMatrix.SetIdentity();
     elements = OvalElement::Create();
     if (!elements) throw std::bad_alloc();

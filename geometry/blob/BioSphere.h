@@ -65,8 +65,10 @@ public:
     bool IsEditing() const { return editPolygonizer != nullptr; }
 
     OSIErr WriteGridSizeChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    // Limit of the lattice a record may give, in values (the fuzzer lowers it).
+    // Limit of the lattice a record may give, in values, and the lattice size of new objects
+    // (the fuzzer lowers both to keep each run quick).
     static void SetRecordLimit(int64_t maxValues);
+    static void SetDefaultGridSize(int32_t n);
 
     OSIMatrix localMatrix;
     Object* shader = nullptr;               // owned; made when a material class is registered
@@ -74,8 +76,7 @@ public:
     Polygonizer* editPolygonizer = nullptr; // owned, only while editing
     OSIBox3 elementBounds{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
     OvalElement* elements = nullptr; // owned
-    int32_t gridSize[3] = {kBioSphereDefaultGridSize, kBioSphereDefaultGridSize,
-                           kBioSphereDefaultGridSize};
+    int32_t gridSize[3];
     int32_t tinted = 0;
     float tintColour[3] = {0.0f, 0.0f, 0.0f};
 
