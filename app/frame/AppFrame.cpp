@@ -2,6 +2,7 @@
 
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
+#include "geometry/blob/BioSphere.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/tin/Tin.h"
 #include "geometry/volume/Wax.h"
@@ -30,6 +31,7 @@ OSIErr AppFrame::StartSubsystems() {
     Light::RegisterTypes();
     Mesh::RegisterType();
     Wax::RegisterType();
+    BioSphere::RegisterType();
     Tin::RegisterType();
     Shader::RegisterType();
     return kOSINoErr;

@@ -72,5 +72,4 @@ public:
 
 private:
     OSIErr ReadGridChunk(OSIFile* f, int32_t size);
-    template <class Visit> void ForEachEditCorner(Visit visit);
 };

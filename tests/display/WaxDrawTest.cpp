@@ -1,8 +1,10 @@
-// A Wax being edited draws its polygoniser's cells: one grey per crossing from the triangles
-// around it, tinted on request, through the view, with the context's matrix put back after.
+// A Wax or BioSphere being edited draws its polygoniser's cells: one grey per crossing from the
+// triangles around it, tinted on request, through the view, with the context's matrix put back
+// after.
 #include <cmath>
 #include <map>
 
+#include "geometry/blob/BioSphere.h"
 #include "geometry/volume/Wax.h"
 #include "tests/display/DisplayTestSupport.h"
 
@@ -71,6 +73,40 @@ TEST_F(WaxDrawTest, CellsAreShadedPerCrossingAndTinted) {
     w->Draw(&mesh, Identity(), 0);
     ASSERT_EQ(mesh.prims.size(), 1u);
     EXPECT_LT(mesh.prims[0].v.size(), 24u); // only the faces towards the viewer
+}
+
+TEST_F(WaxDrawTest, BioSphereDrawsItsCellsWhileEdited) {
+    BioSphere::RegisterType();
+    BioSphere* b = BioSphere::Create();
+    ASSERT_EQ(b->SetKeyFrameAt(0.0f, kKeyPartsAll), 0);
+    Recorder mesh;
+    b->ShadeVertices({0, 0, 1}, Identity(), 0);
+    b->Draw(&mesh, Identity(), 0);
+    ASSERT_EQ(mesh.prims.size(), 1u);
+    ASSERT_EQ(b->BeginEditing(), 0);
+    b->ShadeVertices({0, 0, 1}, Identity(), 0);
+    Recorder cells;
+    b->Draw(&cells, Identity(), 0);
+    ASSERT_EQ(cells.prims.size(), 1u);
+    // Every triangle of the cells, front and back.
+    EXPECT_GT(cells.prims[0].v.size(), mesh.prims[0].v.size());
+    EXPECT_EQ(cells.prims[0].v.size() % 3, 0u);
+    int lit = 0;
+    for (const Recorder::Vert& v : cells.prims[0].v) {
+        const int g = int(v.colour & 255);
+        EXPECT_EQ(v.colour, uint32_t(g << 16 | g << 8 | g));
+        EXPECT_GE(g, int(0.2f * 255.0f) - 1);
+        lit += v.p.z > 20.0f && g > 200;
+    }
+    EXPECT_GT(lit, 0); // the side towards the light is bright
+    b->Tint({0.0f, 1.0f, 0.0f});
+    Recorder tinted;
+    b->Draw(&tinted, Identity(), 0);
+    for (const Recorder::Vert& v : tinted.prims[0].v) {
+        EXPECT_LE(int(v.colour >> 16), int(0.1f * 255.0f + 1.0f));
+        EXPECT_GE(int(v.colour >> 8 & 255), int(0.9f * 255.0f));
+    }
+    ASSERT_EQ(b->EndEditing(), 0);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The seeds of the mesh and wax record fuzzers are records written by their writers. This test
+// The seeds of the mesh and volume record fuzzers are records written by their writers. This test
 // keeps them in step with it: each seed must equal what the writer makes today
 // (QV_UPDATE_FUZZ_SEEDS=1 rewrites them) and read back cleanly.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "geometry/blob/BioSphere.h"
 #include "geometry/tin/Tin.h"
 #include "geometry/volume/Wax.h"
 #include "tests/geometry/GeometryTestSupport.h"
@@ -92,14 +93,14 @@ TEST_F(FuzzSeedTest, SeedsAreTodaysRecordsAndReadBack) {
     ExpectSeedsAreToday("mesh", seeds);
 }
 
-TEST_F(FuzzSeedTest, WaxSeedsAreTodaysRecordsAndReadBack) {
+TEST_F(FuzzSeedTest, VolumeSeedsAreTodaysRecordsAndReadBack) {
     MaterialType material;
     Wax::RegisterType();
     std::vector<std::pair<std::string, Bytes>> seeds;
     Wax* w = Wax::Create(5, 4, 6);
     w->SetId(1);
     w->size = {2, 3, 4};
-    seeds.push_back({"grid-only", Record(w, 0x4)});
+    seeds.push_back({"wax-grid-only", Record(w, 0x4)});
     int32_t lo[3], hi[3];
     w->AddEllipsoid({2, 1.5f, 2.5f}, {1.5f, 1.5f, 2}, 2.0f, lo, hi);
     w->SetKeyFrameAt(0.0f, 0x7FFFFFFF);
@@ -111,8 +112,24 @@ TEST_F(FuzzSeedTest, WaxSeedsAreTodaysRecordsAndReadBack) {
     child->SetId(4);
     child->Unlink();
     w->AddChild(child);
-    seeds.push_back({"two-keys-and-child", Record(w)});
-    ExpectSeedsAreToday("wax", seeds);
+    seeds.push_back({"wax-two-keys-and-child", Record(w)});
+    Object::DeleteScene();
+    BioSphere::RegisterType();
+    BioSphere* b = BioSphere::Create();
+    b->SetId(5);
+    b->gridSize[0] = 8;
+    b->gridSize[1] = 6;
+    b->gridSize[2] = 7;
+    (void)b->AddElement();
+    b->elements->centre = {40, 10, 0};
+    b->elements->radius = 30.0f;
+    b->SetKeyFrameAt(0.0f, 0x7FFFFFFF);
+    b->KeyFrames()->id = 6;
+    b->elements->energy = -1.0f;
+    b->SetKeyFrameAt(1.0f, 0x7FFFFFFF);
+    b->KeyFrames()->id = 7;
+    seeds.push_back({"biosphere-two-keys", Record(b)});
+    ExpectSeedsAreToday("volume", seeds);
 }
 
 } // namespace

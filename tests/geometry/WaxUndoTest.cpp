@@ -1,7 +1,9 @@
-// The journal's grid step: a wax's field stored into its key at the document's time as one
-// undoable step, with the cases that store nothing.
+// The journal's steps on volume objects: a wax's field stored into its key at the document's
+// time (with the cases that store nothing), and a BioSphere's elements stored and taken back.
 #include <gtest/gtest.h>
 
+#include "geometry/blob/BioSphere.h"
+#include "geometry/blob/BioSphereKF.h"
 #include "geometry/volume/Wax.h"
 #include "geometry/volume/WaxKF.h"
 #include "platform/host/Host.h"
@@ -66,6 +68,30 @@ TEST_F(WaxUndoTest, NothingIsStoredWithoutAKeyOrValues) {
     ASSERT_EQ(StoreWaxGridInKeyFrame(wax), 0);
     EXPECT_EQ(Key()->ValueCount(), 10);
     EXPECT_EQ(Key()->values[3], 0.5f);
+}
+
+TEST_F(WaxUndoTest, BioSphereElementsStoreAndUndoAsOneStep) {
+    BioSphere::RegisterType();
+    BioSphere* b = BioSphere::Create();
+    ASSERT_EQ(b->SetKeyFrameAt(0.0f, kKeyPartsAll), 0);
+    ASSERT_EQ(b->AddElement(), 0);
+    b->elements->radius = 20.0f;
+    b->elements->centre = {60, 0, 0};
+    ASSERT_EQ(StoreObjectInKeyFrame(b), 0);
+    auto* key = static_cast<BioSphereKF*>(b->FindKeyFrameAt(0.0f));
+    ASSERT_EQ(key->CountElements(), 2);
+    EXPECT_EQ(key->elements->radius, 20.0f);
+    // Undo re-reads the key's elements chunk, which replaces its list; the object is evaluated.
+    b->elements->radius = 5.0f;
+    ASSERT_EQ(StoreObjectInKeyFrame(b), 0);
+    ASSERT_EQ(Undo(), 0);
+    key = static_cast<BioSphereKF*>(b->FindKeyFrameAt(0.0f));
+    ASSERT_EQ(key->CountElements(), 2);
+    EXPECT_EQ(key->elements->radius, 20.0f);
+    EXPECT_EQ(b->elements->radius, 20.0f);
+    EXPECT_FLOAT_EQ(b->elementBounds.max.x, 80.0f);
+    ASSERT_EQ(Redo(), 0);
+    EXPECT_EQ(b->elements->radius, 5.0f);
 }
 
 } // namespace

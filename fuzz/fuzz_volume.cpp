@@ -1,5 +1,6 @@
-// Wax records read from bytes as a document body is read: grid counts and sizes, keyframes with
-// their field values, a material and nested children. A record that reads must evaluate, take
+// Wax and BioSphere records read from bytes as a document body is read: grid counts and sizes,
+// lattice sizes, keyframes with their field values or blob elements, a material and nested
+// children. A record that reads must evaluate, take
 // the mesh services and editing, write back with a size pass equal to the bytes written, and
 // read again.
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
+#include "geometry/blob/BioSphere.h"
 #include "geometry/volume/Wax.h"
 #include "tests/scene/SceneTestObjects.h"
 
@@ -45,12 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool setUp = [] {
         Wax::RegisterType();
         Wax::SetRecordLimit(1000);
+        BioSphere::RegisterType();
+        BioSphere::SetRecordLimit(1000);
+        BioSphere::SetDefaultGridSize(8);
         Object::RegisterType(
             "SHDR"_4cc, []() -> Object* { return new (std::nothrow) scenetest::TestMaterial; });
         return true;
     }();
     (void)setUp;
-    const std::string path = FuzzWriteFile("wax.bin", data, size);
+    const std::string path = FuzzWriteFile("volume.bin", data, size);
     OSIFile f;
     (void)f.SetPath(path);
     if (f.Open(0) != kOSINoErr) return 0;
@@ -61,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     OSIFile out;
-    (void)out.SetPath(FuzzScratchFolder() + "/wax.out");
+    (void)out.SetPath(FuzzScratchFolder() + "/volume.out");
     Trap(out.Open(1) != kOSINoErr);
     int32_t total = 0;
     for (Object* o = Object::RootList(); o; o = o->GetNextSibling()) {
@@ -86,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)out.Close();
     Object::DeleteScene();
     OSIFile again;
-    (void)again.SetPath(FuzzScratchFolder() + "/wax.out");
+    (void)again.SetPath(FuzzScratchFolder() + "/volume.out");
     Trap(again.Open(0) != kOSINoErr);
     Trap(ReadRecords(&again, total) != kOSINoErr);
     (void)again.Close();
