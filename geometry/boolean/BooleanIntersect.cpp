@@ -61,7 +61,8 @@ bool EdgeTriangleParameters(const MeshEdge* edge, const MeshFace* face, double* 
     *t = Dot(w, n) / det;
     *u = Dot(d, Cross(w, e2)) / det;
     *v = Dot(d, Cross(e1, w)) / det;
-    if (*u < -1.0 || *t < -1.0 || *t > 1.0 || *v < -1.0 || *u + *v > 2.0) return false;
+    // Symmetric about the edge (a hit just beyond either end may still snap onto that end).
+    if (*u < -1.0 || *t < -1.0 || *t > 2.0 || *v < -1.0 || *u + *v > 2.0) return false;
     return true;
 }
 
