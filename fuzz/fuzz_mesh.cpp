@@ -1,4 +1,4 @@
-// Mesh records read from bytes as a document body is read: counts, faces, mask weights, snap
+// Mesh and subdivision-surface records read from bytes as a document body is read: counts, faces, mask weights, snap
 // points, keyframes, a material and nested children. A record that reads must write back with
 // a size pass equal to the bytes written, read again, and take the geometry services.
 #include <cstdint>
@@ -7,6 +7,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "geometry/mesh/Mesh.h"
+#include "geometry/tin/Tin.h"
 #include "tests/scene/SceneTestObjects.h"
 
 namespace {
@@ -43,6 +44,7 @@ void Trap(bool failed) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool setUp = [] {
         Mesh::RegisterType();
+        Tin::RegisterType();
         Mesh::SetRecordLimits(4096, 8192);
         Object::RegisterType(
             "SHDR"_4cc, []() -> Object* { return new (std::nothrow) scenetest::TestMaterial; });

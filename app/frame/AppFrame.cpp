@@ -3,6 +3,7 @@
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
 #include "geometry/mesh/Mesh.h"
+#include "geometry/tin/Tin.h"
 #include "materials/shader/Shader.h"
 #include "scene/camera/Camera.h"
 #include "scene/document/Project.h"
@@ -25,6 +26,7 @@ OSIErr AppFrame::StartSubsystems() {
     Camera::RegisterTypes();
     Light::RegisterTypes();
     Mesh::RegisterType();
+    Tin::RegisterType();
     Shader::RegisterType();
     return kOSINoErr;
 }

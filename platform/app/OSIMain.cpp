@@ -36,10 +36,14 @@ std::string RunningProgramFolder() {
     const size_t slash = p.rfind('/');
     return slash == std::string::npos ? std::string(".") : p.substr(0, slash ? slash : 1);
 }
-}  // namespace
+} // namespace
 
-const std::string& OSICommandLine() { return gCommandLine; }
-void OSIClearCommandLine() { gCommandLine.clear(); }
+const std::string& OSICommandLine() {
+    return gCommandLine;
+}
+void OSIClearCommandLine() {
+    gCommandLine.clear();
+}
 
 OSIStartResult OSIStartup(const std::string& commandLine, const OSIStartOptions& options) {
     gCommandLine = commandLine.substr(0, 255);
@@ -47,9 +51,8 @@ OSIStartResult OSIStartup(const std::string& commandLine, const OSIStartOptions&
     const HostInstanceMessage handOver{true, gCommandLine};
     if (HostInstance::Send(options.instanceName, handOver)) return OSIStartResult::kHandedOver;
     const HostInstanceRole role =
-        gInstance.Claim(options.instanceName, [](const HostInstanceMessage& m) {
-            OSIQueueHandOver(m.raise, m.path);
-        });
+        gInstance.Claim(options.instanceName,
+                        [](const HostInstanceMessage& m) { OSIQueueHandOver(m.raise, m.path); });
     // Another start claimed the name in between: it takes the hand-over instead.
     if (role == HostInstanceRole::kSecond && HostInstance::Send(options.instanceName, handOver))
         return OSIStartResult::kHandedOver;
@@ -64,7 +67,9 @@ OSIStartResult OSIStartup(const std::string& commandLine, const OSIStartOptions&
     return OSIStartResult::kRun;
 }
 
-OSIErr OSIInitHook() { return kOSINoErr; }
+OSIErr OSIInitHook() {
+    return kOSINoErr;
+}
 void OSIExitHook() {}
 
 OSIErr OSIInitialize(OSIAppFrame& frame) {
@@ -79,7 +84,7 @@ OSIErr OSIInitialize(OSIAppFrame& frame) {
     if (OSIErr err = OSIInitImages()) return err;
     if (OSIErr err = frame.CheckQuickTimeInstalled()) return err;
     OSIErr (*const steps[])() = {
-        OSIInitContexts,  // a missing OpenGL leaves the software rasteriser
+        OSIInitContexts, // a missing OpenGL leaves the software rasteriser
         OSILoadControlImages,
         OSILoadUIFonts,
         OSILoadCursors,
@@ -110,33 +115,45 @@ void OSIShutdown(OSIAppFrame& frame) {
     gInstance.Release();
 }
 
-void OnQuitEvent(OSIAppFrame& frame) { gOSIQuit = frame.AskSaveChanges(); }
+void OnQuitEvent(OSIAppFrame& frame) {
+    gOSIQuit = frame.AskSaveChanges();
+}
 
 void OSIRunMainLoop(OSIAppFrame& frame) {
     gOSIQuit = false;
+    // The loop waits for its next message however long that takes: input, posts and the
+    // desk's heartbeat wake it; polling loops (tracking, pop-ups) keep their own short waits.
+    HostSetIdleWake(0);
     while (!gOSIQuit) {
         OSIEvent& e = gOSIEvent;
         e.GetNext();
         switch (e.what) {
-        case kOSIQuitEvent: OnQuitEvent(frame); break;
-        case kOSIOpenDocument: frame.OnOpenDocument(e); break;
-        case kOSIMenuCommand: frame.DispatchMenuCommand(e, e.message); break;
-        default: break;
+        case kOSIQuitEvent:
+            OnQuitEvent(frame);
+            break;
+        case kOSIOpenDocument:
+            frame.OnOpenDocument(e);
+            break;
+        case kOSIMenuCommand:
+            frame.DispatchMenuCommand(e, e.message);
+            break;
+        default:
+            break;
         }
         if (frame.PendingCommand() >= 0) frame.DispatchPendingCommand(e);
     }
 }
 
-int OSIWinMain(OSIAppFrame& frame, const std::string& commandLine,
-               const OSIStartOptions& options) {
+int OSIWinMain(OSIAppFrame& frame, const std::string& commandLine, const OSIStartOptions& options) {
     switch (OSIStartup(commandLine, options)) {
-    case OSIStartResult::kHandedOver: return 0;
+    case OSIStartResult::kHandedOver:
+        return 0;
     case OSIStartResult::kNoScreen:
-        std::fprintf(stderr,
-                     "Quelvaris Pro needs a display: set DISPLAY (X11) or WAYLAND_DISPLAY, "
-                     "or run it under xvfb-run.\n");
+        std::fprintf(stderr, "Quelvaris Pro needs a display: set DISPLAY (X11) or WAYLAND_DISPLAY, "
+                             "or run it under xvfb-run.\n");
         return 1;
-    case OSIStartResult::kRun: break;
+    case OSIStartResult::kRun:
+        break;
     }
     // A failed start-up step ends the program as it stands; the host is closed so the
     // screen is given back.
@@ -162,7 +179,9 @@ int OSIWinMain(OSIAppFrame& frame, const std::string& commandLine,
     return 0;
 }
 
-void OSIBeep() { HostBeep(); }
+void OSIBeep() {
+    HostBeep();
+}
 
 void OSIDelay(int32_t ticks) {
     if (ticks <= 0) return;
@@ -172,4 +191,6 @@ void OSIDelay(int32_t ticks) {
 void OSIOnAppSuspend() {}
 void OSIOnAppResume() {}
 
-void OSIOpenURL(const OSIString& target) { HostOpenURL(target.Std()); }
+void OSIOpenURL(const OSIString& target) {
+    HostOpenURL(target.Std());
+}

@@ -11,6 +11,7 @@
 
 namespace {
 std::string gTestStreamPath;
+bool gSync = true;
 
 // Makes the file from a mkstemp pattern; returns the path, empty on failure.
 std::string MakeTemp(const std::string& pattern) {
@@ -33,6 +34,10 @@ bool SyncFile(const std::string& path) {
 
 void OSIReplaceFile::SetTestStreamPath(const std::string& path) {
     gTestStreamPath = path;
+}
+
+void OSIReplaceFile::SetSyncForBenchmarks(bool on) {
+    gSync = on;
 }
 
 OSIReplaceFile::~OSIReplaceFile() {
@@ -79,7 +84,7 @@ OSIErr OSIReplaceFile::Commit() {
     // The new file takes the old one's permissions (mkstemp makes it private).
     struct stat st {};
     const mode_t mode = ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    if (::chmod(temp_.c_str(), mode) != 0 || !SyncFile(temp_) ||
+    if (::chmod(temp_.c_str(), mode) != 0 || (gSync && !SyncFile(temp_)) ||
         ::rename(temp_.c_str(), target_.c_str()) != 0) {
         Abandon();
         return kOSIErrIO;

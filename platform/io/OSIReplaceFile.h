@@ -33,6 +33,8 @@ public:
     // Tests: open the stream on this path instead of a new file (e.g. "/dev/full" to see a full
     // disk); such a stream is never renamed or removed. Empty turns it off.
     static void SetTestStreamPath(const std::string& path);
+    // Benchmarks: commit without flushing the temporary file to the disk first (on by default).
+    static void SetSyncForBenchmarks(bool on);
 
 private:
     OSIFile stream_;

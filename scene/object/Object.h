@@ -287,6 +287,10 @@ protected:
     template <class C>
     OSIErr WriteRecord(C* self, OSIFile* f, int32_t* outSize, uint32_t mask,
                        std::initializer_list<OSIErr (C::*)(OSIFile*, int32_t*, uint32_t)> writers);
+    // A placement change of a local matrix: mode 0 applies m given in world space (through the
+    // parent's frame), mode 1 replaces the matrix by m, others do nothing; the high bit of the
+    // mode is ignored.
+    void TransformLocalMatrix(OSIMatrix& local, const OSIMatrix& m, int32_t mode);
     // Dispatches one of the base chunks; `known` tells whether the tag was one of them.
     OSIErr ReadBaseChunk(OSIFile* f, uint32_t tag, int32_t size, bool* known);
     // Reads a record body: the base chunks plus what `handle(tag, size, &known)` knows.
