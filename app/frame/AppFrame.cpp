@@ -12,7 +12,9 @@
 
 OSIErr AppFrame::LoadErrorStrings() { return ::LoadErrorStrings(); }
 
-void AppFrame::FreeErrorStrings() { ::FreeErrorStrings(); }
+void AppFrame::FreeErrorStrings() {
+    (void)::FreeErrorStrings(); // freeing cannot fail
+}
 
 OSIWindow* AppFrame::CreateDesk() {
     gAppDesk = AppDeskWindow::Create();

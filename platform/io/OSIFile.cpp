@@ -63,7 +63,7 @@ void OSISwapLongs(void* p, int32_t n) {
 void OSIFile::ForceUnbufferedForTesting(bool on) { gForceUnbuffered = on; }
 
 OSIFile::~OSIFile() {
-    if (open_) Close();
+    if (open_) (void)Close(); // nobody is left to hear of a failure
 }
 
 void OSIFile::Reset() {
@@ -139,7 +139,7 @@ OSIErr OSIFile::Open(int mode) {
     if (err == kOSIErrEOF) err = kOSINoErr;
     if (!err && mode == 3) err = Seek(2, 0);
     if (err && open_) {
-        Close();
+        (void)Close(); // the open's failure is the one reported
     }
     return err;
 }

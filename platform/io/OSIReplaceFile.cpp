@@ -76,7 +76,7 @@ OSIErr OSIReplaceFile::Commit() {
     if (!err)
         err = stream_.Close();
     else if (stream_.IsOpen())
-        stream_.Close();
+        (void)stream_.Close(); // the temporary is abandoned: the first failure is reported
     if (err || !ownsTemp_) {
         Abandon();
         return err ? err : kOSIErrIO;
@@ -96,7 +96,7 @@ OSIErr OSIReplaceFile::Commit() {
 }
 
 void OSIReplaceFile::Abandon() {
-    if (stream_.IsOpen()) stream_.Close();
+    if (stream_.IsOpen()) (void)stream_.Close(); // the temporary goes: nothing to keep
     if (ownsTemp_ && !temp_.empty()) ::unlink(temp_.c_str());
     ownsTemp_ = false;
     temp_.clear();

@@ -16,18 +16,18 @@ public:
     // Makes "<name>.tmp-XXXXXX" (or ".tmp-XXXXXX" when that name would not fit) in the target's
     // folder and opens Stream() on it for writing. 1 when the target has no path, 259 when the
     // temporary file cannot be made.
-    OSIErr Begin(const OSIFileSpec& target);
+    [[nodiscard]] OSIErr Begin(const OSIFileSpec& target);
     OSIFile& Stream() { return stream_; }
     // Cuts the stream at its position, writes it out, and renames it over the target (keeping
     // the target's permissions). On any failure the temporary file is removed, the target is
     // untouched and the status (259 for a system failure) is returned.
-    OSIErr Commit();
+    [[nodiscard]] OSIErr Commit();
     // Closes and removes the temporary file; the target is untouched.
     void Abandon();
     // Cuts the stream at its position and closes it, keeping the temporary file for Resume.
-    OSIErr Pause();
+    [[nodiscard]] OSIErr Pause();
     // Reopens the kept temporary file with the position at its end.
-    OSIErr Resume();
+    [[nodiscard]] OSIErr Resume();
     bool IsActive() const { return ownsTemp_ || stream_.IsOpen(); }
 
     // Tests: open the stream on this path instead of a new file (e.g. "/dev/full" to see a full

@@ -29,9 +29,9 @@ public:
     // The union of the chain's face boxes; nothing for an empty chain.
     void ComputeBounds();
     // Splits below this node; 0 or 257.
-    OSIErr Split(int32_t depth);
+    [[nodiscard]] OSIErr Split(int32_t depth);
     // Faces inside the lower half box go to the first child, the rest to the second; 0 or 257.
-    OSIErr Distribute(const OSIBox3& lower, const OSIDoubleBox3& lowerDouble);
+    [[nodiscard]] OSIErr Distribute(const OSIBox3& lower, const OSIDoubleBox3& lowerDouble);
     // Replaces every node that has exactly one child by that child.
     static void CollapseSingleChildNodes(BoxTree* root);
 

@@ -22,7 +22,7 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes) {
     if (f.SetPath(path) || f.Open(0)) return false;
     bytes->resize(size_t(f.Length()));
     const bool ok = bytes->empty() || f.Read(bytes->data(), f.Length()) == kOSINoErr;
-    f.Close();
+    (void)f.Close(); // a reader has nothing to lose
     return ok;
 }
 
@@ -40,7 +40,7 @@ std::string FreeTargetPath(const std::string& target, const std::vector<uint8_t>
         const std::string path = n ? stem + "-" + std::to_string(n) + ext : target;
         if (path.size() > size_t(OSIString::kMax)) return {};
         OSIFile probe;
-        probe.SetPath(path);
+        if (probe.SetPath(path)) return {};
         if (!probe.Exists()) return path;
         std::vector<uint8_t> existing;
         if (source && ReadWhole(path, &existing) && existing == *source) {
