@@ -102,7 +102,6 @@ TEST_F(LightShadingTest, SpotConeFactorByAngle) {
         {61, 0.0f},
         {90, 0.0f},
     };
-    EXPECT_NEAR(cases[3 - 1].factor, 0.537f, 1e-3f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degrees);
         const OSIVector3 p{float(100 * std::sin(c.degrees * rad)), 0,
@@ -116,6 +115,10 @@ TEST_F(LightShadingTest, SpotConeFactorByAngle) {
         ExpectColour(vertex, c.factor, c.factor, c.factor, 1e-5f);
         ExpectColour(diffuse, c.factor, c.factor, c.factor, 1e-5f);
         ExpectColour(point, c.factor, c.factor, c.factor, 1e-5f);
+        // Halfway up the ramp the cone factor is about 0.537, whatever the formula above says.
+        if (c.degrees == 50) {
+            EXPECT_NEAR(vertex.r, 0.537f, 1e-3f);
+        }
         // The intensities cut at the outer cone only, without the ramp.
         float d = -7, h = -7;
         EXPECT_EQ(s->SurfaceIntensities(p, toLight, toLight, 0, 1, &d, &h), c.degrees < 60 ? 1 : 0);
@@ -167,7 +170,14 @@ TEST_F(LightShadingTest, HighlightTermAndThresholds) {
         EXPECT_NEAR(h, 2 * reported, 1e-5f);
         EXPECT_FALSE(std::isnan(h));
     }
-    EXPECT_NEAR(5.4f / 65.4f, 0.0826f, 1e-4f);
+    // The rational form's highlight at c = 0.9 and size 6 is about 0.0826 of the intensity,
+    // worked out by hand rather than by the table's own formula.
+    {
+        const OSIVector3 r{std::sqrt(1 - 0.81f), 0.9f, 0};
+        OSIFloatColor diffuse = kBlack, highlight = kBlack;
+        l->ShadeSurface(p, up, &r, 6.0f, &diffuse, &highlight, 1);
+        EXPECT_NEAR(highlight.r, 2 * 0.0826f, 2e-4f);
+    }
     // A surface turned away whose reflection points at the light: highlight without diffuse.
     const OSIVector3 down{0, -1, 0}, r{0, 1, 0};
     OSIFloatColor diffuse = kBlack, highlight = kBlack;
