@@ -339,4 +339,13 @@ TEST_F(EditFieldTest, AFieldRefusesTheMouseWhileAModalWindowIsInFront) {
     delete modal;
 }
 
+TEST_F(EditFieldTest, AFieldHiddenWithTheFocusHandsItToItsWindow) {
+    ASSERT_EQ(HostGetFocus(), Field(1));
+    Box(1)->GetEdit()->Show(false);
+    EXPECT_EQ(HostGetFocus(), w->GetHandle());
+    Type("zz");
+    EXPECT_EQ(Text(1), "alpha");
+    EXPECT_TRUE(w->changes.empty());
+}
+
 } // namespace
