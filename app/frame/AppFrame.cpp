@@ -6,8 +6,10 @@
 #include "app/tools/NavigationTools.h"
 #include "app/tools/Tool.h"
 #include "app/tools/ToolProgressWindow.h"
+#include "geometry/blob/BioSphere.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/tin/Tin.h"
+#include "geometry/volume/Wax.h"
 #include "materials/shader/Shader.h"
 #include "scene/camera/Camera.h"
 #include "scene/document/Project.h"
@@ -34,6 +36,8 @@ OSIErr AppFrame::StartSubsystems() {
     Light::RegisterTypes();
     VolSmoke::RegisterType();
     Mesh::RegisterType();
+    Wax::RegisterType();
+    BioSphere::RegisterType();
     Tin::RegisterType();
     Shader::RegisterType();
     // The tool set, of the tools built so far.
