@@ -69,6 +69,17 @@ public:
     Object* shader = nullptr;       // owned; made when a material class is registered
 
 private:
+    // The list lengths while a record is written or read, walked once per record instead of
+    // once per chunk; -1 outside (the chunk functions then count for themselves).
+    struct RecordCounts {
+        int32_t vertices = -1, faces = -1;
+    };
+    int32_t RecordVertices() {
+        return counts_.vertices >= 0 ? counts_.vertices : CountVertices(false);
+    }
+    int32_t RecordFaces() { return counts_.faces >= 0 ? counts_.faces : CountFaces(false); }
+    RecordCounts counts_;
+
     [[nodiscard]] OSIErr ReadCountsChunk(OSIFile* f, int32_t size);
     [[nodiscard]] OSIErr ReadFacesChunk(OSIFile* f, int32_t size);
     [[nodiscard]] OSIErr ReadMaskChunk(OSIFile* f, int32_t size);
