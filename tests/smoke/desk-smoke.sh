@@ -15,6 +15,15 @@ smoke_start
 sleep 2  # let the desk paint
 "$xshot" "$shots/desk.png" || fail "no screenshot"
 kill -0 $pid || fail "the program ended by itself"
+# What the desk shows by default: grey 20 brightened from 32 at the top of the screen to 128 at
+# its bottom. A screen the desk never painted stays black.
+pixels=$("$xshot" "$work/desk-pixels.png" 512 767 512 400) || fail "no pixels"
+bottom=$(sed -n 1p <<<"$pixels"); middle=$(sed -n 2p <<<"$pixels")
+[[ $bottom == 949494 ]] || fail "the backdrop's bottom row is $bottom, not 949494"
+grey=$((16#${middle:0:2}))
+[[ ${middle:0:2} == "${middle:2:2}" && ${middle:2:2} == "${middle:4:2}" ]] ||
+  fail "the backdrop's middle is $middle, not grey"
+((grey > 0x34 && grey < 0x94)) || fail "the backdrop's middle is $middle, outside its gradient"
 
 "$program" "/tmp/some document.cmf"; rc=$?
 [[ $rc -eq 0 ]] || fail "a second start with a path ended with $rc"
