@@ -1,13 +1,13 @@
 // Mesh records read from bytes as a document body is read: counts, faces, mask weights, snap
-// points, keyframes, a material and nested children. A record that reads must write back with
-// a size pass equal to the bytes written, read again, and take the geometry services.
+// points, keyframes, the real material and nested children, at the production count limits.
+// A record that reads must write back with a size pass equal to the bytes written, read again,
+// and take the geometry services.
 #include <cstdint>
-#include <new>
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
 #include "geometry/mesh/Mesh.h"
-#include "tests/scene/SceneTestObjects.h"
+#include "materials/shader/Shader.h"
 
 namespace {
 OSIErr ReadMeshRecords(OSIFile* f, int32_t size) {
@@ -43,9 +43,7 @@ void Trap(bool failed) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool setUp = [] {
         Mesh::RegisterType();
-        Mesh::SetRecordLimits(4096, 8192);
-        Object::RegisterType(
-            "SHDR"_4cc, []() -> Object* { return new (std::nothrow) scenetest::TestMaterial; });
+        Shader::RegisterType();
         return true;
     }();
     (void)setUp;
