@@ -55,6 +55,7 @@ public:
 
     void Reset();
     // 0 read; 1 or 2 read and write (created when missing); 3 read and write at the end.
+    // Only regular files open: anything else (a folder, FIFO or device) gives 1 at once.
     OSIErr Open(int mode);
     OSIErr Close();
     bool IsOpen() const { return open_; }
@@ -103,9 +104,12 @@ public:
 
     // Test hook: force the unbuffered fallback on the next Open.
     static void ForceUnbufferedForTesting(bool on);
+    // Test hook: Open accepts this device path (such as /dev/full) though it is not a regular
+    // file; empty turns it off.
+    static void AllowDeviceForTesting(const std::string& path);
 
 private:
-    OSIErr Fail();  // closes on a system failure and returns 259
+    OSIErr Fail(); // closes on a system failure and returns 259
     void ReleaseHandle();
     OSIErr ReadUnbuffered(void* dst, int32_t n);
     OSIErr WriteUnbuffered(const void* src, int32_t n);

@@ -59,6 +59,7 @@ OSIErr OSIStringList::LoadFromResource(int16_t resource) {
         if (!Add(work)) {
             count_ = countBefore;
             used_ = usedBefore;
+            cursorIndex_ = cursorOffset_ = 0;
             return kOSIErrOpen;
         }
     }
@@ -67,6 +68,11 @@ OSIErr OSIStringList::LoadFromResource(int16_t resource) {
 
 void OSIStringList::Append(const OSIString& text) {
     (void)Add(text);
+}
+
+void OSIStringList::RemoveAll() {
+    count_ = used_ = 0;
+    cursorIndex_ = cursorOffset_ = 0;
 }
 
 bool OSIStringList::Add(const OSIString& text) {
@@ -96,9 +102,14 @@ bool OSIStringList::Add(const OSIString& text) {
 
 int32_t OSIStringList::Offset(int32_t index) const {
     if (index < 0 || index >= count_) return -1;
-    int32_t off = 0;
-    for (int32_t i = 0; i < index; ++i)
+    // The walk starts at the item found last when it lies before this one, so reading a list
+    // in order costs one step per item.
+    if (index < cursorIndex_) cursorIndex_ = cursorOffset_ = 0;
+    int32_t off = cursorOffset_;
+    for (int32_t i = cursorIndex_; i < index; ++i)
         off += buffer_[off] + 5;
+    cursorIndex_ = index;
+    cursorOffset_ = off;
     return off;
 }
 

@@ -32,7 +32,7 @@ public:
     [[nodiscard]] OSIErr LoadFromResource(int16_t resource);
     // Dropped silently when memory runs out or the list is full.
     void Append(const OSIString& text);
-    void RemoveAll() { count_ = used_ = 0; }
+    void RemoveAll();
     OSIString GetItem(int32_t index) const;
     void GetMenuItem(int32_t index, OSIString* label, OSIString* suffix, int* state) const;
     void GetChoiceItem(int32_t choice, OSIString* label, OSIString* suffix, int* state) const;
@@ -53,4 +53,7 @@ private:
     int32_t used_ = 0;
     int32_t capacity_ = 0;
     uint8_t* buffer_ = nullptr;
+    // The item Offset found last and where it starts.
+    mutable int32_t cursorIndex_ = 0;
+    mutable int32_t cursorOffset_ = 0;
 };
