@@ -7,6 +7,7 @@
 #include "platform/events/OSIClock.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
+#include "platform/types/OSICreate.h"
 
 AppDeskWindow* gAppDesk = nullptr;
 
@@ -22,11 +23,7 @@ struct GlobalLock {
 }  // namespace
 
 AppDeskWindow* AppDeskWindow::Create() {
-    try {
-        return new AppDeskWindow();
-    } catch (...) {
-        return nullptr;
-    }
+    return OSICreate<AppDeskWindow>();
 }
 
 AppDeskWindow::AppDeskWindow() : uiThread_(std::this_thread::get_id()), size_(GetSize()) {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "geometry/mesh/MeshKF.h"
+#include "platform/types/OSICreate.h"
 #include "scene/document/DocumentShell.h"
 #include "scene/document/Undo.h"
 #include "scene/object/KeyBlend.h"
@@ -32,11 +33,7 @@ void Mesh::RegisterType() {
 
 Mesh* Mesh::Create(int32_t n, int32_t m) {
     (void)gRegistered;
-    try {
-        return new Mesh(n, m);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return OSICreate<Mesh>(n, m);
 }
 
 Mesh::Mesh(int32_t n, int32_t m) {

@@ -4,14 +4,11 @@
 
 #include <new>
 
+#include "platform/types/OSICreate.h"
 #include "scene/object/ChunkIO.h"
 
 MeshKF* MeshKF::Create(int32_t n) {
-    try {
-        return new MeshKF(n);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return OSICreate<MeshKF>(n);
 }
 
 MeshKF::MeshKF(int32_t n) {

@@ -43,7 +43,7 @@ void CombineColour(const SEComposite& e, OSIFloatColor* c, const OSIFloatColor& 
 } // namespace
 
 SEAdd* SEAdd::Create() {
-    return MakeElement<SEAdd>();
+    return OSICreate<SEAdd>();
 }
 void SEAdd::Evaluate(OSIFloatColor* c, float* w, float u, float v) const {
     Combine<AddOp>(*this, c, w, u, v);
@@ -53,7 +53,7 @@ void SEAdd::EvaluateColour(OSIFloatColor* c, const OSIFloatColor& p, float u, fl
 }
 
 SESub* SESub::Create() {
-    return MakeElement<SESub>();
+    return OSICreate<SESub>();
 }
 void SESub::Evaluate(OSIFloatColor* c, float* w, float u, float v) const {
     Combine<SubOp>(*this, c, w, u, v);
@@ -63,7 +63,7 @@ void SESub::EvaluateColour(OSIFloatColor* c, const OSIFloatColor& p, float u, fl
 }
 
 SEMul* SEMul::Create() {
-    return MakeElement<SEMul>();
+    return OSICreate<SEMul>();
 }
 void SEMul::Evaluate(OSIFloatColor* c, float* w, float u, float v) const {
     Combine<MulOp>(*this, c, w, u, v);
@@ -73,7 +73,7 @@ void SEMul::EvaluateColour(OSIFloatColor* c, const OSIFloatColor& p, float u, fl
 }
 
 SEMixer* SEMixer::Create() {
-    return MakeElement<SEMixer>();
+    return OSICreate<SEMixer>();
 }
 
 void SEMixer::Evaluate(OSIFloatColor* c, float* w, float u, float v) const {

@@ -18,7 +18,7 @@ float BandProfile(float w) {
 // ---- Marble ----
 
 SEMarble* SEMarble::Create() {
-    return MakeElement<SEMarble>();
+    return OSICreate<SEMarble>();
 }
 
 float SEMarble::BandFactor(float u, float v) const {
@@ -39,7 +39,7 @@ void SEMarble::EvaluateColour(OSIFloatColor* c, const OSIFloatColor& p, float u,
 // ---- Wood ----
 
 SEWood* SEWood::Create() {
-    return MakeElement<SEWood>();
+    return OSICreate<SEWood>();
 }
 
 float SEWood::BandFactor(float u, float v) const {
@@ -62,7 +62,7 @@ void SEWood::EvaluateColour(OSIFloatColor* c, const OSIFloatColor& p, float u, f
 // ---- Turbulence ----
 
 SETurbulence* SETurbulence::Create() {
-    return MakeElement<SETurbulence>();
+    return OSICreate<SETurbulence>();
 }
 
 void SETurbulence::Displace(float u, float v, float* du, float* dv) const {
@@ -89,7 +89,7 @@ void SETurbulence::EvaluateColour(OSIFloatColor* c, const OSIFloatColor& p, floa
 // ---- Twirl ----
 
 SETwirl* SETwirl::Create() {
-    return MakeElement<SETwirl>();
+    return OSICreate<SETwirl>();
 }
 
 void SETwirl::Displace(float u, float v, float* du, float* dv) const {

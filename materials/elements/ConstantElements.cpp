@@ -26,7 +26,7 @@ OSIErr Frame(const ShaderElement* e, OSIFile* f, int32_t payload) {
 // ---- SENone ----
 
 SENone* SENone::Create() {
-    return MakeElement<SENone>();
+    return OSICreate<SENone>();
 }
 
 int32_t SENone::QueryConstant(OSIFloatColor* colour) const {
@@ -64,7 +64,7 @@ OSIErr SENone::CopyFrom(const ShaderElement* other) {
 // ---- SEPaint ----
 
 SEPaint* SEPaint::Create() {
-    return MakeElement<SEPaint>();
+    return OSICreate<SEPaint>();
 }
 
 int32_t SEPaint::QueryConstant(OSIFloatColor* colour) const {
@@ -105,11 +105,11 @@ OSIErr SEPaint::CopyFrom(const ShaderElement* other) {
 // ---- SEColor ----
 
 SEColor* SEColor::Create() {
-    return MakeElement<SEColor>();
+    return OSICreate<SEColor>();
 }
 
 SEColor* SEColor::CreateRGB(float r, float g, float b) {
-    SEColor* e = MakeElement<SEColor>();
+    SEColor* e = OSICreate<SEColor>();
     if (e) e->colour = {r, g, b};
     return e;
 }
@@ -177,11 +177,11 @@ OSIErr SEColor::CopyFrom(const ShaderElement* other) {
 // ---- SEValue ----
 
 SEValue* SEValue::Create() {
-    return MakeElement<SEValue>();
+    return OSICreate<SEValue>();
 }
 
 SEValue* SEValue::CreateValue(float value) {
-    SEValue* e = MakeElement<SEValue>();
+    SEValue* e = OSICreate<SEValue>();
     if (e) e->amount = value;
     return e;
 }

@@ -40,7 +40,7 @@ SEParquet::~SEParquet() {
 }
 
 SEParquet* SEParquet::Create() {
-    return MakeElement<SEParquet>();
+    return OSICreate<SEParquet>();
 }
 
 void SEParquet::SetSub(int32_t k, ShaderElement* element) {

@@ -46,7 +46,7 @@ float GradientFactor(const SE2SubsScl& e, float v) {
 } // namespace
 
 SENoise* SENoise::Create() {
-    return MakeElement<SENoise>();
+    return OSICreate<SENoise>();
 }
 void SENoise::Evaluate(OSIFloatColor* c, float* w, float u, float v) const {
     pattern::Blend(*this, 1, NoiseAt(*this, 32.0f, u, v), c, w, u, v);
@@ -56,7 +56,7 @@ void SENoise::EvaluateColour(OSIFloatColor* c, const OSIFloatColor& p, float u, 
 }
 
 SEClouds* SEClouds::Create() {
-    return MakeElement<SEClouds>();
+    return OSICreate<SEClouds>();
 }
 void SEClouds::Evaluate(OSIFloatColor* c, float* w, float u, float v) const {
     pattern::Blend(*this, 1, NoiseAt(*this, 1.0f, u, v), c, w, u, v);
@@ -66,7 +66,7 @@ void SEClouds::EvaluateColour(OSIFloatColor* c, const OSIFloatColor& p, float u,
 }
 
 SERough* SERough::Create() {
-    return MakeElement<SERough>();
+    return OSICreate<SERough>();
 }
 void SERough::Evaluate(OSIFloatColor* c, float* w, float u, float v) const {
     pattern::Blend(*this, 0, RoughFactor(NoiseAt(*this, 5.0f, u, v)), c, w, u, v);
@@ -76,7 +76,7 @@ void SERough::EvaluateColour(OSIFloatColor* c, const OSIFloatColor& p, float u, 
 }
 
 SERust* SERust::Create() {
-    return MakeElement<SERust>();
+    return OSICreate<SERust>();
 }
 void SERust::Evaluate(OSIFloatColor* c, float* w, float u, float v) const {
     pattern::Choose(*this, RustChoice(NoiseAt(*this, 1.0f, u, v)), c, w, u, v);
@@ -86,7 +86,7 @@ void SERust::EvaluateColour(OSIFloatColor* c, const OSIFloatColor& p, float u, f
 }
 
 SEDots* SEDots::Create() {
-    return MakeElement<SEDots>();
+    return OSICreate<SEDots>();
 }
 void SEDots::Evaluate(OSIFloatColor* c, float* w, float u, float v) const {
     pattern::Choose(*this, DotChoice(*this, u, v), c, w, u, v);
@@ -96,7 +96,7 @@ void SEDots::EvaluateColour(OSIFloatColor* c, const OSIFloatColor& p, float u, f
 }
 
 SEGradient* SEGradient::Create() {
-    return MakeElement<SEGradient>();
+    return OSICreate<SEGradient>();
 }
 void SEGradient::Evaluate(OSIFloatColor* c, float* w, float u, float v) const {
     pattern::Blend(*this, 1, GradientFactor(*this, v), c, w, u, v);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/io/OSIFile.h"
+#include "platform/types/OSICreate.h"
 #include "platform/types/OSIFloatColor.h"
 #include "platform/types/OSIMatrix.h"
 #include "platform/types/OSIString.h"
@@ -76,16 +77,6 @@ protected:
     static OSIErr ReadFloatField(OSIFile* f, int32_t size, float* value);
     static OSIErr ReadLongField(OSIFile* f, int32_t size, int32_t* value);
 };
-
-// Every element class's own factory: new T, with whatever its construction throws turned
-// into null.
-template <class T, class... Args> T* MakeElement(Args... args) {
-    try {
-        return new T(args...);
-    } catch (...) {
-        return nullptr;
-    }
-}
 
 #include "scene/object/ChunkIO.h"
 

@@ -46,7 +46,7 @@ int32_t Alternate(const SE3Subs& e) {
 // ---- Bricks ----
 
 SEBricks* SEBricks::Create() {
-    return MakeElement<SEBricks>();
+    return OSICreate<SEBricks>();
 }
 
 int32_t SEBricks::Tile(float u, float v, float* share) const {
@@ -85,7 +85,7 @@ void SEBricks::EvaluateColour(OSIFloatColor* c, const OSIFloatColor& p, float u,
 // ---- Checkerboard ----
 
 SECheckboard* SECheckboard::Create() {
-    return MakeElement<SECheckboard>();
+    return OSICreate<SECheckboard>();
 }
 
 int32_t SECheckboard::Tile(float u, float v, float* share) const {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "materials/elements/ConstantElements.h"
+#include "platform/types/OSICreate.h"
 
 void RegisterMaterialDisplayHooks(); // ShaderRender.cpp
 
@@ -15,11 +16,7 @@ Object* MakeShader() {
 } // namespace
 
 Shader* Shader::Create() {
-    try {
-        return new Shader;
-    } catch (...) {
-        return nullptr;
-    }
+    return OSICreate<Shader>();
 }
 
 Shader::Shader() {

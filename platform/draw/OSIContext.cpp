@@ -10,16 +10,23 @@
 #include "platform/draw/OSIContextSoftDraw.h"
 #include "platform/image/OSIImage.h"
 
+// An OpenGL context that cannot be made (no surface from the driver) leaves the view with
+// the software renderer rather than none.
 OSIContext* OSIContext::CreateForImage(OSIImage* target, int32_t renderer) {
+    if (renderer == 1 && OSIContextOpenGL::IsAvailable()) {
+        if (OSIContext* gl = OSIContextOpenGL::CreateForImage(target)) return gl;
+        renderer = 0;
+    }
     if (renderer == 0) return OSIContextSoftDraw::CreateForImage(target);
-    if (renderer == 1 && OSIContextOpenGL::IsAvailable())
-        return OSIContextOpenGL::CreateForImage(target);
     return nullptr;
 }
 
 OSIContext* OSIContext::Create(OSIWindow* window, int32_t renderer) {
+    if (renderer == 1 && OSIContextOpenGL::IsAvailable()) {
+        if (OSIContext* gl = OSIContextOpenGL::Create(window)) return gl;
+        renderer = 0;
+    }
     if (renderer == 0) return OSIContextSoftDraw::Create(window);
-    if (renderer == 1 && OSIContextOpenGL::IsAvailable()) return OSIContextOpenGL::Create(window);
     return nullptr;
 }
 

@@ -27,11 +27,12 @@ public:
     };
 
     // A context drawing into the target image with the renderer of that index; null for an
-    // index that names no available renderer. A renderer that cannot prepare its buffers throws
-    // an integer 0. Views hand their window's back buffer as the target.
+    // index that names no available renderer or when no context can be made. When OpenGL is
+    // loaded but cannot make a context, the software renderer stands in. Views hand their
+    // window's back buffer as the target.
     static OSIContext* CreateForImage(OSIImage* target, int32_t renderer);
     // A context for a view window: renderer 0 the software rasteriser, 1 OpenGL while it is
-    // loaded, null otherwise. Each frame ends by copying the picture into the window's content
+    // loaded (the software rasteriser when it cannot make a context), null otherwise. Each frame ends by copying the picture into the window's content
     // (call EndFrame inside the window's drawing bracket).
     static OSIContext* Create(OSIWindow* window, int32_t renderer);
     static int32_t CountRenderers();

@@ -8,6 +8,7 @@
 
 #include "platform/host/gl/OSIHostGL.h"
 #include "platform/image/OSIImage.h"
+#include "platform/types/OSICreate.h"
 #include "platform/windows/OSIWindow.h"
 
 OSIErr OSILoadOpenGL() { return OSIHostGLLoad() ? kOSINoErr : 1; }
@@ -17,7 +18,7 @@ void OSIUnloadOpenGL() { OSIHostGLUnload(); }
 bool OSIContextOpenGL::IsAvailable() { return OSIHostGLIsLoaded(); }
 
 OSIContextOpenGL* OSIContextOpenGL::CreateForImage(OSIImage* target) {
-    return new (std::nothrow) OSIContextOpenGL(target);
+    return OSICreate<OSIContextOpenGL>(target);
 }
 
 OSIContextOpenGL::OSIContextOpenGL(OSIImage* target) : OSIContext(target) {
@@ -27,7 +28,7 @@ OSIContextOpenGL::OSIContextOpenGL(OSIImage* target) : OSIContext(target) {
 }
 
 OSIContextOpenGL* OSIContextOpenGL::Create(OSIWindow* window) {
-    return new (std::nothrow) OSIContextOpenGL(window);
+    return OSICreate<OSIContextOpenGL>(window);
 }
 
 OSIContextOpenGL::OSIContextOpenGL(OSIWindow* window) : OSIContext(window) {

@@ -16,7 +16,7 @@ void OSIUnloadOpenGL();
 class OSIContextOpenGL : public OSIContext {
 public:
     static bool IsAvailable();
-    // Throws an integer 0 when no rendering context can be made for the target; null only
+    // Null when no rendering context can be made for the target (the constructor's throw) or
     // without memory for the object.
     static OSIContextOpenGL* CreateForImage(OSIImage* target);
     // A context for a view window; its frames are copied into the window's content.

@@ -8,13 +8,14 @@
 #include <new>
 
 #include "platform/image/OSIImage.h"
+#include "platform/types/OSICreate.h"
 
 OSIContextSoftDraw* OSIContextSoftDraw::CreateForImage(OSIImage* image) {
-    return new (std::nothrow) OSIContextSoftDraw(image);
+    return OSICreate<OSIContextSoftDraw>(image);
 }
 
 OSIContextSoftDraw* OSIContextSoftDraw::Create(OSIWindow* window) {
-    return new (std::nothrow) OSIContextSoftDraw(window);
+    return OSICreate<OSIContextSoftDraw>(window);
 }
 
 OSIContextSoftDraw::OSIContextSoftDraw(OSIImage* image) : OSIContext(image) {

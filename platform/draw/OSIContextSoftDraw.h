@@ -9,11 +9,11 @@
 
 class OSIContextSoftDraw : public OSIContext {
 public:
-    // A context drawing straight into the caller's image, which it does not own. Throws an
-    // integer 0 when the depth buffer cannot be had; null only without memory for the object.
+    // A context drawing straight into the caller's image, which it does not own; null when the
+    // depth buffer or the object cannot be had.
     static OSIContextSoftDraw* CreateForImage(OSIImage* image);
-    // A context for a view window, with buffers of the window's content size. Throws an
-    // integer 0 when they cannot be had; null only without memory for the object.
+    // A context for a view window, with buffers of the window's content size; null when they
+    // or the object cannot be had.
     static OSIContextSoftDraw* Create(OSIWindow* window);
     static bool IsAvailable() { return true; }
 

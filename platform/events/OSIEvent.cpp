@@ -35,12 +35,12 @@ bool ForMainLoop(int16_t what) {
 // The control's Track inside the window's drawing; event 9 to the window when it changed.
 // False when the control stops tracking.
 bool TrackControl(OSIWindow* w, OSIControl* c, OSIEvent& e) {
-    const OSIControlLayer& layer = OSIGetControlLayer();
+    OSIControlLayer& layer = OSIGetControlLayer();
     bool keep = false, changed = false;
-    if (layer.track) layer.track(c, e, &keep, &changed);
+    layer.Track(c, e, &keep, &changed);
     if (changed) {
         e.what = kOSIControlChanged;
-        e.message = layer.id ? layer.id(c) : 0;
+        e.message = layer.Id(c);
         e.control = c;
         w->ControlChanged(e);
     }
@@ -221,9 +221,8 @@ void OSIHandleContentClick(OSIEvent& e) {
     w->Select();
     w->BeginDraw();
     if (OSIControl* c = w->FindControlAt(e.where)) {
-        const OSIControlLayer& layer = OSIGetControlLayer();
         e.what = kOSIControlPressed;
-        e.message = layer.id ? layer.id(c) : 0;
+        e.message = OSIGetControlLayer().Id(c);
         e.control = c;
         w->ControlPressed(e);
         e.what = kOSIMouseDown;
@@ -250,7 +249,7 @@ void OSINotifyControlChanged(OSIWindow* window, OSIControl* control) {
     OSIEvent& e = gOSIEvent;
     e.SetNull();
     e.what = kOSIControlChanged;
-    e.message = OSIGetControlLayer().id ? OSIGetControlLayer().id(control) : 0;
+    e.message = OSIGetControlLayer().Id(control);
     e.window = window;
     e.control = control;
     window->BeginDraw();

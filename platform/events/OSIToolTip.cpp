@@ -4,6 +4,7 @@
 #include "platform/events/OSIClock.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/types/OSIColor.h"
+#include "platform/types/OSICreate.h"
 
 namespace {
 int32_t gEnabled = 0;
@@ -56,11 +57,7 @@ void OSIToolTipWindow::Show(OSIPoint position, const OSIString& text) {
     if (gCurrent && gCurrent->GetContentOrigin() == position && gCurrent->text_ == text) return;
     Hide();
     if (text.IsEmpty()) return;
-    try {
-        gCurrent = new OSIToolTipWindow(position, text);
-    } catch (...) {
-        gCurrent = nullptr;
-    }
+    gCurrent = OSICreate<OSIToolTipWindow>(position, text);
 }
 
 void OSIToolTipWindow::Hide() {

@@ -14,6 +14,7 @@
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
 #include "platform/events/OSIThread.h"
+#include "platform/windows/OSIControlLayer.h"
 #include "platform/windows/OSIWindow.h"
 #include "platform/windows/OSIWindowFrame.h"
 
@@ -103,8 +104,7 @@ void FramePosChanged(OSIWindow* w, const HostWindowPos& pos) {
         if (w->IsVisible()) invalidate(now);
     }
     if (old.GetSize() != now.GetSize()) {
-        if (auto resized = OSIGetWindowProcHooks().controlsResized)
-            resized(w, now.GetSize() - old.GetSize());
+        OSIGetControlLayer().WindowResized(w, now.GetSize() - old.GetSize());
         w->BeginDraw();
         w->Resized(nullptr);
         w->EndDraw();
@@ -149,9 +149,8 @@ intptr_t Command(HostWindow* handle, OSIWindow* w, uintptr_t wParam, intptr_t lP
         OSIToolTipResetHook();
         auto* edit = reinterpret_cast<HostWindow*>(lParam);
         auto* control = edit ? reinterpret_cast<OSIControl*>(HostGetUserData(edit)) : nullptr;
-        auto changed = OSIGetWindowProcHooks().editChanged;
-        if (control && changed && (w->GetFlags() & OSIWindow::kConstructed))
-            changed(w, control, gOSIEvent);
+        if (control && (w->GetFlags() & OSIWindow::kConstructed))
+            OSIGetControlLayer().EditChanged(w, control, gOSIEvent);
         return 0;
     }
     return HostDefWindowProc(handle, WM_COMMAND, wParam, lParam);

@@ -16,11 +16,6 @@ struct OSIWindowProcHooks {
     // A window whose GetMessageSink returns a movie controller has every raw message offered
     // to it first; the message is then handled as usual whatever the controller does.
     void (*offerToSink)(void* sink, const HostMsg& message) = nullptr;
-    // Controls: an edit field's text changed; the control takes the key (and the window is
-    // told when its value changed).
-    void (*editChanged)(OSIWindow* window, OSIControl* control, OSIEvent& event) = nullptr;
-    // Controls: the window's control chain hears of a size change (new minus old).
-    void (*controlsResized)(OSIWindow* window, OSIPoint delta) = nullptr;
 };
 OSIWindowProcHooks& OSIGetWindowProcHooks();
 

@@ -5,6 +5,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/types/OSICreate.h"
+
 namespace {
 // Red and blue share one multiplication, each in its own 16-bit lane; green goes alone.
 inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t wb) {
@@ -38,11 +40,7 @@ Span2 CopyWindow(const OSIRect& src, const OSIRect& dst, int32_t srcW, int32_t s
 }  // namespace
 
 OSIImage* OSIImage::Create(int32_t width, int32_t height) {
-    try {
-        return new OSIImage(width, height);
-    } catch (...) {
-        return nullptr;
-    }
+    return OSICreate<OSIImage>(width, height);
 }
 
 OSIImage::OSIImage(int32_t width, int32_t height) {

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/io/OSIFile.h"
+#include "platform/types/OSICreate.h"
 #include "platform/types/OSIMemory.h"
 
 int32_t gOSILanguage = 0;
@@ -16,11 +17,7 @@ constexpr int32_t kInitialCapacity = 1024;
 }
 
 OSIStringList* OSIStringList::Create(int16_t resource) {
-    try {
-        return new OSIStringList(resource);
-    } catch (...) {
-        return nullptr;
-    }
+    return OSICreate<OSIStringList>(resource);
 }
 
 OSIStringList::OSIStringList(int16_t resource) {

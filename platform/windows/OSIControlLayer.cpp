@@ -1,7 +1,17 @@
-// The table of calls into the controls layer.
+// The installed controls layer.
 #include "platform/windows/OSIControlLayer.h"
 
+namespace {
+
+OSINoControlLayer gNoControls;
+OSIControlLayer* gLayer = &gNoControls;
+
+} // namespace
+
 OSIControlLayer& OSIGetControlLayer() {
-    static OSIControlLayer layer;
-    return layer;
+    return *gLayer;
+}
+
+void OSISetControlLayer(OSIControlLayer* layer) {
+    gLayer = layer ? layer : &gNoControls;
 }

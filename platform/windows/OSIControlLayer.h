@@ -1,6 +1,6 @@
 // What the window layer asks of the controls layer above it: window templates and the control
-// chain. The controls layer fills the table at start-up; with an empty table windows are built
-// without templates and have no controls.
+// chain. The controls layer installs its implementation at start-up; until then the window
+// layer uses OSINoControlLayer, which builds windows without templates and without controls.
 #pragma once
 #include <cstdint>
 
@@ -22,31 +22,73 @@ struct OSIWindowHeader {
     uint32_t flags = 0;
 };
 
-struct OSIControlLayer {
+class OSIControlLayer {
+public:
+    virtual ~OSIControlLayer() = default;
+
+    // Window templates.
     // Reads the header of window template id: 0, or 1 when it cannot be read.
-    OSIErr (*loadHeader)(uint16_t id, OSIWindowHeader& header) = nullptr;
+    [[nodiscard]] virtual OSIErr LoadHeader(uint16_t id, OSIWindowHeader& header) = 0;
     // Builds the control chain of template id for the window (null when it has none); false
     // when the template is damaged, and then nothing is built.
-    bool (*buildControls)(OSIWindow* window, uint16_t id, OSIControl** head) = nullptr;
-    // Deletes a chain from its head.
-    void (*deleteChain)(OSIControl* head) = nullptr;
-    OSIControl* (*next)(OSIControl* control) = nullptr;
-    int32_t (*id)(OSIControl* control) = nullptr;
-    OSIType (*kind)(OSIControl* control) = nullptr;
-    OSIRect (*rect)(OSIControl* control) = nullptr;
-    void (*draw)(OSIControl* control) = nullptr;
-    // Chain walks from the head.
-    OSIControl* (*findAt)(OSIControl* head, OSIPoint point) = nullptr;
-    OSIControl* (*findById)(OSIControl* head, int32_t id) = nullptr;
+    [[nodiscard]] virtual bool BuildControls(OSIWindow* window, uint16_t id, OSIControl** head) = 0;
+
+    // Chains, from their head.
+    virtual void DeleteChain(OSIControl* head) = 0;
+    virtual OSIControl* FindAt(OSIControl* head, OSIPoint point) = 0;
+    virtual OSIControl* FindById(OSIControl* head, int32_t id) = 0;
     // The first focusable control after `after` (the first of all when after is null).
-    OSIControl* (*nextFocusable)(OSIControl* head, OSIControl* after) = nullptr;
-    void (*show)(OSIControl* head, bool shown) = nullptr;
-    void (*windowResized)(OSIControl* head, OSIPoint delta) = nullptr;
+    virtual OSIControl* NextFocusable(OSIControl* head, OSIControl* after) = 0;
+    virtual void Show(OSIControl* head, bool shown) = 0;
+    // The window's size changed by delta (new minus old); drawing is opened here.
+    virtual void WindowResized(OSIWindow* window, OSIPoint delta) = 0;
+
     // One control.
-    void (*track)(OSIControl* control, OSIEvent& event, bool* keepTracking,
-                  bool* changed) = nullptr;
-    bool (*key)(OSIControl* control, OSIEvent& event) = nullptr; // true: value changed
-    void (*activate)(OSIControl* control, bool on) = nullptr;
-    void (*idle)(OSIControl* control) = nullptr;
+    virtual OSIControl* Next(OSIControl* control) = 0;
+    virtual int32_t Id(OSIControl* control) = 0;
+    virtual OSIType Kind(OSIControl* control) = 0;
+    virtual OSIRect Rect(OSIControl* control) = 0;
+    virtual void Draw(OSIControl* control) = 0;
+    virtual void Track(OSIControl* control, OSIEvent& event, bool* keepTracking, bool* changed) = 0;
+    // True when the key changed the control's value.
+    virtual bool Key(OSIControl* control, OSIEvent& event) = 0;
+    virtual void Activate(OSIControl* control, bool on) = 0;
+    virtual void Idle(OSIControl* control) = 0;
+    // The text of the control's edit field changed: the control takes it as a key and the
+    // window is told when its value changed.
+    virtual void EditChanged(OSIWindow* window, OSIControl* control, OSIEvent& event) = 0;
 };
+
+// No controls layer: templates cannot be read and there are never any controls to reach.
+class OSINoControlLayer : public OSIControlLayer {
+public:
+    OSIErr LoadHeader(uint16_t, OSIWindowHeader&) override { return 1; }
+    bool BuildControls(OSIWindow*, uint16_t, OSIControl** head) override {
+        *head = nullptr;
+        return false;
+    }
+    void DeleteChain(OSIControl*) override {}
+    OSIControl* FindAt(OSIControl*, OSIPoint) override { return nullptr; }
+    OSIControl* FindById(OSIControl*, int32_t) override { return nullptr; }
+    OSIControl* NextFocusable(OSIControl*, OSIControl*) override { return nullptr; }
+    void Show(OSIControl*, bool) override {}
+    void WindowResized(OSIWindow*, OSIPoint) override {}
+    OSIControl* Next(OSIControl*) override { return nullptr; }
+    int32_t Id(OSIControl*) override { return 0; }
+    OSIType Kind(OSIControl*) override { return 0; }
+    OSIRect Rect(OSIControl*) override { return {}; }
+    void Draw(OSIControl*) override {}
+    void Track(OSIControl*, OSIEvent&, bool* keepTracking, bool* changed) override {
+        *keepTracking = false;
+        *changed = false;
+    }
+    bool Key(OSIControl*, OSIEvent&) override { return false; }
+    void Activate(OSIControl*, bool) override {}
+    void Idle(OSIControl*) override {}
+    void EditChanged(OSIWindow*, OSIControl*, OSIEvent&) override {}
+};
+
+// The installed layer (OSINoControlLayer until one is installed).
 OSIControlLayer& OSIGetControlLayer();
+// Installs a layer that lives as long as the program; null puts back OSINoControlLayer.
+void OSISetControlLayer(OSIControlLayer* layer);

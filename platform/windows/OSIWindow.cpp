@@ -13,10 +13,10 @@
 OSIWindow::OSIWindow(uint16_t templateId, uint32_t flags) {
     OSIWindowLists::Link(this);
     flags_ = flags;
-    const OSIControlLayer& layer = OSIGetControlLayer();
+    OSIControlLayer& layer = OSIGetControlLayer();
     OSIWindowHeader header;
     if (templateId != 0) {
-        if (!layer.loadHeader || layer.loadHeader(templateId, header) != kOSINoErr) {
+        if (layer.LoadHeader(templateId, header) != kOSINoErr) {
             Unbuild();
             throw 0;
         }
@@ -51,9 +51,8 @@ OSIWindow::OSIWindow(uint16_t templateId, uint32_t flags) {
         SetSize(header.size);
         MoveTo(header.position);
         SetTitle(header.title);
-        bool built = false;
         BeginDraw();
-        if (layer.buildControls) built = layer.buildControls(this, templateId, &controls_);
+        const bool built = layer.BuildControls(this, templateId, &controls_);
         EndDraw();
         if (!built) {
             Unbuild();
@@ -109,14 +108,14 @@ OSIWindow::~OSIWindow() {
 void OSIWindow::DeleteControls() {
     OSIControl* head = controls_;
     controls_ = nullptr;
-    if (head && OSIGetControlLayer().deleteChain) OSIGetControlLayer().deleteChain(head);
+    if (head) OSIGetControlLayer().DeleteChain(head);
     focusedControl_ = nullptr;
 }
 
 void OSIWindow::Activate(bool active) {
-    if (focusedControl_ && OSIGetControlLayer().activate) {
+    if (focusedControl_) {
         BeginDraw();
-        OSIGetControlLayer().activate(focusedControl_, active);
+        OSIGetControlLayer().Activate(focusedControl_, active);
         EndDraw();
         return;
     }
@@ -126,27 +125,26 @@ void OSIWindow::Activate(bool active) {
 }
 
 void OSIWindow::Idle(OSIEvent&) {
-    if (focusedControl_ && OSIGetControlLayer().idle) OSIGetControlLayer().idle(focusedControl_);
+    if (focusedControl_) OSIGetControlLayer().Idle(focusedControl_);
 }
 
 bool OSIWindow::EnterKey(OSIEvent& event) {
-    const OSIControlLayer& layer = OSIGetControlLayer();
-    if (!layer.next || !layer.kind || !layer.track) return false;
+    OSIControlLayer& layer = OSIGetControlLayer();
     OSIControl* button = controls_;
-    while (button && layer.kind(button) != "DBUT"_4cc)
-        button = layer.next(button);
+    while (button && layer.Kind(button) != "DBUT"_4cc)
+        button = layer.Next(button);
     if (!button) return false;
     // A click on the default button: press, a short pause, release, and the change reported
     // whatever the button answered.
-    const OSIRect r = layer.rect(button);
+    const OSIRect r = layer.Rect(button);
     event.where.Set(r.left, r.top);
     bool keep = false, changed = false;
     BeginDraw();
     event.what = kOSIMouseDown;
-    layer.track(button, event, &keep, &changed);
+    layer.Track(button, event, &keep, &changed);
     OSIDelay(14);
     event.what = kOSIMouseUp;
-    layer.track(button, event, &keep, &changed);
+    layer.Track(button, event, &keep, &changed);
     EndDraw();
     event.what = kOSINullEvent;
     OSINotifyControlChanged(this, button);
@@ -159,9 +157,9 @@ bool OSIWindow::TabKey(OSIEvent&) {
 }
 
 bool OSIWindow::ControlKey(OSIEvent& event) {
-    if (!focusedControl_ || !OSIGetControlLayer().key) return false;
+    if (!focusedControl_) return false;
     OSIControl* control = focusedControl_;
-    if (OSIGetControlLayer().key(control, event)) OSINotifyControlChanged(this, control);
+    if (OSIGetControlLayer().Key(control, event)) OSINotifyControlChanged(this, control);
     return true;
 }
 
@@ -179,34 +177,33 @@ void OSIWindow::Draw(OSIEvent&) {
 }
 
 void OSIWindow::DrawControls() {
-    const OSIControlLayer& layer = OSIGetControlLayer();
-    if (!layer.draw || !layer.next) return;
-    for (OSIControl* c = controls_; c; c = layer.next(c))
-        layer.draw(c);
+    OSIControlLayer& layer = OSIGetControlLayer();
+    for (OSIControl* c = controls_; c; c = layer.Next(c))
+        layer.Draw(c);
 }
 
 OSIControl* OSIWindow::GetControl(int32_t id) const {
-    if (!controls_ || !OSIGetControlLayer().findById) return nullptr;
-    return OSIGetControlLayer().findById(controls_, id);
+    if (!controls_) return nullptr;
+    return OSIGetControlLayer().FindById(controls_, id);
 }
 
 OSIControl* OSIWindow::FindControlAt(OSIPoint point) const {
-    if (!controls_ || !OSIGetControlLayer().findAt) return nullptr;
-    return OSIGetControlLayer().findAt(controls_, point);
+    if (!controls_) return nullptr;
+    return OSIGetControlLayer().FindAt(controls_, point);
 }
 
 void OSIWindow::AdvanceFocus() {
     // The control after the focused one, else the first that can take the focus; the one
     // found is activated even when it already had the focus.
-    const OSIControlLayer& layer = OSIGetControlLayer();
-    if (!controls_ || !layer.nextFocusable) return;
-    OSIControl* found = layer.nextFocusable(controls_, focusedControl_);
-    if (!found) found = layer.nextFocusable(controls_, nullptr);
+    OSIControlLayer& layer = OSIGetControlLayer();
+    if (!controls_) return;
+    OSIControl* found = layer.NextFocusable(controls_, focusedControl_);
+    if (!found) found = layer.NextFocusable(controls_, nullptr);
     if (!found) return;
     BeginDraw();
-    if (focusedControl_ && layer.activate) layer.activate(focusedControl_, false);
+    if (focusedControl_) layer.Activate(focusedControl_, false);
     focusedControl_ = found;
-    if (layer.activate) layer.activate(found, true);
+    layer.Activate(found, true);
     EndDraw();
 }
 
@@ -249,7 +246,7 @@ void OSIWindow::Show(bool show) {
     HostShowWindow(handle_, show ? SW_SHOWNORMAL : SW_HIDE);
     if (show) InvalDeskBehind();
     UpdateActivation(front);
-    if (controls_ && OSIGetControlLayer().show) OSIGetControlLayer().show(controls_, show);
+    if (controls_) OSIGetControlLayer().Show(controls_, show);
     for (OSIWindow* c = firstChild_; c; c = c->nextSibling_)
         c->Show(show);
 }

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "platform/types/OSICreate.h"
 #include "scene/camera/CameraFixed.h"
 
 namespace {
@@ -29,11 +30,7 @@ Object* MakeCamera() {
 } // namespace
 
 Camera* Camera::Create() {
-    try {
-        return new Camera;
-    } catch (...) {
-        return nullptr;
-    }
+    return OSICreate<Camera>();
 }
 
 void Camera::RegisterTypes() {

@@ -2,15 +2,13 @@
 // destructor forgets so that the next use builds a fresh camera.
 #include "scene/camera/CameraFixed.h"
 
+#include "platform/types/OSICreate.h"
+
 namespace {
 // Builds the instance on first use; a failed construction leaves the pointer null.
 template <class C> C* GetInstance(C*& instance) {
     if (!instance) {
-        try {
-            instance = new C;
-        } catch (...) {
-            instance = nullptr;
-        }
+        instance = OSICreate<C>();
     }
     return instance;
 }

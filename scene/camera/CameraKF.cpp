@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "platform/types/OSICreate.h"
 #include "scene/object/ChunkIO.h"
 
 namespace {
@@ -23,11 +24,7 @@ constexpr int32_t kProjectionPayload = 2 * kChunkHeaderSize + 4 + 4;
 } // namespace
 
 CameraKF* CameraKF::Create() {
-    try {
-        return new CameraKF;
-    } catch (...) {
-        return nullptr;
-    }
+    return OSICreate<CameraKF>();
 }
 
 OSIErr CameraKF::Write(OSIFile* f, int32_t* outSize, uint32_t mask) {

@@ -2,6 +2,7 @@
 // and the modified flag.
 #include "scene/document/Project.h"
 
+#include "platform/types/OSICreate.h"
 #include "scene/document/ProjectUiState.h"
 #include "scene/document/Undo.h"
 
@@ -26,11 +27,8 @@ ProjectUiState* GetProjectUiState() {
 
 Project* Project::Get() {
     if (!sInstance) {
-        try {
-            new Project; // sets the instance
-        } catch (...) {
-            sInstance = nullptr;
-        }
+        // The constructor sets the instance.
+        if (!OSICreate<Project>()) sInstance = nullptr;
     }
     return sInstance;
 }

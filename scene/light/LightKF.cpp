@@ -2,6 +2,7 @@
 // settings chunk, each setting in a sub-chunk of its own.
 #include "scene/light/LightKF.h"
 
+#include "platform/types/OSICreate.h"
 #include "scene/object/ChunkIO.h"
 
 namespace {
@@ -21,11 +22,7 @@ OSIErr ReadFloats(OSIFile* f, int32_t size, float* v, int32_t n) {
 } // namespace
 
 LightKF* LightKF::Create() {
-    try {
-        return new LightKF;
-    } catch (...) {
-        return nullptr;
-    }
+    return OSICreate<LightKF>();
 }
 
 OSIErr LightKF::Write(OSIFile* f, int32_t* outSize, uint32_t mask) {

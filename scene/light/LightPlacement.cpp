@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "platform/types/OSICreate.h"
 #include "scene/handles/TwoPointHandles.h"
 #include "scene/light/LightKinds.h"
 #include "scene/light/LightRenderHooks.h"
@@ -14,14 +15,6 @@ namespace {
 MeshVertex gParallelHandles[2];
 MeshVertex gSpotHandles[2];
 MeshVertex gRadialHandles[1];
-
-template <class L> L* MakeLight() {
-    try {
-        return new L;
-    } catch (...) {
-        return nullptr;
-    }
-}
 
 void TransformTwoPoints(Light& l, const OSIMatrix& m, int32_t mode) {
     const uint32_t word = uint32_t(mode);
@@ -80,7 +73,7 @@ void Light::PrepareShadingColour() {
 // ---- Parallel light ----
 
 LightParallel* LightParallel::Create() {
-    return MakeLight<LightParallel>();
+    return OSICreate<LightParallel>();
 }
 
 LightParallel::LightParallel() {
@@ -132,7 +125,7 @@ void LightParallel::EndRender(float t) {
 // ---- Spot light ----
 
 LightSpot* LightSpot::Create() {
-    return MakeLight<LightSpot>();
+    return OSICreate<LightSpot>();
 }
 
 LightSpot::LightSpot() {
@@ -186,7 +179,7 @@ void LightSpot::EndRender(float t) {
 // ---- Radial light ----
 
 LightRadial* LightRadial::Create() {
-    return MakeLight<LightRadial>();
+    return OSICreate<LightRadial>();
 }
 
 LightRadial::LightRadial() {

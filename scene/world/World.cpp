@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "platform/types/OSICreate.h"
 #include "scene/camera/Camera.h"
 #include "scene/object/KeyBlend.h"
 #include "scene/world/WorldPicture.h"
@@ -35,11 +36,8 @@ WorldPictureServices* GetWorldPictureServices() {
 
 World* World::Get() {
     if (!sInstance) {
-        try {
-            new World; // sets the instance
-        } catch (...) {
-            sInstance = nullptr;
-        }
+        // The constructor sets the instance.
+        if (!OSICreate<World>()) sInstance = nullptr;
     }
     return sInstance;
 }

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/events/OSIWindowProc.h"
+#include "platform/windows/OSIControlLayer.h"
 #include "tests/platform/support/DeskFixture.h"
 #include "tests/ui/support/ControlFixture.h"
 #include "ui/controls/OSIControlsInstall.h"
@@ -172,10 +172,10 @@ TEST_F(WindowControlsTest, KeysAndEditChangesReportChanges) {
     EXPECT_TRUE(w->ControlKey(e));
     ASSERT_EQ(w->heard.size(), 1u);
     EXPECT_EQ(w->heard[0].message, 1);
-    OSIGetWindowProcHooks().editChanged(w, w->GetControl(3), gOSIEvent);
+    OSIGetControlLayer().EditChanged(w, w->GetControl(3), gOSIEvent);
     EXPECT_EQ(w->heard.size(), 1u); // control 3 reports no change
     Control(w, 3)->keyChanges = true;
-    OSIGetWindowProcHooks().editChanged(w, w->GetControl(3), gOSIEvent);
+    OSIGetControlLayer().EditChanged(w, w->GetControl(3), gOSIEvent);
     ASSERT_EQ(w->heard.size(), 2u);
     EXPECT_EQ(w->heard[1].message, 3);
     delete w;

@@ -16,11 +16,7 @@ OSIControlList::OSIControlList(OSIWindow* owner, const OSIRect& rect, const OSIS
         int16_t(rect_.top + ((rect_.bottom - rect_.top - 4) / kRowHeight) * kRowHeight + 4);
     // A number no string list can have gives an empty list, as a missing resource does.
     const int16_t resource = (third >= 0 && third <= 9999) ? int16_t(third) : int16_t(0);
-    try {
-        items_.reset(OSIStringList::Create(resource));
-    } catch (...) {
-        items_.reset();
-    }
+    items_.reset(OSIStringList::Create(resource));
 }
 
 OSIRect OSIControlList::Inner() const {

@@ -10,6 +10,7 @@
 #include "platform/events/OSIEvent.h"
 #include "platform/host/Host.h"
 #include "platform/types/OSIColor.h"
+#include "platform/types/OSICreate.h"
 #include "platform/types/OSIStringList.h"
 #include "platform/windows/OSIScreen.h"
 #include "platform/windows/OSISharedPictures.h"
@@ -80,11 +81,7 @@ int32_t OSIPopUpHMenu::Run(OSIPoint point, const OSIStringList* list,
 
 OSIPopUpHMenu* OSIPopUpHMenu::Create(OSIPoint point, const OSIStringList* list,
                                      const OSIRect* anchor) {
-    try {
-        return new OSIPopUpHMenu(point, list, anchor);
-    } catch (...) {
-        return nullptr;
-    }
+    return OSICreate<OSIPopUpHMenu>(point, list, anchor);
 }
 
 OSIPopUpHMenu::OSIPopUpHMenu(OSIPoint point, const OSIStringList* list, const OSIRect* anchor)

@@ -2,12 +2,14 @@
 #include "ui/popups/OSIPopUpMenu.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "platform/app/OSIMain.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/host/Host.h"
 #include "platform/types/OSIColor.h"
+#include "platform/types/OSICreate.h"
 #include "platform/types/OSIStringList.h"
 #include "platform/windows/OSIScreen.h"
 #include "ui/popups/OSIMenuRows.h"
@@ -26,15 +28,9 @@ OSIRect R(int l, int t, int r, int b) {
 } // namespace
 
 int32_t OSIPopUpMenu::Run(OSIPoint& point, const OSIStringList* list, int32_t minimumWidth) {
-    OSIPopUpMenu* menu = nullptr;
-    try {
-        menu = new OSIPopUpMenu(point, list, minimumWidth);
-    } catch (...) {
-        return -1;
-    }
-    const int32_t choice = menu->Track();
-    delete menu;
-    return choice;
+    std::unique_ptr<OSIPopUpMenu> menu(OSICreate<OSIPopUpMenu>(point, list, minimumWidth));
+    if (!menu) return -1;
+    return menu->Track();
 }
 
 OSIPopUpMenu::OSIPopUpMenu(OSIPoint& point, const OSIStringList* list, int32_t minimumWidth)

@@ -49,6 +49,7 @@ struct State {
     EGLConfig config = nullptr;
     OSIGLEntryPoints gl_{};
     bool loaded = false;
+    bool failSurfaces = false;
 };
 State g;
 
@@ -166,6 +167,8 @@ void OSIHostGLUnload() {
 
 bool OSIHostGLIsLoaded() { return g.loaded; }
 
+void OSIHostGLFailSurfaces(bool fail) { g.failSurfaces = fail; }
+
 const OSIGLEntryPoints& OSIGL() { return g.gl_; }
 
 OSIHostGLSurface* OSIHostGLSurface::Create(int32_t width, int32_t height) {
@@ -193,6 +196,7 @@ bool OSIHostGLSurface::Resize(int32_t width, int32_t height) {
         surface_ = nullptr;
         width_ = height_ = 0;
     }
+    if (g.failSurfaces) return false;
     const EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     surface_ = g.e.CreatePbufferSurface(g.display, g.config, attributes);
     if (surface_ == EGL_NO_SURFACE) {

@@ -77,6 +77,9 @@ struct OSIGLEntryPoints {
 bool OSIHostGLLoad();
 void OSIHostGLUnload();
 bool OSIHostGLIsLoaded();
+// Test hook: while set, every off-screen surface fails to be made, as a driver out of
+// pbuffers would.
+void OSIHostGLFailSurfaces(bool fail);
 // The bound entry points; only meaningful while loaded.
 const OSIGLEntryPoints& OSIGL();
 

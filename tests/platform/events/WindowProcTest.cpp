@@ -8,6 +8,7 @@
 
 #include "platform/events/OSIPostEvent.h"
 #include "platform/events/OSIWindowProc.h"
+#include "platform/windows/OSIControlLayer.h"
 #include "tests/platform/support/InterfaceFixture.h"
 
 namespace {
@@ -231,14 +232,17 @@ TEST_F(WindowProcTest, CloseBoxPostsTheDeferredClose) {
 }
 
 TEST_F(WindowProcTest, ResizeTellsTheControlsAndTheWindow) {
-    static OSIPoint seen;
-    OSIGetWindowProcHooks().controlsResized = [](OSIWindow*, OSIPoint delta) { seen = delta; };
+    struct SizeLayer : OSINoControlLayer {
+        OSIPoint seen;
+        void WindowResized(OSIWindow*, OSIPoint delta) override { seen = delta; }
+    } layer;
+    OSISetControlLayer(&layer);
     RecordingWindow* w = MakeWindow(100, 100, 200, 150, 0, 0x123456);
     OSIPoint size;
     size.Set(230, 140);
     w->SetSize(size);
-    EXPECT_EQ(seen, (OSIPoint{-10, 30}));
-    OSIGetWindowProcHooks().controlsResized = nullptr;
+    OSISetControlLayer(nullptr);
+    EXPECT_EQ(layer.seen, (OSIPoint{-10, 30}));
 }
 
 } // namespace

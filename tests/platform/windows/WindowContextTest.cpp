@@ -3,6 +3,8 @@
 
 #include "platform/draw/OSIContext.h"
 #include "platform/draw/OSIContextOpenGL.h"
+#include "platform/host/gl/OSIHostGL.h"
+#include "platform/image/OSIImage.h"
 #include "tests/fixtures/LeakCheck.h"
 #include "tests/platform/support/DeskFixture.h"
 
@@ -76,5 +78,31 @@ TEST_F(WindowContextTest, OpenGLFramesAreCopiedIntoTheWindow) {
         DrawFrame(c.get(), w);
         EXPECT_NEAR(double(ContentPixel(w, 79, 59) >> 16), 255, 1);
     }
+    OSIFreeContexts();
+}
+
+TEST_F(WindowContextTest, NoOpenGLSurfaceFallsBackToSoftDraw) {
+    LeakCheckOff quiet;
+    OSIInitContexts();
+    if (!OSIContextOpenGL::IsAvailable()) {
+        OSIFreeContexts();
+        GTEST_SKIP() << "no OpenGL on this machine";
+    }
+    RecordingWindow* w = MakeWindow(100, 100, 64, 48, 0, 0x000000);
+    std::unique_ptr<OSIImage> image(OSIImage::Create(16, 16));
+    OSIHostGLFailSurfaces(true);
+    EXPECT_EQ(OSIContextOpenGL::Create(w), nullptr);
+    EXPECT_EQ(OSIContextOpenGL::CreateForImage(image.get()), nullptr);
+    std::unique_ptr<OSIContext> view(OSIContext::Create(w, 1));
+    std::unique_ptr<OSIContext> preview(OSIContext::CreateForImage(image.get(), 1));
+    OSIHostGLFailSurfaces(false);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(view->GetName(), OSIString("SoftDraw"));
+    EXPECT_EQ(preview->GetName(), OSIString("SoftDraw"));
+    DrawFrame(view.get(), w);
+    EXPECT_EQ(ContentPixel(w, 63, 47), 0xFF7F00u);
+    view.reset();
+    preview.reset();
     OSIFreeContexts();
 }
