@@ -36,10 +36,24 @@ std::string RunningProgramFolder() {
     const size_t slash = p.rfind('/');
     return slash == std::string::npos ? std::string(".") : p.substr(0, slash ? slash : 1);
 }
-}  // namespace
+// Every resource path below the program folder must fit a counted string.
+bool ResourcePathsFit() {
+    OSIFileSpec probe;
+    return probe.SetToResource("PICT"_4cc, 9999) == kOSINoErr;
+}
 
-const std::string& OSICommandLine() { return gCommandLine; }
-void OSIClearCommandLine() { gCommandLine.clear(); }
+void ReportStartFailure(const char* what, OSIErr err) {
+    std::fprintf(stderr, "Quelvaris Pro could not start: %s (status %d).\nProgram folder: %s\n",
+                 what, int(err), OSIProgramFolder().c_str());
+}
+} // namespace
+
+const std::string& OSICommandLine() {
+    return gCommandLine;
+}
+void OSIClearCommandLine() {
+    gCommandLine.clear();
+}
 
 OSIStartResult OSIStartup(const std::string& commandLine, const OSIStartOptions& options) {
     gCommandLine = commandLine.substr(0, 255);
@@ -47,9 +61,8 @@ OSIStartResult OSIStartup(const std::string& commandLine, const OSIStartOptions&
     const HostInstanceMessage handOver{true, gCommandLine};
     if (HostInstance::Send(options.instanceName, handOver)) return OSIStartResult::kHandedOver;
     const HostInstanceRole role =
-        gInstance.Claim(options.instanceName, [](const HostInstanceMessage& m) {
-            OSIQueueHandOver(m.raise, m.path);
-        });
+        gInstance.Claim(options.instanceName,
+                        [](const HostInstanceMessage& m) { OSIQueueHandOver(m.raise, m.path); });
     // Another start claimed the name in between: it takes the hand-over instead.
     if (role == HostInstanceRole::kSecond && HostInstance::Send(options.instanceName, handOver))
         return OSIStartResult::kHandedOver;
@@ -64,7 +77,9 @@ OSIStartResult OSIStartup(const std::string& commandLine, const OSIStartOptions&
     return OSIStartResult::kRun;
 }
 
-OSIErr OSIInitHook() { return kOSINoErr; }
+OSIErr OSIInitHook() {
+    return kOSINoErr;
+}
 void OSIExitHook() {}
 
 OSIErr OSIInitialize(OSIAppFrame& frame) {
@@ -79,7 +94,7 @@ OSIErr OSIInitialize(OSIAppFrame& frame) {
     if (OSIErr err = OSIInitImages()) return err;
     if (OSIErr err = frame.CheckQuickTimeInstalled()) return err;
     OSIErr (*const steps[])() = {
-        OSIInitContexts,  // a missing OpenGL leaves the software rasteriser
+        OSIInitContexts, // a missing OpenGL leaves the software rasteriser
         OSILoadControlImages,
         OSILoadUIFonts,
         OSILoadCursors,
@@ -110,7 +125,9 @@ void OSIShutdown(OSIAppFrame& frame) {
     gInstance.Release();
 }
 
-void OnQuitEvent(OSIAppFrame& frame) { gOSIQuit = frame.AskSaveChanges(); }
+void OnQuitEvent(OSIAppFrame& frame) {
+    gOSIQuit = frame.AskSaveChanges();
+}
 
 void OSIRunMainLoop(OSIAppFrame& frame) {
     gOSIQuit = false;
@@ -118,39 +135,55 @@ void OSIRunMainLoop(OSIAppFrame& frame) {
         OSIEvent& e = gOSIEvent;
         e.GetNext();
         switch (e.what) {
-        case kOSIQuitEvent: OnQuitEvent(frame); break;
-        case kOSIOpenDocument: frame.OnOpenDocument(e); break;
-        case kOSIMenuCommand: frame.DispatchMenuCommand(e, e.message); break;
-        default: break;
+        case kOSIQuitEvent:
+            OnQuitEvent(frame);
+            break;
+        case kOSIOpenDocument:
+            frame.OnOpenDocument(e);
+            break;
+        case kOSIMenuCommand:
+            frame.DispatchMenuCommand(e, e.message);
+            break;
+        default:
+            break;
         }
         if (frame.PendingCommand() >= 0) frame.DispatchPendingCommand(e);
     }
 }
 
-int OSIWinMain(OSIAppFrame& frame, const std::string& commandLine,
-               const OSIStartOptions& options) {
+int OSIWinMain(OSIAppFrame& frame, const std::string& commandLine, const OSIStartOptions& options) {
     switch (OSIStartup(commandLine, options)) {
-    case OSIStartResult::kHandedOver: return 0;
+    case OSIStartResult::kHandedOver:
+        return 0;
     case OSIStartResult::kNoScreen:
-        std::fprintf(stderr,
-                     "Quelvaris Pro needs a display: set DISPLAY (X11) or WAYLAND_DISPLAY, "
-                     "or run it under xvfb-run.\n");
+        std::fprintf(stderr, "Quelvaris Pro needs a display: set DISPLAY (X11) or WAYLAND_DISPLAY, "
+                             "or run it under xvfb-run.\n");
         return 1;
-    case OSIStartResult::kRun: break;
+    case OSIStartResult::kRun:
+        break;
     }
     // A failed start-up step ends the program as it stands; the host is closed so the
-    // screen is given back.
-    auto abandon = [] {
+    // screen is given back. There is no window to say why in yet, so it is said on the
+    // standard error, with the program folder the resources were looked for in.
+    auto abandon = [](const char* what, OSIErr err) {
+        ReportStartFailure(what, err);
         HostShutdown();
         gInstance.Release();
         return 0;
     };
-    if (OSIInitialize(frame)) return abandon();
+    if (!ResourcePathsFit())
+        return abandon("the program folder is too deep: its resource paths pass 255 bytes",
+                       kOSIErrOpen);
+    if (OSIErr err = OSIInitialize(frame))
+        return abandon("the platform's resources could not be loaded", err);
     gOSILanguage = 0;
     RegisterCommandKeys();
-    if (frame.LoadErrorStrings()) return abandon();
-    if (!frame.CreateDesk()) return abandon();
-    const bool started = frame.StartSubsystems() == kOSINoErr;
+    if (OSIErr err = frame.LoadErrorStrings())
+        return abandon("the error strings could not be loaded", err);
+    if (!frame.CreateDesk()) return abandon("the desk window could not be made", kOSIErrOpen);
+    const OSIErr subsystems = frame.StartSubsystems();
+    if (subsystems) ReportStartFailure("a subsystem could not start", subsystems);
+    const bool started = subsystems == kOSINoErr;
     if (started) {
         frame.Begin();
         OSIRunMainLoop(frame);
@@ -162,7 +195,9 @@ int OSIWinMain(OSIAppFrame& frame, const std::string& commandLine,
     return 0;
 }
 
-void OSIBeep() { HostBeep(); }
+void OSIBeep() {
+    HostBeep();
+}
 
 void OSIDelay(int32_t ticks) {
     if (ticks <= 0) return;
@@ -172,4 +207,6 @@ void OSIDelay(int32_t ticks) {
 void OSIOnAppSuspend() {}
 void OSIOnAppResume() {}
 
-void OSIOpenURL(const OSIString& target) { HostOpenURL(target.Std()); }
+void OSIOpenURL(const OSIString& target) {
+    HostOpenURL(target.Std());
+}
