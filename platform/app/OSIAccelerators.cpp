@@ -112,6 +112,11 @@ bool OSITranslateAcceleratorMessage(HostMsg& msg) {
     if (HostGetKeyState(VK_CONTROL) & 0x8000) modifiers |= kOSIControlKey;
     if (HostGetKeyState(VK_SHIFT) & 0x8000) modifiers |= kOSIShiftKey;
     if (HostGetKeyState(VK_MENU) & 0x8000) modifiers |= kOSIAltKey;
+    // An edit field's clipboard and select-all keys are its own, whatever the shortcuts say.
+    const uint16_t key = uint16_t(msg.wParam);
+    if (modifiers == kOSIControlKey && HostGetClassName(msg.window) == kHostEditClass &&
+        (key == 'A' || key == 'C' || key == 'V' || key == 'X'))
+        return false;
     uint16_t command = 0;
     if (!desk || !OSITranslateAccelerator(uint16_t(msg.wParam), modifiers, &command)) return false;
     HostSendMessage(desk, WM_COMMAND, (uintptr_t(1) << 16) | command, 0);

@@ -111,8 +111,14 @@ void OSIEvent::GetNext() {
     SetNull();
     HostMsg msg;
     if (HostGetMessage(&msg)) {
+        // Shortcuts first, then the front window's keyboard navigation of its edit fields.
         auto translate = OSIGetEventHooks().translate;
-        if (!translate || !translate(msg)) HostDispatchMessage(msg);
+        OSIWindow* keys = OSIWindow::GetFront(true);
+        if (translate && translate(msg)) {
+        } else if (keys && HostIsDialogMessage(keys->GetHandle(), msg)) {
+        } else {
+            HostDispatchMessage(msg);
+        }
     }
     if (what == kOSINullEvent) Idle();
     if (gModalDepth > 0 && ForMainLoop(what)) {

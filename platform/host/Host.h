@@ -84,9 +84,15 @@ HostWindow* HostCreateWindow(const std::string& className, const std::string& te
 void HostDestroyWindow(HostWindow* window); // children first; WM_DESTROY to each
 HostWindow* HostGetDesk();                  // the top-level window, or null
 bool HostIsWindow(HostWindow* window);      // any thread
+std::string HostGetClassName(HostWindow* window);
+
+// Replaces the window's procedure and returns the one it had (subclassing): the new procedure
+// passes what it does not take on to the old one.
+HostWndProc HostSetWindowProc(HostWindow* window, HostWndProc proc);
 
 void HostSetUserData(HostWindow* window, uintptr_t data);
 uintptr_t HostGetUserData(HostWindow* window);
+// Sends WM_SETTEXT; the default procedure keeps the text.
 void HostSetWindowText(HostWindow* window, const std::string& text);
 std::string HostGetWindowText(HostWindow* window);
 
@@ -113,6 +119,28 @@ bool HostIsChild(HostWindow* parent, HostWindow* window); // any depth
 // Keyboard focus: WM_KILLFOCUS (wParam = the new window) and WM_SETFOCUS (wParam = the old).
 HostWindow* HostSetFocus(HostWindow* window);
 HostWindow* HostGetFocus();
+
+// Mouse capture: moves and button releases go to the window wherever the pointer is.
+void HostSetCapture(HostWindow* window);
+void HostReleaseCapture();
+HostWindow* HostGetCapture();
+
+// The single-line edit field, a window class the host always has. Its text is the window text
+// (Windows-1252, at most kHostEditLimit bytes). It types, deletes, selects with the mouse and
+// Shift with the arrows, Home and End, cuts, copies and pastes through the clipboard and
+// scrolls its text sideways to keep the caret in view. Every change of its text, a
+// HostSetWindowText included, sends WM_COMMAND with EN_CHANGE to its parent.
+inline constexpr const char* kHostEditClass = "EDIT";
+constexpr int kHostEditLimit = 32767;
+
+// Keyboard navigation of a window's edit fields: Tab and Shift+Tab for the window or one of
+// its descendants move the focus to the next or previous visible edit field below the window
+// (in creation order) and select its text. True when the message was taken.
+bool HostIsDialogMessage(HostWindow* dialog, const HostMsg& msg);
+
+// The clipboard's text, UTF-8 (empty when it holds none).
+void HostSetClipboardText(const std::string& utf8);
+std::string HostGetClipboardText();
 
 // Invalidation in client coordinates (null: the whole client). Paints come as WM_PAINT once
 // nothing else is queued.
@@ -193,6 +221,9 @@ bool HostSaveScreenPng(const std::string& path);
 void HostInputMouseMove(int x, int y);
 void HostInputButton(int virtualKey, bool down);
 void HostInputKey(int virtualKey, bool down);
+// Typed text (UTF-8): one WM_CHAR per character to the focused window; a character without a
+// Windows-1252 byte is refused with a beep.
+void HostInputText(const std::string& utf8);
 
 // Called each time a polling loop pumps the back end; lets tests script input that a loop
 // waits for.

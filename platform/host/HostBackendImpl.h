@@ -2,6 +2,7 @@
 // presentation. The core owns windows, queue and compositing; back ends only translate.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "platform/host/HostTypes.h"
 
@@ -26,6 +27,9 @@ public:
     // The cursor's image, or null for the system arrow.
     virtual void SetCursorImage(const uint32_t* argb32x32, int hotX, int hotY) = 0;
     virtual void SetIcon(const uint32_t* argb, int width, int height) = 0;
+    // The clipboard's text, UTF-8.
+    virtual void SetClipboard(const std::string& utf8) = 0;
+    virtual std::string GetClipboard() = 0;
 };
 
 std::unique_ptr<HostBackendImpl> HostMakeHeadless();

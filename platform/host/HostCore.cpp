@@ -62,6 +62,7 @@ void DestroyTree(HostWindow* w) {
     }
     if (c.desk == w) c.desk = nullptr;
     if (c.focus == w) c.focus = nullptr;
+    if (c.capture == w) c.capture = nullptr;
     if (c.dragWindow == w) {
         c.dragWindow = nullptr;
         c.drag = DragMode::kNone;
@@ -91,6 +92,7 @@ bool HostStartup(HostBackendKind kind, int width, int height) {
     if (!core->backend || !core->backend->Open(&width, &height)) return false;
     core->screen.Resize(width, height, 0);
     gCore = core.release();
+    RegisterHostClasses();
     return true;
 }
 
@@ -164,8 +166,19 @@ bool HostIsWindow(HostWindow* w) {
     return Live(w) != nullptr;
 }
 
+std::string HostGetClassName(HostWindow* w) {
+    return Live(w) ? w->className : std::string();
+}
+
 HostWindow* HostGetDesk() {
     return gCore ? gCore->desk : nullptr;
+}
+
+HostWndProc HostSetWindowProc(HostWindow* w, HostWndProc proc) {
+    if (!Live(w) || !proc) return nullptr;
+    const HostWndProc old = w->proc;
+    w->proc = proc;
+    return old;
 }
 
 void HostSetUserData(HostWindow* w, uintptr_t data) {
@@ -177,7 +190,7 @@ uintptr_t HostGetUserData(HostWindow* w) {
 }
 
 void HostSetWindowText(HostWindow* w, const std::string& text) {
-    if (Live(w)) w->text = text;
+    if (Live(w)) HostSendMessage(w, WM_SETTEXT, 0, reinterpret_cast<intptr_t>(&text));
 }
 
 std::string HostGetWindowText(HostWindow* w) {
@@ -340,4 +353,16 @@ HostWindow* HostSetFocus(HostWindow* w) {
 
 HostWindow* HostGetFocus() {
     return gCore ? gCore->focus : nullptr;
+}
+
+void HostSetCapture(HostWindow* w) {
+    if (gCore) gCore->capture = Live(w);
+}
+
+void HostReleaseCapture() {
+    if (gCore) gCore->capture = nullptr;
+}
+
+HostWindow* HostGetCapture() {
+    return gCore ? Live(gCore->capture) : nullptr;
 }

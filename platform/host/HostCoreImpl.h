@@ -39,12 +39,12 @@ struct ClassInfo {
     uint32_t background;
 };
 
-enum class InputKind { kMove, kButton, kKey };
+enum class InputKind { kMove, kButton, kKey, kChar };
 
 struct InputEvent {
     InputKind kind;
     HostPoint point;
-    int key = 0;
+    int key = 0; // the virtual key, or for kChar the Windows-1252 byte
     bool down = false;
     uintptr_t buttons = 0; // MK_ bits after the event
 };
@@ -59,6 +59,7 @@ struct Core {
     std::map<std::string, ClassInfo> classes;
     HostWindow* desk = nullptr;
     HostWindow* focus = nullptr;
+    HostWindow* capture = nullptr;
     std::deque<InputEvent> input;
     bool keys[256] = {};
     bool queuedKeys[256] = {}; // as of the last key message taken from the queue
@@ -102,6 +103,8 @@ bool Visible(const HostWindow* w); // itself and every ancestor shown, none mini
 void MarkDirty();
 void CalcClient(HostWindow* w);
 void DestroyTree(HostWindow* w);
+// Registers the host's own window classes (the edit field) at start-up.
+void RegisterHostClasses();
 // Composites the screen and hands it to the back end when something was drawn.
 void Present();
 HostWindow* FindUpdate(HostWindow* w);

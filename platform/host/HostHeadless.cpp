@@ -2,6 +2,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 
 #include "platform/host/HostBackendImpl.h"
 
@@ -33,11 +34,14 @@ public:
     void Raise() override {}
     void SetCursorImage(const uint32_t*, int, int) override {}
     void SetIcon(const uint32_t*, int, int) override {}
+    void SetClipboard(const std::string& utf8) override { clipboard_ = utf8; }
+    std::string GetClipboard() override { return clipboard_; }
 
 private:
     std::mutex mutex_;
     std::condition_variable cv_;
     bool woken_ = false;
+    std::string clipboard_;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/host/HostCoreImpl.h"
+#include "platform/types/OSICodePage.h"
 
 namespace hostcore {
 
@@ -74,11 +75,27 @@ bool TranslateInput(const InputEvent& ev, HostMsg* msg) {
         *msg = {target, uint32_t(ev.down ? WM_KEYDOWN : WM_KEYUP), uintptr_t(ev.key), 0};
         return true;
     }
+    if (ev.kind == InputKind::kChar) {
+        HostWindow* target = c.focus ? c.focus : c.desk;
+        if (!target) return false;
+        *msg = {target, WM_CHAR, uintptr_t(ev.key), 0};
+        return true;
+    }
     if (c.drag != DragMode::kNone) {
         if (ev.kind == InputKind::kMove) DragStep(ev.point);
         if (ev.kind == InputKind::kButton && ev.key == VK_LBUTTON && !ev.down)
             c.drag = DragMode::kNone;
         return false;
+    }
+    if (HostWindow* captured = Live(c.capture);
+        captured && !(ev.kind == InputKind::kButton && ev.down)) {
+        HostPoint local = ev.point;
+        HostScreenToClient(captured, &local);
+        const uint32_t message = ev.kind == InputKind::kMove ? WM_MOUSEMOVE
+                                 : ev.key == VK_LBUTTON      ? WM_LBUTTONUP
+                                                             : WM_RBUTTONUP;
+        *msg = {captured, message, ev.buttons, HostPackPoint(local.x, local.y)};
+        return true;
     }
     intptr_t hit = HTNOWHERE;
     HostWindow* w = WindowFromPoint(ev.point, &hit);
@@ -217,6 +234,29 @@ void HostInputKey(int vk, bool down) {
     Core& c = *gCore;
     c.keys[vk] = down;
     c.input.push_back({InputKind::kKey, c.cursor, vk, down, ButtonBits()});
+}
+
+void HostInputText(const std::string& utf8) {
+    if (!gCore) return;
+    Core& c = *gCore;
+    // One character at a time, so that one that the code page lacks is refused alone.
+    for (size_t at = 0; at < utf8.size();) {
+        size_t length = 1;
+        const auto lead = uint8_t(utf8[at]);
+        if (lead >= 0xF0)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
+        const std::optional<std::string> byte = OSIUtf8ToCp1252(utf8.substr(at, length));
+        at += length;
+        if (!byte || byte->size() != 1) {
+            HostBeep();
+            continue;
+        }
+        c.input.push_back({InputKind::kChar, c.cursor, uint8_t((*byte)[0]), true, ButtonBits()});
+    }
 }
 
 void HostSetPumpHook(std::function<void()> hook) {

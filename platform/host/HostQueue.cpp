@@ -117,6 +117,9 @@ intptr_t HostDefWindowProc(HostWindow* w, uint32_t message, uintptr_t wParam, in
         HostScreenToClient(w, &local);
         return HostGetClientRect(w).Contains(local) ? HTCLIENT : HTCAPTION;
     }
+    case WM_SETTEXT:
+        if (lParam) w->text = *reinterpret_cast<const std::string*>(lParam);
+        return 1;
     case WM_ERASEBKGND: {
         HostDC* dc = reinterpret_cast<HostDC*>(wParam);
         if (dc) HostFillRect(dc, HostGetClientRect(w), w->background);

@@ -17,10 +17,11 @@ namespace {
 // lets whatever they still hold at exit be attributed (and not reported as a stray leak).
 void KeepDisplayLibrariesLoaded() {
     static const char* const names[] = {
-        "libX11.so.6",   "libXext.so.6",    "libXcursor.so.1", "libXinerama.so.1", "libXi.so.6",
-        "libXrandr.so.2", "libXss.so.1",    "libXxf86vm.so.1", "libXfixes.so.3",   "libdbus-1.so.3",
+        "libX11.so.6",    "libXext.so.6", "libXcursor.so.1", "libXinerama.so.1", "libXi.so.6",
+        "libXrandr.so.2", "libXss.so.1",  "libXxf86vm.so.1", "libXfixes.so.3",   "libdbus-1.so.3",
     };
-    for (const char* name : names) dlopen(name, RTLD_NOW | RTLD_NODELETE);
+    for (const char* name : names)
+        dlopen(name, RTLD_NOW | RTLD_NODELETE);
 }
 
 int MapKey(SDL_Keycode k) {
@@ -49,6 +50,16 @@ int MapKey(SDL_Keycode k) {
         return VK_DOWN;
     case SDLK_DELETE:
         return VK_DELETE;
+    case SDLK_INSERT:
+        return VK_INSERT;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_PAGEUP:
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return VK_NEXT;
     case SDLK_LSHIFT:
     case SDLK_RSHIFT:
         return VK_SHIFT;
@@ -88,7 +99,9 @@ public:
         }
         window_ = SDL_CreateWindow("Quelvaris Pro", 0, 0, *width, *height,
                                    SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
-        return window_ != nullptr;
+        if (!window_) return false;
+        SDL_StartTextInput();
+        return true;
     }
 
     void Pump() override {
@@ -112,6 +125,9 @@ public:
             case SDL_KEYUP:
                 if (const int vk = MapKey(e.key.keysym.sym))
                     HostInputKey(vk, e.type == SDL_KEYDOWN);
+                break;
+            case SDL_TEXTINPUT:
+                HostInputText(e.text.text);
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(window_);
@@ -209,6 +225,17 @@ public:
         if (!s) return;
         SDL_SetWindowIcon(window_, s);
         SDL_FreeSurface(s);
+    }
+
+    void SetClipboard(const std::string& utf8) override { SDL_SetClipboardText(utf8.c_str()); }
+
+    std::string GetClipboard() override {
+        if (!SDL_HasClipboardText()) return {};
+        char* text = SDL_GetClipboardText();
+        if (!text) return {};
+        std::string out = text;
+        SDL_free(text);
+        return out;
     }
 
 private:

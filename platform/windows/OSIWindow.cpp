@@ -207,6 +207,14 @@ void OSIWindow::AdvanceFocus() {
     EndDraw();
 }
 
+void OSIWindow::FocusControl(OSIControl* control) {
+    if (focusedControl_ == control) return;
+    OSIControlLayer& layer = OSIGetControlLayer();
+    if (focusedControl_) layer.Activate(focusedControl_, false);
+    focusedControl_ = control;
+    if (control) layer.Activate(control, true);
+}
+
 void OSIWindow::AddChild(OSIWindow* child) {
     if (!child) return;
     child->parent_ = this;

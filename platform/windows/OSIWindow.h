@@ -87,6 +87,9 @@ public:
     OSIControl* GetControls() const { return controls_; }
     OSIControl* GetFocusedControl() const { return focusedControl_; }
     void SetFocusedControl(OSIControl* control) { focusedControl_ = control; }
+    // Moves the focus to the control unless it has it already: the old focused control is
+    // deactivated, then the new one activated. Drawing must be open.
+    void FocusControl(OSIControl* control);
     OSIControl* GetControl(int32_t id) const;
     OSIControl* FindControlAt(OSIPoint point) const;
     // Draw of every control of the chain, in chain order; drawing must be open.

@@ -119,9 +119,9 @@ TEST_F(PopUpMenuTest, FindItemSkipsSeparatorsAndEdges) {
     struct Case {
         int h, v, choice;
     };
-    const Case cases[] = {{5, 2, 0},  {5, 15, 0},     {5, 16, -1}, {5, 23, -1},
-                          {5, 24, 1}, {5, 37, 1},     {5, 38, -1}, {0, 5, -1},
-                          {w - 1, 5, -1}, {w - 2, 5, 0}, {5, 1, -1}, {-3, 5, -1}};
+    const Case cases[] = {{5, 2, 0},      {5, 15, 0},    {5, 16, -1}, {5, 23, -1},
+                          {5, 24, 1},     {5, 37, 1},    {5, 38, -1}, {0, 5, -1},
+                          {w - 1, 5, -1}, {w - 2, 5, 0}, {5, 1, -1},  {-3, 5, -1}};
     for (const Case& c : cases) {
         OSIPoint p;
         p.Set(c.h, c.v);
@@ -167,7 +167,7 @@ TEST_F(PopUpMenuTest, DragOntoAnItemAndReleaseChoosesItAfterABlink) {
                         std::chrono::steady_clock::now() - start)
                         .count();
     EXPECT_EQ(highlighted, 0x5F5F5Fu);
-    EXPECT_GE(ms, 4 * 66); // the blink
+    EXPECT_GE(ms, 4 * 66);        // the blink
     EXPECT_EQ(Windows(), before); // the menu is gone
     EXPECT_EQ(list->Count(), 3);
 }
@@ -241,18 +241,14 @@ TEST_F(PopUpMenuTest, HoldingBeyondAnEdgeScrollsInGatedSteps) {
         int v, offset;
     };
     const Step steps[] = {
-        {10.05f, 520, 0},   // inside the time gate
-        {10.2f, 506, 8},    // just below: 8
-        {10.25f, 530, 8},   // gated again
-        {10.4f, 530, 28},   // far below: 20
-        {10.6f, 530, 48},
-        {10.8f, 530, m},    // clamped to the end
-        {11.0f, 530, m},
-        {11.1f, 250, m},    // inside: nothing
-        {11.3f, 0, m - 8},  // just above
-        {11.45f, -20, m - 28},
-        {11.6f, -20, m - 48},
-        {11.8f, -20, 0},
+        {10.05f, 520, 0},                       // inside the time gate
+        {10.2f, 506, 8},                        // just below: 8
+        {10.25f, 530, 8},                       // gated again
+        {10.4f, 530, 28},                       // far below: 20
+        {10.6f, 530, 48},      {10.8f, 530, m}, // clamped to the end
+        {11.0f, 530, m},       {11.1f, 250, m}, // inside: nothing
+        {11.3f, 0, m - 8},                      // just above
+        {11.45f, -20, m - 28}, {11.6f, -20, m - 48}, {11.8f, -20, 0},
     };
     for (const Step& s : steps) {
         send(kOSIMouseHeld, s.when, s.v);

@@ -106,9 +106,8 @@ TEST_F(PopUpWindowTest, QuickClickWithoutChoiceWaitsForTheNextClick) {
     ProbePopUp p;
     HostInputMouseMove(L - 20, T - 10); // outside, button already up: phase one ends at once
     Script({[] {}, [] { HostInputMouseMove(L + 5, T + 5); }, [] {}, [] {},
-            [] { HostInputMouseMove(L + 50, T + 60); },
-            [] { HostInputButton(VK_LBUTTON, true); }, [] {},
-            [] { HostInputMouseMove(L + 60, T + 70); },
+            [] { HostInputMouseMove(L + 50, T + 60); }, [] { HostInputButton(VK_LBUTTON, true); },
+            [] {}, [] { HostInputMouseMove(L + 60, T + 70); },
             [] { HostInputButton(VK_LBUTTON, false); }});
     EXPECT_EQ(p.Track(), 7);
     EXPECT_EQ(p.Count(kOSIMouseDown), 1); // none for the second press
@@ -150,8 +149,8 @@ TEST_F(PopUpWindowTest, EachPollWaits) {
     HostInputMouseMove(L + 10, T + 10);
     HostInputButton(VK_LBUTTON, true);
     // Unread input stays queued all along, which must not turn the loop into a spin.
-    Script({[] { HostInputKey('A', true); }, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {},
-            [] {}, [] { HostInputButton(VK_LBUTTON, false); }});
+    Script({[] { HostInputKey('A', true); }, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {},
+            [] { HostInputButton(VK_LBUTTON, false); }});
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(p.Track(), 7);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -172,15 +171,21 @@ TEST_F(PopUpWindowTest, ClicksAndKeysDuringTrackingAreFlushedOthersStay) {
     p.choice = -1;
     HostSetPumpHook([&] {
         switch (step_++) {
-        case 0: HostInputMouseMove(450, 350); break;
-        case 1: HostInputButton(VK_LBUTTON, false); break;
+        case 0:
+            HostInputMouseMove(450, 350);
+            break;
+        case 1:
+            HostInputButton(VK_LBUTTON, false);
+            break;
         case 3:
             HostInputKey('B', true);
             HostPostMessage(deskHandle, 0x020A, 0, 0); // wheel
             HostPostMessage(deskHandle, WM_KEYDOWN + 2, 'b', 0);
             HostInputButton(VK_LBUTTON, true);
             break;
-        case 5: HostInputButton(VK_LBUTTON, false); break;
+        case 5:
+            HostInputButton(VK_LBUTTON, false);
+            break;
         default:
             if (step_ > 500) HostInputButton(VK_LBUTTON, step_ % 2 == 0);
         }
@@ -206,8 +211,7 @@ TEST_F(PopUpWindowTest, SuspendsWorkersOnceAndResumesThemAlsoWhenThePopUpThrows)
         HostInputMouseMove(L + 10, T + 10);
         HostInputButton(VK_LBUTTON, true);
         int32_t depthDuring = 1;
-        Script({[&] { depthDuring = worker->Depth(); },
-                [] { HostInputMouseMove(L + 20, T + 20); },
+        Script({[&] { depthDuring = worker->Depth(); }, [] { HostInputMouseMove(L + 20, T + 20); },
                 [] { HostInputButton(VK_LBUTTON, false); }});
         if (throwOn < 0)
             EXPECT_EQ(p.Track(), 7);

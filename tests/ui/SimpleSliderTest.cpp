@@ -89,7 +89,7 @@ TEST_F(SimpleSliderTest, ValuesSetByTheWindow) {
     w_->BeginDraw();
     s->SetValue(2, 1, &three);
     w_->EndDraw();
-    EXPECT_EQ(Value(1), 1.0f);              // read back in range
+    EXPECT_EQ(Value(1), 1.0f);               // read back in range
     EXPECT_EQ(At(R - 5, T + 12), 0xC8C8C8u); // full fill
     const float small = 0.9f;
     s->SetValue(2, 0, &small);

@@ -84,6 +84,7 @@ void OSIControl::WindowResized(const OSIPoint* d) {
         MoveTo(&topLeft);
     }
     rect_ = r;
+    if (changed) RectChanged();
     if (changed && owner_) owner_->InvalRect(&rect_);
     if (next_) next_->WindowResized(d);
 }

@@ -75,6 +75,10 @@ public:
     const OSIRect& Rect() const { return rect_; }
 
 protected:
+    // Called by WindowResized once the new rectangle is stored, before it is marked for
+    // repaint, whenever the rectangle changed.
+    virtual void RectChanged() {}
+
     OSIType kind_ = 0;
     OSIRect rect_;
     OSIString title_;

@@ -5,10 +5,12 @@
 
 #include "ui/controls/OSIControlButton.h"
 #include "ui/controls/OSIControlCheck.h"
+#include "ui/controls/OSIControlEdit.h"
 #include "ui/controls/OSIControlList.h"
 #include "ui/controls/OSIControlPicture.h"
 #include "ui/controls/OSIControlRadio.h"
 #include "ui/controls/OSIControlScroll.h"
+#include "ui/controls/OSIControlSlider.h"
 #include "ui/controls/OSIControlSldr.h"
 #include "ui/controls/OSIControlTab.h"
 #include "ui/controls/OSIControlText.h"
@@ -19,6 +21,9 @@ std::map<OSIType, OSIControlMaker>& Table() {
         {"BUTT"_4cc, OSIMakeControl<OSIControlButton>},
         {"DBUT"_4cc, OSIMakeControl<OSIControlDefButton>},
         {"CHKB"_4cc, OSIMakeControl<OSIControlCheck>},
+        {"EDIT"_4cc, OSIMakeControl<OSIControlEdit>},
+        {"NEDI"_4cc, OSIMakeControl<OSIControlNumEdit>},
+        {"SLID"_4cc, OSIMakeControl<OSIControlSlider>},
         {"GRUP"_4cc, OSIMakeControl<OSIControlGroup>},
         {"PICT"_4cc, OSIMakeControl<OSIControlPicture>},
         {"HSCR"_4cc, OSIMakeControl<OSIControlScrollH>},

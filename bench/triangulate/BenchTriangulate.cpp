@@ -1,0 +1,138 @@
+// Planar triangulation benchmark: star, spiral and comb polygons of 10 to 10^4 corners,
+// triangulated by the polygon triangulator alone and followed by the Delaunay flips, next to a
+// constrained Delaunay triangulation of the same polygon by CGAL (with the faces inside the
+// polygon marked, so both sides hand back the polygon's triangles). Prints milliseconds per
+// polygon, then ours / CGAL ratios, the best of three runs.
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "geometry/triangulate/DelaunayFlip.h"
+#include "geometry/triangulate/PolygonTriangulator.h"
+#include "tests/fixtures/TestPolygons.h"
+
+#ifdef QV_HAVE_CGAL
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
+#endif
+
+namespace {
+using Clock = std::chrono::steady_clock;
+using triangtest::P2;
+
+// Milliseconds per call of `work`, repeated until at least 0.2 s have passed; best of three.
+double TimeMs(const std::function<size_t()>& work, size_t* faces) {
+    double best = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        int calls = 0;
+        const auto t0 = Clock::now();
+        double elapsed = 0.0;
+        do {
+            *faces = work();
+            ++calls;
+            elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
+        } while (elapsed < 0.2);
+        best = std::min(best, elapsed * 1e3 / calls);
+    }
+    return best;
+}
+
+size_t Ours(const std::vector<P2>& poly, bool flips) {
+    std::deque<MeshVertex> vertices(poly.size());
+    PolygonTriangulator t;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        vertices[i].work[0] = poly[i].x;
+        vertices[i].work[1] = poly[i].y;
+        t.AddVertex(&vertices[i]);
+    }
+    MeshFace* faces = nullptr;
+    if (t.TriangulatePlanar(&faces)) return 0;
+    if (flips && DelaunayFlipFaces(faces)) return 0;
+    size_t n = 0;
+    for (MeshFace* f = faces; f; f = f->next)
+        ++n;
+    FaceListFree(&faces);
+    return n;
+}
+
+#ifdef QV_HAVE_CGAL
+using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Vb = CGAL::Triangulation_vertex_base_2<K>;
+using Fbi = CGAL::Triangulation_face_base_with_info_2<int, K>;
+using Fb = CGAL::Constrained_triangulation_face_base_2<K, Fbi>;
+using Tds = CGAL::Triangulation_data_structure_2<Vb, Fb>;
+using CDT = CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::Exact_predicates_tag>;
+
+// Inserts the polygon's edges as constraints, then marks the faces inside by a walk from the
+// infinite face that flips parity at every constrained edge; returns the count inside.
+size_t Cgal(const std::vector<P2>& poly) {
+    CDT cdt;
+    std::vector<K::Point_2> points;
+    points.reserve(poly.size());
+    for (const P2& p : poly)
+        points.emplace_back(p.x, p.y);
+    cdt.insert_constraint(points.begin(), points.end(), true);
+    for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f)
+        f->info() = -1;
+    std::vector<std::pair<CDT::Face_handle, int>> stack{{cdt.infinite_face(), 0}};
+    size_t inside = 0;
+    while (!stack.empty()) {
+        auto [f, level] = stack.back();
+        stack.pop_back();
+        if (f->info() != -1) continue;
+        f->info() = level;
+        if (level % 2 == 1) ++inside;
+        for (int i = 0; i < 3; ++i) {
+            CDT::Face_handle n = f->neighbor(i);
+            if (n->info() == -1)
+                stack.push_back({n, cdt.is_constrained(CDT::Edge(f, i)) ? level + 1 : level});
+        }
+    }
+    return inside;
+}
+#endif
+} // namespace
+
+int main() {
+    std::mt19937 rng(42);
+    struct Row {
+        std::string name;
+        double plain, flipped, peer;
+    };
+    std::vector<Row> rows;
+    std::printf("%-14s %6s %12s %14s %12s\n", "polygon", "faces", "ours ms", "ours+flips ms",
+                "CGAL ms");
+    for (const char* shape : {"star", "spiral", "comb"}) {
+        for (int n : {10, 100, 1000, 10000}) {
+            const std::string s = shape;
+            const std::vector<P2> poly = s == "star"     ? triangtest::StarPolygon(n, rng)
+                                         : s == "spiral" ? triangtest::SpiralPolygon(n)
+                                                         : triangtest::CombPolygon(n);
+            size_t faces = 0, flippedFaces = 0, peerFaces = 0;
+            Row r{s + " " + std::to_string(poly.size()), 0, 0, 0};
+            r.plain = TimeMs([&] { return Ours(poly, false); }, &faces);
+            r.flipped = TimeMs([&] { return Ours(poly, true); }, &flippedFaces);
+#ifdef QV_HAVE_CGAL
+            r.peer = TimeMs([&] { return Cgal(poly); }, &peerFaces);
+#endif
+            std::printf("%-14s %6zu %12.4f %14.4f %12.4f%s\n", r.name.c_str(), faces, r.plain,
+                        r.flipped, r.peer,
+                        peerFaces && peerFaces != faces ? "  (face counts differ)" : "");
+            rows.push_back(r);
+        }
+    }
+#ifdef QV_HAVE_CGAL
+    std::printf("\nratios ours / CGAL (best of three runs):\n");
+    std::printf("%-14s %12s %14s\n", "polygon", "ours", "ours+flips");
+    for (const Row& r : rows)
+        std::printf("%-14s %12.2f %14.2f\n", r.name.c_str(), r.plain / r.peer, r.flipped / r.peer);
+#else
+    std::printf("\nCGAL: not built in\n");
+#endif
+    return 0;
+}

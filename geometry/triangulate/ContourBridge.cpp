@@ -1,0 +1,137 @@
+// Contour tessellator: joining an outline's holes to it by bridge edges, in order of their
+// smallest x, from each hole's leftmost vertex to the nearest outline vertex on its left that it
+// can see (the bridge crosses no edge and passes through no vertex).
+#include <algorithm>
+#include <vector>
+
+#include "geometry/triangulate/ContourTessellator.h"
+#include "geometry/triangulate/PlanePredicates.h"
+
+namespace {
+bool SamePlace(const Point2D& a, const Point2D& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+// p lies on the segment a-b and is neither end.
+bool InsideSegment(const Point2D& a, const Point2D& b, const Point2D& p) {
+    if (SamePlace(p, a) || SamePlace(p, b) || Cross2D(Sub2D(b, a), Sub2D(p, a)) != 0.0)
+        return false;
+    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+           p.y <= std::max(a.y, b.y);
+}
+
+bool Blocks(const Point2D& c, const Point2D& h, const ContourEdge* e) {
+    const Point2D s = WorkingXY(e->start), t = WorkingXY(e->end);
+    if (InsideSegment(c, h, s) || InsideSegment(c, h, t)) return true;
+    const Point2D ch = Sub2D(h, c), st = Sub2D(t, s);
+    const double o1 = Cross2D(ch, Sub2D(s, c)), o2 = Cross2D(ch, Sub2D(t, c));
+    const double o3 = Cross2D(st, Sub2D(c, s)), o4 = Cross2D(st, Sub2D(h, s));
+    return ((o1 > 0.0 && o2 < 0.0) || (o1 < 0.0 && o2 > 0.0)) &&
+           ((o3 > 0.0 && o4 < 0.0) || (o3 < 0.0 && o4 > 0.0));
+}
+
+bool Visible(const Point2D& c, const Point2D& h, const std::vector<const ContourEdge*>& lists) {
+    for (const ContourEdge* list : lists) {
+        for (const ContourEdge* e = list; e; e = e->next) {
+            if (Blocks(c, h, e)) return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool IsInCorner(const MeshVertex* a, const MeshVertex* b, const MeshVertex* c,
+                const MeshVertex* p) {
+    const Point2D pa = WorkingXY(a), pb = WorkingXY(b), pc = WorkingXY(c), pp = WorkingXY(p);
+    return Cross2D(Sub2D(pb, pa), Sub2D(pp, pa)) >= 0.0 &&
+           Cross2D(Sub2D(pc, pb), Sub2D(pp, pb)) >= 0.0;
+}
+
+OSIErr ContourTessellator::MergeHoles() {
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (ContourTessellator* h = holes_; h && h->next_; h = h->next_) {
+            if (h->next_->smallestX_ < h->smallestX_) {
+                h->SwapContents(h->next_);
+                swapped = true;
+            }
+        }
+    }
+    OSIErr err = kOSINoErr;
+    for (ContourTessellator* h = holes_; h && !err; h = h->next_)
+        err = BridgeHole(h);
+    if (err) return err;
+    while (holes_) {
+        ContourTessellator* emptied = holes_;
+        holes_ = emptied->next_;
+        emptied->next_ = nullptr;
+        delete emptied;
+    }
+    return kOSINoErr;
+}
+
+OSIErr ContourTessellator::BridgeHole(ContourTessellator* hole) {
+    ContourEdgeListReverse(&hole->edges_);
+    MeshVertex* h = hole->vertices_;
+    for (MeshVertex* v = hole->vertices_; v; v = v->next) {
+        if (v->work[0] < h->work[0]) h = v;
+    }
+    const Point2D ph = WorkingXY(h);
+
+    // Outline vertices on the left of h, nearest first (list order on ties); the first one the
+    // bridge can reach without crossing the outline, a bridged hole or a hole still to come.
+    std::vector<std::pair<double, MeshVertex*>> left;
+    for (MeshVertex* v = vertices_; v; v = v->next) {
+        if (v->work[0] < ph.x) left.emplace_back(SquaredDistance2D(WorkingXY(v), ph), v);
+    }
+    std::stable_sort(left.begin(), left.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const ContourEdge*> walls{edges_};
+    for (const ContourTessellator* other = hole; other; other = other->next_)
+        walls.push_back(other->edges_);
+    MeshVertex* c = left.empty() ? vertices_ : left.front().second;
+    for (const auto& [distance, v] : left) {
+        if (Visible(WorkingXY(v), ph, walls)) {
+            c = v;
+            break;
+        }
+    }
+
+    // The outline edge into c after which the bridge leaves (the last whose corner at c opens
+    // towards h; c occurs more than once once holes are bridged to it), and the hole edge into h.
+    ContourEdge* into = nullptr;
+    ContourEdge* firstInto = nullptr;
+    for (ContourEdge* e = edges_; e; e = e->next) {
+        if (e->end != c) continue;
+        if (!firstInto) firstInto = e;
+        const ContourEdge* after = e->next ? e->next : edges_;
+        if (IsInCorner(e->start, c, after->end, h)) into = e;
+    }
+    if (!into) into = firstInto;
+    ContourEdge* holeInto = hole->edges_;
+    while (holeInto->end != h)
+        holeInto = holeInto->next;
+
+    ContourEdge* out = NewContourEdge();
+    ContourEdge* back = NewContourEdge();
+    if (!out || !back) {
+        delete out;
+        delete back;
+        return kOSIErrMemory;
+    }
+    *out = {c, h, nullptr};
+    *back = {h, c, into->next};
+    into->next = out;
+    ContourEdge* tail = out;
+    if (holeInto->next) {
+        tail->next = holeInto->next;
+        while (tail->next)
+            tail = tail->next;
+    }
+    tail->next = hole->edges_;
+    holeInto->next = back;
+    vertices_ = VertexListAppend(vertices_, hole->vertices_);
+    hole->vertices_ = nullptr;
+    hole->edges_ = nullptr;
+    return kOSINoErr;
+}

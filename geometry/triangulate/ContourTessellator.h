@@ -1,0 +1,70 @@
+// Contour tessellator: fills closed contours in the x-y plane by the even-odd rule. Contours
+// are made counter-clockwise and taken largest first; each takes in the smaller contours inside
+// it (counting the holes it already holds, so islands in holes stay separate), its holes are
+// bridged into one ring, the ring is cut by ear clipping and the triangles are improved by
+// Delaunay flips. Ear finding tests every ring vertex per candidate corner: quadratic per
+// contour, meant for flattened text and shape outlines.
+#pragma once
+#include <cstdint>
+
+#include "platform/types/OSITypes.h"
+#include "scene/object/MeshRecords.h"
+
+struct ContourEdge {
+    MeshVertex* start = nullptr;
+    MeshVertex* end = nullptr;
+    ContourEdge* next = nullptr;
+};
+
+// One edge with its contents unset; null when memory runs out.
+ContourEdge* NewContourEdge();
+// Reverses the list in place and swaps each edge's ends: the contour runs the other way.
+void ContourEdgeListReverse(ContourEdge** head);
+
+// The same record serves for the tessellator and for each closed contour it holds.
+class ContourTessellator {
+public:
+    // A cleared tessellator, or null when memory runs out.
+    static ContourTessellator* Create();
+    ContourTessellator() = default;
+    ~ContourTessellator(); // frees every contour still held and the current lists
+    ContourTessellator(const ContourTessellator&) = delete;
+    ContourTessellator& operator=(const ContourTessellator&) = delete;
+
+    // Empties the current point list (the previous contour must have been ended).
+    void BeginContour();
+    // Appends a vertex at (x, y, z), working doubles the same, the tag in its colour word.
+    void AddPoint(double x, double y, double z, uint32_t tag);
+    // Turns the current points into a contour (dropped silently below three points).
+    void EndContour();
+    // Hands out every vertex and face made; the contours are consumed. Both outputs are null
+    // when the status is not 0.
+    void Tessellate(MeshVertex** outVertices, MeshFace** outFaces);
+
+    // 0, or 257 once memory ran out (sticky: every later operation does nothing).
+    OSIErr Status() const { return status_; }
+
+private:
+    void Normalize();
+    void SortByArea();
+    void SwapContents(ContourTessellator* other);
+    bool Contains(const ContourTessellator* outline) const;
+    [[nodiscard]] OSIErr MergeHoles();
+    [[nodiscard]] OSIErr BridgeHole(ContourTessellator* hole);
+    [[nodiscard]] OSIErr TakeTriangles(MeshVertex** vertices, MeshFace** faces);
+    [[nodiscard]] OSIErr ClipEars(MeshFace** faces);
+    void FreeAll();
+    void FailOutOfMemory();
+
+    OSIErr status_ = kOSINoErr;
+    double area_ = 0.0;      // of a contour: twice its area, positive
+    double smallestX_ = 0.0; // of a contour: the smallest working x of its vertices
+    MeshVertex* vertices_ = nullptr;
+    MeshVertex* lastVertex_ = nullptr; // end of the current point list
+    ContourEdge* edges_ = nullptr;
+    ContourTessellator* next_ = nullptr;  // first contour, or next contour of the chain
+    ContourTessellator* holes_ = nullptr; // of an outline: the holes it has taken in
+};
+
+// True when p lies on the left of or on both a-b and b-c.
+bool IsInCorner(const MeshVertex* a, const MeshVertex* b, const MeshVertex* c, const MeshVertex* p);

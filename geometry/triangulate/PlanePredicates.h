@@ -1,0 +1,45 @@
+// Plane predicates shared by the triangulations and the Boolean engine: squared distances to
+// points and segments, segment crossing, the in-circle test and the two point-in-triangle rules.
+// Nearness is always a squared distance compared with a squared tolerance.
+#pragma once
+#include "platform/types/OSIVector.h"
+#include "scene/object/MeshRecords.h"
+
+using Point2D = OSIDoubleVector2;
+
+// The working x and y (the first two scratch doubles) of a vertex.
+inline Point2D WorkingXY(const MeshVertex* v) {
+    return {v->work[0], v->work[1]};
+}
+
+inline double Cross2D(const Point2D& u, const Point2D& v) {
+    return u.x * v.y - u.y * v.x;
+}
+inline Point2D Sub2D(const Point2D& a, const Point2D& b) {
+    return {a.x - b.x, a.y - b.y};
+}
+
+double SquaredDistance2D(const Point2D& a, const Point2D& b);
+// Squared distance from p to the segment a-b (to a when the segment is a point).
+double SegmentDistanceSquared2D(const Point2D& a, const Point2D& b, const Point2D& p);
+// True when the squared distance from p to a-b is at most the (squared) tolerance.
+bool IsNearSegment2D(const Point2D& a, const Point2D& b, const Point2D& p, double tolerance);
+inline bool IsNearSegment2D(const MeshVertex* a, const MeshVertex* b, const MeshVertex* p,
+                            double tolerance) {
+    return IsNearSegment2D(WorkingXY(a), WorkingXY(b), WorkingXY(p), tolerance);
+}
+
+// True when d lies strictly inside the circle through a, b and c, in either orientation.
+bool InCircle2D(const Point2D& a, const Point2D& b, const Point2D& c, const Point2D& d);
+
+// True when p1-p2 meets p3-p4 (end points included; parallel segments never meet); then s is the
+// parameter of the crossing along p1-p2 and t along p3-p4. Nothing is stored otherwise.
+bool IntersectSegments2D(const Point2D& p1, const Point2D& p2, const Point2D& p3, const Point2D& p4,
+                         double* s, double* t);
+
+// Scan-line test with corners sorted by y (bottom A, middle M, top T): y_A <= y < y_T, then x
+// between the crossings of A-T and of A-M or M-T at that height, both ends included.
+bool PointInTriangleClosed(const Point2D& a, const Point2D& b, const Point2D& c, const Point2D& p);
+// The same with the right end excluded, so a point on a shared edge lies in exactly one face.
+bool PointInTriangleHalfOpen(const Point2D& a, const Point2D& b, const Point2D& c,
+                             const Point2D& p);

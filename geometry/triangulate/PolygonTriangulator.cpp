@@ -1,0 +1,308 @@
+// Polygon triangulator: chain, loop cutting, dominant-plane projection and the cutting queue.
+#include "geometry/triangulate/PolygonTriangulator.h"
+
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "geometry/triangulate/PlanePredicates.h"
+#include "platform/types/OSICreate.h"
+
+namespace {
+// A polygon corner is a handle: a vertex address for the vertex's own corner (its next corner in
+// the vertex's scratch word), or a face address with bit 0 set for an extra corner kept in the
+// face's ring links 1 (vertex) and 2 (next corner). Bit 1 of a scratch word is the vertex's
+// excluded mark; records are 8-byte aligned, so neither bit collides with an address.
+using Corner = uintptr_t;
+constexpr uintptr_t kExtraCorner = 1;
+constexpr uintptr_t kExcluded = 2;
+
+MeshFace* ExtraFace(Corner c) {
+    return reinterpret_cast<MeshFace*>(c & ~kExtraCorner);
+}
+MeshVertex* CornerVertex(Corner c) {
+    if (c & kExtraCorner) return reinterpret_cast<MeshVertex*>(ExtraFace(c)->ring[1]);
+    return reinterpret_cast<MeshVertex*>(c);
+}
+Corner NextCorner(Corner c) {
+    if (c & kExtraCorner) return ExtraFace(c)->ring[2];
+    return reinterpret_cast<MeshVertex*>(c)->scratch & ~kExcluded;
+}
+void SetNextCorner(Corner c, Corner next) {
+    if (c & kExtraCorner) {
+        ExtraFace(c)->ring[2] = next;
+    } else {
+        MeshVertex* v = reinterpret_cast<MeshVertex*>(c);
+        v->scratch = next | (v->scratch & kExcluded);
+    }
+}
+Corner OwnCorner(MeshVertex* v) {
+    return reinterpret_cast<Corner>(v);
+}
+
+bool IsExcluded(Corner c) {
+    return (CornerVertex(c)->scratch & kExcluded) != 0;
+}
+void SetExcluded(Corner c, bool on) {
+    MeshVertex* v = CornerVertex(c);
+    v->scratch = on ? v->scratch | kExcluded : v->scratch & ~kExcluded;
+}
+double X(Corner c) {
+    return CornerVertex(c)->work[0];
+}
+double Y(Corner c) {
+    return CornerVertex(c)->work[1];
+}
+Point2D XY(Corner c) {
+    return WorkingXY(CornerVertex(c));
+}
+} // namespace
+
+PolygonTriangulator* PolygonTriangulator::Create() {
+    return OSICreate<PolygonTriangulator>();
+}
+
+PolygonTriangulator::~PolygonTriangulator() {
+    while (chain_) {
+        PolygonVertexNode* next = chain_->next;
+        delete chain_;
+        chain_ = next;
+    }
+}
+
+void PolygonTriangulator::AddVertex(MeshVertex* v) {
+    if (status_) return;
+    if (chain_ && chain_->vertex == v) return;
+    for (PolygonVertexNode* n = chain_; n; n = n->next) {
+        if (n->vertex == v) {
+            CutLoop(v);
+            return;
+        }
+    }
+    auto* node = new (std::nothrow) PolygonVertexNode{v, chain_};
+    if (!node) {
+        FaceListFree(&faces_);
+        status_ = kOSIErrMemory;
+        return;
+    }
+    chain_ = node;
+}
+
+// The chain from its head down to v is a closed loop: it is triangulated on its own (no
+// projection), turned to wind like the main polygon and added to the result; v stays.
+void PolygonTriangulator::CutLoop(MeshVertex* v) {
+    PolygonTriangulator loop;
+    while (chain_->vertex != v) {
+        loop.AddVertex(chain_->vertex);
+        PolygonVertexNode* next = chain_->next;
+        delete chain_;
+        chain_ = next;
+    }
+    loop.AddVertex(v);
+    MeshFace* made = nullptr;
+    const OSIErr err = loop.TriangulatePlanar(&made);
+    FaceListFlip(made);
+    faces_ = FaceListAppend(faces_, made);
+    if (err) {
+        FaceListFree(&faces_);
+        status_ = err;
+    }
+}
+
+int32_t DominantPlaneMode(double nx, double ny, double nz) {
+    int32_t mode = 0;
+    double sign = nz;
+    if (std::fabs(nx) <= std::fabs(nz)) {
+        if (!(std::fabs(ny) < std::fabs(nz))) mode = 2, sign = ny;
+    } else {
+        mode = std::fabs(ny) < std::fabs(nx) ? 1 : 2;
+        sign = mode == 1 ? nx : ny;
+    }
+    return sign < 0.0 ? mode | kProjectionMirrored : mode;
+}
+
+void ProjectVertexToPlane(MeshVertex* v, int32_t mode) {
+    double* w = v->work;
+    const double x = w[0], y = w[1], z = w[2];
+    if ((mode & 3) == 1) {
+        w[0] = -z, w[1] = y, w[2] = x;
+    } else if ((mode & 3) == 2) {
+        w[0] = x, w[1] = -z, w[2] = y;
+    }
+    if (mode & kProjectionMirrored) w[1] = -w[1];
+}
+
+void RestoreVertexFromPlane(MeshVertex* v, int32_t mode) {
+    double* w = v->work;
+    if (mode & kProjectionMirrored) w[1] = -w[1];
+    const double x = w[0], y = w[1], z = w[2];
+    if ((mode & 3) == 1) {
+        w[0] = z, w[1] = y, w[2] = -x;
+    } else if ((mode & 3) == 2) {
+        w[0] = x, w[1] = z, w[2] = -y;
+    }
+}
+
+int32_t PolygonTriangulator::ProjectToDominantPlane() {
+    double nx = 0.0, ny = 0.0, nz = 0.0;
+    for (PolygonVertexNode* n = chain_; n; n = n->next) {
+        const double* i = n->vertex->work;
+        const double* j = (n->next ? n->next : chain_)->vertex->work;
+        nz += (i[0] - j[0]) * (i[1] + j[1]);
+        ny += (i[0] + j[0]) * (i[2] - j[2]);
+        nx += (i[1] + j[1]) * (j[2] - i[2]);
+    }
+    const int32_t mode = DominantPlaneMode(nx, ny, nz);
+    for (PolygonVertexNode* n = chain_; n; n = n->next)
+        ProjectVertexToPlane(n->vertex, mode);
+    return mode;
+}
+
+void PolygonTriangulator::RestoreFromDominantPlane(int32_t mode) {
+    for (PolygonVertexNode* n = chain_; n; n = n->next)
+        RestoreVertexFromPlane(n->vertex, mode);
+}
+
+OSIErr PolygonTriangulator::Triangulate(MeshFace** out) {
+    const int32_t mode = ProjectToDominantPlane();
+    const OSIErr err = TriangulatePlanar(out);
+    RestoreFromDominantPlane(mode);
+    return err;
+}
+
+OSIErr PolygonTriangulator::TriangulatePlanar(MeshFace** out) {
+    if (status_) {
+        *out = nullptr;
+        return status_;
+    }
+    int32_t n = 0;
+    for (PolygonVertexNode* p = chain_; p; p = p->next)
+        ++n;
+    if (n == 0) {
+        *out = faces_;
+        return kOSINoErr;
+    }
+    MeshVertex* newest = chain_->vertex;
+    MeshFace* made = FaceListAllocate(n < 3 ? 1 : n - 2);
+    if (!made) {
+        *out = faces_;
+        return kOSIErrMemory;
+    }
+    for (MeshFace* f = made; f; f = f->next) {
+        f->corner[0].vertex = f->corner[1].vertex = f->corner[2].vertex = newest;
+        f->flags = 0;
+        f->ring[0] = f->ring[1] = f->ring[2] = 0;
+    }
+    if (n < 3) {
+        if (n == 2) made->corner[2].vertex = chain_->next->vertex;
+        faces_ = FaceListAppend(faces_, made);
+        *out = faces_;
+        return kOSINoErr;
+    }
+    for (PolygonVertexNode* p = chain_; p; p = p->next)
+        p->vertex->scratch = OwnCorner((p->next ? p->next : chain_)->vertex);
+    fillCursor_ = queueCursor_ = spareCursor_ = made;
+    made->ring[0] = OwnCorner(newest);
+    queueCursor_ = queueCursor_->next;
+    for (MeshFace* f = made; f && f->ring[0]; f = f->next) {
+        while (f->ring[0])
+            f->ring[0] = CutTriangle(f->ring[0]);
+    }
+    faces_ = FaceListAppend(faces_, made);
+    *out = faces_;
+    return kOSINoErr;
+}
+
+// The corner of smallest x with its neighbours P and N, then, while vertices lie inside the
+// triangle, the moving side jumps to the leftmost of them. Vertices found outside are marked,
+// since every later triangle lies within the current one.
+PolygonTriangulator::Triangle PolygonTriangulator::FindTriangle(Corner c0) {
+    Corner k = c0;
+    do {
+        SetExcluded(k, false);
+        k = NextCorner(k);
+    } while (k != c0);
+
+    Corner p = c0;
+    double m = X(c0);
+    k = c0;
+    do {
+        const Corner v = NextCorner(k);
+        if (X(v) <= m && X(v) < X(NextCorner(v))) {
+            p = k;
+            m = X(v);
+        }
+        k = NextCorner(k);
+    } while (k != c0);
+    const Corner v = NextCorner(p);
+    Corner n = NextCorner(v);
+
+    const double a = std::fabs((Y(v) - Y(p)) * (X(n) - X(v)));
+    const double b = std::fabs((Y(n) - Y(v)) * (X(v) - X(p)));
+    const bool movePrevious = b >= a;
+    SetExcluded(p, true);
+    SetExcluded(v, true);
+    SetExcluded(n, true);
+
+    for (;;) {
+        Corner best = 0;
+        double bestX = std::numeric_limits<double>::infinity();
+        const Point2D pp = XY(p), pv = XY(v), pn = XY(n);
+        Corner c = v;
+        do {
+            if (!IsExcluded(c)) {
+                const Point2D q = XY(c);
+                const bool inside =
+                    IsNearSegment2D(pp, pv, q, 1e-10) || IsNearSegment2D(pv, pn, q, 1e-10) ||
+                    IsNearSegment2D(pn, pp, q, 1e-10) || PointInTriangleClosed(pp, pv, pn, q);
+                if (!inside) {
+                    SetExcluded(c, true);
+                } else if (q.x <= bestX) {
+                    best = c;
+                    bestX = q.x;
+                }
+            }
+            c = NextCorner(c);
+        } while (c != v);
+        if (!best) break;
+        if (movePrevious) {
+            SetExcluded(p, true);
+            p = best;
+        } else {
+            SetExcluded(n, true);
+            n = best;
+        }
+    }
+    return movePrevious ? Triangle{v, n, p} : Triangle{p, v, n};
+}
+
+// Writes the triangle into the next face and returns the ring that remains (null when the ring
+// was the triangle). A split queues one of the two rings and returns the other.
+PolygonTriangulator::Corner PolygonTriangulator::CutTriangle(Corner ring) {
+    const Triangle t = FindTriangle(ring);
+    MeshFace* f = fillCursor_;
+    fillCursor_ = f->next;
+    f->corner[0].vertex = CornerVertex(t.first);
+    f->corner[1].vertex = CornerVertex(t.third);
+    f->corner[2].vertex = CornerVertex(t.second);
+
+    if (NextCorner(t.second) == t.third) {
+        if (NextCorner(t.third) == t.first) return 0;
+        SetNextCorner(t.first, t.third);
+        return t.third;
+    }
+    if (NextCorner(t.third) == t.first) {
+        SetNextCorner(t.third, t.second);
+        return t.third;
+    }
+    MeshFace* spare = spareCursor_;
+    spareCursor_ = spare->next;
+    spare->ring[1] = reinterpret_cast<uintptr_t>(CornerVertex(t.third));
+    spare->ring[2] = NextCorner(t.third);
+    const Corner extra = reinterpret_cast<uintptr_t>(spare) | kExtraCorner;
+    SetNextCorner(t.first, extra);
+    queueCursor_->ring[0] = extra;
+    queueCursor_ = queueCursor_->next;
+    SetNextCorner(t.third, t.second);
+    return t.third;
+}

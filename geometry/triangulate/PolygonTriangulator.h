@@ -1,0 +1,70 @@
+// Polygon triangulator: the leftmost-vertex method. Each step takes the corner of smallest x with
+// its two neighbours, shrinks that triangle towards the leftmost vertex inside it, and cuts it
+// off as an ear or by two diagonals. A polygon of n corners gives exactly n - 2 faces; the only
+// allocations are those faces and one chain node per added vertex.
+//
+// Borrowed while it runs: each chain vertex's scratch word (its own polygon corner and the
+// excluded mark) and, of the faces it makes, the ring links (queue slots and extra corners).
+// Only the working doubles are read; Triangulate changes them and restores them bit for bit.
+#pragma once
+#include <cstdint>
+
+#include "platform/types/OSITypes.h"
+#include "scene/object/MeshRecords.h"
+
+struct PolygonVertexNode {
+    MeshVertex* vertex = nullptr;
+    PolygonVertexNode* next = nullptr;
+};
+
+// Bit 4 of a projection mode: the projected y was mirrored.
+constexpr int32_t kProjectionMirrored = 4;
+
+class PolygonTriangulator {
+public:
+    // A new empty triangulator, or null when memory runs out.
+    static PolygonTriangulator* Create();
+    PolygonTriangulator() = default;
+    ~PolygonTriangulator(); // frees the chain nodes; the faces belong to whoever took them
+    PolygonTriangulator(const PolygonTriangulator&) = delete;
+    PolygonTriangulator& operator=(const PolygonTriangulator&) = delete;
+
+    // Adds the next corner. A repeat of the newest vertex is dropped; a vertex already further
+    // down the chain closes a loop, which is triangulated at once on its working x and y.
+    void AddVertex(MeshVertex* v);
+    // Projects onto the dominant plane, triangulates and restores the working doubles.
+    [[nodiscard]] OSIErr Triangulate(MeshFace** out);
+    // Triangulates on the working x and y as they stand. out receives the whole result list,
+    // which then belongs to the caller (even on failure: the faces made before it).
+    [[nodiscard]] OSIErr TriangulatePlanar(MeshFace** out);
+
+    // The chain's working doubles moved so the polygon lies in x-y with positive area in chain
+    // order; returns the mode (0 z, 1 x, 2 y dominant, plus kProjectionMirrored).
+    int32_t ProjectToDominantPlane();
+    void RestoreFromDominantPlane(int32_t mode);
+
+    OSIErr Status() const { return status_; }
+
+private:
+    using Corner = uintptr_t;
+    struct Triangle {
+        Corner first, second, third;
+    };
+
+    Triangle FindTriangle(Corner c0);
+    Corner CutTriangle(Corner ring);
+    void CutLoop(MeshVertex* v);
+
+    OSIErr status_ = kOSINoErr;
+    MeshFace* faces_ = nullptr;
+    PolygonVertexNode* chain_ = nullptr;
+    MeshFace* fillCursor_ = nullptr;
+    MeshFace* queueCursor_ = nullptr;
+    MeshFace* spareCursor_ = nullptr;
+};
+
+// The dominant-plane moves as plain functions, for callers that project other vertex sets.
+void ProjectVertexToPlane(MeshVertex* v, int32_t mode);
+void RestoreVertexFromPlane(MeshVertex* v, int32_t mode);
+// The projection mode for a polygon's Newell sums (nx, ny, nz).
+int32_t DominantPlaneMode(double nx, double ny, double nz);
