@@ -27,3 +27,20 @@ RayPick FaceListPickRay(MeshFace* faces, const OSIRay& ray);
 // trees compare the double boxes.
 void BoxTreeFacesInBox(const BoxTree* root, const OSIDoubleBox3& query,
                        std::vector<MeshFace*>* out);
+
+// Depth-first walk over a tree with a fixed stack of kBoxTreeStackSize nodes: for each node that
+// `enter(node)` accepts (the query touches its box), its children are pushed (first, then
+// second; the last pushed is walked next) and `visit(face)` is called for every face on its
+// chain. A full stack drops the subtree rather than overrun; the depth limit keeps it far off.
+template <class Enter, class Visit>
+void BoxTreeWalkFaces(const BoxTree* root, Enter&& enter, Visit&& visit) {
+    const BoxTree* stack[kBoxTreeStackSize];
+    int top = 0;
+    for (const BoxTree* n = root; n; n = top > 0 ? stack[--top] : nullptr) {
+        if (!enter(*n)) continue;
+        if (n->first && top < kBoxTreeStackSize) stack[top++] = n->first;
+        if (n->second && top < kBoxTreeStackSize) stack[top++] = n->second;
+        for (MeshFace* f = n->faces; f; f = f->chain)
+            visit(f);
+    }
+}

@@ -3,15 +3,23 @@
 
 #include <new>
 
+#include "geometry/kernels/MeshKernels.h"
+#include "geometry/mesh/MeshHelpers.h"
 #include "geometry/mesh/MeshKF.h"
 #include "platform/types/OSICreate.h"
 #include "scene/document/DocumentShell.h"
+#include "scene/document/Project.h"
 #include "scene/document/Undo.h"
 #include "scene/object/KeyBlend.h"
 
 namespace {
 Object* MakeMesh() {
     return Mesh::Create(0, 0);
+}
+
+float DocumentTime() {
+    const Project* project = Project::Instance();
+    return project ? project->GetTime() : 0.0f;
 }
 
 // 'MESH' joins the factory whenever this library is part of the program.
@@ -29,6 +37,16 @@ void Mesh::RegisterType() {
         auto* meshKey = dynamic_cast<MeshKF*>(key);
         return meshKey ? meshKey->records : nullptr;
     });
+    // A change of parent keeps the object's world placement at every key.
+    SetUndoKeyTransforms(
+        [](Object* o, uint32_t flags) {
+            ObjectTransformKeysByParentMatrix(o, flags, DocumentTime());
+        },
+        [](Object* o, uint32_t flags) {
+            ObjectTransformKeysByInverseParentMatrix(o, flags, DocumentTime());
+        });
+    // Every ring build ends with the quick-drawing faces.
+    Object::SetLowDetailBuilder(BuildLowDetailFaces);
 }
 
 Mesh* Mesh::Create(int32_t n, int32_t m) {

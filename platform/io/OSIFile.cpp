@@ -68,6 +68,23 @@ OSIErr OSIFile::Fail() {
     return kOSIErrIO;
 }
 
+void OSIFile::StartOnHandle(int32_t length) {
+    open_ = true;
+    length_ = length;
+    windowStart_ = windowEnd_ = position_ = 0;
+    dirty_ = false;
+    buffer_ = nullptr;
+    bufferSize_ = 0;
+    if (gForceUnbuffered) return;
+    for (int32_t size : kBufferSizes) {
+        buffer_ = static_cast<uint8_t*>(OSIMemAlloc(uint32_t(size)));
+        if (buffer_) {
+            bufferSize_ = size;
+            return;
+        }
+    }
+}
+
 OSIErr OSIFile::Open(int mode) {
     if (open_) return kOSINoErr;
     if (!IsValid()) return kOSIErrOpen;
@@ -82,21 +99,7 @@ OSIErr OSIFile::Open(int mode) {
         fd_ = -1;
         return kOSIErrIO;
     }
-    open_ = true;
-    length_ = int32_t(size);
-    windowStart_ = windowEnd_ = position_ = 0;
-    dirty_ = false;
-    buffer_ = nullptr;
-    bufferSize_ = 0;
-    if (!gForceUnbuffered) {
-        for (int32_t size : kBufferSizes) {
-            buffer_ = static_cast<uint8_t*>(OSIMemAlloc(uint32_t(size)));
-            if (buffer_) {
-                bufferSize_ = size;
-                break;
-            }
-        }
-    }
+    StartOnHandle(int32_t(size));
     OSIErr err = FillBuffer();
     if (err == kOSIErrEOF) err = kOSINoErr;
     if (!err && mode == 3) err = Seek(2, 0);
@@ -104,6 +107,13 @@ OSIErr OSIFile::Open(int mode) {
         Close();
     }
     return err;
+}
+
+OSIErr OSIFile::OpenScratch() {
+    if (open_) return kOSINoErr;
+    if (!HostFileOpenScratch(&fd_)) return kOSIErrIO;
+    StartOnHandle(0);
+    return kOSINoErr;
 }
 
 OSIErr OSIFile::Close() {

@@ -57,6 +57,9 @@ public:
     // 0 read; 1 or 2 read and write (created when missing); 3 read and write at the end.
     // Only regular files open: anything else (a folder, FIFO or device) gives 1 at once.
     OSIErr Open(int mode);
+    // Opens an anonymous stream held in memory for reading and writing (no path, no file on
+    // disk); its contents are gone when it is closed. 0, or 259 when none can be made.
+    OSIErr OpenScratch();
     OSIErr Close();
     bool IsOpen() const { return open_; }
     bool Exists() const;
@@ -111,6 +114,9 @@ public:
 private:
     OSIErr Fail(); // closes on a system failure and returns 259
     void ReleaseHandle();
+    // Marks the open handle in fd_ as the stream, at position 0, with a buffer when one can be
+    // had.
+    void StartOnHandle(int32_t length);
     OSIErr ReadUnbuffered(void* dst, int32_t n);
     OSIErr WriteUnbuffered(const void* src, int32_t n);
 

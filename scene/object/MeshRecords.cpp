@@ -219,6 +219,14 @@ OSIDoubleBox3 MeshFace::GetDoubleBounds() const {
     return box;
 }
 
+OSIVector3 MeshFace::RawNormal() const {
+    const OSIVector3& p0 = corner[0].vertex->position;
+    OSIVector3 e1, e2, n;
+    corner[1].vertex->position.Subtract(e1, p0);
+    corner[2].vertex->position.Subtract(e2, p0);
+    return e1.Cross(n, e2);
+}
+
 void MeshFace::MarkCreaseCorners(float limit) {
     flags = 0;
     for (int k = 0; k < 3; ++k) {

@@ -77,6 +77,8 @@ struct MeshFace {
     MeshFace* NeighborAcrossEdge2(int* j) const { return NeighborAcrossEdge(2, j); }
     OSIBox3 GetBounds() const;
     OSIDoubleBox3 GetDoubleBounds() const; // over the corners' double positions
+    // (P1 - P0) x (P2 - P0) of the corner positions, not normalised.
+    OSIVector3 RawNormal() const;
     // Clears the whole flag word, then marks each corner whose vertex normal's dot product with
     // the face normal is below the limit (a cosine).
     void MarkCreaseCorners(float limit);

@@ -11,6 +11,8 @@
 
 #include "geometry/mesh/Mesh.h"
 #include "geometry/mesh/MeshKF.h"
+#include "scene/document/Document.h"
+#include "scene/document/DocumentShell.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/scene/SceneTestObjects.h"
 
@@ -82,6 +84,27 @@ inline Mesh* MakeMesh(const std::vector<OSIVector3>& points, const std::vector<T
     if (m) Shape(m, points, tris);
     return m;
 }
+
+// The octahedron of radius 1 about the origin, wound outwards.
+inline Mesh* Octahedron() {
+    return MakeMesh(
+        {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}},
+        {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}});
+}
+
+// The application frame of the document tests: both dialogs answer the path, errors are kept.
+class TestShell : public DocumentShell {
+public:
+    OSIErr AskSaveDocument(OSIFileSpec* chosen) override { return chosen->SetPath(path); }
+    OSIErr AskOpenDocument(OSIFileSpec* chosen) override { return chosen->SetPath(path); }
+    void DocumentOpened() override {}
+    void DocumentClosed() override {}
+    void ReportError(OSIErr status) override { errors.push_back(status); }
+    uint32_t NewSceneObjects() override { return newScene; }
+    std::string path;
+    uint32_t newScene = kNewSceneDefault;
+    std::vector<OSIErr> errors;
+};
 
 // Registers a material class under 'SHDR' for its lifetime.
 class MaterialType {

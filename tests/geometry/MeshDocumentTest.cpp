@@ -17,17 +17,6 @@
 namespace geomtest {
 namespace {
 
-class Shell : public DocumentShell {
-public:
-    OSIErr AskSaveDocument(OSIFileSpec* chosen) override { return chosen->SetPath(path); }
-    OSIErr AskOpenDocument(OSIFileSpec* chosen) override { return chosen->SetPath(path); }
-    void DocumentOpened() override {}
-    void DocumentClosed() override {}
-    void ReportError(OSIErr) override {}
-    uint32_t NewSceneObjects() override { return kNewSceneDefault; }
-    std::string path;
-};
-
 class MeshDocumentTest : public GeometryTest {
 protected:
     void SetUp() override {
@@ -57,7 +46,7 @@ protected:
     }
 
     TempDir folder;
-    Shell shell;
+    TestShell shell;
 
 private:
     std::string saved_;

@@ -13,12 +13,6 @@ namespace {
 
 using MeshHelpersTest = GeometryTest;
 
-Mesh* Octahedron() {
-    return MakeMesh(
-        {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}},
-        {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}});
-}
-
 TEST_F(MeshHelpersTest, BoundsOfNothingOneVertexAndThroughAMatrix) {
     EXPECT_EQ(MeshGetBounds(nullptr, nullptr).max.x, 0.0f);
     Mesh* empty = Mesh::Create(0, 0);
@@ -96,6 +90,9 @@ TEST_F(MeshHelpersTest, UpdateNormalsOnlyAroundMarkedVertices) {
                        {{0, 1, 2}, {3, 4, 5}});
     std::vector<MeshVertex*> vs = VertexTable(m);
     std::vector<MeshFace*> fs = FaceTable(m);
+    // A tool clears every mark before it marks what it moves (ring building borrows the word).
+    for (MeshVertex* v : vs)
+        v->scratch = 0;
     vs[1]->position = {0, 0, 1}; // moved, not marked
     MeshUpdateNormals(m);
     EXPECT_EQ(fs[0]->normal.z, 1.0f);

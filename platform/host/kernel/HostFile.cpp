@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,11 @@ HostFileStatus HostFileOpen(const std::string& path, bool write, int* fd, int64_
     *fd = f;
     *size = int64_t(st.st_size);
     return HostFileStatus::kOk;
+}
+
+bool HostFileOpenScratch(int* fd) {
+    *fd = ::memfd_create("scratch", MFD_CLOEXEC);
+    return *fd >= 0;
 }
 
 bool HostFileRead(int fd, void* dst, size_t n, int64_t at, size_t* got) {

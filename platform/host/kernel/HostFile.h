@@ -13,6 +13,8 @@ enum class HostFileStatus { kOk, kMissing, kNotRegular, kFailed };
 // goes to *size. `allowDevice` lets a test open a device such as /dev/full.
 HostFileStatus HostFileOpen(const std::string& path, bool write, int* fd, int64_t* size,
                             bool allowDevice = false);
+// Opens an anonymous file held in memory for reading and writing; gone when closed.
+bool HostFileOpenScratch(int* fd);
 // Reads up to n bytes at `at`; fewer only at the end of the file. False on a system error.
 bool HostFileRead(int fd, void* dst, size_t n, int64_t at, size_t* got);
 // Writes all n bytes at `at`; false on any failure.

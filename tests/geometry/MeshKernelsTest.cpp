@@ -1,0 +1,325 @@
+// Mesh editing kernels: welding tolerance, subdivision of free and masked meshes, orientation
+// fixing, decimation with masks and borders, exploding, inverting and the low-detail faces.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "geometry/kernels/MeshKernels.h"
+#include "geometry/mesh/ObjectDuplication.h"
+#include "tests/geometry/EditTestSupport.h"
+
+namespace geomtest {
+namespace {
+
+using MeshKernelsTest = EditTest;
+
+// An open n x n grid of squares in the x-y plane, two triangles each, wound towards +z.
+Mesh* Grid(int n) {
+    std::vector<OSIVector3> points;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+            points.push_back({float(i), float(j), 0.0f});
+    std::vector<Tri> tris;
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+            tris.push_back({a, b, d});
+            tris.push_back({a, d, c});
+        }
+    }
+    return MakeMesh(points, tris);
+}
+
+bool OnGridBorder(const OSIVector3& p, int n) {
+    return p.x == 0.0f || p.y == 0.0f || p.x == float(n) || p.y == float(n);
+}
+
+std::multiset<std::tuple<float, float, float>> Positions(Object* o) {
+    std::multiset<std::tuple<float, float, float>> s;
+    for (const MeshVertex* v = o->vertices; v; v = v->next)
+        s.insert({v->position.x, v->position.y, v->position.z});
+    return s;
+}
+
+TEST_F(MeshKernelsTest, WeldToleranceTable) {
+    const struct {
+        OSIVector3 offset;
+        bool merges;
+    } cases[] = {
+        {{0.009f, 0, 0}, true},      {{0, -0.009f, 0}, true}, {{0, 0, 0.009f}, true},
+        {{0.01f, 0, 0}, false},      {{0, 0, -0.01f}, false}, {{0.008f, 0.008f, 0.008f}, false},
+        {{0.005f, 0.005f, 0}, true}, // 0.0071 apart
+    };
+    for (const auto& c : cases) {
+        // Two triangles meeting (or not) at the origin.
+        Mesh* m = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, c.offset, {-1, 0, 0}, {0, -1, 0}},
+                           {{0, 1, 2}, {3, 4, 5}});
+        Mesh* w = WeldMesh(m);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->CountVertices(false), c.merges ? 5 : 6)
+            << c.offset.x << " " << c.offset.y << " " << c.offset.z;
+        EXPECT_EQ(w->CountFaces(false), 2);
+        if (c.merges) {
+            // The earlier vertex survives with its own position.
+            EXPECT_EQ(Positions(w).count({0.0f, 0.0f, 0.0f}), 1u);
+        }
+        delete w;
+        delete m;
+    }
+}
+
+TEST_F(MeshKernelsTest, WeldDropsCollapsedTrianglesAndTheirVertices) {
+    Mesh* m = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}, {5.002f, 5, 5}, {5, 5.002f, 5}},
+                       {{0, 1, 2}, {3, 4, 5}});
+    Mesh* w = WeldMesh(m);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->CountFaces(false), 1);
+    EXPECT_EQ(w->CountVertices(false), 3);
+    // A mesh that collapses whole leaves no quick-drawing faces naming freed vertices.
+    Mesh* tiny = MakeMesh({{0, 0, 0}, {0.001f, 0, 0}, {0, 0.001f, 0}}, {{0, 1, 2}});
+    Mesh* gone = WeldMesh(tiny);
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->faces, nullptr);
+    EXPECT_EQ(gone->vertices, nullptr);
+    EXPECT_EQ(gone->lowDetailFaces, nullptr);
+}
+
+TEST_F(MeshKernelsTest, WeldJoinsAnExplodedSphereBackIntoAClosedOne) {
+    Mesh* sphere = LatheSphere(1.0f, 16, 9);
+    Mesh* loose = ExplodeMesh(sphere);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_FALSE(IsClosed(loose));
+    Mesh* w = WeldMesh(loose);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->CountVertices(false), sphere->CountVertices(false));
+    EXPECT_EQ(w->CountFaces(false), sphere->CountFaces(false));
+    EXPECT_TRUE(IsClosed(w));
+    EXPECT_NEAR(SignedVolume(w), SignedVolume(sphere), 1e-6);
+}
+
+TEST_F(MeshKernelsTest, SubdividingAFreeSphereQuadruplesItAndKeepsItClosed) {
+    Mesh* sphere = LatheSphere(2.0f, 12, 7);
+    const int32_t f = sphere->CountFaces(false), v = sphere->CountVertices(false);
+    Mesh* s = SubdivideMesh(sphere);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->CountFaces(false), 4 * f);
+    EXPECT_EQ(s->CountVertices(false), v + 3 * f / 2); // one midpoint per edge
+    EXPECT_TRUE(IsClosed(s));
+    EXPECT_NEAR(SignedVolume(s), SignedVolume(sphere), 1e-4); // midpoints lie on the old faces
+    // The copies of the source follow the midpoints, in source order.
+    const std::vector<MeshVertex*> out = VertexTable(s), in = VertexTable(sphere);
+    for (size_t i = 0; i < in.size(); ++i) {
+        const OSIVector3& p = out[out.size() - in.size() + i]->position;
+        EXPECT_EQ(p.x, in[i]->position.x);
+        EXPECT_EQ(p.y, in[i]->position.y);
+    }
+}
+
+TEST_F(MeshKernelsTest, SubdivisionSplitsEdgesWhoseMaskBytesPassTwoFiftyFive) {
+    const struct {
+        uint8_t a, b;
+        bool split;
+    } cases[] = {{128, 128, true}, {128, 127, false}, {255, 0, false}, {255, 1, true}};
+    for (const auto& c : cases) {
+        Mesh* m = MakeMesh({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}, {{0, 1, 2}});
+        const std::vector<MeshVertex*> vs = VertexTable(m);
+        vs[0]->colour = 0x00102030u | uint32_t(c.a) << 24;
+        vs[1]->colour = 0x00305070u | uint32_t(c.b) << 24;
+        vs[2]->colour = 0x00FFFFFFu; // masked: its edges are never split
+        Mesh* s = SubdivideMesh(m);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->CountFaces(false), c.split ? 2 : 1) << int(c.a) << "+" << int(c.b);
+        EXPECT_EQ(s->CountVertices(false), c.split ? 4 : 3);
+        if (c.split) {
+            const MeshVertex* mid = s->vertices; // midpoints come first
+            EXPECT_EQ(mid->position.x, 1.0f);
+            EXPECT_EQ(mid->colour, (uint32_t((c.a + c.b) >> 1) << 24) | 0x00203850u);
+            // Both halves keep the source's winding (towards +z).
+            for (const MeshFace* f = s->faces; f; f = f->next)
+                EXPECT_GT(f->normal.z, 0.99f);
+        }
+    }
+}
+
+TEST_F(MeshKernelsTest, SubdivisionSharesMidpointsAndCopiesAMaskedMesh) {
+    // Two triangles sharing the edge 1-2: nine vertices (four copies, five midpoints), no crack.
+    Mesh* pair = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 2}, {2, 1, 3}});
+    Mesh* s = SubdivideMesh(pair);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->CountVertices(false), 9);
+    EXPECT_EQ(s->CountFaces(false), 8);
+    int shared = 0; // directed edges whose reverse is there too
+    std::set<std::pair<const MeshVertex*, const MeshVertex*>> edges;
+    for (const MeshFace* f = s->faces; f; f = f->next)
+        for (int k = 0; k < 3; ++k)
+            edges.insert({f->corner[k].vertex, f->corner[(k + 1) % 3].vertex});
+    for (const auto& e : edges)
+        shared += edges.count({e.second, e.first}) ? 1 : 0;
+    // 24 directed edges: 8 halves of the square's sides and 8 inner edges seen both ways.
+    EXPECT_EQ(shared, 2 * 8);
+    // Fully masked: a copy with no new vertices and its faces in reverse order.
+    Mesh* sphere = LatheSphere(1.0f, 6, 5);
+    SetMaskBytes(sphere, 0);
+    Mesh* copy = SubdivideMesh(sphere);
+    ASSERT_NE(copy, nullptr);
+    std::vector<Tri> in = FaceIndices(sphere);
+    std::reverse(in.begin(), in.end());
+    EXPECT_EQ(FaceIndices(copy), in);
+    EXPECT_EQ(SubdivideMesh(nullptr), nullptr);
+    Mesh* empty = Mesh::Create(0, 0);
+    EXPECT_EQ(SubdivideMesh(empty), nullptr);
+}
+
+TEST_F(MeshKernelsTest, FixingNormalsTurnsInvertedPiecesOutward) {
+    Mesh* sphere = LatheSphere(1.0f, 12, 7);
+    const double volume = SignedVolume(sphere);
+    ASSERT_GT(volume, 0.0);
+    InvertMeshNormals(sphere);
+    ASSERT_LT(SignedVolume(sphere), 0.0);
+    Mesh* fixed = FixMeshNormals(sphere);
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_NEAR(SignedVolume(fixed), volume, 1e-6);
+    EXPECT_TRUE(IsClosed(fixed));
+    // A mesh already outward comes back face for face as it was.
+    Mesh* again = FixMeshNormals(fixed);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(FaceIndices(again), FaceIndices(fixed));
+}
+
+TEST_F(MeshKernelsTest, FixingNormalsTreatsEachPieceAndMixedWindings) {
+    // Two spheres, one inward, side by side; then a few faces of the outward one turned over.
+    Mesh* a = LatheSphere(1.0f, 10, 6);
+    Mesh* b = LatheSphere(1.0f, 10, 6);
+    for (MeshVertex* v = b->vertices; v; v = v->next)
+        v->position.x += 5.0f;
+    InvertMeshNormals(b);
+    int k = 0;
+    for (MeshFace* f = a->faces; f; f = f->next)
+        if (++k % 7 == 0) std::swap(f->corner[1], f->corner[2]);
+    Object* both = JoinMeshes(a, b);
+    Mesh* fixed = FixMeshNormals(both);
+    ASSERT_NE(fixed, nullptr);
+    for (const MeshFace* f = fixed->faces; f; f = f->next) {
+        const OSIVector3& p = f->corner[0].vertex->position;
+        const float cx = p.x > 2.5f ? 5.0f : 0.0f;
+        const float outward = f->normal.x * (p.x - cx) + f->normal.y * p.y + f->normal.z * p.z;
+        EXPECT_GT(outward, 0.0f);
+    }
+}
+
+TEST_F(MeshKernelsTest, DecimationLeavesMaskedVerticesWhereTheyAre) {
+    Mesh* sphere = LatheSphere(1.0f, 24, 13);
+    // The upper half masked.
+    for (MeshVertex* v = sphere->vertices; v; v = v->next)
+        if (v->position.y > 0.0f) v->colour &= 0x00FFFFFFu;
+    std::multiset<std::tuple<float, float, float>> masked;
+    for (const MeshVertex* v = sphere->vertices; v; v = v->next)
+        if (v->position.y > 0.0f) masked.insert({v->position.x, v->position.y, v->position.z});
+    Mesh* d = DecimateMesh(sphere, 0);
+    ASSERT_NE(d, nullptr);
+    EXPECT_LT(d->CountFaces(false), sphere->CountFaces(false));
+    std::multiset<std::tuple<float, float, float>> upper;
+    for (const MeshVertex* v = d->vertices; v; v = v->next)
+        if (v->position.y > 0.0f) upper.insert({v->position.x, v->position.y, v->position.z});
+    EXPECT_EQ(upper, masked);
+    // Every surviving vertex is one of the source's (positions are never averaged).
+    const auto all = Positions(sphere);
+    for (const auto& p : Positions(d))
+        EXPECT_EQ(all.count(p), 1u);
+}
+
+TEST_F(MeshKernelsTest, DecimationWeightsAndBorders) {
+    // Mask bytes 127 or less never move: the same faces and vertices, both lists reversed.
+    Mesh* sphere = LatheSphere(1.0f, 8, 5);
+    SetMaskBytes(sphere, 127);
+    Mesh* same = DecimateMesh(sphere, 0);
+    ASSERT_NE(same, nullptr);
+    std::vector<Tri> in = FaceIndices(sphere);
+    std::reverse(in.begin(), in.end());
+    // Reversed vertex order: index i becomes n - 1 - i.
+    const int32_t n = sphere->CountVertices(false);
+    for (Tri& t : in)
+        for (int32_t& i : t)
+            i = n - 1 - i;
+    EXPECT_EQ(FaceIndices(same), in);
+    // 128 counts as free.
+    SetMaskBytes(sphere, 128);
+    Mesh* fewer = DecimateMesh(sphere, 0);
+    EXPECT_LT(fewer->CountFaces(false), sphere->CountFaces(false));
+    // An open grid keeps its border with the option and loses some of it without.
+    const int g = 6;
+    Mesh* grid = Grid(g);
+    int border = 0;
+    for (const MeshVertex* v = grid->vertices; v; v = v->next)
+        border += OnGridBorder(v->position, g);
+    for (int32_t keep : {1, 0}) {
+        Mesh* d = DecimateMesh(grid, keep);
+        ASSERT_NE(d, nullptr);
+        int kept = 0;
+        for (const MeshVertex* v = d->vertices; v; v = v->next)
+            kept += OnGridBorder(v->position, g);
+        if (keep) {
+            EXPECT_EQ(kept, border);
+        } else {
+            EXPECT_LT(kept, border);
+        }
+        EXPECT_LT(d->CountFaces(false), grid->CountFaces(false));
+    }
+}
+
+TEST_F(MeshKernelsTest, ExplodeAndInvert) {
+    Mesh* sphere = LatheSphere(1.0f, 6, 5);
+    int i = 0;
+    for (MeshVertex* v = sphere->vertices; v; v = v->next, ++i) {
+        v->u = float(i);
+        v->colour = 0xFF000000u | uint32_t(i);
+    }
+    Mesh* e = ExplodeMesh(sphere);
+    ASSERT_NE(e, nullptr);
+    const int32_t f = sphere->CountFaces(false);
+    EXPECT_EQ(e->CountVertices(false), 3 * f);
+    std::set<const MeshVertex*> used;
+    const MeshFace* g = e->faces;
+    for (const MeshFace* s = sphere->faces; s; s = s->next, g = g->next) {
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_TRUE(used.insert(g->corner[k].vertex).second); // none shared
+            EXPECT_EQ(g->corner[k].vertex->u, s->corner[k].vertex->u);
+            EXPECT_EQ(g->corner[k].vertex->colour, s->corner[k].vertex->colour);
+            EXPECT_EQ(g->corner[k].vertex->position.y, s->corner[k].vertex->position.y);
+        }
+    }
+    // The last face's corners head the new list.
+    MeshFace* last = e->faces;
+    while (last->next)
+        last = last->next;
+    EXPECT_EQ(e->vertices, last->corner[0].vertex);
+    const std::vector<Tri> before = FaceIndices(sphere);
+    InvertMeshNormals(sphere);
+    EXPECT_NE(FaceIndices(sphere), before);
+    InvertMeshNormals(sphere);
+    EXPECT_EQ(FaceIndices(sphere), before);
+}
+
+TEST_F(MeshKernelsTest, LowDetailFacesAreBuiltWithEveryRingBuild) {
+    Mesh* one = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    EXPECT_EQ(one->lowDetailFaces, nullptr); // the first vertex claims all three
+    Mesh* sphere = LatheSphere(1.0f, 24, 13);
+    ASSERT_NE(sphere->lowDetailFaces, nullptr);
+    std::set<const MeshVertex*> vertices;
+    for (const MeshVertex* v = sphere->vertices; v; v = v->next)
+        vertices.insert(v);
+    int proxies = 0;
+    for (const ProxyFace* p = sphere->lowDetailFaces; p; p = p->next, ++proxies) {
+        EXPECT_NE(p->corner[0], p->corner[1]);
+        EXPECT_NE(p->corner[1], p->corner[2]);
+        EXPECT_NE(p->corner[0], p->corner[2]);
+        for (const MeshVertex* c : p->corner)
+            EXPECT_EQ(vertices.count(c), 1u);
+    }
+    EXPECT_GT(proxies, 0);
+    EXPECT_LT(proxies, sphere->CountFaces(false) / 2);
+}
+
+} // namespace
+} // namespace geomtest
