@@ -5,7 +5,7 @@ ASAN_DIR    := build/asan
 FUZZ_DIR    := build/fuzz
 FUZZ_RUNS   ?= 20000
 
-.PHONY: run test bench deps build-release build-asan build-fuzz fuzz unit clean format
+.PHONY: run test bench deps build-release build-asan build-fuzz fuzz unit includes clean format
 
 deps:
 	@bash scripts/install-deps
@@ -31,7 +31,10 @@ build-fuzz: deps
 fuzz: build-fuzz
 	@bash scripts/run-fuzz $(FUZZ_DIR) $(FUZZ_RUNS)
 
-test: unit fuzz
+includes:
+	@bash scripts/check-includes
+
+test: includes unit fuzz
 
 bench: deps
 	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -5,7 +5,6 @@
 int main(int argc, char** argv) {
     OSIInstallControls();
     AppFrame frame;
-    OSIStartOptions options;
-    options.backend = HostBackendKind::kSdl;
+    const OSIStartOptions options; // the screen, the program's own folder
     return OSIWinMain(frame, argc > 1 ? argv[1] : "", options);
 }

@@ -1,4 +1,6 @@
 // Shared helpers of the fuzz targets: a scratch folder for the process and resource sandboxing.
+// The targets drop the statuses of what they drive on purpose, with (void): they look for
+// crashes, hangs and leaks, not for answers.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -12,7 +12,7 @@
 
 namespace {
 void Exercise(Object* o) {
-    o->SetTime(0.5f, 0xFFFFFFFF);
+    (void)o->SetTime(0.5f, 0xFFFFFFFF);
     o->GetLocalMatrix();
     OSIMatrix view;
     view.SetIdentity();
@@ -39,13 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = FuzzWriteFile("camlight.bin", data, size);
     {
         OSIFile f;
-        f.SetPath(path);
+        (void)f.SetPath(path);
         if (f.Open(0) != kOSINoErr) return 0;
         const OSIErr err = scenetest::ReadRecords(&f, int32_t(size));
-        f.Close();
+        (void)f.Close();
         if (err == kOSINoErr) {
             OSIFile out;
-            out.SetPath(FuzzScratchFolder() + "/camlight.out");
+            (void)out.SetPath(FuzzScratchFolder() + "/camlight.out");
             if (out.Open(1) == kOSINoErr) {
                 for (Object* o = Object::RootList(); o; o = o->GetNextSibling()) {
                     int32_t expected = 0;
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     if (o->Write(&out, nullptr, 0xFFFFFFFF) != kOSINoErr) __builtin_trap();
                     if (out.Position() - start != expected) __builtin_trap();
                 }
-                out.Close();
+                (void)out.Close();
             }
             for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
                 Exercise(o);

@@ -26,19 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         World::RegisterType();
         Mesh::RegisterType();
         Shader::RegisterType();
-        OSIInitNoise();
+        (void)OSIInitNoise();
         return true;
     }();
     (void)registered;
     OSIFileSpec file;
-    file.SetPath(FuzzWriteFile("document.cmf", data, size));
+    (void)file.SetPath(FuzzWriteFile("document.cmf", data, size));
     const OSIErr err = ReadDocument(file);
     if (err) {
         if (Object::RootList() || Project::Instance() || World::Instance()) __builtin_trap();
         return 0;
     }
     OSIFile out;
-    out.SetPath(FuzzScratchFolder() + "/document.out");
+    (void)out.SetPath(FuzzScratchFolder() + "/document.out");
     if (out.Open(1) == kOSINoErr) {
         for (Object* o = Object::RootList(); o; o = o->GetNextSibling()) {
             int32_t expected = 0;
@@ -47,12 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (o->Write(&out, nullptr, 0xFFFFFFFF) != kOSINoErr) __builtin_trap();
             if (out.Position() - start != expected) __builtin_trap();
         }
-        out.Close();
+        (void)out.Close();
     }
     if (World* w = World::Instance()) {
         OSIMatrix view;
         view.SetIdentity();
-        w->PrepareRender(0.5f, view, nullptr);
+        (void)w->PrepareRender(0.5f, view, nullptr);
         const float origin[3] = {0, 0, 0};
         for (float dy : {1.0f, 0.0f, -1.0f}) {
             float dir[3] = {0.3f, dy, -1.0f};
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         w->EndRender(0.5f);
     }
     Project::Instance()->SetTime(1.0f);
-    CloseDocument();
+    (void)CloseDocument();
     if (Object::RootList() || Project::Instance() || World::Instance()) __builtin_trap();
     return 0;
 }

@@ -19,31 +19,31 @@ void Trap(bool failed) {
 
 std::vector<uint8_t> FileBytes(const std::string& path) {
     OSIFile f;
-    f.SetPath(path);
+    (void)f.SetPath(path);
     if (f.Open(0) != kOSINoErr) return {};
     std::vector<uint8_t> bytes(size_t(f.Length()));
     if (!bytes.empty() && f.Read(bytes.data(), int32_t(bytes.size())) != kOSINoErr) bytes.clear();
-    f.Close();
+    (void)f.Close();
     return bytes;
 }
 
 std::vector<uint8_t> WriteOut(Shader* s, const std::string& path) {
     OSIFile out;
-    out.SetPath(path);
+    (void)out.SetPath(path);
     Trap(out.Open(1) != kOSINoErr);
     int32_t expected = 0;
     Trap(s->Write(nullptr, &expected, 0) != kOSINoErr);
     Trap(s->Write(&out, nullptr, 0) != kOSINoErr);
     Trap(out.Position() != expected);
-    out.Truncate();
-    out.Close();
+    (void)out.Truncate();
+    (void)out.Close();
     return FileBytes(path);
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool setUp = [] {
-        OSIInitNoise();
+        (void)OSIInitNoise();
         return true;
     }();
     (void)setUp;
@@ -51,29 +51,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!s) return 0;
     const std::string path = FuzzWriteFile("material.bin", data, size);
     OSIFile f;
-    f.SetPath(path);
+    (void)f.SetPath(path);
     if (f.Open(0) != kOSINoErr) {
         delete s;
         return 0;
     }
     const OSIErr err = s->Read(&f, int32_t(size));
-    f.Close();
+    (void)f.Close();
     if (err == kOSINoErr) {
         const std::vector<uint8_t> first = WriteOut(s, FuzzScratchFolder() + "/material.out");
         Shader* again = Shader::Create();
         Trap(!again);
         OSIFile in;
-        in.SetPath(FuzzScratchFolder() + "/material.out");
+        (void)in.SetPath(FuzzScratchFolder() + "/material.out");
         Trap(in.Open(0) != kOSINoErr);
         Trap(again->Read(&in, int32_t(first.size())) != kOSINoErr);
-        in.Close();
+        (void)in.Close();
         Trap(WriteOut(again, FuzzScratchFolder() + "/material.again") != first);
         Trap(again->CopyFrom(s) != kOSINoErr);
         delete again;
 
         OSIMatrix view;
         view.SetIdentity();
-        s->PrepareRender(0.0f, view, nullptr);
+        (void)s->PrepareRender(0.0f, view, nullptr);
         const float nan = std::numeric_limits<float>::quiet_NaN();
         const float points[][2] = {{0.25f, 0.75f}, {nan, 0.5f}, {3e38f, -3e38f}, {1e7f, 0.1f}};
         for (int32_t i = 0; i < kChannelCount; ++i) {

@@ -1,16 +1,17 @@
-// Mesh records read from bytes as a document body is read: counts, faces, mask weights, snap
-// points, keyframes, the real material and nested children, at the production count limits.
-// A record that reads must write back with a size pass equal to the bytes written, read again,
-// and take the geometry services.
+// Mesh and subdivision-surface records read from bytes as a document body is read: counts,
+// faces, mask weights, snap points, keyframes, the real material and nested children, at the
+// production count limits. A record that reads must write back with a size pass equal to the
+// bytes written, read again, and take the geometry services.
 #include <cstdint>
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
 #include "geometry/mesh/Mesh.h"
+#include "geometry/tin/Tin.h"
 #include "materials/shader/Shader.h"
 
 namespace {
-OSIErr ReadMeshRecords(OSIFile* f, int32_t size) {
+[[nodiscard]] OSIErr ReadMeshRecords(OSIFile* f, int32_t size) {
     int32_t left = size;
     while (left > 0) {
         if (left < kChunkHeaderSize) return kChunkErrDamaged;
@@ -43,28 +44,29 @@ void Trap(bool failed) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool setUp = [] {
         Mesh::RegisterType();
+        Tin::RegisterType();
         Shader::RegisterType();
         return true;
     }();
     (void)setUp;
     const std::string path = FuzzWriteFile("mesh.bin", data, size);
     OSIFile f;
-    f.SetPath(path);
+    (void)f.SetPath(path);
     if (f.Open(0) != kOSINoErr) return 0;
     const OSIErr err = ReadMeshRecords(&f, int32_t(size));
-    f.Close();
+    (void)f.Close();
     if (err != kOSINoErr) {
         // A failed record leaves nothing of itself behind.
         Object::DeleteScene();
         return 0;
     }
     OSIFile out;
-    out.SetPath(FuzzScratchFolder() + "/mesh.out");
+    (void)out.SetPath(FuzzScratchFolder() + "/mesh.out");
     Trap(out.Open(1) != kOSINoErr);
     int32_t total = 0;
     for (Object* o = Object::RootList(); o; o = o->GetNextSibling()) {
         o->Update();
-        o->SetTime(0.5f, 0xFFFFFFFF);
+        (void)o->SetTime(0.5f, 0xFFFFFFFF);
         Trap(o->BuildFaceTree(0) != kOSINoErr);
         o->FreeFaceTree();
         if (o->BuildEdgeList() == kOSINoErr) o->FreeEdgeList();
@@ -75,15 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Trap(out.Position() - start != expected);
         total += expected;
     }
-    out.Truncate();
-    out.Close();
+    (void)out.Truncate();
+    (void)out.Close();
     Object::DeleteScene();
     // What was written reads back.
     OSIFile again;
-    again.SetPath(FuzzScratchFolder() + "/mesh.out");
+    (void)again.SetPath(FuzzScratchFolder() + "/mesh.out");
     Trap(again.Open(0) != kOSINoErr);
     Trap(ReadMeshRecords(&again, total) != kOSINoErr);
-    again.Close();
+    (void)again.Close();
     Object::DeleteScene();
     return 0;
 }

@@ -12,13 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = FuzzWriteFile("records.bin", data, size);
     {
         OSIFile f;
-        f.SetPath(path);
+        (void)f.SetPath(path);
         if (f.Open(0) != kOSINoErr) return 0;
         const OSIErr err = scenetest::ReadRecords(&f, int32_t(size));
-        f.Close();
+        (void)f.Close();
         if (err == kOSINoErr) {
             OSIFile out;
-            out.SetPath(FuzzScratchFolder() + "/records.out");
+            (void)out.SetPath(FuzzScratchFolder() + "/records.out");
             if (out.Open(1) == kOSINoErr) {
                 for (Object* o = Object::RootList(); o; o = o->GetNextSibling()) {
                     int32_t expected = 0;
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     if (o->Write(&out, nullptr, 0xFFFFFFFF) != kOSINoErr) __builtin_trap();
                     if (out.Position() - start != expected) __builtin_trap();
                 }
-                out.Close();
+                (void)out.Close();
             }
         }
     }

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int language = 0; language < 2; ++language) {
         gOSILanguage = language;
         OSIWindowTemplate header;
-        OSIWindowTemplate::Load(100, header);
+        (void)OSIWindowTemplate::Load(100, header);
         OSIWindowTemplate t;
         std::unique_ptr<OSIControl> chain(OSIWindowTemplate::CreateControls(nullptr, 100, t));
         if (chain && !t.valid) __builtin_trap();

@@ -13,14 +13,14 @@ AppDeskWindow* gAppDesk = nullptr;
 
 namespace {
 constexpr int kBarHeight = 22;
-constexpr int kStyle = 3;  // large, bold
+constexpr int kStyle = 3; // large, bold
 
 // Holds the global mutex for a scope.
 struct GlobalLock {
     GlobalLock() { OSILockGlobalMutex(); }
     ~GlobalLock() { OSIUnlockGlobalMutex(); }
 };
-}  // namespace
+} // namespace
 
 AppDeskWindow* AppDeskWindow::Create() {
     return OSICreate<AppDeskWindow>();
@@ -46,7 +46,9 @@ AppDeskWindow::AppDeskWindow() : uiThread_(std::this_thread::get_id()), size_(Ge
     }
 }
 
-AppDeskWindow::~AppDeskWindow() { ReleaseAll(); }
+AppDeskWindow::~AppDeskWindow() {
+    ReleaseAll();
+}
 
 void AppDeskWindow::ReleaseAll() {
     {
@@ -93,9 +95,12 @@ void AppDeskWindow::SetBarMode(int32_t mode) {
     GlobalLock lock;
     BeginDraw();
     barMode_ = mode;
-    if (mode == 0) labels_ = noDocumentLabels_.get();
-    else if (mode == 1) labels_ = documentLabels_.get();
-    else if (mode == 2) labels_ = renderLabels_.get();
+    if (mode == 0)
+        labels_ = noDocumentLabels_.get();
+    else if (mode == 1)
+        labels_ = documentLabels_.get();
+    else if (mode == 2)
+        labels_ = renderLabels_.get();
     LayoutBar();
     const float now = OSIGetSeconds();
     for (int i = 0; i < itemCount_; ++i) {
@@ -104,6 +109,7 @@ void AppDeskWindow::SetBarMode(int32_t mode) {
     }
     InvalRect(nullptr);
     EndDraw();
+    OSIWakeSleepingThreads(); // the fade thread takes up or stops its work at once
 }
 
 void AppDeskWindow::SetSelectedItem(int32_t index) {
@@ -112,6 +118,7 @@ void AppDeskWindow::SetSelectedItem(int32_t index) {
     BeginDraw();
     LayoutBar();
     EndDraw();
+    OSIWakeSleepingThreads(); // the fade thread shows the new levels at its next step
 }
 
 void AppDeskWindow::SetMessage(const OSIString& text) {
@@ -275,16 +282,16 @@ void AppDeskWindow::DrawForeground(int16_t h, int16_t v) {
     }
 }
 
-void AppDeskWindow::FadeStep(float now) {
+float AppDeskWindow::FadeStep(float now) {
     // The desk covers the screen from its top-left corner: screen and desk points coincide.
     const OSIPoint mouse = OSIGetMouse();
-    GlobalLock lock;  // the step times and the items are shared with the drawing and tests
-    if (now > clockTime_ + 0.25f) {
+    GlobalLock lock; // the step times and the items are shared with the drawing and tests
+    if (now > clockTime_ + kClockStep) {
         clockTime_ = now;
         OSIPostNotification(this, 0);
         UpdateClock();
     }
-    if (now > fadeTime_ + 0.03f) {
+    if (now > fadeTime_ + kFadeStep) {
         fadeTime_ = now;
         for (int i = 0; i < itemCount_; ++i) {
             DeskBarItem& item = items_[i];
@@ -293,9 +300,8 @@ void AppDeskWindow::FadeStep(float now) {
                 if (item.level == item.hoverLevel) continue;
                 item.level = item.hoverLevel;
             } else if (item.level != item.restLevel) {
-                int level = int(float(item.hoverLevel) -
-                                float(item.hoverLevel - item.restLevel) * (now - item.hoverTime) *
-                                    2.0f);
+                int level = int(float(item.hoverLevel) - float(item.hoverLevel - item.restLevel) *
+                                                             (now - item.hoverTime) * 2.0f);
                 if (item.level > item.restLevel && level < item.restLevel) level = item.restLevel;
                 if (item.level < item.restLevel && level > item.restLevel) level = item.restLevel;
                 item.level = level;
@@ -305,14 +311,24 @@ void AppDeskWindow::FadeStep(float now) {
             InvalFromAnyThread(item.rect);
         }
     }
+    // Fade steps are due while a label is off its rest level or under the mouse (its hover
+    // time follows the mouse); otherwise only the clock's.
+    bool fading = false;
+    for (int i = 0; i < itemCount_ && !fading; ++i)
+        fading = items_[i].level != items_[i].restLevel || mouse.InRect(items_[i].rect);
+    float next = clockTime_ + kClockStep;
+    if (fading) next = std::min(next, fadeTime_ + kFadeStep);
+    return std::max(next - now, 0.0f);
 }
 
 uint32_t AppDeskWindow::FadeThread(void* parameter) {
     auto* desk = static_cast<AppDeskWindow*>(parameter);
     for (;;) {
-        OSIThreadYield();  // the thread pauses or ends here
-        if (desk->barMode_ != 2) desk->FadeStep(OSIGetSeconds());
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        OSIThreadYield(); // the thread pauses or ends here
+        // A mouse move or a change of the bar wakes the sleep early (OSIWakeSleepingThreads).
+        float wait = kClockStep;
+        if (desk->barMode_ != 2) wait = desk->FadeStep(OSIGetSeconds());
+        OSIThreadSleep(wait + 0.001); // steps are due strictly after their time
     }
     return 0;
 }

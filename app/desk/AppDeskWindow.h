@@ -1,7 +1,8 @@
 // The application object and desk window: the backdrop of OSIDesk with the bar of labels
 // along the top and bottom edges, the message line, the clock, the minimise button and the
 // document's name; a low-priority fade thread lights labels under the mouse, fades them back
-// and keeps the clock and the main loop ticking.
+// and keeps the clock and the main loop ticking. Between steps the thread sleeps until the next
+// one is due: a fade's 30 ms while a label is lit or fading, else the clock's 250 ms.
 #pragma once
 #include <atomic>
 #include <memory>
@@ -43,8 +44,11 @@ public:
     // The clock preference: the bar shows the time of day when on.
     void SetClockShown(bool on) { clockShown_ = on; }
     void UpdateClock();
-    // One pass of the fade thread's work at time now, for the thread and for tests.
-    void FadeStep(float now);
+    static constexpr float kClockStep = 0.25f; // the clock and the main loop's heartbeat
+    static constexpr float kFadeStep = 0.03f;
+    // One pass of the fade thread's work at time now, for the thread and for tests; the
+    // seconds until the next step is due.
+    float FadeStep(float now);
     // The document's name shown at the bottom right; empty with no document.
     void SetDocumentName(const OSIString& name);
 
@@ -80,7 +84,7 @@ private:
     float fadeTime_ = 0;
     std::unique_ptr<OSIThread> fadeThread_;
     std::thread::id uiThread_;
-    OSIPoint size_;  // the desk covers the screen; its size never changes while it lives
+    OSIPoint size_; // the desk covers the screen; its size never changes while it lives
     OSIRect pendingInval_;
     bool hasPendingInval_ = false;
     enum class Button { kIdle, kInside, kOutside } button_state_ = Button::kIdle;

@@ -6,7 +6,7 @@
 #include "platform/types/OSITypes.h"
 
 // 0, or 257 when the list object cannot be made.
-OSIErr LoadErrorStrings();
-OSIErr FreeErrorStrings();
+[[nodiscard]] OSIErr LoadErrorStrings();
+[[nodiscard]] OSIErr FreeErrorStrings();
 // Only the low 16 bits of the status count.
 void ReportError(int32_t status);

@@ -62,8 +62,9 @@ void OSIDesk::SetBackground(uint32_t word) {
         if (file.SetToResource("PICT"_4cc, int(kFirstPatternPict + mode)) == kOSINoErr &&
             file.Open(0) == kOSINoErr) {
             OSIPoint size;
-            // The pattern is read as 128 rows of 128 pixels whatever the frame says.
-            if (OSIImage::ReadHeader(file, &size) == kOSINoErr) pattern_->ReadPixels(file);
+            // The pattern is read as 128 rows of 128 pixels whatever the frame says; a short
+            // picture shows the rows it has.
+            if (OSIImage::ReadHeader(file, &size) == kOSINoErr) (void)pattern_->ReadPixels(file);
         }
     } else {
         OSIColor c;

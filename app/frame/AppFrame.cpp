@@ -3,6 +3,7 @@
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
 #include "geometry/mesh/Mesh.h"
+#include "geometry/tin/Tin.h"
 #include "materials/shader/Shader.h"
 #include "scene/camera/Camera.h"
 #include "scene/document/Project.h"
@@ -11,7 +12,9 @@
 
 OSIErr AppFrame::LoadErrorStrings() { return ::LoadErrorStrings(); }
 
-void AppFrame::FreeErrorStrings() { ::FreeErrorStrings(); }
+void AppFrame::FreeErrorStrings() {
+    (void)::FreeErrorStrings(); // freeing cannot fail
+}
 
 OSIWindow* AppFrame::CreateDesk() {
     gAppDesk = AppDeskWindow::Create();
@@ -25,6 +28,7 @@ OSIErr AppFrame::StartSubsystems() {
     Camera::RegisterTypes();
     Light::RegisterTypes();
     Mesh::RegisterType();
+    Tin::RegisterType();
     Shader::RegisterType();
     return kOSINoErr;
 }

@@ -4,10 +4,10 @@
 
 class AppFrame : public OSIAppFrame {
 public:
-    OSIErr LoadErrorStrings() override;
+    [[nodiscard]] OSIErr LoadErrorStrings() override;
     void FreeErrorStrings() override;
     OSIWindow* CreateDesk() override;
-    OSIErr StartSubsystems() override;
+    [[nodiscard]] OSIErr StartSubsystems() override;
     void Begin() override;
     int32_t PendingCommand() override;
     void DispatchPendingCommand(OSIEvent& event) override;

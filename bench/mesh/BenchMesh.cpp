@@ -1,13 +1,20 @@
-// Mesh benchmark on a 1M-triangle closed mesh: face-tree build time and ray picks per second
-// through the tree, next to brute force over all faces and to Embree (rtcIntersect1) on the same
-// mesh and rays; and vertex-normal recomputation next to a straightforward indexed loop.
+// Mesh benchmark on bumpy spheres of the sizes given as arguments (triangles; 10000, 100000 and
+// 1000000 when none): face-tree build time and ray picks per second through the tree, next to
+// brute force over all faces and to Embree (rtcIntersect1) on the same mesh and rays, with a
+// device of one thread and one with its default threads; and vertex-normal recomputation next
+// to a straightforward indexed loop. Both sides are timed alike: warm, the build alone (buffers
+// filled beforehand), rays in one loop storing each hit's t, checks after the timing.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "geometry/mesh/BoxTreeWalk.h"
 #include "geometry/mesh/Mesh.h"
 
@@ -16,11 +23,8 @@
 #endif
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
+using bench::Clock;
+using bench::Seconds;
 
 // A bumpy UV sphere: `rings` rings of `segments` vertices and two poles, 2 x rings x segments
 // faces, counter-clockwise from outside.
@@ -110,70 +114,48 @@ void ReferenceNormals(const Grid& g, std::vector<OSIVector3>& out) {
         if (len > 0) n = {n.x / len, n.y / len, n.z / len};
     }
 }
-} // namespace
-
-int main() {
-    const Grid grid = BumpySphere(500, 1000);
-    Mesh* mesh = MeshOf(grid);
-    std::printf("mesh: %d vertices, %d triangles\n", mesh->CountVertices(false),
-                mesh->CountFaces(false));
-
-    double build = HUGE_VAL;
-    for (int i = 0; i < 3; ++i) {
-        const auto t0 = Clock::now();
-        mesh->BuildFaceTree(0);
-        build = std::min(build, Seconds(t0, Clock::now()));
-    }
-    std::printf("face tree build:            %8.1f ms\n", build * 1e3);
-
-    const std::vector<OSIRay> rays = Rays(200000);
-    std::vector<float> treeT(rays.size());
-    auto t0 = Clock::now();
-    for (size_t i = 0; i < rays.size(); ++i) {
-        const RayPick p = BoxTreePickRay(mesh->FaceTree(), rays[i]);
-        treeT[i] = p.face ? p.t : -1.0f;
-    }
-    const double treeRate = double(rays.size()) / Seconds(t0, Clock::now());
-    std::printf("rays through the tree:      %10.0f rays/s\n", treeRate);
-
-    const size_t bruteCount = 20;
-    int agree = 0;
-    t0 = Clock::now();
-    for (size_t i = 0; i < bruteCount; ++i) {
-        const RayPick p = FaceListPickRay(mesh->faces, rays[i]);
-        agree += (p.face ? p.t : -1.0f) == treeT[i];
-    }
-    const double bruteRate = double(bruteCount) / Seconds(t0, Clock::now());
-    std::printf("rays brute force:           %10.1f rays/s  (%d of %zu picks equal the tree's)\n",
-                bruteRate, agree, bruteCount);
-
 #ifdef QV_HAVE_EMBREE
-    {
-        RTCDevice device = rtcNewDevice(nullptr);
-        const auto e0 = Clock::now();
-        RTCScene scene = rtcNewScene(device);
-        RTCGeometry geom = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
+// An Embree scene of the grid on a device with the given configuration.
+class EmbreeScene {
+public:
+    EmbreeScene(const char* config, const Grid& g) : device_(rtcNewDevice(config)), grid_(g) {}
+    ~EmbreeScene() {
+        if (scene_) rtcReleaseScene(scene_);
+        rtcReleaseDevice(device_);
+    }
+    EmbreeScene(const EmbreeScene&) = delete;
+    EmbreeScene& operator=(const EmbreeScene&) = delete;
+
+    // A fresh scene with its buffers filled; only the commit (the build) is timed.
+    double Build() {
+        if (scene_) rtcReleaseScene(scene_);
+        scene_ = rtcNewScene(device_);
+        RTCGeometry geom = rtcNewGeometry(device_, RTC_GEOMETRY_TYPE_TRIANGLE);
         auto* vb = static_cast<float*>(rtcSetNewGeometryBuffer(geom, RTC_BUFFER_TYPE_VERTEX, 0,
                                                                RTC_FORMAT_FLOAT3, 3 * sizeof(float),
-                                                               grid.points.size()));
-        for (size_t i = 0; i < grid.points.size(); ++i) {
-            vb[3 * i] = grid.points[i].x;
-            vb[3 * i + 1] = grid.points[i].y;
-            vb[3 * i + 2] = grid.points[i].z;
+                                                               grid_.points.size()));
+        for (size_t i = 0; i < grid_.points.size(); ++i) {
+            vb[3 * i] = grid_.points[i].x;
+            vb[3 * i + 1] = grid_.points[i].y;
+            vb[3 * i + 2] = grid_.points[i].z;
         }
         auto* ib = static_cast<uint32_t*>(
             rtcSetNewGeometryBuffer(geom, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
-                                    3 * sizeof(uint32_t), grid.indices.size() / 3));
-        std::copy(grid.indices.begin(), grid.indices.end(), ib);
+                                    3 * sizeof(uint32_t), grid_.indices.size() / 3));
+        std::copy(grid_.indices.begin(), grid_.indices.end(), ib);
         rtcCommitGeometry(geom);
-        rtcAttachGeometry(scene, geom);
+        rtcAttachGeometry(scene_, geom);
         rtcReleaseGeometry(geom);
-        rtcCommitScene(scene);
-        std::printf("Embree scene build:         %8.1f ms\n", Seconds(e0, Clock::now()) * 1e3);
+        const auto t0 = Clock::now();
+        rtcCommitScene(scene_);
+        return Seconds(t0);
+    }
+
+    // Rays per second; *ts gets each ray's t (-1 for a miss).
+    double Trace(const std::vector<OSIRay>& rays, std::vector<float>* ts) const {
         RTCIntersectContext context;
         rtcInitIntersectContext(&context);
-        int close = 0;
-        t0 = Clock::now();
+        const auto t0 = Clock::now();
         for (size_t i = 0; i < rays.size(); ++i) {
             RTCRayHit rh{};
             rh.ray.org_x = rays[i].origin.x;
@@ -186,16 +168,84 @@ int main() {
             rh.ray.tfar = HUGE_VALF;
             rh.ray.mask = 0xFFFFFFFF;
             rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
-            rtcIntersect1(scene, &context, &rh);
-            const float t = rh.hit.geomID == RTC_INVALID_GEOMETRY_ID ? -1.0f : rh.ray.tfar;
+            rtcIntersect1(scene_, &context, &rh);
+            (*ts)[i] = rh.hit.geomID == RTC_INVALID_GEOMETRY_ID ? -1.0f : rh.ray.tfar;
+        }
+        return double(rays.size()) / Seconds(t0);
+    }
+
+private:
+    RTCDevice device_;
+    const Grid& grid_;
+    RTCScene scene_ = nullptr;
+};
+#endif
+
+void RunSize(long triangles, bench::Ratios* ratios) {
+    // 2 x rings x segments faces with twice as many segments as rings.
+    const int rings = std::max(2, int(std::lround(std::sqrt(double(triangles) / 4.0))));
+    const Grid grid = BumpySphere(rings, 2 * rings);
+    Mesh* mesh = MeshOf(grid);
+    const long faces = mesh->CountFaces(false);
+    const std::string size = std::to_string(faces) + " triangles";
+    std::printf("\nmesh: %d vertices, %ld triangles\n", mesh->CountVertices(false), faces);
+
+    const std::vector<OSIRay> rays = Rays(200000);
+    std::vector<float> treeT(rays.size());
+    std::vector<std::function<double()>> builds = {[&] {
+        const auto t0 = Clock::now();
+        if (mesh->BuildFaceTree(0) != 0) std::exit(1);
+        return Seconds(t0);
+    }};
+    std::vector<std::function<double()>> traces = {[&] {
+        const auto t0 = Clock::now();
+        for (size_t i = 0; i < rays.size(); ++i) {
+            const RayPick p = BoxTreePickRay(mesh->FaceTree(), rays[i]);
+            treeT[i] = p.face ? p.t : -1.0f;
+        }
+        return double(rays.size()) / Seconds(t0);
+    }};
+#ifdef QV_HAVE_EMBREE
+    const char* const configs[2] = {"threads=1", ""};
+    const char* const names[2] = {"Embree 1 thread", "Embree default"};
+    std::vector<std::unique_ptr<EmbreeScene>> embree;
+    std::vector<std::vector<float>> embreeT(2, std::vector<float>(rays.size()));
+    for (int k = 0; k < 2; ++k) {
+        embree.push_back(std::make_unique<EmbreeScene>(configs[k], grid));
+        builds.push_back([&, k] { return embree[size_t(k)]->Build(); });
+        traces.push_back([&, k] { return embree[size_t(k)]->Trace(rays, &embreeT[size_t(k)]); });
+    }
+#endif
+    const std::vector<double> build = bench::Medians3(builds);
+    const std::vector<double> rate = bench::Medians3(traces);
+    std::printf("face tree build:                   %8.2f ms\n", build[0] * 1e3);
+    std::printf("rays through the tree:             %10.0f rays/s\n", rate[0]);
+
+    const size_t bruteCount = 20;
+    int agree = 0;
+    const auto t0 = Clock::now();
+    for (size_t i = 0; i < bruteCount; ++i) {
+        const RayPick p = FaceListPickRay(mesh->faces, rays[i]);
+        agree += (p.face ? p.t : -1.0f) == treeT[i];
+    }
+    const double bruteRate = double(bruteCount) / Seconds(t0);
+    std::printf("rays brute force:                  %10.1f rays/s  (%d of %zu picks equal the "
+                "tree's)\n",
+                bruteRate, agree, bruteCount);
+
+#ifdef QV_HAVE_EMBREE
+    for (size_t k = 0; k < 2; ++k) {
+        int close = 0;
+        for (size_t i = 0; i < rays.size(); ++i) {
+            const float t = embreeT[k][i];
             close += std::fabs(t - treeT[i]) <= 1e-4f * std::max(1.0f, std::fabs(t));
         }
-        const double embreeRate = double(rays.size()) / Seconds(t0, Clock::now());
-        std::printf("rays through Embree:        %10.0f rays/s  (%d of %zu hits agree with the "
+        std::printf("%-18s scene build:      %8.2f ms\n", names[k], build[k + 1] * 1e3);
+        std::printf("%-18s rays:             %10.0f rays/s  (%d of %zu hits agree with the "
                     "tree)\n",
-                    embreeRate, close, rays.size());
-        rtcReleaseScene(scene);
-        rtcReleaseDevice(device);
+                    names[k], rate[k + 1], close, rays.size());
+        ratios->AddTimes("tree build, " + size, names[k], build[0], build[k + 1]);
+        ratios->AddSpeeds("ray picks, " + size, names[k], rate[0], rate[k + 1]);
     }
 #else
     std::printf("Embree: not built in\n");
@@ -203,19 +253,40 @@ int main() {
 
     mesh->FreeFaceTree();
     mesh->BuildVertexFaceRings();
-    double ours = HUGE_VAL, reference = HUGE_VAL;
     std::vector<OSIVector3> normals;
-    for (int i = 0; i < 3; ++i) {
-        auto a = Clock::now();
-        mesh->ComputeFaceNormals();
-        mesh->ComputeVertexNormals();
-        ours = std::min(ours, Seconds(a, Clock::now()));
-        a = Clock::now();
-        ReferenceNormals(grid, normals);
-        reference = std::min(reference, Seconds(a, Clock::now()));
-    }
-    std::printf("vertex normals (rings):     %8.1f ms\n", ours * 1e3);
-    std::printf("vertex normals (reference): %8.1f ms\n", reference * 1e3);
+    const std::vector<double> normalTimes = bench::Medians3({[&] {
+                                                                 const auto a = Clock::now();
+                                                                 mesh->ComputeFaceNormals();
+                                                                 mesh->ComputeVertexNormals();
+                                                                 return Seconds(a);
+                                                             },
+                                                             [&] {
+                                                                 const auto a = Clock::now();
+                                                                 ReferenceNormals(grid, normals);
+                                                                 return Seconds(a);
+                                                             }});
+    const double ours = normalTimes[0], reference = normalTimes[1];
+    std::printf("vertex normals (rings):            %8.2f ms\n", ours * 1e3);
+    std::printf("vertex normals (reference):        %8.2f ms\n", reference * 1e3);
+    ratios->AddTimes("vertex normals, " + size, "indexed loop", ours, reference);
     delete mesh;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<long> sizes;
+    for (int i = 1; i < argc; ++i) {
+        const long n = std::strtol(argv[i], nullptr, 10);
+        if (n < 8) {
+            std::fprintf(stderr, "usage: bench_mesh [triangles...]\n");
+            return 2;
+        }
+        sizes.push_back(n);
+    }
+    if (sizes.empty()) sizes = {10000, 100000, 1000000};
+    bench::Ratios ratios;
+    for (long n : sizes)
+        RunSize(n, &ratios);
+    ratios.Print();
     return 0;
 }

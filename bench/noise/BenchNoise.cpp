@@ -46,6 +46,6 @@ int main() {
     Report("OSIValueNoise2 (6 octaves)", [](int i) { return OSIValueNoise2(X(i), Y(i), 6); });
     Report("OSIValueNoise2 (9 octaves)", [](int i) { return OSIValueNoise2(X(i), Y(i), 9); });
     Report("OSIBitNoise2 (9 octaves)", [](int i) { return OSIBitNoise2(X(i), Y(i), 9); });
-    OSIFreeNoise();
+    (void)OSIFreeNoise(); // freeing cannot fail
     return EXIT_SUCCESS;
 }

@@ -1,6 +1,7 @@
 // Queries over an object's face tree (BoxTree): the nearest face along a ray and the faces whose
 // boxes overlap a box. Each walk keeps its own stack, so walks on different threads never share
-// state.
+// state. Walks read the tree's flat layout (FlatBoxTree), so they see the corner positions as
+// they were when the tree was built; a tree built by hand is laid out for the call.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -19,12 +20,14 @@ struct RayPick {
     float t = 0.0f;
 };
 
-// The nearest face hit by the ray in a float-mode tree (ties keep the first found).
+// The nearest face hit by the ray in a float-mode tree; of faces hit at the same t, the one a
+// depth-first walk (first child before second, chain order) reaches first. Nothing for a
+// double-mode tree.
 RayPick BoxTreePickRay(const BoxTree* root, const OSIRay& ray);
 // The same over every face of a list, for trees not built and for checking.
 RayPick FaceListPickRay(MeshFace* faces, const OSIRay& ray);
-// Appends every face whose box overlaps the query box (touching counts), each once; double-mode
-// trees compare the double boxes.
+// Appends every face whose box overlaps the query box (touching counts), each once, in
+// depth-first order; double-mode trees compare the double boxes.
 void BoxTreeFacesInBox(const BoxTree* root, const OSIDoubleBox3& query,
                        std::vector<MeshFace*>* out);
 

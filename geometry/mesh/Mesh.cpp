@@ -79,24 +79,7 @@ void Mesh::Update() {
 }
 
 void Mesh::Transform(const OSIMatrix& g, int32_t mode) {
-    switch (mode & 0x7FFFFFFF) {
-    case 0: {
-        // A change in world space, expressed in the parent's space.
-        const OSIMatrix p = GetParentWorldMatrix();
-        OSIMatrix inverse = p;
-        inverse.Invert();
-        OSIMatrix m;
-        inverse.Multiply(m, g);
-        m.Multiply(m, p);
-        m.Multiply(localMatrix, localMatrix);
-        break;
-    }
-    case 1:
-        localMatrix = g;
-        break;
-    default:
-        break;
-    }
+    TransformLocalMatrix(localMatrix, g, mode);
 }
 
 OSIErr Mesh::NewKeyFrame(ObjectKF** out) {

@@ -54,22 +54,22 @@ public:
     void Transform(const OSIMatrix& matrix, int32_t mode) override;
     OSIMatrix GetLocalMatrix() override { return localMatrix; }
     Object* GetShader() override { return shader; }
-    OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
-    OSIErr Read(OSIFile* f, int32_t bodySize) override;
-    OSIErr NewKeyFrame(ObjectKF** out) override;
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t bodySize) override;
+    [[nodiscard]] OSIErr NewKeyFrame(ObjectKF** out) override;
     // A key chunk holds at least every vertex's position.
     int64_t KeyFrameMinBytes() override {
         return int64_t(kMeshKeyMinBytesPerVertex) * CountVertices(false);
     }
-    OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask) override;
-    OSIErr SetTime(float t, uint32_t mask) override;
-    OSIErr CopyFrom(Object* other) override;
+    [[nodiscard]] OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask) override;
+    [[nodiscard]] OSIErr SetTime(float t, uint32_t mask) override;
+    [[nodiscard]] OSIErr CopyFrom(Object* other) override;
 
     // Chunk writers of the record (size pass with an out size, else writing).
-    OSIErr WriteCountsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr WriteFacesChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr WriteMaskChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr WriteSnapsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr WriteCountsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr WriteFacesChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr WriteMaskChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr WriteSnapsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
 
     OSIMatrix localMatrix;
     ListNode* snapPoints = nullptr; // item = MeshVertex of this mesh, value = snap flags
@@ -77,8 +77,8 @@ public:
 
 private:
     // `rest`: the bytes of the record after this chunk.
-    OSIErr ReadCountsChunk(OSIFile* f, int32_t size, int64_t rest);
-    OSIErr ReadFacesChunk(OSIFile* f, int32_t size);
-    OSIErr ReadMaskChunk(OSIFile* f, int32_t size);
-    OSIErr ReadSnapsChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr ReadCountsChunk(OSIFile* f, int32_t size, int64_t rest);
+    [[nodiscard]] OSIErr ReadFacesChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr ReadMaskChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr ReadSnapsChunk(OSIFile* f, int32_t size);
 };

@@ -28,8 +28,9 @@ void MeshCenterOnBounds(Object* object) {
 
 namespace {
 void EvaluateMatrixUpwards(Object* object, float time) {
+    // Placement only: an evaluation that fails leaves the object where it was.
     for (Object* o = object; o; o = o->GetParent())
-        o->SetTime(time, kKeyPartPlacement);
+        (void)o->SetTime(time, kKeyPartPlacement);
 }
 
 void TransformKeys(Object* object, uint32_t flags, float currentTime, bool inverse) {
@@ -38,7 +39,7 @@ void TransformKeys(Object* object, uint32_t flags, float currentTime, bool inver
         OSIMatrix p = object->GetParentWorldMatrix();
         if (inverse) p.Invert();
         object->Transform(p, 0);
-        object->StoreInKeyFrame(k, kKeyPartPlacement);
+        (void)object->StoreInKeyFrame(k, kKeyPartPlacement); // a failed key keeps its placement
     }
     EvaluateMatrixUpwards(object, currentTime);
     if (flags & 0x80000000u) {

@@ -20,15 +20,15 @@ public:
     explicit MeshKF(int32_t n); // throws std::bad_alloc
     ~MeshKF() override;
 
-    OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
     // The position, colour and u, v chunks must hold exactly one entry per record; anything
     // else is a damaged record (status 1).
-    OSIErr Read(OSIFile* f, int32_t size) override;
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t size) override;
 
-    OSIErr WriteMatrixChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr WritePositionsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr WriteColoursChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr WriteUVChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr WriteMatrixChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr WritePositionsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr WriteColoursChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr WriteUVChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
 
     int32_t RecordCount() const { return count_; }
 

@@ -12,7 +12,7 @@ bool ReadResourceLongs(int32_t number, void* out, int32_t n) {
     if (f.SetToResource("DATA"_4cc, number) != kOSINoErr) return false;
     if (f.Open(0) != kOSINoErr) return false;
     if (f.Length() < 4 * n || f.ReadLongs(out, n) != kOSINoErr) {
-        f.Close();
+        (void)f.Close(); // a reader has nothing to lose
         return false;
     }
     return f.Close() == kOSINoErr;

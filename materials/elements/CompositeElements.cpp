@@ -42,8 +42,9 @@ void SEComposite::SetSub(int32_t k, ShaderElement* element) {
 void SEComposite::OpenOptions(int32_t, ShaderElementWindow*) {}
 
 OSIErr SEComposite::Prepare(float time, const OSIMatrix& view, Camera* camera) {
+    // A sub-element that cannot prepare renders unprepared; the composite goes on.
     for (int32_t k = 0; k < subCount_; ++k)
-        sub_[k]->Prepare(time, view, camera);
+        (void)sub_[k]->Prepare(time, view, camera);
     return kOSINoErr;
 }
 

@@ -10,12 +10,13 @@ public:
     ~SEComposite() override;
 
     void OpenOptions(int32_t depth, ShaderElementWindow* parent) override;
-    OSIErr Prepare(float time, const OSIMatrix& view, Camera* camera) override;
+    [[nodiscard]] OSIErr Prepare(float time, const OSIMatrix& view, Camera* camera) override;
     void Finish(float time) override;
-    OSIErr Write(OSIFile* f, int32_t* outSize) override;
-    OSIErr Read(OSIFile* f, int32_t payloadSize) override;
-    OSIErr CopyFrom(const ShaderElement* other) override;
-    OSIErr SaveExternals(const OSIFileSpec& destination, PlugInRecord* exporter) override;
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize) override;
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t payloadSize) override;
+    [[nodiscard]] OSIErr CopyFrom(const ShaderElement* other) override;
+    [[nodiscard]] OSIErr SaveExternals(const OSIFileSpec& destination,
+                                       PlugInRecord* exporter) override;
 
     int32_t SubCount() const { return subCount_; }
     ShaderElement* Sub(int32_t k) const { return sub_[k]; }

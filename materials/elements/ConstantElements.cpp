@@ -9,15 +9,15 @@ namespace {
 constexpr uint32_t kFieldColour = 0x10002;
 
 // The amount alone: a 20-byte chunk.
-OSIErr WriteAmountChunk(const ShaderElement* e, OSIFile* f, int32_t* outSize,
-                        OSIErr (*frame)(const ShaderElement*, OSIFile*, int32_t)) {
+[[nodiscard]] OSIErr WriteAmountChunk(const ShaderElement* e, OSIFile* f, int32_t* outSize,
+                                      OSIErr (*frame)(const ShaderElement*, OSIFile*, int32_t)) {
     if (!ChunkSizeOrWrite(outSize, 12)) return kOSINoErr;
     if (OSIErr err = frame(e, f, 12)) return err;
     if (OSIErr err = WriteChunkHeader(f, kFieldAmount, 4)) return err;
     return f->WriteFloat(e->amount);
 }
 
-OSIErr Frame(const ShaderElement* e, OSIFile* f, int32_t payload) {
+[[nodiscard]] OSIErr Frame(const ShaderElement* e, OSIFile* f, int32_t payload) {
     if (OSIErr err = f->WriteLong(e->GetTypeId())) return err;
     return f->WriteLong(payload);
 }

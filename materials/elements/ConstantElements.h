@@ -14,9 +14,9 @@ public:
     void Evaluate(OSIFloatColor* colour, float* paintWeight, float u, float v) const override;
     void EvaluateColour(OSIFloatColor* colour, const OSIFloatColor& painted, float u,
                         float v) const override;
-    OSIErr Write(OSIFile* f, int32_t* outSize) override;
-    OSIErr Read(OSIFile* f, int32_t payloadSize) override;
-    OSIErr CopyFrom(const ShaderElement* other) override;
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize) override;
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t payloadSize) override;
+    [[nodiscard]] OSIErr CopyFrom(const ShaderElement* other) override;
 };
 
 class SEPaint : public ShaderElement {
@@ -29,9 +29,9 @@ public:
     void Evaluate(OSIFloatColor* colour, float* paintWeight, float u, float v) const override;
     void EvaluateColour(OSIFloatColor* colour, const OSIFloatColor& painted, float u,
                         float v) const override;
-    OSIErr Write(OSIFile* f, int32_t* outSize) override;
-    OSIErr Read(OSIFile* f, int32_t payloadSize) override;
-    OSIErr CopyFrom(const ShaderElement* other) override;
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize) override;
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t payloadSize) override;
+    [[nodiscard]] OSIErr CopyFrom(const ShaderElement* other) override;
 };
 
 class SEColor : public ShaderElement {
@@ -45,9 +45,9 @@ public:
     void Evaluate(OSIFloatColor* colour, float* paintWeight, float u, float v) const override;
     void EvaluateColour(OSIFloatColor* colour, const OSIFloatColor& painted, float u,
                         float v) const override;
-    OSIErr Write(OSIFile* f, int32_t* outSize) override;
-    OSIErr Read(OSIFile* f, int32_t payloadSize) override;
-    OSIErr CopyFrom(const ShaderElement* other) override;
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize) override;
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t payloadSize) override;
+    [[nodiscard]] OSIErr CopyFrom(const ShaderElement* other) override;
 
     OSIFloatColor colour{1.0f, 1.0f, 1.0f};
 };
@@ -64,7 +64,7 @@ public:
     void Evaluate(OSIFloatColor* colour, float* paintWeight, float u, float v) const override;
     void EvaluateColour(OSIFloatColor* colour, const OSIFloatColor& painted, float u,
                         float v) const override;
-    OSIErr Write(OSIFile* f, int32_t* outSize) override;
-    OSIErr Read(OSIFile* f, int32_t payloadSize) override;
-    OSIErr CopyFrom(const ShaderElement* other) override;
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize) override;
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t payloadSize) override;
+    [[nodiscard]] OSIErr CopyFrom(const ShaderElement* other) override;
 };

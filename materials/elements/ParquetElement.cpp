@@ -126,8 +126,9 @@ void SEParquet::EvaluateColour(OSIFloatColor* c, const OSIFloatColor& p, float u
 }
 
 OSIErr SEParquet::Prepare(float time, const OSIMatrix& view, Camera* camera) {
-    sub_[0]->Prepare(time, view, camera);
-    sub_[1]->Prepare(time, view, camera);
+    // A sub-element that cannot prepare renders unprepared; the parquet goes on.
+    (void)sub_[0]->Prepare(time, view, camera);
+    (void)sub_[1]->Prepare(time, view, camera);
     return kOSINoErr;
 }
 

@@ -17,12 +17,13 @@ public:
     void Evaluate(OSIFloatColor* colour, float* paintWeight, float u, float v) const override;
     void EvaluateColour(OSIFloatColor* colour, const OSIFloatColor& painted, float u,
                         float v) const override;
-    OSIErr Prepare(float time, const OSIMatrix& view, Camera* camera) override;
+    [[nodiscard]] OSIErr Prepare(float time, const OSIMatrix& view, Camera* camera) override;
     void Finish(float time) override;
-    OSIErr Write(OSIFile* f, int32_t* outSize) override;
-    OSIErr Read(OSIFile* f, int32_t payloadSize) override;
-    OSIErr CopyFrom(const ShaderElement* other) override;
-    OSIErr SaveExternals(const OSIFileSpec& destination, PlugInRecord* exporter) override;
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize) override;
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t payloadSize) override;
+    [[nodiscard]] OSIErr CopyFrom(const ShaderElement* other) override;
+    [[nodiscard]] OSIErr SaveExternals(const OSIFileSpec& destination,
+                                       PlugInRecord* exporter) override;
 
     // The ring factor t at (u, v); the plank's own value h goes to `shade`.
     float Pattern(float u, float v, float* shade) const;

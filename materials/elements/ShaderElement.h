@@ -45,12 +45,13 @@ public:
     virtual void Evaluate(OSIFloatColor* colour, float* paintWeight, float u, float v) const;
     virtual void EvaluateColour(OSIFloatColor* colour, const OSIFloatColor& painted, float u,
                                 float v) const;
-    virtual OSIErr Prepare(float time, const OSIMatrix& view, Camera* camera);
+    [[nodiscard]] virtual OSIErr Prepare(float time, const OSIMatrix& view, Camera* camera);
     virtual void Finish(float time);
-    virtual OSIErr Write(OSIFile* f, int32_t* outSize);
-    virtual OSIErr Read(OSIFile* f, int32_t payloadSize);
-    virtual OSIErr CopyFrom(const ShaderElement* other);
-    virtual OSIErr SaveExternals(const OSIFileSpec& destination, PlugInRecord* exporter);
+    [[nodiscard]] virtual OSIErr Write(OSIFile* f, int32_t* outSize);
+    [[nodiscard]] virtual OSIErr Read(OSIFile* f, int32_t payloadSize);
+    [[nodiscard]] virtual OSIErr CopyFrom(const ShaderElement* other);
+    [[nodiscard]] virtual OSIErr SaveExternals(const OSIFileSpec& destination,
+                                               PlugInRecord* exporter);
 
     // ---- Factories: null when the element cannot be made; they never throw ----
     static ShaderElement* CreateByType(int32_t typeId);
@@ -67,20 +68,21 @@ public:
 
 protected:
     // Writes the frame (type id, payload size) of a chunk.
-    OSIErr WriteFrame(OSIFile* f, int32_t payloadSize) const;
+    [[nodiscard]] OSIErr WriteFrame(OSIFile* f, int32_t payloadSize) const;
     // The amount field, as every element with fields writes it first.
-    static OSIErr WriteFloatField(OSIFile* f, uint32_t tag, float value);
-    static OSIErr WriteLongField(OSIFile* f, uint32_t tag, int32_t value);
+    [[nodiscard]] static OSIErr WriteFloatField(OSIFile* f, uint32_t tag, float value);
+    [[nodiscard]] static OSIErr WriteLongField(OSIFile* f, uint32_t tag, int32_t value);
     // The field walk of every element's Read: handle(tag, size, &known) reads a known field;
     // unknown ones are skipped. A known field shorter than what it holds is damaged.
-    template <class Handler> static OSIErr ReadFields(OSIFile* f, int32_t size, Handler&& handle);
-    static OSIErr ReadFloatField(OSIFile* f, int32_t size, float* value);
-    static OSIErr ReadLongField(OSIFile* f, int32_t size, int32_t* value);
+    template <class Handler>
+    [[nodiscard]] static OSIErr ReadFields(OSIFile* f, int32_t size, Handler&& handle);
+    [[nodiscard]] static OSIErr ReadFloatField(OSIFile* f, int32_t size, float* value);
+    [[nodiscard]] static OSIErr ReadLongField(OSIFile* f, int32_t size, int32_t* value);
 };
 
 #include "scene/object/ChunkIO.h"
 
 template <class Handler>
-OSIErr ShaderElement::ReadFields(OSIFile* f, int32_t size, Handler&& handle) {
+[[nodiscard]] OSIErr ShaderElement::ReadFields(OSIFile* f, int32_t size, Handler&& handle) {
     return ReadChunkList(f, size, handle);
 }

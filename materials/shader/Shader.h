@@ -58,14 +58,15 @@ public:
 
     // ---- Object interface ----
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
-    OSIErr PrepareRender(float time, const OSIMatrix& view, Camera* camera) override;
+    [[nodiscard]] OSIErr PrepareRender(float time, const OSIMatrix& view, Camera* camera) override;
     void EndRender(float time) override; // the channels' Finish
     // Bit 31 when the owner casts shadows (0x100), bit 30 when it receives them (0x200).
     void TakeOwnerRenderFlags(uint32_t ownerFlags) override;
-    OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
-    OSIErr Read(OSIFile* f, int32_t bodySize) override;
-    OSIErr PrepareSave(const OSIFileSpec& destination, PlugInRecord* exporter) override;
-    OSIErr CopyFrom(Object* other) override;
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t bodySize) override;
+    [[nodiscard]] OSIErr PrepareSave(const OSIFileSpec& destination,
+                                     PlugInRecord* exporter) override;
+    [[nodiscard]] OSIErr CopyFrom(Object* other) override;
 
     // The cache of PrepareRender, read by the renderer.
     uint32_t renderFlags = 0;

@@ -25,7 +25,7 @@ struct OSIAccel {
     uint16_t cmd;
 };
 
-OSIErr OSIInitAccelerators();
+[[nodiscard]] OSIErr OSIInitAccelerators();
 // Key 0 builds the table; otherwise appends an entry. Returns false when the table is full
 // or already built (the entry is not added).
 bool OSIAddCommandKey(uint16_t modifiers, uint16_t key, uint16_t command);

@@ -17,7 +17,7 @@ enum : int16_t {
 };
 
 // 0, or 257 when a cursor cannot be made.
-OSIErr OSILoadCursors();
+[[nodiscard]] OSIErr OSILoadCursors();
 void OSIFreeCursors();
 // Shows cursor 0-7; nothing when it is already the one shown.
 void OSISetCursor(int16_t index);

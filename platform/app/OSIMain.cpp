@@ -1,7 +1,5 @@
 #include "platform/app/OSIMain.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -15,6 +13,7 @@
 #include "platform/events/OSIThread.h"
 #include "platform/events/OSIToolTip.h"
 #include "platform/host/HostInstance.h"
+#include "platform/host/kernel/HostProcess.h"
 #include "platform/image/OSIImage.h"
 #include "platform/io/OSIFile.h"
 #include "platform/types/OSIStringList.h"
@@ -29,10 +28,8 @@ std::string gCommandLine;
 HostInstance gInstance;
 
 std::string RunningProgramFolder() {
-    char path[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
-    std::string p(path, size_t(n));
+    const std::string p = HostRunningProgramPath();
+    if (p.empty()) return ".";
     const size_t slash = p.rfind('/');
     return slash == std::string::npos ? std::string(".") : p.substr(0, slash ? slash : 1);
 }
@@ -110,7 +107,7 @@ OSIErr OSIInitialize(OSIAppFrame& frame) {
 }
 
 void OSIShutdown(OSIAppFrame& frame) {
-    OSIFreeNoise();
+    (void)OSIFreeNoise(); // freeing cannot fail
     OSIFreeAccelerators();
     OSIUnregisterWindowClass();
     OSIFreeSharedPictures();
@@ -131,6 +128,9 @@ void OnQuitEvent(OSIAppFrame& frame) {
 
 void OSIRunMainLoop(OSIAppFrame& frame) {
     gOSIQuit = false;
+    // The loop waits for its next message however long that takes: input, posts and the
+    // desk's heartbeat wake it; polling loops (tracking, pop-ups) keep their own short waits.
+    HostSetIdleWake(0);
     while (!gOSIQuit) {
         OSIEvent& e = gOSIEvent;
         e.GetNext();

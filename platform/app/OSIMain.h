@@ -17,16 +17,16 @@ class OSIAppFrame {
 public:
     virtual ~OSIAppFrame() = default;
     // Platform chain steps that belong to the plug-in host.
-    virtual OSIErr ClearPlugInRegistry() { return kOSINoErr; }
-    virtual OSIErr CheckQuickTimeInstalled() { return kOSINoErr; }
+    [[nodiscard]] virtual OSIErr ClearPlugInRegistry() { return kOSINoErr; }
+    [[nodiscard]] virtual OSIErr CheckQuickTimeInstalled() { return kOSINoErr; }
     virtual void UnloadPlugIns() {}
     // After the platform chain.
-    virtual OSIErr LoadErrorStrings() { return kOSINoErr; }
+    [[nodiscard]] virtual OSIErr LoadErrorStrings() { return kOSINoErr; }
     virtual void FreeErrorStrings() {}
     // The desk window; null ends the program.
     virtual OSIWindow* CreateDesk() = 0;
     // The subsystem start-ups in their order; the first non-zero status goes to shutdown.
-    virtual OSIErr StartSubsystems() { return kOSINoErr; }
+    [[nodiscard]] virtual OSIErr StartSubsystems() { return kOSINoErr; }
     // The empty workspace made current, preferences loaded, the start-up document opened.
     virtual void Begin() {}
     // Main loop.
@@ -54,7 +54,7 @@ int OSIWinMain(OSIAppFrame& frame, const std::string& commandLine, const OSIStar
 // The steps of OSIWinMain, for tests.
 enum class OSIStartResult { kRun, kHandedOver, kNoScreen };
 OSIStartResult OSIStartup(const std::string& commandLine, const OSIStartOptions& options);
-OSIErr OSIInitialize(OSIAppFrame& frame);
+[[nodiscard]] OSIErr OSIInitialize(OSIAppFrame& frame);
 void OSIShutdown(OSIAppFrame& frame);
 void OSIRunMainLoop(OSIAppFrame& frame);
 
@@ -70,6 +70,6 @@ void OSIBeep();
 void OSIDelay(int32_t ticks);
 void OSIOnAppSuspend();
 void OSIOnAppResume();
-OSIErr OSIInitHook();
+[[nodiscard]] OSIErr OSIInitHook();
 void OSIExitHook();
 void OSIOpenURL(const class OSIString& target);

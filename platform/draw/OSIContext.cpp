@@ -189,7 +189,7 @@ void OSIContext::DrawCube(const float* c, float s) {
 }
 
 OSIErr OSIInitContexts() {
-    OSILoadOpenGL();
+    (void)OSILoadOpenGL(); // without OpenGL the software renderer is the only one
     return kOSINoErr;
 }
 

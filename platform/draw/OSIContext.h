@@ -68,11 +68,11 @@ public:
     virtual void Scale(float x, float y, float z);
     virtual void Rotate(float angle, float x, float y, float z);
     // Takes a copy of the image as the texture: 0 success, non-zero failure.
-    virtual OSIErr SetTexture(const OSIImage& image);
+    [[nodiscard]] virtual OSIErr SetTexture(const OSIImage& image);
     virtual void FreeTexture();
     virtual void PrepareBuffers();
     // Clears colour and depth and sets the viewport; non-zero: nothing may be drawn.
-    virtual OSIErr BeginFrame(float r, float g, float b);
+    [[nodiscard]] virtual OSIErr BeginFrame(float r, float g, float b);
     virtual void EndFrame();
     virtual void Begin(int32_t mode);
     virtual void End();
@@ -134,5 +134,5 @@ protected:
 };
 
 // Start-up step: loads OpenGL when the machine has it; always 0. Shutdown step: unloads it.
-OSIErr OSIInitContexts();
+[[nodiscard]] OSIErr OSIInitContexts();
 void OSIFreeContexts();

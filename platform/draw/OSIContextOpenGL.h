@@ -10,7 +10,7 @@
 class OSIHostGLSurface;
 
 // Start-up: binds OpenGL; 0 on success, 1 (nothing loaded) otherwise. Shutdown: unloads it.
-OSIErr OSILoadOpenGL();
+[[nodiscard]] OSIErr OSILoadOpenGL();
 void OSIUnloadOpenGL();
 
 class OSIContextOpenGL : public OSIContext {
@@ -44,10 +44,10 @@ public:
     void Translate(float x, float y, float z) override;
     void Scale(float x, float y, float z) override;
     void Rotate(float angle, float x, float y, float z) override;
-    OSIErr SetTexture(const OSIImage& image) override;
+    [[nodiscard]] OSIErr SetTexture(const OSIImage& image) override;
     void FreeTexture() override;
     void PrepareBuffers() override;
-    OSIErr BeginFrame(float r, float g, float b) override;
+    [[nodiscard]] OSIErr BeginFrame(float r, float g, float b) override;
     void EndFrame() override;
     void Begin(int32_t mode) override;
     void End() override;

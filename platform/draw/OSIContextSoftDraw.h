@@ -23,10 +23,10 @@ public:
 
     OSIString GetName() const override;
     OSIPoint GetSize() const override;
-    OSIErr SetTexture(const OSIImage& image) override;
+    [[nodiscard]] OSIErr SetTexture(const OSIImage& image) override;
     void FreeTexture() override;
     void PrepareBuffers() override;
-    OSIErr BeginFrame(float r, float g, float b) override;
+    [[nodiscard]] OSIErr BeginFrame(float r, float g, float b) override;
     void EndFrame() override;
     void Begin(int32_t mode) override;
     void End() override;

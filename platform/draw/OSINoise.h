@@ -8,9 +8,9 @@
 
 // Start-up: allocates and fills the tables (0, or kOSIErrMemory). Calling it again while the
 // tables exist only rewinds the random sequence: their contents never change.
-OSIErr OSIInitNoise();
+[[nodiscard]] OSIErr OSIInitNoise();
 // Shutdown: frees the tables; returns 0.
-OSIErr OSIFreeNoise();
+[[nodiscard]] OSIErr OSIFreeNoise();
 
 // The random table read in order, one entry per call, wrapping after 32768. The position is
 // shared by the whole program and safe to advance from several threads at once.

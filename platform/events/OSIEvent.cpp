@@ -105,7 +105,7 @@ void OSIEvent::GetNext() {
     if (TrackMouse()) {
         // Tracking runs without waiting for messages, but never spins: it gives the host a
         // few milliseconds per step to deliver input.
-        HostWaitInput(kOSIPollWaitMs);
+        OSIPollWait();
         return;
     }
     SetNull();
@@ -248,6 +248,15 @@ void OSIHandleContentClick(OSIEvent& e) {
     w->EndDraw();
     e.where = kept;
     e.what = kOSINullEvent;
+}
+
+void OSIPollWait() {
+    HostWaitInput(kOSIPollWaitMs);
+}
+
+void OSIFlushMouseAndKeyInput() {
+    HostRemoveMessages(WM_MOUSEMOVE, WM_MOUSEMOVE + 9);
+    HostRemoveMessages(WM_KEYDOWN, WM_KEYDOWN + 8);
 }
 
 void OSINotifyControlChanged(OSIWindow* window, OSIControl* control) {

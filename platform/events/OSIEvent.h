@@ -89,6 +89,12 @@ void OSISetRightButtonFlag(bool right);
 
 // How long a polling loop (mouse tracking, close box, outline drags) waits per pass.
 constexpr int kOSIPollWaitMs = 5;
+// One pass of a polling loop: reads pending input, then waits at most kOSIPollWaitMs or until
+// input or a post arrives.
+void OSIPollWait();
+// Discards every queued mouse message (moves, presses, releases, double clicks), then every
+// queued key message.
+void OSIFlushMouseAndKeyInput();
 
 // What the pump calls for tool tips and keyboard shortcuts; tests may replace them, and
 // null means nothing to do.

@@ -1,7 +1,9 @@
 // Threads on std::thread with cooperative pause and stop points, and the global mutex.
 #include "platform/events/OSIThread.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -15,12 +17,15 @@ struct OSIThread::Control {
 
 namespace {
 
-// The global mutex: recursive for its owner; its condition also wakes paused workers.
+// The global mutex: recursive for its owner; its condition also wakes paused workers. Sleeping
+// workers wait on a condition of their own, which the mutex's comings and goings do not touch.
 struct GlobalMutex {
     std::mutex inner;
     std::condition_variable cv;
     std::thread::id owner;
     int count = 0;
+    std::condition_variable sleepers;
+    uint64_t wakes = 0; // counts OSIWakeSleepingThreads calls
 };
 
 GlobalMutex& Global() {
@@ -85,6 +90,7 @@ template <typename F> void Signal(F change) {
         change();
     }
     g.cv.notify_all();
+    g.sleepers.notify_all();
 }
 
 } // namespace
@@ -121,6 +127,29 @@ void OSIUnlockGlobalMutex() {
 void OSIThreadYield() {
     std::unique_lock<std::mutex> lock(Global().inner);
     SafePoint(lock);
+}
+
+void OSIThreadSleep(double seconds) {
+    GlobalMutex& g = Global();
+    std::unique_lock<std::mutex> lock(g.inner);
+    SafePoint(lock);
+    const uint64_t wakes = g.wakes;
+    const OSIThread::Control* c = tControl;
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double>(std::max(seconds, 0.0)));
+    g.sleepers.wait_until(
+        lock, until, [&] { return g.wakes != wakes || (c && (c->terminate || c->suspended)); });
+    SafePoint(lock);
+}
+
+void OSIWakeSleepingThreads() {
+    GlobalMutex& g = Global();
+    {
+        std::lock_guard<std::mutex> lock(g.inner);
+        ++g.wakes;
+    }
+    g.sleepers.notify_all();
 }
 
 void OSIThreadIdle() {}

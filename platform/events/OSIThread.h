@@ -59,5 +59,11 @@ void OSILockGlobalMutex();
 void OSIUnlockGlobalMutex();
 // Renderers call this between steps: the explicit safe point of a worker.
 void OSIThreadYield();
+// A worker's wait of up to the given seconds, at a safe point: a suspend or terminate request
+// or OSIWakeSleepingThreads ends it early. Workers that only have work now and then sleep here
+// instead of polling.
+void OSIThreadSleep(double seconds);
+// Ends every OSIThreadSleep in progress (any thread): something a sleeper may watch changed.
+void OSIWakeSleepingThreads();
 // Idle hook of the event pump; nothing to do on this platform.
 void OSIThreadIdle();

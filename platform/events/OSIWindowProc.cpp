@@ -262,6 +262,7 @@ intptr_t OSIWindowProc(HostWindow* handle, uint32_t message, uintptr_t wParam, i
             HostClientToScreen(handle, &p);
             gOSIEvent.where.Set(p.x, p.y);
             gOSIEvent.HandleHover();
+            OSIWakeSleepingThreads(); // workers that watch the pointer (the desk's fade thread)
         }
         break;
     case WM_KEYDOWN: {

@@ -157,7 +157,7 @@ void HostFillRect(HostDC* dc, const HostRect& rect, uint32_t rgb); // DC coordin
 
 // The message queue of the user-interface thread. HostGetMessage blocks and returns false
 // for WM_QUIT; when nothing arrives within the idle wake period it returns WM_NULL for no
-// window, so the caller's idle work runs.
+// window, so the caller's idle work runs. An idle wake of 0 waits for a message however long.
 bool HostGetMessage(HostMsg* msg);
 bool HostPeekMessage(HostMsg* msg, bool remove);
 intptr_t HostDispatchMessage(const HostMsg& msg);

@@ -13,7 +13,7 @@ public:
     virtual bool Open(int* width, int* height) = 0;
     // Feeds pending OS input into the core (HostInput... calls); never blocks.
     virtual void Pump() = 0;
-    // Blocks until OS input, Wake() or the time has passed.
+    // Blocks until OS input, Wake() or the time has passed; a negative time never passes.
     virtual void Wait(int milliseconds) = 0;
     // Any thread: ends a Wait in progress or the next one.
     virtual void Wake() = 0;

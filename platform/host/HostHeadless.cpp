@@ -14,7 +14,10 @@ public:
     void Pump() override {}
     void Wait(int milliseconds) override {
         std::unique_lock<std::mutex> lock(mutex_);
-        cv_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return woken_; });
+        if (milliseconds < 0)
+            cv_.wait(lock, [this] { return woken_; });
+        else
+            cv_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return woken_; });
         woken_ = false;
     }
     void Wake() override {

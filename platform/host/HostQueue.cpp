@@ -11,8 +11,9 @@ using namespace hostcore;
 bool HostGetMessage(HostMsg* msg) {
     if (!gCore) return false;
     Core& c = *gCore;
+    const bool timed = c.idleWakeMs > 0;
     const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(c.idleWakeMs);
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(c.idleWakeMs, 0));
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(c.queueMutex);
@@ -36,6 +37,10 @@ bool HostGetMessage(HostMsg* msg) {
             }
         // Nothing left to do: show what was drawn before blocking.
         Present();
+        if (!timed) {
+            c.backend->Wait(-1);
+            continue;
+        }
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
             *msg = {};
@@ -170,7 +175,7 @@ void HostPostQuitMessage(int code) {
 }
 
 void HostSetIdleWake(int milliseconds) {
-    if (gCore) gCore->idleWakeMs = std::max(milliseconds, 1);
+    if (gCore) gCore->idleWakeMs = std::max(milliseconds, 0);
 }
 
 void HostWaitInput(int milliseconds) {

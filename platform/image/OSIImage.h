@@ -56,8 +56,8 @@ public:
     void SampleBilinear(float u, float v, float rgb[3]) const;
 
     // PICT resource: the picture's size from its frame, then its run-length pixel rows.
-    static OSIErr ReadHeader(OSIFile& file, OSIPoint* size);
-    OSIErr ReadPixels(OSIFile& file);
+    [[nodiscard]] static OSIErr ReadHeader(OSIFile& file, OSIPoint* size);
+    [[nodiscard]] OSIErr ReadPixels(OSIFile& file);
 
 private:
     std::unique_ptr<uint32_t[]> pixels_;
@@ -71,5 +71,5 @@ private:
 OSIImage* OSILoadPicture(int16_t number);
 
 // Start-up and shutdown steps of the image layer.
-OSIErr OSIInitImages();
+[[nodiscard]] OSIErr OSIInitImages();
 void OSIShutdownImages();

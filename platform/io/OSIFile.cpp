@@ -38,7 +38,7 @@ void OSIFile::AllowDeviceForTesting(const std::string& path) {
 }
 
 OSIFile::~OSIFile() {
-    if (open_) Close();
+    if (open_) (void)Close(); // nobody is left to hear of a failure
 }
 
 void OSIFile::Reset() {
@@ -104,7 +104,7 @@ OSIErr OSIFile::Open(int mode) {
     if (err == kOSIErrEOF) err = kOSINoErr;
     if (!err && mode == 3) err = Seek(2, 0);
     if (err && open_) {
-        Close();
+        (void)Close(); // the open's failure is the one reported
     }
     return err;
 }

@@ -28,21 +28,21 @@ public:
     const OSIString& GetPath() const { return path_; }
     std::string PathStd() const { return path_.Std(); }
     // Path setters refuse (status 1, path emptied) whatever would not fit in 255 bytes.
-    OSIErr SetPath(const OSIString& path);
-    OSIErr SetPath(const std::string& path);
+    [[nodiscard]] OSIErr SetPath(const OSIString& path);
+    [[nodiscard]] OSIErr SetPath(const std::string& path);
     void GetName(OSIString* name) const;
-    OSIErr SetToProgramFolder();
-    OSIErr AppendFolder(const OSIString& folder);
-    OSIErr SetInSameFolder(const OSIFileSpec& other, const OSIString& name);
+    [[nodiscard]] OSIErr SetToProgramFolder();
+    [[nodiscard]] OSIErr AppendFolder(const OSIString& folder);
+    [[nodiscard]] OSIErr SetInSameFolder(const OSIFileSpec& other, const OSIString& name);
     void StripExtension() { path_.StripExtension(); }
-    OSIErr Append(const OSIString& text);
+    [[nodiscard]] OSIErr Append(const OSIString& text);
     // Resource path: user folder when the file is there, else the program folder.
-    OSIErr SetToResource(OSIType type, int number);
+    [[nodiscard]] OSIErr SetToResource(OSIType type, int number);
     // Resource path in the per-user folder (for writing); makes the folder when missing.
-    OSIErr SetToUserResource(OSIType type, int number);
+    [[nodiscard]] OSIErr SetToUserResource(OSIType type, int number);
 
 protected:
-    OSIErr Refuse();
+    [[nodiscard]] OSIErr Refuse();
     OSIString path_;
 };
 
@@ -56,54 +56,54 @@ public:
     void Reset();
     // 0 read; 1 or 2 read and write (created when missing); 3 read and write at the end.
     // Only regular files open: anything else (a folder, FIFO or device) gives 1 at once.
-    OSIErr Open(int mode);
+    [[nodiscard]] OSIErr Open(int mode);
     // Opens an anonymous stream held in memory for reading and writing (no path, no file on
     // disk); its contents are gone when it is closed. 0, or 259 when none can be made.
-    OSIErr OpenScratch();
-    OSIErr Close();
+    [[nodiscard]] OSIErr OpenScratch();
+    [[nodiscard]] OSIErr Close();
     bool IsOpen() const { return open_; }
     bool Exists() const;
-    OSIErr Create(OSIType fileType);
-    OSIErr Delete();
-    OSIErr SetFileKind(int) { return kOSINoErr; }
+    [[nodiscard]] OSIErr Create(OSIType fileType);
+    [[nodiscard]] OSIErr Delete();
+    [[nodiscard]] OSIErr SetFileKind(int) { return kOSINoErr; }
     OSIType GetType() const { return "????"_4cc; }
-    OSIErr GetLength(int32_t* length) const;
-    OSIErr GetPosition(int32_t* position) const;
+    [[nodiscard]] OSIErr GetLength(int32_t* length) const;
+    [[nodiscard]] OSIErr GetPosition(int32_t* position) const;
     int32_t Length() const { return length_; }
     int32_t Position() const { return position_; }
     // 0 from the start, 1 from the current position, 2 back from the end.
-    OSIErr Seek(int mode, int32_t offset);
-    OSIErr Truncate();
-    OSIErr Read(void* dst, int32_t n);
-    OSIErr Write(const void* src, int32_t n);
-    OSIErr FillBuffer();
-    OSIErr Flush();
-    OSIErr CopyRestFrom(OSIFile& other);
+    [[nodiscard]] OSIErr Seek(int mode, int32_t offset);
+    [[nodiscard]] OSIErr Truncate();
+    [[nodiscard]] OSIErr Read(void* dst, int32_t n);
+    [[nodiscard]] OSIErr Write(const void* src, int32_t n);
+    [[nodiscard]] OSIErr FillBuffer();
+    [[nodiscard]] OSIErr Flush();
+    [[nodiscard]] OSIErr CopyRestFrom(OSIFile& other);
     bool IsBuffered() const { return buffer_ != nullptr; }
 
-    OSIErr ReadByte(uint8_t* b);
-    OSIErr ReadShort(int16_t* v);
-    OSIErr ReadShort(uint16_t* v) { return ReadShort(reinterpret_cast<int16_t*>(v)); }
-    OSIErr ReadLong(int32_t* v);
-    OSIErr ReadLong(uint32_t* v) { return ReadLong(reinterpret_cast<int32_t*>(v)); }
-    OSIErr ReadLong(float* v);
-    OSIErr ReadLongs(void* array, int32_t n);
-    OSIErr ReadPoint(OSIPoint* p);
-    OSIErr ReadRect(OSIRect* r);
-    OSIErr ReadStr255(OSIString* s);
-    OSIErr ReadMultiLangString(OSIString* s);
+    [[nodiscard]] OSIErr ReadByte(uint8_t* b);
+    [[nodiscard]] OSIErr ReadShort(int16_t* v);
+    [[nodiscard]] OSIErr ReadShort(uint16_t* v) { return ReadShort(reinterpret_cast<int16_t*>(v)); }
+    [[nodiscard]] OSIErr ReadLong(int32_t* v);
+    [[nodiscard]] OSIErr ReadLong(uint32_t* v) { return ReadLong(reinterpret_cast<int32_t*>(v)); }
+    [[nodiscard]] OSIErr ReadLong(float* v);
+    [[nodiscard]] OSIErr ReadLongs(void* array, int32_t n);
+    [[nodiscard]] OSIErr ReadPoint(OSIPoint* p);
+    [[nodiscard]] OSIErr ReadRect(OSIRect* r);
+    [[nodiscard]] OSIErr ReadStr255(OSIString* s);
+    [[nodiscard]] OSIErr ReadMultiLangString(OSIString* s);
 
-    OSIErr WriteByte(const uint8_t* b);
-    OSIErr WriteShort(int16_t v);
-    OSIErr WriteShortAt(const int16_t* v) { return WriteShort(*v); }
-    OSIErr WriteLong(int32_t v);
-    OSIErr WriteFloat(float v);
-    OSIErr WriteLongAt(const void* p);
-    OSIErr WriteLongs(const void* array, int32_t n);
-    OSIErr WritePoint(const OSIPoint& p);
-    OSIErr WriteRect(const OSIRect& r);
-    OSIErr WriteStr255(const OSIString& s);
-    OSIErr WriteCString(const char* text);
+    [[nodiscard]] OSIErr WriteByte(const uint8_t* b);
+    [[nodiscard]] OSIErr WriteShort(int16_t v);
+    [[nodiscard]] OSIErr WriteShortAt(const int16_t* v) { return WriteShort(*v); }
+    [[nodiscard]] OSIErr WriteLong(int32_t v);
+    [[nodiscard]] OSIErr WriteFloat(float v);
+    [[nodiscard]] OSIErr WriteLongAt(const void* p);
+    [[nodiscard]] OSIErr WriteLongs(const void* array, int32_t n);
+    [[nodiscard]] OSIErr WritePoint(const OSIPoint& p);
+    [[nodiscard]] OSIErr WriteRect(const OSIRect& r);
+    [[nodiscard]] OSIErr WriteStr255(const OSIString& s);
+    [[nodiscard]] OSIErr WriteCString(const char* text);
 
     // Test hook: force the unbuffered fallback on the next Open.
     static void ForceUnbufferedForTesting(bool on);
@@ -112,13 +112,13 @@ public:
     static void AllowDeviceForTesting(const std::string& path);
 
 private:
-    OSIErr Fail(); // closes on a system failure and returns 259
+    [[nodiscard]] OSIErr Fail(); // closes on a system failure and returns 259
     void ReleaseHandle();
     // Marks the open handle in fd_ as the stream, at position 0, with a buffer when one can be
     // had.
     void StartOnHandle(int32_t length);
-    OSIErr ReadUnbuffered(void* dst, int32_t n);
-    OSIErr WriteUnbuffered(const void* src, int32_t n);
+    [[nodiscard]] OSIErr ReadUnbuffered(void* dst, int32_t n);
+    [[nodiscard]] OSIErr WriteUnbuffered(const void* src, int32_t n);
 
     int fd_ = -1;
     bool open_ = false;
@@ -133,5 +133,5 @@ private:
 
 // Calls back for each file of a folder (and of its subfolders when recursive).
 using OSIScanCallback = void (*)(OSIFile& file, void* data);
-OSIErr OSIScanFolder(const OSIFileSpec& folder, bool recursive, OSIScanCallback callback,
-                     void* data);
+[[nodiscard]] OSIErr OSIScanFolder(const OSIFileSpec& folder, bool recursive,
+                                   OSIScanCallback callback, void* data);

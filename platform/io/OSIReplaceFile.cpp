@@ -7,11 +7,16 @@
 
 namespace {
 std::string gTestStreamPath;
+bool gSync = true;
 } // namespace
 
 void OSIReplaceFile::SetTestStreamPath(const std::string& path) {
     gTestStreamPath = path;
     OSIFile::AllowDeviceForTesting(path);
+}
+
+void OSIReplaceFile::SetSyncForBenchmarks(bool on) {
+    gSync = on;
 }
 
 OSIReplaceFile::~OSIReplaceFile() {
@@ -58,13 +63,13 @@ OSIErr OSIReplaceFile::Commit() {
     if (!err)
         err = stream_.Close();
     else if (stream_.IsOpen())
-        stream_.Close();
+        (void)stream_.Close(); // the temporary is abandoned: the first failure is reported
     if (err || !ownsTemp_) {
         Abandon();
         return err ? err : kOSIErrIO;
     }
     // The new file takes the old one's permissions (the temporary file is made private).
-    if (!HostCopyPermissions(target_, temp_) || !HostCommitRename(temp_, target_)) {
+    if (!HostCopyPermissions(target_, temp_) || !HostCommitRename(temp_, target_, gSync)) {
         Abandon();
         return kOSIErrIO;
     }
@@ -76,7 +81,7 @@ OSIErr OSIReplaceFile::Commit() {
 }
 
 void OSIReplaceFile::Abandon() {
-    if (stream_.IsOpen()) stream_.Close();
+    if (stream_.IsOpen()) (void)stream_.Close(); // the temporary goes: nothing to keep
     if (ownsTemp_ && !temp_.empty()) (void)HostFileRemove(temp_);
     ownsTemp_ = false;
     temp_.clear();

@@ -18,24 +18,26 @@ public:
     // folder and opens Stream() on it for writing; temporaries of the same name that killed
     // saves left there are removed first. 1 when the target has no path or its link cannot be
     // followed, 259 when the temporary file cannot be made.
-    OSIErr Begin(const OSIFileSpec& target);
+    [[nodiscard]] OSIErr Begin(const OSIFileSpec& target);
     OSIFile& Stream() { return stream_; }
     // Cuts the stream at its position, flushes it to the disk, and renames it over the target
     // (keeping the target's permissions), then flushes the folder. On any failure the temporary
     // file is removed, the target is untouched and the status (259 for a system failure) is
     // returned.
-    OSIErr Commit();
+    [[nodiscard]] OSIErr Commit();
     // Closes and removes the temporary file; the target is untouched.
     void Abandon();
     // Cuts the stream at its position and closes it, keeping the temporary file for Resume.
-    OSIErr Pause();
+    [[nodiscard]] OSIErr Pause();
     // Reopens the kept temporary file with the position at its end.
-    OSIErr Resume();
+    [[nodiscard]] OSIErr Resume();
     bool IsActive() const { return ownsTemp_ || stream_.IsOpen(); }
 
     // Tests: open the stream on this path instead of a new file (e.g. "/dev/full" to see a full
     // disk); such a stream is never renamed or removed. Empty turns it off.
     static void SetTestStreamPath(const std::string& path);
+    // Benchmarks: commit without flushing the temporary file to the disk first (on by default).
+    static void SetSyncForBenchmarks(bool on);
 
 private:
     void ReleaseLock();

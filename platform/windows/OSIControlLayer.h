@@ -62,7 +62,7 @@ public:
 // No controls layer: templates cannot be read and there are never any controls to reach.
 class OSINoControlLayer : public OSIControlLayer {
 public:
-    OSIErr LoadHeader(uint16_t, OSIWindowHeader&) override { return 1; }
+    [[nodiscard]] OSIErr LoadHeader(uint16_t, OSIWindowHeader&) override { return 1; }
     bool BuildControls(OSIWindow*, uint16_t, OSIControl** head) override {
         *head = nullptr;
         return false;

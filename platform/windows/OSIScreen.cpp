@@ -31,6 +31,10 @@ void OSIInvertDeskOutline(const OSIRect& rect) {
     HostToggleOverlayFrame({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
 }
 
+void OSIShowScreen() {
+    (void)HostScreen();
+}
+
 OSIPoint OSIDragOutlineRect(const OSIRect& rect, int32_t count, const OSIRect* zones) {
     OSIPoint p = OSIGetMouse();
     OSIRect r = rect;
@@ -38,7 +42,7 @@ OSIPoint OSIDragOutlineRect(const OSIRect& rect, int32_t count, const OSIRect* z
     OSIInvertDeskOutline(r);
     while (OSIIsMouseButtonDown()) {
         // Each poll gives the host a few milliseconds to deliver input instead of spinning.
-        HostWaitInput(kOSIPollWaitMs);
+        OSIPollWait();
         const OSIPoint q = OSIGetMouse();
         for (int32_t i = 0; zones && i < count; ++i) {
             if (q.InRect(zones[i])) {

@@ -8,6 +8,8 @@
 // v = screen height, h = screen width.
 OSIPoint OSIGetScreenSize();
 void OSICenterRectOnScreen(OSIRect& rect);
+// Brings what the windows have drawn so far to the screen now, without waiting for the pump.
+void OSIShowScreen();
 
 // A 2-pixel inverted band along the inside of rect (desk coordinates, which are the screen's),
 // drawn over the desk; the same call again removes it.

@@ -10,7 +10,7 @@ constexpr int16_t kOSISmallTitleStripPict = 8201; // frame kind 1
 constexpr int16_t kOSIControlBitmapPict = 8001;
 
 // Loads 8200, then 8201: 0, or 1 as soon as one cannot be loaded.
-OSIErr OSILoadSharedPictures();
+[[nodiscard]] OSIErr OSILoadSharedPictures();
 void OSIFreeSharedPictures();
 // Title strip of frame kind 0 or 1; null otherwise or before loading.
 const OSIImage* OSIGetTitleStrip(int kind);
@@ -21,5 +21,5 @@ const OSIImage* OSIGetControlBitmap();
 
 // Start-up step: loads picture 8001 into the control bitmap that controls and panels copy
 // their tiles from; 1 when it is missing or unreadable.
-OSIErr OSILoadControlImages();
+[[nodiscard]] OSIErr OSILoadControlImages();
 void OSIFreeControlImages();

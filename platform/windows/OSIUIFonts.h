@@ -16,7 +16,7 @@ struct OSIUIFontMetrics {
 OSIUIFontMetrics OSIUIFontMetricsFor(int codePage);
 
 // 0, or 257 when a font cannot be made (the ones made so far stay until freed).
-OSIErr OSILoadUIFonts();
+[[nodiscard]] OSIErr OSILoadUIFonts();
 void OSIFreeUIFonts();
 // By text style bits: 1 large, 2 bold-style. Null before loading.
 const HostFont* OSIGetUIFont(int style);

@@ -152,7 +152,7 @@ bool OSIWindow::TrackCloseBox() {
     DrawCloseBoxNow();
     while (OSIIsMouseButtonDown()) {
         // Polling waits a little per pass and keeps host input flowing.
-        HostWaitInput(kOSIPollWaitMs);
+        OSIPollWait();
         if (!HostIsWindow(handle_)) return false;
         const bool now = FindPart(OSIGetMouse()) == kPartCloseBox;
         if (now != inside) {

@@ -44,19 +44,19 @@ public:
     bool Select(const OSIRay* pick) override;
     bool Deselect(const OSIRay* pick) override;
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
-    OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
+    [[nodiscard]] OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
     void EndRender(float t) override;
 
     // Records and keys.
-    OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
-    OSIErr Read(OSIFile* f, int32_t bodySize) override;
-    OSIErr NewKeyFrame(ObjectKF** out) override;
-    OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask) override;
-    OSIErr SetTime(float t, uint32_t mask) override;
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t bodySize) override;
+    [[nodiscard]] OSIErr NewKeyFrame(ObjectKF** out) override;
+    [[nodiscard]] OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask) override;
+    [[nodiscard]] OSIErr SetTime(float t, uint32_t mask) override;
     ObjectKF* FindKeyFrameAt(float t) override;
 
-    OSIErr WriteCameraChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr ReadCameraChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr WriteCameraChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr ReadCameraChunk(OSIFile* f, int32_t size);
 
     // The world-to-eye matrix: eye at the origin looking down -z with up along +y. Updates `up`.
     OSIMatrix& ComputeViewMatrix(OSIMatrix& result);

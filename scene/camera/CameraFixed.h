@@ -7,7 +7,7 @@
 // the key found at any time is that key.
 class CameraOneKF : public Camera {
 public:
-    OSIErr NewKeyFrame(ObjectKF** out) override;
+    [[nodiscard]] OSIErr NewKeyFrame(ObjectKF** out) override;
     ObjectKF* FindKeyFrameAt(float t) override;
 
 protected:

@@ -8,13 +8,13 @@
 #include "scene/object/ChunkIO.h"
 
 namespace {
-OSIErr WriteFloats(OSIFile* f, uint32_t tag, const float* v, int32_t n) {
+[[nodiscard]] OSIErr WriteFloats(OSIFile* f, uint32_t tag, const float* v, int32_t n) {
     if (OSIErr err = WriteChunkHeader(f, tag, 4 * n)) return err;
     return f->WriteLongs(v, n);
 }
 
 // A fixed-size value refuses a smaller payload; the chunk walk skips what follows the values.
-OSIErr ReadFloats(OSIFile* f, int32_t size, float* v, int32_t n) {
+[[nodiscard]] OSIErr ReadFloats(OSIFile* f, int32_t size, float* v, int32_t n) {
     if (size < 4 * n) return kChunkErrDamaged;
     return f->ReadLongs(v, n);
 }

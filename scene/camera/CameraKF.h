@@ -25,13 +25,13 @@ public:
     // Null when it cannot be made.
     static CameraKF* Create();
 
-    OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
-    OSIErr Read(OSIFile* f, int32_t size) override;
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t size) override;
 
-    OSIErr WriteTransformChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr ReadTransformChunk(OSIFile* f, int32_t size);
-    OSIErr WriteProjectionChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr ReadProjectionChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr WriteTransformChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr ReadTransformChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr WriteProjectionChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr ReadProjectionChunk(OSIFile* f, int32_t size);
 
     // The camera defaults until the camera fills them (Camera::NewKeyFrame copies its current
     // values), so a key record without one of its chunks never leaves a value unset.

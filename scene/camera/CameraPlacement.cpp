@@ -57,5 +57,5 @@ OSIErr Camera::PrepareRender(float t, const OSIMatrix&, Camera*) {
 }
 
 void Camera::EndRender(float t) {
-    SetTime(t, kKeyPartsAll);
+    (void)SetTime(t, kKeyPartsAll); // back to the time shown; a failure keeps the render's state
 }

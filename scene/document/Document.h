@@ -20,26 +20,26 @@ constexpr uint32_t kNewSceneParallelLight = 0x2;
 constexpr uint32_t kNewSceneMesh = 0x4;
 constexpr uint32_t kNewSceneDefault = 0x6;
 
-OSIErr WriteDocumentHeader(OSIFile* f);
+[[nodiscard]] OSIErr WriteDocumentHeader(OSIFile* f);
 // 1 as soon as a word differs from HEAD, 8, CMF , 200.
-OSIErr ReadDocumentHeader(OSIFile* f);
+[[nodiscard]] OSIErr ReadDocumentHeader(OSIFile* f);
 
-OSIErr ResetProject(const OSIFileSpec& path);
-OSIErr CreateDefaultScene();
-OSIErr NewDocument();
-OSIErr OpenDocumentDialog();
+[[nodiscard]] OSIErr ResetProject(const OSIFileSpec& path);
+[[nodiscard]] OSIErr CreateDefaultScene();
+[[nodiscard]] OSIErr NewDocument();
+[[nodiscard]] OSIErr OpenDocumentDialog();
 // Reads the document into a fresh scene; on any failure no scene is left.
-OSIErr ReadDocument(const OSIFileSpec& file);
+[[nodiscard]] OSIErr ReadDocument(const OSIFileSpec& file);
 // Writes the open document back to its file when it has changed, through a temporary file:
 // a failed write leaves the old file as it was and the document changed.
-OSIErr SaveDocument();
-OSIErr SaveDocumentAs();
-OSIErr CloseDocument();
+[[nodiscard]] OSIErr SaveDocument();
+[[nodiscard]] OSIErr SaveDocumentAs();
+[[nodiscard]] OSIErr CloseDocument();
 
 // The scene writer of "save as" and the exports: every object prepared for the destination,
 // then the header and every root record written with the export links.
-OSIErr SaveSceneCMF2(const OSIFileSpec& file, PlugInRecord* exporter = nullptr);
+[[nodiscard]] OSIErr SaveSceneCMF2(const OSIFileSpec& file, PlugInRecord* exporter = nullptr);
 // Writes the header and every root record (mask -1) to an open stream.
-OSIErr WriteDocumentBody(OSIFile* f);
+[[nodiscard]] OSIErr WriteDocumentBody(OSIFile* f);
 // Reads root records up to `length` into the scene and evaluates them at the Project's time.
-OSIErr ReadDocumentBody(OSIFile* f, int32_t length);
+[[nodiscard]] OSIErr ReadDocumentBody(OSIFile* f, int32_t length);

@@ -1,6 +1,6 @@
 // The document commands: a fresh Project for a document, the default scene, new, open, save as
 // and close, and the services of the frame they report to.
-#include "platform/host/Host.h"
+#include "platform/app/OSIMain.h"
 #include "platform/io/OSIReplaceFile.h"
 #include "scene/camera/Camera.h"
 #include "scene/camera/CameraFixed.h"
@@ -18,7 +18,7 @@ StockMeshMaker gStockMeshMaker = nullptr;
 constexpr int32_t kDefaultStockMesh = 0;
 constexpr OSIVector3 kDefaultMeshSize{100.0f, 100.0f, 100.0f};
 
-OSIErr KeyAtZero(Object* o) {
+[[nodiscard]] OSIErr KeyAtZero(Object* o) {
     if (!o) return kOSIErrMemory;
     return o->SetKeyFrameAt(0.0f, kKeyPartsAll) ? kOSIErrMemory : kOSINoErr;
 }
@@ -31,7 +31,7 @@ struct SceneSnapshot {
     int32_t modified = 0;
     UndoRing ring{};
 
-    OSIErr Take(const OSIFileSpec& beside) {
+    [[nodiscard]] OSIErr Take(const OSIFileSpec& beside) {
         Project* p = Project::Instance();
         path = p->documentFile;
         modified = p->documentModified;
@@ -41,7 +41,7 @@ struct SceneSnapshot {
     }
 
     // Reads the scene back with the ids it had, so the undo levels still name its objects.
-    OSIErr Restore() {
+    [[nodiscard]] OSIErr Restore() {
         Object::DeleteScene();
         OSIFile& f = file.Stream();
         OSIErr err = ResetProject(path);
@@ -78,7 +78,7 @@ void DocumentReportError(OSIErr status) {
     if (gShell)
         gShell->ReportError(status);
     else
-        HostBeep();
+        OSIBeep();
 }
 
 void SetStockMeshMaker(StockMeshMaker maker) {
@@ -90,9 +90,9 @@ OSIErr ResetProject(const OSIFileSpec& path) {
     OSIErr err = p ? kOSINoErr : kOSIErrMemory;
     if (!err) {
         p->documentFile = path;
-        p->SetKeyFrameAt(0.0f, kKeyPartsAll); // the Project keeps no keys
-        err = KeyAtZero(CameraFront::Get());
+        err = p->SetKeyFrameAt(0.0f, kKeyPartsAll); // the Project keeps no keys
     }
+    if (!err) err = KeyAtZero(CameraFront::Get());
     if (!err) err = KeyAtZero(CameraRight::Get());
     if (!err) err = KeyAtZero(CameraTop::Get());
     if (!err) err = KeyAtZero(CameraIso::Get());
@@ -154,9 +154,11 @@ OSIErr SaveDocumentAs() {
     // document, its undo history included, as it was.
     SceneSnapshot snapshot;
     if (OSIErr err = snapshot.Take(chosen)) return err;
-    CloseDocument();
+    if (OSIErr err = CloseDocument()) return err;
     if (OSIErr err = ReadDocument(chosen)) {
-        snapshot.Restore();
+        // The read's failure is the one reported; a snapshot that does not read back either
+        // leaves an empty scene, as a failed open does.
+        (void)snapshot.Restore();
         return err;
     }
     return kOSINoErr;

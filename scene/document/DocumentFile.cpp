@@ -87,7 +87,7 @@ OSIErr ReadDocument(const OSIFileSpec& file) {
     err = ReadDocumentHeader(&f);
     if (!err) err = ReadDocumentBody(&f, f.Length());
     if (err) {
-        f.Close();
+        (void)f.Close(); // read only: the read's failure is the one reported
         Object::DeleteScene();
         return err;
     }
@@ -103,7 +103,7 @@ OSIErr SaveDocument() {
     Object::SortScene();
     OSIReplaceFile out;
     if (OSIErr err = out.Begin(p->documentFile)) return err;
-    out.Stream().SetFileKind(kDocumentFileKind);
+    if (OSIErr err = out.Stream().SetFileKind(kDocumentFileKind)) return err;
     if (OSIErr err = WriteDocumentBody(&out.Stream())) {
         out.Abandon();
         DocumentReportError(err);
@@ -128,7 +128,7 @@ OSIErr SaveSceneCMF2(const OSIFileSpec& file, PlugInRecord* exporter) {
     }
     OSIReplaceFile out;
     if (OSIErr err = out.Begin(file)) return err;
-    out.Stream().SetFileKind(kDocumentFileKind);
+    if (OSIErr err = out.Stream().SetFileKind(kDocumentFileKind)) return err;
     Object::BeginExportWrite();
     const OSIErr err = WriteDocumentBody(&out.Stream());
     Object::EndExportWrite();

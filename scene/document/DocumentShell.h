@@ -15,9 +15,9 @@ class DocumentShell {
 public:
     virtual ~DocumentShell() = default;
     // The save dialog over the document save types (non-zero status when cancelled).
-    virtual OSIErr AskSaveDocument(OSIFileSpec* chosen) = 0;
+    [[nodiscard]] virtual OSIErr AskSaveDocument(OSIFileSpec* chosen) = 0;
     // The open dialog over the document open types.
-    virtual OSIErr AskOpenDocument(OSIFileSpec* chosen) = 0;
+    [[nodiscard]] virtual OSIErr AskOpenDocument(OSIFileSpec* chosen) = 0;
     // A document was created or read: the document's bar labels, the workspace the
     // preferences choose made current and its bar item selected.
     virtual void DocumentOpened() = 0;

@@ -42,7 +42,7 @@ Project::Project() {
     flags = kProjectFlags;
     name.GetIndString(kSceneNamesList, kProjectNameIndex);
     sInstance = this;
-    UndoReset();
+    (void)UndoReset(); // resetting cannot fail
     AddToScene();
     if (gUiState) gUiState->ResetForNewProject();
 }
@@ -54,8 +54,9 @@ Project::~Project() {
 
 void Project::SetTime(float t) {
     currentTime = t;
+    // An object that cannot be evaluated at the new time shows its last state.
     for (Object* o = RootList(); o; o = o->GetNextSibling())
-        o->SetTime(currentTime, 0xFFFFFFFF);
+        (void)o->SetTime(currentTime, 0xFFFFFFFF);
 }
 
 void SetDocumentModified() {

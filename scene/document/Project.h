@@ -36,16 +36,18 @@ public:
     float GetTime() const { return currentTime; }
 
     MeshVertex* TransformToView(const OSIMatrix&) override { return nullptr; }
-    OSIErr PrepareRender(float, const OSIMatrix&, Camera*) override { return kOSINoErr; }
+    [[nodiscard]] OSIErr PrepareRender(float, const OSIMatrix&, Camera*) override {
+        return kOSINoErr;
+    }
     void EndRender(float) override {}
-    OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
-    OSIErr Read(OSIFile* f, int32_t bodySize) override;
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t bodySize) override;
     using Object::SetTime;
 
-    OSIErr WriteSettingsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr ReadSettingsChunk(OSIFile* f, int32_t size);
-    OSIErr WriteWorkspaceChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr ReadWorkspaceChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr WriteSettingsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr ReadSettingsChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr WriteWorkspaceChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr ReadWorkspaceChunk(OSIFile* f, int32_t size);
 
     int32_t documentModified = 0;
     OSIFileSpec documentFile;

@@ -80,8 +80,9 @@ OSIErr Project::Read(OSIFile* f, int32_t bodySize) {
         }
     });
     if (err) return err;
+    // An object that cannot be evaluated at the read time shows its last state.
     for (Object* o = RootList(); o; o = o->GetNextSibling())
-        o->SetTime(currentTime, 0xFFFFFFFF);
+        (void)o->SetTime(currentTime, 0xFFFFFFFF);
     return kOSINoErr;
 }
 

@@ -18,7 +18,7 @@ public:
     // Every contributor's sub-record in document order: tools, palettes, model-window records,
     // camera-window records. With a running size each adds its sub-record size (header
     // included) and nothing is written; otherwise each writes its sub-record.
-    virtual OSIErr WriteState(OSIFile* f, int32_t* runningSize) = 0;
+    [[nodiscard]] virtual OSIErr WriteState(OSIFile* f, int32_t* runningSize) = 0;
     // Reads the state of the tool with the id (`remaining` bytes after the id); false, with
     // nothing read, when no tool has that id.
     virtual bool ReadToolState(OSIType id, OSIFile* f, int32_t remaining, OSIErr* err) = 0;

@@ -35,37 +35,38 @@ UndoRing UndoGetRing();
 // Puts back a ring taken by UndoGetRing (a document put back after a failed "save as").
 void UndoRestoreRing(const UndoRing& ring);
 
-OSIErr UndoReset();
-OSIErr UndoSelectLevel(int32_t level);
-OSIErr UndoBegin();
+[[nodiscard]] OSIErr UndoReset();
+[[nodiscard]] OSIErr UndoSelectLevel(int32_t level);
+[[nodiscard]] OSIErr UndoBegin();
 // `valueOrMask` selects the chunks of CHG and CHGK and is the value of WSNT; `key` is used by
 // NEWK, DELK and CHGK. An unknown event is refused with a beep. A failing write is reported,
 // returned, and marks the step as failed.
-OSIErr UndoRecord(OSIType direction, Object* object, OSIType event, ObjectKF* key,
-                  uint32_t valueOrMask);
+[[nodiscard]] OSIErr UndoRecord(OSIType direction, Object* object, OSIType event, ObjectKF* key,
+                                uint32_t valueOrMask);
 // Ends the step; a step that could not be written whole does not move the ring.
-OSIErr UndoEnd();
-OSIErr UndoSuspend();
-OSIErr UndoResume();
-OSIErr UndoCancel();
-OSIErr Undo();
-OSIErr Redo();
+[[nodiscard]] OSIErr UndoEnd();
+[[nodiscard]] OSIErr UndoSuspend();
+[[nodiscard]] OSIErr UndoResume();
+[[nodiscard]] OSIErr UndoCancel();
+[[nodiscard]] OSIErr Undo();
+[[nodiscard]] OSIErr Redo();
 // Replays one direction of the selected, open level; the level is checked whole first, so a
 // refused or damaged level changes nothing.
-OSIErr UndoReplay(OSIType direction, bool* done);
+[[nodiscard]] OSIErr UndoReplay(OSIType direction, bool* done);
 // 0 when the previous step holds this object's CHGK records of both directions (read into
 // the two keys), else 1.
-OSIErr UndoReplayKeyFrameChanges(Object* object, ObjectKF* redoKey, ObjectKF* undoKey);
-OSIErr UndoShutdown();
+[[nodiscard]] OSIErr UndoReplayKeyFrameChanges(Object* object, ObjectKF* redoKey,
+                                               ObjectKF* undoKey);
+[[nodiscard]] OSIErr UndoShutdown();
 
 // Keyframe store operations, each one whole step.
-OSIErr StoreVertexPositionsInKeyFrame(Object* object);
-OSIErr StoreVertexColoursInKeyFrame(Object* object);
-OSIErr StoreVertexAttributesInKeyFrame(Object* object);
-OSIErr StoreObjectInKeyFrame(Object* object);
-OSIErr StoreSelectionTransformsInKeyFrames();
-OSIErr RecordFlagsChange(Object* object, uint32_t oldFlags, uint32_t newFlags);
-OSIErr RecordVertexColourChange(Object* object);
+[[nodiscard]] OSIErr StoreVertexPositionsInKeyFrame(Object* object);
+[[nodiscard]] OSIErr StoreVertexColoursInKeyFrame(Object* object);
+[[nodiscard]] OSIErr StoreVertexAttributesInKeyFrame(Object* object);
+[[nodiscard]] OSIErr StoreObjectInKeyFrame(Object* object);
+[[nodiscard]] OSIErr StoreSelectionTransformsInKeyFrames();
+[[nodiscard]] OSIErr RecordFlagsChange(Object* object, uint32_t oldFlags, uint32_t newFlags);
+[[nodiscard]] OSIErr RecordVertexColourChange(Object* object);
 
 // ---- Services of other subsystems, registered at start-up ----
 // The current workspace's judgement of whether a step may be replayed there; without one every

@@ -1,7 +1,7 @@
 // Recording undo steps: the ring of level files, the records of one step, and the services the
 // journal calls in other subsystems. Each level is written beside its file and renamed into
 // place when the step ends, so a step that cannot be written whole leaves the old level.
-#include "platform/host/Host.h"
+#include "platform/app/OSIMain.h"
 #include "platform/io/OSIReplaceFile.h"
 #include "scene/document/DocumentShell.h"
 #include "scene/document/Project.h"
@@ -33,7 +33,8 @@ bool IsKnownEvent(OSIType event) {
 }
 
 // Size of the body of a record (the bytes after its size word).
-OSIErr BodySize(Object* object, OSIType event, ObjectKF* key, uint32_t mask, int32_t* n) {
+[[nodiscard]] OSIErr BodySize(Object* object, OSIType event, ObjectKF* key, uint32_t mask,
+                              int32_t* n) {
     int32_t part = 0;
     switch (event) {
     case kUndoNew:
@@ -135,7 +136,7 @@ OSIErr UndoReset() {
 }
 
 OSIErr UndoSelectLevel(int32_t level) {
-    if (gState.reader.IsOpen()) gState.reader.Close();
+    if (gState.reader.IsOpen()) (void)gState.reader.Close(); // a reader has nothing to lose
     return gState.level.SetToUserResource(kUndoDirection, level);
 }
 
@@ -151,7 +152,7 @@ OSIErr UndoRecord(OSIType direction, Object* object, OSIType event, ObjectKF* ke
                   uint32_t valueOrMask) {
     if (!IsKnownEvent(event) || (direction != kUndoDirection && direction != kRedoDirection) ||
         (NeedsObject(event) && !object) || (NeedsKey(event) && !key)) {
-        HostBeep();
+        OSIBeep();
         return kOSIErrOpen;
     }
     OSIFile& f = gState.writer.Stream();

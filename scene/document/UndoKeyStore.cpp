@@ -1,6 +1,6 @@
 // Steps that store an object's present state into its keys, the flag and vertex-colour
 // changes recorded as steps, and the reading of the previous step's keyframe changes.
-#include "platform/host/Host.h"
+#include "platform/app/OSIMain.h"
 #include "scene/document/Project.h"
 #include "scene/document/Undo.h"
 #include "scene/document/UndoState.h"
@@ -15,6 +15,12 @@ constexpr uint32_t kKeyMaskUV = 0x80;
 constexpr uint32_t kKeyMaskObject = 0x400;
 constexpr uint32_t kMaskVertexWeights = 0x100;
 
+// One record of a step. A failed record is kept by the step and reported by UndoEnd, so the
+// edit itself goes on.
+void Record(OSIType direction, Object* object, OSIType event, ObjectKF* key, uint32_t mask) {
+    (void)UndoRecord(direction, object, event, key, mask);
+}
+
 float CurrentTime() {
     const Project* p = Project::Instance();
     return p ? p->currentTime : 0.0f;
@@ -24,15 +30,15 @@ float CurrentTime() {
 template <class Copy> OSIErr StoreVertices(Object* object, uint32_t mask, Copy copy) {
     ObjectKF* key = object->FindKeyFrameAt(CurrentTime());
     if (!key) {
-        HostBeep();
+        OSIBeep();
         return kOSINoErr;
     }
     if (OSIErr err = UndoBegin()) return err;
-    UndoRecord(kUndoDirection, object, kUndoChangeKey, key, mask);
+    Record(kUndoDirection, object, kUndoChangeKey, key, mask);
     MeshKeyVertex* r = gState.keyVertices ? gState.keyVertices(key) : nullptr;
     for (MeshVertex* v = object->vertices; v && r; v = v->next, r = r->next)
         copy(v, r);
-    UndoRecord(kRedoDirection, object, kUndoChangeKey, key, mask);
+    Record(kRedoDirection, object, kUndoChangeKey, key, mask);
     return UndoEnd();
 }
 
@@ -68,10 +74,11 @@ OSIErr StoreVertexAttributesInKeyFrame(Object* object) {
 OSIErr StoreObjectInKeyFrame(Object* object) {
     if (OSIErr err = UndoBegin()) return err;
     for (ObjectKF* k = object->KeyFrames(); k; k = k->next)
-        UndoRecord(kUndoDirection, object, kUndoChangeKey, k, kKeyMaskObject);
-    object->SetKeyFrameAt(CurrentTime(), kKeyPartsAll);
+        Record(kUndoDirection, object, kUndoChangeKey, k, kKeyMaskObject);
+    // A key that cannot be stored keeps what it had, and the step records that.
+    (void)object->SetKeyFrameAt(CurrentTime(), kKeyPartsAll);
     for (ObjectKF* k = object->KeyFrames(); k; k = k->next)
-        UndoRecord(kRedoDirection, object, kUndoChangeKey, k, kKeyMaskObject);
+        Record(kRedoDirection, object, kUndoChangeKey, k, kKeyMaskObject);
     return UndoEnd();
 }
 
@@ -82,9 +89,9 @@ OSIErr StoreSelectionTransformsInKeyFrames() {
     for (Object* o = Object::SelectionList(); o; o = o->GetNextSelected()) {
         ObjectKF* key = o->FindKeyFrameAt(now);
         if (!key) continue;
-        UndoRecord(kUndoDirection, o, kUndoChangeKey, key, kKeyMaskPlacement);
-        o->SetKeyFrameAt(now, kKeyPartsAll);
-        UndoRecord(kRedoDirection, o, kUndoChangeKey, key, kKeyMaskPlacement);
+        Record(kUndoDirection, o, kUndoChangeKey, key, kKeyMaskPlacement);
+        (void)o->SetKeyFrameAt(now, kKeyPartsAll); // a failed key keeps what it had
+        Record(kRedoDirection, o, kUndoChangeKey, key, kKeyMaskPlacement);
     }
     return UndoEnd();
 }
@@ -92,18 +99,18 @@ OSIErr StoreSelectionTransformsInKeyFrames() {
 OSIErr RecordFlagsChange(Object* object, uint32_t oldFlags, uint32_t newFlags) {
     if (OSIErr err = UndoBegin()) return err;
     object->flags = oldFlags;
-    UndoRecord(kUndoDirection, object, kUndoChange, nullptr, kChunkFlags);
+    Record(kUndoDirection, object, kUndoChange, nullptr, kChunkFlags);
     object->flags = newFlags;
-    UndoRecord(kRedoDirection, object, kUndoChange, nullptr, kChunkFlags);
+    Record(kRedoDirection, object, kUndoChange, nullptr, kChunkFlags);
     return UndoEnd();
 }
 
 OSIErr RecordVertexColourChange(Object* object) {
     if (OSIErr err = UndoBegin()) return err;
     SwapColours(object); // the colours before the edit
-    UndoRecord(kUndoDirection, object, kUndoChange, nullptr, kMaskVertexWeights);
+    Record(kUndoDirection, object, kUndoChange, nullptr, kMaskVertexWeights);
     SwapColours(object);
-    UndoRecord(kRedoDirection, object, kUndoChange, nullptr, kMaskVertexWeights);
+    Record(kRedoDirection, object, kUndoChange, nullptr, kMaskVertexWeights);
     return UndoEnd();
 }
 
@@ -135,6 +142,6 @@ OSIErr UndoReplayKeyFrameChanges(Object* object, ObjectKF* redoKey, ObjectKF* un
         (direction == kRedoDirection ? gotRedo : gotUndo) = true;
         if (f.Position() > end || f.Seek(0, end)) break;
     }
-    f.Close();
+    (void)f.Close(); // a reader has nothing to lose
     return result;
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/host/Host.h"
+#include "platform/app/OSIMain.h"
 #include "scene/document/Project.h"
 #include "scene/document/Undo.h"
 #include "scene/document/UndoState.h"
@@ -68,11 +68,11 @@ struct StepModel {
 // Walks a chunk list of `size` bytes without reading into any object: every chunk must lie
 // inside its list; child chunks hold whole records, keyframe chunks chunk lists. The ids of the
 // objects and keys met are collected (the objects' in `ids`, keys per object in `model`).
-OSIErr WalkChunks(OSIFile* f, int32_t size, int depth, bool isRecord, StepModel* model,
-                  std::vector<int32_t>* ids);
+[[nodiscard]] OSIErr WalkChunks(OSIFile* f, int32_t size, int depth, bool isRecord,
+                                StepModel* model, std::vector<int32_t>* ids);
 
-OSIErr WalkRecord(OSIFile* f, int32_t size, int depth, StepModel* model,
-                  std::vector<int32_t>* ids) {
+[[nodiscard]] OSIErr WalkRecord(OSIFile* f, int32_t size, int depth, StepModel* model,
+                                std::vector<int32_t>* ids) {
     if (depth > kMaxWalkDepth || size < kChunkHeaderSize) return kChunkErrDamaged;
     uint32_t type = 0;
     int32_t body = 0;
@@ -82,8 +82,8 @@ OSIErr WalkRecord(OSIFile* f, int32_t size, int depth, StepModel* model,
     return WalkChunks(f, body, depth, true, model, ids);
 }
 
-OSIErr WalkChunks(OSIFile* f, int32_t size, int depth, bool isRecord, StepModel* model,
-                  std::vector<int32_t>* ids) {
+[[nodiscard]] OSIErr WalkChunks(OSIFile* f, int32_t size, int depth, bool isRecord,
+                                StepModel* model, std::vector<int32_t>* ids) {
     int32_t objectId = 0;
     bool haveId = false;
     std::vector<int32_t> keyIds;
@@ -120,7 +120,7 @@ OSIErr WalkChunks(OSIFile* f, int32_t size, int depth, bool isRecord, StepModel*
 
 // A whole object record read into a fresh object of its class, which is then dropped: the
 // step's NEW records must build their objects before anything in the scene changes.
-OSIErr TrialRead(OSIFile* f, OSIType type, int32_t body) {
+[[nodiscard]] OSIErr TrialRead(OSIFile* f, OSIType type, int32_t body) {
     if (Object::IsSingletonType(type)) return kOSINoErr; // filled in place; its walk was checked
     Object* trial = Object::Create(type);
     if (!trial) return kOSIErrMemory;
@@ -137,7 +137,7 @@ struct RecordHeader {
 };
 
 // Reads the next record header; `atEnd` at the END tag.
-OSIErr NextRecord(OSIFile* f, RecordHeader* r, bool* atEnd) {
+[[nodiscard]] OSIErr NextRecord(OSIFile* f, RecordHeader* r, bool* atEnd) {
     *atEnd = false;
     if (OSIErr err = f->ReadLong(&r->direction)) return err;
     if (r->direction == kUndoEnd) {
@@ -157,7 +157,7 @@ bool Ask(int32_t idOrValue, OSIType event) {
 }
 
 // Checks one record of the replayed direction; `refused` when the workspace says no.
-OSIErr CheckRecord(OSIFile* f, const RecordHeader& r, StepModel* m, bool* refused) {
+[[nodiscard]] OSIErr CheckRecord(OSIFile* f, const RecordHeader& r, StepModel* m, bool* refused) {
     const int32_t n = r.size;
     int32_t id = 0, second = 0;
     auto readIds = [&](int count) -> OSIErr {
@@ -250,7 +250,7 @@ OSIErr CheckRecord(OSIFile* f, const RecordHeader& r, StepModel* m, bool* refuse
     }
 }
 
-OSIErr CheckLevel(OSIFile* f, uint32_t direction, bool* refused) {
+[[nodiscard]] OSIErr CheckLevel(OSIFile* f, uint32_t direction, bool* refused) {
     StepModel model;
     for (;;) {
         RecordHeader r;
@@ -297,7 +297,7 @@ bool IsInSubtree(Object* root, Object* o) {
     return false;
 }
 
-OSIErr ApplyRecord(OSIFile* f, const RecordHeader& r) {
+[[nodiscard]] OSIErr ApplyRecord(OSIFile* f, const RecordHeader& r) {
     const float now = CurrentTime();
     int32_t id = 0;
     if (StartsWithObjectId(r.event)) {
@@ -407,7 +407,7 @@ OSIErr ApplyRecord(OSIFile* f, const RecordHeader& r) {
     case kUndoWorkspaceNote:
         return kOSINoErr; // only for the check
     default:
-        HostBeep();
+        OSIBeep();
         return kOSINoErr;
     }
 }
@@ -438,7 +438,7 @@ OSIErr UndoReplay(OSIType direction, bool* done) {
 }
 
 namespace {
-OSIErr ReplayLevel(int32_t level, OSIType direction, OSIType task, bool* done) {
+[[nodiscard]] OSIErr ReplayLevel(int32_t level, OSIType direction, OSIType task, bool* done) {
     if (OSIErr err = UndoSelectLevel(level)) return err;
     OSIFile* f = &gState.reader;
     if (OSIErr err = f->SetPath(gState.level.GetPath())) return err;

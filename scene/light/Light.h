@@ -21,11 +21,11 @@ public:
     // Registers the makers of the three light codes with the object factory.
     static void RegisterTypes();
 
-    OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
-    OSIErr Read(OSIFile* f, int32_t bodySize) override;
-    OSIErr NewKeyFrame(ObjectKF** out) override;
-    OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask) override;
-    OSIErr SetTime(float t, uint32_t mask) override;
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t bodySize) override;
+    [[nodiscard]] OSIErr NewKeyFrame(ObjectKF** out) override;
+    [[nodiscard]] OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask) override;
+    [[nodiscard]] OSIErr SetTime(float t, uint32_t mask) override;
 
     // ---- Shading: every kind answers all five ----
     // Places the light in the space the matrix maps world space into: its position, its
@@ -79,7 +79,7 @@ protected:
 
     // The render preparation of every kind: evaluates the light at the time, sets the shadow
     // switch from the render and the light's flag and places the light in the view's space.
-    OSIErr PrepareLight(float t, const OSIMatrix& view);
+    [[nodiscard]] OSIErr PrepareLight(float t, const OSIMatrix& view);
     // The shading colour of a preparation: colour x intensity, no channel below 0.
     void PrepareShadingColour();
 };

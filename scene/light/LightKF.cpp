@@ -9,13 +9,13 @@ namespace {
 constexpr int32_t kPlacementPayload = 24;
 constexpr int32_t kSettingsPayload = 5 * kChunkHeaderSize + 12 + 4 * 4;
 
-OSIErr WriteFloats(OSIFile* f, uint32_t tag, const float* v, int32_t n) {
+[[nodiscard]] OSIErr WriteFloats(OSIFile* f, uint32_t tag, const float* v, int32_t n) {
     if (OSIErr err = WriteChunkHeader(f, tag, 4 * n)) return err;
     return f->WriteLongs(v, n);
 }
 
 // Values are read at their fixed size; a smaller payload is refused.
-OSIErr ReadFloats(OSIFile* f, int32_t size, float* v, int32_t n) {
+[[nodiscard]] OSIErr ReadFloats(OSIFile* f, int32_t size, float* v, int32_t n) {
     if (size < 4 * n) return kChunkErrDamaged;
     return f->ReadLongs(v, n);
 }

@@ -21,13 +21,13 @@ public:
     // Null when it cannot be made.
     static LightKF* Create();
 
-    OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
-    OSIErr Read(OSIFile* f, int32_t size) override;
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t size) override;
 
-    OSIErr WritePlacementChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr ReadPlacementChunk(OSIFile* f, int32_t size);
-    OSIErr WriteSettingsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr ReadSettingsChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr WritePlacementChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr ReadPlacementChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr WriteSettingsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr ReadSettingsChunk(OSIFile* f, int32_t size);
 
     // The keyframe defaults: a part a key never received, by storing or reading, holds these.
     // A new key's soft-shadow radius is 10, a new light's 0.

@@ -20,7 +20,7 @@ public:
     bool Select(const OSIRay* pick) override;
     bool Deselect(const OSIRay* pick) override;
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
-    OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
+    [[nodiscard]] OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
     void EndRender(float t) override;
     void PrepareLighting(const OSIMatrix& toSpace) override;
     void AddVertexDiffuse(const MeshVertex& vertex, OSIFloatColor* accumulator) override;
@@ -52,7 +52,7 @@ public:
     bool Select(const OSIRay* pick) override;
     bool Deselect(const OSIRay* pick) override;
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
-    OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
+    [[nodiscard]] OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
     void EndRender(float t) override;
     void PrepareLighting(const OSIMatrix& toSpace) override;
     void AddVertexDiffuse(const MeshVertex& vertex, OSIFloatColor* accumulator) override;
@@ -84,7 +84,7 @@ public:
     void DrawInView(OSIContext* context, uint32_t drawFlags) override;
     int32_t PickDistance(const OSIRay& ray, float* distance) override;
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
-    OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
+    [[nodiscard]] OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
     void EndRender(float t) override;
     void PrepareLighting(const OSIMatrix& toSpace) override;
     void AddVertexDiffuse(const MeshVertex& vertex, OSIFloatColor* accumulator) override;

@@ -119,7 +119,7 @@ OSIErr LightParallel::PrepareRender(float t, const OSIMatrix& view, Camera*) {
 }
 
 void LightParallel::EndRender(float t) {
-    SetTime(t, kKeyPartsAll);
+    (void)SetTime(t, kKeyPartsAll); // back to the time shown; a failure keeps the render's state
 }
 
 // ---- Spot light ----
@@ -173,7 +173,7 @@ OSIErr LightSpot::PrepareRender(float t, const OSIMatrix& view, Camera*) {
 }
 
 void LightSpot::EndRender(float t) {
-    SetTime(t, kKeyPartsAll);
+    (void)SetTime(t, kKeyPartsAll); // back to the time shown; a failure keeps the render's state
 }
 
 // ---- Radial light ----
@@ -219,5 +219,5 @@ OSIErr LightRadial::PrepareRender(float t, const OSIMatrix& view, Camera*) {
 }
 
 void LightRadial::EndRender(float t) {
-    SetTime(t, kKeyPartsAll);
+    (void)SetTime(t, kKeyPartsAll); // back to the time shown; a failure keeps the render's state
 }

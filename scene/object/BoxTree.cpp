@@ -2,6 +2,8 @@
 // of single-child nodes.
 #include "scene/object/BoxTree.h"
 
+#include "platform/types/OSICreate.h"
+
 #include <new>
 
 BoxTree* BoxTree::Create(MeshFace* chain, int32_t mode) {
@@ -101,6 +103,11 @@ OSIErr BoxTree::Distribute(const OSIBox3& lower, const OSIDoubleBox3& lowerDoubl
         second->ComputeBounds();
     }
     return kOSINoErr;
+}
+
+OSIErr BoxTree::Flatten() {
+    flat.reset(OSICreate<const FlatBoxTree>(this));
+    return flat ? kOSINoErr : kOSIErrMemory;
 }
 
 void BoxTree::CollapseSingleChildNodes(BoxTree* root) {

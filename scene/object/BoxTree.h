@@ -4,9 +4,11 @@
 // vertices' double working positions (any other mode).
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "platform/types/OSIBox.h"
 #include "platform/types/OSITypes.h"
+#include "scene/object/BoxTreeFlat.h"
 #include "scene/object/MeshRecords.h"
 
 constexpr int32_t kBoxTreeLeafFaces = 8; // a node with fewer faces stays a leaf
@@ -27,11 +29,14 @@ public:
     // The union of the chain's face boxes; nothing for an empty chain.
     void ComputeBounds();
     // Splits below this node; 0 or 257.
-    OSIErr Split(int32_t depth);
+    [[nodiscard]] OSIErr Split(int32_t depth);
     // Faces inside the lower half box go to the first child, the rest to the second; 0 or 257.
-    OSIErr Distribute(const OSIBox3& lower, const OSIDoubleBox3& lowerDouble);
+    [[nodiscard]] OSIErr Distribute(const OSIBox3& lower, const OSIDoubleBox3& lowerDouble);
     // Replaces every node that has exactly one child by that child.
     static void CollapseSingleChildNodes(BoxTree* root);
+
+    // Lays the finished tree out for the walks (the root's `flat`); 0 or 257.
+    [[nodiscard]] OSIErr Flatten();
 
     bool IsDouble() const { return mode != 0; }
 
@@ -42,4 +47,5 @@ public:
     MeshFace* faces;           // chain of a leaf; null for an inner node
     BoxTree* first = nullptr;
     BoxTree* second = nullptr;
+    std::unique_ptr<const FlatBoxTree> flat; // the root's, once the tree is finished
 };

@@ -11,7 +11,7 @@ constexpr int32_t kChunkHeaderSize = 8;
 // it, a reader running over its chunk, nesting too deep, a singleton as a child).
 constexpr OSIErr kChunkErrDamaged = kOSIErrOpen;
 
-OSIErr WriteChunkHeader(OSIFile* f, uint32_t tag, int32_t payloadSize);
+[[nodiscard]] OSIErr WriteChunkHeader(OSIFile* f, uint32_t tag, int32_t payloadSize);
 
 // Size of a fixed-payload chunk for the size pass. Returns true when the caller must write it
 // (no out size); with an out size it stores 8 + payload and the caller returns 0.
@@ -28,7 +28,8 @@ inline bool ChunkSizeOrWrite(int32_t* outSize, int32_t payloadSize) {
 // remains of the list before anything is read, and the stream is moved to the declared end of
 // each chunk afterwards, so a reader that reads less than the payload leaves no bytes behind and
 // one that reads more is caught.
-template <class Handler> OSIErr ReadChunkList(OSIFile* f, int32_t size, Handler&& handle) {
+template <class Handler>
+[[nodiscard]] OSIErr ReadChunkList(OSIFile* f, int32_t size, Handler&& handle) {
     if (size < 0) return kChunkErrDamaged;
     int32_t remaining = size;
     while (remaining > 0) {

@@ -1,6 +1,7 @@
 // Allocation, list operations and face queries of the mesh records.
 #include "scene/object/MeshRecords.h"
 
+#include <initializer_list>
 #include <new>
 
 namespace {
@@ -187,20 +188,23 @@ MeshFace* MeshFace::NeighborAcrossEdge(int k, int* neighbourEdge) const {
     return nullptr;
 }
 
-OSIBox3 MeshFace::GetBounds() const {
+OSIBox3 TriangleBounds(const OSIVector3& p0, const OSIVector3& p1, const OSIVector3& p2) {
     OSIBox3 box;
-    const OSIVector3& p = corner[0].vertex->position;
-    box.Set(p, p);
-    for (int k = 1; k < 3; ++k) {
-        const OSIVector3& q = corner[k].vertex->position;
-        if (q.x < box.min.x) box.min.x = q.x;
-        if (q.x > box.max.x) box.max.x = q.x;
-        if (q.y < box.min.y) box.min.y = q.y;
-        if (q.y > box.max.y) box.max.y = q.y;
-        if (q.z < box.min.z) box.min.z = q.z;
-        if (q.z > box.max.z) box.max.z = q.z;
+    box.Set(p0, p0);
+    for (const OSIVector3* q : {&p1, &p2}) {
+        if (q->x < box.min.x) box.min.x = q->x;
+        if (q->x > box.max.x) box.max.x = q->x;
+        if (q->y < box.min.y) box.min.y = q->y;
+        if (q->y > box.max.y) box.max.y = q->y;
+        if (q->z < box.min.z) box.min.z = q->z;
+        if (q->z > box.max.z) box.max.z = q->z;
     }
     return box;
+}
+
+OSIBox3 MeshFace::GetBounds() const {
+    return TriangleBounds(corner[0].vertex->position, corner[1].vertex->position,
+                          corner[2].vertex->position);
 }
 
 OSIDoubleBox3 MeshFace::GetDoubleBounds() const {

@@ -56,6 +56,9 @@ constexpr uint32_t kFaceFlatCorners = 0x7;        // bit k: corner k is shaded f
 constexpr uint32_t kFaceEdgeBuilt0 = 0x20000000u; // << k: edge k has its MeshEdge
 constexpr uint32_t kFaceEdgeBuiltBits = 0xE0000000u;
 
+// The box of three points: the first point, then each bound lowered or raised on its own.
+OSIBox3 TriangleBounds(const OSIVector3& p0, const OSIVector3& p1, const OSIVector3& p2);
+
 struct MeshFace {
     MeshCorner corner[3] = {{nullptr}, {nullptr}, {nullptr}};
     OSIVector3 normal{};

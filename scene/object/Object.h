@@ -104,9 +104,9 @@ public:
     virtual void BakeWorldMatrix();
     virtual void UnbakeWorldMatrix();
     virtual Object* GetShader() { return nullptr; } // a material overrides with its Shader
-    virtual OSIErr BuildFaceTree(int32_t mode);     // 0 floats, else the double positions
+    [[nodiscard]] virtual OSIErr BuildFaceTree(int32_t mode); // 0 floats, else the double positions
     virtual void FreeFaceTree();
-    virtual OSIErr BuildEdgeList(); // the rings must be built and the old list freed
+    [[nodiscard]] virtual OSIErr BuildEdgeList(); // the rings must be built and the old list freed
     virtual void FreeEdgeList();
     virtual void DrawInView(OSIContext* context, uint32_t drawFlags);
     // 0 for a miss; otherwise the handle bits a click there selects (2 for a whole object), with
@@ -121,28 +121,29 @@ public:
     // Bracket every rendered frame. The base evaluates the object at the time, moves positions
     // and normals into view space, builds the face tree and hands the material to every face;
     // EndRender frees the tree and evaluates again. Cameras and lights place themselves instead.
-    virtual OSIErr PrepareRender(float time, const OSIMatrix& view, Camera* camera);
+    [[nodiscard]] virtual OSIErr PrepareRender(float time, const OSIMatrix& view, Camera* camera);
     virtual void EndRender(float time);
     // A material learns its owner's flag word after its own render preparation (the shadow
     // switches travel with it to the renderer); other objects ignore it.
     virtual void TakeOwnerRenderFlags(uint32_t) {}
-    virtual OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask);
-    virtual OSIErr Read(OSIFile* f, int32_t bodySize);
-    virtual OSIErr PrepareSave(const OSIFileSpec& destination, PlugInRecord* exporter);
-    virtual OSIErr NewKeyFrame(ObjectKF** out);
+    [[nodiscard]] virtual OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] virtual OSIErr Read(OSIFile* f, int32_t bodySize);
+    [[nodiscard]] virtual OSIErr PrepareSave(const OSIFileSpec& destination,
+                                             PlugInRecord* exporter);
+    [[nodiscard]] virtual OSIErr NewKeyFrame(ObjectKF** out);
     // The fewest bytes a keyframe chunk read into a new key of this object can hold: the
     // records a key is made with must be backed by the file before they are allocated.
     virtual int64_t KeyFrameMinBytes() { return 0; }
     virtual void DeleteKeyFrame(ObjectKF* key);
     virtual ObjectKF* FindKeyFrameById(int32_t keyId);
-    virtual OSIErr SetKeyFrameAt(float t, uint32_t mask);
-    virtual OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask);
-    virtual OSIErr SetTime(float t, uint32_t mask);
+    [[nodiscard]] virtual OSIErr SetKeyFrameAt(float t, uint32_t mask);
+    [[nodiscard]] virtual OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask);
+    [[nodiscard]] virtual OSIErr SetTime(float t, uint32_t mask);
     virtual ObjectKF* FindKeyFrameAt(float t);
-    virtual OSIErr DeleteKeyFrameAt(float t);
-    virtual OSIErr CopyFrom(Object* other);
-    virtual OSIErr BeginEditing() { return kOSINoErr; }
-    virtual OSIErr EndEditing() { return kOSINoErr; }
+    [[nodiscard]] virtual OSIErr DeleteKeyFrameAt(float t);
+    [[nodiscard]] virtual OSIErr CopyFrom(Object* other);
+    [[nodiscard]] virtual OSIErr BeginEditing() { return kOSINoErr; }
+    [[nodiscard]] virtual OSIErr EndEditing() { return kOSINoErr; }
     // The three display operations of the model views: the display colour of every vertex for
     // a display kind, a fade towards a colour, and the triangles sent to a context. The base
     // forwards to ComputeDisplayColours, TintVertexColours and DrawMesh.
@@ -239,21 +240,21 @@ public:
                             const ObjectKF* k3, const KeyFrameWeights& w);
 
     // ---- Records and chunks ----
-    OSIErr WriteIdChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr WriteFlagsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr WriteNameChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr WriteKeyFrameChunks(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr WriteColourChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr WriteShaderChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr WriteChildChunks(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr WriteIdChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr WriteFlagsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr WriteNameChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr WriteKeyFrameChunks(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr WriteColourChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr WriteShaderChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr WriteChildChunks(OSIFile* f, int32_t* outSize, uint32_t mask);
     // Readers get the payload size of their chunk; fixed layouts refuse a smaller payload.
-    OSIErr ReadIdChunk(OSIFile* f, int32_t size);
-    OSIErr ReadFlagsChunk(OSIFile* f, int32_t size);
-    OSIErr ReadNameChunk(OSIFile* f, int32_t size);
-    OSIErr ReadKeyFrameChunk(OSIFile* f, int32_t size);
-    OSIErr ReadColourChunk(OSIFile* f, int32_t size);
-    OSIErr ReadShaderChunk(OSIFile* f, int32_t size);
-    OSIErr ReadChildChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr ReadIdChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr ReadFlagsChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr ReadNameChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr ReadKeyFrameChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr ReadColourChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr ReadShaderChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr ReadChildChunk(OSIFile* f, int32_t size);
     // Puts back the ids stored in the file, here, in the keyframes and in every descendant.
     void AdoptLoadedIds();
 
@@ -288,12 +289,18 @@ protected:
     // The record protocol: a size pass over the chunk writers in the class's order, then, when
     // writing, the type code, the body size and the writers again, stopping at the first error.
     template <class C>
-    OSIErr WriteRecord(C* self, OSIFile* f, int32_t* outSize, uint32_t mask,
-                       std::initializer_list<OSIErr (C::*)(OSIFile*, int32_t*, uint32_t)> writers);
+    [[nodiscard]] OSIErr
+    WriteRecord(C* self, OSIFile* f, int32_t* outSize, uint32_t mask,
+                std::initializer_list<OSIErr (C::*)(OSIFile*, int32_t*, uint32_t)> writers);
+    // A placement change of a local matrix: mode 0 applies m given in world space (through the
+    // parent's frame), mode 1 replaces the matrix by m, others do nothing; the high bit of the
+    // mode is ignored.
+    void TransformLocalMatrix(OSIMatrix& local, const OSIMatrix& m, int32_t mode);
     // Dispatches one of the base chunks; `known` tells whether the tag was one of them.
-    OSIErr ReadBaseChunk(OSIFile* f, uint32_t tag, int32_t size, bool* known);
+    [[nodiscard]] OSIErr ReadBaseChunk(OSIFile* f, uint32_t tag, int32_t size, bool* known);
     // Reads a record body: the base chunks plus what `handle(tag, size, &known)` knows.
-    template <class Handler> OSIErr ReadBody(OSIFile* f, int32_t bodySize, Handler&& handle);
+    template <class Handler>
+    [[nodiscard]] OSIErr ReadBody(OSIFile* f, int32_t bodySize, Handler&& handle);
 
     OSIType type_ = "????"_4cc;
     ObjectKF* keyFrames_ = nullptr;
@@ -346,7 +353,8 @@ Object::WriteRecord(C* self, OSIFile* f, int32_t* outSize, uint32_t mask,
     return kOSINoErr;
 }
 
-template <class Handler> OSIErr Object::ReadBody(OSIFile* f, int32_t bodySize, Handler&& handle) {
+template <class Handler>
+[[nodiscard]] OSIErr Object::ReadBody(OSIFile* f, int32_t bodySize, Handler&& handle) {
     return ReadChunkList(f, bodySize, [&](uint32_t tag, int32_t size, bool* known) -> OSIErr {
         if (OSIErr err = handle(tag, size, known)) return err;
         if (*known) return kOSINoErr;

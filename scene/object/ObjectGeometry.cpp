@@ -143,6 +143,27 @@ void Object::ComputeVertexNormals() {
     }
 }
 
+void Object::TransformLocalMatrix(OSIMatrix& local, const OSIMatrix& g, int32_t mode) {
+    switch (mode & 0x7FFFFFFF) {
+    case 0: {
+        // A change in world space, expressed in the parent's space.
+        const OSIMatrix p = GetParentWorldMatrix();
+        OSIMatrix inverse = p;
+        inverse.Invert();
+        OSIMatrix m;
+        inverse.Multiply(m, g);
+        m.Multiply(m, p);
+        m.Multiply(local, local);
+        break;
+    }
+    case 1:
+        local = g;
+        break;
+    default:
+        break;
+    }
+}
+
 void Object::BakeWorldMatrix() {
     const OSIMatrix world = GetWorldMatrix();
     for (MeshVertex* v = vertices; v; v = v->next)
@@ -173,6 +194,10 @@ OSIErr Object::BuildFaceTree(int32_t mode) {
         return err;
     }
     BoxTree::CollapseSingleChildNodes(root);
+    if (OSIErr err = root->Flatten()) {
+        FreeFaceTree();
+        return err;
+    }
     return kOSINoErr;
 }
 

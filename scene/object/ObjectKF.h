@@ -22,23 +22,23 @@ public:
 
     // Writes the keyframe as one 0x1000 chunk of its object's record (header included); with an
     // out size, stores that size and writes nothing. The base has nothing to write.
-    virtual OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] virtual OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask);
     // Reads a keyframe body of `size` bytes. The base reads nothing.
-    virtual OSIErr Read(OSIFile* f, int32_t size);
+    [[nodiscard]] virtual OSIErr Read(OSIFile* f, int32_t size);
 
     // Bubble sort by ascending time; equal times keep their order. Returns the new head.
     static ObjectKF* SortByTime(ObjectKF* head);
     static void DeleteList(ObjectKF** head);
 
     // Chunk writers follow the mask rule (tag = mask bit); readers take the payload size.
-    OSIErr WriteIdChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr WriteTimeChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr WriteGlowChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr WriteSmoothingChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr ReadIdChunk(OSIFile* f, int32_t size); // sets the loaded id, not the id
-    OSIErr ReadTimeChunk(OSIFile* f, int32_t size);
-    OSIErr ReadGlowChunk(OSIFile* f, int32_t size);
-    OSIErr ReadSmoothingChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr WriteIdChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr WriteTimeChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr WriteGlowChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr WriteSmoothingChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr ReadIdChunk(OSIFile* f, int32_t size); // sets the loaded id, not the id
+    [[nodiscard]] OSIErr ReadTimeChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr ReadGlowChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr ReadSmoothingChunk(OSIFile* f, int32_t size);
 
     float time = 0.0f;
     int32_t id;
@@ -52,10 +52,11 @@ protected:
     // The keyframe record protocol: a size pass over the writers, then, when writing, the 0x1000
     // chunk header and the writers again in the same order, stopping at the first error.
     template <class K>
-    OSIErr WriteBody(K* self, OSIFile* f, int32_t* outSize, uint32_t mask,
-                     std::initializer_list<OSIErr (K::*)(OSIFile*, int32_t*, uint32_t)> writers);
+    [[nodiscard]] OSIErr
+    WriteBody(K* self, OSIFile* f, int32_t* outSize, uint32_t mask,
+              std::initializer_list<OSIErr (K::*)(OSIFile*, int32_t*, uint32_t)> writers);
     // Reads the base chunks (id, time, glow, smoothing); `known` tells whether the tag was one.
-    OSIErr ReadBaseChunk(OSIFile* f, uint32_t tag, int32_t size, bool* known);
+    [[nodiscard]] OSIErr ReadBaseChunk(OSIFile* f, uint32_t tag, int32_t size, bool* known);
 };
 
 // The keys around a time and their Catmull-Rom weights (before, current, next, after).
@@ -68,7 +69,7 @@ struct KeyFrameWeights {
     float s = 0.0f;
 };
 
-OSIErr WriteKeyFrameChunkHeader(OSIFile* f, int32_t bodySize);
+[[nodiscard]] OSIErr WriteKeyFrameChunkHeader(OSIFile* f, int32_t bodySize);
 
 template <class K>
 OSIErr

@@ -72,6 +72,6 @@ OSIErr Object::PrepareRender(float time, const OSIMatrix& view, Camera* camera) 
 
 void Object::EndRender(float time) {
     FreeFaceTree();
-    SetTime(time, 0x7FFFFFFF);
+    (void)SetTime(time, 0x7FFFFFFF); // back to the time shown; a failure keeps the render's state
     if (Object* material = GetShader()) material->EndRender(time);
 }

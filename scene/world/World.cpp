@@ -154,6 +154,6 @@ OSIErr World::PrepareRender(float t, const OSIMatrix& view, Camera* camera) {
 }
 
 void World::EndRender(float t) {
-    SetTime(t, kKeyPartsAll);
+    (void)SetTime(t, kKeyPartsAll); // back to the time shown; a failure keeps the render's state
     viewRotation.SetIdentity();
 }

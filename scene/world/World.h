@@ -40,21 +40,22 @@ public:
     // The backdrop picture's colour at (u, v); black without a picture.
     void PictureColour(float colour[3], float u, float v) const;
     // Sets the picture path and loads the picture (see WorldPictureServices::SetFromPath).
-    OSIErr SetPicturePath(const OSIString& path);
+    [[nodiscard]] OSIErr SetPicturePath(const OSIString& path);
     WorldPicture* Picture() const { return picture_; }
 
     MeshVertex* TransformToView(const OSIMatrix&) override { return nullptr; }
-    OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
+    [[nodiscard]] OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
     void EndRender(float t) override;
-    OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
-    OSIErr Read(OSIFile* f, int32_t bodySize) override;
-    OSIErr PrepareSave(const OSIFileSpec& destination, PlugInRecord* exporter) override;
-    OSIErr NewKeyFrame(ObjectKF** out) override;
-    OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask) override;
-    OSIErr SetTime(float t, uint32_t mask) override;
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t bodySize) override;
+    [[nodiscard]] OSIErr PrepareSave(const OSIFileSpec& destination,
+                                     PlugInRecord* exporter) override;
+    [[nodiscard]] OSIErr NewKeyFrame(ObjectKF** out) override;
+    [[nodiscard]] OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask) override;
+    [[nodiscard]] OSIErr SetTime(float t, uint32_t mask) override;
 
-    OSIErr WriteSettingsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr ReadSettingsChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr WriteSettingsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr ReadSettingsChunk(OSIFile* f, int32_t size);
 
     OSIMatrix viewRotation; // inverse view rotation during a render, else identity
     int32_t mode = kWorldSolid;

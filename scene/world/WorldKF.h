@@ -26,14 +26,14 @@ struct WorldSettings {
 static_assert(sizeof(WorldSettings) == 24 * sizeof(float));
 
 // Writes and reads the tagged values of a settings chunk (sub-tags in any order on reading).
-OSIErr WriteWorldSettingsChunk(OSIFile* f, const WorldSettings& s);
-OSIErr ReadWorldSettingsChunk(OSIFile* f, int32_t size, WorldSettings* s);
+[[nodiscard]] OSIErr WriteWorldSettingsChunk(OSIFile* f, const WorldSettings& s);
+[[nodiscard]] OSIErr ReadWorldSettingsChunk(OSIFile* f, int32_t size, WorldSettings* s);
 
 class WorldKF : public ObjectKF {
 public:
-    OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
-    OSIErr Read(OSIFile* f, int32_t size) override;
-    OSIErr WriteSettingsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t size) override;
+    [[nodiscard]] OSIErr WriteSettingsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
 
     WorldSettings settings;
 };

@@ -15,7 +15,8 @@ public:
     // Drops the World's reference.
     virtual void Release() = 0;
     // Loads the pixels, hands them to the exporter and frees them again.
-    virtual OSIErr ExportWithPlugIn(const OSIFileSpec& target, PlugInRecord* exporter) = 0;
+    [[nodiscard]] virtual OSIErr ExportWithPlugIn(const OSIFileSpec& target,
+                                                  PlugInRecord* exporter) = 0;
 
 protected:
     ~WorldPicture() = default;
@@ -28,7 +29,7 @@ public:
     // empty path releases the slot; a name with no file there clears the path and releases
     // the slot (status 0); otherwise the slot holds the shared picture (one reference), or 257
     // when it cannot be loaded.
-    virtual OSIErr SetFromPath(WorldPicture** slot, OSIString* path) = 0;
+    [[nodiscard]] virtual OSIErr SetFromPath(WorldPicture** slot, OSIString* path) = 0;
     // Replaces the path's extension by the exporter's default one.
     virtual void SetExtensionFromPlugIn(OSIFileSpec* path, PlugInRecord* exporter) = 0;
 };

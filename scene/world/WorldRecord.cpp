@@ -46,7 +46,7 @@ std::string FreeTargetPath(const std::string& target, const std::string* source,
         const std::string path = n ? stem + "-" + std::to_string(n) + ext : target;
         if (path.size() > size_t(OSIString::kMax)) return {};
         OSIFile probe;
-        probe.SetPath(path);
+        if (probe.SetPath(path)) return {};
         if (!probe.Exists()) return path;
         if (source && SameContent(*source, path)) {
             *same = true;

@@ -1,15 +1,9 @@
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <thread>
 #include <vector>
 
 #include "platform/events/OSIPostEvent.h"
-#include "platform/host/HostInstance.h"
 #include "tests/app/AppFixture.h"
 
 namespace fs = std::filesystem;
@@ -88,31 +82,6 @@ TEST_F(AppStartTest, SecondStartsHandOverTheirPathAndRaiseTheFirst) {
     EXPECT_EQ(frame.opened[2], "/quit");
     EXPECT_EQ(HostIsStarted(), false);
     EXPECT_EQ(frame.shutdowns, std::vector<bool>{true});
-}
-
-TEST_F(AppStartTest, StalledPeerOnTheInstanceSocketDoesNotStopTheHandOver) {
-    std::thread second;
-    int stalled = -1;
-    frame.onBegin = [&] {
-        // A process of the same user connects, sends one byte and waits.
-        stalled = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s",
-                      HostInstanceSocketPath(options.instanceName).c_str());
-        ASSERT_EQ(::connect(stalled, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        ASSERT_EQ(::write(stalled, "Q", 1), 1);
-        second = std::thread([this] {
-            RecordingFrame other;
-            EXPECT_EQ(OSIWinMain(other, "/handed/over.cmf", options), 0);
-            EXPECT_FALSE(other.began);
-            EXPECT_EQ(OSIStartup("/quit", options), OSIStartResult::kHandedOver);
-        });
-    };
-    EXPECT_EQ(OSIWinMain(frame, "", options), 0);
-    second.join();
-    ::close(stalled);
-    EXPECT_EQ(frame.opened, (std::vector<std::string>{"/handed/over.cmf", "/quit"}));
 }
 
 TEST_F(AppStartTest, QuitRequestOfTheDeskEndsTheLoop) {

@@ -8,17 +8,17 @@ int FindItem(AppDeskWindow* desk, const char* label) {
         if (desk->Item(i).label.Std() == label) return i;
     return -1;
 }
-}  // namespace
+} // namespace
 
 TEST_F(AppDeskTest, BarLayoutFollowsTheModeLists) {
-    EXPECT_EQ(desk->ItemCount(), 2);  // no document: main menu and help
+    EXPECT_EQ(desk->ItemCount(), 2); // no document: main menu and help
     desk->SetBarMode(1);
-    ASSERT_EQ(desk->ItemCount(), 17);  // 14 on top, 3 below the separator
+    ASSERT_EQ(desk->ItemCount(), 17); // 14 on top, 3 below the separator
     const DeskBarItem& first = desk->Item(0);
-    EXPECT_EQ(first.rect.left, 2);  // x = 8, minus 6
+    EXPECT_EQ(first.rect.left, 2); // x = 8, minus 6
     EXPECT_EQ(first.rect.top, 0);
     EXPECT_EQ(first.rect.bottom, 22);
-    EXPECT_EQ(desk->Item(1).rect.left, first.rect.right + 0);  // next x = x + w + 12
+    EXPECT_EQ(desk->Item(1).rect.left, first.rect.right + 0); // next x = x + w + 12
     const DeskBarItem& layout = desk->Item(14);
     EXPECT_EQ(layout.label.Std(), "Layout");
     EXPECT_EQ(layout.rect.top, 768 - 22);
@@ -33,13 +33,13 @@ TEST_F(AppDeskTest, BarLayoutFollowsTheModeLists) {
 
 TEST_F(AppDeskTest, SelectionAndHoverFade) {
     desk->SetBarMode(1);
-    HostInputMouseMove(500, 400);  // away from the bar
+    HostInputMouseMove(500, 400); // away from the bar
     float now = OSIGetSeconds() + 10;
     desk->SetSelectedItem(12);
     desk->FadeStep(now += 1);
     EXPECT_EQ(desk->Item(12).level, 255);
     desk->SetSelectedItem(3);
-    desk->FadeStep(now += 1);  // neither was hovered lately: both jump to their rest level
+    desk->FadeStep(now += 1); // neither was hovered lately: both jump to their rest level
     EXPECT_EQ(desk->Item(12).level, 128);
     EXPECT_EQ(desk->Item(3).level, 255);
 
@@ -51,10 +51,28 @@ TEST_F(AppDeskTest, SelectionAndHoverFade) {
     EXPECT_EQ(desk->Item(tools).level, 255);
     const float left = now;
     HostInputMouseMove(500, 400);
-    desk->FadeStep(now = left + 0.25f);  // halfway back: 255 - 127 x 0.5 x ... = 191
+    desk->FadeStep(now = left + 0.25f); // halfway back: 255 - 127 x 0.5 x ... = 191
     EXPECT_EQ(desk->Item(tools).level, 191);
     desk->FadeStep(now = left + 0.6f);
     EXPECT_EQ(desk->Item(tools).level, 128);
+}
+
+TEST_F(AppDeskTest, FadeStepsAreDueOnlyWhileALabelIsLitOrFading) {
+    desk->SetBarMode(1);
+    HostInputMouseMove(500, 400);
+    float now = OSIGetSeconds() + 100;
+    desk->FadeStep(now); // the clock step is taken: the next is due in 0.25 s
+    EXPECT_NEAR(desk->FadeStep(now + 0.1f), 0.15f, 1e-3f);
+    const int tools = FindItem(desk, "Mask");
+    ASSERT_GE(tools, 0);
+    const OSIRect r = desk->Item(tools).rect;
+    HostInputMouseMove(r.left + 2, r.top + 2);
+    EXPECT_LE(desk->FadeStep(now += 0.2f), 0.03f + 1e-4f); // lit under the mouse
+    HostInputMouseMove(500, 400);
+    EXPECT_LE(desk->FadeStep(now += 0.1f), 0.03f + 1e-4f); // fading back
+    desk->FadeStep(now += 0.6f);
+    EXPECT_EQ(desk->Item(tools).level, desk->Item(tools).restLevel);
+    EXPECT_GT(desk->FadeStep(now += 0.05f), 0.1f); // at rest: only the clock's step
 }
 
 TEST_F(AppDeskTest, MinimiseButtonPostsOnlyWhenReleasedInside) {
@@ -70,7 +88,7 @@ TEST_F(AppDeskTest, MinimiseButtonPostsOnlyWhenReleasedInside) {
     e.what = kOSIMouseUp;
     const int queued = OSIPostQueuedCount();
     desk->MouseEvent(e);
-    EXPECT_EQ(OSIPostQueuedCount(), queued);  // released outside: nothing posted
+    EXPECT_EQ(OSIPostQueuedCount(), queued); // released outside: nothing posted
 
     e.where.Set(button.left + 4, button.top + 4);
     e.what = kOSIMouseDown;
@@ -78,9 +96,9 @@ TEST_F(AppDeskTest, MinimiseButtonPostsOnlyWhenReleasedInside) {
     e.where.Set(10, 300);
     e.what = kOSIMouseDragged;
     desk->MouseEvent(e);
-    e.where.Set(button.left + 5, button.top + 5);  // back in before the release
+    e.where.Set(button.left + 5, button.top + 5); // back in before the release
     desk->MouseEvent(e);
     e.what = kOSIMouseUp;
     desk->MouseEvent(e);
-    EXPECT_EQ(OSIPostQueuedCount(), queued + 1);  // the minimise request
+    EXPECT_EQ(OSIPostQueuedCount(), queued + 1); // the minimise request
 }

@@ -49,7 +49,7 @@ TEST_F(AppDeskTest, StatusZeroAndRepeatsDoNotRepaint) {
 
 TEST_F(AppDeskTest, ReportWithoutTheListOnlyBeeps) {
     desk->SetMessage("kept");
-    FreeErrorStrings();
+    EXPECT_EQ(FreeErrorStrings(), 0);
     const int beeps = HostBeepCount();
     ReportError(257);
     EXPECT_EQ(HostBeepCount(), beeps + 1);

@@ -291,6 +291,126 @@ TEST_F(BoxTreeTest, RayPicksAndBoxQueriesAgreeWithBruteForce) {
     }
 }
 
+// The faces in the order a depth-first walk of the node tree reaches them (first child before
+// second, chain order).
+void WalkOrder(const BoxTree* n, std::vector<MeshFace*>* out) {
+    if (!n) return;
+    for (MeshFace* f = n->faces; f; f = f->chain)
+        out->push_back(f);
+    WalkOrder(n->first, out);
+    WalkOrder(n->second, out);
+}
+
+// Ties of t included, the pick is the nearest hit that comes first in walk order; found here by
+// testing every face in that order.
+RayPick FirstNearestInWalkOrder(const std::vector<MeshFace*>& order, const OSIRay& ray) {
+    RayPick best;
+    for (MeshFace* f : order) {
+        float t = 0.0f;
+        if (RayHitsTriangle(ray, f->corner[0].vertex->position, f->corner[1].vertex->position,
+                            f->corner[2].vertex->position, &t) &&
+            (!best.face || t < best.t)) {
+            best.face = f;
+            best.t = t;
+        }
+    }
+    return best;
+}
+
+// A grid of unit squares in z = 0, two triangles each: rays along the axes through its vertices
+// and edges hit several faces at the same t and have zero direction components.
+Mesh* GridMesh(int side) {
+    std::vector<OSIVector3> points;
+    std::vector<Tri> tris;
+    for (int y = 0; y <= side; ++y) {
+        for (int x = 0; x <= side; ++x)
+            points.push_back({float(x), float(y), 0.0f});
+    }
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int a = y * (side + 1) + x, b = a + 1, c = a + side + 1, d = c + 1;
+            tris.push_back({a, b, d});
+            tris.push_back({a, d, c});
+        }
+    }
+    return MakeMesh(points, tris);
+}
+
+TEST_F(BoxTreeTest, PicksAreTheFirstNearestFaceInWalkOrderWithOrWithoutTheFlatLayout) {
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> u(-12, 12);
+    std::uniform_int_distribution<int> cell(0, 20);
+    std::vector<Mesh*> meshes = {RandomMesh(rng, 2000, 10, 1), GridMesh(20), FanMesh(40)};
+    for (Mesh* m : meshes) {
+        ASSERT_EQ(m->BuildFaceTree(0), 0);
+        ASSERT_NE(m->FaceTree()->flat, nullptr);
+        std::vector<MeshFace*> order;
+        WalkOrder(m->FaceTree(), &order);
+        std::vector<OSIRay> rays;
+        for (int i = 0; i < 150; ++i) {
+            OSIRay ray{{u(rng), u(rng), u(rng)}, {}};
+            const OSIVector3 target{u(rng) * 0.5f, u(rng) * 0.5f, u(rng) * 0.5f};
+            target.Subtract(ray.direction, ray.origin);
+            rays.push_back(ray);
+            // Straight down onto grid vertices, edge middles and cell middles; along x in the
+            // grid's plane; and from below.
+            const float x = float(cell(rng)) * 0.5f, y = float(cell(rng)) * 0.5f;
+            rays.push_back({{x, y, 5.0f}, {0.0f, 0.0f, -1.0f}});
+            // Obliquely onto a grid vertex or the fan's pole, where faces of several leaves
+            // meet at one t.
+            const OSIVector3 from{u(rng), u(rng), 6.0f};
+            OSIRay oblique{from, {}};
+            const OSIVector3 corner{std::floor(x), std::floor(y), 0.0f};
+            corner.Subtract(oblique.direction, from);
+            rays.push_back(oblique);
+            OSIVector3{0, 0, 0}.Subtract(oblique.direction, from);
+            rays.push_back(oblique);
+            rays.push_back({{x, y, -5.0f}, {0.0f, -0.0f, 2.0f}});
+            rays.push_back({{-3.0f, y, 0.0f}, {1.0f, 0.0f, 0.0f}});
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            int hits = 0;
+            for (size_t i = 0; i < rays.size(); ++i) {
+                const RayPick tree = BoxTreePickRay(m->FaceTree(), rays[i]);
+                const RayPick expected = FirstNearestInWalkOrder(order, rays[i]);
+                ASSERT_EQ(tree.face, expected.face) << "ray " << i << ", pass " << pass;
+                if (expected.face) {
+                    ++hits;
+                    EXPECT_EQ(tree.t, expected.t) << i;
+                }
+            }
+            EXPECT_GT(hits, 30);
+            m->FaceTree()->flat.reset(); // the second pass lays the tree out per call
+        }
+    }
+}
+
+TEST_F(BoxTreeTest, BoxQueriesListFacesInWalkOrderInBothModes) {
+    std::mt19937 rng(19);
+    std::uniform_real_distribution<float> u(-10, 10);
+    Mesh* m = RandomMesh(rng, 1500, 10, 1);
+    VertexListToDouble(m->vertices);
+    for (int32_t mode : {0, 1}) {
+        ASSERT_EQ(m->BuildFaceTree(mode), 0);
+        std::vector<MeshFace*> order;
+        WalkOrder(m->FaceTree(), &order);
+        for (int i = 0; i < 40; ++i) {
+            const double x = u(rng), y = u(rng), z = u(rng), r = std::fabs(u(rng)) * 0.4;
+            const OSIDoubleBox3 q{{x - r, y - r, z - r}, {x + r, y + r, z + r}};
+            std::vector<MeshFace*> found, expected;
+            BoxTreeFacesInBox(m->FaceTree(), q, &found);
+            for (MeshFace* f : order) {
+                const OSIBox3 b = f->GetBounds();
+                const OSIDoubleBox3 d =
+                    mode ? f->GetDoubleBounds()
+                         : OSIDoubleBox3{{b.min.x, b.min.y, b.min.z}, {b.max.x, b.max.y, b.max.z}};
+                if (d.Overlaps(q)) expected.push_back(f);
+            }
+            EXPECT_EQ(found, expected) << "mode " << mode << ", query " << i;
+        }
+    }
+}
+
 TEST_F(BoxTreeTest, TreesBuildAndWalkOnSeveralThreadsAtOnce) {
     std::vector<Mesh*> meshes;
     for (int i = 0; i < 4; ++i) {

@@ -38,8 +38,8 @@ protected:
         ASSERT_EQ(NewDocument(), 0);
     }
     void TearDown() override {
-        UndoCancel();
-        CloseDocument();
+        EXPECT_EQ(UndoCancel(), 0);
+        EXPECT_EQ(CloseDocument(), 0);
         SetDocumentShell(nullptr);
         OSISetProgramFolder(savedProgram_);
         OSISetUserResourceFolder("");

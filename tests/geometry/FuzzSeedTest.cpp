@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "geometry/tin/Tin.h"
 #include "tests/geometry/GeometryTestSupport.h"
 
 namespace geomtest {
@@ -50,6 +51,17 @@ TEST_F(FuzzSeedTest, SeedsAreTodaysRecordsAndReadBack) {
         child->SetKeyFrameAt(0.0f, 0x7FFFFFFF);
         child->KeyFrames()->id = 7;
         seeds.push_back({"tetra-with-child", Record(tetra)});
+    }
+    {
+        Tin::RegisterType();
+        Tin* tin = Tin::Create();
+        tin->SetId(8);
+        tin->SetKeyFrameAt(0.0f, 0x7FFFFFFF);
+        tin->KeyFrames()->id = 9;
+        tin->cage->vertices->position = {0, 150, 0};
+        tin->SetKeyFrameAt(1.0f, 0x7FFFFFFF);
+        tin->KeyFrames()->id = 10;
+        seeds.push_back({"tin-octahedron-two-keys", Record(tin)});
     }
     const std::string dir = SourceDir() + "/fuzz/corpus/mesh";
     const char* update = std::getenv("QV_UPDATE_FUZZ_SEEDS");

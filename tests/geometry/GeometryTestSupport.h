@@ -128,14 +128,14 @@ protected:
         EXPECT_EQ(f.SetPath(dir.File(name)), 0);
         EXPECT_EQ(f.Open(1), 0);
         EXPECT_EQ(write(&f), 0);
-        f.Truncate();
-        f.Close();
+        EXPECT_EQ(f.Truncate(), 0);
+        EXPECT_EQ(f.Close(), 0);
         return dir.Read(name);
     }
     Bytes Record(Object* o, uint32_t mask = 0xFFFFFFFF) {
         return WriteWith([&](OSIFile* f) { return o->Write(f, nullptr, mask); });
     }
-    OSIErr ReadWith(const Bytes& bytes, const std::function<OSIErr(OSIFile*)>& read) {
+    [[nodiscard]] OSIErr ReadWith(const Bytes& bytes, const std::function<OSIErr(OSIFile*)>& read) {
         const std::string name = "in" + std::to_string(count_++);
         dir.Write(name, bytes);
         OSIFile f;

@@ -32,9 +32,9 @@ protected:
         SetDocumentShell(&shell);
     }
     void TearDown() override {
-        UndoCancel();
+        EXPECT_EQ(UndoCancel(), 0);
         SetDocumentShell(nullptr);
-        CloseDocument();
+        EXPECT_EQ(CloseDocument(), 0);
         OSISetProgramFolder(saved_);
         OSISetUserResourceFolder("");
         GeometryTest::TearDown();
@@ -60,9 +60,9 @@ TEST_F(MeshDocumentTest, DefaultSceneHoldsTheStockMeshAndReadsBackTheSame) {
     EXPECT_GT(mesh->CountVertices(false), 100);
     const Bytes first = folder.Read("mesh.cmf");
     const int32_t vertices = mesh->CountVertices(false);
-    CloseDocument();
+    EXPECT_EQ(CloseDocument(), 0);
     OSIFileSpec file;
-    file.SetPath(shell.path);
+    EXPECT_EQ(file.SetPath(shell.path), 0);
     ASSERT_EQ(ReadDocument(file), 0);
     ASSERT_NE(FindMesh(), nullptr);
     EXPECT_EQ(FindMesh()->CountVertices(false), vertices);

@@ -257,7 +257,7 @@ TEST_F(MeshRecordTest, TruncatedAtEveryByteNeverSucceedsAndLeavesNothing) {
         // The reader is told the full body size, as a document body that ends early.
         Object* made = Object::Create("MESH"_4cc);
         const OSIErr err = ReadWith(part, [&](OSIFile* f) {
-            f->Seek(0, 8);
+            EXPECT_EQ(f->Seek(0, 8), 0);
             return made->Read(f, int32_t(b.size()) - 8);
         });
         EXPECT_NE(err, 0) << cut;

@@ -73,7 +73,7 @@ TEST_F(FuzzSeedTest, SeedsAreTodaysRecordsAndReadBack) {
         OSIFile f;
         OpenBytes(&f, bytes);
         EXPECT_EQ(s->Read(&f, int32_t(bytes.size())), kOSINoErr) << name;
-        f.Close();
+        EXPECT_EQ(f.Close(), 0);
     }
 }
 

@@ -46,9 +46,9 @@ protected:
         SetDocumentShell(&shell);
     }
     void TearDown() override {
-        UndoCancel();
+        EXPECT_EQ(UndoCancel(), 0);
         SetDocumentShell(nullptr);
-        CloseDocument();
+        EXPECT_EQ(CloseDocument(), 0);
         OSISetProgramFolder(saved_);
         OSISetUserResourceFolder("");
         Object::DeleteScene();
@@ -85,11 +85,11 @@ TEST_F(MaterialDocumentTest, MaterialTreeRoundTripsThroughADocument) {
     Project::Instance()->documentModified = 1;
     ASSERT_EQ(SaveDocument(), 0);
     const Bytes file = dir.Read("material.cmf");
-    CloseDocument();
+    EXPECT_EQ(CloseDocument(), 0);
     EXPECT_EQ(FindMesh(), nullptr);
 
     OSIFileSpec spec;
-    spec.SetPath(shell.path);
+    EXPECT_EQ(spec.SetPath(shell.path), 0);
     ASSERT_EQ(ReadDocument(spec), 0);
     mesh = FindMesh();
     ASSERT_NE(mesh, nullptr);

@@ -27,11 +27,11 @@ protected:
     template <class W> Bytes Capture(W&& write) {
         const std::string path = dir.File("out.bin");
         OSIFile f;
-        f.SetPath(path);
+        EXPECT_EQ(f.SetPath(path), 0);
         EXPECT_EQ(f.Open(1), kOSINoErr);
         EXPECT_EQ(write(&f), kOSINoErr);
-        f.Truncate();
-        f.Close();
+        EXPECT_EQ(f.Truncate(), 0);
+        EXPECT_EQ(f.Close(), 0);
         return dir.Read("out.bin");
     }
     Bytes ElementBytes(ShaderElement* e) {
@@ -40,7 +40,7 @@ protected:
     // Opens the bytes as a stream for reading.
     void OpenBytes(OSIFile* f, const Bytes& bytes) {
         dir.Write("in.bin", bytes);
-        f->SetPath(dir.File("in.bin"));
+        EXPECT_EQ(f->SetPath(dir.File("in.bin")), 0);
         ASSERT_EQ(f->Open(0), kOSINoErr);
     }
     std::unique_ptr<ShaderElement> ReadElement(const Bytes& bytes, int32_t* position = nullptr) {
@@ -48,7 +48,7 @@ protected:
         OpenBytes(&f, bytes);
         std::unique_ptr<ShaderElement> e(ShaderElement::ReadNew(&f));
         if (position) *position = f.Position();
-        f.Close();
+        EXPECT_EQ(f.Close(), 0);
         return e;
     }
 

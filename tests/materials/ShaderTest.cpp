@@ -30,7 +30,7 @@ protected:
         OSIFile f;
         OpenBytes(&f, bytes);
         const OSIErr err = s->Read(&f, int32_t(bytes.size()));
-        f.Close();
+        EXPECT_EQ(f.Close(), 0);
         return err;
     }
     static ShaderElement* Channel(Shader* s, int32_t i) { return *s->GetChannel(i); }
@@ -197,7 +197,7 @@ TEST_F(ShaderTest, FactoryMakesMaterialsAndMeshesGetOne) {
     ASSERT_TRUE(back);
     back->Unlink();
     ASSERT_EQ(back->Read(&f, body), kOSINoErr);
-    f.Close();
+    EXPECT_EQ(f.Close(), 0);
     auto* t = dynamic_cast<Shader*>(back->GetShader());
     ASSERT_TRUE(t);
     EXPECT_EQ(Records(t), material);

@@ -7,7 +7,7 @@
 namespace {
 struct TableGuard {
     TableGuard() {
-        OSIInitAccelerators();
+        EXPECT_EQ(OSIInitAccelerators(), 0);
         RegisterCommandKeys();
     }
     ~TableGuard() { OSIFreeAccelerators(); }
@@ -49,7 +49,7 @@ TEST(Accelerators, ProgramShortcutsTranslate) {
 }
 
 TEST(Accelerators, TableIsBoundedAndTranslatesOnlyOnceBuilt) {
-    OSIInitAccelerators();
+    EXPECT_EQ(OSIInitAccelerators(), 0);
     uint16_t command;
     EXPECT_FALSE(OSITranslateAccelerator(kOSIKeyReturn, 0, &command)); // not built yet
     int added = 2;

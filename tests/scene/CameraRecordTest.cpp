@@ -87,7 +87,7 @@ TEST_F(CameraRecordTest, WriteReadWriteIsByteIdentical) {
     ASSERT_NE(fresh, nullptr);
     ASSERT_EQ(ReadWith(first,
                        [&](OSIFile* f) {
-                           f->Seek(0, 8);
+                           EXPECT_EQ(f->Seek(0, 8), 0);
                            return fresh->Read(f, int32_t(first.size()) - 8);
                        }),
               0);
@@ -178,7 +178,7 @@ TEST_F(CameraRecordTest, TruncatedRecordGivesEndOfFileAndKeepsNoPartialKey) {
         Camera* r = Camera::Create();
         EXPECT_EQ(ReadWith(part,
                            [&](OSIFile* f) {
-                               f->Seek(0, 8);
+                               EXPECT_EQ(f->Seek(0, 8), 0);
                                return r->Read(f, body);
                            }),
                   kOSIErrEOF)

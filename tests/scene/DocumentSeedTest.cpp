@@ -47,7 +47,7 @@ TEST_F(DocumentSeedTest, SeedsAreTheDocumentsOfTheseScenes) {
                 k->id = id++;
         }
         const Bytes written = SceneBytes();
-        CloseDocument();
+        EXPECT_EQ(CloseDocument(), 0);
         const std::string path = SourceDir() + "/fuzz/corpus/document/" + names[i];
         if (update) {
             std::ofstream(path, std::ios::binary)
@@ -56,7 +56,7 @@ TEST_F(DocumentSeedTest, SeedsAreTheDocumentsOfTheseScenes) {
         EXPECT_EQ(FileBytes(path), written) << names[i];
         PutFile(DocPath(), written);
         ASSERT_EQ(ReadDocument(Spec(DocPath())), 0) << names[i];
-        CloseDocument();
+        EXPECT_EQ(CloseDocument(), 0);
     }
 }
 

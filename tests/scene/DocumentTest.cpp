@@ -138,7 +138,7 @@ TEST_F(DocumentFileTest, NewDocumentHoldsThePreferredScene) {
         const Bytes doc = FileBytes(DocPath());
         ASSERT_GT(doc.size(), 20u);
         EXPECT_EQ(Bytes(doc.begin() + 16, doc.begin() + 20), Bytes({'P', 'R', 'O', 'J'}));
-        CloseDocument();
+        EXPECT_EQ(CloseDocument(), 0);
         EXPECT_EQ(Object::RootList(), nullptr);
     }
     EXPECT_EQ(shell.closed, 3);
@@ -156,7 +156,7 @@ TEST_F(DocumentFileTest, WrittenReadAndWrittenAgainIsByteIdentical) {
     BuildRichDocument(DocPath());
     const Bytes first = FileBytes(DocPath());
     const int roots = CountRoots();
-    CloseDocument();
+    EXPECT_EQ(CloseDocument(), 0);
     ASSERT_EQ(ReadDocument(Spec(DocPath())), 0);
     EXPECT_EQ(CountRoots(), roots);
     World* w = World::Instance();
@@ -216,7 +216,7 @@ TEST_F(DocumentFileTest, FullDiskKeepsTheOldFile) {
 TEST_F(DocumentFileTest, DamagedDocumentsLeaveNoScene) {
     BuildRichDocument(DocPath());
     const Bytes doc = FileBytes(DocPath());
-    CloseDocument();
+    EXPECT_EQ(CloseDocument(), 0);
     const auto spans = RecordSpans(doc);
     ASSERT_GE(spans.size(), 9u);
     ASSERT_EQ(spans.back().second, doc.size());
@@ -263,7 +263,7 @@ TEST_F(DocumentFileTest, DamagedDocumentsLeaveNoScene) {
             EXPECT_EQ(Object::RootList(), nullptr) << c.what;
             EXPECT_EQ(Project::Instance(), nullptr) << c.what;
         }
-        CloseDocument();
+        EXPECT_EQ(CloseDocument(), 0);
     }
     Object::RegisterType("SHDR"_4cc, savedMaterial);
 }
@@ -281,7 +281,7 @@ TEST_F(DocumentFileTest, RecordSizeResynchronisesAfterEachRead) {
         "VSMO"_4cc, [] { return static_cast<Object*>(new (std::nothrow) Smoke); });
     MakeDocument(DocPath());
     const Bytes doc = FileBytes(DocPath());
-    CloseDocument();
+    EXPECT_EQ(CloseDocument(), 0);
     Bytes withSmoke(doc.begin(), doc.begin() + 16);
     Put(withSmoke, "VSMO"_4cc);
     Put(withSmoke, 12);
@@ -298,7 +298,7 @@ TEST_F(DocumentFileTest, RecordSizeResynchronisesAfterEachRead) {
     }
     EXPECT_EQ(smoke, 1);
     EXPECT_EQ(meshes, 1);
-    CloseDocument();
+    EXPECT_EQ(CloseDocument(), 0);
     Object::RegisterType("VSMO"_4cc, saved);
 }
 
@@ -381,7 +381,7 @@ TEST_F(DocumentFileTest, SaveAsWhoseRereadFailsKeepsSceneAndHistory) {
     auto files = FolderFiles();
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, std::vector<std::string>({"copy.cmf", "scene.cmf"}));
-    CloseDocument();
+    EXPECT_EQ(CloseDocument(), 0);
     Object::RegisterType("BSPH"_4cc, saved);
 }
 

@@ -35,11 +35,13 @@ inline ::testing::AssertionResult SameBytes(const Bytes& a, const Bytes& b) {
 
 class TestShell : public DocumentShell {
 public:
-    OSIErr AskSaveDocument(OSIFileSpec* chosen) override {
+    [[nodiscard]] OSIErr AskSaveDocument(OSIFileSpec* chosen) override {
         if (answer.empty()) return kOSIErrOpen;
         return chosen->SetPath(answer);
     }
-    OSIErr AskOpenDocument(OSIFileSpec* chosen) override { return AskSaveDocument(chosen); }
+    [[nodiscard]] OSIErr AskOpenDocument(OSIFileSpec* chosen) override {
+        return AskSaveDocument(chosen);
+    }
     void DocumentOpened() override { ++opened; }
     void DocumentClosed() override { ++closed; }
     void ReportError(OSIErr status) override { errors.push_back(status); }
@@ -82,7 +84,7 @@ protected:
         Object::RegisterType("WRLD"_4cc, savedWorld_);
     }
     void TearDown() override {
-        UndoCancel();
+        EXPECT_EQ(UndoCancel(), 0);
         CameraLightTest::TearDown();
         EXPECT_EQ(Project::Instance(), nullptr);
         EXPECT_EQ(World::Instance(), nullptr);
@@ -93,7 +95,7 @@ protected:
     }
     OSIFileSpec Spec(const std::string& path) const {
         OSIFileSpec s;
-        s.SetPath(path);
+        EXPECT_EQ(s.SetPath(path), 0);
         return s;
     }
     Bytes FileBytes(const std::string& path) const {

@@ -187,7 +187,7 @@ TEST_F(KeyFrameTest, KeyFrameChunksAndSortByTime) {
     TestKF back;
     EXPECT_EQ(ReadWith(expected,
                        [&](OSIFile* f) {
-                           f->Seek(0, 8);
+                           EXPECT_EQ(f->Seek(0, 8), 0);
                            return back.Read(f, int32_t(expected.size()) - 8);
                        }),
               0);

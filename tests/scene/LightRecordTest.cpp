@@ -102,7 +102,7 @@ TEST_F(LightRecordTest, WriteReadWriteIsByteIdentical) {
         Object* fresh = Object::Create(type);
         ASSERT_EQ(ReadWith(first,
                            [&](OSIFile* f) {
-                               f->Seek(0, 8);
+                               EXPECT_EQ(f->Seek(0, 8), 0);
                                return fresh->Read(f, int32_t(first.size()) - 8);
                            }),
                   0);
@@ -160,7 +160,7 @@ TEST_F(LightRecordTest, TruncatedRecordGivesEndOfFile) {
         Light* r = LightSpot::Create();
         EXPECT_EQ(ReadWith(part,
                            [&](OSIFile* f) {
-                               f->Seek(0, 8);
+                               EXPECT_EQ(f->Seek(0, 8), 0);
                                return r->Read(f, body);
                            }),
                   kOSIErrEOF)

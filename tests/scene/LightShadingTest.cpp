@@ -75,7 +75,7 @@ class LightShadingTest : public CameraLightTest {
 protected:
     void SetUp() override { ASSERT_EQ(OSIInitNoise(), 0); }
     void TearDown() override {
-        OSIFreeNoise();
+        EXPECT_EQ(OSIFreeNoise(), 0);
         CameraLightTest::TearDown();
     }
     // A spot at the origin aiming down -z with the default cone (inner 40, outer 60 degrees).

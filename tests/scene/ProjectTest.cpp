@@ -58,10 +58,10 @@ public:
             *runningSize += 20; // one tool sub-record of 12 bytes of payload
             return kOSINoErr;
         }
-        f->WriteLong(int32_t("TOOL"_4cc));
-        f->WriteLong(12);
-        f->WriteLong(int32_t("BRSH"_4cc));
-        f->WriteLong(1);
+        EXPECT_EQ(f->WriteLong(int32_t("TOOL"_4cc)), 0);
+        EXPECT_EQ(f->WriteLong(12), 0);
+        EXPECT_EQ(f->WriteLong(int32_t("BRSH"_4cc)), 0);
+        EXPECT_EQ(f->WriteLong(1), 0);
         return f->WriteLong(0x00100020);
     }
     bool ReadToolState(OSIType id, OSIFile* f, int32_t remaining, OSIErr* err) override {
@@ -185,7 +185,7 @@ TEST_F(ProjectTest, NewProjectAfterCloseHasDefaults) {
     p->currentTime = 3.0f;
     p->outputWidth = 100;
     ASSERT_EQ(RecordFlagsChange(p, p->flags, p->flags | kObjectLocked), 0);
-    CloseDocument();
+    EXPECT_EQ(CloseDocument(), 0);
     p = Project::Get();
     EXPECT_EQ(p->currentTime, 0.0f);
     EXPECT_EQ(p->startTime, 0.0f);

@@ -159,7 +159,7 @@ TEST_F(SceneListsTest, ReadingFlagsOverASelectedObjectKeepsItListed) {
     const Bytes flags = WriteWith([&](OSIFile* f) { return a->WriteFlagsChunk(f, nullptr, ~0u); });
     EXPECT_EQ(ReadWith(flags,
                        [&](OSIFile* f) {
-                           f->Seek(0, 8);
+                           EXPECT_EQ(f->Seek(0, 8), 0);
                            return a->ReadFlagsChunk(f, 4);
                        }),
               0);

@@ -13,14 +13,15 @@ namespace scenetest {
 constexpr uint32_t kValueChunk = 0x4; // the test object's own chunk (a float)
 constexpr uint32_t kKFValueChunk = 0x8;
 
-inline OSIErr WriteFloatChunk(OSIFile* f, int32_t* outSize, uint32_t mask, uint32_t tag, float v) {
+[[nodiscard]] inline OSIErr WriteFloatChunk(OSIFile* f, int32_t* outSize, uint32_t mask,
+                                            uint32_t tag, float v) {
     if (outSize) *outSize = 0;
     if (!(mask & tag) || !ChunkSizeOrWrite(outSize, 4)) return kOSINoErr;
     if (OSIErr err = WriteChunkHeader(f, tag, 4)) return err;
     return f->WriteFloat(v);
 }
 
-inline OSIErr ReadFloatChunk(OSIFile* f, int32_t size, float* v) {
+[[nodiscard]] inline OSIErr ReadFloatChunk(OSIFile* f, int32_t size, float* v) {
     if (size < 4) return kChunkErrDamaged;
     return f->ReadLong(v);
 }
@@ -31,16 +32,16 @@ public:
     OSIMatrix placement;
 
     TestKF() { placement.SetIdentity(); }
-    OSIErr WriteValueChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
+    [[nodiscard]] OSIErr WriteValueChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
         return WriteFloatChunk(f, outSize, mask, kKFValueChunk, value);
     }
-    OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override {
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override {
         return WriteBody<TestKF>(this, f, outSize, mask,
                                  {&TestKF::WriteIdChunk, &TestKF::WriteTimeChunk,
                                   &TestKF::WriteValueChunk, &TestKF::WriteGlowChunk,
                                   &TestKF::WriteSmoothingChunk});
     }
-    OSIErr Read(OSIFile* f, int32_t size) override {
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t size) override {
         return ReadChunkList(f, size, [&](uint32_t tag, int32_t n, bool* known) -> OSIErr {
             if (tag == kKFValueChunk) {
                 *known = true;
@@ -57,13 +58,13 @@ public:
     float gloss = 0.25f;
 
     TestMaterial() { type_ = "SHDR"_4cc; }
-    OSIErr WriteGlossChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
+    [[nodiscard]] OSIErr WriteGlossChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
         return WriteFloatChunk(f, outSize, mask, 0x1, gloss);
     }
-    OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override {
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override {
         return WriteGlossChunk(f, outSize, mask);
     }
-    OSIErr Read(OSIFile* f, int32_t size) override {
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t size) override {
         return ReadChunkList(f, size, [&](uint32_t tag, int32_t n, bool* known) -> OSIErr {
             *known = tag == 0x1;
             return *known ? ReadFloatChunk(f, n, &gloss) : kOSINoErr;
@@ -88,7 +89,7 @@ public:
     OSIMatrix GetLocalMatrix() override { return local; }
     Object* GetShader() override { return material; }
 
-    OSIErr NewKeyFrame(ObjectKF** out) override {
+    [[nodiscard]] OSIErr NewKeyFrame(ObjectKF** out) override {
         TestKF* k = new (std::nothrow) TestKF;
         *out = k;
         if (!k) return kOSIErrMemory;
@@ -96,7 +97,7 @@ public:
         keyFrames_ = k;
         return kOSINoErr;
     }
-    OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask) override {
+    [[nodiscard]] OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask) override {
         TestKF* k = static_cast<TestKF*>(key);
         if (mask & kKeyPartPlacement) k->placement = local;
         if (mask & kKeyPartState) {
@@ -108,7 +109,7 @@ public:
         }
         return Object::StoreInKeyFrame(key, mask);
     }
-    OSIErr SetTime(float t, uint32_t mask) override {
+    [[nodiscard]] OSIErr SetTime(float t, uint32_t mask) override {
         KeyFrameWeights w;
         GetKeyFrameWeights(t, &w);
         if (!w.current) return kOSINoErr;
@@ -126,18 +127,18 @@ public:
         return Object::SetTime(t, mask);
     }
 
-    OSIErr WriteValueChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
+    [[nodiscard]] OSIErr WriteValueChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
         return WriteFloatChunk(f, outSize, mask, kValueChunk, value);
     }
     // The chunk order of a mesh: class, id, flags, name, keyframes, colour, material, children.
-    OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override {
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override {
         return WriteRecord<TestObject>(this, f, outSize, mask,
                                        {&TestObject::WriteValueChunk, &Object::WriteIdChunk,
                                         &Object::WriteFlagsChunk, &Object::WriteNameChunk,
                                         &Object::WriteKeyFrameChunks, &Object::WriteColourChunk,
                                         &Object::WriteShaderChunk, &Object::WriteChildChunks});
     }
-    OSIErr Read(OSIFile* f, int32_t bodySize) override {
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t bodySize) override {
         return ReadBody(f, bodySize, [&](uint32_t tag, int32_t n, bool* known) -> OSIErr {
             if (tag != kValueChunk) return kOSINoErr;
             *known = true;
@@ -189,7 +190,7 @@ private:
 
 // Reads top-level records until `size` bytes are used, as a document body is read: each record
 // is checked against what is left, made by the factory and filled by its reader.
-inline OSIErr ReadRecords(OSIFile* f, int32_t size) {
+[[nodiscard]] inline OSIErr ReadRecords(OSIFile* f, int32_t size) {
     int32_t left = size;
     while (left > 0) {
         if (left < kChunkHeaderSize) return kChunkErrDamaged;

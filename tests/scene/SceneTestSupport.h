@@ -46,15 +46,15 @@ protected:
         EXPECT_EQ(f.SetPath(dir.File(name)), 0);
         EXPECT_EQ(f.Open(1), 0);
         EXPECT_EQ(write(&f), 0);
-        f.Truncate();
-        f.Close();
+        EXPECT_EQ(f.Truncate(), 0);
+        EXPECT_EQ(f.Close(), 0);
         return dir.Read(name);
     }
     Bytes Record(Object* o, uint32_t mask = 0xFFFFFFFF) {
         return WriteWith([&](OSIFile* f) { return o->Write(f, nullptr, mask); });
     }
     // Opens a file holding `bytes` for `read`.
-    OSIErr ReadWith(const Bytes& bytes, const std::function<OSIErr(OSIFile*)>& read) {
+    [[nodiscard]] OSIErr ReadWith(const Bytes& bytes, const std::function<OSIErr(OSIFile*)>& read) {
         const std::string name = "in" + std::to_string(count_++);
         dir.Write(name, bytes);
         OSIFile f;
@@ -62,7 +62,7 @@ protected:
         EXPECT_EQ(f.Open(0), 0);
         return read(&f);
     }
-    OSIErr ReadScene(const Bytes& bytes) {
+    [[nodiscard]] OSIErr ReadScene(const Bytes& bytes) {
         return ReadWith(bytes, [&](OSIFile* f) { return ReadRecords(f, int32_t(bytes.size())); });
     }
 

@@ -19,9 +19,9 @@ protected:
     // One step changing the target's value.
     OSIErr ChangeValue(TestObject* o, float v) {
         if (OSIErr err = UndoBegin()) return err;
-        UndoRecord(kUndoDirection, o, kUndoChange, nullptr, kValueChunk);
+        EXPECT_EQ(UndoRecord(kUndoDirection, o, kUndoChange, nullptr, kValueChunk), 0);
         o->value = v;
-        UndoRecord(kRedoDirection, o, kUndoChange, nullptr, kValueChunk);
+        EXPECT_EQ(UndoRecord(kRedoDirection, o, kUndoChange, nullptr, kValueChunk), 0);
         return UndoEnd();
     }
     void TearDown() override {
@@ -78,8 +78,8 @@ TEST_F(UndoTest, NewObjectStep) {
     made->Unlink();
     target->AddChild(made);
     const int32_t id = made->GetId(), keyId = made->KeyFrames()->id;
-    UndoRecord(kUndoDirection, made, kUndoDelete, nullptr, 0);
-    UndoRecord(kRedoDirection, made, kUndoNew, nullptr, 0);
+    EXPECT_EQ(UndoRecord(kUndoDirection, made, kUndoDelete, nullptr, 0), 0);
+    EXPECT_EQ(UndoRecord(kRedoDirection, made, kUndoNew, nullptr, 0), 0);
     ASSERT_EQ(UndoEnd(), 0);
     const Bytes withIt = SceneBytes();
     ASSERT_EQ(Undo(), 0);
@@ -105,8 +105,8 @@ TEST_F(UndoTest, DeletionStepBringsBackTheSubtree) {
     const int32_t childId = child->GetId(), grandId = grandChild->GetId();
 
     ASSERT_EQ(UndoBegin(), 0);
-    UndoRecord(kUndoDirection, child, kUndoNew, nullptr, 0);
-    UndoRecord(kRedoDirection, child, kUndoDelete, nullptr, 0);
+    EXPECT_EQ(UndoRecord(kUndoDirection, child, kUndoNew, nullptr, 0), 0);
+    EXPECT_EQ(UndoRecord(kRedoDirection, child, kUndoDelete, nullptr, 0), 0);
     delete child;
     ASSERT_EQ(UndoEnd(), 0);
     EXPECT_EQ(Object::FindById(grandId), nullptr);
@@ -126,8 +126,8 @@ TEST_F(UndoTest, WorkspaceRefusesNewAndDeleteSteps) {
     ASSERT_EQ(UndoBegin(), 0);
     auto* made = new TestObject("MESH"_4cc, "Made");
     const int32_t madeId = made->GetId();
-    UndoRecord(kUndoDirection, made, kUndoDelete, nullptr, 0);
-    UndoRecord(kRedoDirection, made, kUndoNew, nullptr, 0);
+    EXPECT_EQ(UndoRecord(kUndoDirection, made, kUndoDelete, nullptr, 0), 0);
+    EXPECT_EQ(UndoRecord(kRedoDirection, made, kUndoNew, nullptr, 0), 0);
     ASSERT_EQ(UndoEnd(), 0);
     ASSERT_EQ(ChangeValue(target, 2.0f), 0);
 
@@ -150,8 +150,10 @@ TEST_F(UndoTest, WorkspaceNoteIsJudgedAndChangesNothing) {
     SetUndoWorkspaceJudge(
         [](int32_t v, OSIType event) { return event != kUndoWorkspaceNote || v == edited; });
     ASSERT_EQ(UndoBegin(), 0);
-    UndoRecord(kUndoDirection, nullptr, kUndoWorkspaceNote, nullptr, uint32_t(target->GetId()));
-    UndoRecord(kUndoDirection, target, kUndoChange, nullptr, kValueChunk);
+    EXPECT_EQ(
+        UndoRecord(kUndoDirection, nullptr, kUndoWorkspaceNote, nullptr, uint32_t(target->GetId())),
+        0);
+    EXPECT_EQ(UndoRecord(kUndoDirection, target, kUndoChange, nullptr, kValueChunk), 0);
     target->value = 3.0f;
     ASSERT_EQ(UndoEnd(), 0);
     edited = -5;
@@ -166,8 +168,8 @@ TEST_F(UndoTest, DamagedLevelChangesNothing) {
     auto* other = new TestObject("MESH"_4cc, "Other");
     // A step of two changes; then the second object goes without a record.
     ASSERT_EQ(UndoBegin(), 0);
-    UndoRecord(kUndoDirection, target, kUndoChange, nullptr, kValueChunk);
-    UndoRecord(kUndoDirection, other, kUndoChange, nullptr, kValueChunk);
+    EXPECT_EQ(UndoRecord(kUndoDirection, target, kUndoChange, nullptr, kValueChunk), 0);
+    EXPECT_EQ(UndoRecord(kUndoDirection, other, kUndoChange, nullptr, kValueChunk), 0);
     target->value = 1.0f;
     other->value = 1.0f;
     ASSERT_EQ(UndoEnd(), 0);
@@ -219,8 +221,9 @@ TEST_F(UndoTest, UnwritableStepDoesNotMoveTheRing) {
     // A step larger than the stream buffer fails while recording and is reported.
     const int beeps = HostBeepCount();
     ASSERT_EQ(UndoBegin(), 0);
+    // The records past the buffer fail; the step keeps the failure for UndoEnd.
     for (int i = 0; i < 400; ++i)
-        UndoRecord(kUndoDirection, target, kUndoNew, nullptr, 0);
+        (void)UndoRecord(kUndoDirection, target, kUndoNew, nullptr, 0);
     EXPECT_EQ(UndoEnd(), kOSIErrIO);
     EXPECT_FALSE(shell.errors.empty());
     EXPECT_EQ(HostBeepCount(), beeps);
@@ -235,7 +238,7 @@ TEST_F(UndoTest, CancelAndNewStepsAfterUndo) {
     ASSERT_EQ(ChangeValue(target, 1.0f), 0);
     ASSERT_EQ(ChangeValue(target, 2.0f), 0);
     ASSERT_EQ(UndoBegin(), 0);
-    UndoRecord(kUndoDirection, target, kUndoChange, nullptr, kValueChunk);
+    EXPECT_EQ(UndoRecord(kUndoDirection, target, kUndoChange, nullptr, kValueChunk), 0);
     ASSERT_EQ(UndoSuspend(), 0);
     ASSERT_EQ(UndoResume(), 0);
     ASSERT_EQ(UndoCancel(), 0);
@@ -253,16 +256,16 @@ TEST_F(UndoTest, CancelAndNewStepsAfterUndo) {
     ASSERT_EQ(UndoBegin(), 0);
     EXPECT_EQ(UndoRecord(kUndoDirection, target, "WHAT"_4cc, nullptr, 0), 1);
     EXPECT_EQ(HostBeepCount(), beeps + 1);
-    UndoCancel();
+    EXPECT_EQ(UndoCancel(), 0);
 }
 
 TEST_F(UndoTest, SuspendedStepKeepsItsRecords) {
     ASSERT_EQ(UndoBegin(), 0);
-    UndoRecord(kUndoDirection, target, kUndoChange, nullptr, kValueChunk);
+    EXPECT_EQ(UndoRecord(kUndoDirection, target, kUndoChange, nullptr, kValueChunk), 0);
     ASSERT_EQ(UndoSuspend(), 0);
     target->value = 4.0f; // the drag
     ASSERT_EQ(UndoResume(), 0);
-    UndoRecord(kRedoDirection, target, kUndoChange, nullptr, kValueChunk);
+    EXPECT_EQ(UndoRecord(kRedoDirection, target, kUndoChange, nullptr, kValueChunk), 0);
     ASSERT_EQ(UndoEnd(), 0);
     ASSERT_EQ(Undo(), 0);
     EXPECT_EQ(target->value, 0.0f);
@@ -297,9 +300,9 @@ TEST_F(UndoTest, KeyFrameStepsAndTheirChanges) {
 
     // A step that holds another record is not a keyframe change.
     ASSERT_EQ(UndoBegin(), 0);
-    UndoRecord(kUndoDirection, target, kUndoChangeKey, key, 0xFFFFFFFF);
-    UndoRecord(kUndoDirection, target, kUndoChange, nullptr, kValueChunk);
-    UndoRecord(kRedoDirection, target, kUndoChangeKey, key, 0xFFFFFFFF);
+    EXPECT_EQ(UndoRecord(kUndoDirection, target, kUndoChangeKey, key, 0xFFFFFFFF), 0);
+    EXPECT_EQ(UndoRecord(kUndoDirection, target, kUndoChange, nullptr, kValueChunk), 0);
+    EXPECT_EQ(UndoRecord(kRedoDirection, target, kUndoChangeKey, key, 0xFFFFFFFF), 0);
     ASSERT_EQ(UndoEnd(), 0);
     EXPECT_EQ(UndoReplayKeyFrameChanges(target, &redo, &undo), 1);
 
@@ -308,8 +311,8 @@ TEST_F(UndoTest, KeyFrameStepsAndTheirChanges) {
     ObjectKF* added = nullptr;
     ASSERT_EQ(target->NewKeyFrame(&added), 0);
     added->time = 4.0f;
-    UndoRecord(kUndoDirection, target, kUndoDeleteKey, added, 0);
-    UndoRecord(kRedoDirection, target, kUndoNewKey, added, 0);
+    EXPECT_EQ(UndoRecord(kUndoDirection, target, kUndoDeleteKey, added, 0), 0);
+    EXPECT_EQ(UndoRecord(kRedoDirection, target, kUndoNewKey, added, 0), 0);
     ASSERT_EQ(UndoEnd(), 0);
     const int32_t addedId = added->id;
     ASSERT_EQ(Undo(), 0);
@@ -322,10 +325,10 @@ TEST_F(UndoTest, KeyFrameStepsAndTheirChanges) {
 TEST_F(UndoTest, ParentChangeStep) {
     auto* other = new TestObject("MESH"_4cc, "Other");
     ASSERT_EQ(UndoBegin(), 0);
-    UndoRecord(kUndoDirection, other, kUndoChangeParent, nullptr, 0);
+    EXPECT_EQ(UndoRecord(kUndoDirection, other, kUndoChangeParent, nullptr, 0), 0);
     other->Unlink();
     target->AddChild(other);
-    UndoRecord(kRedoDirection, other, kUndoChangeParent, nullptr, 0);
+    EXPECT_EQ(UndoRecord(kRedoDirection, other, kUndoChangeParent, nullptr, 0), 0);
     ASSERT_EQ(UndoEnd(), 0);
     ASSERT_EQ(Undo(), 0);
     EXPECT_EQ(other->GetParent(), nullptr);

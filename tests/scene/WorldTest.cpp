@@ -33,10 +33,10 @@ public:
         if (path->IsEmpty()) return kOSINoErr;
         OSIString name;
         OSIFileSpec named;
-        named.SetPath(*path);
+        EXPECT_EQ(named.SetPath(*path), 0);
         named.GetName(&name);
         OSIFile file;
-        file.SetInSameFolder(Project::Instance()->documentFile, name);
+        EXPECT_EQ(file.SetInSameFolder(Project::Instance()->documentFile, name), 0);
         if (!file.Exists()) {
             path->Clear();
             return kOSINoErr;
@@ -51,7 +51,7 @@ public:
 class WorldTest : public DocumentTest {
 protected:
     WorldTest() {
-        OSIInitNoise();
+        EXPECT_EQ(OSIInitNoise(), 0);
         SetWorldPictureServices(&services);
     }
     ~WorldTest() override { SetWorldPictureServices(nullptr); }

@@ -5,7 +5,7 @@
 
 class OSIControlsLayer final : public OSIControlLayer {
 public:
-    OSIErr LoadHeader(uint16_t id, OSIWindowHeader& header) override;
+    [[nodiscard]] OSIErr LoadHeader(uint16_t id, OSIWindowHeader& header) override;
     bool BuildControls(OSIWindow* window, uint16_t id, OSIControl** head) override;
 
     void DeleteChain(OSIControl* head) override;

@@ -16,7 +16,7 @@ public:
     OSIWindowTemplate();
 
     // Reads the header of WIND id: 0, or 1 (and valid cleared) when it cannot be read.
-    static OSIErr Load(uint16_t id, OSIWindowTemplate& tmpl);
+    [[nodiscard]] static OSIErr Load(uint16_t id, OSIWindowTemplate& tmpl);
     // Reads the template again and builds its controls: the head of the chain, or null both
     // for a template without controls (valid stays set) and on failure (valid cleared, nothing
     // built).

@@ -8,7 +8,6 @@
 
 #include "platform/app/OSIMain.h"
 #include "platform/events/OSIEvent.h"
-#include "platform/host/Host.h"
 #include "platform/types/OSIColor.h"
 #include "platform/types/OSICreate.h"
 #include "platform/types/OSIStringList.h"
@@ -228,7 +227,7 @@ void OSIPopUpHMenu::MouseEvent(OSIEvent& event) {
                 m->BeginDraw();
                 m->InvertItem(m->highlighted_);
                 m->EndDraw();
-                HostScreen(); // each step of the blink reaches the screen before the pause
+                OSIShowScreen(); // each step of the blink reaches the screen before the pause
                 OSIDelay(4);
             }
             sChosen = m->highlighted_;

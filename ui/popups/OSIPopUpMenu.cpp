@@ -7,7 +7,6 @@
 
 #include "platform/app/OSIMain.h"
 #include "platform/events/OSIEvent.h"
-#include "platform/host/Host.h"
 #include "platform/types/OSIColor.h"
 #include "platform/types/OSICreate.h"
 #include "platform/types/OSIStringList.h"
@@ -123,7 +122,7 @@ void OSIPopUpMenu::MouseEvent(OSIEvent& event) {
                 InvertItem(choice_);
                 // Each step of the blink has to reach the screen before the pause.
                 EndDraw();
-                HostScreen();
+                OSIShowScreen();
                 OSIDelay(kBlinkTicks);
                 BeginDraw();
             }

@@ -7,7 +7,6 @@
 #include "platform/events/OSIClock.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIThread.h"
-#include "platform/host/Host.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ struct SuspendedThreads {
 // Every pass waits, even while unread input keeps the host from blocking.
 void WaitBetweenPolls() {
     const auto start = std::chrono::steady_clock::now();
-    HostWaitInput(kOSIPollWaitMs);
+    OSIPollWait();
     const auto rest = std::chrono::milliseconds(kOSIPollWaitMs) -
                       (std::chrono::steady_clock::now() - start);
     if (rest.count() > 0) std::this_thread::sleep_for(rest);
@@ -53,8 +52,7 @@ void OSIPopUpWindow::PollStep() {
 }
 
 void OSIPopUpWindow::FlushInput() {
-    HostRemoveMessages(WM_MOUSEMOVE, WM_MOUSEMOVE + 9);
-    HostRemoveMessages(WM_KEYDOWN, WM_KEYDOWN + 8);
+    OSIFlushMouseAndKeyInput();
 }
 
 int32_t OSIPopUpWindow::Track() {

@@ -184,13 +184,16 @@ bool HostCopyPermissions(const std::string& like, const std::string& path) {
     return ::chmod(path.c_str(), mode) == 0;
 }
 
-bool HostCommitRename(const std::string& from, const std::string& to) {
-    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!synced || ::rename(from.c_str(), to.c_str()) != 0) return false;
+bool HostCommitRename(const std::string& from, const std::string& to, bool sync) {
+    if (sync) {
+        const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool synced = ::fsync(fd) == 0;
+        ::close(fd);
+        if (!synced) return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
     // The rename is done; a folder that cannot be flushed does not undo it.
-    (void)SyncFolder(FolderOf(to));
+    if (sync) (void)SyncFolder(FolderOf(to));
     return true;
 }

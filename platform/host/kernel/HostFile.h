@@ -48,5 +48,5 @@ void HostRemoveStaleTemps(const std::string& folder, const std::string& prefix);
 // Gives `path` the permission bits of `like` (0644 when `like` does not exist).
 bool HostCopyPermissions(const std::string& like, const std::string& path);
 // Flushes the file to the disk, renames it over `to`, then flushes the folder so the rename
-// itself survives a power loss.
-bool HostCommitRename(const std::string& from, const std::string& to);
+// itself survives a power loss. Without `sync` (benchmarks) only the rename is done.
+bool HostCommitRename(const std::string& from, const std::string& to, bool sync);

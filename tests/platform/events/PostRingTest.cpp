@@ -37,6 +37,23 @@ TEST_F(PostRingTest, HoldsAtMost127Entries) {
     EXPECT_EQ(OSIPostQueuedCount(), 0);
 }
 
+TEST_F(PostRingTest, WithoutAnIdleWakeThePumpWaitsForTheNextPost) {
+    HostSetIdleWake(0); // as the main loop runs
+    std::thread poster([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        OSIPostEvent(kOSIPostMenuCommand, nullptr, 7);
+    });
+    gOSIEvent.what = kOSINullEvent;
+    // Pending repaints come first; a timed wake would then give null events until the
+    // passes run out.
+    for (int pass = 0; pass < 20 && gOSIEvent.what != kOSIMenuCommand; ++pass)
+        gOSIEvent.GetNext();
+    poster.join();
+    HostSetIdleWake(2);
+    EXPECT_EQ(gOSIEvent.what, kOSIMenuCommand);
+    EXPECT_EQ(gOSIEvent.message, 7);
+}
+
 TEST_F(PostRingTest, RefusedPostReturnsNullAndLeavesItsSlot) {
     OSIPostEntry* first = OSIPostEvent(kOSIPostMenuCommand, nullptr, 1);
     ASSERT_NE(first, nullptr);

@@ -32,7 +32,7 @@ class ShortcutTest : public DeskTest {
 protected:
     void SetUp() override {
         DeskTest::SetUp();
-        OSIInitAccelerators();
+        EXPECT_EQ(OSIInitAccelerators(), 0);
         RegisterCommandKeys();
     }
     void TearDown() override {

@@ -43,6 +43,16 @@ uint32_t LockOnceRoutine(void* p) {
     return 0;
 }
 
+// Sleeps a long time over and over, counting the sleeps that ended.
+uint32_t SleepingRoutine(void* p) {
+    auto* w = static_cast<Worker*>(p);
+    w->running = true;
+    for (;;) {
+        OSIThreadSleep(60.0);
+        ++w->counter;
+    }
+}
+
 bool WaitFor(const std::function<bool()>& condition) {
     const auto end = std::chrono::steady_clock::now() + 5s;
     while (!condition()) {
@@ -124,6 +134,37 @@ TEST_F(ThreadTest, SuspendedWorkerCanBeTerminated) {
     t->Suspend();
     delete t;
     EXPECT_FALSE(w.running);
+}
+
+TEST_F(ThreadTest, SleepEndsOnAWakeAndOnTermination) {
+    Worker w;
+    OSIThread* t = OSIThread::Create(SleepingRoutine, &w, 0);
+    ASSERT_TRUE(WaitFor([&] { return w.running.load(); }));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(w.counter, 0);
+    // Woken until it counts: a wake before the sleep began is not kept.
+    ASSERT_TRUE(WaitFor([&] {
+        OSIWakeSleepingThreads();
+        return w.counter > 0;
+    }));
+    const auto before = std::chrono::steady_clock::now();
+    delete t; // the sleep ends at once, far inside its 60 s
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 10s);
+}
+
+TEST_F(ThreadTest, SuspendedSleeperStaysPausedUntilResumed) {
+    Worker w;
+    OSIThread* t = OSIThread::Create(SleepingRoutine, &w, 0);
+    ASSERT_TRUE(WaitFor([&] { return w.running.load(); }));
+    t->Suspend(); // ends the sleep; the worker pauses at the sleep's safe point
+    std::this_thread::sleep_for(20ms);
+    const int paused = w.counter;
+    OSIWakeSleepingThreads();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(w.counter, paused);
+    t->Resume();
+    EXPECT_TRUE(WaitFor([&] { return w.counter > paused; }));
+    delete t;
 }
 
 TEST_F(ThreadTest, KillAllLeavesNoThread) {

@@ -58,7 +58,7 @@ TEST_F(WindowContextTest, SoftDrawFramesAreCopiedIntoTheWindowAndFollowItsSize) 
 
 TEST_F(WindowContextTest, OpenGLFramesAreCopiedIntoTheWindow) {
     LeakCheckOff quiet;
-    OSIInitContexts();
+    EXPECT_EQ(OSIInitContexts(), 0);
     if (!OSIContextOpenGL::IsAvailable()) {
         OSIFreeContexts();
         GTEST_SKIP() << "no OpenGL on this machine";
@@ -83,7 +83,7 @@ TEST_F(WindowContextTest, OpenGLFramesAreCopiedIntoTheWindow) {
 
 TEST_F(WindowContextTest, NoOpenGLSurfaceFallsBackToSoftDraw) {
     LeakCheckOff quiet;
-    OSIInitContexts();
+    EXPECT_EQ(OSIInitContexts(), 0);
     if (!OSIContextOpenGL::IsAvailable()) {
         OSIFreeContexts();
         GTEST_SKIP() << "no OpenGL on this machine";

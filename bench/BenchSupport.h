@@ -1,0 +1,66 @@
+// Shared by the benchmark programs: timing, the median of three runs and the closing lines that
+// give ours / peer as a speed ratio for each kernel.
+#pragma once
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::time_point from, Clock::time_point to = Clock::now()) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// The median of three runs of run(), which returns a figure.
+template <class Run> double Median3(Run&& run) {
+    double v[3];
+    for (double& x : v)
+        x = run();
+    std::sort(v, v + 3);
+    return v[1];
+}
+
+// The median of three runs of each, taken in turns (a, b, c, a, b, c, ...) so that a change in
+// the machine's load falls on every side alike.
+inline std::vector<double> Medians3(const std::vector<std::function<double()>>& runs) {
+    std::vector<std::vector<double>> v(runs.size());
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < runs.size(); ++i)
+            v[i].push_back(runs[i]());
+    }
+    std::vector<double> out;
+    for (std::vector<double>& x : v) {
+        std::sort(x.begin(), x.end());
+        out.push_back(x[1]);
+    }
+    return out;
+}
+
+// Ratio lines collected while a bench runs and printed last, one per kernel: our speed over the
+// peer's (above 1 we are faster). Give both as speeds (work per second) or both as times.
+class Ratios {
+public:
+    void AddSpeeds(const std::string& kernel, const std::string& peer, double ours, double theirs) {
+        lines_.push_back({kernel, peer, theirs > 0 ? ours / theirs : 0.0});
+    }
+    void AddTimes(const std::string& kernel, const std::string& peer, double ours, double theirs) {
+        lines_.push_back({kernel, peer, ours > 0 ? theirs / ours : 0.0});
+    }
+    void Print() const {
+        std::printf("\nours / peer, speed ratio, median of three runs (above 1: ours is faster)\n");
+        for (const Line& l : lines_)
+            std::printf("ratio  %-44s %-30s %7.3f\n", l.kernel.c_str(), l.peer.c_str(), l.ratio);
+    }
+
+private:
+    struct Line {
+        std::string kernel, peer;
+        double ratio;
+    };
+    std::vector<Line> lines_;
+};
+} // namespace bench
