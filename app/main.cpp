@@ -1,9 +1,11 @@
 // varnholt: the Quelvaris Pro program. The one argument is a document to open.
 #include "app/frame/AppFrame.h"
 #include "ui/controls/OSIControlsInstall.h"
+#include "ui/popups/OSIPopUpsInstall.h"
 
 int main(int argc, char** argv) {
     OSIInstallControls();
+    OSIInstallPopUps();
     AppFrame frame;
     const OSIStartOptions options; // the screen, the program's own folder
     return OSIWinMain(frame, argc > 1 ? argv[1] : "", options);

@@ -30,3 +30,9 @@ std::string FuzzWriteFile(const std::string& name, const uint8_t* data, size_t s
     std::fclose(f);
     return path;
 }
+
+// Leak-checker suppressions of every fuzz target: process-lifetime caches of system libraries
+// (the fonts of the targets that build windows), not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

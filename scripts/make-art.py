@@ -234,23 +234,43 @@ def page_frame(img):
 
 
 def swatch_tiles(img):
-    """Colour swatch: the base tile is a sunken well; the mask tile weights the first colour
-    by red (upper left half of the well) and the second by green (lower right half)."""
+    """Colour swatch, 51 x 37: a sunken well of colour with three small raised keys in its
+    corners, at the control's hot spots: top right the picker window (a tiny window), bottom
+    left the colour dialog (three dots), bottom right the HSL mixer (a pop-up arrow). The base
+    tile is black wherever the mask gives a weight; the mask weights the first colour by red
+    (upper left half of the well) and the second by green (lower right half)."""
     w, h = 51, 37
+    keys = ((36, 1, 50, 13), (1, 25, 15, 36), (36, 25, 50, 36))
+    glyphs = (
+        ["#######", "#######", "#.....#", "#.....#", "#######"],
+        ["#.#.#"],
+        ["#######", ".#####.", "..###..", "...#..."],
+    )
+
+    def on_key(x, y):
+        return any(k[0] <= x < k[2] and k[1] <= y < k[3] for k in keys)
+
     for x0, y0 in ((0, 90), (0, 127)):
-        fill(img, x0, y0, x0 + w, y0 + h, FACE)
+        fill(img, x0, y0, x0 + w, y0 + h, BLACK)
         fill(img, x0, y0, x0 + w - 1, y0 + 1, DARK)
         fill(img, x0, y0, x0 + 1, y0 + h - 1, DARK)
         fill(img, x0 + 1, y0 + h - 1, x0 + w, y0 + h, WHITE)
         fill(img, x0 + w - 1, y0 + 1, x0 + w, y0 + h, WHITE)
-        fill(img, x0 + 1, y0 + 1, x0 + w - 1, y0 + 2, BLACK)
-        fill(img, x0 + 1, y0 + 1, x0 + 2, y0 + h - 1, BLACK)
-        fill(img, x0 + 2, y0 + 2, x0 + w - 1, y0 + h - 1, BLACK)
+        for (l, t, r, b), rows in zip(keys, glyphs):
+            fill(img, x0 + l, y0 + t, x0 + r, y0 + b, (200, 200, 200))
+            fill(img, x0 + l, y0 + t, x0 + r, y0 + t + 1, WHITE)
+            fill(img, x0 + l, y0 + t, x0 + l + 1, y0 + b, WHITE)
+            fill(img, x0 + l, y0 + b - 1, x0 + r, y0 + b, DARK)
+            fill(img, x0 + r - 1, y0 + t, x0 + r, y0 + b, DARK)
+            gw, gh = len(rows[0]), len(rows)
+            glyph(img, x0 + (l + r - gw) // 2, y0 + (t + b - gh) // 2, rows)
     x0, y0 = 51, 90
     fill(img, x0, y0, x0 + w, y0 + h, BLACK)
-    for y in range(2, h - 1):
-        for x in range(2, w - 1):
-            first = x * (h - 3) + y * (w - 3) < (w - 3) * (h - 3) + (w - 3)
+    for y in range(1, h - 1):
+        for x in range(1, w - 1):
+            if on_key(x, y):
+                continue
+            first = x * (h - 2) + y * (w - 2) < (w - 2) * (h - 2)
             img[y0 + y][x0 + x] = (255, 0, 0) if first else (0, 255, 0)
 
 

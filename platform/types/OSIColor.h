@@ -27,6 +27,11 @@ public:
     // The fixed greys of the interface: 0 black, 1 grey 100, 2 grey 160, 3 grey 220,
     // 4 grey 130, 5 white, 6 grey 204. Other indexes only clear the spare byte.
     void SetNamed(int32_t grey);
+
+    // Lets the user choose the colour in the colour dialog: true, with the colour stored, when
+    // the user confirms; false, the colour unchanged, when the user cancels. Built with the
+    // window layer (OSIColorDialog.cpp), which the dialog needs.
+    bool PickWithSystemDialog();
 };
 static_assert(sizeof(OSIColor) == 4);
 

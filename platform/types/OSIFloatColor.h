@@ -11,6 +11,9 @@ struct OSIFloatColor {
 
     void RGBToHSL();
     void HSLToRGB();
+    // The colour dialog through a byte colour (each component x 255 truncated and clamped);
+    // confirmed, each component becomes its byte / 255, cancelled, it stays unquantised.
+    bool PickWithSystemDialog();
 
     bool operator==(const OSIFloatColor& o) const { return r == o.r && g == o.g && b == o.b; }
     bool operator!=(const OSIFloatColor& o) const { return !(*this == o); }

@@ -26,6 +26,8 @@ OSINativeEdit* OSINativeEdit::Create(OSIWindow* owner, OSIControl* control, cons
 OSINativeEdit::OSINativeEdit(OSIWindow* owner, OSIControl* control, const OSIRect& rect)
     : owner_(owner), control_(control) {
     if (!owner || !owner->GetHandle()) throw std::bad_alloc();
+    if (rect.right - rect.left > kMaxSide || rect.bottom - rect.top > kMaxSide)
+        throw std::bad_alloc();
     handle_ = HostCreateWindow(kHostEditClass, "", owner->GetHandle(), rect.left, rect.top,
                                rect.right - rect.left, rect.bottom - rect.top);
     if (!handle_) throw std::bad_alloc();
@@ -42,8 +44,8 @@ OSINativeEdit::~OSINativeEdit() {
 
 void OSINativeEdit::SetRect(const OSIRect& r) {
     if (handle_)
-        HostSetWindowPos(handle_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                         SWP_NOZORDER);
+        HostSetWindowPos(handle_, nullptr, r.left, r.top, std::min(r.right - r.left, kMaxSide),
+                         std::min(r.bottom - r.top, kMaxSide), SWP_NOZORDER);
 }
 
 void OSINativeEdit::Update() {

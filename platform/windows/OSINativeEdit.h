@@ -11,9 +11,13 @@ class OSIWindow;
 
 class OSINativeEdit {
 public:
+    // The largest side a field takes: a field holds a back buffer of its size, and its
+    // rectangle comes from a template file.
+    static constexpr int kMaxSide = 4096;
+
     // The rectangle is in the owner's content coordinates. Null when the field cannot be made.
     static OSINativeEdit* Create(OSIWindow* owner, OSIControl* control, const OSIRect& rect);
-    // Throws when the field cannot be made.
+    // Throws when the field cannot be made or its rectangle is larger than kMaxSide.
     OSINativeEdit(OSIWindow* owner, OSIControl* control, const OSIRect& rect);
     ~OSINativeEdit();
     OSINativeEdit(const OSINativeEdit&) = delete;
@@ -31,6 +35,7 @@ public:
     void GetText(OSIString* out) const;
 
     HostWindow* GetHandle() const { return handle_; }
+    OSIControl* GetControl() const { return control_; }
 
 private:
     HostWindow* handle_ = nullptr;

@@ -29,7 +29,10 @@ TEST(ControlImages, ShippedBitmapHoldsEveryTile) {
     EXPECT_EQ(Pixel(bitmap, 7, 19), 0x000000u);     // menu arrow tip
     // The swatch mask weights one colour by red and the other by green.
     EXPECT_EQ(Pixel(bitmap, 51 + 5, 90 + 4), 0xFF0000u);
-    EXPECT_EQ(Pixel(bitmap, 51 + 45, 90 + 32), 0x00FF00u);
+    EXPECT_EQ(Pixel(bitmap, 51 + 30, 90 + 30), 0x00FF00u);
+    // The three keys at the hot spots take no colour.
+    for (auto [x, y] : {std::pair{40, 5}, {5, 30}, {45, 32}})
+        EXPECT_EQ(Pixel(bitmap, 51 + x, 90 + y), 0u) << x << "," << y;
     OSIFreeControlImages();
     EXPECT_EQ(OSIGetControlBitmap(), nullptr);
     OSIFreeControlImages(); // safe when nothing is loaded

@@ -290,4 +290,30 @@ TEST_F(EditFieldTest, LongTextScrollsSidewaysAndKeepsTheCaretInView) {
     EXPECT_TRUE(CaretColumns(1).empty());
 }
 
+TEST_F(EditFieldTest, TheFieldFollowsItsBoxWhenTheWindowIsResized) {
+    PutTemplate(
+        box_, 601,
+        "title \"Resize\"\nposition 100 500\nsize 100 200\nflags 0x483\n"
+        "control \"EDIT\" id 1 flags 0x32 rect 10 10 30 110 title \"grows\" params 0 0 0\n"
+        "control \"EDIT\" id 2 flags 0x31 rect 40 10 60 110 title \"moves\" params 0 0 0\n");
+    auto* r = new EditWindow(601);
+    Drain();
+    auto field = [&](int id) {
+        return HostGetWindowRect(
+            dynamic_cast<OSIControlEdit*>(r->GetControl(id))->GetEdit()->GetHandle());
+    };
+    const HostRect grows = field(1), moves = field(2);
+    OSIPoint size;
+    size.Set(240, 100);
+    r->SetSize(size);
+    Drain();
+    EXPECT_EQ(r->GetControl(1)->Rect().right, 150);
+    EXPECT_EQ(field(1).left, grows.left);
+    EXPECT_EQ(field(1).Width(), grows.Width() + 40);
+    EXPECT_EQ(r->GetControl(2)->Rect().left, 50);
+    EXPECT_EQ(field(2).left, moves.left + 40);
+    EXPECT_EQ(field(2).Width(), moves.Width());
+    delete r;
+}
+
 } // namespace

@@ -121,16 +121,23 @@ TEST_F(WindowTemplateTest, FirstRecordWithIdMinusOneIsAppended) {
     EXPECT_EQ(Probe(head)->group.size(), 1u);
 }
 
-TEST_F(WindowTemplateTest, TitleWithoutTheCurrentLanguageRepeatsThePreviousOne) {
+TEST_F(WindowTemplateTest, TitleWithoutTheCurrentLanguageTakesLanguageZerosNeverThePrevious) {
     gOSILanguage = 1;
     Put(15, Control("PROB", 1, 0, "\"x\"") + Control("PROB", 2, 0, "\"a\" \"b\"") +
-                Control("PROB", 3, 0, "\"c\""));
+                Control("PROB", 3, 0, "\"c\"") + Control("PROB", 4, 0, ""));
     OSIWindowTemplate t;
     OSIControl* head = Build(15, t);
     ASSERT_TRUE(head);
-    EXPECT_TRUE(head->GetTitle().IsEmpty());
-    EXPECT_EQ(head->GetNext()->GetTitle().Std(), "b");
-    EXPECT_EQ(head->GetNext()->GetNext()->GetTitle().Std(), "b");
+    std::vector<std::string> titles;
+    for (OSIControl* c = head; c; c = c->GetNext())
+        titles.push_back(c->GetTitle().Std());
+    EXPECT_EQ(titles, std::vector<std::string>({"x", "b", "c", ""}));
+    gOSILanguage = 0;
+    Put(16, Control("PROB", 1, 0, "\"a\" \"b\"") + Control("PROB", 2, 0, ""));
+    head = Build(16, t);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->GetTitle().Std(), "a");
+    EXPECT_TRUE(head->GetNext()->GetTitle().IsEmpty());
 }
 
 TEST_F(WindowTemplateTest, TabPagesComeFromTheirOwnTemplates) {

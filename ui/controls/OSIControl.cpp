@@ -1,6 +1,7 @@
 // OSIControl: construction, the chain walks, resizing and the value protocol of the base.
 #include "ui/controls/OSIControl.h"
 
+#include "platform/events/OSIEvent.h"
 #include "platform/windows/OSIWindow.h"
 
 OSIControl::OSIControl(OSIWindow* owner, const OSIRect& rect, const OSIString& title, int32_t flags)
@@ -43,6 +44,19 @@ OSIControl* OSIControl::NextFocusable(OSIControl* current, int16_t* passed) {
 void OSIControl::Track(OSIEvent*, bool* keepTracking, bool* changed) {
     *keepTracking = false;
     *changed = false;
+}
+
+bool OSIControl::PressOnly(const OSIEvent* e, bool* keep, bool* changed) {
+    switch (e->what) {
+    case kOSIMouseDown:
+    case kOSIMouseHeld:
+    case kOSIMouseDragged:
+    case kOSIMouseUp:
+        *keep = *changed = false;
+        return e->what == kOSIMouseDown;
+    default:
+        return false;
+    }
 }
 
 void OSIControl::Key(OSIEvent*, bool* changed) {

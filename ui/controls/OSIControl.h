@@ -58,6 +58,13 @@ public:
     virtual void GetValue(int16_t tag, int16_t format, void* out);
     virtual void SetValue(int16_t, int16_t, const void*) {}
 
+    // The tracking of a kind that acts on the press alone: true for the press (what 2), after
+    // which the caller does its work; both flags are cleared for what 2 to 5, and other codes
+    // leave them as they were.
+    static bool PressOnly(const OSIEvent* event, bool* keepTracking, bool* changed);
+    // Engraved text: a grey 220 copy one pixel right and down, then black at (h, v).
+    void DrawEngraved(int h, int v, const OSIString& text);
+
     // Shared bevels, drawn into the owner window (drawing must be open there).
     void DrawEtchedFrame(const OSIRect& r, int16_t gap);
     void DrawFieldFrame(const OSIRect& r);

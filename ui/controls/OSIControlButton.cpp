@@ -28,17 +28,11 @@ void InvertFace(OSIWindow* w, const OSIRect& r, int inset) {
     w->InvertRect(bottom);
 }
 
-void DrawLabel(OSIWindow* w, const OSIRect& r, const OSIString& title) {
-    const int32_t width = w->StringWidth(title, 0);
-    const int h = r.left + (r.right - r.left - width) / 2;
-    const int v = r.top + (r.bottom - r.top) / 2 - 5;
-    OSIColor c;
-    c.SetNamed(3);
-    w->SetForeColor(c);
-    w->DrawString(int16_t(h + 1), int16_t(v + 1), title, 0);
-    c.SetNamed(0);
-    w->SetForeColor(c);
-    w->DrawString(int16_t(h), int16_t(v), title, 0);
+// The label centred on the rectangle.
+void DrawLabel(OSIControl* c, const OSIRect& r, const OSIString& title) {
+    const int32_t width = c->GetOwner()->StringWidth(title, 0);
+    c->DrawEngraved(r.left + (r.right - r.left - width) / 2, r.top + (r.bottom - r.top) / 2 - 5,
+                    title);
 }
 
 void TrackPress(OSIControl* c, PressState& s, int inset, OSIEvent* e, bool* keep, bool* changed) {
@@ -86,7 +80,7 @@ OSIControlButton::OSIControlButton(OSIWindow* owner, const OSIRect& rect, const 
 
 void OSIControlButton::Draw() {
     DrawButtonFrame(rect_);
-    DrawLabel(owner_, rect_, title_);
+    DrawLabel(this, rect_, title_);
 }
 
 void OSIControlButton::Track(OSIEvent* e, bool* keep, bool* changed) {
@@ -105,7 +99,7 @@ void OSIControlDefButton::Draw() {
     OSIRect inner = rect_;
     inner.Inset(2, 2);
     DrawButtonFrame(inner);
-    DrawLabel(owner_, rect_, title_);
+    DrawLabel(this, rect_, title_);
 }
 
 void OSIControlDefButton::Track(OSIEvent* e, bool* keep, bool* changed) {

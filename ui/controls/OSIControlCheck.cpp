@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/windows/OSIWindow.h"
+#include "ui/controls/OSIControlValues.h"
 
 namespace {
 // Shared by all check boxes: only one control is tracked at a time.
@@ -105,20 +106,7 @@ void OSIControlCheck::GetValue(int16_t tag, int16_t format, void* out) {
 
 void OSIControlCheck::SetValue(int16_t tag, int16_t format, const void* in) {
     if (tag == kTagValue) {
-        if (format == kFormatInt) {
-            value_ = *static_cast<const int32_t*>(in);
-        } else {
-            // Truncated toward zero; out-of-range floats are held to the integer range.
-            const float f = *static_cast<const float*>(in);
-            if (f != f)
-                value_ = 0;
-            else if (f >= 2147483647.0f)
-                value_ = INT32_MAX;
-            else if (f <= -2147483648.0f)
-                value_ = INT32_MIN;
-            else
-                value_ = int32_t(f);
-        }
+        value_ = OSIReadInt(format, in);
     } else if (tag == kTagTitle) {
         title_ = *static_cast<const OSIString*>(in);
     }

@@ -94,3 +94,11 @@ void OSIControl::DrawRaisedBox(const OSIRect& rc) {
     inside.Inset(1, 1);
     w->PaintRect(inside);
 }
+
+void OSIControl::DrawEngraved(int h, int v, const OSIString& text) {
+    if (!owner_) return;
+    Named(owner_, 3);
+    owner_->DrawString(int16_t(h + 1), int16_t(v + 1), text, 0);
+    Named(owner_, 0);
+    owner_->DrawString(int16_t(h), int16_t(v), text, 0);
+}

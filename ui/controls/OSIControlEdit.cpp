@@ -1,60 +1,15 @@
 // Text box and numeric text box.
 #include "ui/controls/OSIControlEdit.h"
 
-#include <cstdint>
-
 #include "platform/events/OSIEvent.h"
 #include "platform/windows/OSIWindow.h"
-
-float OSIReadValue(int16_t format, const void* in) {
-    if (format == OSIControl::kFormatInt) return float(*static_cast<const int32_t*>(in));
-    return *static_cast<const float*>(in);
-}
-
-void OSIWriteValue(int16_t format, float value, void* out) {
-    if (format != OSIControl::kFormatInt) {
-        *static_cast<float*>(out) = value;
-        return;
-    }
-    // Truncation toward zero; a value no integer holds gives the nearest end, NaN gives 0.
-    int32_t i = 0;
-    if (value >= 2147483520.0f)
-        i = INT32_MAX;
-    else if (value <= -2147483648.0f)
-        i = INT32_MIN;
-    else if (value == value)
-        i = int32_t(value);
-    *static_cast<int32_t*>(out) = i;
-}
-
-float OSIReadNumber(const OSIString& text) {
-    const float v = text.ToFloat();
-    return v == v ? v : 0.0f;
-}
-
-float OSIClampMaxFirst(float value, float minimum, float maximum) {
-    if (value > maximum) return maximum;
-    if (value < minimum) return minimum;
-    return value;
-}
+#include "ui/controls/OSIControlValues.h"
 
 namespace {
 // Tracking of a press on the frame around a field: the control takes the focus on the press;
 // nothing is tracked or reported.
 void TrackFrame(OSIControlTextEntry* c, OSIWindow* owner, OSIEvent* e, bool* keep, bool* changed) {
-    switch (e->what) {
-    case kOSIMouseDown:
-        if (owner) owner->FocusControl(c);
-        [[fallthrough]];
-    case kOSIMouseHeld:
-    case kOSIMouseDragged:
-    case kOSIMouseUp:
-        *keep = false;
-        *changed = false;
-        break;
-    default:
-        break;
-    }
+    if (OSIControl::PressOnly(e, keep, changed) && owner) owner->FocusControl(c);
 }
 
 OSIRect Inset2(const OSIRect& r) {
@@ -135,10 +90,10 @@ void OSIControlNumEdit::GetValue(int16_t tag, int16_t format, void* out) {
 void OSIControlNumEdit::SetValue(int16_t tag, int16_t format, const void* in) {
     switch (tag) {
     case kTagMinimum:
-        minimum_ = OSIReadValue(format, in);
+        minimum_ = OSIReadFloat(format, in);
         break;
     case kTagMaximum:
-        maximum_ = OSIReadValue(format, in);
+        maximum_ = OSIReadFloat(format, in);
         break;
     case kTagValue:
         if (format == kFormatInt)

@@ -44,11 +44,3 @@ private:
     float minimum_;
     float maximum_;
 };
-
-// A value held as a float or an integer, as the value protocol's format says.
-float OSIReadValue(int16_t format, const void* in);
-void OSIWriteValue(int16_t format, float value, void* out);
-// The text as a number: text that does not begin with one reads 0, and so does "nan".
-float OSIReadNumber(const OSIString& text);
-// Above the maximum gives the maximum, else below the minimum the minimum.
-float OSIClampMaxFirst(float value, float minimum, float maximum);

@@ -5,10 +5,13 @@
 
 #include "ui/controls/OSIControlButton.h"
 #include "ui/controls/OSIControlCheck.h"
+#include "ui/controls/OSIControlColor.h"
 #include "ui/controls/OSIControlEdit.h"
 #include "ui/controls/OSIControlList.h"
+#include "ui/controls/OSIControlMenu.h"
 #include "ui/controls/OSIControlPicture.h"
 #include "ui/controls/OSIControlRadio.h"
+#include "ui/controls/OSIControlRadioPicture.h"
 #include "ui/controls/OSIControlScroll.h"
 #include "ui/controls/OSIControlSlider.h"
 #include "ui/controls/OSIControlSldr.h"
@@ -21,6 +24,7 @@ std::map<OSIType, OSIControlMaker>& Table() {
         {"BUTT"_4cc, OSIMakeControl<OSIControlButton>},
         {"DBUT"_4cc, OSIMakeControl<OSIControlDefButton>},
         {"CHKB"_4cc, OSIMakeControl<OSIControlCheck>},
+        {"COLR"_4cc, OSIMakeControl<OSIControlColor>},
         {"EDIT"_4cc, OSIMakeControl<OSIControlEdit>},
         {"NEDI"_4cc, OSIMakeControl<OSIControlNumEdit>},
         {"SLID"_4cc, OSIMakeControl<OSIControlSlider>},
@@ -28,8 +32,11 @@ std::map<OSIType, OSIControlMaker>& Table() {
         {"PICT"_4cc, OSIMakeControl<OSIControlPicture>},
         {"HSCR"_4cc, OSIMakeControl<OSIControlScrollH>},
         {"LIST"_4cc, OSIMakeControl<OSIControlList>},
+        {"MENU"_4cc, OSIMakeControl<OSIControlMenu>},
+        {"ARPU"_4cc, OSIMakeControl<OSIControlArrowPopUp>},
         {"VSCR"_4cc, OSIMakeControl<OSIControlScrollV>},
         {"RADB"_4cc, OSIMakeControl<OSIControlRadio>},
+        {"PRAD"_4cc, OSIMakeControl<OSIControlRadioPicture>},
         {"SLDR"_4cc, OSIMakeControl<OSIControlSldr>},
         {"TABB"_4cc, OSIMakeControl<OSIControlTab>},
         {"TEXT"_4cc, OSIMakeControl<OSIControlText>},

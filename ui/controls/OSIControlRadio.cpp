@@ -51,32 +51,14 @@ void OSIControlRadio::Draw() {
         source.Set(i == value_ ? 32 : 16, 0, i == value_ ? 45 : 29, 13);
         dest.Set(r.left, r.top, r.left + 13, r.top + 13);
         owner_->DrawImage(bitmap, source, dest);
-        OSIColor c;
-        c.SetNamed(3);
-        owner_->SetForeColor(c);
-        owner_->DrawString(int16_t(r.left + 17), int16_t(r.top + 2), m->title_, 0);
-        c.SetNamed(0);
-        owner_->SetForeColor(c);
-        owner_->DrawString(int16_t(r.left + 16), int16_t(r.top + 1), m->title_, 0);
+        DrawEngraved(r.left + 16, r.top + 1, m->title_);
     }
 }
 
 void OSIControlRadio::Track(OSIEvent* e, bool* keep, bool* changed) {
-    switch (e->what) {
-    case kOSIMouseDown:
-        Draw();
-        *keep = false;
-        *changed = true;
-        break;
-    case kOSIMouseHeld:
-    case kOSIMouseDragged:
-    case kOSIMouseUp:
-        *keep = false;
-        *changed = false;
-        break;
-    default:
-        break;
-    }
+    if (!PressOnly(e, keep, changed)) return;
+    Draw();
+    *changed = true;
 }
 
 void OSIControlRadio::MoveTo(const OSIPoint* p) {

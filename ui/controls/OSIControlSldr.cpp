@@ -7,6 +7,7 @@
 #include "platform/events/OSIEvent.h"
 #include "platform/types/OSIColor.h"
 #include "platform/windows/OSIWindow.h"
+#include "ui/controls/OSIControlValues.h"
 
 namespace {
 void Named(OSIWindow* w, int index) {
@@ -15,13 +16,6 @@ void Named(OSIWindow* w, int index) {
     w->SetForeColor(c);
 }
 
-// Truncation toward zero of a float held to the integer range; not-a-number gives 0.
-int32_t Truncate(float f) {
-    if (!(f == f)) return 0;
-    if (f >= 2147483647.0f) return INT32_MAX;
-    if (f <= -2147483648.0f) return INT32_MIN;
-    return int32_t(f);
-}
 } // namespace
 
 OSIControlSldr::OSIControlSldr(OSIWindow* owner, const OSIRect& rect, const OSIString& title,
@@ -54,7 +48,7 @@ void OSIControlSldr::Draw() {
     w->FrameRect(outline);
     // The fill: a span of zero or an infinite quotient gives no fill.
     const float fill = float(double(value_ - minimum_) * width / double(maximum_ - minimum_));
-    int n = std::isfinite(fill) ? Truncate(fill) : 0;
+    int n = std::isfinite(fill) ? OSITruncate(fill) : 0;
     if (n < 0) n = 0;
     if (n > width) n = width > 0 ? width : 0;
     OSIRect box;
@@ -107,7 +101,7 @@ void OSIControlSldr::GetValue(int16_t tag, int16_t format, void* out) {
     else
         return;
     if (format == kFormatInt)
-        *static_cast<int32_t*>(out) = Truncate(v);
+        *static_cast<int32_t*>(out) = OSITruncate(v);
     else
         *static_cast<float*>(out) = v;
 }

@@ -6,7 +6,7 @@
 #include "platform/events/OSIEvent.h"
 #include "platform/types/OSIColor.h"
 #include "platform/windows/OSIWindow.h"
-#include "ui/controls/OSIControlEdit.h"
+#include "ui/controls/OSIControlValues.h"
 
 OSIControlSlider::OSIControlSlider(OSIWindow* owner, const OSIRect& rect, const OSIString& title,
                                    int32_t flags, int32_t third, int32_t first, int32_t second)
@@ -152,13 +152,13 @@ void OSIControlSlider::GetValue(int16_t tag, int16_t format, void* out) {
 void OSIControlSlider::SetValue(int16_t tag, int16_t format, const void* in) {
     switch (tag) {
     case kTagMinimum:
-        minimum_ = OSIReadValue(format, in);
+        minimum_ = OSIReadFloat(format, in);
         break;
     case kTagMaximum:
-        maximum_ = OSIReadValue(format, in);
+        maximum_ = OSIReadFloat(format, in);
         break;
     case kTagValue:
-        value_ = OSIReadValue(format, in);
+        value_ = OSIReadFloat(format, in);
         FillFromValue();
         title_.SetFloat(value_, 3);
         if (edit_) edit_->SetText(&title_);

@@ -6,33 +6,9 @@
 #include "platform/windows/OSIWindow.h"
 
 namespace {
-// A press is a change at once and nothing is tracked.
+// A press is reported at once as a change; nothing is tracked.
 void PressIsAChange(const OSIEvent* e, bool* keep, bool* changed) {
-    switch (e->what) {
-    case kOSIMouseDown:
-        *keep = false;
-        *changed = true;
-        break;
-    case kOSIMouseHeld:
-    case kOSIMouseDragged:
-    case kOSIMouseUp:
-        *keep = false;
-        *changed = false;
-        break;
-    default:
-        break;
-    }
-}
-
-// Light copy one pixel right and down, then black; the fore colour is left black.
-void Engraved(OSIWindow* w, int h, int v, const OSIString& text) {
-    OSIColor c;
-    c.SetNamed(3);
-    w->SetForeColor(c);
-    w->DrawString(int16_t(h + 1), int16_t(v + 1), text, 0);
-    c.SetNamed(0);
-    w->SetForeColor(c);
-    w->DrawString(int16_t(h), int16_t(v), text, 0);
+    if (OSIControl::PressOnly(e, keep, changed)) *changed = true;
 }
 } // namespace
 
@@ -43,7 +19,7 @@ OSIControlText::OSIControlText(OSIWindow* owner, const OSIRect& rect, const OSIS
 }
 
 void OSIControlText::Draw() {
-    Engraved(owner_, rect_.left, (rect_.top + rect_.bottom) / 2 - 5, title_);
+    DrawEngraved(rect_.left, (rect_.top + rect_.bottom) / 2 - 5, title_);
 }
 
 void OSIControlText::Track(OSIEvent* e, bool* keep, bool* changed) {
@@ -82,7 +58,7 @@ void OSIControlGroup::Draw() {
         gap = int16_t(width + 9);
     }
     DrawEtchedFrame(frame, gap);
-    Engraved(owner_, rect_.left + 10, rect_.top, title_);
+    DrawEngraved(rect_.left + 10, rect_.top, title_);
 }
 
 void OSIControlGroup::Track(OSIEvent* e, bool* keep, bool* changed) {

@@ -71,6 +71,22 @@ public:
         return true;
     }
 
+    // A control record's title: the entry of the current language, else language 0's, else
+    // empty; never what an earlier record held.
+    bool RecordTitle(OSIString* s) {
+        s->Clear();
+        uint8_t languages = 0;
+        if (!Byte(&languages)) return false;
+        for (int k = 0; k < languages; ++k) {
+            uint8_t length = 0;
+            if (!Byte(&length) || Remaining() < length) return false;
+            if (k == gOSILanguage || (k == 0 && languages <= gOSILanguage))
+                s->SetBytes(reinterpret_cast<const char*>(&bytes_[at_]), length);
+            at_ += length;
+        }
+        return true;
+    }
+
 private:
     std::vector<uint8_t> bytes_;
     size_t at_ = 0;
@@ -111,8 +127,8 @@ OSIControl* Build(OSIWindow* window, uint16_t id, OSIWindowTemplate& t, int dept
         if (OSIType(kind) == "END "_4cc) return first.release();
         Record r;
         if (count >= kOSITemplateMaxControls || !in.Long(&r.id) || !in.Long(&r.flags) ||
-            !in.Rect(&r.rect) || !in.MultiLangString(&title) || !in.Long(&r.p1) ||
-            !in.Long(&r.p2) || !in.Long(&r.p3))
+            !in.Rect(&r.rect) || !in.RecordTitle(&title) || !in.Long(&r.p1) || !in.Long(&r.p2) ||
+            !in.Long(&r.p3))
             break;
         const OSIControlMaker make = OSIFindControlKind(OSIType(kind));
         if (!make) break;

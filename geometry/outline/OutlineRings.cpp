@@ -1,0 +1,254 @@
+// Rings, caps and the bands between them: one vertex per outline point, in point-number order
+// and tagged with the point's number in its colour word until the parts are coloured. A ring is
+// assigned to the points by number, so a ring or cap short of some points (a contour the
+// tessellator left out) leaves those points without a vertex, and the bands skip them.
+#include "geometry/outline/Outline.h"
+#include "geometry/triangulate/ContourTessellator.h"
+#include "geometry/triangulate/DelaunayFlip.h"
+
+namespace {
+MeshFace* NewFace(MeshVertex* a, MeshVertex* b, MeshVertex* c, MeshFace* next) {
+    MeshFace* f = FaceListAllocate(1);
+    if (!f) return nullptr;
+    f->corner[0].vertex = a, f->corner[1].vertex = b, f->corner[2].vertex = c;
+    f->flags = 0;
+    f->next = next;
+    return f;
+}
+
+// Bubble sort by the colour word (the point number), relinking the records: faces refer to
+// them.
+void SortVerticesByIndex(MeshVertex** list) {
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (MeshVertex** link = list; *link && (*link)->next; link = &(*link)->next) {
+            MeshVertex* a = *link;
+            MeshVertex* b = a->next;
+            if (b->colour < a->colour) {
+                a->next = b->next;
+                b->next = a;
+                *link = b;
+                swapped = true;
+            }
+        }
+    }
+}
+} // namespace
+
+OSIErr AddQuad(MeshVertex* a, MeshVertex* b, MeshVertex* c, MeshVertex* d, MeshFace** faces) {
+    if (!a || !b || !c) return kOSINoErr;
+    MeshFace* f = NewFace(a, b, c, *faces);
+    if (!f) return kOSIErrMemory;
+    *faces = f;
+    if (!d) return kOSINoErr;
+    f = NewFace(a, c, d, *faces);
+    if (!f) return kOSIErrMemory;
+    *faces = f;
+    return kOSINoErr;
+}
+
+OSIErr OutlineContour::AppendRing(MeshVertex** list, float z) const {
+    MeshVertex* chain = nullptr;
+    for (int32_t i = count_ - 1; i >= 0; --i) {
+        MeshVertex* v = NewMeshVertex();
+        if (!v) {
+            VertexListFree(&chain);
+            return kOSIErrMemory;
+        }
+        *v = MeshVertex{};
+        v->position = {float(points_[i].x), float(points_[i].y), z};
+        v->colour = uint32_t(points_[i].index);
+        v->next = chain;
+        chain = v;
+    }
+    *list = VertexListAppend(*list, chain);
+    return kOSINoErr;
+}
+
+void OutlineContour::AssignRing(MeshVertex** cursor) {
+    for (int32_t i = 0; i < count_; ++i) {
+        OutlinePoint& p = points_[i];
+        p.previousRingVertex = p.ringVertex;
+        MeshVertex* v = *cursor;
+        if (v && v->colour == uint32_t(p.index)) {
+            p.ringVertex = v;
+            *cursor = v->next;
+        } else {
+            p.ringVertex = nullptr;
+        }
+    }
+}
+
+OSIErr OutlineContour::StitchRing(MeshFace** faces) const {
+    if (count_ == 0) return kOSINoErr;
+    const OutlinePoint* prev = &points_[count_ - 1];
+    for (int32_t i = 0; i < count_; ++i) {
+        const OutlinePoint& cur = points_[i];
+        if (OSIErr err = AddQuad(prev->ringVertex, prev->previousRingVertex, cur.previousRingVertex,
+                                 cur.ringVertex, faces))
+            return err;
+        prev = &cur;
+    }
+    return kOSINoErr;
+}
+
+// The band between this contour and its offset, matched by point number: a quad where both
+// advance together, a triangle fanning from the offset point where only the contour does.
+OSIErr OutlineContour::StitchToOffset(MeshFace** faces) const {
+    const OutlineContour* d = offset_;
+    if (!d || count_ == 0 || d->count_ == 0) return kOSINoErr;
+    int32_t i = d->PointAt(0).index - PointAt(0).index;
+    const int32_t end = i + count_;
+    for (int32_t j = 0; i < end; ++i) {
+        const OutlinePoint cA = PointAt(i), cB = PointAt(i + 1);
+        const OutlinePoint dA = d->PointAt(j), dB = d->PointAt(j + 1);
+        const bool both = cB.index == dB.index;
+        if (OSIErr err = AddQuad(cB.ringVertex, cA.ringVertex, dA.ringVertex,
+                                 both ? dB.ringVertex : nullptr, faces))
+            return err;
+        j += both;
+    }
+    return kOSINoErr;
+}
+
+OSIErr OutlineContour::StitchFromOffset(MeshFace** faces) const {
+    const OutlineContour* d = offset_;
+    if (!d || count_ == 0 || d->count_ == 0) return kOSINoErr;
+    int32_t i = d->PointAt(0).index - PointAt(0).index;
+    const int32_t end = i + count_;
+    for (int32_t j = 0; i < end; ++i) {
+        const OutlinePoint cA = PointAt(i), cB = PointAt(i + 1);
+        const OutlinePoint dA = d->PointAt(j), dB = d->PointAt(j + 1);
+        const bool both = cB.index == dB.index;
+        if (OSIErr err = AddQuad(dA.ringVertex, cA.ringVertex, cB.ringVertex,
+                                 both ? dB.ringVertex : nullptr, faces))
+            return err;
+        j += both;
+    }
+    return kOSINoErr;
+}
+
+OSIErr Outline::AppendContourRings(MeshVertex** list, float z) {
+    for (OutlineContour* c = first_; c; c = c->Next()) {
+        if (OSIErr err = c->AppendRing(list, z)) return err;
+    }
+    return kOSINoErr;
+}
+
+OSIErr Outline::AppendOffsetRings(MeshVertex** list, float z) {
+    for (OutlineContour* c = first_; c; c = c->Next()) {
+        if (!c->Offset()) continue;
+        if (OSIErr err = c->Offset()->AppendRing(list, z)) return err;
+    }
+    return kOSINoErr;
+}
+
+void Outline::AssignContourRings(MeshVertex* ring) {
+    for (OutlineContour* c = first_; c; c = c->Next())
+        c->AssignRing(&ring);
+}
+
+void Outline::AssignOffsetRings(MeshVertex* ring) {
+    for (OutlineContour* c = first_; c; c = c->Next()) {
+        if (c->Offset()) c->Offset()->AssignRing(&ring);
+    }
+}
+
+OSIErr Outline::StitchContourRings(MeshVertex* first, MeshVertex* second, MeshFace** faces) {
+    AssignContourRings(second);
+    AssignContourRings(first);
+    for (OutlineContour* c = first_; c; c = c->Next()) {
+        if (OSIErr err = c->StitchRing(faces)) return err;
+    }
+    return kOSINoErr;
+}
+
+OSIErr Outline::StitchOffsetRings(MeshVertex* first, MeshVertex* second, MeshFace** faces) {
+    AssignOffsetRings(second);
+    AssignOffsetRings(first);
+    for (OutlineContour* c = first_; c; c = c->Next()) {
+        if (!c->Offset()) continue;
+        if (OSIErr err = c->Offset()->StitchRing(faces)) return err;
+    }
+    return kOSINoErr;
+}
+
+OSIErr Outline::StitchContourToOffset(MeshVertex* first, MeshVertex* second, MeshFace** faces) {
+    AssignContourRings(first);
+    AssignOffsetRings(second);
+    for (OutlineContour* c = first_; c; c = c->Next()) {
+        if (OSIErr err = c->StitchToOffset(faces)) return err;
+    }
+    return kOSINoErr;
+}
+
+OSIErr Outline::StitchOffsetToContour(MeshVertex* first, MeshVertex* second, MeshFace** faces) {
+    AssignOffsetRings(first);
+    AssignContourRings(second);
+    for (OutlineContour* c = first_; c; c = c->Next()) {
+        if (OSIErr err = c->StitchFromOffset(faces)) return err;
+    }
+    return kOSINoErr;
+}
+
+OSIErr Outline::BuildCap(MeshVertex** vertices, double z, MeshFace** faces) {
+    ContourTessellator* t = ContourTessellator::Create();
+    if (!t) return kOSIErrMemory;
+    for (OutlineContour* c = first_; c; c = c->Next()) {
+        t->BeginContour();
+        for (int32_t i = 0; i < c->Count(); ++i) {
+            const OutlinePoint& p = c->At(i);
+            t->AddPoint(p.x, p.y, z, uint32_t(p.index));
+        }
+        t->EndContour();
+    }
+    MeshVertex* capVertices = nullptr;
+    MeshFace* capFaces = nullptr;
+    t->Tessellate(&capVertices, &capFaces);
+    const OSIErr err = t->Status();
+    delete t;
+    if (err) return err;
+    *vertices = VertexListAppend(*vertices, capVertices);
+    *faces = FaceListAppend(*faces, capFaces);
+    SortVerticesByIndex(vertices);
+    // A failed flip leaves the tessellator's triangles as they are.
+    (void)DelaunayFlipFaces(*faces);
+    return kOSINoErr;
+}
+
+OSIErr Outline::MirrorCap(MeshVertex** vertices, double z, MeshFace** faces,
+                          MeshVertex* sourceVertices, MeshFace* sourceFaces) {
+    int32_t nv = 0, nf = 0;
+    for (MeshVertex* v = sourceVertices; v; v = v->next)
+        ++nv;
+    for (MeshFace* f = sourceFaces; f; f = f->next)
+        ++nf;
+    MeshVertex* copies = nv ? VertexListAllocate(nv) : nullptr;
+    if (nv && !copies) return kOSIErrMemory;
+    MeshFace* faceCopies = nf ? FaceListAllocate(nf) : nullptr;
+    if (nf && !faceCopies) {
+        VertexListFree(&copies);
+        return kOSIErrMemory;
+    }
+    MeshVertex* copy = copies;
+    for (MeshVertex* v = sourceVertices; v; v = v->next, copy = copy->next) {
+        copy->position = {v->position.x, v->position.y, float(z)};
+        copy->colour = v->colour; // the point number, until the parts are coloured
+        v->scratch = reinterpret_cast<uintptr_t>(copy);
+    }
+    const auto copyOf = [](const MeshFace* f, int k) {
+        return reinterpret_cast<MeshVertex*>(f->corner[k].vertex->scratch);
+    };
+    MeshFace* target = faceCopies;
+    for (MeshFace* f = sourceFaces; f; f = f->next, target = target->next) {
+        target->corner[0].vertex = copyOf(f, 0);
+        target->corner[1].vertex = copyOf(f, 2);
+        target->corner[2].vertex = copyOf(f, 1);
+        target->flags = 0;
+    }
+    VertexListFree(vertices);
+    FaceListFree(faces);
+    *vertices = copies;
+    *faces = faceCopies;
+    return kOSINoErr;
+}

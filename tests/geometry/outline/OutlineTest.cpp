@@ -1,0 +1,130 @@
+// Outline records: building with running numbers, dropping small and clockwise contours,
+// orientation by nesting, reading modulo the count, and the half-open containment rule.
+#include <gtest/gtest.h>
+
+#include "tests/geometry/outline/OutlineTestSupport.h"
+
+namespace outlinetest {
+namespace {
+
+TEST(OutlineTest, BuildingNumbersPointsAndRejectsPointsWithoutContour) {
+    std::unique_ptr<Outline> o(Outline::Create());
+    EXPECT_EQ(o->AddPoint(1, 2), kOSIErrOpen);
+    ASSERT_EQ(o->BeginContour(), 0);
+    o->SetSegmentKind(kSegmentQuadratic);
+    ASSERT_EQ(o->AddPoint(1, 2), 0);
+    ASSERT_EQ(o->AddPoint(3, 4), 0);
+    o->SetSegmentKind(kSegmentLine);
+    ASSERT_EQ(o->BeginContour(), 0);
+    ASSERT_EQ(o->AddPoint(5, 6), 0);
+    const auto cs = Contours(*o);
+    ASSERT_EQ(cs.size(), 2u);
+    const auto first = Points(cs[0]);
+    EXPECT_EQ(first[1].kind, kSegmentQuadratic);
+    EXPECT_EQ(first[1].index, 1);
+    EXPECT_EQ(first[1].y, 4.0);
+    EXPECT_EQ(cs[1]->PointAt(0).index, 2);
+    EXPECT_EQ(cs[1]->PointAt(0).kind, kSegmentLine);
+    // Reading one past the end wraps to the first point.
+    EXPECT_EQ(cs[0]->PointAt(2).x, 1.0);
+    EXPECT_EQ(cs[0]->PointAt(-1).x, 3.0);
+}
+
+TEST(OutlineTest, ContoursGrowPastTheirFirstReservation) {
+    std::unique_ptr<Outline> o(Outline::Create());
+    ASSERT_EQ(o->BeginContour(), 0);
+    for (int i = 0; i < 2500; ++i)
+        ASSERT_EQ(o->AddPoint(i, -i), 0);
+    const OutlineContour* c = o->FirstContour();
+    ASSERT_EQ(c->Count(), 2500);
+    EXPECT_EQ(c->PointAt(2499).y, -2499.0);
+    EXPECT_EQ(c->PointAt(1500).index, 1500);
+}
+
+TEST(OutlineTest, DroppingContours) {
+    {
+        // Contours of two points go; one quadratic segment (three points) stays.
+        std::unique_ptr<Outline> o(Outline::Create());
+        for (int n : {2, 3, 1, 2}) {
+            ASSERT_EQ(o->BeginContour(), 0);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(o->AddPoint(i, i * i), 0);
+        }
+        o->DropSmallContours();
+        const auto cs = Contours(*o);
+        ASSERT_EQ(cs.size(), 1u);
+        EXPECT_EQ(cs[0]->Count(), 3);
+    }
+    {
+        // A clockwise first contour goes too; a flat one (area sum 0) counts as counter-clockwise.
+        std::vector<XY> cw = Square(0, 0, 1);
+        std::reverse(cw.begin(), cw.end());
+        std::unique_ptr<Outline> o = Polygons({cw, Square(5, 5, 1), {{0, 0}, {1, 1}, {2, 2}}});
+        const auto before = Contours(*o);
+        o->DropNegativeContours();
+        const auto after = Contours(*o);
+        ASSERT_EQ(after.size(), 2u);
+        EXPECT_EQ(after[0], before[1]);
+        EXPECT_EQ(o->FirstContour(), before[1]);
+        EXPECT_EQ(after[1], before[2]);
+        // A contour that is not in the outline is left alone.
+        std::unique_ptr<OutlineContour> stray(OutlineContour::Create());
+        o->RemoveContour(stray.get());
+        EXPECT_EQ(Contours(*o).size(), 2u);
+    }
+}
+
+TEST(OutlineTest, OrientationByNesting) {
+    std::vector<XY> outer = Square(0, 0, 10), middle = Square(2, 2, 6), inner = Square(4, 4, 2);
+    const auto reversed = [](std::vector<XY> p) {
+        std::reverse(p.begin(), p.end());
+        return p;
+    };
+    struct Row {
+        std::vector<std::vector<XY>> contours;
+        std::vector<bool> reversedAfter; // compared with the contour as given
+    };
+    const Row rows[] = {
+        {{outer, middle}, {false, true}},
+        {{reversed(outer), reversed(middle)}, {true, false}},
+        {{outer, middle, inner}, {false, true, false}},
+    };
+    for (const Row& r : rows) {
+        std::unique_ptr<Outline> o = Polygons(r.contours);
+        std::vector<bool> ccwBefore;
+        for (OutlineContour* c : Contours(*o))
+            ccwBefore.push_back(c->IsCounterClockwise());
+        o->OrientByNesting();
+        const auto cs = Contours(*o);
+        for (size_t i = 0; i < cs.size(); ++i) {
+            EXPECT_EQ(cs[i]->IsCounterClockwise() != ccwBefore[i], r.reversedAfter[i]) << i;
+            // Even depth runs counter-clockwise, odd depth clockwise.
+            EXPECT_EQ(cs[i]->IsCounterClockwise(), i % 2 == 0) << i;
+        }
+    }
+}
+
+TEST(OutlineTest, ContainmentIsHalfOpen) {
+    std::unique_ptr<Outline> o(Outline::Create());
+    ASSERT_EQ(o->BeginContour(), 0);
+    // A diamond with a horizontal top edge.
+    for (XY p : std::vector<XY>{{0, 0}, {4, 2}, {3, 4}, {1, 4}, {-4, 2}})
+        ASSERT_EQ(o->AddPoint(p.x, p.y), 0);
+    const OutlineContour* c = o->FirstContour();
+    const auto at = [](double x, double y) {
+        OutlinePoint p;
+        p.x = x, p.y = y;
+        return p;
+    };
+    EXPECT_TRUE(c->ContainsPoint(at(0, 1)));
+    // Level with the vertices (4, 2) and (-4, 2): each counted once.
+    EXPECT_TRUE(c->ContainsPoint(at(0, 2)));
+    EXPECT_FALSE(c->ContainsPoint(at(5, 2)));
+    // Level with the horizontal top edge: that edge does not count; the sides decide.
+    EXPECT_FALSE(c->ContainsPoint(at(2, 4)));
+    EXPECT_FALSE(c->ContainsPoint(at(0, -0.5)));
+    EXPECT_TRUE(c->ContainsPoint(at(2, 3.9)));
+}
+
+} // namespace
+} // namespace outlinetest
