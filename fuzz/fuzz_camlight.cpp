@@ -1,13 +1,15 @@
-// Camera and light records read from bytes as a document body is read: free and fixed cameras,
-// the three kinds of light, their keys and nested children. What is read must write back with
-// a size pass equal to the bytes written, evaluate at a time, and leave no light listed once
+// Camera, light and smoke records read from bytes as a document body is read: free and fixed
+// cameras, the three kinds of light, their keys and nested children. What is read must write back
+// with a size pass equal to the bytes written, evaluate at a time, and leave no light listed once
 // the scene is deleted.
 #include <cstdint>
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
+#include "platform/draw/OSINoise.h"
 #include "scene/camera/Camera.h"
 #include "scene/light/Light.h"
+#include "scene/volume/VolSmoke.h"
 #include "tests/scene/SceneTestObjects.h"
 
 namespace {
@@ -23,6 +25,15 @@ void Exercise(Object* o) {
     if (type == "CAM "_4cc || type == "CAMF"_4cc || type == "CAMR"_4cc || type == "CAMT"_4cc ||
         type == "CAMI"_4cc)
         static_cast<Camera*>(o)->ComputeViewMatrix(view);
+    if (type == "VSMO"_4cc) {
+        auto* v = static_cast<Volumetric*>(o);
+        if (v->PrepareRender(0.5f, view, nullptr) == kOSINoErr) {
+            float colour[3] = {1, 1, 1};
+            MarchVolumes({0, 0, 1000}, {0, 0, -1000}, colour);
+            if (!(v->DiameterSteps() >= kVolumeMinSteps && v->DiameterSteps() <= kVolumeMaxSteps))
+                __builtin_trap();
+        }
+    }
     for (Object* c = o->GetFirstChild(); c; c = c->GetNextSibling())
         Exercise(c);
 }
@@ -33,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool registered = [] {
         Camera::RegisterTypes();
         Light::RegisterTypes();
-        return true;
+        VolSmoke::RegisterType();
+        return OSIInitNoise() == kOSINoErr;
     }();
     (void)registered;
     const std::string path = FuzzWriteFile("camlight.bin", data, size);
@@ -61,6 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     Object::DeleteScene();
-    if (lightList || visibleLightList) __builtin_trap();
+    if (lightList || visibleLightList || renderLightList || volumeList) __builtin_trap();
     return 0;
 }

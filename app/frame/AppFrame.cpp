@@ -8,6 +8,7 @@
 #include "scene/camera/Camera.h"
 #include "scene/document/Project.h"
 #include "scene/light/Light.h"
+#include "scene/volume/VolSmoke.h"
 #include "scene/world/World.h"
 
 OSIErr AppFrame::LoadErrorStrings() { return ::LoadErrorStrings(); }
@@ -27,6 +28,7 @@ OSIErr AppFrame::StartSubsystems() {
     World::RegisterType();
     Camera::RegisterTypes();
     Light::RegisterTypes();
+    VolSmoke::RegisterType();
     Mesh::RegisterType();
     Tin::RegisterType();
     Shader::RegisterType();

@@ -90,20 +90,7 @@ void MeshUpdateNormals(Object* object) {
         }
     }
     for (MeshVertex* v = object->vertices; v; v = v->next) {
-        if (!v->scratch) continue;
-        OSIVector3 s{0.0f, 0.0f, 0.0f};
-        for (TaggedFace h = v->firstFace; h;) {
-            const MeshFace* f = RingFace(h);
-            f->normal.Add(s, s);
-            h = f->ring[RingCorner(h)];
-        }
-        const float len2 = s.x * s.x + s.y * s.y + s.z * s.z;
-        if (len2 > 0.0f) {
-            const float len = std::sqrt(len2);
-            v->normal = {s.x / len, s.y / len, s.z / len};
-        } else {
-            v->normal = {0.0f, 0.0f, 0.0f};
-        }
+        if (v->scratch) ComputeVertexNormal(v);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/types/OSIHueSector.h"
+
 OSIColor& OSIColor::InitRGB(uint8_t red, uint8_t green, uint8_t blue) {
     Set(red, green, blue);
     return *this;
@@ -46,24 +48,10 @@ void OSIColor::SetHSL(int16_t h16, int16_t s16, int16_t l16) {
     const int32_t up = min + x;
     const int32_t down = max - x;
 
-    const auto store = [this](int32_t rr, int32_t gg, int32_t bb) {
-        Set(uint8_t(std::clamp(rr, 0, 255)), uint8_t(std::clamp(gg, 0, 255)),
-            uint8_t(std::clamp(bb, 0, 255)));
-    };
-    switch (sector) {
-    case 1:
-        return store(down, max, min);
-    case 2:
-        return store(min, max, up);
-    case 3:
-        return store(min, down, max);
-    case 4:
-        return store(up, min, max);
-    case 5:
-        return store(max, min, down);
-    default:
-        return store(max, up, min);
-    }
+    int32_t rgb[3];
+    OSIHueSectorToRGB(sector, max, min, up, down, rgb);
+    Set(uint8_t(std::clamp(rgb[0], 0, 255)), uint8_t(std::clamp(rgb[1], 0, 255)),
+        uint8_t(std::clamp(rgb[2], 0, 255)));
 }
 
 void OSIColor::SetNamed(int32_t grey) {

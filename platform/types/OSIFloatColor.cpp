@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/types/OSIHueSector.h"
+
 namespace {
 float Clamp01(float v) {
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
@@ -65,23 +67,9 @@ void OSIFloatColor::HSLToRGB() {
     const float t = max * ratio * frac;
     const float up = min + t;
     const float down = max - t;
-    const auto store = [this](float rr, float gg, float bb) {
-        r = Clamp01(rr);
-        g = Clamp01(gg);
-        b = Clamp01(bb);
-    };
-    switch (sector) {
-    case 1:
-        return store(down, max, min);
-    case 2:
-        return store(min, max, up);
-    case 3:
-        return store(min, down, max);
-    case 4:
-        return store(up, min, max);
-    case 5:
-        return store(max, min, down);
-    default:
-        return store(max, up, min);
-    }
+    float rgb[3];
+    OSIHueSectorToRGB(sector, max, min, up, down, rgb);
+    r = Clamp01(rgb[0]);
+    g = Clamp01(rgb[1]);
+    b = Clamp01(rgb[2]);
 }

@@ -63,6 +63,9 @@ void OSINativeEdit::Activate(bool on) {
 
 void OSINativeEdit::Show(bool on) {
     if (!handle_) return;
+    // A field hidden with the keyboard focus (its tab page left, say) hands the focus to its
+    // window, so that typing never lands in a field nobody sees.
+    if (!on && HostGetFocus() == handle_ && owner_) HostSetFocus(owner_->GetHandle());
     HostShowWindow(handle_, on ? SW_SHOWNORMAL : SW_HIDE);
     if (on) HostUpdateWindow(handle_);
 }

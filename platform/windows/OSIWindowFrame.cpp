@@ -4,6 +4,7 @@
 
 #include "platform/events/OSIThread.h"
 #include "platform/types/OSIColor.h"
+#include "platform/windows/OSIFrameKinds.h"
 #include "platform/windows/OSISharedPictures.h"
 #include "platform/windows/OSIWindow.h"
 
@@ -20,18 +21,10 @@ OSIColor Grey(uint8_t level) {
 void OSIWindowFrame::Init(OSIWindow* w) {
     window = w;
     rect = GetLocalRect();
-    picture = nullptr;
-    cellWidth = 0;
-    titleHeight = 0;
-    if (w->Kind() == 0) {
-        cellWidth = 32;
-        titleHeight = 20;
-        picture = OSIGetTitleStrip(0);
-    } else if (w->Kind() == 1) {
-        cellWidth = 22;
-        titleHeight = 14;
-        picture = OSIGetTitleStrip(1);
-    }
+    const OSIFrameKind& k = OSIGetFrameKind(w->Kind());
+    cellWidth = k.cellWidth;
+    titleHeight = k.barHeight;
+    picture = k.cellWidth ? OSIGetTitleStrip(w->Kind()) : nullptr;
 }
 
 OSIRect OSIWindowFrame::GetLocalRect() const {

@@ -2,50 +2,21 @@
 // conversion, part hit-testing and the close-box press.
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIThread.h"
+#include "platform/windows/OSIFrameKinds.h"
 #include "platform/windows/OSIWindowFrame.h"
 #include "platform/windows/OSIScreen.h"
 #include "platform/windows/OSIWindow.h"
 
-namespace {
-
-struct KindMetrics {
-    int16_t offsetH, offsetV; // frame top-left relative to the content's
-    int16_t titleHeight;      // used by MoveTo's top rule
-    bool closeBox;
-    OSIRect closeRect; // relative to the content origin
-};
-
-KindMetrics Metrics(int kind) {
-    OSIRect none;
-    OSIRect c0, c1;
-    c0.Set(12, -15, 26, -5);
-    c1.Set(12, -12, 26, -2);
-    switch (kind) {
-    case 0:
-        return {-1, -21, 20, true, c0};
-    case 1:
-        return {-1, -15, 14, true, c1};
-    case 2:
-        return {-1, -1, 1, false, none};
-    default:
-        return {0, 0, 0, false, none};
-    }
-}
-
-} // namespace
-
 void OSIWindow::ContentToFrame(OSIRect& r) const {
-    const int kind = Kind();
-    if (kind == 0) r.top = int16_t(r.top - 20);
-    if (kind == 1) r.top = int16_t(r.top - 14);
-    if (kind <= 2) r.Inset(-1, -1);
+    const OSIFrameKind& k = OSIGetFrameKind(Kind());
+    r.top = int16_t(r.top - k.barHeight);
+    r.Inset(-k.border, -k.border);
 }
 
 void OSIWindow::FrameToContent(OSIRect& r) const {
-    const int kind = Kind();
-    if (kind == 0) r.top = int16_t(r.top + 20);
-    if (kind == 1) r.top = int16_t(r.top + 14);
-    if (kind <= 2) r.Inset(1, 1);
+    const OSIFrameKind& k = OSIGetFrameKind(Kind());
+    r.top = int16_t(r.top + k.barHeight);
+    r.Inset(k.border, k.border);
 }
 
 OSIPoint OSIWindow::GetSize() const {
@@ -73,10 +44,10 @@ void OSIWindow::MoveTo(OSIPoint& position) {
         }
         position.Set(r.left, r.top);
     }
-    const KindMetrics m = Metrics(Kind());
-    if (position.v - m.titleHeight <= 3) position.v = int16_t(m.titleHeight + 3);
-    HostSetWindowPos(handle_, nullptr, position.h + m.offsetH, position.v + m.offsetV, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER);
+    const OSIFrameKind& k = OSIGetFrameKind(Kind());
+    if (position.v - k.moveTitle <= 3) position.v = int16_t(k.moveTitle + 3);
+    HostSetWindowPos(handle_, nullptr, position.h - k.border, position.v - k.barHeight - k.border,
+                     0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 OSIPoint OSIWindow::GetContentOrigin() const {
@@ -122,9 +93,9 @@ int16_t OSIWindow::FindPart(OSIPoint global) const {
         }
         return kPartContent;
     }
-    const KindMetrics m = Metrics(Kind());
-    if ((flags_ & kCloseBox) && m.closeBox) {
-        OSIRect box = m.closeRect;
+    const OSIFrameKind& k = OSIGetFrameKind(Kind());
+    if ((flags_ & kCloseBox) && k.closeBox) {
+        OSIRect box = k.closeRect;
         box.Offset(o.h, o.v);
         if (global.InRect(box)) return kPartCloseBox;
     }

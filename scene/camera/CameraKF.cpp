@@ -8,17 +8,6 @@
 #include "scene/object/ChunkIO.h"
 
 namespace {
-[[nodiscard]] OSIErr WriteFloats(OSIFile* f, uint32_t tag, const float* v, int32_t n) {
-    if (OSIErr err = WriteChunkHeader(f, tag, 4 * n)) return err;
-    return f->WriteLongs(v, n);
-}
-
-// A fixed-size value refuses a smaller payload; the chunk walk skips what follows the values.
-[[nodiscard]] OSIErr ReadFloats(OSIFile* f, int32_t size, float* v, int32_t n) {
-    if (size < 4 * n) return kChunkErrDamaged;
-    return f->ReadLongs(v, n);
-}
-
 constexpr int32_t kTransformPayload = 3 * kChunkHeaderSize + 12 + 12 + 4;
 constexpr int32_t kProjectionPayload = 2 * kChunkHeaderSize + 4 + 4;
 } // namespace
@@ -38,9 +27,9 @@ OSIErr CameraKF::WriteTransformChunk(OSIFile* f, int32_t* outSize, uint32_t mask
     if (!(mask & kCameraKFChunkTransform) || !ChunkSizeOrWrite(outSize, kTransformPayload))
         return kOSINoErr;
     if (OSIErr err = WriteChunkHeader(f, kCameraKFChunkTransform, kTransformPayload)) return err;
-    if (OSIErr err = WriteFloats(f, kCameraKFEye, &eye.x, 3)) return err;
-    if (OSIErr err = WriteFloats(f, kCameraKFTarget, &target.x, 3)) return err;
-    return WriteFloats(f, kCameraKFBank, &bank, 1);
+    if (OSIErr err = WriteFloatChunk(f, kCameraKFEye, &eye.x, 3)) return err;
+    if (OSIErr err = WriteFloatChunk(f, kCameraKFTarget, &target.x, 3)) return err;
+    return WriteFloatChunk(f, kCameraKFBank, &bank, 1);
 }
 
 OSIErr CameraKF::WriteProjectionChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
@@ -48,8 +37,8 @@ OSIErr CameraKF::WriteProjectionChunk(OSIFile* f, int32_t* outSize, uint32_t mas
     if (!(mask & kCameraKFChunkProjection) || !ChunkSizeOrWrite(outSize, kProjectionPayload))
         return kOSINoErr;
     if (OSIErr err = WriteChunkHeader(f, kCameraKFChunkProjection, kProjectionPayload)) return err;
-    if (OSIErr err = WriteFloats(f, kCameraKFOrthoScale, &orthoScale, 1)) return err;
-    return WriteFloats(f, kCameraKFFieldOfView, &fieldOfView, 1);
+    if (OSIErr err = WriteFloatChunk(f, kCameraKFOrthoScale, &orthoScale, 1)) return err;
+    return WriteFloatChunk(f, kCameraKFFieldOfView, &fieldOfView, 1);
 }
 
 OSIErr CameraKF::Read(OSIFile* f, int32_t size) {
@@ -78,11 +67,11 @@ OSIErr CameraKF::ReadTransformChunk(OSIFile* f, int32_t size) {
         *known = true;
         switch (tag) {
         case kCameraKFEye:
-            return ReadFloats(f, n, &eye.x, 3);
+            return ReadFloatChunk(f, n, &eye.x, 3);
         case kCameraKFTarget:
-            return ReadFloats(f, n, &target.x, 3);
+            return ReadFloatChunk(f, n, &target.x, 3);
         case kCameraKFBank:
-            return ReadFloats(f, n, &bank, 1);
+            return ReadFloatChunk(f, n, &bank, 1);
         default:
             *known = false;
             return kOSINoErr;
@@ -95,9 +84,9 @@ OSIErr CameraKF::ReadProjectionChunk(OSIFile* f, int32_t size) {
         *known = true;
         switch (tag) {
         case kCameraKFOrthoScale:
-            return ReadFloats(f, n, &orthoScale, 1);
+            return ReadFloatChunk(f, n, &orthoScale, 1);
         case kCameraKFFieldOfView:
-            return ReadFloats(f, n, &fieldOfView, 1);
+            return ReadFloatChunk(f, n, &fieldOfView, 1);
         default:
             *known = false;
             return kOSINoErr;

@@ -29,26 +29,11 @@ OSIErr Camera::WriteCameraChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
 OSIErr Camera::Read(OSIFile* f, int32_t bodySize) {
     // Only the chunks a camera writes are read; a colour or material chunk is skipped like any
     // other foreign chunk.
-    return ReadChunkList(f, bodySize, [&](uint32_t tag, int32_t n, bool* known) -> OSIErr {
-        *known = true;
-        switch (tag) {
-        case kChunkCamera:
-            return ReadCameraChunk(f, n);
-        case kChunkId:
-            return ReadIdChunk(f, n);
-        case kChunkFlags:
-            return ReadFlagsChunk(f, n);
-        case kChunkName:
-            return ReadNameChunk(f, n);
-        case kChunkKeyFrame:
-            return ReadKeyFrameChunk(f, n);
-        case kChunkChild:
-            return ReadChildChunk(f, n);
-        default:
-            *known = false;
-            return kOSINoErr;
-        }
-    });
+    const auto camera = [&](uint32_t tag, int32_t n, bool* known) -> OSIErr {
+        *known = tag == kChunkCamera;
+        return *known ? ReadCameraChunk(f, n) : kOSINoErr;
+    };
+    return ReadBody(f, bodySize, camera, kBaseChunksNoMaterial);
 }
 
 OSIErr Camera::ReadCameraChunk(OSIFile* f, int32_t size) {

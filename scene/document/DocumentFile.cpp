@@ -1,4 +1,6 @@
 // The CMF document file: header, root records, and reading and saving the open document.
+#include <algorithm>
+
 #include "platform/io/OSIReplaceFile.h"
 #include "scene/document/Document.h"
 #include "scene/document/DocumentShell.h"
@@ -40,18 +42,11 @@ OSIErr WriteDocumentBody(OSIFile* f) {
 }
 
 OSIErr ReadDocumentBody(OSIFile* f, int32_t length) {
-    int32_t left = length - f->Position();
-    while (left > 0) {
-        if (left < kChunkHeaderSize) return kOSIErrEOF;
-        uint32_t type = 0;
-        int32_t size = 0;
-        if (OSIErr err = f->ReadLong(&type)) return err;
-        if (OSIErr err = f->ReadLong(&size)) return err;
-        left -= kChunkHeaderSize;
-        if (size < 0) return kChunkErrDamaged;
-        if (size > left) return kOSIErrEOF; // the file ends inside the record
-        left -= size;
-        const int32_t end = f->Position() + size;
+    // The records follow each other to the end of the file as chunks tagged with their object
+    // type; one that runs past the end means the file ends inside it.
+    const int32_t size = std::max<int32_t>(length - f->Position(), 0);
+    const auto read = [f](uint32_t type, int32_t bodySize, bool* known) -> OSIErr {
+        *known = true;
         Object* object = Object::Create(type);
         if (!object) return kOSIErrMemory;
         // Only scene objects stand at the top of a document; a material or image record there
@@ -60,13 +55,9 @@ OSIErr ReadDocumentBody(OSIFile* f, int32_t length) {
             delete object;
             return kChunkErrDamaged;
         }
-        if (OSIErr err = object->Read(f, size)) return err;
-        // The record's own size says where the next one starts, whatever the reader took.
-        if (f->Position() > end) return kChunkErrDamaged;
-        if (f->Position() < end) {
-            if (OSIErr err = f->Seek(0, end)) return err;
-        }
-    }
+        return object->Read(f, bodySize);
+    };
+    if (OSIErr err = ReadChunkList(f, size, read, kOSIErrEOF)) return err;
     if (Project* p = Project::Instance()) {
         for (Object* o = Object::RootList(); o; o = o->GetNextSibling()) {
             if (OSIErr err = o->SetTime(p->currentTime, 0xFFFFFFFF)) return err;

@@ -6,6 +6,7 @@
 
 Light* lightList = nullptr;
 Light* visibleLightList = nullptr;
+Light* renderLightList = nullptr;
 
 namespace {
 // Takes the light off a list linked through `link`; a light not on it leaves it as it was.
@@ -45,13 +46,26 @@ Light::~Light() {
     Unlist(&lightList, &Light::nextLight, this);
     // Walkers that do not rebuild the visible list first must never meet a destroyed light.
     Unlist(&visibleLightList, &Light::nextVisibleLight, this);
+    Unlist(&renderLightList, &Light::nextRenderLight, this);
 }
 
-void BuildVisibleLightList() {
-    visibleLightList = nullptr;
+namespace {
+// The lights not hidden, the oldest first, linked through `link`.
+Light* ListShownLights(Light* Light::*link) {
+    Light* head = nullptr;
     for (Light* l = lightList; l; l = l->nextLight) {
         if (l->flags & kObjectHidden) continue;
-        l->nextVisibleLight = visibleLightList;
-        visibleLightList = l;
+        l->*link = head;
+        head = l;
     }
+    return head;
+}
+} // namespace
+
+void BuildVisibleLightList() {
+    visibleLightList = ListShownLights(&Light::nextVisibleLight);
+}
+
+void BuildRenderLightList() {
+    renderLightList = ListShownLights(&Light::nextRenderLight);
 }

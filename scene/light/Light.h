@@ -9,6 +9,18 @@
 #include "scene/light/LightKF.h"
 #include "scene/object/Object.h"
 
+// Where a light stands and how bright it shines, in the space it was placed in. A light keeps
+// one placement for the lit views and one for the render, so a view redraw never moves the light
+// a render is shading with.
+struct LightPlacement {
+    OSIVector3 worldPosition{0.0f, 0.0f, 0.0f};
+    // Parallel: unit, from the target towards the light. Spot: unit cone axis, to the target.
+    OSIVector3 worldDirection{0.0f, 0.0f, 0.0f};
+    float cosOuterCone = 0.0f; // spot lights
+    float cosInnerCone = 0.0f;
+    OSIFloatColor shadingColour{0.0f, 0.0f, 0.0f};
+};
+
 // Index of the default light name in the scene names list.
 constexpr int16_t kLightNameIndex = 8;
 
@@ -30,9 +42,13 @@ public:
     // ---- Shading: every kind answers all five ----
     // Places the light in the space the matrix maps world space into: its position, its
     // direction and cone (by kind) and its shading colour.
-    virtual void PrepareLighting(const OSIMatrix& toSpace) = 0;
-    // Adds the diffuse light at a vertex (position and normal in the prepared space) to the
-    // accumulator; casts no shadow ray.
+    virtual void Place(const OSIMatrix& toSpace, LightPlacement* into) = 0;
+    // The lit views' placement, which AddVertexDiffuse reads.
+    void PrepareLighting(const OSIMatrix& toSpace) { Place(toSpace, &viewPlacement); }
+    // The render's placement, which the surface, intensity and point operations read.
+    void PrepareRenderLighting(const OSIMatrix& view) { Place(view, &renderPlacement); }
+    // Adds the diffuse light at a vertex (position and normal in the view placement's space) to
+    // the accumulator; casts no shadow ray.
     virtual void AddVertexDiffuse(const MeshVertex& vertex, OSIFloatColor* accumulator) = 0;
     // Diffuse and highlight light at a surface point. The normal faces the viewer; without a
     // highlight accumulator neither the reflection (may be null) nor the size is read. Shadow
@@ -67,10 +83,12 @@ public:
     float softShadowRadius = 0.0f; // 0: hard shadows
 
     // Derived by the preparations; zero until the first one.
-    OSIFloatColor shadingColour{0.0f, 0.0f, 0.0f};
+    LightPlacement viewPlacement;
+    LightPlacement renderPlacement;
     Light* nextLight = nullptr;
     Light* nextVisibleLight = nullptr;
-    int32_t shadowsActive = 0;
+    Light* nextRenderLight = nullptr;
+    int32_t shadowsActive = 0; // the render's shadow switch
 
 protected:
     // Names the light, puts it at the head of the light list; the kind sets its type code and
@@ -80,14 +98,19 @@ protected:
     // The render preparation of every kind: evaluates the light at the time, sets the shadow
     // switch from the render and the light's flag and places the light in the view's space.
     [[nodiscard]] OSIErr PrepareLight(float t, const OSIMatrix& view);
-    // The shading colour of a preparation: colour x intensity, no channel below 0.
-    void PrepareShadingColour();
+    // The shading colour of a placement: colour x intensity, no channel below 0.
+    void PrepareShadingColour(LightPlacement* into) const;
 };
 
 // Every light, the newest first; and the lights not hidden, the oldest first, as rebuilt last.
 // Neither list owns its lights.
 extern Light* lightList;
 extern Light* visibleLightList;
+// The lights a render shades with, kept apart from the views' list so that a lit redraw never
+// relinks the list a render is walking.
+extern Light* renderLightList;
 
 // Rebuilds visibleLightList from lightList, passing over hidden lights.
 void BuildVisibleLightList();
+// Rebuilds renderLightList the same way; the renderer calls it while it prepares a frame.
+void BuildRenderLightList();

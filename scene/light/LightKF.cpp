@@ -9,16 +9,6 @@ namespace {
 constexpr int32_t kPlacementPayload = 24;
 constexpr int32_t kSettingsPayload = 5 * kChunkHeaderSize + 12 + 4 * 4;
 
-[[nodiscard]] OSIErr WriteFloats(OSIFile* f, uint32_t tag, const float* v, int32_t n) {
-    if (OSIErr err = WriteChunkHeader(f, tag, 4 * n)) return err;
-    return f->WriteLongs(v, n);
-}
-
-// Values are read at their fixed size; a smaller payload is refused.
-[[nodiscard]] OSIErr ReadFloats(OSIFile* f, int32_t size, float* v, int32_t n) {
-    if (size < 4 * n) return kChunkErrDamaged;
-    return f->ReadLongs(v, n);
-}
 } // namespace
 
 LightKF* LightKF::Create() {
@@ -46,11 +36,11 @@ OSIErr LightKF::WriteSettingsChunk(OSIFile* f, int32_t* outSize, uint32_t mask) 
         return kOSINoErr;
     if (OSIErr err = WriteChunkHeader(f, kLightKFChunkSettings, kSettingsPayload)) return err;
     const float rgb[3] = {colour.r, colour.g, colour.b};
-    if (OSIErr err = WriteFloats(f, kLightKFColour, rgb, 3)) return err;
-    if (OSIErr err = WriteFloats(f, kLightKFIntensity, &intensity, 1)) return err;
-    if (OSIErr err = WriteFloats(f, kLightKFOuterCone, &outerConeAngle, 1)) return err;
-    if (OSIErr err = WriteFloats(f, kLightKFInnerCone, &innerConeAngle, 1)) return err;
-    return WriteFloats(f, kLightKFSoftShadow, &softShadowRadius, 1);
+    if (OSIErr err = WriteFloatChunk(f, kLightKFColour, rgb, 3)) return err;
+    if (OSIErr err = WriteFloatChunk(f, kLightKFIntensity, &intensity, 1)) return err;
+    if (OSIErr err = WriteFloatChunk(f, kLightKFOuterCone, &outerConeAngle, 1)) return err;
+    if (OSIErr err = WriteFloatChunk(f, kLightKFInnerCone, &innerConeAngle, 1)) return err;
+    return WriteFloatChunk(f, kLightKFSoftShadow, &softShadowRadius, 1);
 }
 
 OSIErr LightKF::Read(OSIFile* f, int32_t size) {
@@ -74,7 +64,7 @@ OSIErr LightKF::Read(OSIFile* f, int32_t size) {
 
 OSIErr LightKF::ReadPlacementChunk(OSIFile* f, int32_t size) {
     float points[6];
-    if (OSIErr err = ReadFloats(f, size, points, 6)) return err;
+    if (OSIErr err = ReadFloatChunk(f, size, points, 6)) return err;
     position = {points[0], points[1], points[2]};
     target = {points[3], points[4], points[5]};
     return kOSINoErr;
@@ -86,18 +76,18 @@ OSIErr LightKF::ReadSettingsChunk(OSIFile* f, int32_t size) {
         switch (tag) {
         case kLightKFColour: {
             float rgb[3];
-            if (OSIErr err = ReadFloats(f, n, rgb, 3)) return err;
+            if (OSIErr err = ReadFloatChunk(f, n, rgb, 3)) return err;
             colour = {rgb[0], rgb[1], rgb[2]};
             return kOSINoErr;
         }
         case kLightKFIntensity:
-            return ReadFloats(f, n, &intensity, 1);
+            return ReadFloatChunk(f, n, &intensity, 1);
         case kLightKFOuterCone:
-            return ReadFloats(f, n, &outerConeAngle, 1);
+            return ReadFloatChunk(f, n, &outerConeAngle, 1);
         case kLightKFInnerCone:
-            return ReadFloats(f, n, &innerConeAngle, 1);
+            return ReadFloatChunk(f, n, &innerConeAngle, 1);
         case kLightKFSoftShadow:
-            return ReadFloats(f, n, &softShadowRadius, 1);
+            return ReadFloatChunk(f, n, &softShadowRadius, 1);
         default:
             *known = false;
             return kOSINoErr;

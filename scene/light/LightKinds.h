@@ -22,7 +22,7 @@ public:
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
     [[nodiscard]] OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
     void EndRender(float t) override;
-    void PrepareLighting(const OSIMatrix& toSpace) override;
+    void Place(const OSIMatrix& toSpace, LightPlacement* into) override;
     void AddVertexDiffuse(const MeshVertex& vertex, OSIFloatColor* accumulator) override;
     void ShadeSurface(const OSIVector3& point, const OSIVector3& normal,
                       const OSIVector3* reflection, float highlightSize, OSIFloatColor* diffuse,
@@ -33,9 +33,6 @@ public:
                                float* highlightOut) override;
     void AddLightAtPoint(const OSIVector3& point, OSIFloatColor* accumulator,
                          int32_t shadowSwitch) override;
-
-    OSIVector3 worldPosition{0.0f, 0.0f, 0.0f};
-    OSIVector3 worldDirection{0.0f, 0.0f, 0.0f}; // unit, from the target towards the light
 };
 
 class LightSpot : public Light {
@@ -54,7 +51,7 @@ public:
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
     [[nodiscard]] OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
     void EndRender(float t) override;
-    void PrepareLighting(const OSIMatrix& toSpace) override;
+    void Place(const OSIMatrix& toSpace, LightPlacement* into) override;
     void AddVertexDiffuse(const MeshVertex& vertex, OSIFloatColor* accumulator) override;
     void ShadeSurface(const OSIVector3& point, const OSIVector3& normal,
                       const OSIVector3* reflection, float highlightSize, OSIFloatColor* diffuse,
@@ -65,11 +62,6 @@ public:
                                float* highlightOut) override;
     void AddLightAtPoint(const OSIVector3& point, OSIFloatColor* accumulator,
                          int32_t shadowSwitch) override;
-
-    OSIVector3 worldPosition{0.0f, 0.0f, 0.0f};
-    OSIVector3 worldDirection{0.0f, 0.0f, 0.0f}; // unit cone axis, from the light to the target
-    float cosOuterCone = 0.0f;
-    float cosInnerCone = 0.0f;
 };
 
 class LightRadial : public Light {
@@ -86,7 +78,7 @@ public:
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
     [[nodiscard]] OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
     void EndRender(float t) override;
-    void PrepareLighting(const OSIMatrix& toSpace) override;
+    void Place(const OSIMatrix& toSpace, LightPlacement* into) override;
     void AddVertexDiffuse(const MeshVertex& vertex, OSIFloatColor* accumulator) override;
     void ShadeSurface(const OSIVector3& point, const OSIVector3& normal,
                       const OSIVector3* reflection, float highlightSize, OSIFloatColor* diffuse,
@@ -97,6 +89,4 @@ public:
                                float* highlightOut) override;
     void AddLightAtPoint(const OSIVector3& point, OSIFloatColor* accumulator,
                          int32_t shadowSwitch) override;
-
-    OSIVector3 worldPosition{0.0f, 0.0f, 0.0f};
 };

@@ -60,14 +60,15 @@ OSIErr Light::PrepareLight(float t, const OSIMatrix& view) {
     LightRenderHooks* hooks = LightRenderHooks::Get();
     const bool renderShadows = hooks && hooks->RenderShadowsOn();
     shadowsActive = renderShadows && (flags & kObjectCastsShadows) ? 1 : 0;
-    PrepareLighting(view);
+    PrepareRenderLighting(view);
     return kOSINoErr;
 }
 
-void Light::PrepareShadingColour() {
+void Light::PrepareShadingColour(LightPlacement* into) const {
     // No upper clamp: an intensity above 1 brightens.
-    shadingColour = {std::max(0.0f, colour.r * intensity), std::max(0.0f, colour.g * intensity),
-                     std::max(0.0f, colour.b * intensity)};
+    into->shadingColour = {std::max(0.0f, colour.r * intensity),
+                           std::max(0.0f, colour.g * intensity),
+                           std::max(0.0f, colour.b * intensity)};
 }
 
 // ---- Parallel light ----
@@ -105,13 +106,13 @@ MeshVertex* LightParallel::TransformToView(const OSIMatrix& matrix) {
     return ViewPoints(*this, matrix, gParallelHandles, 2);
 }
 
-void LightParallel::PrepareLighting(const OSIMatrix& toSpace) {
+void LightParallel::Place(const OSIMatrix& toSpace, LightPlacement* into) {
     OSIMatrix m;
     toSpace.Multiply(m, GetParentWorldMatrix());
-    worldPosition = MatrixTransformPoint(m, position);
-    worldPosition.Subtract(worldDirection, MatrixTransformPoint(m, target));
-    Vector3Normalize(worldDirection);
-    PrepareShadingColour();
+    into->worldPosition = MatrixTransformPoint(m, position);
+    into->worldPosition.Subtract(into->worldDirection, MatrixTransformPoint(m, target));
+    Vector3Normalize(into->worldDirection);
+    PrepareShadingColour(into);
 }
 
 OSIErr LightParallel::PrepareRender(float t, const OSIMatrix& view, Camera*) {
@@ -157,15 +158,15 @@ MeshVertex* LightSpot::TransformToView(const OSIMatrix& matrix) {
     return ViewPoints(*this, matrix, gSpotHandles, 2);
 }
 
-void LightSpot::PrepareLighting(const OSIMatrix& toSpace) {
+void LightSpot::Place(const OSIMatrix& toSpace, LightPlacement* into) {
     OSIMatrix m;
     toSpace.Multiply(m, GetParentWorldMatrix());
-    worldPosition = MatrixTransformPoint(m, position);
-    MatrixTransformPoint(m, target).Subtract(worldDirection, worldPosition);
-    Vector3Normalize(worldDirection);
-    cosOuterCone = ConeCosine(outerConeAngle);
-    cosInnerCone = ConeCosine(innerConeAngle);
-    PrepareShadingColour();
+    into->worldPosition = MatrixTransformPoint(m, position);
+    MatrixTransformPoint(m, target).Subtract(into->worldDirection, into->worldPosition);
+    Vector3Normalize(into->worldDirection);
+    into->cosOuterCone = ConeCosine(outerConeAngle);
+    into->cosInnerCone = ConeCosine(innerConeAngle);
+    PrepareShadingColour(into);
 }
 
 OSIErr LightSpot::PrepareRender(float t, const OSIMatrix& view, Camera*) {
@@ -207,11 +208,11 @@ MeshVertex* LightRadial::TransformToView(const OSIMatrix& matrix) {
     return ViewPoints(*this, matrix, gRadialHandles, 1);
 }
 
-void LightRadial::PrepareLighting(const OSIMatrix& toSpace) {
+void LightRadial::Place(const OSIMatrix& toSpace, LightPlacement* into) {
     OSIMatrix m;
     toSpace.Multiply(m, GetParentWorldMatrix());
-    worldPosition = MatrixTransformPoint(m, position);
-    PrepareShadingColour();
+    into->worldPosition = MatrixTransformPoint(m, position);
+    PrepareShadingColour(into);
 }
 
 OSIErr LightRadial::PrepareRender(float t, const OSIMatrix& view, Camera*) {

@@ -11,22 +11,6 @@ OSIErr Light::Write(OSIFile* f, int32_t* outSize, uint32_t mask) {
 
 OSIErr Light::Read(OSIFile* f, int32_t bodySize) {
     // The chunks a light writes; colour and material chunks are foreign here and skipped.
-    return ReadChunkList(f, bodySize, [&](uint32_t tag, int32_t n, bool* known) -> OSIErr {
-        *known = true;
-        switch (tag) {
-        case kChunkId:
-            return ReadIdChunk(f, n);
-        case kChunkFlags:
-            return ReadFlagsChunk(f, n);
-        case kChunkName:
-            return ReadNameChunk(f, n);
-        case kChunkKeyFrame:
-            return ReadKeyFrameChunk(f, n);
-        case kChunkChild:
-            return ReadChildChunk(f, n);
-        default:
-            *known = false;
-            return kOSINoErr;
-        }
-    });
+    const auto none = [](uint32_t, int32_t, bool*) { return kOSINoErr; };
+    return ReadBody(f, bodySize, none, kBaseChunksNoMaterial);
 }

@@ -70,7 +70,7 @@ bool SeeRadial(const OSIVector3& lightAt, const OSIVector3& p, Sight* s) {
     return s->dist > 0.0f;
 }
 
-bool SeeSpot(const LightSpot& l, const OSIVector3& p, Sight* s) {
+bool SeeSpot(const LightPlacement& l, const OSIVector3& p, Sight* s) {
     if (!SeeRadial(l.worldPosition, p, s)) return false;
     const float g = -Dot(s->v, l.worldDirection) / s->dist;
     if (g < l.cosOuterCone) return false;
@@ -101,8 +101,8 @@ void AddSurfaceTerms(Light& l, const OSIVector3& normal, const OSIVector3* refle
     const bool haveHighlight = highlight && double(s) > kHighlightFloor;
     if (!haveDiffuse && !haveHighlight) return;
     OSIFloatColor dc{0.0f, 0.0f, 0.0f}, hc{0.0f, 0.0f, 0.0f};
-    if (haveDiffuse) AddScaled(&dc, cone * d, l.shadingColour);
-    if (haveHighlight) AddScaled(&hc, cone * s, l.shadingColour);
+    if (haveDiffuse) AddScaled(&dc, cone * d, l.renderPlacement.shadingColour);
+    if (haveHighlight) AddScaled(&hc, cone * s, l.renderPlacement.shadingColour);
     if (l.shadowsActive != 0 && shadowSwitch != 0) {
         float t[3] = {1.0f, 1.0f, 1.0f};
         if (soft) {
@@ -152,31 +152,34 @@ SurfaceRay TowardsLight(const OSIVector3& p, const Sight& s) {
 // ---- Parallel light ----
 
 void LightParallel::AddVertexDiffuse(const MeshVertex& vertex, OSIFloatColor* acc) {
-    const float d = Dot(vertex.normal, worldDirection);
-    if (d > 0.0f) AddScaled(acc, d, shadingColour);
+    const float d = Dot(vertex.normal, viewPlacement.worldDirection);
+    if (d > 0.0f) AddScaled(acc, d, viewPlacement.shadingColour);
 }
 
 void LightParallel::ShadeSurface(const OSIVector3& p, const OSIVector3& n, const OSIVector3* r,
                                  float k, OSIFloatColor* diffuse, OSIFloatColor* highlight,
                                  int32_t shadowSwitch) {
-    const SurfaceRay ray{Offset(p, n, float(kShadowOffset)), worldDirection, true};
-    AddSurfaceTerms(*this, n, r, worldDirection, 1.0f, k, diffuse, highlight, shadowSwitch, ray,
-                    false);
+    const OSIVector3& direction = renderPlacement.worldDirection;
+    const SurfaceRay ray{Offset(p, n, float(kShadowOffset)), direction, true};
+    AddSurfaceTerms(*this, n, r, direction, 1.0f, k, diffuse, highlight, shadowSwitch, ray, false);
 }
 
 int32_t LightParallel::SurfaceIntensities(const OSIVector3& p, const OSIVector3& n,
                                           const OSIVector3& r, float k, int32_t shadowSwitch,
                                           float* diffuseOut, float* highlightOut) {
-    int32_t code = IntensityCode(*this, n, r, worldDirection, k, diffuseOut, highlightOut);
+    const OSIVector3& direction = renderPlacement.worldDirection;
+    int32_t code = IntensityCode(*this, n, r, direction, k, diffuseOut, highlightOut);
     if (code != 0 && shadowsActive != 0 && shadowSwitch != 0 &&
-        Occluded(Offset(p, n, float(kShadowOffset)), worldDirection, true))
+        Occluded(Offset(p, n, float(kShadowOffset)), direction, true))
         code = 0;
     return code;
 }
 
 void LightParallel::AddLightAtPoint(const OSIVector3& p, OSIFloatColor* acc, int32_t shadowSwitch) {
-    float c[3] = {shadingColour.r, shadingColour.g, shadingColour.b};
-    if (shadowsActive != 0 && shadowSwitch != 0) ShadowTest(p, worldDirection, true, c);
+    const OSIFloatColor& sc = renderPlacement.shadingColour;
+    float c[3] = {sc.r, sc.g, sc.b};
+    if (shadowsActive != 0 && shadowSwitch != 0)
+        ShadowTest(p, renderPlacement.worldDirection, true, c);
     acc->r += c[0];
     acc->g += c[1];
     acc->b += c[2];
@@ -186,19 +189,19 @@ void LightParallel::AddLightAtPoint(const OSIVector3& p, OSIFloatColor* acc, int
 
 void LightSpot::AddVertexDiffuse(const MeshVertex& vertex, OSIFloatColor* acc) {
     OSIVector3 v;
-    worldPosition.Subtract(v, vertex.position);
+    viewPlacement.worldPosition.Subtract(v, vertex.position);
     const float nv = Dot(vertex.normal, v);
     if (nv <= 0.0f) return;
     Sight s;
-    if (!SeeSpot(*this, vertex.position, &s)) return;
-    AddScaled(acc, s.cone * (nv / s.dist), shadingColour);
+    if (!SeeSpot(viewPlacement, vertex.position, &s)) return;
+    AddScaled(acc, s.cone * (nv / s.dist), viewPlacement.shadingColour);
 }
 
 void LightSpot::ShadeSurface(const OSIVector3& p, const OSIVector3& n, const OSIVector3* r, float k,
                              OSIFloatColor* diffuse, OSIFloatColor* highlight,
                              int32_t shadowSwitch) {
     Sight s;
-    if (!SeeSpot(*this, p, &s)) return;
+    if (!SeeSpot(renderPlacement, p, &s)) return;
     AddSurfaceTerms(*this, n, r, Unit(s), s.cone, k, diffuse, highlight, shadowSwitch,
                     TowardsLight(p, s), softShadowRadius != 0.0f);
 }
@@ -207,7 +210,8 @@ int32_t LightSpot::SurfaceIntensities(const OSIVector3& p, const OSIVector3& n, 
                                       float k, int32_t shadowSwitch, float* diffuseOut,
                                       float* highlightOut) {
     Sight s;
-    if (!SeeSpot(*this, p, &s)) return 0; // cut at the outer cone; the ramp is not applied
+    if (!SeeSpot(renderPlacement, p, &s))
+        return 0; // cut at the outer cone; the ramp is not applied
     int32_t code = IntensityCode(*this, n, r, Unit(s), k, diffuseOut, highlightOut);
     if (code != 0 && shadowsActive != 0 && shadowSwitch != 0) {
         const SurfaceRay ray = TowardsLight(p, s);
@@ -218,8 +222,9 @@ int32_t LightSpot::SurfaceIntensities(const OSIVector3& p, const OSIVector3& n, 
 
 void LightSpot::AddLightAtPoint(const OSIVector3& p, OSIFloatColor* acc, int32_t shadowSwitch) {
     Sight s;
-    if (!SeeSpot(*this, p, &s)) return;
-    float c[3] = {s.cone * shadingColour.r, s.cone * shadingColour.g, s.cone * shadingColour.b};
+    if (!SeeSpot(renderPlacement, p, &s)) return;
+    const OSIFloatColor& sc = renderPlacement.shadingColour;
+    float c[3] = {s.cone * sc.r, s.cone * sc.g, s.cone * sc.b};
     if (shadowsActive != 0 && shadowSwitch != 0) ShadowTest(p, s.v, false, c);
     acc->r += c[0];
     acc->g += c[1];
@@ -230,17 +235,17 @@ void LightSpot::AddLightAtPoint(const OSIVector3& p, OSIFloatColor* acc, int32_t
 
 void LightRadial::AddVertexDiffuse(const MeshVertex& vertex, OSIFloatColor* acc) {
     OSIVector3 v;
-    worldPosition.Subtract(v, vertex.position);
+    viewPlacement.worldPosition.Subtract(v, vertex.position);
     const float nv = Dot(vertex.normal, v);
     if (nv <= 0.0f) return;
-    AddScaled(acc, nv / std::sqrt(Dot(v, v)), shadingColour);
+    AddScaled(acc, nv / std::sqrt(Dot(v, v)), viewPlacement.shadingColour);
 }
 
 void LightRadial::ShadeSurface(const OSIVector3& p, const OSIVector3& n, const OSIVector3* r,
                                float k, OSIFloatColor* diffuse, OSIFloatColor* highlight,
                                int32_t shadowSwitch) {
     Sight s;
-    if (!SeeRadial(worldPosition, p, &s)) return;
+    if (!SeeRadial(renderPlacement.worldPosition, p, &s)) return;
     AddSurfaceTerms(*this, n, r, Unit(s), 1.0f, k, diffuse, highlight, shadowSwitch,
                     TowardsLight(p, s), softShadowRadius != 0.0f);
 }
@@ -249,7 +254,7 @@ int32_t LightRadial::SurfaceIntensities(const OSIVector3& p, const OSIVector3& n
                                         const OSIVector3& r, float k, int32_t shadowSwitch,
                                         float* diffuseOut, float* highlightOut) {
     Sight s;
-    if (!SeeRadial(worldPosition, p, &s)) return 0;
+    if (!SeeRadial(renderPlacement.worldPosition, p, &s)) return 0;
     int32_t code = IntensityCode(*this, n, r, Unit(s), k, diffuseOut, highlightOut);
     if (code != 0 && shadowsActive != 0 && shadowSwitch != 0) {
         const SurfaceRay ray = TowardsLight(p, s);
@@ -259,11 +264,12 @@ int32_t LightRadial::SurfaceIntensities(const OSIVector3& p, const OSIVector3& n
 }
 
 void LightRadial::AddLightAtPoint(const OSIVector3& p, OSIFloatColor* acc, int32_t shadowSwitch) {
-    float c[3] = {shadingColour.r, shadingColour.g, shadingColour.b};
+    const OSIFloatColor& sc = renderPlacement.shadingColour;
+    float c[3] = {sc.r, sc.g, sc.b};
     if (shadowsActive != 0 && shadowSwitch != 0) {
         // With a shadow ray, a point at the light has no segment to test and gets nothing.
         Sight s;
-        if (!SeeRadial(worldPosition, p, &s)) return;
+        if (!SeeRadial(renderPlacement.worldPosition, p, &s)) return;
         ShadowTest(p, s.v, false, c);
     }
     acc->r += c[0];

@@ -13,6 +13,12 @@ constexpr OSIErr kChunkErrDamaged = kOSIErrOpen;
 
 [[nodiscard]] OSIErr WriteChunkHeader(OSIFile* f, uint32_t tag, int32_t payloadSize);
 
+// A chunk of n floats (big-endian, 4 bytes each) under tag.
+[[nodiscard]] OSIErr WriteFloatChunk(OSIFile* f, uint32_t tag, const float* v, int32_t n);
+// Reads the n floats of a chunk payload of `size` bytes; a smaller payload is refused, and the
+// chunk walk skips whatever follows the values.
+[[nodiscard]] OSIErr ReadFloatChunk(OSIFile* f, int32_t size, float* v, int32_t n);
+
 // Size of a fixed-payload chunk for the size pass. Returns true when the caller must write it
 // (no out size); with an out size it stores 8 + payload and the caller returns 0.
 inline bool ChunkSizeOrWrite(int32_t* outSize, int32_t payloadSize) {
@@ -27,19 +33,22 @@ inline bool ChunkSizeOrWrite(int32_t* outSize, int32_t payloadSize) {
 // payload of a known tag; unknown tags are skipped. Every payload size is checked against what
 // remains of the list before anything is read, and the stream is moved to the declared end of
 // each chunk afterwards, so a reader that reads less than the payload leaves no bytes behind and
-// one that reads more is caught.
+// one that reads more is caught. A chunk (or its header) that runs past the end of the list is
+// `overrun`: damaged inside a record, the end of the file for the list of a whole file.
 template <class Handler>
-[[nodiscard]] OSIErr ReadChunkList(OSIFile* f, int32_t size, Handler&& handle) {
+[[nodiscard]] OSIErr ReadChunkList(OSIFile* f, int32_t size, Handler&& handle,
+                                   OSIErr overrun = kChunkErrDamaged) {
     if (size < 0) return kChunkErrDamaged;
     int32_t remaining = size;
     while (remaining > 0) {
-        if (remaining < kChunkHeaderSize) return kChunkErrDamaged;
+        if (remaining < kChunkHeaderSize) return overrun;
         uint32_t tag = 0;
         int32_t payload = 0;
         if (OSIErr err = f->ReadLong(&tag)) return err;
         if (OSIErr err = f->ReadLong(&payload)) return err;
         remaining -= kChunkHeaderSize;
-        if (payload < 0 || payload > remaining) return kChunkErrDamaged;
+        if (payload < 0) return kChunkErrDamaged;
+        if (payload > remaining) return overrun;
         remaining -= payload;
         const int64_t end = int64_t(f->Position()) + payload;
         if (end > f->Length()) return kOSIErrEOF;

@@ -159,3 +159,7 @@ void NodeListFree(ListNode** head); // the items are not freed
 
 MeshKeyVertex* MeshKeyRecordListAllocate(int32_t n);
 void MeshKeyRecordListFree(MeshKeyVertex** head);
+
+// The vertex normal: the unit sum of the normals of the faces around the vertex (its ring must
+// be built), (0, 0, 0) when they cancel or there are none.
+void ComputeVertexNormal(MeshVertex* v);

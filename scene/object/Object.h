@@ -47,6 +47,11 @@ constexpr uint32_t kChunkName = 0x2000;
 constexpr uint32_t kChunkChild = 0x4000;
 constexpr uint32_t kChunkFlags = 0x8000;
 constexpr uint32_t kChunkColour = 0x80000;
+// The chunks every object's record may hold, as a set of their tags.
+constexpr uint32_t kBaseChunks = kChunkId | kChunkShader | kChunkKeyFrame | kChunkName |
+                                 kChunkChild | kChunkFlags | kChunkColour;
+// What cameras, lights and the World read: a colour or material chunk is foreign to them.
+constexpr uint32_t kBaseChunksNoMaterial = kBaseChunks & ~(kChunkColour | kChunkShader);
 
 // Keyframe part mask: placement, the rest of the animated state, and "the children too".
 constexpr uint32_t kKeyPartPlacement = 0x1;
@@ -296,11 +301,14 @@ protected:
     // parent's frame), mode 1 replaces the matrix by m, others do nothing; the high bit of the
     // mode is ignored.
     void TransformLocalMatrix(OSIMatrix& local, const OSIMatrix& m, int32_t mode);
-    // Dispatches one of the base chunks; `known` tells whether the tag was one of them.
-    [[nodiscard]] OSIErr ReadBaseChunk(OSIFile* f, uint32_t tag, int32_t size, bool* known);
-    // Reads a record body: the base chunks plus what `handle(tag, size, &known)` knows.
+    // Dispatches one of the base chunks in `accepted`; `known` tells whether the tag was one.
+    [[nodiscard]] OSIErr ReadBaseChunk(OSIFile* f, uint32_t tag, int32_t size, bool* known,
+                                       uint32_t accepted = kBaseChunks);
+    // Reads a record body: what `handle(tag, size, &known)` knows, then the base chunks in
+    // `accepted`; every other chunk is skipped.
     template <class Handler>
-    [[nodiscard]] OSIErr ReadBody(OSIFile* f, int32_t bodySize, Handler&& handle);
+    [[nodiscard]] OSIErr ReadBody(OSIFile* f, int32_t bodySize, Handler&& handle,
+                                  uint32_t accepted = kBaseChunks);
 
     OSIType type_ = "????"_4cc;
     ObjectKF* keyFrames_ = nullptr;
@@ -354,10 +362,11 @@ Object::WriteRecord(C* self, OSIFile* f, int32_t* outSize, uint32_t mask,
 }
 
 template <class Handler>
-[[nodiscard]] OSIErr Object::ReadBody(OSIFile* f, int32_t bodySize, Handler&& handle) {
+[[nodiscard]] OSIErr Object::ReadBody(OSIFile* f, int32_t bodySize, Handler&& handle,
+                                      uint32_t accepted) {
     return ReadChunkList(f, bodySize, [&](uint32_t tag, int32_t size, bool* known) -> OSIErr {
         if (OSIErr err = handle(tag, size, known)) return err;
         if (*known) return kOSINoErr;
-        return ReadBaseChunk(f, tag, size, known);
+        return ReadBaseChunk(f, tag, size, known, accepted);
     });
 }

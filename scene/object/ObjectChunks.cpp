@@ -158,7 +158,10 @@ OSIErr Object::ReadChildChunk(OSIFile* f, int32_t size) {
     return err;
 }
 
-OSIErr Object::ReadBaseChunk(OSIFile* f, uint32_t tag, int32_t size, bool* known) {
+OSIErr Object::ReadBaseChunk(OSIFile* f, uint32_t tag, int32_t size, bool* known,
+                             uint32_t accepted) {
+    *known = false;
+    if ((tag & accepted) != tag) return kOSINoErr; // a base chunk this record does not take
     *known = true;
     switch (tag) {
     case kChunkId:

@@ -125,22 +125,25 @@ void Object::ComputeFaceNormals() {
     }
 }
 
-void Object::ComputeVertexNormals() {
-    for (MeshVertex* v = vertices; v; v = v->next) {
-        OSIVector3 s{0.0f, 0.0f, 0.0f};
-        for (TaggedFace h = v->firstFace; h;) {
-            const MeshFace* f = RingFace(h);
-            f->normal.Add(s, s);
-            h = f->ring[RingCorner(h)];
-        }
-        const float len2 = s.x * s.x + s.y * s.y + s.z * s.z;
-        if (len2 > 0.0f) {
-            const float len = std::sqrt(len2);
-            v->normal = {s.x / len, s.y / len, s.z / len};
-        } else {
-            v->normal = {0.0f, 0.0f, 0.0f};
-        }
+void ComputeVertexNormal(MeshVertex* v) {
+    OSIVector3 s{0.0f, 0.0f, 0.0f};
+    for (TaggedFace h = v->firstFace; h;) {
+        const MeshFace* f = RingFace(h);
+        f->normal.Add(s, s);
+        h = f->ring[RingCorner(h)];
     }
+    const float len2 = s.x * s.x + s.y * s.y + s.z * s.z;
+    if (len2 > 0.0f) {
+        const float len = std::sqrt(len2);
+        v->normal = {s.x / len, s.y / len, s.z / len};
+    } else {
+        v->normal = {0.0f, 0.0f, 0.0f};
+    }
+}
+
+void Object::ComputeVertexNormals() {
+    for (MeshVertex* v = vertices; v; v = v->next)
+        ComputeVertexNormal(v);
 }
 
 void Object::TransformLocalMatrix(OSIMatrix& local, const OSIMatrix& g, int32_t mode) {

@@ -79,29 +79,17 @@ OSIErr World::WriteSettingsChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
 
 OSIErr World::Read(OSIFile* f, int32_t bodySize) {
     bool keysCleared = false;
-    return ReadChunkList(f, bodySize, [&](uint32_t tag, int32_t n, bool* known) -> OSIErr {
-        *known = true;
-        switch (tag) {
-        case kChunkId:
-            return ReadIdChunk(f, n);
-        case kChunkFlags:
-            return ReadFlagsChunk(f, n);
-        case kChunkName:
-            return ReadNameChunk(f, n);
-        case kWorldChunkSettings:
-            return ReadSettingsChunk(f, n);
-        case kChunkKeyFrame:
-            // The keys of the record replace the ones the World had.
-            if (!keysCleared) ObjectKF::DeleteList(&keyFrames_);
+    const auto world = [&](uint32_t tag, int32_t n, bool* known) -> OSIErr {
+        *known = tag == kWorldChunkSettings;
+        if (*known) return ReadSettingsChunk(f, n);
+        // The keys of the record replace the ones the World had; the base reads them.
+        if (tag == kChunkKeyFrame && !keysCleared) {
+            ObjectKF::DeleteList(&keyFrames_);
             keysCleared = true;
-            return ReadKeyFrameChunk(f, n);
-        case kChunkChild:
-            return ReadChildChunk(f, n);
-        default:
-            *known = false;
-            return kOSINoErr;
         }
-    });
+        return kOSINoErr;
+    };
+    return ReadBody(f, bodySize, world, kBaseChunksNoMaterial);
 }
 
 OSIErr World::ReadSettingsChunk(OSIFile* f, int32_t size) {

@@ -3,6 +3,7 @@
 #include "buildtools/rescomp/ResPict.h"
 #include "platform/windows/OSIScreen.h"
 #include "tests/app/AppFixture.h"
+#include "tests/fixtures/GoldenImage.h"
 
 namespace {
 class Framed : public OSIWindow {
@@ -93,14 +94,7 @@ TEST_F(AppDeskTest, ShadowCompositeMatchesTheGolden) {
     got.height = tile.Height();
     for (int y = 0; y < got.height; ++y)
         for (int x = 0; x < got.width; ++x) got.pixels.push_back(0xFF000000u | Rgb(tile.Row(y)[x]));
-    const std::string golden = SourceDir() + "/tests/app/golden/desk-shadow.png";
-    if (std::getenv("QV_UPDATE_GOLDEN")) {
-        const rescomp::Bytes png = rescomp::WritePng(got);
-        std::ofstream(golden, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    }
-    const std::string data = rescomp::ReadWholeFile(golden);
-    const rescomp::Picture want = rescomp::ReadPng(rescomp::Bytes(data.begin(), data.end()));
+    const rescomp::Picture want = golden::Load(got, "app/golden/desk-shadow");
     ASSERT_EQ(want.width, got.width);
     ASSERT_EQ(want.height, got.height);
     EXPECT_EQ(want.pixels, got.pixels);

@@ -122,8 +122,8 @@ TEST_F(CameraViewDrawTest, VisibleLightsLightTheObjectInItsOwnFrame) {
             EXPECT_NEAR(got[k], expected[k], 1);
     }
     // The lights stay placed in the object's frame.
-    EXPECT_EQ(above->worldPosition.x, 0.0f);
-    EXPECT_EQ(above->worldPosition.y, 1e6f);
+    EXPECT_EQ(above->viewPlacement.worldPosition.x, 0.0f);
+    EXPECT_EQ(above->viewPlacement.worldPosition.y, 1e6f);
 
     // Mode 3 with a material: the lights fill what the ambient channel leaves; a sum at or
     // above 1 multiplies the base colour alone and may pass 255 (clamped).

@@ -16,6 +16,7 @@
 #include "platform/io/OSIFile.h"
 #include "scene/camera/Camera.h"
 #include "tests/display/DisplayTestSupport.h"
+#include "tests/fixtures/GoldenImage.h"
 #include "tests/fixtures/LeakCheck.h"
 
 namespace displaytest {
@@ -96,48 +97,17 @@ private:
     std::string savedProgram_, savedUser_;
 };
 
-rescomp::Picture ToPicture(const OSIImage& im) {
-    rescomp::Picture p{im.Width(), im.Height(), {}};
-    for (int y = 0; y < im.Height(); ++y)
-        for (int x = 0; x < im.Width(); ++x)
-            p.pixels.push_back(im.Row(y)[x] | 0xFF000000u);
-    return p;
-}
-
-void SavePng(const rescomp::Picture& p, const std::string& path) {
-    const rescomp::Bytes png = rescomp::WritePng(p);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-}
-
-// Saves the render beside the test; with QV_UPDATE_GOLDEN also as the golden. The golden.
-rescomp::Picture SaveAndLoadGolden(const rescomp::Picture& got, const std::string& name) {
-    SavePng(got, BuildDir() + "/tests/" + name + ".png");
-    const std::string golden = SourceDir() + "/tests/display/golden/" + name + ".png";
-    if (std::getenv("QV_UPDATE_GOLDEN")) SavePng(got, golden);
-    const std::string data = rescomp::ReadWholeFile(golden);
-    return rescomp::ReadPng(rescomp::Bytes(data.begin(), data.end()));
-}
-
-int ChannelDiff(uint32_t a, uint32_t b) {
-    int d = 0;
-    for (int s = 0; s < 24; s += 8)
-        d = std::max(d, std::abs(int((a >> s) & 255) - int((b >> s) & 255)));
-    return d;
-}
+using golden::ChannelDiff;
 
 TEST_F(LitSphereTest, SoftDrawMatchesGolden) {
     BuildScene();
     auto image = Render(0);
     ASSERT_TRUE(image);
-    const rescomp::Picture got = ToPicture(*image);
-    const rescomp::Picture golden = SaveAndLoadGolden(got, "lit-sphere-softdraw");
-    ASSERT_EQ(golden.width, kWidth);
-    ASSERT_EQ(golden.height, kHeight);
-    int differ = 0;
-    for (size_t i = 0; i < got.pixels.size(); ++i)
-        differ += got.pixels[i] != golden.pixels[i];
-    EXPECT_EQ(differ, 0);
+    const rescomp::Picture got = golden::FromImage(*image);
+    const rescomp::Picture want = golden::Load(got, "display/golden/lit-sphere-softdraw");
+    ASSERT_EQ(want.width, kWidth);
+    ASSERT_EQ(want.height, kHeight);
+    EXPECT_EQ(golden::CountDiffering(got, want), 0);
     // The picture is what it claims: the lit side warm and bright, the fill side blue, the
     // background untouched in the corners.
     EXPECT_EQ(image->Row(0)[0] & 0xFFFFFF, 0xB2B2B2u);
@@ -162,14 +132,12 @@ TEST_F(LitSphereTest, OpenGLMatchesGoldenAndAgreesWithSoftDraw) {
     }
     auto soft = Render(0);
     ASSERT_TRUE(gl && soft);
-    const rescomp::Picture got = ToPicture(*gl);
-    const rescomp::Picture golden = SaveAndLoadGolden(got, "lit-sphere-opengl");
-    ASSERT_EQ(golden.width, kWidth);
-    ASSERT_EQ(golden.height, kHeight);
+    const rescomp::Picture got = golden::FromImage(*gl);
+    const rescomp::Picture want = golden::Load(got, "display/golden/lit-sphere-opengl");
+    ASSERT_EQ(want.width, kWidth);
+    ASSERT_EQ(want.height, kHeight);
     // Against its golden: Mesa releases may round a few pixels differently, no more.
-    int offGolden = 0;
-    for (size_t i = 0; i < got.pixels.size(); ++i)
-        offGolden += ChannelDiff(got.pixels[i], golden.pixels[i]) > 2;
+    const int offGolden = golden::CountDiffering(got, want, 2);
     const int total = kWidth * kHeight;
     EXPECT_LE(offGolden, total / 200) << "pixels off the OpenGL golden by more than 2 of 255";
 
@@ -222,6 +190,22 @@ TEST_F(LitSphereTest, OpenGLMatchesGoldenAndAgreesWithSoftDraw) {
     EXPECT_LE(colour, shaded / 50);
     EXPECT_GT(inside, shaded / 2);
     EXPECT_LE(worstInside, 4);
+}
+
+// The OpenGL golden checked once by the other renderer, without OpenGL: it shows the sphere of
+// the SoftDraw golden, up to the pixel by which the two place an edge and their rounding.
+TEST(LitSphereGoldens, OpenGLGoldenAgreesWithTheSoftDrawGolden) {
+    const std::string dir = SourceDir() + "/tests/display/golden/";
+    const rescomp::Picture gl = golden::LoadPng(dir + "lit-sphere-opengl.png");
+    const rescomp::Picture soft = golden::LoadPng(dir + "lit-sphere-softdraw.png");
+    ASSERT_EQ(gl.width, kWidth);
+    ASSERT_EQ(soft.height, kHeight);
+    int shaded = 0;
+    for (uint32_t p : soft.pixels)
+        shaded += p != soft.pixels[0];
+    EXPECT_GT(shaded, kWidth * kHeight / 4);
+    EXPECT_LE(golden::CountFarFrom(gl, soft, 4, 1), shaded / 20);
+    EXPECT_LE(golden::CountFarFrom(soft, gl, 4, 1), shaded / 20);
 }
 
 TEST_F(LitSphereTest, ReflectionPictureLoadsAndJoinsAtItsEdges) {

@@ -314,17 +314,29 @@ TEST_F(EvaluationTest, ExtremeCoordinatesNeverFail) {
     const float inf = std::numeric_limits<float>::infinity();
     const float points[][2] = {{nan, 0.5f},     {0.5f, nan},  {inf, -inf},
                                {3e38f, -3e38f}, {1e9f, 1e9f}, {-1e-40f, 1e-40f}};
+    // A value out of reach is NaN at worst, never a colour or weight past the unit range.
+    const auto inRangeOrNaN = [](float x) { return std::isnan(x) || (x >= 0.0f && x <= 1.0f); };
+    int made = 0;
     for (int32_t id = 0; id < 24; ++id) {
         std::unique_ptr<ShaderElement> e(ShaderElement::CreateByType(id));
         if (!e) continue;
+        ++made;
         if (auto* s = dynamic_cast<SE2SubsScl*>(e.get())) s->scale = 1e30f;
         for (const auto& pt : points) {
-            OSIFloatColor c;
-            float w;
+            SCOPED_TRACE(testing::Message() << "kind " << id << " at " << pt[0] << ", " << pt[1]);
+            OSIFloatColor c{-9.0f, -9.0f, -9.0f};
+            float w = -9.0f;
             e->Evaluate(&c, &w, pt[0], pt[1]);
+            EXPECT_TRUE(inRangeOrNaN(c.r) && inRangeOrNaN(c.g) && inRangeOrNaN(c.b));
+            EXPECT_TRUE(inRangeOrNaN(w)) << w;
+            // Next to the origin (a denormal coordinate) every kind gives a real colour.
+            if (pt[0] == -1e-40f) {
+                EXPECT_FALSE(std::isnan(c.r + c.g + c.b + w));
+            }
             e->EvaluateColour(&c, {0.5f, nan, inf}, pt[0], pt[1]);
         }
     }
+    EXPECT_EQ(made, 21); // every kind the factory knows
 }
 
 } // namespace

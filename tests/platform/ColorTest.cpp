@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <utility>
 
+#include "platform/events/OSIEvent.h"
 #include "platform/types/OSIColor.h"
 #include "platform/types/OSIFloatColor.h"
+#include "platform/windows/OSIColorDialog.h"
 
 namespace {
 struct Rgb {
@@ -209,4 +213,55 @@ TEST(FloatColor, EqualityIsComponentwise) {
     const OSIFloatColor n{nan, 0, 0};
     EXPECT_FALSE(n == n);
     EXPECT_TRUE(n != n);
+}
+
+// The colour dialog seen from the colours: what enters it, what a confirmation or a cancel
+// leaves, and the event record kept across it.
+class FakeColorDialog : public OSIColorDialogUI {
+public:
+    bool Run(OSIColor& colour, uint32_t (&custom)[16]) override {
+        seen = colour;
+        gOSIEvent.what = 77; // the dialog's own loop fills the record
+        if (addCustom) custom[0] = colour.GetPacked();
+        lastCustom = custom[0];
+        if (answer) colour = answer->first;
+        return answer.has_value();
+    }
+    OSIColor seen;
+    std::optional<std::pair<OSIColor, bool>> answer;
+    bool addCustom = false;
+    uint32_t lastCustom = 0;
+};
+
+TEST(FloatColor, TheDialogTakesBytesAndGivesBackQuantisedColoursOnlyWhenConfirmed) {
+    FakeColorDialog dialog;
+    OSISetColorDialogUI(&dialog);
+    gOSIEvent.what = 5;
+    OSIFloatColor c{0.999f, 1.5f, -0.2f};
+    EXPECT_FALSE(c.PickWithSystemDialog()); // cancelled
+    EXPECT_EQ(dialog.seen.r, 254);
+    EXPECT_EQ(dialog.seen.g, 255);
+    EXPECT_EQ(dialog.seen.b, 0);
+    EXPECT_EQ(c.r, 0.999f); // untouched, not quantised
+    EXPECT_EQ(c.g, 1.5f);
+    EXPECT_EQ(gOSIEvent.what, 5); // restored
+    // Confirmed unchanged: each byte / 255, 255 exactly 1.
+    dialog.answer.emplace(dialog.seen, true);
+    EXPECT_TRUE(c.PickWithSystemDialog());
+    EXPECT_EQ(c.r, 254 * (1.0f / 255.0f));
+    EXPECT_EQ(c.g, 1.0f);
+    EXPECT_EQ(c.b, 0.0f);
+    // The custom colours are the session's: one dialog's stay for the next.
+    dialog.addCustom = true;
+    EXPECT_TRUE(c.PickWithSystemDialog());
+    dialog.addCustom = false;
+    OSIColor other;
+    other.Set(1, 2, 3);
+    EXPECT_TRUE(other.PickWithSystemDialog());
+    EXPECT_EQ(dialog.lastCustom, 0xFEFF00u);
+    // Without a dialog installed the answer is "cancelled".
+    OSISetColorDialogUI(nullptr);
+    OSIFloatColor d{0.5f, 0.5f, 0.5f};
+    EXPECT_FALSE(d.PickWithSystemDialog());
+    EXPECT_EQ(d.r, 0.5f);
 }

@@ -12,6 +12,7 @@
 #include "platform/draw/OSIContext.h"
 #include "platform/draw/OSIContextOpenGL.h"
 #include "platform/image/OSIImage.h"
+#include "tests/fixtures/GoldenImage.h"
 #include "tests/fixtures/LeakCheck.h"
 #include "tests/fixtures/TempDir.h"
 
@@ -104,32 +105,16 @@ std::unique_ptr<OSIImage> Render(int renderer) {
     return image;
 }
 
-rescomp::Picture ToPicture(const OSIImage& im) {
-    rescomp::Picture p{im.Width(), im.Height(), {}};
-    for (int y = 0; y < im.Height(); ++y)
-        for (int x = 0; x < im.Width(); ++x) p.pixels.push_back(im.Row(y)[x] | 0xFF000000u);
-    return p;
-}
-
-std::string GoldenPath() { return SourceDir() + "/tests/platform/golden/softdraw-scene.png"; }
 }  // namespace
 
 TEST(ContextScene, SoftDrawMatchesGolden) {
     auto image = Render(0);
     ASSERT_TRUE(image);
-    const rescomp::Picture got = ToPicture(*image);
-    if (std::getenv("QV_UPDATE_GOLDEN")) {
-        const rescomp::Bytes png = rescomp::WritePng(got);
-        std::ofstream(GoldenPath(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    }
-    const std::string data = rescomp::ReadWholeFile(GoldenPath());
-    const rescomp::Picture golden = rescomp::ReadPng(rescomp::Bytes(data.begin(), data.end()));
-    ASSERT_EQ(golden.width, kWidth);
-    ASSERT_EQ(golden.height, kHeight);
-    int differ = 0;
-    for (size_t i = 0; i < got.pixels.size(); ++i) differ += got.pixels[i] != golden.pixels[i];
-    EXPECT_EQ(differ, 0) << "pixels differing from " << GoldenPath();
+    const rescomp::Picture got = golden::FromImage(*image);
+    const rescomp::Picture want = golden::Load(got, "platform/golden/softdraw-scene");
+    ASSERT_EQ(want.width, kWidth);
+    ASSERT_EQ(want.height, kHeight);
+    EXPECT_EQ(golden::CountDiffering(got, want), 0);
 }
 
 TEST(ContextScene, OpenGLAgreesWithSoftDraw) {
@@ -145,11 +130,7 @@ TEST(ContextScene, OpenGLAgreesWithSoftDraw) {
     auto soft = Render(0);
     ASSERT_TRUE(gl && soft);
     // Coverage: pixels that one renderer leaves at the background and the other covers.
-    if (const char* dump = std::getenv("QV_DUMP_GL")) {
-        const rescomp::Bytes png = rescomp::WritePng(ToPicture(*gl));
-        std::ofstream(dump, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    }
+    if (const char* dump = std::getenv("QV_DUMP_GL")) golden::SavePng(golden::FromImage(*gl), dump);
     // Each renderer's own clear colour (OpenGL rounds the clear colour, SoftDraw truncates).
     const uint32_t glBackground = gl->Row(0)[0], softBackground = soft->Row(0)[0];
     auto diff = [](uint32_t a, uint32_t b) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 
+#include "scene/volume/VolSmoke.h"
 #include "tests/scene/CameraLightSupport.h"
 
 namespace scenetest {
@@ -20,6 +21,7 @@ Bytes ReadFile(const std::string& path) {
 }
 
 TEST_F(FuzzSeedTest, SeedsAreTheRecordsOfTheseScenes) {
+    VolSmoke::RegisterType();
     const std::function<void()> scenes[] = {
         [] {
             Camera* c = Camera::Create();
@@ -47,10 +49,22 @@ TEST_F(FuzzSeedTest, SeedsAreTheRecordsOfTheseScenes) {
                 l->SetKeyFrameAt(1, kKeyPartState);
             }
         },
+        [] {
+            VolSmoke* v = VolSmoke::Create();
+            v->radius = 50;
+            v->SetKeyFrameAt(0, kKeyPartsAll);
+            v->density = 0.9f;
+            v->SetKeyFrameAt(1, kKeyPartState);
+            LightRadial* l = LightRadial::Create();
+            l->SetKeyFrameAt(0, kKeyPartsAll);
+            l->Unlink();
+            v->AddChild(l);
+        },
     };
-    const char* names[] = {"camera-with-light-child", "fixed-cameras", "three-lights"};
+    const char* names[] = {"camera-with-light-child", "fixed-cameras", "three-lights",
+                           "smoke-with-light-child"};
     const bool update = std::getenv("QV_UPDATE_SEEDS") != nullptr;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         scenes[i]();
         // Ids follow the scene, not the ids the other tests took before.
         int32_t id = 100;

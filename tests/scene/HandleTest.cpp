@@ -295,15 +295,15 @@ TEST_F(HandleTest, RenderPreparationPlacesTheLights) {
         ASSERT_EQ(r->PrepareRender(0, view, nullptr), 0);
     }
     EXPECT_EQ(p->intensity, 2.0f);
-    EXPECT_EQ(p->shadingColour, (OSIFloatColor{2, 2, 2}));
-    ExpectVectorNear(p->worldPosition, 0, 200, -800, 0);
-    ExpectVectorNear(p->worldDirection, 0, 0.70711f, 0.70711f, 1e-5f);
+    EXPECT_EQ(p->renderPlacement.shadingColour, (OSIFloatColor{2, 2, 2}));
+    ExpectVectorNear(p->renderPlacement.worldPosition, 0, 200, -800, 0);
+    ExpectVectorNear(p->renderPlacement.worldDirection, 0, 0.70711f, 0.70711f, 1e-5f);
     EXPECT_EQ(p->shadowsActive, 1);
-    EXPECT_EQ(s->shadingColour, (OSIFloatColor{0, 0, 0}));
-    ExpectVectorNear(s->worldDirection, 0, -0.70711f, -0.70711f, 1e-5f);
-    EXPECT_NEAR(s->cosOuterCone, 0.50000076f, 1e-7f);
-    EXPECT_EQ(s->cosInnerCone, 1.0f);
-    ExpectVectorNear(r->worldPosition, 0, 200, -800, 0);
+    EXPECT_EQ(s->renderPlacement.shadingColour, (OSIFloatColor{0, 0, 0}));
+    ExpectVectorNear(s->renderPlacement.worldDirection, 0, -0.70711f, -0.70711f, 1e-5f);
+    EXPECT_NEAR(s->renderPlacement.cosOuterCone, 0.50000076f, 1e-7f);
+    EXPECT_EQ(s->renderPlacement.cosInnerCone, 1.0f);
+    ExpectVectorNear(r->renderPlacement.worldPosition, 0, 200, -800, 0);
     EXPECT_EQ(r->shadowsActive, 0);
 
     RenderHooksDouble hooks(false);
@@ -312,7 +312,7 @@ TEST_F(HandleTest, RenderPreparationPlacesTheLights) {
     // Coinciding points give no direction.
     s->target = s->position;
     ASSERT_EQ(s->PrepareRender(0, view, nullptr), 0);
-    ExpectVectorNear(s->worldDirection, 0, 0, 0, 0);
+    ExpectVectorNear(s->renderPlacement.worldDirection, 0, 0, 0, 0);
     // The end of the frame evaluates the light again.
     p->intensity = 9;
     p->EndRender(3);

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
-#include <fstream>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
-#include "buildtools/rescomp/ResPict.h"
 #include "platform/draw/OSIContext.h"
-#include "platform/draw/OSIContextSoftDraw.h"
+#include "platform/draw/OSIContextOpenGL.h"
 #include "platform/image/OSIImage.h"
 #include "scene/handles/TwoPointHandles.h"
+#include "tests/fixtures/GoldenImage.h"
+#include "tests/fixtures/LeakCheck.h"
 #include "tests/scene/CameraLightSupport.h"
 
 namespace scenetest {
@@ -196,16 +196,11 @@ TEST_F(IconTest, RadialLightHasNoAimLine) {
     ExpectColours(selected.prims[2], kRed);
 }
 
-rescomp::Picture ToPicture(const OSIImage& im) {
-    rescomp::Picture p{im.Width(), im.Height(), {}};
-    for (int y = 0; y < im.Height(); ++y)
-        for (int x = 0; x < im.Width(); ++x)
-            p.pixels.push_back(im.Row(y)[x] | 0xFF000000u);
-    return p;
-}
+constexpr int kIconsWidth = 320, kIconsHeight = 240;
 
-TEST_F(IconTest, IconsInAViewMatchTheGoldenPicture) {
-    constexpr int kWidth = 320, kHeight = 240;
+// A view of a camera and the three kinds of light through a free camera; null when the renderer
+// cannot be had.
+std::unique_ptr<OSIImage> RenderIcons(int renderer) {
     Camera* viewer = Camera::Create();
     viewer->eye = {160, 140, 260};
     viewer->target = {0, 20, 0};
@@ -226,10 +221,11 @@ TEST_F(IconTest, IconsInAViewMatchTheGoldenPicture) {
     radial->position = {60, 60, 90};
     radial->flags |= kHandleFirst;
 
-    std::unique_ptr<OSIImage> image(OSIImage::Create(kWidth, kHeight));
+    std::unique_ptr<OSIImage> image(OSIImage::Create(kIconsWidth, kIconsHeight));
     {
-        std::unique_ptr<OSIContext> c(OSIContextSoftDraw::CreateForImage(image.get()));
-        ASSERT_EQ(c->BeginFrame(0.55f, 0.57f, 0.6f), 0);
+        std::unique_ptr<OSIContext> c(OSIContext::CreateForImage(image.get(), renderer));
+        if (!c) return nullptr;
+        EXPECT_EQ(c->BeginFrame(0.55f, 0.57f, 0.6f), 0);
         c->SetDepthTest(true);
         c->SetCulling(true);
         c->SetSmoothShading(true);
@@ -238,7 +234,7 @@ TEST_F(IconTest, IconsInAViewMatchTheGoldenPicture) {
         c->SetProjection(0, float(double(viewer->fieldOfView) * kOSIPi / 180.0), 8000.0f);
         OSIMatrix view;
         viewer->ComputeViewMatrix(view);
-        c->LoadMatrix(view);
+        c->MultMatrix(view); // as the views do: onto the projection
         c->SetMatrixMode(1);
         c->LoadIdentity();
         for (Object* o = Object::RootList(); o; o = o->GetNextSibling()) {
@@ -246,21 +242,46 @@ TEST_F(IconTest, IconsInAViewMatchTheGoldenPicture) {
         }
         c->EndFrame();
     }
-    const rescomp::Picture got = ToPicture(*image);
-    const std::string golden = SourceDir() + "/tests/scene/golden/camera-light-icons.png";
-    if (std::getenv("QV_UPDATE_GOLDEN")) {
-        const rescomp::Bytes png = rescomp::WritePng(got);
-        std::ofstream(golden, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    return image;
+}
+
+TEST_F(IconTest, IconsInAViewMatchTheGoldenPicture) {
+    const std::unique_ptr<OSIImage> image = RenderIcons(0);
+    ASSERT_TRUE(image);
+    const rescomp::Picture got = golden::FromImage(*image);
+    const rescomp::Picture want = golden::Load(got, "scene/golden/camera-light-icons");
+    ASSERT_EQ(want.width, kIconsWidth);
+    ASSERT_EQ(want.height, kIconsHeight);
+    EXPECT_EQ(golden::CountDiffering(got, want), 0);
+}
+
+// The golden picture checked by a second renderer: OpenGL draws the same icons in the same
+// places, up to the half pixel by which the two place an edge and a little rounding.
+TEST_F(IconTest, IconsGoldenAgreesWithOpenGL) {
+    std::unique_ptr<OSIImage> gl;
+    {
+        LeakCheckOff driverAllocations;
+        if (OSILoadOpenGL() != 0) GTEST_SKIP() << "no OpenGL through EGL on this machine";
+        gl = RenderIcons(1);
+        OSIUnloadOpenGL();
     }
-    const std::string data = rescomp::ReadWholeFile(golden);
-    const rescomp::Picture want = rescomp::ReadPng(rescomp::Bytes(data.begin(), data.end()));
-    ASSERT_EQ(want.width, kWidth);
-    ASSERT_EQ(want.height, kHeight);
-    int differ = 0;
-    for (size_t i = 0; i < got.pixels.size(); ++i)
-        differ += got.pixels[i] != want.pixels[i];
-    EXPECT_EQ(differ, 0) << "pixels differing from " << golden;
+    ASSERT_TRUE(gl);
+    const rescomp::Picture got = golden::FromImage(*gl);
+    golden::SavePng(got, BuildDir() + "/tests/camera-light-icons-opengl.png");
+    const rescomp::Picture want =
+        golden::LoadPng(SourceDir() + "/tests/scene/golden/camera-light-icons.png");
+    const uint32_t background = want.pixels[0];
+    int drawn = 0;
+    for (uint32_t p : want.pixels)
+        drawn += golden::ChannelDiff(p, background) > 8;
+    const int glOff = golden::CountFarFrom(got, want, 8, 1);
+    const int goldenOff = golden::CountFarFrom(want, got, 8, 1);
+    std::printf("icons: %d drawn pixels in the golden; %d OpenGL pixels and %d golden pixels "
+                "with no match within a pixel\n",
+                drawn, glOff, goldenOff);
+    EXPECT_GT(drawn, 500);
+    EXPECT_LE(glOff, drawn / 10);
+    EXPECT_LE(goldenOff, drawn / 10);
 }
 
 } // namespace

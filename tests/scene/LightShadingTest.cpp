@@ -71,6 +71,12 @@ void ExpectColour(const OSIFloatColor& c, float r, float g, float b, float eps =
 
 const OSIFloatColor kBlack{0.0f, 0.0f, 0.0f};
 
+// Places a light for the lit views and for a render alike.
+void PlaceBoth(Light* l, const OSIMatrix& toSpace) {
+    l->PrepareLighting(toSpace);
+    l->PrepareRenderLighting(toSpace);
+}
+
 class LightShadingTest : public CameraLightTest {
 protected:
     void SetUp() override { ASSERT_EQ(OSIInitNoise(), 0); }
@@ -83,7 +89,7 @@ protected:
         LightSpot* s = LightSpot::Create();
         s->position = {0, 0, 0};
         s->target = {0, 0, -100};
-        s->PrepareLighting(Identity());
+        PlaceBoth(s, Identity());
         return s;
     }
 };
@@ -102,7 +108,6 @@ TEST_F(LightShadingTest, SpotConeFactorByAngle) {
         {61, 0.0f},
         {90, 0.0f},
     };
-    EXPECT_NEAR(cases[3 - 1].factor, 0.537f, 1e-3f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degrees);
         const OSIVector3 p{float(100 * std::sin(c.degrees * rad)), 0,
@@ -116,6 +121,10 @@ TEST_F(LightShadingTest, SpotConeFactorByAngle) {
         ExpectColour(vertex, c.factor, c.factor, c.factor, 1e-5f);
         ExpectColour(diffuse, c.factor, c.factor, c.factor, 1e-5f);
         ExpectColour(point, c.factor, c.factor, c.factor, 1e-5f);
+        // Halfway up the ramp the cone factor is about 0.537, whatever the formula above says.
+        if (c.degrees == 50) {
+            EXPECT_NEAR(vertex.r, 0.537f, 1e-3f);
+        }
         // The intensities cut at the outer cone only, without the ramp.
         float d = -7, h = -7;
         EXPECT_EQ(s->SurfaceIntensities(p, toLight, toLight, 0, 1, &d, &h), c.degrees < 60 ? 1 : 0);
@@ -123,7 +132,7 @@ TEST_F(LightShadingTest, SpotConeFactorByAngle) {
     }
     // An inner angle at or above the outer one: a hard edge at the outer angle.
     s->innerConeAngle = 70;
-    s->PrepareLighting(Identity());
+    PlaceBoth(s, Identity());
     for (double degrees : {30.0, 59.0, 61.0}) {
         const OSIVector3 p{float(100 * std::sin(degrees * rad)), 0,
                            float(-100 * std::cos(degrees * rad))};
@@ -138,8 +147,8 @@ TEST_F(LightShadingTest, HighlightTermAndThresholds) {
     l->position = {0, 100, 0};
     l->target = {0, 0, 0};
     l->intensity = 2;
-    l->PrepareLighting(Identity());
-    ExpectVectorNear(l->worldDirection, 0, 1, 0, 0);
+    PlaceBoth(l, Identity());
+    ExpectVectorNear(l->renderPlacement.worldDirection, 0, 1, 0, 0);
     const OSIVector3 p{0, 0, 0}, up{0, 1, 0};
     struct Case {
         float c, k, term; // reflection . light, highlight size, expected term
@@ -167,7 +176,14 @@ TEST_F(LightShadingTest, HighlightTermAndThresholds) {
         EXPECT_NEAR(h, 2 * reported, 1e-5f);
         EXPECT_FALSE(std::isnan(h));
     }
-    EXPECT_NEAR(5.4f / 65.4f, 0.0826f, 1e-4f);
+    // The rational form's highlight at c = 0.9 and size 6 is about 0.0826 of the intensity,
+    // worked out by hand rather than by the table's own formula.
+    {
+        const OSIVector3 r{std::sqrt(1 - 0.81f), 0.9f, 0};
+        OSIFloatColor diffuse = kBlack, highlight = kBlack;
+        l->ShadeSurface(p, up, &r, 6.0f, &diffuse, &highlight, 1);
+        EXPECT_NEAR(highlight.r, 2 * 0.0826f, 2e-4f);
+    }
     // A surface turned away whose reflection points at the light: highlight without diffuse.
     const OSIVector3 down{0, -1, 0}, r{0, 1, 0};
     OSIFloatColor diffuse = kBlack, highlight = kBlack;
@@ -186,7 +202,7 @@ TEST_F(LightShadingTest, ParallelLightDependsOnTheDirectionAlone) {
     auto shade = [&](const OSIVector3& offset) {
         l->position = {pos.x + offset.x, pos.y + offset.y, pos.z + offset.z};
         l->target = {tgt.x + offset.x, tgt.y + offset.y, tgt.z + offset.z};
-        l->PrepareLighting(Identity());
+        PlaceBoth(l, Identity());
         OSIFloatColor d = kBlack, h = kBlack;
         l->ShadeSurface(p, n, &r, 40, &d, &h, 1);
         return std::pair{d, h};
@@ -209,18 +225,18 @@ TEST_F(LightShadingTest, ParallelLightDependsOnTheDirectionAlone) {
     l->target = tgt;
     OSIMatrix shift = Identity();
     shift.Translate(500, 0, 0);
-    l->PrepareLighting(shift);
+    PlaceBoth(l, shift);
     const OSIVector3 expected = Normalised({20, 60, -90});
-    ExpectVectorNear(l->worldDirection, expected.x, expected.y, expected.z, 1e-6f);
-    ExpectVectorNear(l->worldPosition, 530, 80, -50, 0);
+    ExpectVectorNear(l->renderPlacement.worldDirection, expected.x, expected.y, expected.z, 1e-6f);
+    ExpectVectorNear(l->renderPlacement.worldPosition, 530, 80, -50, 0);
 }
 
 TEST_F(LightShadingTest, NegativeIntensityOrColourAddsNoLight) {
     LightRadial* l = LightRadial::Create();
     l->position = {0, 10, 0};
     l->intensity = -1.5f;
-    l->PrepareLighting(Identity());
-    ExpectColour(l->shadingColour, 0, 0, 0);
+    PlaceBoth(l, Identity());
+    ExpectColour(l->renderPlacement.shadingColour, 0, 0, 0);
     const OSIVector3 p{0, 0, 0}, up{0, 1, 0};
     OSIFloatColor d = kBlack, h = kBlack, v = kBlack, at = kBlack;
     l->ShadeSurface(p, up, &up, 600, &d, &h, 1);
@@ -236,8 +252,8 @@ TEST_F(LightShadingTest, NegativeIntensityOrColourAddsNoLight) {
     // A negative channel alone is dropped; an intensity above 1 is not limited.
     l->intensity = 3;
     l->colour = {-0.5f, 0.5f, 1};
-    l->PrepareLighting(Identity());
-    ExpectColour(l->shadingColour, 0, 1.5f, 3);
+    PlaceBoth(l, Identity());
+    ExpectColour(l->renderPlacement.shadingColour, 0, 1.5f, 3);
 }
 
 TEST_F(LightShadingTest, DegenerateLightsAndPoints) {
@@ -245,8 +261,8 @@ TEST_F(LightShadingTest, DegenerateLightsAndPoints) {
     // volumes still get its whole colour.
     LightParallel* p = LightParallel::Create();
     p->position = p->target = {5, 5, 5};
-    p->PrepareLighting(Identity());
-    ExpectVectorNear(p->worldDirection, 0, 0, 0, 0);
+    PlaceBoth(p, Identity());
+    ExpectVectorNear(p->renderPlacement.worldDirection, 0, 0, 0, 0);
     const OSIVector3 o{0, 0, 0}, up{0, 1, 0};
     OSIFloatColor d = kBlack, h = kBlack, v = kBlack, at = kBlack;
     p->ShadeSurface(o, up, &up, 600, &d, &h, 1);
@@ -261,7 +277,7 @@ TEST_F(LightShadingTest, DegenerateLightsAndPoints) {
     // Lit from behind: exactly zero, never negative.
     p->position = {0, -10, 0};
     p->target = {0, 0, 0};
-    p->PrepareLighting(Identity());
+    PlaceBoth(p, Identity());
     v = kBlack;
     p->AddVertexDiffuse(VertexAt(o, up), &v);
     EXPECT_EQ(v.r, 0.0f);
@@ -270,8 +286,8 @@ TEST_F(LightShadingTest, DegenerateLightsAndPoints) {
     LightSpot* s = LightSpot::Create();
     LightRadial* r = LightRadial::Create();
     s->position = r->position = {0, 0, 0};
-    s->PrepareLighting(Identity());
-    r->PrepareLighting(Identity());
+    PlaceBoth(s, Identity());
+    PlaceBoth(r, Identity());
     for (Light* l : {static_cast<Light*>(s), static_cast<Light*>(r)}) {
         OSIFloatColor dd = kBlack, hh = kBlack, vv = kBlack;
         l->ShadeSurface(o, up, &up, 600, &dd, &hh, 1);
@@ -305,7 +321,7 @@ TEST_F(LightShadingTest, ShadowRaysOfEachKind) {
     p->position = s->position = r->position = {0, 100, 0};
     p->target = s->target = {0, 0, 0};
     for (Light* l : {static_cast<Light*>(p), static_cast<Light*>(s), static_cast<Light*>(r)}) {
-        l->PrepareLighting(Identity());
+        PlaceBoth(l, Identity());
         l->shadowsActive = 1;
     }
     const OSIVector3 at{0, 0, 0}, up{0, 1, 0};
@@ -394,7 +410,7 @@ TEST_F(LightShadingTest, SoftShadowsCastSevenOrNineteenRays) {
     LightRadial* r = LightRadial::Create();
     r->position = {0, 100, 0};
     r->softShadowRadius = 4;
-    r->PrepareLighting(Identity());
+    PlaceBoth(r, Identity());
     r->shadowsActive = 1;
     const OSIVector3 at{0, 0, 0}, up{0, 1, 0};
 
@@ -431,9 +447,16 @@ TEST_F(LightShadingTest, SoftShadowsCastSevenOrNineteenRays) {
         return 1;
     };
     d = kBlack;
+    OSINoiseResetRandom();
     r->ShadeSurface(at, up, nullptr, 0, &d, nullptr, 1);
     EXPECT_EQ(hooks.shadows.size(), 19u);
     EXPECT_EQ(d.r, 18.0f * (1.0f / 19.0f));
+    // Nineteen rays draw 57 random values.
+    const float after = OSINoiseNextRandom();
+    OSINoiseResetRandom();
+    for (int i = 0; i < 57; ++i)
+        OSINoiseNextRandom();
+    EXPECT_EQ(after, OSINoiseNextRandom());
     // Straight below the light the axes turn: the disc still lies square to V.
     hooks.shadows.clear();
     hooks.shadow = nullptr;
@@ -450,6 +473,45 @@ TEST_F(LightShadingTest, SoftShadowsCastSevenOrNineteenRays) {
     for (int i = 0; i < 21; ++i)
         OSINoiseNextRandom();
     EXPECT_EQ(next, OSINoiseNextRandom());
+}
+
+TEST_F(LightShadingTest, ViewsAndRendersKeepTheirOwnPlacementAndList) {
+    LightRadial* r = LightRadial::Create();
+    r->position = {0, 100, 0};
+    OSIMatrix shifted = Identity();
+    shifted.m[3] = 500; // the render's space: world moved 500 along x
+    r->PrepareRenderLighting(shifted);
+    // A lit redraw of the views places the light in an object's own space meanwhile.
+    OSIMatrix object = Identity();
+    object.m[7] = -40;
+    r->PrepareLighting(object);
+    ExpectVectorNear(r->renderPlacement.worldPosition, 500, 100, 0, 0);
+    ExpectVectorNear(r->viewPlacement.worldPosition, 0, 60, 0, 0);
+    OSIFloatColor d = kBlack;
+    const OSIVector3 up{0, 1, 0};
+    r->ShadeSurface({500, 0, 0}, up, nullptr, 0, &d, nullptr, 0);
+    ExpectColour(d, 1, 1, 1); // straight below the render's light
+    MeshVertex v;
+    v.position = {0, 0, 0};
+    v.normal = up;
+    OSIFloatColor vd = kBlack;
+    r->AddVertexDiffuse(v, &vd);
+    ExpectColour(vd, 1, 1, 1); // straight below the views' light
+
+    // The render's list is its own: rebuilding the views' list leaves it linked as it was.
+    LightRadial* hidden = LightRadial::Create();
+    hidden->flags |= kObjectHidden;
+    BuildRenderLightList();
+    ASSERT_EQ(renderLightList, r);
+    EXPECT_EQ(r->nextRenderLight, nullptr);
+    hidden->flags &= ~kObjectHidden;
+    BuildVisibleLightList();
+    EXPECT_EQ(renderLightList, r);
+    EXPECT_EQ(r->nextRenderLight, nullptr);
+    EXPECT_EQ(visibleLightList, r);
+    EXPECT_EQ(r->nextVisibleLight, hidden);
+    delete r;
+    EXPECT_EQ(renderLightList, nullptr);
 }
 
 } // namespace

@@ -4,9 +4,7 @@
 
 #include <cmath>
 
-#include "tests/platform/support/InterfaceFixture.h"
-#include "tests/ui/support/ControlFixture.h"
-#include "ui/controls/OSIControlsInstall.h"
+#include "tests/fixtures/TemplateWindowFixture.h"
 
 namespace {
 
@@ -27,11 +25,10 @@ public:
     std::vector<int32_t> valuesSeen;
 };
 
-class ButtonCheckTest : public InterfaceTest {
+class ButtonCheckTest : public TemplateWindowTest<ButtonWindow> {
 protected:
     void SetUp() override {
-        InterfaceTest::SetUp();
-        OSIInstallControls();
+        TemplateWindowTest::SetUp();
         PutTemplate(box_, 600,
                     "title \"Buttons\"\nposition 100 200\nsize 140 200\nflags 0x483\n"
                     "control \"BUTT\" id 1 flags 0x10 rect 10 10 30 90 title \"OK\" params 0 0 0\n"
@@ -43,40 +40,13 @@ protected:
                     "params 0 0 0\n"
                     "control \"CHKB\" id 6 flags 0x10 rect 60 10 72 120 title \"On\" "
                     "params 0 0 2\n");
-        w_ = new ButtonWindow;
-        Drain();
-    }
-    void TearDown() override {
-        delete w_;
-        InterfaceTest::TearDown();
-    }
-    uint32_t At(int h, int v) {
-        w_->BeginDraw();
-        const HostDC* dc = w_->GetDC();
-        const uint32_t p = dc->pixels->At(dc->originX + h, dc->originY + v) & 0xFFFFFF;
-        w_->EndDraw();
-        return p;
-    }
-    void MoveTo(int h, int v) {
-        HostInputMouseMove(200 + h, 100 + v);
-        Pump(3);
-    }
-    void Press(int h, int v) {
-        HostInputMouseMove(200 + h, 100 + v);
-        HostInputButton(VK_LBUTTON, true);
-        Pump(3);
-    }
-    void Release() {
-        HostInputButton(VK_LBUTTON, false);
-        Pump(3);
+        Open(new ButtonWindow);
     }
     int32_t Value(int id, int16_t tag = 2) {
         int32_t v = -1;
         w_->GetControl(id)->GetValue(tag, 1, &v);
         return v;
     }
-
-    ButtonWindow* w_ = nullptr;
 };
 
 TEST_F(ButtonCheckTest, ButtonFaceFollowsThePointerAndOnlyAReleaseInsideCounts) {

@@ -316,4 +316,36 @@ TEST_F(EditFieldTest, TheFieldFollowsItsBoxWhenTheWindowIsResized) {
     delete r;
 }
 
+TEST_F(EditFieldTest, AFieldRefusesTheMouseWhileAModalWindowIsInFront) {
+    auto* modal = new OSIWindow(0, OSIWindow::kModal | OSIWindow::kContentClicks | 3);
+    OSIPoint size, at;
+    size.Set(100, 60);
+    modal->SetSize(size);
+    at.Set(600, 500);
+    modal->MoveTo(at);
+    modal->Show(true);
+    modal->Select();
+    Drain();
+    const int beeps = HostBeepCount();
+    const HostRect field = HostGetWindowRect(Field(2));
+    HostInputMouseMove(field.left + 3, field.top + 4);
+    HostInputButton(VK_LBUTTON, true);
+    HostInputButton(VK_LBUTTON, false);
+    Drain();
+    EXPECT_EQ(HostBeepCount(), beeps + 1);
+    EXPECT_EQ(OSIWindow::GetFront(false), modal);
+    EXPECT_NE(HostGetFocus(), Field(2));
+    EXPECT_NE(w->GetFocusedControl(), Box(2));
+    delete modal;
+}
+
+TEST_F(EditFieldTest, AFieldHiddenWithTheFocusHandsItToItsWindow) {
+    ASSERT_EQ(HostGetFocus(), Field(1));
+    Box(1)->GetEdit()->Show(false);
+    EXPECT_EQ(HostGetFocus(), w->GetHandle());
+    Type("zz");
+    EXPECT_EQ(Text(1), "alpha");
+    EXPECT_TRUE(w->changes.empty());
+}
+
 } // namespace

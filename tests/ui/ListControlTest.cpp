@@ -2,10 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "buildtools/rescomp/ResStrn.h"
-#include "tests/platform/support/InterfaceFixture.h"
-#include "tests/ui/support/ControlFixture.h"
+#include "tests/fixtures/TemplateWindowFixture.h"
 #include "ui/controls/OSIControlList.h"
-#include "ui/controls/OSIControlsInstall.h"
 
 namespace {
 
@@ -20,11 +18,10 @@ public:
     std::vector<std::pair<int16_t, int32_t>> heard;
 };
 
-class ListControlTest : public InterfaceTest {
+class ListControlTest : public TemplateWindowTest<ListWindow> {
 protected:
     void SetUp() override {
-        InterfaceTest::SetUp();
-        OSIInstallControls();
+        TemplateWindowTest::SetUp();
         box_.PutProgramResource(
             "STRN", 300,
             rescomp::CompileStrn("entry \"Alpha\"\nentry \"Beta\"\nentry \"Gamma\"\n"
@@ -39,19 +36,7 @@ protected:
                     "params 0 0 301\n"
                     "control \"LIST\" id 3 flags 0x10 rect 150 10 224 150 title \"\" "
                     "params 0 0 302\n");
-        w_ = new ListWindow;
-        Drain();
-    }
-    void TearDown() override {
-        delete w_;
-        InterfaceTest::TearDown();
-    }
-    uint32_t At(int h, int v) {
-        w_->BeginDraw();
-        const HostDC* dc = w_->GetDC();
-        const uint32_t p = dc->pixels->At(dc->originX + h, dc->originY + v) & 0xFFFFFF;
-        w_->EndDraw();
-        return p;
+        Open(new ListWindow);
     }
     void Click(int h, int v) {
         HostInputMouseMove(200 + h, 100 + v);
@@ -66,7 +51,6 @@ protected:
         return v;
     }
     void Set(int id, int16_t tag, int32_t v) { w_->GetControl(id)->SetValue(tag, 1, &v); }
-    ListWindow* w_ = nullptr;
 };
 
 TEST_F(ListControlTest, HeightIsSnappedToWholeRows) {

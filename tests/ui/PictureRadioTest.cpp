@@ -1,10 +1,8 @@
 // Picture controls and radio button groups built from a template on the headless back end.
 #include <gtest/gtest.h>
 
-#include "tests/platform/support/InterfaceFixture.h"
-#include "tests/ui/support/ControlFixture.h"
+#include "tests/fixtures/TemplateWindowFixture.h"
 #include "ui/controls/OSIControlRadio.h"
-#include "ui/controls/OSIControlsInstall.h"
 
 namespace {
 
@@ -16,11 +14,10 @@ public:
     std::vector<std::pair<int16_t, int32_t>> heard;
 };
 
-class PictureRadioTest : public InterfaceTest {
+class PictureRadioTest : public TemplateWindowTest<PictureRadioWindow> {
 protected:
     void SetUp() override {
-        InterfaceTest::SetUp();
-        OSIInstallControls();
+        TemplateWindowTest::SetUp();
         PutPicture(box_, 104); // 16 x 32: normal look on top, pressed look below
         PutTemplate(box_, 800,
                     "title \"Pictures\"\nposition 100 200\nsize 200 260\nflags 0x483\n"
@@ -35,44 +32,18 @@ protected:
                     "params 0 0 0\n"
                     "control \"RADB\" id 6 flags 0x0 rect 130 10 146 120 title \"Fixed\" "
                     "params 0 0 0\n");
-        w_ = new PictureRadioWindow(800);
-        Drain();
-    }
-    void TearDown() override {
-        delete w_;
-        InterfaceTest::TearDown();
-    }
-    uint32_t At(int h, int v) {
-        w_->BeginDraw();
-        const HostDC* dc = w_->GetDC();
-        const uint32_t p = dc->pixels->At(dc->originX + h, dc->originY + v) & 0xFFFFFF;
-        w_->EndDraw();
-        return p;
+        Open(new PictureRadioWindow(800));
     }
     // The picture's own pixel at (x, y).
     uint32_t Picture(int x, int y) {
         std::unique_ptr<OSIImage> p(OSILoadPicture(104));
         return p->GetPixels()[y * p->Stride() + x] & 0xFFFFFF;
     }
-    void Press(int h, int v) {
-        HostInputMouseMove(200 + h, 100 + v);
-        HostInputButton(VK_LBUTTON, true);
-        Pump(3);
-    }
-    void MoveTo(int h, int v) {
-        HostInputMouseMove(200 + h, 100 + v);
-        Pump(3);
-    }
-    void Release() {
-        HostInputButton(VK_LBUTTON, false);
-        Pump(3);
-    }
     int32_t Value(int id, int16_t tag = 2) {
         int32_t v = -1;
         w_->GetControl(id)->GetValue(tag, 1, &v);
         return v;
     }
-    PictureRadioWindow* w_ = nullptr;
 };
 
 TEST_F(PictureRadioTest, TwoLookPictureShowsItsHalves) {

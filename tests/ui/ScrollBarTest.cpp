@@ -3,10 +3,8 @@
 
 #include <cmath>
 
-#include "tests/platform/support/InterfaceFixture.h"
-#include "tests/ui/support/ControlFixture.h"
+#include "tests/fixtures/TemplateWindowFixture.h"
 #include "ui/controls/OSIControlScroll.h"
-#include "ui/controls/OSIControlsInstall.h"
 
 namespace {
 
@@ -20,11 +18,10 @@ public:
     std::vector<int16_t> heard;
 };
 
-class ScrollBarTest : public InterfaceTest {
+class ScrollBarTest : public TemplateWindowTest<ScrollWindow> {
 protected:
     void SetUp() override {
-        InterfaceTest::SetUp();
-        OSIInstallControls();
+        TemplateWindowTest::SetUp();
         // A 112-pixel horizontal bar (track 100) and a 112-pixel vertical one, each showing
         // 50 of 200; a short bar; a bar that stretches with the window.
         PutTemplate(box_, 950,
@@ -37,12 +34,7 @@ protected:
                     "params 5 10 3\n"
                     "control \"HSCR\" id 4 flags 0x12 rect 180 10 189 122 title \"\" "
                     "params 50 200 75\n");
-        w_ = new ScrollWindow;
-        Drain();
-    }
-    void TearDown() override {
-        delete w_;
-        InterfaceTest::TearDown();
+        Open(new ScrollWindow);
     }
     OSIControl* Bar(int id) { return w_->GetControl(id); }
     int32_t Value(int id, int16_t tag = 2) {
@@ -63,14 +55,6 @@ protected:
         w_->EndDraw();
         return {keep, changed};
     }
-    uint32_t At(int h, int v) {
-        w_->BeginDraw();
-        const HostDC* dc = w_->GetDC();
-        const uint32_t p = dc->pixels->At(dc->originX + h, dc->originY + v) & 0xFFFFFF;
-        w_->EndDraw();
-        return p;
-    }
-    ScrollWindow* w_ = nullptr;
 };
 
 TEST_F(ScrollBarTest, ThumbFollowsTheAmounts) {

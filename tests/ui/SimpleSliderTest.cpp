@@ -1,9 +1,7 @@
 // Simple slider: range from the record, pointer mapping, fill and caption.
 #include <gtest/gtest.h>
 
-#include "tests/platform/support/InterfaceFixture.h"
-#include "tests/ui/support/ControlFixture.h"
-#include "ui/controls/OSIControlsInstall.h"
+#include "tests/fixtures/TemplateWindowFixture.h"
 
 namespace {
 
@@ -16,11 +14,10 @@ public:
     std::vector<int32_t> changes;
 };
 
-class SimpleSliderTest : public InterfaceTest {
+class SimpleSliderTest : public TemplateWindowTest<SliderWindow> {
 protected:
     void SetUp() override {
-        InterfaceTest::SetUp();
-        OSIInstallControls();
+        TemplateWindowTest::SetUp();
         PutTemplate(box_, 960,
                     "title \"Sliders\"\nposition 100 200\nsize 200 300\nflags 0x483\n"
                     "control \"SLDR\" id 1 flags 0x10 rect 10 10 26 114 title \"Size ^0\" "
@@ -29,12 +26,7 @@ protected:
                     "params -1000 1000 0\n"
                     "control \"SLDR\" id 3 flags 0x10 rect 70 10 86 60 title \"\" "
                     "params 500 500 500\n");
-        w_ = new SliderWindow;
-        Drain();
-    }
-    void TearDown() override {
-        delete w_;
-        InterfaceTest::TearDown();
+        Open(new SliderWindow);
     }
     float Value(int id) {
         float v = -99;
@@ -51,14 +43,6 @@ protected:
         w_->EndDraw();
         return {keep, changed};
     }
-    uint32_t At(int h, int v) {
-        w_->BeginDraw();
-        const HostDC* dc = w_->GetDC();
-        const uint32_t p = dc->pixels->At(dc->originX + h, dc->originY + v) & 0xFFFFFF;
-        w_->EndDraw();
-        return p;
-    }
-    SliderWindow* w_ = nullptr;
 };
 
 TEST_F(SimpleSliderTest, RecordValueIsBroughtIntoRange) {

@@ -1,9 +1,7 @@
 // Labels, user items and group frames: drawing, captions and the press that is a change.
 #include <gtest/gtest.h>
 
-#include "tests/platform/support/InterfaceFixture.h"
-#include "tests/ui/support/ControlFixture.h"
-#include "ui/controls/OSIControlsInstall.h"
+#include "tests/fixtures/TemplateWindowFixture.h"
 
 namespace {
 
@@ -17,11 +15,10 @@ public:
     std::vector<std::pair<int16_t, int32_t>> heard;
 };
 
-class StaticControlsTest : public InterfaceTest {
+class StaticControlsTest : public TemplateWindowTest<StaticWindow> {
 protected:
     void SetUp() override {
-        InterfaceTest::SetUp();
-        OSIInstallControls();
+        TemplateWindowTest::SetUp();
         // The titled group catches clicks, even on the label drawn inside it later in the chain.
         PutTemplate(box_, 700,
                     "title \"Static\"\nposition 100 200\nsize 200 260\nflags 0x483\n"
@@ -33,19 +30,7 @@ protected:
                     "control \"USER\" id 4 flags 0x10 rect 120 30 140 60 title params 0 0 0\n"
                     "control \"TEXT\" id 5 flags 0x10 rect 40 30 60 100 title \"Inside\" "
                     "params 0 0 0\n");
-        w_ = new StaticWindow;
-        Drain();
-    }
-    void TearDown() override {
-        delete w_;
-        InterfaceTest::TearDown();
-    }
-    uint32_t At(int h, int v) {
-        w_->BeginDraw();
-        const HostDC* dc = w_->GetDC();
-        const uint32_t p = dc->pixels->At(dc->originX + h, dc->originY + v) & 0xFFFFFF;
-        w_->EndDraw();
-        return p;
+        Open(new StaticWindow);
     }
     void Click(int h, int v) {
         HostInputMouseMove(200 + h, 100 + v);
@@ -56,7 +41,6 @@ protected:
         HostInputButton(VK_LBUTTON, false);
         Pump(3);
     }
-    StaticWindow* w_ = nullptr;
 };
 
 TEST_F(StaticControlsTest, GroupFrameWithAndWithoutCaption) {

@@ -2,9 +2,7 @@
 // click and drag, focus, hit testing and drawing.
 #include <gtest/gtest.h>
 
-#include "tests/platform/support/InterfaceFixture.h"
-#include "tests/ui/support/ControlFixture.h"
-#include "ui/controls/OSIControlsInstall.h"
+#include "tests/fixtures/TemplateWindowFixture.h"
 
 namespace {
 
@@ -21,11 +19,10 @@ public:
     std::vector<std::pair<int16_t, int32_t>> heard;
 };
 
-class TabControlTest : public InterfaceTest {
+class TabControlTest : public TemplateWindowTest<TabWindow> {
 protected:
     void SetUp() override {
-        InterfaceTest::SetUp();
-        OSIInstallControls();
+        TemplateWindowTest::SetUp();
         PutTemplate(box_, 901,
                     "title \"First\"\n"
                     "control \"CHKB\" id 20 flags 0x30 rect 10 10 22 100 title \"Check\" "
@@ -44,19 +41,7 @@ protected:
                     "params 1 0 902\n"
                     "control \"BUTT\" id 2 flags 0x30 rect 160 70 180 120 title \"B\" "
                     "params 0 0 0\n");
-        w_ = new TabWindow;
-        Drain();
-    }
-    void TearDown() override {
-        delete w_;
-        InterfaceTest::TearDown();
-    }
-    uint32_t At(int h, int v) {
-        w_->BeginDraw();
-        const HostDC* dc = w_->GetDC();
-        const uint32_t p = dc->pixels->At(dc->originX + h, dc->originY + v) & 0xFFFFFF;
-        w_->EndDraw();
-        return p;
+        Open(new TabWindow);
     }
     int LabelWidth(const char* text) {
         w_->BeginDraw();
@@ -69,25 +54,11 @@ protected:
         const int first = LabelWidth("First") + 24;
         return n == 0 ? L + 8 + first / 2 : L + 8 + first + (LabelWidth("Second page") + 24) / 2;
     }
-    void Press(int h, int v) {
-        HostInputMouseMove(200 + h, 100 + v);
-        HostInputButton(VK_LBUTTON, true);
-        Pump(3);
-    }
-    void MoveTo(int h, int v) {
-        HostInputMouseMove(200 + h, 100 + v);
-        Pump(3);
-    }
-    void Release() {
-        HostInputButton(VK_LBUTTON, false);
-        Pump(3);
-    }
     int32_t Page() {
         int32_t v = -1;
         w_->GetControl(10)->GetValue(2, 1, &v);
         return v;
     }
-    TabWindow* w_ = nullptr;
 };
 
 TEST_F(TabControlTest, FirstPageIsCurrentAndHiddenPagesAreFoundById) {
