@@ -24,6 +24,12 @@ namespace {
         left -= body;
         Object* o = Object::Create(type);
         if (!o) return kOSIErrMemory;
+        // Only scene objects stand at the top, as in a document: a material there would live in
+        // no list.
+        if (!Object::IsInScene(o)) {
+            delete o;
+            return kChunkErrDamaged;
+        }
         const int32_t end = f->Position() + body;
         if (OSIErr err = o->Read(f, body)) {
             delete o; // as the document reader does
