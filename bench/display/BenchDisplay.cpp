@@ -3,13 +3,14 @@
 // two lights, the tint, and the drawing of a model view and of a camera view at 1024 x 768
 // through SoftDraw and through the OpenGL context on Mesa, side by side. Prints vertices/s.
 // A drawing pass includes the frame: clearing, and for OpenGL glFinish and the copy into the
-// target image.
+// target image. Each figure is the median of three runs; the ratio lines come last.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
 
+#include "bench/BenchSupport.h"
 #include "geometry/mesh/Mesh.h"
 #include "platform/draw/OSIContext.h"
 #include "platform/draw/OSIContextOpenGL.h"
@@ -53,18 +54,21 @@ Mesh* BumpySphere() {
     return m;
 }
 
-// Runs the work at least three times and for at least a second; vertices per second.
+// Vertices per second: the median of three runs, each repeating the work for at least a third
+// of a second.
 double Rate(const std::function<bool()>& work) {
     if (!work()) return 0; // warm-up (and the GL driver's shader compilation)
-    int runs = 0;
-    double seconds = 0;
-    const auto start = std::chrono::steady_clock::now();
-    while (runs < 3 || seconds < 1.0) {
-        work();
-        ++runs;
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    return double(kVertices) * runs / seconds;
+    return bench::Median3([&] {
+        int runs = 0;
+        double seconds = 0;
+        const auto start = bench::Clock::now();
+        while (runs < 1 || seconds < 0.34) {
+            work();
+            ++runs;
+            seconds = bench::Seconds(start);
+        }
+        return double(kVertices) * runs / seconds;
+    });
 }
 
 struct Scene {
@@ -195,6 +199,14 @@ int main() {
     std::printf("%-44s %14.2f %14.2f\n", "camera view: light (mode 2) and draw", soft.camera / 1e6,
                 gl.camera / 1e6);
     if (!haveGL) std::printf("OpenGL: not available on this machine (EGL could not be loaded)\n");
+    bench::Ratios ratios;
+    if (haveGL) {
+        ratios.AddSpeeds("model view: shade and draw", "OpenGL context (Mesa)", soft.model,
+                         gl.model);
+        ratios.AddSpeeds("camera view: light and draw", "OpenGL context (Mesa)", soft.camera,
+                         gl.camera);
+    }
+    ratios.Print();
     Object::DeleteScene();
     return 0;
 }

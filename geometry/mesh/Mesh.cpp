@@ -84,7 +84,7 @@ void Mesh::Transform(const OSIMatrix& g, int32_t mode) {
 
 OSIErr Mesh::NewKeyFrame(ObjectKF** out) {
     *out = nullptr;
-    MeshKF* key = MeshKF::Create(CountVertices(false));
+    MeshKF* key = MeshKF::Create(RecordVertices()); // counted once while a record is read
     if (!key) return kOSIErrMemory;
     key->next = keyFrames_;
     keyFrames_ = key;

@@ -59,7 +59,7 @@ public:
     [[nodiscard]] OSIErr NewKeyFrame(ObjectKF** out) override;
     // A key chunk holds at least every vertex's position.
     int64_t KeyFrameMinBytes() override {
-        return int64_t(kMeshKeyMinBytesPerVertex) * CountVertices(false);
+        return int64_t(kMeshKeyMinBytesPerVertex) * RecordVertices();
     }
     [[nodiscard]] OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask) override;
     [[nodiscard]] OSIErr SetTime(float t, uint32_t mask) override;
@@ -76,6 +76,17 @@ public:
     Object* shader = nullptr;       // owned; made when a material class is registered
 
 private:
+    // The list lengths while a record is written or read, walked once per record instead of
+    // once per chunk; -1 outside (the chunk functions then count for themselves).
+    struct RecordCounts {
+        int32_t vertices = -1, faces = -1;
+    };
+    int32_t RecordVertices() {
+        return counts_.vertices >= 0 ? counts_.vertices : CountVertices(false);
+    }
+    int32_t RecordFaces() { return counts_.faces >= 0 ? counts_.faces : CountFaces(false); }
+    RecordCounts counts_;
+
     // `rest`: the bytes of the record after this chunk.
     [[nodiscard]] OSIErr ReadCountsChunk(OSIFile* f, int32_t size, int64_t rest);
     [[nodiscard]] OSIErr ReadFacesChunk(OSIFile* f, int32_t size);

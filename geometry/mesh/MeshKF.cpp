@@ -2,6 +2,7 @@
 // sub-chunks.
 #include "geometry/mesh/MeshKF.h"
 
+#include <cstring>
 #include <new>
 
 #include "platform/types/OSICreate.h"
@@ -42,38 +43,71 @@ OSIErr MeshKF::WriteMatrixChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
     return kOSINoErr;
 }
 
+namespace {
+// Walks a key's records field by field in file order: `fields` floats or words per record.
+class RecordCursor {
+public:
+    RecordCursor(MeshKeyVertex* first, int fields) : r_(first), fields_(fields) {}
+    // The field's slot, then on to the next; null past the end of a list shorter than its count.
+    uint32_t* Next() {
+        if (!r_) return nullptr;
+        uint32_t* slot = Slot(r_, field_);
+        if (++field_ == fields_) {
+            field_ = 0;
+            r_ = r_->next;
+        }
+        return slot;
+    }
+
+private:
+    // Positions are x, y, z; u, v follow the colour; one field alone is the colour.
+    uint32_t* Slot(MeshKeyVertex* r, int field) const {
+        if (fields_ == 1) return &r->colour;
+        float* const slots[5] = {&r->x, &r->y, &r->z, &r->u, &r->v};
+        return reinterpret_cast<uint32_t*>(slots[(fields_ == 3 ? 0 : 3) + field]);
+    }
+    MeshKeyVertex* r_;
+    int fields_;
+    int field_ = 0;
+};
+
+[[nodiscard]] OSIErr WriteFields(OSIFile* f, MeshKeyVertex* records, int32_t count, int fields) {
+    RecordCursor cursor(records, fields);
+    return WriteWords(f, fields * count, [&] {
+        uint32_t w = 0;
+        if (const uint32_t* slot = cursor.Next()) std::memcpy(&w, slot, 4);
+        return w;
+    });
+}
+
+[[nodiscard]] OSIErr ReadFields(OSIFile* f, MeshKeyVertex* records, int32_t count, int fields) {
+    RecordCursor cursor(records, fields);
+    return ReadWords(f, fields * count, [&](uint32_t w) {
+        if (uint32_t* slot = cursor.Next()) std::memcpy(slot, &w, 4);
+    });
+}
+} // namespace
+
 OSIErr MeshKF::WritePositionsChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
     if (outSize) *outSize = 0;
     if (!(mask & kMeshKFChunkPositions) || !ChunkSizeOrWrite(outSize, 12 * count_))
         return kOSINoErr;
     if (OSIErr err = WriteChunkHeader(f, kMeshKFChunkPositions, 12 * count_)) return err;
-    for (const MeshKeyVertex* r = records; r; r = r->next) {
-        if (OSIErr err = f->WriteFloat(r->x)) return err;
-        if (OSIErr err = f->WriteFloat(r->y)) return err;
-        if (OSIErr err = f->WriteFloat(r->z)) return err;
-    }
-    return kOSINoErr;
+    return WriteFields(f, records, count_, 3);
 }
 
 OSIErr MeshKF::WriteColoursChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
     if (outSize) *outSize = 0;
     if (!(mask & kMeshKFChunkColours) || !ChunkSizeOrWrite(outSize, 4 * count_)) return kOSINoErr;
     if (OSIErr err = WriteChunkHeader(f, kMeshKFChunkColours, 4 * count_)) return err;
-    for (const MeshKeyVertex* r = records; r; r = r->next) {
-        if (OSIErr err = f->WriteLong(int32_t(r->colour))) return err;
-    }
-    return kOSINoErr;
+    return WriteFields(f, records, count_, 1);
 }
 
 OSIErr MeshKF::WriteUVChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
     if (outSize) *outSize = 0;
     if (!(mask & kMeshKFChunkUV) || !ChunkSizeOrWrite(outSize, 8 * count_)) return kOSINoErr;
     if (OSIErr err = WriteChunkHeader(f, kMeshKFChunkUV, 8 * count_)) return err;
-    for (const MeshKeyVertex* r = records; r; r = r->next) {
-        if (OSIErr err = f->WriteFloat(r->u)) return err;
-        if (OSIErr err = f->WriteFloat(r->v)) return err;
-    }
-    return kOSINoErr;
+    return WriteFields(f, records, count_, 2);
 }
 
 OSIErr MeshKF::Read(OSIFile* f, int32_t size) {
@@ -88,25 +122,13 @@ OSIErr MeshKF::Read(OSIFile* f, int32_t size) {
             return kOSINoErr;
         case kMeshKFChunkPositions:
             if (n != 12 * count_) return kChunkErrDamaged;
-            for (MeshKeyVertex* r = records; r; r = r->next) {
-                if (OSIErr err = f->ReadLong(&r->x)) return err;
-                if (OSIErr err = f->ReadLong(&r->y)) return err;
-                if (OSIErr err = f->ReadLong(&r->z)) return err;
-            }
-            return kOSINoErr;
+            return ReadFields(f, records, count_, 3);
         case kMeshKFChunkColours:
             if (n != 4 * count_) return kChunkErrDamaged;
-            for (MeshKeyVertex* r = records; r; r = r->next) {
-                if (OSIErr err = f->ReadLong(&r->colour)) return err;
-            }
-            return kOSINoErr;
+            return ReadFields(f, records, count_, 1);
         case kMeshKFChunkUV:
             if (n != 8 * count_) return kChunkErrDamaged;
-            for (MeshKeyVertex* r = records; r; r = r->next) {
-                if (OSIErr err = f->ReadLong(&r->u)) return err;
-                if (OSIErr err = f->ReadLong(&r->v)) return err;
-            }
-            return kOSINoErr;
+            return ReadFields(f, records, count_, 2);
         default:
             return ReadBaseChunk(f, tag, n, known);
         }

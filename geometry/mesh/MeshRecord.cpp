@@ -1,6 +1,7 @@
 // The 'MESH' record: counts, face indices, mask weights and snap points around the chunks every
 // object shares. Everything read from a file is checked against the counts before it is used; a
 // record that does not fit together reads to its end and answers status 1.
+#include <algorithm>
 #include <vector>
 
 #include "geometry/mesh/Mesh.h"
@@ -21,44 +22,57 @@ int32_t IndexOf(const void* vertex) {
 } // namespace
 
 OSIErr Mesh::Write(OSIFile* f, int32_t* outSize, uint32_t mask) {
-    return WriteRecord<Mesh>(this, f, outSize, mask,
-                             {&Mesh::WriteCountsChunk, &Object::WriteIdChunk,
-                              &Object::WriteFlagsChunk, &Object::WriteNameChunk,
-                              &Mesh::WriteFacesChunk, &Mesh::WriteMaskChunk, &Mesh::WriteSnapsChunk,
-                              &Object::WriteKeyFrameChunks, &Object::WriteColourChunk,
-                              &Object::WriteShaderChunk, &Object::WriteChildChunks});
+    // Numbered and counted once for the size pass and the writing.
+    counts_ = {VertexListNumber(vertices), CountFaces(false)};
+    const OSIErr err = WriteRecord<Mesh>(
+        this, f, outSize, mask,
+        {&Mesh::WriteCountsChunk, &Object::WriteIdChunk, &Object::WriteFlagsChunk,
+         &Object::WriteNameChunk, &Mesh::WriteFacesChunk, &Mesh::WriteMaskChunk,
+         &Mesh::WriteSnapsChunk, &Object::WriteKeyFrameChunks, &Object::WriteColourChunk,
+         &Object::WriteShaderChunk, &Object::WriteChildChunks});
+    counts_ = {};
+    return err;
 }
 
 OSIErr Mesh::WriteCountsChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
     if (outSize) *outSize = 0;
     if (!(mask & kMeshChunkCounts) || !ChunkSizeOrWrite(outSize, 8)) return kOSINoErr;
     if (OSIErr err = WriteChunkHeader(f, kMeshChunkCounts, 8)) return err;
-    if (OSIErr err = f->WriteLong(CountVertices(false))) return err;
-    return f->WriteLong(CountFaces(false));
+    if (OSIErr err = f->WriteLong(RecordVertices())) return err;
+    return f->WriteLong(RecordFaces());
 }
 
 OSIErr Mesh::WriteFacesChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
     if (outSize) *outSize = 0;
-    const int32_t n = CountFaces(false);
+    const int32_t n = RecordFaces();
     if (!(mask & kMeshChunkFaces) || !ChunkSizeOrWrite(outSize, 12 * n)) return kOSINoErr;
-    VertexListNumber(vertices);
+    if (counts_.vertices < 0) VertexListNumber(vertices);
     if (OSIErr err = WriteChunkHeader(f, kMeshChunkFaces, 12 * n)) return err;
-    for (const MeshFace* face = faces; face; face = face->next) {
-        for (const MeshCorner& c : face->corner) {
-            if (OSIErr err = f->WriteLong(IndexOf(c.vertex))) return err;
+    const MeshFace* face = faces;
+    int corner = 0;
+    return WriteWords(f, 3 * n, [&] {
+        const auto index = uint32_t(IndexOf(face->corner[corner].vertex));
+        if (++corner == 3) {
+            corner = 0;
+            face = face->next;
         }
-    }
-    return kOSINoErr;
+        return index;
+    });
 }
 
 OSIErr Mesh::WriteMaskChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
     if (outSize) *outSize = 0;
-    const int32_t n = CountVertices(false);
+    const int32_t n = RecordVertices();
     if (!(mask & kMeshChunkMask) || !ChunkSizeOrWrite(outSize, n)) return kOSINoErr;
     if (OSIErr err = WriteChunkHeader(f, kMeshChunkMask, n)) return err;
+    uint8_t block[kChunkWordBlock];
+    int32_t k = 0;
     for (const MeshVertex* v = vertices; v; v = v->next) {
-        const uint8_t weight = uint8_t(v->colour >> 24);
-        if (OSIErr err = f->WriteByte(&weight)) return err;
+        block[k++] = uint8_t(v->colour >> 24);
+        if (k == kChunkWordBlock || !v->next) {
+            if (OSIErr err = f->Write(block, k)) return err;
+            k = 0;
+        }
     }
     return kOSINoErr;
 }
@@ -67,7 +81,7 @@ OSIErr Mesh::WriteSnapsChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
     if (outSize) *outSize = 0;
     const int32_t n = CountNodes(snapPoints);
     if (!(mask & kMeshChunkSnaps) || !ChunkSizeOrWrite(outSize, 8 * n)) return kOSINoErr;
-    VertexListNumber(vertices);
+    if (counts_.vertices < 0) VertexListNumber(vertices);
     // The list itself ends up sorted by vertex index: as many bubble passes as it has nodes.
     for (int32_t pass = 0; pass < n; ++pass) {
         for (ListNode* a = snapPoints; a && a->next; a = a->next) {
@@ -102,6 +116,7 @@ OSIErr Mesh::Read(OSIFile* f, int32_t bodySize) {
         return err;
     };
     const int64_t end = int64_t(f->Position()) + bodySize;
+    counts_ = {CountVertices(false), CountFaces(false)}; // the counts chunk replaces them
     const OSIErr err = ReadBody(f, bodySize, [&](uint32_t tag, int32_t size, bool* known) {
         *known = true;
         switch (tag) {
@@ -118,9 +133,10 @@ OSIErr Mesh::Read(OSIFile* f, int32_t bodySize) {
             return kOSINoErr;
         }
     });
+    const int32_t nv = RecordVertices();
+    counts_ = {};
     if (err) return err;
     // Every key must carry one record per vertex, whichever order its chunks came in.
-    const int32_t nv = CountVertices(false);
     for (const ObjectKF* k = keyFrames_; k; k = k->next) {
         if (static_cast<const MeshKF*>(k)->RecordCount() != nv) damaged = true;
     }
@@ -147,14 +163,17 @@ OSIErr Mesh::ReadCountsChunk(OSIFile* f, int32_t size, int64_t rest) {
     FreeFaceTree();
     FreeEdgeList();
     FreeGeometry();
+    counts_ = {0, 0};
     if (nv != 0 && !AddVertices(nv)) return kOSIErrMemory;
+    counts_.vertices = nv;
     if (nf != 0 && !AddFaces(nf)) return kOSIErrMemory;
+    counts_.faces = nf;
     return kOSINoErr;
 }
 
 OSIErr Mesh::ReadFacesChunk(OSIFile* f, int32_t size) {
-    const int32_t nf = CountFaces(false);
-    const int32_t nv = CountVertices(false);
+    const int32_t nf = RecordFaces();
+    const int32_t nv = RecordVertices();
     if (size != 12 * nf) return kChunkErrDamaged;
     std::vector<int32_t> indices(size_t(3) * size_t(nf));
     if (nf > 0) {
@@ -163,28 +182,38 @@ OSIErr Mesh::ReadFacesChunk(OSIFile* f, int32_t size) {
     for (int32_t i : indices) {
         if (i < 0 || i >= nv) return kChunkErrDamaged;
     }
+    // The indices are checked: corners get their vertices at once, through a table made in one
+    // walk of the list.
+    std::vector<MeshVertex*> table;
+    table.reserve(size_t(nv));
+    for (MeshVertex* v = vertices; v; v = v->next)
+        table.push_back(v);
+    if (int32_t(table.size()) != nv) return kChunkErrDamaged; // counts and list disagree
     size_t at = 0;
-    for (MeshFace* face = faces; face; face = face->next) {
+    for (MeshFace* face = faces; face && at < indices.size(); face = face->next) {
         for (MeshCorner& c : face->corner)
-            c.index = indices[at++];
+            c.vertex = table[size_t(indices[at++])];
     }
-    if (!ResolveFaceVertices()) return kChunkErrDamaged; // checked above; kept as a guard
     BuildVertexFaceRings();
     return kOSINoErr;
 }
 
 OSIErr Mesh::ReadMaskChunk(OSIFile* f, int32_t size) {
-    if (size != CountVertices(false)) return kChunkErrDamaged;
-    for (MeshVertex* v = vertices; v; v = v->next) {
-        uint8_t weight = 0;
-        if (OSIErr err = f->ReadByte(&weight)) return err;
-        v->colour = (v->colour & 0x00FFFFFFu) | (uint32_t(weight) << 24);
+    if (size != RecordVertices()) return kChunkErrDamaged;
+    uint8_t block[kChunkWordBlock];
+    MeshVertex* v = vertices;
+    for (int32_t done = 0; done < size;) {
+        const int32_t k = std::min(size - done, kChunkWordBlock);
+        if (OSIErr err = f->Read(block, k)) return err;
+        for (int32_t i = 0; i < k && v; ++i, v = v->next)
+            v->colour = (v->colour & 0x00FFFFFFu) | (uint32_t(block[i]) << 24);
+        done += k;
     }
     return kOSINoErr;
 }
 
 OSIErr Mesh::ReadSnapsChunk(OSIFile* f, int32_t size) {
-    const int32_t nv = CountVertices(false);
+    const int32_t nv = RecordVertices();
     if (size % 8 != 0 || size / 8 > nv) return kChunkErrDamaged;
     NodeListFree(&snapPoints);
     // Entries come in increasing vertex index; the cursor only moves forward.

@@ -20,6 +20,8 @@ const std::string& OSIUserResourceFolder();
 void OSISwapShorts(void* p, int32_t n);
 void OSISwapLongs(void* p, int32_t n);
 
+class PlugInRecord;
+
 class OSIFileSpec {
 public:
     OSIFileSpec() = default;
@@ -104,6 +106,15 @@ public:
     [[nodiscard]] OSIErr WriteRect(const OSIRect& r);
     [[nodiscard]] OSIErr WriteStr255(const OSIString& s);
     [[nodiscard]] OSIErr WriteCString(const char* text);
+
+    // The open dialog over a chain of file-type records: 0 with the path set and the records
+    // that accept the file chained in *accepted (the given chain is consumed), 1 cancelled.
+    [[nodiscard]] OSIErr OpenDialog(PlugInRecord* records, PlugInRecord** accepted,
+                                    const OSIString* title);
+    // The save dialog: 0 with the path set to the name with the chosen type's extension and the
+    // type in *chosen; 1 when cancelled or when replacing an existing file was declined (the
+    // path is then as it was).
+    [[nodiscard]] OSIErr SaveDialog(PlugInRecord* records, PlugInRecord** chosen);
 
     // Test hook: force the unbuffered fallback on the next Open.
     static void ForceUnbufferedForTesting(bool on);

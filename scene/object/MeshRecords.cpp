@@ -1,8 +1,11 @@
 // Allocation, list operations and face queries of the mesh records.
 #include "scene/object/MeshRecords.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <new>
+
+#include "scene/object/RecordPool.h"
 
 namespace {
 template <class T> T* NewRecord() {
@@ -35,6 +38,26 @@ template <class T> T* AllocateList(int32_t n) {
     return head;
 }
 
+// Pooled records: a whole list from its pool in blocks, one lock per block.
+constexpr int32_t kPoolBlock = 1024;
+
+template <class T> void FreePooledList(RecordPool& pool, T** head) {
+    void* block[kPoolBlock];
+    int32_t k = 0;
+    for (T* p = *head; p;) {
+        T* next = p->next;
+        p->~T();
+        block[k++] = p;
+        if (k == kPoolBlock) {
+            pool.FreeMany(block, size_t(k));
+            k = 0;
+        }
+        p = next;
+    }
+    pool.FreeMany(block, size_t(k));
+    *head = nullptr;
+}
+
 template <class T> T* AppendList(T* list, T* other) {
     if (!list) return other;
     T* last = list;
@@ -43,19 +66,40 @@ template <class T> T* AppendList(T* list, T* other) {
     last->next = other;
     return list;
 }
+template <class T> T* AllocatePooledList(RecordPool& pool, int32_t n) {
+    if (n < 1) return nullptr;
+    T* head = nullptr;
+    void* block[kPoolBlock];
+    for (int32_t done = 0; done < n;) {
+        const int32_t k = std::min(n - done, kPoolBlock);
+        if (!pool.AllocateMany(block, size_t(k))) {
+            FreePooledList(pool, &head);
+            return nullptr;
+        }
+        // Linked from the top down, so the list runs through each block in address order.
+        for (int32_t i = k; i-- > 0;) {
+            T* r = ::new (block[i]) T;
+            r->next = head;
+            head = r;
+        }
+        done += k;
+    }
+    return head;
+}
+
 } // namespace
 
 MeshVertex* NewMeshVertex() {
     return NewRecord<MeshVertex>();
 }
 MeshVertex* VertexListAllocate(int32_t n) {
-    return AllocateList<MeshVertex>(n);
+    return AllocatePooledList<MeshVertex>(MeshVertexPool(), n);
 }
 MeshVertex* VertexListAppend(MeshVertex* list, MeshVertex* other) {
     return AppendList(list, other);
 }
 void VertexListFree(MeshVertex** head) {
-    FreeList(head);
+    FreePooledList(MeshVertexPool(), head);
 }
 
 int32_t VertexListNumber(MeshVertex* list) {
@@ -80,13 +124,13 @@ void VertexListFromDouble(MeshVertex* list) {
 }
 
 MeshFace* FaceListAllocate(int32_t n) {
-    return AllocateList<MeshFace>(n);
+    return AllocatePooledList<MeshFace>(MeshFacePool(), n);
 }
 MeshFace* FaceListAppend(MeshFace* list, MeshFace* other) {
     return AppendList(list, other);
 }
 void FaceListFree(MeshFace** head) {
-    FreeList(head);
+    FreePooledList(MeshFacePool(), head);
 }
 
 void FaceListFlip(MeshFace* list) {
@@ -238,4 +282,26 @@ void MeshFace::MarkCreaseCorners(float limit) {
         const float d = normal.x * n.x + normal.y * n.y + normal.z * n.z;
         if (d < limit) flags |= 1u << k;
     }
+}
+
+void* MeshVertex::operator new(size_t size) {
+    if (void* p = operator new(size, std::nothrow)) return p;
+    throw std::bad_alloc();
+}
+void* MeshVertex::operator new(size_t, const std::nothrow_t&) noexcept {
+    return MeshVertexPool().Allocate();
+}
+void MeshVertex::operator delete(void* p) noexcept {
+    MeshVertexPool().Free(p);
+}
+
+void* MeshFace::operator new(size_t size) {
+    if (void* p = operator new(size, std::nothrow)) return p;
+    throw std::bad_alloc();
+}
+void* MeshFace::operator new(size_t, const std::nothrow_t&) noexcept {
+    return MeshFacePool().Allocate();
+}
+void MeshFace::operator delete(void* p) noexcept {
+    MeshFacePool().Free(p);
 }

@@ -2,7 +2,9 @@
 // list node, the per-vertex and blob-element records of keyframes, and the list operations and
 // face queries that every mesh algorithm shares.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "platform/types/OSIBox.h"
 #include "platform/types/OSIVector.h"
@@ -43,6 +45,11 @@ struct MeshVertex {
     OSIVector3 backupPosition{};      // MeshBackupVertices
     float backupU = 0.0f, backupV = 0.0f, backupW = 0.0f;
     MeshVertex* next = nullptr;
+
+    // From the vertex pool (RecordPool.h).
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p) noexcept;
 };
 
 // A corner holds a 0-based vertex index until the face's vertices are resolved to pointers.
@@ -70,6 +77,11 @@ struct MeshFace {
     uint32_t flags = 0;
     MeshFace* chain = nullptr; // next face in the same box-tree node
     MeshFace* next = nullptr;
+
+    // From the face pool (RecordPool.h).
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p) noexcept;
 
     // The other face sharing edge k (edge 0 joins corners 0-1, 1 joins 1-2, 2 joins 2-0), found
     // through the ring of the edge's first corner, and the shared edge's index in that face

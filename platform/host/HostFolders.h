@@ -1,0 +1,18 @@
+// Folder contents and path kinds for the file dialogs: the entries of one folder, whether a
+// path names a file or a folder, and the user's home folder.
+#pragma once
+#include <string>
+#include <vector>
+
+struct HostFolderEntry {
+    std::string name; // UTF-8 as the system gives it
+    bool folder = false;
+};
+
+// The entries of a folder, without "." and "..", in the system's order. False when the
+// folder cannot be read.
+bool HostListFolder(const std::string& path, std::vector<HostFolderEntry>* out);
+// 0 nothing there, 1 a file (or anything that is not a folder), 2 a folder.
+int HostPathKind(const std::string& path);
+// The home folder ($HOME, else the password entry's), without a trailing '/'.
+std::string HostHomeFolder();
