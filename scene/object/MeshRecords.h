@@ -1,5 +1,5 @@
 // The triangle-mesh records an object owns (vertices, faces, edges, low-detail faces), the generic
-// list node, the per-vertex and blob-element records of keyframes, and the list operations and
+// list node, the per-vertex records of keyframes, and the list operations and
 // face queries that every mesh algorithm shares.
 #pragma once
 #include <cstddef>
@@ -126,16 +126,6 @@ struct MeshKeyVertex {
     uint32_t colour = 0;
     float u = 0.0f, v = 0.0f;
     MeshKeyVertex* next = nullptr;
-};
-
-// A blob element of a blob object; its derived terms are its owner's to recompute.
-struct OvalElement {
-    float radius = 0.0f;
-    float strength = 0.0f;
-    float axisRatio = 1.0f;
-    OSIVector3 centre{};
-    OSIVector3 axis{};
-    OvalElement* next = nullptr;
 };
 
 // ---- Allocation and lists ----
