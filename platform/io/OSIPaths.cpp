@@ -64,14 +64,17 @@ bool IsRegularFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
-}  // namespace
+} // namespace
 
 void OSISetProgramFolder(const std::string& folder) {
     gProgramFolder = folder;
-    while (gProgramFolder.size() > 1 && gProgramFolder.back() == '/') gProgramFolder.pop_back();
+    while (gProgramFolder.size() > 1 && gProgramFolder.back() == '/')
+        gProgramFolder.pop_back();
 }
 
-const std::string& OSIProgramFolder() { return gProgramFolder; }
+const std::string& OSIProgramFolder() {
+    return gProgramFolder;
+}
 
 void OSISetUserResourceFolder(const std::string& folder) {
     gUserResourceFolder = folder;
@@ -102,9 +105,13 @@ OSIErr OSIFileSpec::SetPath(const std::string& path) {
     return kOSINoErr;
 }
 
-void OSIFileSpec::GetName(OSIString* name) const { path_.SplitPath(nullptr, nullptr, name); }
+void OSIFileSpec::GetName(OSIString* name) const {
+    path_.SplitPath(nullptr, nullptr, name);
+}
 
-OSIErr OSIFileSpec::SetToProgramFolder() { return SetPath(gProgramFolder + "/"); }
+OSIErr OSIFileSpec::SetToProgramFolder() {
+    return SetPath(gProgramFolder + "/");
+}
 
 OSIErr OSIFileSpec::AppendFolder(const OSIString& folder) {
     return SetPath(path_.Std() + folder.Std() + "/");
@@ -116,7 +123,9 @@ OSIErr OSIFileSpec::SetInSameFolder(const OSIFileSpec& other, const OSIString& n
     return SetPath(folder.Std() + name.Std());
 }
 
-OSIErr OSIFileSpec::Append(const OSIString& text) { return SetPath(path_.Std() + text.Std()); }
+OSIErr OSIFileSpec::Append(const OSIString& text) {
+    return SetPath(path_.Std() + text.Std());
+}
 
 OSIErr OSIFileSpec::SetToResource(OSIType type, int number) {
     std::string tail;
@@ -140,7 +149,7 @@ OSIErr OSIFileSpec::SetToUserResource(OSIType type, int number) {
 }
 
 namespace {
-constexpr int kMaxScanDepth = 32;  // guards against folder loops made by links
+constexpr int kMaxScanDepth = 32; // guards against folder loops made by links
 
 void ScanFolder(const std::string& folder, bool recursive, OSIScanCallback callback, void* data,
                 int depth) {
@@ -163,14 +172,14 @@ void ScanFolder(const std::string& folder, bool recursive, OSIScanCallback callb
             continue;
         }
         OSIFile file;
-        if (file.SetPath(path) != kOSINoErr) continue;  // too long to name
+        if (file.SetPath(path) != kOSINoErr) continue; // too long to name
         callback(file, data);
     }
 }
-}  // namespace
+} // namespace
 
-OSIErr OSIScanFolder(const OSIFileSpec& folder, bool recursive, OSIScanCallback callback,
-                     void* data) {
+[[nodiscard]] OSIErr OSIScanFolder(const OSIFileSpec& folder, bool recursive,
+                                   OSIScanCallback callback, void* data) {
     std::string path = folder.PathStd();
     if (path.empty()) return kOSINoErr;
     if (path.back() != '/') path += '/';

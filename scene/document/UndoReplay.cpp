@@ -344,13 +344,14 @@ bool IsInSubtree(Object* root, Object* o) {
     case kUndoNewKey: {
         Object* o = Object::FindById(id);
         if (!o) return kOSIErrOpen;
-        ObjectKF* k = nullptr;
-        if (o->NewKeyFrame(&k) || !k) return kOSIErrMemory;
         uint32_t tag = 0;
         int32_t body = 0;
-        OSIErr err = f->ReadLong(&tag);
-        if (!err) err = f->ReadLong(&body);
-        if (!err) err = k->Read(f, body);
+        if (OSIErr err = f->ReadLong(&tag)) return err;
+        if (OSIErr err = f->ReadLong(&body)) return err;
+        if (body < o->KeyFrameMinBytes()) return kChunkErrDamaged;
+        ObjectKF* k = nullptr;
+        if (o->NewKeyFrame(&k) || !k) return kOSIErrMemory;
+        OSIErr err = k->Read(f, body);
         if (err) {
             o->DeleteKeyFrame(k);
             return err;
@@ -412,7 +413,7 @@ bool IsInSubtree(Object* root, Object* o) {
 }
 } // namespace
 
-OSIErr UndoReplay(OSIType direction, bool* done) {
+[[nodiscard]] OSIErr UndoReplay(OSIType direction, bool* done) {
     *done = false;
     OSIFile* f = &gState.reader;
     if (!f->IsOpen()) return kOSIErrOpen;
@@ -456,7 +457,7 @@ namespace {
 }
 } // namespace
 
-OSIErr Undo() {
+[[nodiscard]] OSIErr Undo() {
     if (gState.current == gState.oldest) return kOSINoErr;
     const int32_t level = (gState.current + gState.count - 1) % gState.count;
     bool done = false;
@@ -465,7 +466,7 @@ OSIErr Undo() {
     return kOSINoErr;
 }
 
-OSIErr Redo() {
+[[nodiscard]] OSIErr Redo() {
     if (gState.current == gState.newest) return kOSINoErr;
     bool done = false;
     if (OSIErr err = ReplayLevel(gState.current, kRedoDirection, kRedoDirection, &done)) return err;
