@@ -1,12 +1,11 @@
-// String lists: the packed item buffer, its menu-item convention and loading from STRN
-// resources.
+// String lists: the packed item buffer and its menu-item convention (the reading of STRN
+// resources stands beside the files, in platform/io/OSIStringResources.cpp).
 #include "platform/types/OSIStringList.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "platform/io/OSIFile.h"
 #include "platform/types/OSICreate.h"
 #include "platform/types/OSIMemory.h"
 
@@ -30,37 +29,6 @@ OSIStringList::OSIStringList(int16_t resource) {
 OSIStringList::~OSIStringList() {
     OSIMemFree(buffer_);
     count_ = used_ = capacity_ = 0;
-}
-
-OSIErr OSIStringList::LoadFromResource(int16_t resource) {
-    OSIFile file;
-    if (file.SetToResource("STRN"_4cc, resource) != kOSINoErr || file.Open(0) != kOSINoErr)
-        return kOSIErrOpen;
-    uint8_t nameLen = 0;
-    int32_t count = 0;
-    if (OSIErr err = file.ReadByte(&nameLen)) return err;
-    if (OSIErr err = file.Seek(1, nameLen)) return err;
-    if (OSIErr err = file.ReadLong(&count)) return err;
-    // Every entry takes at least its language-count byte.
-    if (count < 0 || count > kOSIStringListMaxItems - count_ ||
-        count > file.Length() - file.Position())
-        return kOSIErrOpen;
-    const int32_t countBefore = count_, usedBefore = used_;
-    // The work string is kept between entries: an entry without the current language
-    // repeats the previous entry's text.
-    OSIString work;
-    for (int32_t i = 0; i < count; ++i) {
-        OSIString next = work;
-        if (OSIErr err = file.ReadMultiLangString(&next)) return err;
-        work = next;
-        if (!Add(work)) {
-            count_ = countBefore;
-            used_ = usedBefore;
-            cursorIndex_ = cursorOffset_ = 0;
-            return kOSIErrOpen;
-        }
-    }
-    return kOSINoErr;
 }
 
 void OSIStringList::Append(const OSIString& text) {
