@@ -16,14 +16,15 @@
 #include "geometry/mesh/Mesh.h"
 #include "geometry/mesh/ObjectDuplication.h"
 #include "materials/shader/Shader.h"
+#include "bench/common/BenchMeshes.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Indexed;
+using bench::IndexedOf;
+using bench::MeshOf;
+using bench::Millis;
 constexpr double kRadius = 1000.0;
-
-double Millis(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
 
 // A sphere of radius about 1000 with ripples along its latitude: 2 rings (points - 2) faces.
 // At that size no two of its vertices are within the weld distance (0.01) of each other.
@@ -37,37 +38,6 @@ Mesh* BumpySphere(int32_t rings, int32_t points) {
     }
     Mesh* m = p->BuildMesh(rings);
     delete p;
-    m->Update();
-    return m;
-}
-
-struct Indexed {
-    std::vector<float> positions; // x, y, z per vertex
-    std::vector<unsigned> indices;
-};
-
-Indexed IndexedOf(Object* m) {
-    Indexed out;
-    VertexListNumber(m->vertices);
-    for (const MeshVertex* v = m->vertices; v; v = v->next)
-        out.positions.insert(out.positions.end(), {v->position.x, v->position.y, v->position.z});
-    for (const MeshFace* f = m->faces; f; f = f->next)
-        for (const MeshCorner& c : f->corner)
-            out.indices.push_back(unsigned(c.vertex->index));
-    return out;
-}
-
-Mesh* MeshOf(const Indexed& g) {
-    Mesh* m = Mesh::Create(int32_t(g.positions.size() / 3), int32_t(g.indices.size() / 3));
-    std::vector<MeshVertex*> table;
-    for (MeshVertex* v = m->vertices; v; v = v->next)
-        table.push_back(v);
-    for (size_t i = 0; i < table.size(); ++i)
-        table[i]->position = {g.positions[3 * i], g.positions[3 * i + 1], g.positions[3 * i + 2]};
-    size_t at = 0;
-    for (MeshFace* f = m->faces; f; f = f->next)
-        for (MeshCorner& c : f->corner)
-            c.vertex = table[g.indices[at++]];
     m->Update();
     return m;
 }

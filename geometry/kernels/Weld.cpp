@@ -14,11 +14,6 @@ using namespace kernels;
 namespace {
 constexpr float kWeldDistance = 0.01f;
 
-bool Overlaps(const OSIBox3& a, const OSIBox3& b) {
-    return !(a.max.x < b.min.x || b.max.x < a.min.x || a.max.y < b.min.y || b.max.y < a.min.y ||
-             a.max.z < b.min.z || b.max.z < a.min.z);
-}
-
 float Distance(const OSIVector3& a, const OSIVector3& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -31,7 +26,7 @@ void WeldVerticesNear(Object* mesh, MeshVertex* v) {
     query.Set({p.x - kWeldDistance, p.y - kWeldDistance, p.z - kWeldDistance},
               {p.x + kWeldDistance, p.y + kWeldDistance, p.z + kWeldDistance});
     BoxTreeWalkFaces(
-        mesh->FaceTree(), [&query](const BoxTree& node) { return Overlaps(node.box, query); },
+        mesh->FaceTree(), [&query](const BoxTree& node) { return node.box.Overlaps(query); },
         [v](MeshFace* f) {
             for (MeshCorner& c : f->corner) {
                 if (Rep(c.vertex) == c.vertex &&

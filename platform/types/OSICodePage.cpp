@@ -26,6 +26,10 @@ void PutUtf8(uint32_t cp, std::string* out) {
 }
 }  // namespace
 
+uint32_t OSICp1252CodePoint(uint8_t byte) {
+    return CodePoint(byte);
+}
+
 std::string OSICp1252ToUtf8(uint8_t byte) {
     std::string out;
     const uint32_t cp = CodePoint(byte);

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+// The Unicode code point of a Windows-1252 byte; 0 for the five bytes the code page leaves
+// undefined.
+uint32_t OSICp1252CodePoint(uint8_t byte);
 // UTF-8 for one Windows-1252 byte; empty for the five bytes the code page leaves undefined.
 std::string OSICp1252ToUtf8(uint8_t byte);
 // Whole text; undefined bytes come back as nullopt.

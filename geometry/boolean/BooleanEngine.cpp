@@ -1,0 +1,184 @@
+// The Boolean engine's pipeline: both inputs prepared (double world positions, edge lists, face
+// trees on the doubles), the five stages run in order, and the result keyed at the document's
+// time and centred. Every failure, an allocation failure in any stage included, goes through
+// the pipeline's Fail, which puts the inputs back as they were and reports the status once.
+#include "geometry/boolean/Boolean.h"
+
+#include <array>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "geometry/boolean/BooleanStages.h"
+#include "geometry/mesh/Mesh.h"
+#include "geometry/mesh/MeshHelpers.h"
+#include "scene/document/DocumentShell.h"
+#include "scene/document/Project.h"
+
+// One input of the engine: what preparing it changes, so that a failure can put it back.
+class BooleanPipeline::Input {
+public:
+    explicit Input(Object* mesh) : mesh_(mesh) {}
+
+    // Face flags and edge slots saved, double world positions, edge list, face tree on the
+    // doubles. Throws std::bad_alloc before changing anything when the snapshot cannot be had.
+    OSIErr Prepare() {
+        for (const MeshFace* f = mesh_->faces; f; f = f->next)
+            saved_.push_back({f->flags, {f->edge[0], f->edge[1], f->edge[2]}});
+        prepared_ = true;
+        const OSIMatrix m = mesh_->GetWorldMatrix();
+        for (MeshVertex* v = mesh_->vertices; v; v = v->next) {
+            const double x = v->position.x, y = v->position.y, z = v->position.z;
+            v->work[0] = m[0] * x + m[1] * y + m[2] * z + m[3];
+            v->work[1] = m[4] * x + m[5] * y + m[6] * z + m[7];
+            v->work[2] = m[8] * x + m[9] * y + m[10] * z + m[11];
+        }
+        mesh_->FreeEdgeList();
+        if (OSIErr err = mesh_->BuildEdgeList()) return err;
+        return mesh_->BuildFaceTree(1);
+    }
+
+    // After a failure: no tree, no edge list, the faces' flags and edge slots and the rings as
+    // they were; positions and matrices were never changed.
+    void Restore() {
+        if (!prepared_) return;
+        mesh_->FreeFaceTree();
+        mesh_->FreeEdgeList();
+        size_t i = 0;
+        for (MeshFace* f = mesh_->faces; f && i < saved_.size(); f = f->next, ++i) {
+            f->flags = saved_[i].flags;
+            for (int k = 0; k < 3; ++k)
+                f->edge[k] = saved_[i].edges[size_t(k)];
+        }
+        mesh_->BuildVertexFaceRings();
+        prepared_ = false;
+    }
+
+    // After success: the float positions baked into world space, as the stages saw them.
+    void Commit() {
+        if (prepared_) mesh_->BakeWorldMatrix();
+        prepared_ = false;
+    }
+
+    Object* Get() const { return mesh_; }
+
+private:
+    struct FaceState {
+        uint32_t flags;
+        std::array<MeshEdge*, 3> edges;
+    };
+    Object* mesh_;
+    std::vector<FaceState> saved_;
+    bool prepared_ = false;
+};
+
+BooleanPipeline::BooleanPipeline(Object* first, Object* second, int32_t operation)
+    : first_(std::make_unique<Input>(first)), second_(std::make_unique<Input>(second)),
+      operation_(operation) {}
+
+BooleanPipeline::~BooleanPipeline() {
+    if (open_) Release();
+    delete result_;
+}
+
+void BooleanPipeline::Release() {
+    first_->Restore();
+    second_->Restore();
+    delete cutFirst_;
+    delete cutSecond_;
+    cutFirst_ = cutSecond_ = nullptr;
+    points_.Free();
+    piecesFirst_.Free();
+    piecesSecond_.Free();
+    delete result_;
+    result_ = nullptr;
+    open_ = false;
+}
+
+void BooleanPipeline::Fail(OSIErr status) {
+    Release();
+    DocumentReportError(status);
+}
+
+OSIErr BooleanPipeline::Prepare() {
+    if (OSIErr err = first_->Prepare()) return err;
+    return second_->Prepare();
+}
+
+OSIErr BooleanPipeline::Intersect() {
+    return FindIntersectionPoints(first_->Get(), second_->Get(), &points_);
+}
+
+OSIErr BooleanPipeline::Cut() {
+    if (OSIErr err = CutMeshAlongPoints(first_->Get(), &points_, &cutFirst_)) return err;
+    if (OSIErr err = CutMeshAlongPoints(second_->Get(), &points_, &cutSecond_)) return err;
+    points_.Free();
+    return kOSINoErr;
+}
+
+OSIErr BooleanPipeline::Split() {
+    if (OSIErr err = SplitIntoPieces(cutFirst_, &piecesFirst_)) return err;
+    if (OSIErr err = SplitIntoPieces(cutSecond_, &piecesSecond_)) return err;
+    delete cutFirst_;
+    delete cutSecond_;
+    cutFirst_ = cutSecond_ = nullptr;
+    return kOSINoErr;
+}
+
+void BooleanPipeline::Classify() {
+    ClassifyPieces(first_->Get(), second_->Get(), operation_, &piecesFirst_, &piecesSecond_);
+}
+
+OSIErr BooleanPipeline::Assemble() {
+    if (OSIErr err = AssembleResult(&piecesFirst_, &piecesSecond_, &result_)) return err;
+    piecesFirst_.Free();
+    piecesSecond_.Free();
+    return kOSINoErr;
+}
+
+OSIErr BooleanPipeline::Key() {
+    ObjectKF* key = nullptr;
+    if (OSIErr err = result_->NewKeyFrame(&key)) return err;
+    const Project* project = Project::Instance();
+    const float now = project ? project->GetTime() : 0.0f;
+    key->time = now;
+    MeshCenterOnBounds(result_);
+    return result_->SetKeyFrameAt(now, kKeyPartsAll);
+}
+
+Mesh* BooleanPipeline::TakeResult() {
+    first_->Commit();
+    second_->Commit();
+    open_ = false;
+    Mesh* r = result_;
+    result_ = nullptr;
+    return r;
+}
+
+Mesh* BooleanMeshes(Object* first, Object* second, int32_t operation) {
+    if (!first || !second || first == second) return nullptr;
+    OSIErr err = kOSINoErr;
+    try {
+        BooleanPipeline run(first, second, operation);
+        try {
+            err = run.Prepare();
+            if (!err) err = run.Intersect();
+            if (!err) err = run.Cut();
+            if (!err) err = run.Split();
+            if (!err) run.Classify();
+            if (!err) err = run.Assemble();
+            if (!err) err = run.Key();
+        } catch (const std::bad_alloc&) {
+            err = kOSIErrMemory;
+        }
+        if (err) {
+            run.Fail(err);
+            return nullptr;
+        }
+        return run.TakeResult();
+    } catch (const std::bad_alloc&) {
+        // The pipeline's own two records could not be made: nothing has changed.
+        DocumentReportError(kOSIErrMemory);
+        return nullptr;
+    }
+}
