@@ -2,8 +2,10 @@
 
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
+#include "geometry/blob/BioSphere.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/tin/Tin.h"
+#include "geometry/volume/Wax.h"
 #include "materials/shader/Shader.h"
 #include "scene/camera/Camera.h"
 #include "scene/document/Project.h"
@@ -30,6 +32,8 @@ OSIErr AppFrame::StartSubsystems() {
     Light::RegisterTypes();
     VolSmoke::RegisterType();
     Mesh::RegisterType();
+    Wax::RegisterType();
+    BioSphere::RegisterType();
     Tin::RegisterType();
     Shader::RegisterType();
     return kOSINoErr;

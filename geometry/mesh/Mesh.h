@@ -1,6 +1,7 @@
 // Mesh: the scene object of a plain triangle mesh ('MESH'): its placement, material and snap
 // points over the Object's vertex and face lists, its record, its keyframes and the stock meshes.
 #pragma once
+#include <vector>
 #include <cstdint>
 
 #include "platform/types/OSIMatrix.h"
@@ -69,8 +70,21 @@ public:
     Object* shader = nullptr;       // owned; made when a material class is registered
 
 private:
-    // The list lengths while a record is written or read, walked once per record instead of
-    // once per chunk; -1 outside (the chunk functions then count for themselves).
+    // A record's big payloads, serialised in one walk of each list before it is written: the
+    // counts, the corner indices (big-endian, when faces are written) and the mask weights
+    // (when the mask is written). Walking numbers the vertices.
+    struct RecordPayloads {
+        int32_t vertices = 0, faces = 0;
+        std::vector<uint32_t> corners;
+        std::vector<uint8_t> weights;
+    };
+    [[nodiscard]] OSIErr PreparePayloads(RecordPayloads* p, uint32_t mask);
+    // The payloads Write prepared, or ones prepared now into `local` (a chunk written alone).
+    [[nodiscard]] OSIErr Payloads(uint32_t mask, RecordPayloads* local, const RecordPayloads** out);
+    const RecordPayloads* payloads_ = nullptr;
+
+    // The list lengths while a record is read, walked once per record instead of once per
+    // chunk; -1 outside (the chunk functions then count for themselves).
     struct RecordCounts {
         int32_t vertices = -1, faces = -1;
     };

@@ -30,66 +30,90 @@ void Mesh::SetRecordLimits(int32_t maxVertices, int32_t maxFaces) {
 }
 
 OSIErr Mesh::Write(OSIFile* f, int32_t* outSize, uint32_t mask) {
-    // Numbered and counted once for the size pass and the writing.
-    counts_ = {VertexListNumber(vertices), CountFaces(false)};
+    // Serialised once for the size pass and the writing.
+    RecordPayloads payloads;
+    if (OSIErr err = PreparePayloads(&payloads, mask)) return err;
+    payloads_ = &payloads;
     const OSIErr err = WriteRecord<Mesh>(
         this, f, outSize, mask,
         {&Mesh::WriteCountsChunk, &Object::WriteIdChunk, &Object::WriteFlagsChunk,
          &Object::WriteNameChunk, &Mesh::WriteFacesChunk, &Mesh::WriteMaskChunk,
          &Mesh::WriteSnapsChunk, &Object::WriteKeyFrameChunks, &Object::WriteColourChunk,
          &Object::WriteShaderChunk, &Object::WriteChildChunks});
-    counts_ = {};
+    payloads_ = nullptr;
     return err;
+}
+
+OSIErr Mesh::PreparePayloads(RecordPayloads* p, uint32_t mask) {
+    try {
+        const bool weights = mask & kMeshChunkMask, corners = mask & kMeshChunkFaces;
+        int32_t nv = 0;
+        for (MeshVertex* v = vertices; v; v = v->next) {
+            v->index = nv++;
+            if (weights) p->weights.push_back(uint8_t(v->colour >> 24));
+        }
+        int32_t nf = 0;
+        for (const MeshFace* face = faces; face; face = face->next, ++nf) {
+            if (!corners) continue;
+            for (const MeshCorner& c : face->corner)
+                p->corners.push_back(uint32_t(IndexOf(c.vertex)));
+        }
+        OSISwapLongs(p->corners.data(), int32_t(p->corners.size()));
+        p->vertices = nv;
+        p->faces = nf;
+    } catch (const std::bad_alloc&) {
+        return kOSIErrMemory;
+    }
+    return kOSINoErr;
+}
+
+OSIErr Mesh::Payloads(uint32_t mask, RecordPayloads* local, const RecordPayloads** out) {
+    *out = payloads_;
+    if (payloads_) return kOSINoErr;
+    *out = local;
+    return PreparePayloads(local, mask);
 }
 
 OSIErr Mesh::WriteCountsChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
     if (outSize) *outSize = 0;
     if (!(mask & kMeshChunkCounts) || !ChunkSizeOrWrite(outSize, 8)) return kOSINoErr;
+    RecordPayloads local;
+    const RecordPayloads* p = nullptr;
+    if (OSIErr err = Payloads(mask, &local, &p)) return err;
     if (OSIErr err = WriteChunkHeader(f, kMeshChunkCounts, 8)) return err;
-    if (OSIErr err = f->WriteLong(RecordVertices())) return err;
-    return f->WriteLong(RecordFaces());
+    if (OSIErr err = f->WriteLong(p->vertices)) return err;
+    return f->WriteLong(p->faces);
 }
 
 OSIErr Mesh::WriteFacesChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
     if (outSize) *outSize = 0;
-    const int32_t n = RecordFaces();
-    if (!(mask & kMeshChunkFaces) || !ChunkSizeOrWrite(outSize, 12 * n)) return kOSINoErr;
-    if (counts_.vertices < 0) VertexListNumber(vertices);
+    if (!(mask & kMeshChunkFaces)) return kOSINoErr;
+    RecordPayloads local;
+    const RecordPayloads* p = nullptr;
+    if (OSIErr err = Payloads(mask, &local, &p)) return err;
+    const int32_t n = p->faces;
+    if (!ChunkSizeOrWrite(outSize, 12 * n)) return kOSINoErr;
     if (OSIErr err = WriteChunkHeader(f, kMeshChunkFaces, 12 * n)) return err;
-    const MeshFace* face = faces;
-    int corner = 0;
-    return WriteWords(f, 3 * n, [&] {
-        const auto index = uint32_t(IndexOf(face->corner[corner].vertex));
-        if (++corner == 3) {
-            corner = 0;
-            face = face->next;
-        }
-        return index;
-    });
+    return f->Write(p->corners.data(), 12 * n);
 }
 
 OSIErr Mesh::WriteMaskChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
     if (outSize) *outSize = 0;
-    const int32_t n = RecordVertices();
-    if (!(mask & kMeshChunkMask) || !ChunkSizeOrWrite(outSize, n)) return kOSINoErr;
+    if (!(mask & kMeshChunkMask)) return kOSINoErr;
+    RecordPayloads local;
+    const RecordPayloads* p = nullptr;
+    if (OSIErr err = Payloads(mask, &local, &p)) return err;
+    const int32_t n = p->vertices;
+    if (!ChunkSizeOrWrite(outSize, n)) return kOSINoErr;
     if (OSIErr err = WriteChunkHeader(f, kMeshChunkMask, n)) return err;
-    uint8_t block[kChunkWordBlock];
-    int32_t k = 0;
-    for (const MeshVertex* v = vertices; v; v = v->next) {
-        block[k++] = uint8_t(v->colour >> 24);
-        if (k == kChunkWordBlock || !v->next) {
-            if (OSIErr err = f->Write(block, k)) return err;
-            k = 0;
-        }
-    }
-    return kOSINoErr;
+    return f->Write(p->weights.data(), n);
 }
 
 OSIErr Mesh::WriteSnapsChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
     if (outSize) *outSize = 0;
     const int32_t n = CountNodes(snapPoints);
     if (!(mask & kMeshChunkSnaps) || !ChunkSizeOrWrite(outSize, 8 * n)) return kOSINoErr;
-    if (counts_.vertices < 0) VertexListNumber(vertices);
+    if (!payloads_) VertexListNumber(vertices);
     // The list itself ends up sorted by vertex index: as many bubble passes as it has nodes.
     for (int32_t pass = 0; pass < n; ++pass) {
         for (ListNode* a = snapPoints; a && a->next; a = a->next) {

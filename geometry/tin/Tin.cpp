@@ -5,6 +5,7 @@
 #include <new>
 
 #include "geometry/tin/TinKF.h"
+#include "platform/types/OSICreate.h"
 #include "scene/object/KeyBlend.h"
 
 namespace {
@@ -32,11 +33,7 @@ void Tin::RegisterType() {
 
 Tin* Tin::Create() {
     (void)gRegistered;
-    try {
-        return new Tin;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return OSICreate<Tin>();
 }
 
 Tin::Tin() {

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/app/OSIMain.h"
+#include "platform/types/OSICreate.h"
 
 namespace {
 template <class T> T* NewList(int32_t n) {
@@ -172,11 +173,7 @@ void TinFace::PointAt(OSIVector3* out, float a, float b) const {
 // ---- The cage ----
 
 TinCage* TinCage::Create() {
-    try {
-        return new TinCage;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return OSICreate<TinCage>();
 }
 
 TinCage::TinCage() {

@@ -3,14 +3,11 @@
 
 #include <new>
 
+#include "platform/types/OSICreate.h"
 #include "scene/object/ChunkIO.h"
 
 TinKF* TinKF::Create() {
-    try {
-        return new TinKF;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return OSICreate<TinKF>();
 }
 
 TinKF::TinKF() {

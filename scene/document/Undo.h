@@ -64,6 +64,8 @@ void UndoRestoreRing(const UndoRing& ring);
 [[nodiscard]] OSIErr StoreVertexColoursInKeyFrame(Object* object);
 [[nodiscard]] OSIErr StoreVertexAttributesInKeyFrame(Object* object);
 [[nodiscard]] OSIErr StoreObjectInKeyFrame(Object* object);
+// The field values of a volume object into its key at the current time (as many as both hold).
+[[nodiscard]] OSIErr StoreWaxGridInKeyFrame(Object* object);
 [[nodiscard]] OSIErr StoreSelectionTransformsInKeyFrames();
 [[nodiscard]] OSIErr RecordFlagsChange(Object* object, uint32_t oldFlags, uint32_t newFlags);
 [[nodiscard]] OSIErr RecordVertexColourChange(Object* object);
@@ -83,3 +85,7 @@ void SetUndoKeyTransforms(UndoKeyTransform toWorld, UndoKeyTransform fromWorld);
 // The per-vertex records of a mesh keyframe (null for keys without them).
 using UndoKeyVertices = MeshKeyVertex* (*)(ObjectKF* key);
 void SetUndoKeyVertices(UndoKeyVertices access);
+// The field values of a volume object (key null) or of one of its keys, and their count; null
+// for objects and keys that hold none.
+using UndoFieldValues = float* (*)(Object* object, ObjectKF* key, int32_t* count);
+void SetUndoFieldValues(UndoFieldValues access);

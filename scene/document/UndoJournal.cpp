@@ -113,6 +113,9 @@ void SetUndoKeyTransforms(UndoKeyTransform toWorld, UndoKeyTransform fromWorld) 
 void SetUndoKeyVertices(UndoKeyVertices access) {
     gState.keyVertices = access;
 }
+void SetUndoFieldValues(UndoFieldValues access) {
+    gState.fieldValues = access;
+}
 
 UndoRing UndoGetRing() {
     return {gState.current, gState.oldest, gState.newest, gState.count};

@@ -1,5 +1,7 @@
 // Steps that store an object's present state into its keys, the flag and vertex-colour
 // changes recorded as steps, and the reading of the previous step's keyframe changes.
+#include <algorithm>
+
 #include "platform/app/OSIMain.h"
 #include "scene/document/Project.h"
 #include "scene/document/Undo.h"
@@ -13,6 +15,7 @@ constexpr uint32_t kKeyMaskPositions = 0x20;
 constexpr uint32_t kKeyMaskColours = 0x40;
 constexpr uint32_t kKeyMaskUV = 0x80;
 constexpr uint32_t kKeyMaskObject = 0x400;
+constexpr uint32_t kKeyMaskField = 0x200;
 constexpr uint32_t kMaskVertexWeights = 0x100;
 
 // One record of a step. A failed record is kept by the step and reported by UndoEnd, so the
@@ -69,6 +72,27 @@ OSIErr StoreVertexAttributesInKeyFrame(Object* object) {
         r->u = v->u;
         r->v = v->v;
     });
+}
+
+OSIErr StoreWaxGridInKeyFrame(Object* object) {
+    if (!object || !gState.fieldValues) return kOSINoErr;
+    int32_t n = 0;
+    const float* grid = gState.fieldValues(object, nullptr, &n);
+    if (!grid || n < 1) return kOSINoErr;
+    ObjectKF* key = object->FindKeyFrameAt(CurrentTime());
+    if (!key) {
+        OSIBeep();
+        return kOSINoErr;
+    }
+    int32_t kn = 0;
+    float* values = gState.fieldValues(object, key, &kn);
+    if (!values || kn < 1) return kOSINoErr; // a key without values: no step at all
+    if (OSIErr err = UndoBegin()) return err;
+    Record(kUndoDirection, object, kUndoChangeKey, key, kKeyMaskField);
+    // A key read for another grid size takes only what both hold.
+    std::copy(grid, grid + std::min(n, kn), values);
+    Record(kRedoDirection, object, kUndoChangeKey, key, kKeyMaskField);
+    return UndoEnd();
 }
 
 OSIErr StoreObjectInKeyFrame(Object* object) {

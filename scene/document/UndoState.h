@@ -18,6 +18,7 @@ struct JournalState {
     UndoKeyTransform keysToWorld = nullptr;
     UndoKeyTransform keysFromWorld = nullptr;
     UndoKeyVertices keyVertices = nullptr;
+    UndoFieldValues fieldValues = nullptr;
 };
 extern JournalState gState;
 } // namespace undo

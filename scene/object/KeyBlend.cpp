@@ -175,15 +175,3 @@ void KeyBlendMeshVertices(MeshVertex* v, const MeshKeyVertex* a, const MeshKeyVe
         v->v = Sum(a->v, b->v, c->v, d->v, w);
     }
 }
-
-void KeyBlendBlobElements(OvalElement* e, const OvalElement* a, const OvalElement* b,
-                          const OvalElement* c, const OvalElement* d, const KeyFrameWeights& w) {
-    for (; e && a && b && c && d; e = e->next, a = a->next, b = b->next, c = c->next, d = d->next) {
-        e->radius = Sum(a->radius, b->radius, c->radius, d->radius, w);
-        e->strength = Sum(a->strength, b->strength, c->strength, d->strength, w);
-        e->axisRatio = Sum(a->axisRatio, b->axisRatio, c->axisRatio, d->axisRatio, w);
-        KeyBlendVector3(e->centre, a->centre, b->centre, c->centre, d->centre, w);
-        KeyBlendVector3(e->axis, a->axis, b->axis, c->axis, d->axis, w);
-        Vector3Normalize(e->axis);
-    }
-}

@@ -1,6 +1,6 @@
 // Blending animated values from the four keys around a time with their weights: scalars, float
-// arrays, vectors, clamped colours, placements (rotation through quaternions), mesh vertices and
-// blob elements.
+// arrays, vectors, clamped colours, placements (rotation through quaternions) and mesh vertices
+// (the blob elements' blend is the geometry layer's).
 #pragma once
 #include <cstdint>
 
@@ -37,6 +37,3 @@ void QuaternionBlend(const Quaternion& q1, const Quaternion& q2, float s, Quater
 void KeyBlendMeshVertices(MeshVertex* first, const MeshKeyVertex* k0, const MeshKeyVertex* k1,
                           const MeshKeyVertex* k2, const MeshKeyVertex* k3,
                           const KeyFrameWeights& w);
-// Likewise for blob elements; each blended axis is normalised (a zero axis stays zero).
-void KeyBlendBlobElements(OvalElement* first, const OvalElement* k0, const OvalElement* k1,
-                          const OvalElement* k2, const OvalElement* k3, const KeyFrameWeights& w);

@@ -160,10 +160,10 @@ void FaceListDropDegenerate(MeshFace** head) {
 }
 
 ProxyFace* ProxyFaceListAllocate(int32_t n) {
-    return AllocateList<ProxyFace>(n);
+    return AllocatePooledList<ProxyFace>(ProxyFacePool(), n);
 }
 void ProxyFaceListFree(ProxyFace** head) {
-    FreeList(head);
+    FreePooledList(ProxyFacePool(), head);
 }
 
 MeshEdge* NewMeshEdge() {
@@ -282,26 +282,4 @@ void MeshFace::MarkCreaseCorners(float limit) {
         const float d = normal.x * n.x + normal.y * n.y + normal.z * n.z;
         if (d < limit) flags |= 1u << k;
     }
-}
-
-void* MeshVertex::operator new(size_t size) {
-    if (void* p = operator new(size, std::nothrow)) return p;
-    throw std::bad_alloc();
-}
-void* MeshVertex::operator new(size_t, const std::nothrow_t&) noexcept {
-    return MeshVertexPool().Allocate();
-}
-void MeshVertex::operator delete(void* p) noexcept {
-    MeshVertexPool().Free(p);
-}
-
-void* MeshFace::operator new(size_t size) {
-    if (void* p = operator new(size, std::nothrow)) return p;
-    throw std::bad_alloc();
-}
-void* MeshFace::operator new(size_t, const std::nothrow_t&) noexcept {
-    return MeshFacePool().Allocate();
-}
-void MeshFace::operator delete(void* p) noexcept {
-    MeshFacePool().Free(p);
 }

@@ -1,5 +1,5 @@
 // The triangle-mesh records an object owns (vertices, faces, edges, low-detail faces), the generic
-// list node, the per-vertex and blob-element records of keyframes, and the list operations and
+// list node, the per-vertex records of keyframes, and the list operations and
 // face queries that every mesh algorithm shares.
 #pragma once
 #include <cstddef>
@@ -8,6 +8,7 @@
 
 #include "platform/types/OSIBox.h"
 #include "platform/types/OSIVector.h"
+#include "scene/object/RecordPool.h"
 
 struct MeshFace;
 struct MeshEdge;
@@ -26,7 +27,7 @@ inline int RingCorner(TaggedFace h) {
     return int(h & 3) - 1;
 }
 
-struct MeshVertex {
+struct MeshVertex : PooledRecord<MeshVertexPool> {
     OSIVector3 position{};
     OSIVector3 normal{}; // unit length; (0, 0, 0) when degenerate
     float u = 0.0f, v = 0.0f, w = 0.0f;
@@ -45,11 +46,6 @@ struct MeshVertex {
     OSIVector3 backupPosition{};      // MeshBackupVertices
     float backupU = 0.0f, backupV = 0.0f, backupW = 0.0f;
     MeshVertex* next = nullptr;
-
-    // From the vertex pool (RecordPool.h).
-    static void* operator new(size_t size);
-    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
-    static void operator delete(void* p) noexcept;
 };
 
 // A corner holds a 0-based vertex index until the face's vertices are resolved to pointers.
@@ -66,7 +62,7 @@ constexpr uint32_t kFaceEdgeBuiltBits = 0xE0000000u;
 // The box of three points: the first point, then each bound lowered or raised on its own.
 OSIBox3 TriangleBounds(const OSIVector3& p0, const OSIVector3& p1, const OSIVector3& p2);
 
-struct MeshFace {
+struct MeshFace : PooledRecord<MeshFacePool> {
     MeshCorner corner[3] = {{nullptr}, {nullptr}, {nullptr}};
     OSIVector3 normal{};
     TaggedFace ring[3] = {0, 0, 0}; // next face in the ring of corner 0, 1, 2
@@ -77,11 +73,6 @@ struct MeshFace {
     uint32_t flags = 0;
     MeshFace* chain = nullptr; // next face in the same box-tree node
     MeshFace* next = nullptr;
-
-    // From the face pool (RecordPool.h).
-    static void* operator new(size_t size);
-    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
-    static void operator delete(void* p) noexcept;
 
     // The other face sharing edge k (edge 0 joins corners 0-1, 1 joins 1-2, 2 joins 2-0), found
     // through the ring of the edge's first corner, and the shared edge's index in that face
@@ -108,7 +99,7 @@ struct MeshEdge {
 };
 
 // A face of the clustered low-detail mesh: corners point into the object's vertex list.
-struct ProxyFace {
+struct ProxyFace : PooledRecord<ProxyFacePool> {
     MeshVertex* corner[3] = {nullptr, nullptr, nullptr};
     ProxyFace* next = nullptr;
 };
@@ -126,16 +117,6 @@ struct MeshKeyVertex {
     uint32_t colour = 0;
     float u = 0.0f, v = 0.0f;
     MeshKeyVertex* next = nullptr;
-};
-
-// A blob element of a blob object; its derived terms are its owner's to recompute.
-struct OvalElement {
-    float radius = 0.0f;
-    float strength = 0.0f;
-    float axisRatio = 1.0f;
-    OSIVector3 centre{};
-    OSIVector3 axis{};
-    OvalElement* next = nullptr;
 };
 
 // ---- Allocation and lists ----

@@ -90,3 +90,8 @@ RecordPool& MeshFacePool() {
     static auto* pool = new RecordPool(sizeof(MeshFace), 4096);
     return *pool;
 }
+
+RecordPool& ProxyFacePool() {
+    static auto* pool = new RecordPool(sizeof(ProxyFace), 4096);
+    return *pool;
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -54,3 +55,14 @@ private:
 // late as static destruction).
 RecordPool& MeshVertexPool();
 RecordPool& MeshFacePool();
+RecordPool& ProxyFacePool();
+
+// The base of a pooled record type: new and delete of single records go to its pool.
+template <RecordPool& (*Pool)()> struct PooledRecord {
+    static void* operator new(size_t) {
+        if (void* p = Pool().Allocate()) return p;
+        throw std::bad_alloc();
+    }
+    static void* operator new(size_t, const std::nothrow_t&) noexcept { return Pool().Allocate(); }
+    static void operator delete(void* p) noexcept { Pool().Free(p); }
+};

@@ -185,29 +185,5 @@ TEST(KeyBlendTest, VertexChannelsTruncateAndClamp) {
     EXPECT_EQ(v.colour, 0x12000000u);
 }
 
-TEST(KeyBlendTest, BlobElements) {
-    const KeyFrameWeights w = WeightsAt(0.5f);
-    OvalElement e[2], a[2], b[2], c[2], d[1];
-    e[0].next = &e[1];
-    for (OvalElement* k : {a, b, c})
-        k[0].next = &k[1];
-    a[0].axis = b[0].axis = {0, 0, 4};
-    c[0].axis = d[0].axis = {0, 0, 4};
-    a[0].radius = b[0].radius = 1;
-    c[0].radius = d[0].radius = 3;
-    e[1].radius = 7;
-    KeyBlendBlobElements(e, a, b, c, d, w);
-    EXPECT_FLOAT_EQ(e[0].radius, 2.0f);
-    EXPECT_FLOAT_EQ(e[0].axis.z, 1.0f); // normalised
-    EXPECT_EQ(e[1].radius, 7.0f);       // the after key's list is one short
-    // A zero blended axis stays zero.
-    OvalElement z, k0;
-    k0.axis = {0, 0, 0};
-    KeyBlendBlobElements(&z, &k0, &k0, &k0, &k0, w);
-    EXPECT_EQ(z.axis.x, 0.0f);
-    EXPECT_EQ(z.axis.y, 0.0f);
-    EXPECT_EQ(z.axis.z, 0.0f);
-}
-
 } // namespace
 } // namespace scenetest

@@ -1,0 +1,274 @@
+// Polygoniser benchmark: extraction of the zero surface of 64^3, 128^3 and 256^3 fields (a set
+// of blobs and a gyroid cut by a ball) into caller-owned vertex and index arrays, next to
+// OpenVDB's tools::volumeToMesh on the same values (sign flipped: OpenVDB's inside is
+// negative). Prints time, triangles per second, the extra peak memory of each, and the area and
+// volume of both surfaces; last, the ours/peer time ratios (best of three runs each).
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "geometry/volume/FieldGrid.h"
+#include "geometry/volume/Polygonizer.h"
+
+#ifdef QV_HAVE_OPENVDB
+#include <openvdb/openvdb.h>
+#include <openvdb/tools/VolumeToMesh.h>
+#endif
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// Peak resident memory since the last reset, in MiB (Linux: clear_refs 5 resets the peak).
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+double PeakMiB() {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
+}
+double CurrentMiB() {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
+}
+
+float Clamp1(float v) {
+    return std::fmax(-1.0f, std::fmin(1.0f, v));
+}
+
+// The field in grid units; outer faces -1 as every field of the program keeps them.
+void FillBlobs(FieldGrid* g) {
+    const float n = float(g->nx - 1);
+    struct Blob {
+        float x, y, z, r;
+    };
+    const Blob blobs[] = {{0.30f, 0.35f, 0.40f, 0.16f}, {0.62f, 0.40f, 0.45f, 0.14f},
+                          {0.50f, 0.65f, 0.50f, 0.15f}, {0.45f, 0.45f, 0.70f, 0.12f},
+                          {0.70f, 0.70f, 0.30f, 0.10f}, {0.30f, 0.70f, 0.65f, 0.11f},
+                          {0.55f, 0.25f, 0.60f, 0.09f}, {0.40f, 0.50f, 0.25f, 0.10f}};
+    for (int y = 0; y < g->ny; ++y)
+        for (int z = 0; z < g->nz; ++z)
+            for (int x = 0; x < g->nx; ++x) {
+                float sum = 0.0f;
+                for (const Blob& b : blobs) {
+                    const float dx = x / n - b.x, dy = y / n - b.y, dz = z / n - b.z;
+                    sum += b.r * b.r / (dx * dx + dy * dy + dz * dz + 1e-6f);
+                }
+                const bool outer = x == 0 || y == 0 || z == 0 || x == g->nx - 1 || y == g->ny - 1 ||
+                                   z == g->nz - 1;
+                g->Values()[g->Index(x, y, z)] = outer ? -1.0f : Clamp1(sum - 1.0f);
+            }
+}
+
+void FillGyroid(FieldGrid* g) {
+    const float n = float(g->nx - 1);
+    const float k = 4.0f * 3.14159265f; // two periods across the grid
+    for (int y = 0; y < g->ny; ++y)
+        for (int z = 0; z < g->nz; ++z)
+            for (int x = 0; x < g->nx; ++x) {
+                const float px = x / n, py = y / n, pz = z / n;
+                const float gy = std::sin(k * px) * std::cos(k * py) +
+                                 std::sin(k * py) * std::cos(k * pz) +
+                                 std::sin(k * pz) * std::cos(k * px);
+                const float ball =
+                    0.42f - std::sqrt((px - 0.5f) * (px - 0.5f) + (py - 0.5f) * (py - 0.5f) +
+                                      (pz - 0.5f) * (pz - 0.5f));
+                const bool outer = x == 0 || y == 0 || z == 0 || x == g->nx - 1 || y == g->ny - 1 ||
+                                   z == g->nz - 1;
+                g->Values()[g->Index(x, y, z)] =
+                    outer ? -1.0f : Clamp1(std::fmin(0.5f * gy + 0.3f, 8.0f * ball));
+            }
+}
+
+struct Surface {
+    std::vector<float> points;       // x, y, z
+    std::vector<uint32_t> triangles; // three indices each
+};
+
+// The two-pass extraction the wax object uses, into flat arrays.
+Surface Polygonise(const FieldGrid& g) {
+    Surface s;
+    Polygonizer* p = Polygonizer::Create(g.nx - 1, g.ny - 1, g.nz - 1, 2);
+    if (!p) return s;
+    p->SetExtent(0, 0, 0, float(g.nx - 1), float(g.ny - 1), float(g.nz - 1));
+    const int32_t start[3] = {0, 0, 0};
+    const int32_t end[3] = {g.nx - 1, g.ny - 1, g.nz - 1};
+    p->SetCellRange(start, end);
+    const int64_t layer = p->LayerSize();
+    const float* v = g.Values();
+    int32_t nv = 0, nt = 0;
+    for (int64_t y = 0; p->CountNextSlice(v + y * layer, v + (y + 1) * layer, &nv, &nt); ++y) {
+    }
+    s.points.resize(size_t(nv) * 3);
+    s.triangles.resize(size_t(nt) * 3);
+    p->ResetCells();
+    p->SetCellRange(start, end);
+    size_t pi = 0, ti = 0;
+    for (int64_t y = 0;; ++y) {
+        PolygonizerCell* slice = p->NextSlice(v + y * layer, v + (y + 1) * layer);
+        if (!slice) break;
+        for (PolygonizerCell* c = slice; c < slice + p->GetSliceCellCount(); ++c) {
+            const PolygonizerCaseRow* row = p->Row(c);
+            const uint8_t head = row->bytes[0];
+            if (head == 0) continue;
+            for (int k = 0; k < 3; ++k) {
+                if (!(head & (kCaseEdge5 << k))) continue;
+                PolygonizerEdgeVertex& e = c->edge[k];
+                // The slot records the vertex number.
+                e.vertex = reinterpret_cast<MeshVertex*>(uintptr_t(pi / 3));
+                s.points[pi++] = e.x;
+                s.points[pi++] = e.y;
+                s.points[pi++] = e.z;
+            }
+            const uint8_t* t = row->Triangles();
+            for (int i = 0; i < 3 * row->TriangleCount(); ++i)
+                s.triangles[ti++] =
+                    uint32_t(reinterpret_cast<uintptr_t>(p->EdgeVertex(c, t[i])->vertex));
+        }
+    }
+    delete p;
+    return s;
+}
+
+void AreaVolume(const std::vector<float>& pts, const std::vector<uint32_t>& tris, double* area,
+                double* volume) {
+    *area = 0.0;
+    *volume = 0.0;
+    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+        const float* a = &pts[3 * size_t(tris[i])];
+        const float* b = &pts[3 * size_t(tris[i + 1])];
+        const float* c = &pts[3 * size_t(tris[i + 2])];
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                             u[0] * w[1] - u[1] * w[0]};
+        *area += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        *volume += (a[0] * n[0] + a[1] * n[1] + a[2] * n[2]) / 6.0;
+    }
+    *volume = std::fabs(*volume);
+}
+
+struct Result {
+    double ms = 0.0;
+    size_t triangles = 0;
+    double extraMiB = 0.0;
+    double area = 0.0, volume = 0.0;
+};
+
+Result RunOurs(const FieldGrid& g) {
+    Result r;
+    r.ms = 1e30;
+    for (int run = 0; run < 3; ++run) {
+        const double base = CurrentMiB();
+        ResetPeak();
+        const auto t0 = Clock::now();
+        Surface s = Polygonise(g);
+        const double ms = Seconds(t0, Clock::now()) * 1e3;
+        r.extraMiB = std::max(r.extraMiB, PeakMiB() - base);
+        if (ms < r.ms) r.ms = ms;
+        r.triangles = s.triangles.size() / 3;
+        AreaVolume(s.points, s.triangles, &r.area, &r.volume);
+    }
+    return r;
+}
+
+#ifdef QV_HAVE_OPENVDB
+Result RunPeer(const FieldGrid& g) {
+    Result r;
+    r.ms = 1e30;
+    openvdb::FloatGrid::Ptr grid = openvdb::FloatGrid::create(1.0f);
+    auto access = grid->getAccessor();
+    for (int y = 0; y < g.ny; ++y)
+        for (int z = 0; z < g.nz; ++z)
+            for (int x = 0; x < g.nx; ++x) {
+                const float v = -g.Values()[g.Index(x, y, z)];
+                if (v != 1.0f) access.setValue(openvdb::Coord(x, y, z), v);
+            }
+    for (int run = 0; run < 3; ++run) {
+        std::vector<openvdb::Vec3s> points;
+        std::vector<openvdb::Vec3I> triangles;
+        std::vector<openvdb::Vec4I> quads;
+        const double base = CurrentMiB();
+        ResetPeak();
+        const auto t0 = Clock::now();
+        openvdb::tools::volumeToMesh(*grid, points, triangles, quads, 0.0);
+        const double ms = Seconds(t0, Clock::now()) * 1e3;
+        r.extraMiB = std::max(r.extraMiB, PeakMiB() - base);
+        if (ms < r.ms) r.ms = ms;
+        std::vector<float> pts;
+        pts.reserve(points.size() * 3);
+        for (const auto& p : points) {
+            pts.push_back(p.x());
+            pts.push_back(p.y());
+            pts.push_back(p.z());
+        }
+        std::vector<uint32_t> tris;
+        for (const auto& t : triangles)
+            tris.insert(tris.end(), {t[0], t[1], t[2]});
+        for (const auto& q : quads)
+            tris.insert(tris.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+        r.triangles = tris.size() / 3;
+        AreaVolume(pts, tris, &r.area, &r.volume);
+    }
+    return r;
+}
+#endif
+} // namespace
+
+int main() {
+#ifdef QV_HAVE_OPENVDB
+    openvdb::initialize();
+#endif
+    std::vector<std::string> ratios;
+    for (const char* field : {"blobs", "gyroid"}) {
+        for (int n : {64, 128, 256}) {
+            FieldGrid* g = FieldGrid::Create(n, n, n);
+            if (!g) return 1;
+            if (std::string(field) == "blobs")
+                FillBlobs(g);
+            else
+                FillGyroid(g);
+            const Result ours = RunOurs(*g);
+            std::printf("%-6s %3d^3 ours: %8.1f ms  %12.0f tri/s  %9zu tri  peak +%7.1f MiB  "
+                        "area %12.1f  volume %14.1f\n",
+                        field, n, ours.ms, ours.triangles / (ours.ms * 1e-3), ours.triangles,
+                        ours.extraMiB, ours.area, ours.volume);
+#ifdef QV_HAVE_OPENVDB
+            const Result peer = RunPeer(*g);
+            std::printf("%-6s %3d^3 peer: %8.1f ms  %12.0f tri/s  %9zu tri  peak +%7.1f MiB  "
+                        "area %12.1f  volume %14.1f  (area %+.2f%%, volume %+.2f%%)\n",
+                        field, n, peer.ms, peer.triangles / (peer.ms * 1e-3), peer.triangles,
+                        peer.extraMiB, peer.area, peer.volume,
+                        100.0 * (ours.area - peer.area) / peer.area,
+                        100.0 * (ours.volume - peer.volume) / peer.volume);
+            char line[128];
+            std::snprintf(line, sizeof line, "%-6s %3d^3 ours/peer time: %.2f", field, n,
+                          ours.ms / peer.ms);
+            ratios.push_back(line);
+#endif
+            delete g;
+        }
+    }
+#ifdef QV_HAVE_OPENVDB
+    for (const std::string& r : ratios)
+        std::printf("%s\n", r.c_str());
+#else
+    std::printf("OpenVDB: not built in\n");
+#endif
+    return 0;
+}

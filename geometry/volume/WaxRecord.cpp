@@ -1,0 +1,90 @@
+// The 'WAX ' record: the grid chunk (counts and mesh size) around the chunks every object
+// shares. The field itself travels in the keyframes. Counts are checked before a grid is made,
+// and a record whose keys do not hold one value per grid point is damaged (status 1).
+#include "geometry/volume/Wax.h"
+#include "geometry/volume/WaxKF.h"
+#include "scene/document/DocumentShell.h"
+#include "scene/document/Project.h"
+#include "scene/object/ChunkIO.h"
+
+namespace {
+int32_t gMaxValues = kWaxMaxValues;
+
+bool CountUsable(int32_t n) {
+    return n >= kWaxMinGridCount && n <= kWaxMaxGridCount;
+}
+} // namespace
+
+void Wax::SetRecordLimit(int32_t maxValues) {
+    gMaxValues = maxValues;
+    WaxKF::SetValueLimit(maxValues);
+}
+
+OSIErr Wax::Write(OSIFile* f, int32_t* outSize, uint32_t mask) {
+    return WriteRecord<Wax>(this, f, outSize, mask,
+                            {&Wax::WriteGridChunk, &Object::WriteIdChunk, &Object::WriteFlagsChunk,
+                             &Object::WriteNameChunk, &Object::WriteKeyFrameChunks,
+                             &Object::WriteColourChunk, &Object::WriteShaderChunk,
+                             &Object::WriteChildChunks});
+}
+
+OSIErr Wax::WriteGridChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
+    if (outSize) *outSize = 0;
+    if (!(mask & kWaxChunkGrid) || !ChunkSizeOrWrite(outSize, 24)) return kOSINoErr;
+    if (OSIErr err = WriteChunkHeader(f, kWaxChunkGrid, 24)) return err;
+    const int32_t counts[3] = {grid ? grid->nx : 0, grid ? grid->ny : 0, grid ? grid->nz : 0};
+    for (int32_t n : counts) {
+        if (OSIErr err = f->WriteLong(n)) return err;
+    }
+    for (float s : {size.x, size.y, size.z}) {
+        if (OSIErr err = f->WriteFloat(s)) return err;
+    }
+    return kOSINoErr;
+}
+
+OSIErr Wax::ReadGridChunk(OSIFile* f, int32_t chunkSize) {
+    if (chunkSize < 24) return kChunkErrDamaged;
+    int32_t n[3] = {0, 0, 0};
+    for (int32_t& c : n) {
+        if (OSIErr err = f->ReadLong(&c)) return err;
+    }
+    OSIVector3 s{};
+    for (float* c : {&s.x, &s.y, &s.z}) {
+        if (OSIErr err = f->ReadLong(c)) return err;
+    }
+    if (!CountUsable(n[0]) || !CountUsable(n[1]) || !CountUsable(n[2])) return kChunkErrDamaged;
+    if (int64_t(n[0]) * n[1] * n[2] > gMaxValues) return kChunkErrDamaged;
+    FieldGrid* fresh = FieldGrid::Create(n[0], n[1], n[2]);
+    if (!fresh) return kOSIErrMemory;
+    delete grid;
+    grid = fresh;
+    size = s;
+    return kOSINoErr;
+}
+
+OSIErr Wax::Read(OSIFile* f, int32_t bodySize) {
+    const int32_t before[3] = {grid ? grid->nx : 0, grid ? grid->ny : 0, grid ? grid->nz : 0};
+    const OSIErr err = ReadBody(f, bodySize, [&](uint32_t tag, int32_t n, bool* known) {
+        *known = tag == kWaxChunkGrid;
+        return *known ? ReadGridChunk(f, n) : kOSINoErr;
+    });
+    if (err) return err;
+    if (!grid) return kChunkErrDamaged;
+    // Every key must hold the whole field, whichever order the chunks came in.
+    for (const ObjectKF* k = keyFrames_; k; k = k->next) {
+        if (static_cast<const WaxKF*>(k)->ValueCount() != grid->ValueCount())
+            return kChunkErrDamaged;
+    }
+    const bool resized = before[0] != grid->nx || before[1] != grid->ny || before[2] != grid->nz;
+    if (polygonizer && resized) {
+        EndEditing();
+        const OSIErr status = BeginEditing();
+        const Project* p = Project::Instance();
+        (void)SetTime(p ? p->GetTime() : 0.0f, kKeyPartsAll);
+        if (polygonizer)
+            polygonizer->PolygonizeAll(grid->Values());
+        else if (status)
+            DocumentReportError(status);
+    }
+    return kOSINoErr;
+}
