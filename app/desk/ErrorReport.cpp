@@ -22,12 +22,12 @@ int EntryFor(int16_t status) {
 }
 }  // namespace
 
-OSIErr LoadErrorStrings() {
+[[nodiscard]] OSIErr LoadErrorStrings() {
     gErrorStrings.reset(OSIStringList::Create(kErrorStrings));
     return gErrorStrings ? kOSINoErr : kOSIErrMemory;
 }
 
-OSIErr FreeErrorStrings() {
+[[nodiscard]] OSIErr FreeErrorStrings() {
     gErrorStrings.reset();
     return kOSINoErr;
 }

@@ -66,8 +66,8 @@ float CastRayFarthestHit(const Object* object, const OSIRay& ray) {
     return best;
 }
 
-OSIErr SampleMeshHeightGrid(Object* object, float* grid, int32_t width, int32_t height,
-                            int32_t mode) {
+[[nodiscard]] OSIErr SampleMeshHeightGrid(Object* object, float* grid, int32_t width,
+                                          int32_t height, int32_t mode) {
     if (!object || !grid || width < 1 || height < 1) return kOSIErrOpen;
     if (OSIErr err = object->BuildFaceTree(0)) return err;
     const OSIBox3 box = object->FaceTree()->box;

@@ -32,7 +32,7 @@ float DocumentTime() {
 
 // Writes the source's whole record into the stream and reads it back into a new object; the
 // object (already in the scene), or null with the status.
-OSIErr CopyThroughRecord(Object* source, OSIFile* stream, Object** made) {
+[[nodiscard]] OSIErr CopyThroughRecord(Object* source, OSIFile* stream, Object** made) {
     *made = nullptr;
     if (OSIErr err = stream->OpenScratch()) return err;
     if (OSIErr err = source->Write(stream, nullptr, 0xFFFFFFFF)) return err;
@@ -137,7 +137,7 @@ Object* DuplicateObject(Object* source) {
     return copy;
 }
 
-OSIErr DuplicateSelectedObjects() {
+[[nodiscard]] OSIErr DuplicateSelectedObjects() {
     bool stepOpen = false;
     for (Object* o = Object::SelectionList(); o; o = o->GetNextSelected()) {
         Object* d = DuplicateObject(o);
@@ -155,7 +155,7 @@ OSIErr DuplicateSelectedObjects() {
     return stepOpen ? UndoEnd() : kOSINoErr;
 }
 
-OSIErr DeleteSelectedObjects() {
+[[nodiscard]] OSIErr DeleteSelectedObjects() {
     // An object below a selected (or picked) ancestor goes with that ancestor; taking it out of
     // the selection keeps the second pass from meeting it after it is gone.
     for (Object* o = Object::SelectionList(); o;) {

@@ -36,7 +36,7 @@ Object* JoinMeshes(Object* first, Object* second);
 Object* DuplicateObject(Object* source);
 
 // Duplicates every selected object; the duplicates made are one undo step (none: no step).
-OSIErr DuplicateSelectedObjects();
+[[nodiscard]] OSIErr DuplicateSelectedObjects();
 // Deletes every selected object that is not protected (kObjectLocked), each with its subtree,
 // as one undo step; a selected object below a selected one goes with its ancestor.
-OSIErr DeleteSelectedObjects();
+[[nodiscard]] OSIErr DeleteSelectedObjects();

@@ -46,16 +46,16 @@ OutlinePoint CurvePoint(const Segment& seg, double t) {
                              : CubicPoint(seg.p[0], seg.p[1], seg.p[2], seg.p[3], t);
 }
 
-OSIErr FlattenLine(const OutlinePoint& p0, const OutlinePoint& p1, double t0, double t1,
-                   OutlineContour* out) {
+[[nodiscard]] OSIErr FlattenLine(const OutlinePoint& p0, const OutlinePoint& p1, double t0,
+                                 double t1, OutlineContour* out) {
     if (OSIErr err = out->Append(LinePoint(p0, p1, t0))) return err;
     return out->Append(LinePoint(p0, p1, (t0 + t1) * 0.5));
 }
 
 // One piece t0..t1 of a quadratic or cubic segment (FlattenQuadratic and FlattenCubic differ
 // only in their point function and minimum depth).
-OSIErr FlattenCurve(const Segment& seg, double t0, double t1, double c, double q, int32_t depth,
-                    OutlineContour* out) {
+[[nodiscard]] OSIErr FlattenCurve(const Segment& seg, double t0, double t1, double c, double q,
+                                  int32_t depth, OutlineContour* out) {
     const double tm = (t0 + t1) * 0.5;
     const auto split = [&]() -> OSIErr {
         if (OSIErr err = FlattenCurve(seg, t0, tm, c, q, depth + 1, out)) return err;

@@ -35,7 +35,8 @@ void SortVerticesByIndex(MeshVertex** list) {
 }
 } // namespace
 
-OSIErr AddQuad(MeshVertex* a, MeshVertex* b, MeshVertex* c, MeshVertex* d, MeshFace** faces) {
+[[nodiscard]] OSIErr AddQuad(MeshVertex* a, MeshVertex* b, MeshVertex* c, MeshVertex* d,
+                             MeshFace** faces) {
     if (!a || !b || !c) return kOSINoErr;
     MeshFace* f = NewFace(a, b, c, *faces);
     if (!f) return kOSIErrMemory;

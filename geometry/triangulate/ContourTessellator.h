@@ -42,7 +42,7 @@ public:
     void Tessellate(MeshVertex** outVertices, MeshFace** outFaces);
 
     // 0, or 257 once memory ran out (sticky: every later operation does nothing).
-    OSIErr Status() const { return status_; }
+    [[nodiscard]] OSIErr Status() const { return status_; }
 
 private:
     void Normalize();

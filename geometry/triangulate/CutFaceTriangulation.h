@@ -67,20 +67,22 @@ public:
 private:
     int32_t ProjectToDominantPlane();
     void RestoreFromDominantPlane(int32_t mode);
-    OSIErr TriangulatePlanar(MeshFace** list);
-    OSIErr InsertPoint(MeshFace** list, MeshVertex* p);
+    [[nodiscard]] OSIErr TriangulatePlanar(MeshFace** list);
+    [[nodiscard]] OSIErr InsertPoint(MeshFace** list, MeshVertex* p);
     void SnapSegmentEnds(MeshVertex* from, MeshVertex* to);
-    OSIErr InsertSegment(MeshFace** list, MeshVertex* a, MeshVertex* b, int32_t depth);
-    OSIErr StartCavity(MeshVertex* a);
+    [[nodiscard]] OSIErr InsertSegment(MeshFace** list, MeshVertex* a, MeshVertex* b,
+                                       int32_t depth);
+    [[nodiscard]] OSIErr StartCavity(MeshVertex* a);
     void AddCrossedEdge(MeshVertex* u, MeshVertex* w, MeshVertex* a, MeshVertex* b);
-    OSIErr ContinueCavity(MeshFace** list, MeshVertex* u, MeshVertex* w, MeshVertex* a,
-                          MeshVertex* b, int32_t depth);
-    OSIErr CrossEdge(MeshFace** list, MeshFace* face, MeshVertex* u, MeshVertex* w, double t,
-                     MeshVertex* a, MeshVertex* b, int32_t depth);
-    OSIErr SplitSegmentCrossing(MeshFace** list, MeshVertex* u, MeshVertex* w, MeshVertex* a,
-                                MeshVertex* b, double t, int32_t depth);
-    OSIErr CloseCavity(MeshFace** list, MeshVertex* v);
-    OSIErr DropCavity(OSIErr status);
+    [[nodiscard]] OSIErr ContinueCavity(MeshFace** list, MeshVertex* u, MeshVertex* w,
+                                        MeshVertex* a, MeshVertex* b, int32_t depth);
+    [[nodiscard]] OSIErr CrossEdge(MeshFace** list, MeshFace* face, MeshVertex* u, MeshVertex* w,
+                                   double t, MeshVertex* a, MeshVertex* b, int32_t depth);
+    [[nodiscard]] OSIErr SplitSegmentCrossing(MeshFace** list, MeshVertex* u, MeshVertex* w,
+                                              MeshVertex* a, MeshVertex* b, double t,
+                                              int32_t depth);
+    [[nodiscard]] OSIErr CloseCavity(MeshFace** list, MeshVertex* v);
+    [[nodiscard]] OSIErr DropCavity(OSIErr status);
 
     PolygonTriangulator* rightCavity_ = nullptr;
     PolygonTriangulator* leftCavity_ = nullptr;

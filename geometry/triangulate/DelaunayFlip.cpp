@@ -145,7 +145,7 @@ void FlipFaceEdges(MeshFace* f) {
 }
 } // namespace
 
-OSIErr DelaunayFlipFaces(MeshFace* list) {
+[[nodiscard]] OSIErr DelaunayFlipFaces(MeshFace* list) {
     if (!BuildEdgeAdjacency(list)) return kErrEdgeSharedByThree;
     int64_t budget = 0;
     for (MeshFace* f = list; f; f = f->next) {

@@ -43,7 +43,7 @@ public:
     int32_t ProjectToDominantPlane();
     void RestoreFromDominantPlane(int32_t mode);
 
-    OSIErr Status() const { return status_; }
+    [[nodiscard]] OSIErr Status() const { return status_; }
 
 private:
     using Corner = uintptr_t;

@@ -26,7 +26,7 @@ uint16_t KeyOf(uint16_t key) {
 }
 } // namespace
 
-OSIErr OSIInitAccelerators() {
+[[nodiscard]] OSIErr OSIInitAccelerators() {
     gCount = 0;
     gBuilt = false;
     OSIAddCommandKey(0, 13, 0);

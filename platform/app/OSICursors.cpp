@@ -21,7 +21,7 @@ void OSICursorPixels(int16_t index, uint32_t argb[32 * 32]) {
     }
 }
 
-OSIErr OSILoadCursors() {
+[[nodiscard]] OSIErr OSILoadCursors() {
     for (int16_t i = 0; i < kOSICursorCount; ++i) {
         uint32_t argb[32 * 32];
         OSICursorPixels(i, argb);

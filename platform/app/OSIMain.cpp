@@ -64,12 +64,12 @@ OSIStartResult OSIStartup(const std::string& commandLine, const OSIStartOptions&
     return OSIStartResult::kRun;
 }
 
-OSIErr OSIInitHook() {
+[[nodiscard]] OSIErr OSIInitHook() {
     return kOSINoErr;
 }
 void OSIExitHook() {}
 
-OSIErr OSIInitialize(OSIAppFrame& frame) {
+[[nodiscard]] OSIErr OSIInitialize(OSIAppFrame& frame) {
     gOSILanguage = 0;
     OSIErr (*const platformSteps[])() = {
         OSIInitHook,

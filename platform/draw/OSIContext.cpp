@@ -188,7 +188,7 @@ void OSIContext::DrawCube(const float* c, float s) {
     }
 }
 
-OSIErr OSIInitContexts() {
+[[nodiscard]] OSIErr OSIInitContexts() {
     (void)OSILoadOpenGL(); // without OpenGL the software renderer is the only one
     return kOSINoErr;
 }

@@ -11,7 +11,9 @@
 #include "platform/types/OSICreate.h"
 #include "platform/windows/OSIWindow.h"
 
-OSIErr OSILoadOpenGL() { return OSIHostGLLoad() ? kOSINoErr : 1; }
+[[nodiscard]] OSIErr OSILoadOpenGL() {
+    return OSIHostGLLoad() ? kOSINoErr : 1;
+}
 
 void OSIUnloadOpenGL() { OSIHostGLUnload(); }
 

@@ -53,7 +53,7 @@ uint32_t BitFixed(float v) {
 }
 } // namespace
 
-OSIErr OSIInitNoise() {
+[[nodiscard]] OSIErr OSIInitNoise() {
     if (gRandom && gBits) {
         gNext.store(0, std::memory_order_relaxed);
         return kOSINoErr;
@@ -73,7 +73,7 @@ OSIErr OSIInitNoise() {
     return kOSINoErr;
 }
 
-OSIErr OSIFreeNoise() {
+[[nodiscard]] OSIErr OSIFreeNoise() {
     OSIMemFree(gRandom);
     OSIMemFree(gBits);
     return kOSINoErr;

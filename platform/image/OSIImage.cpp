@@ -108,6 +108,8 @@ void OSIImage::BlendRect(const OSIImage& source, const OSIRect& sourceRect,
     }
 }
 
-OSIErr OSIInitImages() { return kOSINoErr; }
+[[nodiscard]] OSIErr OSIInitImages() {
+    return kOSINoErr;
+}
 
 void OSIShutdownImages() {}

@@ -169,8 +169,8 @@ void ScanFolder(const std::string& folder, bool recursive, OSIScanCallback callb
 }
 }  // namespace
 
-OSIErr OSIScanFolder(const OSIFileSpec& folder, bool recursive, OSIScanCallback callback,
-                     void* data) {
+[[nodiscard]] OSIErr OSIScanFolder(const OSIFileSpec& folder, bool recursive,
+                                   OSIScanCallback callback, void* data) {
     std::string path = folder.PathStd();
     if (path.empty()) return kOSINoErr;
     if (path.back() != '/') path += '/';

@@ -12,6 +12,16 @@ class OSIControl;
 class OSIEvent;
 class OSIWindow;
 
+// Value tags and formats of a control's values, for code below the controls layer.
+constexpr int16_t kOSIValueMinimum = 0;
+constexpr int16_t kOSIValueMaximum = 1;
+constexpr int16_t kOSIValue = 2;
+constexpr int16_t kOSIValueColor = 3; // three floats
+constexpr int16_t kOSIValueTitle = 4; // an OSIString
+constexpr int16_t kOSIFormatFloat = 0;
+constexpr int16_t kOSIFormatInt = 1;
+constexpr int16_t kOSIFormatString = 2;
+
 // The header of a window template as the window constructor uses it.
 struct OSIWindowHeader {
     OSIPoint size;
@@ -57,6 +67,9 @@ public:
     // The text of the control's edit field changed: the control takes it as a key and the
     // window is told when its value changed.
     virtual void EditChanged(OSIWindow* window, OSIControl* control, OSIEvent& event) = 0;
+    // A value of the control by tag and format (kOSIValue..., kOSIFormat...).
+    virtual void GetValue(OSIControl* control, int16_t tag, int16_t format, void* out) = 0;
+    virtual void SetValue(OSIControl* control, int16_t tag, int16_t format, const void* in) = 0;
 };
 
 // No controls layer: templates cannot be read and there are never any controls to reach.
@@ -86,6 +99,8 @@ public:
     void Activate(OSIControl*, bool) override {}
     void Idle(OSIControl*) override {}
     void EditChanged(OSIWindow*, OSIControl*, OSIEvent&) override {}
+    void GetValue(OSIControl*, int16_t, int16_t, void*) override {}
+    void SetValue(OSIControl*, int16_t, int16_t, const void*) override {}
 };
 
 // The installed layer (OSINoControlLayer until one is installed).

@@ -8,7 +8,7 @@ OSIImage* gStrips[2] = {nullptr, nullptr};
 const OSIImage* gControlBitmap = nullptr;
 } // namespace
 
-OSIErr OSILoadSharedPictures() {
+[[nodiscard]] OSIErr OSILoadSharedPictures() {
     const int16_t numbers[2] = {kOSITitleStripPict, kOSISmallTitleStripPict};
     for (int i = 0; i < 2; ++i) {
         delete gStrips[i];
@@ -41,7 +41,7 @@ namespace {
 OSIImage* gControlImages = nullptr;
 }
 
-OSIErr OSILoadControlImages() {
+[[nodiscard]] OSIErr OSILoadControlImages() {
     OSIFreeControlImages();
     gControlImages = OSILoadPicture(kOSIControlBitmapPict);
     if (!gControlImages) return 1;

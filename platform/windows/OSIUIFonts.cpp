@@ -26,7 +26,7 @@ OSIUIFontMetrics OSIUIFontMetricsFor(int codePage) {
     }
 }
 
-OSIErr OSILoadUIFonts() {
+[[nodiscard]] OSIErr OSILoadUIFonts() {
     const OSIUIFontMetrics m = OSIUIFontMetricsFor(kOSIAnsiCodePage);
     const int heights[4] = {m.smallHeight, m.largeHeight, m.smallHeight, m.largeHeight};
     for (int i = 0; i < 4; ++i) {

@@ -85,7 +85,7 @@ void SetStockMeshMaker(StockMeshMaker maker) {
     gStockMeshMaker = maker;
 }
 
-OSIErr ResetProject(const OSIFileSpec& path) {
+[[nodiscard]] OSIErr ResetProject(const OSIFileSpec& path) {
     Project* p = Project::Get();
     OSIErr err = p ? kOSINoErr : kOSIErrMemory;
     if (!err) {
@@ -104,7 +104,7 @@ OSIErr ResetProject(const OSIFileSpec& path) {
     return kOSINoErr;
 }
 
-OSIErr CreateDefaultScene() {
+[[nodiscard]] OSIErr CreateDefaultScene() {
     const uint32_t objects = gShell ? gShell->NewSceneObjects() : kNewSceneDefault;
     OSIErr err = KeyAtZero(Camera::Create());
     if (!err && (objects & kNewSceneParallelLight)) err = KeyAtZero(LightParallel::Create());
@@ -118,7 +118,7 @@ OSIErr CreateDefaultScene() {
     return kOSINoErr;
 }
 
-OSIErr NewDocument() {
+[[nodiscard]] OSIErr NewDocument() {
     OSIFile chosen;
     {
         OSIFileSpec spec;
@@ -138,14 +138,14 @@ OSIErr NewDocument() {
     return kOSINoErr;
 }
 
-OSIErr OpenDocumentDialog() {
+[[nodiscard]] OSIErr OpenDocumentDialog() {
     OSIFileSpec chosen;
     if (!gShell) return kOSIErrOpen;
     if (OSIErr err = gShell->AskOpenDocument(&chosen)) return err;
     return ReadDocument(chosen);
 }
 
-OSIErr SaveDocumentAs() {
+[[nodiscard]] OSIErr SaveDocumentAs() {
     OSIFileSpec chosen;
     if (!gShell || gShell->AskSaveDocument(&chosen)) return kOSINoErr;
     if (!Project::Instance()) return kOSINoErr;
@@ -164,7 +164,7 @@ OSIErr SaveDocumentAs() {
     return kOSINoErr;
 }
 
-OSIErr CloseDocument() {
+[[nodiscard]] OSIErr CloseDocument() {
     if (!Project::Instance()) return kOSINoErr;
     if (gShell) gShell->DocumentClosed();
     Object::DeleteScene();

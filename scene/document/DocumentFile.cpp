@@ -15,14 +15,14 @@ bool IsRootObject(const Object* object) {
 }
 } // namespace
 
-OSIErr WriteDocumentHeader(OSIFile* f) {
+[[nodiscard]] OSIErr WriteDocumentHeader(OSIFile* f) {
     if (OSIErr err = f->WriteLong(int32_t(kDocumentHeaderTag))) return err;
     if (OSIErr err = f->WriteLong(kDocumentHeaderSize)) return err;
     if (OSIErr err = f->WriteLong(int32_t(kDocumentFormat))) return err;
     return f->WriteLong(kDocumentVersion);
 }
 
-OSIErr ReadDocumentHeader(OSIFile* f) {
+[[nodiscard]] OSIErr ReadDocumentHeader(OSIFile* f) {
     const uint32_t expected[4] = {kDocumentHeaderTag, uint32_t(kDocumentHeaderSize),
                                   kDocumentFormat, uint32_t(kDocumentVersion)};
     for (uint32_t want : expected) {
@@ -33,7 +33,7 @@ OSIErr ReadDocumentHeader(OSIFile* f) {
     return kOSINoErr;
 }
 
-OSIErr WriteDocumentBody(OSIFile* f) {
+[[nodiscard]] OSIErr WriteDocumentBody(OSIFile* f) {
     if (OSIErr err = WriteDocumentHeader(f)) return err;
     for (Object* o = Object::RootList(); o; o = o->GetNextSibling()) {
         if (OSIErr err = o->Write(f, nullptr, 0xFFFFFFFF)) return err;
@@ -41,7 +41,7 @@ OSIErr WriteDocumentBody(OSIFile* f) {
     return kOSINoErr;
 }
 
-OSIErr ReadDocumentBody(OSIFile* f, int32_t length) {
+[[nodiscard]] OSIErr ReadDocumentBody(OSIFile* f, int32_t length) {
     // The records follow each other to the end of the file as chunks tagged with their object
     // type; one that runs past the end means the file ends inside it.
     const int32_t size = std::max<int32_t>(length - f->Position(), 0);
@@ -66,7 +66,7 @@ OSIErr ReadDocumentBody(OSIFile* f, int32_t length) {
     return kOSINoErr;
 }
 
-OSIErr ReadDocument(const OSIFileSpec& file) {
+[[nodiscard]] OSIErr ReadDocument(const OSIFileSpec& file) {
     if (OSIErr err = ResetProject(file)) return err;
     OSIFile f;
     OSIErr err = f.SetPath(file.GetPath());
@@ -88,7 +88,7 @@ OSIErr ReadDocument(const OSIFileSpec& file) {
     return kOSINoErr;
 }
 
-OSIErr SaveDocument() {
+[[nodiscard]] OSIErr SaveDocument() {
     Project* p = Project::Instance();
     if (!p || !p->documentModified) return kOSINoErr;
     Object::SortScene();
@@ -105,7 +105,7 @@ OSIErr SaveDocument() {
     return kOSINoErr;
 }
 
-OSIErr SaveSceneCMF2(const OSIFileSpec& file, PlugInRecord* exporter) {
+[[nodiscard]] OSIErr SaveSceneCMF2(const OSIFileSpec& file, PlugInRecord* exporter) {
     Object::SortScene();
     Object::BuildFlatList();
     for (Object* o = Object::FlatList(); o; o = o->GetNextFlat()) {

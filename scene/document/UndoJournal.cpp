@@ -63,7 +63,8 @@ bool IsKnownEvent(OSIType event) {
     }
 }
 
-OSIErr WriteBody(OSIFile* f, Object* object, OSIType event, ObjectKF* key, uint32_t value) {
+[[nodiscard]] OSIErr WriteBody(OSIFile* f, Object* object, OSIType event, ObjectKF* key,
+                               uint32_t value) {
     switch (event) {
     case kUndoNew:
         return object->Write(f, nullptr, 0xFFFFFFFF);
@@ -130,7 +131,7 @@ void UndoRestoreRing(const UndoRing& ring) {
     gState.newest = ring.newest;
 }
 
-OSIErr UndoReset() {
+[[nodiscard]] OSIErr UndoReset() {
     gState.writer.Abandon();
     gState.stepFailed = kOSINoErr;
     gState.current = gState.oldest = gState.newest = 0;
@@ -138,12 +139,12 @@ OSIErr UndoReset() {
     return kOSINoErr;
 }
 
-OSIErr UndoSelectLevel(int32_t level) {
+[[nodiscard]] OSIErr UndoSelectLevel(int32_t level) {
     if (gState.reader.IsOpen()) (void)gState.reader.Close(); // a reader has nothing to lose
     return gState.level.SetToUserResource(kUndoDirection, level);
 }
 
-OSIErr UndoBegin() {
+[[nodiscard]] OSIErr UndoBegin() {
     SetDocumentModified();
     gState.writer.Abandon();
     gState.stepFailed = kOSINoErr;
@@ -151,8 +152,8 @@ OSIErr UndoBegin() {
     return gState.writer.Begin(gState.level);
 }
 
-OSIErr UndoRecord(OSIType direction, Object* object, OSIType event, ObjectKF* key,
-                  uint32_t valueOrMask) {
+[[nodiscard]] OSIErr UndoRecord(OSIType direction, Object* object, OSIType event, ObjectKF* key,
+                                uint32_t valueOrMask) {
     if (!IsKnownEvent(event) || (direction != kUndoDirection && direction != kRedoDirection) ||
         (NeedsObject(event) && !object) || (NeedsKey(event) && !key)) {
         OSIBeep();
@@ -176,7 +177,7 @@ OSIErr UndoRecord(OSIType direction, Object* object, OSIType event, ObjectKF* ke
     return err;
 }
 
-OSIErr UndoEnd() {
+[[nodiscard]] OSIErr UndoEnd() {
     OSIErr err = gState.stepFailed;
     if (!err) err = gState.writer.Stream().WriteLong(int32_t(kUndoEnd));
     if (!err) err = gState.writer.Commit();
@@ -194,20 +195,20 @@ OSIErr UndoEnd() {
     return kOSINoErr;
 }
 
-OSIErr UndoSuspend() {
+[[nodiscard]] OSIErr UndoSuspend() {
     return gState.writer.Pause();
 }
 
-OSIErr UndoResume() {
+[[nodiscard]] OSIErr UndoResume() {
     return gState.writer.Resume();
 }
 
-OSIErr UndoCancel() {
+[[nodiscard]] OSIErr UndoCancel() {
     gState.writer.Abandon();
     gState.stepFailed = kOSINoErr;
     return kOSINoErr;
 }
 
-OSIErr UndoShutdown() {
+[[nodiscard]] OSIErr UndoShutdown() {
     return kOSINoErr;
 }

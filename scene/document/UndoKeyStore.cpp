@@ -30,7 +30,7 @@ float CurrentTime() {
 }
 
 // One step around a change of the key's per-vertex records.
-template <class Copy> OSIErr StoreVertices(Object* object, uint32_t mask, Copy copy) {
+template <class Copy> [[nodiscard]] OSIErr StoreVertices(Object* object, uint32_t mask, Copy copy) {
     ObjectKF* key = object->FindKeyFrameAt(CurrentTime());
     if (!key) {
         OSIBeep();
@@ -54,7 +54,7 @@ void SwapColours(Object* object) {
 }
 } // namespace
 
-OSIErr StoreVertexPositionsInKeyFrame(Object* object) {
+[[nodiscard]] OSIErr StoreVertexPositionsInKeyFrame(Object* object) {
     return StoreVertices(object, kKeyMaskPositions, [](MeshVertex* v, MeshKeyVertex* r) {
         r->x = v->position.x;
         r->y = v->position.y;
@@ -62,12 +62,12 @@ OSIErr StoreVertexPositionsInKeyFrame(Object* object) {
     });
 }
 
-OSIErr StoreVertexColoursInKeyFrame(Object* object) {
+[[nodiscard]] OSIErr StoreVertexColoursInKeyFrame(Object* object) {
     return StoreVertices(object, kKeyMaskColours,
                          [](MeshVertex* v, MeshKeyVertex* r) { r->colour = v->colour; });
 }
 
-OSIErr StoreVertexAttributesInKeyFrame(Object* object) {
+[[nodiscard]] OSIErr StoreVertexAttributesInKeyFrame(Object* object) {
     return StoreVertices(object, kKeyMaskUV, [](MeshVertex* v, MeshKeyVertex* r) {
         r->u = v->u;
         r->v = v->v;
@@ -106,7 +106,7 @@ OSIErr StoreObjectInKeyFrame(Object* object) {
     return UndoEnd();
 }
 
-OSIErr StoreSelectionTransformsInKeyFrames() {
+[[nodiscard]] OSIErr StoreSelectionTransformsInKeyFrames() {
     if (!Object::SelectionList()) return kOSINoErr;
     const float now = CurrentTime();
     if (OSIErr err = UndoBegin()) return err;
@@ -120,7 +120,7 @@ OSIErr StoreSelectionTransformsInKeyFrames() {
     return UndoEnd();
 }
 
-OSIErr RecordFlagsChange(Object* object, uint32_t oldFlags, uint32_t newFlags) {
+[[nodiscard]] OSIErr RecordFlagsChange(Object* object, uint32_t oldFlags, uint32_t newFlags) {
     if (OSIErr err = UndoBegin()) return err;
     object->flags = oldFlags;
     Record(kUndoDirection, object, kUndoChange, nullptr, kChunkFlags);
@@ -129,7 +129,7 @@ OSIErr RecordFlagsChange(Object* object, uint32_t oldFlags, uint32_t newFlags) {
     return UndoEnd();
 }
 
-OSIErr RecordVertexColourChange(Object* object) {
+[[nodiscard]] OSIErr RecordVertexColourChange(Object* object) {
     if (OSIErr err = UndoBegin()) return err;
     SwapColours(object); // the colours before the edit
     Record(kUndoDirection, object, kUndoChange, nullptr, kMaskVertexWeights);
@@ -138,7 +138,8 @@ OSIErr RecordVertexColourChange(Object* object) {
     return UndoEnd();
 }
 
-OSIErr UndoReplayKeyFrameChanges(Object* object, ObjectKF* redoKey, ObjectKF* undoKey) {
+[[nodiscard]] OSIErr UndoReplayKeyFrameChanges(Object* object, ObjectKF* redoKey,
+                                               ObjectKF* undoKey) {
     if (gState.current == gState.oldest) return kOSIErrOpen;
     const int32_t level = (gState.current + gState.count - 1) % gState.count;
     if (OSIErr err = UndoSelectLevel(level)) return err;

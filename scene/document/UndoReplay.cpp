@@ -412,7 +412,7 @@ bool IsInSubtree(Object* root, Object* o) {
 }
 } // namespace
 
-OSIErr UndoReplay(OSIType direction, bool* done) {
+[[nodiscard]] OSIErr UndoReplay(OSIType direction, bool* done) {
     *done = false;
     OSIFile* f = &gState.reader;
     if (!f->IsOpen()) return kOSIErrOpen;
@@ -456,7 +456,7 @@ namespace {
 }
 } // namespace
 
-OSIErr Undo() {
+[[nodiscard]] OSIErr Undo() {
     if (gState.current == gState.oldest) return kOSINoErr;
     const int32_t level = (gState.current + gState.count - 1) % gState.count;
     bool done = false;
@@ -465,7 +465,7 @@ OSIErr Undo() {
     return kOSINoErr;
 }
 
-OSIErr Redo() {
+[[nodiscard]] OSIErr Redo() {
     if (gState.current == gState.newest) return kOSINoErr;
     bool done = false;
     if (OSIErr err = ReplayLevel(gState.current, kRedoDirection, kRedoDirection, &done)) return err;

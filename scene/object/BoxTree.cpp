@@ -4,10 +4,8 @@
 
 #include "platform/types/OSICreate.h"
 
-#include <new>
-
 BoxTree* BoxTree::Create(MeshFace* chain, int32_t mode) {
-    return new (std::nothrow) BoxTree(chain, mode);
+    return OSICreate<BoxTree>(chain, mode);
 }
 
 BoxTree::BoxTree(MeshFace* chain, int32_t mode) : mode(mode), faces(chain) {}

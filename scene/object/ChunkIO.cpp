@@ -1,17 +1,17 @@
 // Chunk header writing and chunks of floats.
 #include "scene/object/ChunkIO.h"
 
-OSIErr WriteChunkHeader(OSIFile* f, uint32_t tag, int32_t payloadSize) {
+[[nodiscard]] OSIErr WriteChunkHeader(OSIFile* f, uint32_t tag, int32_t payloadSize) {
     if (OSIErr err = f->WriteLong(int32_t(tag))) return err;
     return f->WriteLong(payloadSize);
 }
 
-OSIErr WriteFloatChunk(OSIFile* f, uint32_t tag, const float* v, int32_t n) {
+[[nodiscard]] OSIErr WriteFloatChunk(OSIFile* f, uint32_t tag, const float* v, int32_t n) {
     if (OSIErr err = WriteChunkHeader(f, tag, 4 * n)) return err;
     return f->WriteLongs(v, n);
 }
 
-OSIErr ReadFloatChunk(OSIFile* f, int32_t size, float* v, int32_t n) {
+[[nodiscard]] OSIErr ReadFloatChunk(OSIFile* f, int32_t size, float* v, int32_t n) {
     if (size < 4 * n) return kChunkErrDamaged;
     return f->ReadLongs(v, n);
 }

@@ -43,7 +43,7 @@ void ObjectKF::DeleteList(ObjectKF** head) {
     *head = nullptr;
 }
 
-OSIErr WriteKeyFrameChunkHeader(OSIFile* f, int32_t bodySize) {
+[[nodiscard]] OSIErr WriteKeyFrameChunkHeader(OSIFile* f, int32_t bodySize) {
     return WriteChunkHeader(f, kChunkKeyFrame, bodySize);
 }
 

@@ -17,12 +17,12 @@ Object* MakeSmoke() {
 constexpr int32_t kSpherePayload = 16;
 constexpr int32_t kSettingsPayload = 4 * kChunkHeaderSize + 12 + 3 * 4;
 
-OSIErr WriteFloats(OSIFile* f, uint32_t tag, const float* v, int32_t n) {
+[[nodiscard]] OSIErr WriteFloats(OSIFile* f, uint32_t tag, const float* v, int32_t n) {
     if (OSIErr err = WriteChunkHeader(f, tag, 4 * n)) return err;
     return f->WriteLongs(v, n);
 }
 
-OSIErr ReadFloats(OSIFile* f, int32_t size, float* v, int32_t n) {
+[[nodiscard]] OSIErr ReadFloats(OSIFile* f, int32_t size, float* v, int32_t n) {
     if (size < 4 * n) return kChunkErrDamaged;
     return f->ReadLongs(v, n);
 }

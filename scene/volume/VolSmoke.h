@@ -19,10 +19,10 @@ class VolSmokeKF : public ObjectKF {
 public:
     static VolSmokeKF* Create(); // null when it cannot be made
 
-    OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
-    OSIErr Read(OSIFile* f, int32_t size) override;
-    OSIErr WriteSphereChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr WriteSettingsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t size) override;
+    [[nodiscard]] OSIErr WriteSphereChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr WriteSettingsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
 
     OSIVector3 centre{0.0f, 0.0f, 0.0f};
     float radius = 1.0f;
@@ -32,7 +32,7 @@ public:
     float frequency = 1.0f;
 
 private:
-    OSIErr ReadSettingsChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr ReadSettingsChunk(OSIFile* f, int32_t size);
 };
 
 class VolSmoke : public Volumetric {
@@ -43,11 +43,11 @@ public:
     static void RegisterType();
     VolSmoke();
 
-    OSIErr NewKeyFrame(ObjectKF** out) override;
-    OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask) override;
+    [[nodiscard]] OSIErr NewKeyFrame(ObjectKF** out) override;
+    [[nodiscard]] OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask) override;
     // Blends the keys and keeps every value in its range: radius not below 0, colour, density
     // and contrast within 0..1, frequency within 0..10.
-    OSIErr SetTime(float t, uint32_t mask) override;
+    [[nodiscard]] OSIErr SetTime(float t, uint32_t mask) override;
     void GetVolumeColour(const OSIVector3& point, float colour[3], float* density) const override;
 
     float smokeColour[3] = {1.0f, 1.0f, 1.0f};

@@ -33,14 +33,14 @@ public:
     int32_t PickDistance(const OSIRay& ray, float* distance) override;
     // Seven points shared by every volume: the centre and the six points at the radius.
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
-    OSIErr PrepareRender(float time, const OSIMatrix& view, Camera* camera) override;
+    [[nodiscard]] OSIErr PrepareRender(float time, const OSIMatrix& view, Camera* camera) override;
     void EndRender(float time) override;
 
     // ---- Record ----
-    OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
-    OSIErr Read(OSIFile* f, int32_t bodySize) override;
-    OSIErr WriteVolumeChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    OSIErr ReadVolumeChunk(OSIFile* f, int32_t size);
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t bodySize) override;
+    [[nodiscard]] OSIErr WriteVolumeChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
+    [[nodiscard]] OSIErr ReadVolumeChunk(OSIFile* f, int32_t size);
 
     // ---- Ray marching (render space, after PrepareRender) ----
     // The colour and density of the medium at a point of volume space. The base medium is black

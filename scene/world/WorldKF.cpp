@@ -32,7 +32,7 @@ float* Field(WorldSettings* s, const WorldSlot& slot) {
 }
 } // namespace
 
-OSIErr WriteWorldSettingsChunk(OSIFile* f, const WorldSettings& s) {
+[[nodiscard]] OSIErr WriteWorldSettingsChunk(OSIFile* f, const WorldSettings& s) {
     if (OSIErr err = WriteChunkHeader(f, kWorldKFChunkSettings, kWorldKFSettingsPayload))
         return err;
     WorldSettings copy = s;
@@ -43,7 +43,7 @@ OSIErr WriteWorldSettingsChunk(OSIFile* f, const WorldSettings& s) {
     return kOSINoErr;
 }
 
-OSIErr ReadWorldSettingsChunk(OSIFile* f, int32_t size, WorldSettings* s) {
+[[nodiscard]] OSIErr ReadWorldSettingsChunk(OSIFile* f, int32_t size, WorldSettings* s) {
     return ReadChunkList(f, size, [&](uint32_t tag, int32_t n, bool* known) -> OSIErr {
         for (const WorldSlot& slot : kSlots) {
             if (slot.subTag != tag) continue;

@@ -12,7 +12,7 @@ namespace {
 // The real application frame, recording what the main loop hands it.
 class RecordingFrame : public AppFrame {
 public:
-    OSIErr StartSubsystems() override {
+    [[nodiscard]] OSIErr StartSubsystems() override {
         return failSubsystems ? kOSIErrMemory : AppFrame::StartSubsystems();
     }
     void Begin() override {

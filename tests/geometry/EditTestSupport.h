@@ -17,7 +17,7 @@ namespace geomtest {
 // A material that copies its settings, as the kernels' results take over their source's.
 class CopyingMaterial : public scenetest::TestMaterial {
 public:
-    OSIErr CopyFrom(Object* other) override {
+    [[nodiscard]] OSIErr CopyFrom(Object* other) override {
         auto* m = dynamic_cast<TestMaterial*>(other);
         if (!m) return kOSIErrOpen;
         gloss = m->gloss;

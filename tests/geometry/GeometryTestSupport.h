@@ -73,8 +73,12 @@ inline Mesh* Octahedron() {
 // The application frame of the document tests: both dialogs answer the path, errors are kept.
 class TestShell : public DocumentShell {
 public:
-    OSIErr AskSaveDocument(OSIFileSpec* chosen) override { return chosen->SetPath(path); }
-    OSIErr AskOpenDocument(OSIFileSpec* chosen) override { return chosen->SetPath(path); }
+    [[nodiscard]] OSIErr AskSaveDocument(OSIFileSpec* chosen) override {
+        return chosen->SetPath(path);
+    }
+    [[nodiscard]] OSIErr AskOpenDocument(OSIFileSpec* chosen) override {
+        return chosen->SetPath(path);
+    }
     void DocumentOpened() override {}
     void DocumentClosed() override {}
     void ReportError(OSIErr status) override { errors.push_back(status); }

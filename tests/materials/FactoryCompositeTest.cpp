@@ -229,11 +229,11 @@ struct Probe : SENone {
     std::string tag;
     OSIErr status;
     Probe(std::vector<std::string>* l, std::string t, OSIErr s) : log(l), tag(t), status(s) {}
-    OSIErr Prepare(float, const OSIMatrix&, Camera*) override {
+    [[nodiscard]] OSIErr Prepare(float, const OSIMatrix&, Camera*) override {
         log->push_back("prepare " + tag);
         return status;
     }
-    OSIErr SaveExternals(const OSIFileSpec&, PlugInRecord*) override {
+    [[nodiscard]] OSIErr SaveExternals(const OSIFileSpec&, PlugInRecord*) override {
         log->push_back("save " + tag);
         return status;
     }

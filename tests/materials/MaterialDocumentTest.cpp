@@ -20,8 +20,12 @@ namespace {
 
 class Shell : public DocumentShell {
 public:
-    OSIErr AskSaveDocument(OSIFileSpec* chosen) override { return chosen->SetPath(path); }
-    OSIErr AskOpenDocument(OSIFileSpec* chosen) override { return chosen->SetPath(path); }
+    [[nodiscard]] OSIErr AskSaveDocument(OSIFileSpec* chosen) override {
+        return chosen->SetPath(path);
+    }
+    [[nodiscard]] OSIErr AskOpenDocument(OSIFileSpec* chosen) override {
+        return chosen->SetPath(path);
+    }
     void DocumentOpened() override {}
     void DocumentClosed() override {}
     void ReportError(OSIErr) override {}

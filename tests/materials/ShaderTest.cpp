@@ -26,7 +26,7 @@ protected:
     Bytes Records(Shader* s) {
         return Capture([&](OSIFile* f) { return s->Write(f, nullptr, 0); });
     }
-    OSIErr ReadRecords(Shader* s, const Bytes& bytes) {
+    [[nodiscard]] OSIErr ReadRecords(Shader* s, const Bytes& bytes) {
         OSIFile f;
         OpenBytes(&f, bytes);
         const OSIErr err = s->Read(&f, int32_t(bytes.size()));

@@ -306,14 +306,14 @@ TEST_F(DocumentFileTest, RecordSizeResynchronisesAfterEachRead) {
 class UnreadableObject : public TestObject {
 public:
     UnreadableObject() : TestObject("BSPH"_4cc, "Blob") {}
-    OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override {
+    [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override {
         const float kept = value;
         if (IsExportWrite()) value = -1.0f;
         const OSIErr err = TestObject::Write(f, outSize, mask);
         value = kept;
         return err;
     }
-    OSIErr Read(OSIFile* f, int32_t size) override {
+    [[nodiscard]] OSIErr Read(OSIFile* f, int32_t size) override {
         if (OSIErr err = TestObject::Read(f, size)) return err;
         return value == -1.0f ? kOSIErrOpen : kOSINoErr;
     }

@@ -116,7 +116,7 @@ TEST_F(ObjectTest, SelectAndDeselectReportChanges) {
 
 TEST_F(ObjectTest, PrepareSaveGoesToTheMaterial) {
     struct SavingMaterial : TestMaterial {
-        OSIErr PrepareSave(const OSIFileSpec&, PlugInRecord*) override {
+        [[nodiscard]] OSIErr PrepareSave(const OSIFileSpec&, PlugInRecord*) override {
             ++calls;
             return 259;
         }

@@ -53,7 +53,7 @@ class TestUiState : public ProjectUiState {
 public:
     void ResetForNewProject() override { ++resets; }
     void DeleteWindowParams() override { ++deletions; }
-    OSIErr WriteState(OSIFile* f, int32_t* runningSize) override {
+    [[nodiscard]] OSIErr WriteState(OSIFile* f, int32_t* runningSize) override {
         if (runningSize) {
             *runningSize += 20; // one tool sub-record of 12 bytes of payload
             return kOSINoErr;
@@ -103,7 +103,7 @@ protected:
         b.insert(b.end(), payload.begin(), payload.end());
         return b;
     }
-    OSIErr ReadProject(const Bytes& record) {
+    [[nodiscard]] OSIErr ReadProject(const Bytes& record) {
         return ReadWith(record, [](OSIFile* f) { return ReadRecords(f, int32_t(f->Length())); });
     }
 };

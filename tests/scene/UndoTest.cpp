@@ -17,7 +17,7 @@ protected:
         target = new TestObject("MESH"_4cc, "Target");
     }
     // One step changing the target's value.
-    OSIErr ChangeValue(TestObject* o, float v) {
+    [[nodiscard]] OSIErr ChangeValue(TestObject* o, float v) {
         if (OSIErr err = UndoBegin()) return err;
         EXPECT_EQ(UndoRecord(kUndoDirection, o, kUndoChange, nullptr, kValueChunk), 0);
         o->value = v;

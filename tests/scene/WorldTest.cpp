@@ -20,14 +20,16 @@ public:
         out[2] = 0.5f;
     }
     void Release() override { ++releases; }
-    OSIErr ExportWithPlugIn(const OSIFileSpec&, PlugInRecord*) override { return kOSIErrOpen; }
+    [[nodiscard]] OSIErr ExportWithPlugIn(const OSIFileSpec&, PlugInRecord*) override {
+        return kOSIErrOpen;
+    }
     int releases = 0;
 };
 
 // Finds pictures in the document's folder as the materials layer does.
 class TestPictureServices : public WorldPictureServices {
 public:
-    OSIErr SetFromPath(WorldPicture** slot, OSIString* path) override {
+    [[nodiscard]] OSIErr SetFromPath(WorldPicture** slot, OSIString* path) override {
         *slot = nullptr;
         if (path->IsEmpty()) return kOSINoErr;
         OSIString name;

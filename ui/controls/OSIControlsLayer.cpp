@@ -95,3 +95,17 @@ void OSIControlsLayer::Idle(OSIControl* control) {
 void OSIControlsLayer::EditChanged(OSIWindow* window, OSIControl* control, OSIEvent& event) {
     if (Key(control, event)) OSINotifyControlChanged(window, control);
 }
+
+static_assert(kOSIValueMinimum == OSIControl::kTagMinimum && kOSIValue == OSIControl::kTagValue &&
+              kOSIValueColor == OSIControl::kTagColor && kOSIValueTitle == OSIControl::kTagTitle);
+static_assert(kOSIFormatFloat == OSIControl::kFormatFloat &&
+              kOSIFormatInt == OSIControl::kFormatInt &&
+              kOSIFormatString == OSIControl::kFormatString);
+
+void OSIControlsLayer::GetValue(OSIControl* control, int16_t tag, int16_t format, void* out) {
+    control->GetValue(tag, format, out);
+}
+
+void OSIControlsLayer::SetValue(OSIControl* control, int16_t tag, int16_t format, const void* in) {
+    control->SetValue(tag, format, in);
+}

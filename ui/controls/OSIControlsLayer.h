@@ -25,4 +25,6 @@ public:
     void Activate(OSIControl* control, bool on) override;
     void Idle(OSIControl* control) override;
     void EditChanged(OSIWindow* window, OSIControl* control, OSIEvent& event) override;
+    void GetValue(OSIControl* control, int16_t tag, int16_t format, void* out) override;
+    void SetValue(OSIControl* control, int16_t tag, int16_t format, const void* in) override;
 };
