@@ -6,21 +6,24 @@ set -u
 program=$1; xshot=$2; shots=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$shots"
 fail() { echo "FAIL: $*"; cat "$work/first.err" 2>/dev/null | tail -30; exit 1; }
+source "$(dirname "$0")/smoke-lib.sh"
+smoke_env
+mkdir -p "$shots"
 
-"$program" 2>"$work/first.err" &
-pid=$!
-for _ in $(seq 1 100); do
-  [[ -S $XDG_RUNTIME_DIR/quelvaris/QuelvarisPro.sock ]] && break
-  sleep 0.1
-done
-[[ -S $XDG_RUNTIME_DIR/quelvaris/QuelvarisPro.sock ]] || fail "the program did not start"
+smoke_start
 sleep 2  # let the desk paint
 "$xshot" "$shots/desk.png" || fail "no screenshot"
 kill -0 $pid || fail "the program ended by itself"
+# What the desk shows by default: grey 20 brightened from 32 at the top of the screen to 128 at
+# its bottom. A screen the desk never painted stays black.
+pixels=$("$xshot" "$work/desk-pixels.png" 512 767 512 400) || fail "no pixels"
+bottom=$(sed -n 1p <<<"$pixels"); middle=$(sed -n 2p <<<"$pixels")
+[[ $bottom == 949494 ]] || fail "the backdrop's bottom row is $bottom, not 949494"
+grey=$((16#${middle:0:2}))
+[[ ${middle:0:2} == "${middle:2:2}" && ${middle:2:2} == "${middle:4:2}" ]] ||
+  fail "the backdrop's middle is $middle, not grey"
+((grey > 0x34 && grey < 0x94)) || fail "the backdrop's middle is $middle, outside its gradient"
 
 "$program" "/tmp/some document.cmf"; rc=$?
 [[ $rc -eq 0 ]] || fail "a second start with a path ended with $rc"
@@ -28,10 +31,5 @@ kill -0 $pid || fail "the program ended by itself"
 [[ $rc -eq 0 ]] || fail "a second start without a path ended with $rc"
 kill -0 $pid || fail "the first instance ended after the hand-over"
 
-kill -TERM $pid
-for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "the program did not quit"; }
-wait $pid; rc=$?
-[[ $rc -eq 0 ]] || fail "the program ended with $rc"
-grep -q "ERROR: \(LeakSanitizer\|AddressSanitizer\)" "$work/first.err" && fail "sanitizer report at shutdown"
+smoke_quit
 echo "desk smoke test passed: 1 passed, 0 failed"

@@ -1,15 +1,17 @@
-// Saves the whole X screen as a PNG: the start-up smoke test's screenshot.
-//   xshot <out.png>
+// Saves the whole X screen as a PNG: the start-up smoke tests' screenshot. Each x y pair after
+// the file name prints that pixel of the same picture as RRGGBB on a line of its own.
+//   xshot <out.png> [x y]...
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: xshot <out.png>\n");
+    if (argc < 2 || argc % 2 != 0) {
+        std::fprintf(stderr, "usage: xshot <out.png> [x y]...\n");
         return 2;
     }
     Display* d = XOpenDisplay(nullptr);
@@ -42,6 +44,13 @@ int main(int argc, char** argv) {
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const int x = std::atoi(argv[i]), y = std::atoi(argv[i + 1]);
+        if (x < 0 || y < 0 || x >= a.width || y >= a.height) return 1;
+        const unsigned long p = XGetPixel(img, x, y);
+        std::printf("%02lx%02lx%02lx\n", (p & img->red_mask) >> 16, (p & img->green_mask) >> 8,
+                    p & img->blue_mask);
+    }
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
     XDestroyImage(img);
