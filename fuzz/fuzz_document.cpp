@@ -1,11 +1,14 @@
-// Documents read from arbitrary bytes with every object class of the scene model registered:
-// the Project, the World, cameras, lights and the test mesh and material stand-ins. A document
+// Documents read from arbitrary bytes with every object class documents are made of registered
+// as the program does (the Project, the World, cameras, lights, meshes and materials) at their
+// production limits, and the test stand-in for the classes still to come. A document
 // that reads must write back with size passes equal to the bytes written and evaluate its
 // environment; one that does not must leave no scene behind.
 #include <cstdint>
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
+#include "geometry/mesh/Mesh.h"
+#include "materials/shader/Shader.h"
 #include "platform/draw/OSINoise.h"
 #include "scene/camera/Camera.h"
 #include "scene/document/Document.h"
@@ -21,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Light::RegisterTypes();
         Project::RegisterType();
         World::RegisterType();
+        Mesh::RegisterType();
+        Shader::RegisterType();
         (void)OSIInitNoise();
         return true;
     }();

@@ -1,14 +1,14 @@
-// Mesh and subdivision-surface records read from bytes as a document body is read: counts, faces, mask weights, snap
-// points, keyframes, a material and nested children. A record that reads must write back with
-// a size pass equal to the bytes written, read again, and take the geometry services.
+// Mesh and subdivision-surface records read from bytes as a document body is read: counts,
+// faces, mask weights, snap points, keyframes, the real material and nested children, at the
+// production count limits. A record that reads must write back with a size pass equal to the
+// bytes written, read again, and take the geometry services.
 #include <cstdint>
-#include <new>
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/tin/Tin.h"
-#include "tests/scene/SceneTestObjects.h"
+#include "materials/shader/Shader.h"
 
 namespace {
 [[nodiscard]] OSIErr ReadMeshRecords(OSIFile* f, int32_t size) {
@@ -24,6 +24,12 @@ namespace {
         left -= body;
         Object* o = Object::Create(type);
         if (!o) return kOSIErrMemory;
+        // Only scene objects stand at the top, as in a document: a material there would live in
+        // no list.
+        if (!Object::IsInScene(o)) {
+            delete o;
+            return kChunkErrDamaged;
+        }
         const int32_t end = f->Position() + body;
         if (OSIErr err = o->Read(f, body)) {
             delete o; // as the document reader does
@@ -45,9 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool setUp = [] {
         Mesh::RegisterType();
         Tin::RegisterType();
-        Mesh::SetRecordLimits(4096, 8192);
-        Object::RegisterType(
-            "SHDR"_4cc, []() -> Object* { return new (std::nothrow) scenetest::TestMaterial; });
+        Shader::RegisterType();
         return true;
     }();
     (void)setUp;

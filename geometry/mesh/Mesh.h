@@ -30,6 +30,12 @@ constexpr float kStockModelScale = 0.0078125f; // stock data is modelled at size
 // The largest counts a record may declare; larger ones mark the record as damaged.
 constexpr int32_t kMeshMaxVertices = 1 << 22;
 constexpr int32_t kMeshMaxFaces = 1 << 23;
+// The fewest bytes each counted item takes in the rest of its record: a face its three corner
+// indices, a vertex at least its mask byte, a key every vertex's position. A count the
+// record's remaining bytes cannot back is refused before anything is allocated.
+constexpr int32_t kMeshFaceMinBytes = 12;
+constexpr int32_t kMeshVertexMinBytes = 1;
+constexpr int32_t kMeshKeyMinBytesPerVertex = 12;
 
 class Mesh : public Object {
 public:
@@ -52,6 +58,10 @@ public:
     [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
     [[nodiscard]] OSIErr Read(OSIFile* f, int32_t bodySize) override;
     [[nodiscard]] OSIErr NewKeyFrame(ObjectKF** out) override;
+    // A key chunk holds at least every vertex's position.
+    int64_t KeyFrameMinBytes() override {
+        return int64_t(kMeshKeyMinBytesPerVertex) * RecordVertices();
+    }
     [[nodiscard]] OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask) override;
     [[nodiscard]] OSIErr SetTime(float t, uint32_t mask) override;
     [[nodiscard]] OSIErr CopyFrom(Object* other) override;
@@ -61,9 +71,6 @@ public:
     [[nodiscard]] OSIErr WriteFacesChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
     [[nodiscard]] OSIErr WriteMaskChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
     [[nodiscard]] OSIErr WriteSnapsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-
-    // Limits of the counts a record may declare (tests and the fuzzer lower them).
-    static void SetRecordLimits(int32_t maxVertices, int32_t maxFaces);
 
     OSIMatrix localMatrix;
     ListNode* snapPoints = nullptr; // item = MeshVertex of this mesh, value = snap flags
@@ -94,7 +101,8 @@ private:
     int32_t RecordFaces() { return counts_.faces >= 0 ? counts_.faces : CountFaces(false); }
     RecordCounts counts_;
 
-    [[nodiscard]] OSIErr ReadCountsChunk(OSIFile* f, int32_t size);
+    // `rest`: the bytes of the record after this chunk.
+    [[nodiscard]] OSIErr ReadCountsChunk(OSIFile* f, int32_t size, int64_t rest);
     [[nodiscard]] OSIErr ReadFacesChunk(OSIFile* f, int32_t size);
     [[nodiscard]] OSIErr ReadMaskChunk(OSIFile* f, int32_t size);
     [[nodiscard]] OSIErr ReadSnapsChunk(OSIFile* f, int32_t size);

@@ -9,9 +9,6 @@
 #include "scene/object/ChunkIO.h"
 
 namespace {
-int32_t gMaxVertices = kMeshMaxVertices;
-int32_t gMaxFaces = kMeshMaxFaces;
-
 int32_t CountNodes(const ListNode* n) {
     int32_t count = 0;
     for (; n; n = n->next)
@@ -23,11 +20,6 @@ int32_t IndexOf(const void* vertex) {
     return vertex ? static_cast<const MeshVertex*>(vertex)->index : 0;
 }
 } // namespace
-
-void Mesh::SetRecordLimits(int32_t maxVertices, int32_t maxFaces) {
-    gMaxVertices = maxVertices;
-    gMaxFaces = maxFaces;
-}
 
 OSIErr Mesh::Write(OSIFile* f, int32_t* outSize, uint32_t mask) {
     // Serialised once for the size pass and the writing.
@@ -147,12 +139,13 @@ OSIErr Mesh::Read(OSIFile* f, int32_t bodySize) {
         }
         return err;
     };
+    const int64_t end = int64_t(f->Position()) + bodySize;
     counts_ = {CountVertices(false), CountFaces(false)}; // the counts chunk replaces them
     const OSIErr err = ReadBody(f, bodySize, [&](uint32_t tag, int32_t size, bool* known) {
         *known = true;
         switch (tag) {
         case kMeshChunkCounts:
-            return check(ReadCountsChunk(f, size));
+            return check(ReadCountsChunk(f, size, end - f->Position() - size));
         case kMeshChunkFaces:
             return check(ReadFacesChunk(f, size));
         case kMeshChunkMask:
@@ -177,14 +170,16 @@ OSIErr Mesh::Read(OSIFile* f, int32_t bodySize) {
     return kOSINoErr;
 }
 
-OSIErr Mesh::ReadCountsChunk(OSIFile* f, int32_t size) {
+OSIErr Mesh::ReadCountsChunk(OSIFile* f, int32_t size, int64_t rest) {
     if (size < 4) return kChunkErrDamaged;
     int32_t nv = 0, nf = 0;
     if (OSIErr err = f->ReadLong(&nv)) return err;
     if (size >= 8) {
         if (OSIErr err = f->ReadLong(&nf)) return err;
     }
-    if (nv < 0 || nv > gMaxVertices || nf < 0 || nf > gMaxFaces) return kChunkErrDamaged;
+    if (nv < 0 || nv > kMeshMaxVertices || nf < 0 || nf > kMeshMaxFaces) return kChunkErrDamaged;
+    if (int64_t(nv) * kMeshVertexMinBytes > rest || int64_t(nf) * kMeshFaceMinBytes > rest)
+        return kChunkErrDamaged;
     // Faces need corners: a face count without vertices cannot be resolved.
     if (nf > 0 && nv == 0) return kChunkErrDamaged;
     // Snap points point into the vertex list this chunk replaces.

@@ -33,6 +33,16 @@ std::string RunningProgramFolder() {
     const size_t slash = p.rfind('/');
     return slash == std::string::npos ? std::string(".") : p.substr(0, slash ? slash : 1);
 }
+// Every resource path below the program folder must fit a counted string.
+bool ResourcePathsFit() {
+    OSIFileSpec probe;
+    return probe.SetToResource("PICT"_4cc, 9999) == kOSINoErr;
+}
+
+void ReportStartFailure(const char* what, OSIErr err) {
+    std::fprintf(stderr, "Quelvaris Pro could not start: %s (status %d).\nProgram folder: %s\n",
+                 what, int(err), OSIProgramFolder().c_str());
+}
 } // namespace
 
 const std::string& OSICommandLine() {
@@ -153,18 +163,27 @@ int OSIWinMain(OSIAppFrame& frame, const std::string& commandLine, const OSIStar
         break;
     }
     // A failed start-up step ends the program as it stands; the host is closed so the
-    // screen is given back.
-    auto abandon = [] {
+    // screen is given back. There is no window to say why in yet, so it is said on the
+    // standard error, with the program folder the resources were looked for in.
+    auto abandon = [](const char* what, OSIErr err) {
+        ReportStartFailure(what, err);
         HostShutdown();
         gInstance.Release();
         return 0;
     };
-    if (OSIInitialize(frame)) return abandon();
+    if (!ResourcePathsFit())
+        return abandon("the program folder is too deep: its resource paths pass 255 bytes",
+                       kOSIErrOpen);
+    if (OSIErr err = OSIInitialize(frame))
+        return abandon("the platform's resources could not be loaded", err);
     gOSILanguage = 0;
     RegisterCommandKeys();
-    if (frame.LoadErrorStrings()) return abandon();
-    if (!frame.CreateDesk()) return abandon();
-    const bool started = frame.StartSubsystems() == kOSINoErr;
+    if (OSIErr err = frame.LoadErrorStrings())
+        return abandon("the error strings could not be loaded", err);
+    if (!frame.CreateDesk()) return abandon("the desk window could not be made", kOSIErrOpen);
+    const OSIErr subsystems = frame.StartSubsystems();
+    if (subsystems) ReportStartFailure("a subsystem could not start", subsystems);
+    const bool started = subsystems == kOSINoErr;
     if (started) {
         frame.Begin();
         OSIRunMainLoop(frame);

@@ -8,14 +8,21 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 constexpr char kMagic[4] = {'Q', 'V', 'I', '1'};
 constexpr size_t kHeader = 7;
 constexpr int kReadTimeoutMs = 2000;
+// A connection has this long for its whole message; the listener serves many at once, so a
+// peer that sends slowly or not at all holds up nobody else.
+constexpr auto kMessageDeadline = std::chrono::milliseconds(2000);
+constexpr size_t kMaxConnections = 16;
 
 bool MakePrivateFolder(const std::string& folder) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
@@ -25,10 +32,14 @@ bool MakePrivateFolder(const std::string& folder) {
     return true;
 }
 
+bool FitsSocketAddress(const std::string& path) {
+    return !path.empty() && path.size() < sizeof(sockaddr_un::sun_path);
+}
+
 bool FillAddress(const std::string& path, sockaddr_un* addr) {
     std::memset(addr, 0, sizeof *addr);
     addr->sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof addr->sun_path) return false;
+    if (!FitsSocketAddress(path)) return false;
     std::memcpy(addr->sun_path, path.c_str(), path.size());
     return true;
 }
@@ -48,7 +59,7 @@ bool ReadFully(int fd, uint8_t* out, size_t n) {
 }
 
 bool PeerIsUs(int fd) {
-    ucred cred {};
+    ucred cred{};
     socklen_t len = sizeof cred;
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::getuid();
 }
@@ -64,7 +75,7 @@ int Connect(const std::string& path) {
     }
     return fd;
 }
-}  // namespace
+} // namespace
 
 std::string HostEncodeInstanceMessage(const HostInstanceMessage& m) {
     const size_t n = std::min(m.path.size(), kHostInstanceMaxPath);
@@ -87,11 +98,13 @@ bool HostDecodeInstanceMessage(const uint8_t* bytes, size_t size, HostInstanceMe
 }
 
 std::string HostInstanceSocketPath(const std::string& name) {
-    std::string folder;
-    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run)
-        folder = std::string(run) + "/quelvaris";
-    else
-        folder = "/tmp/quelvaris-" + std::to_string(::getuid());
+    const std::string fallback = "/tmp/quelvaris-" + std::to_string(::getuid());
+    std::string folder = fallback;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+        // A runtime folder too deep for a socket address falls back to the short one.
+        const std::string runtime = std::string(run) + "/quelvaris";
+        if (FitsSocketAddress(runtime + "/" + name + ".sock")) folder = runtime;
+    }
     if (!MakePrivateFolder(folder)) return {};
     return folder + "/" + name + ".sock";
 }
@@ -123,7 +136,7 @@ HostInstanceRole HostInstance::ClaimLocked(const std::string& path, const sockad
     listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenFd_ < 0) return HostInstanceRole::kError;
     if (::bind(listenFd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, 4) != 0 || ::pipe2(wakeFd_, O_CLOEXEC) != 0) {
+        ::listen(listenFd_, 16) != 0 || ::pipe2(wakeFd_, O_CLOEXEC) != 0) {
         Release();
         return HostInstanceRole::kError;
     }
@@ -133,32 +146,93 @@ HostInstanceRole HostInstance::ClaimLocked(const std::string& path, const sockad
     return HostInstanceRole::kFirst;
 }
 
-void HostInstance::Serve() {
+namespace {
+// One connection being read: the bytes so far and the time its message must be whole by.
+struct Connection {
+    int fd = -1;
+    std::vector<uint8_t> bytes;
+    std::chrono::steady_clock::time_point deadline;
+};
+
+// The bytes the message needs in all, once its header is in; 0 before.
+size_t NeededBytes(const std::vector<uint8_t>& b) {
+    if (b.size() < kHeader) return kHeader;
+    return kHeader + ((size_t(b[5]) << 8) | b[6]);
+}
+
+// Reads what the connection has. True when the connection is finished with: *message is then
+// filled when it carried one whole, well-formed message.
+bool ReadSome(Connection& c, HostInstanceMessage* message, bool* whole) {
+    *whole = false;
     for (;;) {
-        pollfd p[2] = {{listenFd_, POLLIN, 0}, {wakeFd_[0], POLLIN, 0}};
-        if (::poll(p, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
+        const size_t need = NeededBytes(c.bytes);
+        if (need > kHeader + kHostInstanceMaxPath) return true;
+        if (c.bytes.size() == need) {
+            *whole = HostDecodeInstanceMessage(c.bytes.data(), c.bytes.size(), message);
+            return true;
         }
-        if (p[1].revents) return;
-        if (!(p[0].revents & POLLIN)) continue;
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
         uint8_t buf[kHeader + kHostInstanceMaxPath];
-        HostInstanceMessage message;
-        bool ok = PeerIsUs(fd) && ReadFully(fd, buf, kHeader);
-        if (ok) {
-            const size_t n = (size_t(buf[5]) << 8) | buf[6];
-            ok = n <= kHostInstanceMaxPath && ReadFully(fd, buf + kHeader, n) &&
-                 HostDecodeInstanceMessage(buf, kHeader + n, &message);
-        }
-        if (ok) {
-            const uint8_t ack = 1;
-            (void)!::write(fd, &ack, 1);
-        }
-        ::close(fd);
-        if (ok && receiver_) receiver_(message);
+        const ssize_t r = ::read(c.fd, buf, need - c.bytes.size());
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+        if (r <= 0) return true;
+        c.bytes.insert(c.bytes.end(), buf, buf + r);
     }
+}
+} // namespace
+
+void HostInstance::Serve() {
+    using Clock = std::chrono::steady_clock;
+    std::vector<Connection> open;
+    auto drop = [&](size_t i) {
+        ::close(open[i].fd);
+        open.erase(open.begin() + long(i));
+    };
+    for (;;) {
+        std::vector<pollfd> p = {{listenFd_, POLLIN, 0}, {wakeFd_[0], POLLIN, 0}};
+        int timeout = -1;
+        const Clock::time_point now = Clock::now();
+        for (const Connection& c : open) {
+            p.push_back({c.fd, POLLIN, 0});
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(c.deadline - now).count();
+            const int ms = int(std::max<long long>(left, 0));
+            timeout = timeout < 0 ? ms : std::min(timeout, ms);
+        }
+        if (::poll(p.data(), nfds_t(p.size()), timeout) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (p[1].revents) break;
+        // Connections first (their slots in p follow the two fixed ones), newest last.
+        for (size_t i = open.size(); i-- > 0;) {
+            const bool ready = p[2 + i].revents != 0;
+            if (!ready && Clock::now() < open[i].deadline) continue;
+            HostInstanceMessage message;
+            bool whole = false;
+            const bool done = ready && ReadSome(open[i], &message, &whole);
+            if (!done && Clock::now() < open[i].deadline) continue;
+            if (whole) {
+                const uint8_t ack = 1;
+                (void)!::write(open[i].fd, &ack, 1);
+            }
+            drop(i);
+            if (whole && receiver_) receiver_(message);
+        }
+        if (p[0].revents & POLLIN) {
+            const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) continue;
+            if (!PeerIsUs(fd)) {
+                ::close(fd);
+                continue;
+            }
+            // Too many at once: the one waiting longest gives way.
+            if (open.size() >= kMaxConnections) drop(0);
+            open.push_back({fd, {}, Clock::now() + kMessageDeadline});
+        }
+    }
+    for (const Connection& c : open)
+        ::close(c.fd);
 }
 
 bool HostInstance::Send(const std::string& name, const HostInstanceMessage& message) {

@@ -11,7 +11,7 @@
 // What a second start hands over.
 struct HostInstanceMessage {
     bool raise = false;
-    std::string path;  // the document path as given, at most kHostInstanceMaxPath bytes
+    std::string path; // the document path as given, at most kHostInstanceMaxPath bytes
 };
 
 constexpr size_t kHostInstanceMaxPath = 255;
@@ -24,8 +24,9 @@ bool HostDecodeInstanceMessage(const uint8_t* bytes, size_t size, HostInstanceMe
 
 enum class HostInstanceRole { kFirst, kSecond, kError };
 
-// The socket's folder: $XDG_RUNTIME_DIR/quelvaris, else /tmp/quelvaris-<uid>; created 0700 and
-// refused when it belongs to another user or others can write to it.
+// The socket's folder: $XDG_RUNTIME_DIR/quelvaris, else (unset, or too deep for a socket
+// address) /tmp/quelvaris-<uid>; created 0700 and refused when it belongs to another user or
+// others can write to it.
 std::string HostInstanceSocketPath(const std::string& name);
 
 class HostInstance {
@@ -33,7 +34,8 @@ public:
     using Receiver = std::function<void(const HostInstanceMessage&)>;
 
     // Claims the name: kFirst when this process now listens (messages go to receiver, on a
-    // thread of its own), kSecond when another instance answers, kError otherwise.
+    // thread of its own, which serves any number of connections at once, each with one
+    // deadline for its whole message), kSecond when another instance answers, kError otherwise.
     HostInstanceRole Claim(const std::string& name, Receiver receiver);
     // From a second start: sends the message and waits for the first to acknowledge it.
     static bool Send(const std::string& name, const HostInstanceMessage& message);

@@ -1,55 +1,24 @@
+// The buffered big-endian file stream over the host's regular-file calls.
 #include "platform/io/OSIFile.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "platform/host/kernel/HostFile.h"
 #include "platform/types/OSIMemory.h"
 #include "platform/types/OSIStringList.h"
 
 namespace {
 bool gForceUnbuffered = false;
+std::string gDeviceForTesting;
 constexpr int32_t kBufferSizes[] = {65536, 32768, 16384};
-
-bool SysPread(int fd, void* dst, size_t n, off_t at, size_t* got) {
-    auto* p = static_cast<uint8_t*>(dst);
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::pread(fd, p + done, n - done, at + off_t(done));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (r == 0) break;
-        done += size_t(r);
-    }
-    *got = done;
-    return true;
-}
-
-bool SysPwrite(int fd, const void* src, size_t n, off_t at) {
-    const auto* p = static_cast<const uint8_t*>(src);
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::pwrite(fd, p + done, n - done, at + off_t(done));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (r == 0) return false;
-        done += size_t(r);
-    }
-    return true;
-}
-}  // namespace
+} // namespace
 
 void OSISwapShorts(void* p, int32_t n) {
     auto* b = static_cast<uint8_t*>(p);
-    for (int32_t i = 0; i < n; ++i, b += 2) std::swap(b[0], b[1]);
+    for (int32_t i = 0; i < n; ++i, b += 2)
+        std::swap(b[0], b[1]);
 }
 
 void OSISwapLongs(void* p, int32_t n) {
@@ -60,7 +29,13 @@ void OSISwapLongs(void* p, int32_t n) {
     }
 }
 
-void OSIFile::ForceUnbufferedForTesting(bool on) { gForceUnbuffered = on; }
+void OSIFile::ForceUnbufferedForTesting(bool on) {
+    gForceUnbuffered = on;
+}
+
+void OSIFile::AllowDeviceForTesting(const std::string& path) {
+    gDeviceForTesting = path;
+}
 
 OSIFile::~OSIFile() {
     if (open_) (void)Close(); // nobody is left to hear of a failure
@@ -80,14 +55,14 @@ void OSIFile::Reset() {
 void OSIFile::ReleaseHandle() {
     OSIMemFree(buffer_);
     bufferSize_ = 0;
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) (void)HostFileClose(fd_);
     fd_ = -1;
     open_ = false;
 }
 
 OSIErr OSIFile::Fail() {
     if (dirty_ && buffer_ && windowEnd_ > windowStart_)
-        SysPwrite(fd_, buffer_, size_t(windowEnd_ - windowStart_), windowStart_);
+        (void)HostFileWrite(fd_, buffer_, size_t(windowEnd_ - windowStart_), windowStart_);
     dirty_ = false;
     ReleaseHandle();
     return kOSIErrIO;
@@ -113,28 +88,18 @@ void OSIFile::StartOnHandle(int32_t length) {
 OSIErr OSIFile::Open(int mode) {
     if (open_) return kOSINoErr;
     if (!IsValid()) return kOSIErrOpen;
-    char path[256];
-    path_.ToCString(path);
-    const int flags = (mode == 0 ? O_RDONLY : (O_RDWR | O_CREAT)) | O_CLOEXEC;
-    fd_ = ::open(path, flags, 0644);
-    if (fd_ < 0) return kOSIErrOpen;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        ::close(fd_);
+    const std::string path = path_.Std();
+    int64_t size = 0;
+    // Only regular files: a folder, a FIFO or a device is refused at once, never waited on.
+    const HostFileStatus status = HostFileOpen(
+        path, mode != 0, &fd_, &size, !gDeviceForTesting.empty() && path == gDeviceForTesting);
+    if (status != HostFileStatus::kOk) return kOSIErrOpen;
+    if (size >= 0x80000000LL) {
+        (void)HostFileClose(fd_);
         fd_ = -1;
         return kOSIErrIO;
     }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
-        return kOSIErrOpen;
-    }
-    if (st.st_size >= 0x80000000LL) {
-        ::close(fd_);
-        fd_ = -1;
-        return kOSIErrIO;
-    }
-    StartOnHandle(int32_t(st.st_size));
+    StartOnHandle(int32_t(size));
     OSIErr err = FillBuffer();
     if (err == kOSIErrEOF) err = kOSINoErr;
     if (!err && mode == 3) err = Seek(2, 0);
@@ -146,8 +111,7 @@ OSIErr OSIFile::Open(int mode) {
 
 OSIErr OSIFile::OpenScratch() {
     if (open_) return kOSINoErr;
-    fd_ = ::memfd_create("scratch", MFD_CLOEXEC);
-    if (fd_ < 0) return kOSIErrIO;
+    if (!HostFileOpenScratch(&fd_)) return kOSIErrIO;
     StartOnHandle(0);
     return kOSINoErr;
 }
@@ -155,42 +119,27 @@ OSIErr OSIFile::OpenScratch() {
 OSIErr OSIFile::Close() {
     if (!open_) return kOSIErrOpen;
     OSIErr err = Flush();
-    if (!open_) return err;  // the failed write-back already closed it
+    if (!open_) return err; // the failed write-back already closed it
     OSIMemFree(buffer_);
     bufferSize_ = 0;
-    const int rc = ::close(fd_);
+    const bool closed = HostFileClose(fd_);
     fd_ = -1;
     open_ = false;
-    if (rc != 0 && !err) err = kOSIErrIO;
+    if (!closed && !err) err = kOSIErrIO;
     return err;
 }
 
 bool OSIFile::Exists() const {
-    if (!IsValid()) return false;
-    char path[256];
-    path_.ToCString(path);
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-    ::close(fd);
-    return regular;
+    return IsValid() && HostIsRegularFile(path_.Std());
 }
 
 OSIErr OSIFile::Create(OSIType) {
     if (!IsValid()) return kOSIErrIO;
-    char path[256];
-    path_.ToCString(path);
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return kOSIErrIO;
-    ::close(fd);
-    return kOSINoErr;
+    return HostFileCreate(path_.Std()) ? kOSINoErr : kOSIErrIO;
 }
 
 OSIErr OSIFile::Delete() {
-    char path[256];
-    path_.ToCString(path);
-    return ::unlink(path) == 0 ? kOSINoErr : kOSIErrIO;
+    return HostFileRemove(path_.Std()) ? kOSINoErr : kOSIErrIO;
 }
 
 OSIErr OSIFile::GetLength(int32_t* length) const {
@@ -213,7 +162,7 @@ OSIErr OSIFile::FillBuffer() {
     }
     const int32_t n = std::min(bufferSize_, length_ - position_);
     size_t got = 0;
-    if (!SysPread(fd_, buffer_, size_t(n), position_, &got)) return Fail();
+    if (!HostFileRead(fd_, buffer_, size_t(n), position_, &got)) return Fail();
     // A file cut short behind our back: the window holds only what is really there.
     windowStart_ = position_;
     windowEnd_ = position_ + int32_t(got);
@@ -225,8 +174,8 @@ OSIErr OSIFile::Flush() {
     if (!buffer_ || !dirty_) return kOSINoErr;
     if (!open_) return kOSIErrOpen;
     if (windowEnd_ > windowStart_ &&
-        !SysPwrite(fd_, buffer_, size_t(windowEnd_ - windowStart_), windowStart_)) {
-        dirty_ = false;  // no second write attempt
+        !HostFileWrite(fd_, buffer_, size_t(windowEnd_ - windowStart_), windowStart_)) {
+        dirty_ = false; // no second write attempt
         return Fail();
     }
     dirty_ = false;
@@ -235,13 +184,13 @@ OSIErr OSIFile::Flush() {
 
 OSIErr OSIFile::ReadUnbuffered(void* dst, int32_t n) {
     size_t got = 0;
-    if (!SysPread(fd_, dst, size_t(n), position_, &got)) return Fail();
+    if (!HostFileRead(fd_, dst, size_t(n), position_, &got)) return Fail();
     position_ += int32_t(got);
     return int32_t(got) < n ? kOSIErrEOF : kOSINoErr;
 }
 
 OSIErr OSIFile::WriteUnbuffered(const void* src, int32_t n) {
-    if (!SysPwrite(fd_, src, size_t(n), position_)) return Fail();
+    if (!HostFileWrite(fd_, src, size_t(n), position_)) return Fail();
     position_ += n;
     if (position_ > length_) length_ = position_;
     return kOSINoErr;
@@ -250,7 +199,7 @@ OSIErr OSIFile::WriteUnbuffered(const void* src, int32_t n) {
 OSIErr OSIFile::Read(void* dst, int32_t n) {
     if (!open_) return kOSIErrOpen;
     if (n == 0) return kOSINoErr;
-    if (n < 0) return kOSIErrEOF;  // a negative count never copies anything
+    if (n < 0) return kOSIErrEOF; // a negative count never copies anything
     if (!buffer_) return ReadUnbuffered(dst, n);
     auto* out = static_cast<uint8_t*>(dst);
     if (position_ >= windowStart_ && int64_t(position_) + n < windowEnd_) {
@@ -306,10 +255,17 @@ OSIErr OSIFile::Seek(int mode, int32_t offset) {
     if (!open_) return kOSIErrOpen;
     int64_t target = position_;
     switch (mode) {
-    case 0: target = offset; break;
-    case 1: target = int64_t(position_) + offset; break;
-    case 2: target = int64_t(length_) - offset; break;
-    default: break;
+    case 0:
+        target = offset;
+        break;
+    case 1:
+        target = int64_t(position_) + offset;
+        break;
+    case 2:
+        target = int64_t(length_) - offset;
+        break;
+    default:
+        break;
     }
     // Positions outside the file are refused; the position stays where it was.
     if (target < 0 || target > length_) return kOSIErrEOF;
@@ -326,7 +282,7 @@ OSIErr OSIFile::Truncate() {
     if (!open_) return kOSIErrOpen;
     if (OSIErr err = Flush()) return err;
     length_ = position_;
-    if (::ftruncate(fd_, position_) != 0) return Fail();
+    if (!HostFileTruncate(fd_, position_)) return Fail();
     if (buffer_) {
         const OSIErr err = FillBuffer();
         if (err && err != kOSIErrEOF) return err;
@@ -335,21 +291,23 @@ OSIErr OSIFile::Truncate() {
 }
 
 OSIErr OSIFile::CopyRestFrom(OSIFile& other) {
-    uint8_t quad[4];
-    while (other.length_ - other.position_ >= 4) {
-        if (OSIErr err = other.Read(quad, 4)) return err;
-        if (OSIErr err = Write(quad, 4)) return err;
-    }
+    // In blocks: a file of any size costs one block of memory.
+    constexpr int32_t kBlock = 65536;
+    std::vector<uint8_t> block(
+        size_t(std::min(kBlock, std::max(other.length_ - other.position_, 1))));
     while (other.position_ < other.length_) {
-        if (OSIErr err = other.Read(quad, 1)) return err;
-        if (OSIErr err = Write(quad, 1)) return err;
+        const int32_t n = std::min(int32_t(block.size()), other.length_ - other.position_);
+        if (OSIErr err = other.Read(block.data(), n)) return err;
+        if (OSIErr err = Write(block.data(), n)) return err;
     }
     return kOSINoErr;
 }
 
 // Typed readers and writers: big-endian on disk.
 
-OSIErr OSIFile::ReadByte(uint8_t* b) { return Read(b, 1); }
+OSIErr OSIFile::ReadByte(uint8_t* b) {
+    return Read(b, 1);
+}
 
 OSIErr OSIFile::ReadShort(int16_t* v) {
     uint8_t b[2] = {0, 0};
@@ -394,7 +352,9 @@ OSIErr OSIFile::ReadRect(OSIRect* r) {
     return err;
 }
 
-OSIErr OSIFile::ReadStr255(OSIString* s) { return Read(s->Raw(), 256); }
+OSIErr OSIFile::ReadStr255(OSIString* s) {
+    return Read(s->Raw(), 256);
+}
 
 OSIErr OSIFile::ReadMultiLangString(OSIString* s) {
     uint8_t languages = 0;
@@ -412,7 +372,9 @@ OSIErr OSIFile::ReadMultiLangString(OSIString* s) {
     return kOSINoErr;
 }
 
-OSIErr OSIFile::WriteByte(const uint8_t* b) { return Write(b, 1); }
+OSIErr OSIFile::WriteByte(const uint8_t* b) {
+    return Write(b, 1);
+}
 
 OSIErr OSIFile::WriteShort(int16_t v) {
     const uint8_t b[2] = {uint8_t(uint16_t(v) >> 8), uint8_t(v)};

@@ -57,6 +57,7 @@ public:
 
     void Reset();
     // 0 read; 1 or 2 read and write (created when missing); 3 read and write at the end.
+    // Only regular files open: anything else (a folder, FIFO or device) gives 1 at once.
     [[nodiscard]] OSIErr Open(int mode);
     // Opens an anonymous stream held in memory for reading and writing (no path, no file on
     // disk); its contents are gone when it is closed. 0, or 259 when none can be made.
@@ -117,6 +118,9 @@ public:
 
     // Test hook: force the unbuffered fallback on the next Open.
     static void ForceUnbufferedForTesting(bool on);
+    // Test hook: Open accepts this device path (such as /dev/full) though it is not a regular
+    // file; empty turns it off.
+    static void AllowDeviceForTesting(const std::string& path);
 
 private:
     [[nodiscard]] OSIErr Fail(); // closes on a system failure and returns 259

@@ -1,8 +1,5 @@
 // Paths: the program and per-user resource folders, resource file names, path setters that
 // refuse what would not fit, and the recursive folder walk.
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/kernel/HostFile.h"
+#include "platform/host/kernel/HostFolders.h"
 #include "platform/io/OSIFile.h"
 
 namespace {
@@ -18,30 +17,11 @@ std::string gUserResourceFolder;
 bool gUserResourceFolderSet = false;
 
 std::string DefaultUserResourceFolder() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/quelvaris/Resources";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.config/quelvaris/Resources";
+    if (const std::string xdg = HostGetEnv("XDG_CONFIG_HOME"); !xdg.empty())
+        return xdg + "/quelvaris/Resources";
+    if (const std::string home = HostGetEnv("HOME"); !home.empty())
+        return home + "/.config/quelvaris/Resources";
     return {};
-}
-
-bool MakeFolders(const std::string& path) {
-    std::string partial;
-    size_t i = 0;
-    while (i <= path.size()) {
-        const size_t next = path.find('/', i);
-        const size_t end = next == std::string::npos ? path.size() : next;
-        partial = path.substr(0, end);
-        if (!partial.empty()) {
-            struct stat st {};
-            if (::stat(partial.c_str(), &st) != 0 && ::mkdir(partial.c_str(), 0755) != 0 &&
-                errno != EEXIST)
-                return false;
-        }
-        if (next == std::string::npos) break;
-        i = next + 1;
-    }
-    return true;
 }
 
 // "TYPE/R0000.RES"; false for numbers outside 0..9999 and type bytes that cannot name a folder.
@@ -60,18 +40,17 @@ bool ResourceTail(OSIType type, int number, std::string* tail) {
     return true;
 }
 
-bool IsRegularFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-}  // namespace
+} // namespace
 
 void OSISetProgramFolder(const std::string& folder) {
     gProgramFolder = folder;
-    while (gProgramFolder.size() > 1 && gProgramFolder.back() == '/') gProgramFolder.pop_back();
+    while (gProgramFolder.size() > 1 && gProgramFolder.back() == '/')
+        gProgramFolder.pop_back();
 }
 
-const std::string& OSIProgramFolder() { return gProgramFolder; }
+const std::string& OSIProgramFolder() {
+    return gProgramFolder;
+}
 
 void OSISetUserResourceFolder(const std::string& folder) {
     gUserResourceFolder = folder;
@@ -102,9 +81,13 @@ OSIErr OSIFileSpec::SetPath(const std::string& path) {
     return kOSINoErr;
 }
 
-void OSIFileSpec::GetName(OSIString* name) const { path_.SplitPath(nullptr, nullptr, name); }
+void OSIFileSpec::GetName(OSIString* name) const {
+    path_.SplitPath(nullptr, nullptr, name);
+}
 
-OSIErr OSIFileSpec::SetToProgramFolder() { return SetPath(gProgramFolder + "/"); }
+OSIErr OSIFileSpec::SetToProgramFolder() {
+    return SetPath(gProgramFolder + "/");
+}
 
 OSIErr OSIFileSpec::AppendFolder(const OSIString& folder) {
     return SetPath(path_.Std() + folder.Std() + "/");
@@ -116,7 +99,9 @@ OSIErr OSIFileSpec::SetInSameFolder(const OSIFileSpec& other, const OSIString& n
     return SetPath(folder.Std() + name.Std());
 }
 
-OSIErr OSIFileSpec::Append(const OSIString& text) { return SetPath(path_.Std() + text.Std()); }
+OSIErr OSIFileSpec::Append(const OSIString& text) {
+    return SetPath(path_.Std() + text.Std());
+}
 
 OSIErr OSIFileSpec::SetToResource(OSIType type, int number) {
     std::string tail;
@@ -124,7 +109,7 @@ OSIErr OSIFileSpec::SetToResource(OSIType type, int number) {
     const std::string& user = OSIUserResourceFolder();
     if (!user.empty()) {
         const std::string userPath = user + "/" + tail;
-        if (IsRegularFile(userPath)) return SetPath(userPath);
+        if (HostIsRegularFile(userPath)) return SetPath(userPath);
     }
     return SetPath(gProgramFolder + "/Resources/" + tail);
 }
@@ -135,39 +120,36 @@ OSIErr OSIFileSpec::SetToUserResource(OSIType type, int number) {
     if (user.empty() || !ResourceTail(type, number, &tail)) return Refuse();
     const std::string path = user + "/" + tail;
     if (path.size() > size_t(OSIString::kMax)) return Refuse();
-    if (!MakeFolders(path.substr(0, path.rfind('/')))) return Refuse();
+    if (!HostMakeFolders(path.substr(0, path.rfind('/')))) return Refuse();
     return SetPath(path);
 }
 
 namespace {
-constexpr int kMaxScanDepth = 32;  // guards against folder loops made by links
+constexpr int kMaxScanDepth = 32; // guards against folder loops made by links
 
 void ScanFolder(const std::string& folder, bool recursive, OSIScanCallback callback, void* data,
                 int depth) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
+    std::vector<HostFolderEntry> entries;
+    if (!HostListFolder(folder, &entries)) return;
     std::vector<std::string> names;
-    while (dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
+    for (const HostFolderEntry& e : entries)
+        names.push_back(e.name);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         const std::string path = folder + name;
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) {
+        const int kind = HostPathKind(path);
+        if (kind == 0) continue;
+        if (kind == 2) {
             if (recursive && depth < kMaxScanDepth)
                 ScanFolder(path + "/", recursive, callback, data, depth + 1);
             continue;
         }
         OSIFile file;
-        if (file.SetPath(path) != kOSINoErr) continue;  // too long to name
+        if (file.SetPath(path) != kOSINoErr) continue; // too long to name
         callback(file, data);
     }
 }
-}  // namespace
+} // namespace
 
 [[nodiscard]] OSIErr OSIScanFolder(const OSIFileSpec& folder, bool recursive,
                                    OSIScanCallback callback, void* data) {

@@ -1,39 +1,18 @@
 // The temporary file beside a target and its rename over the target.
 #include "platform/io/OSIReplaceFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
 
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
+#include "platform/host/kernel/HostFile.h"
 
 namespace {
 std::string gTestStreamPath;
 bool gSync = true;
-
-// Makes the file from a mkstemp pattern; returns the path, empty on failure.
-std::string MakeTemp(const std::string& pattern) {
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    const int fd = ::mkstemp(buf.data());
-    if (fd < 0) return {};
-    ::close(fd);
-    return std::string(buf.data());
-}
-
-bool SyncFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
 } // namespace
 
 void OSIReplaceFile::SetTestStreamPath(const std::string& path) {
     gTestStreamPath = path;
+    OSIFile::AllowDeviceForTesting(path);
 }
 
 void OSIReplaceFile::SetSyncForBenchmarks(bool on) {
@@ -47,19 +26,27 @@ OSIReplaceFile::~OSIReplaceFile() {
 OSIErr OSIReplaceFile::Begin(const OSIFileSpec& target) {
     Abandon();
     if (!target.IsValid()) return kOSIErrOpen;
-    target_ = target.PathStd();
     if (!gTestStreamPath.empty()) {
-        ownsTemp_ = false;
+        target_ = target.PathStd();
         if (stream_.SetPath(gTestStreamPath)) return kOSIErrOpen;
         return stream_.Open(1);
     }
+    // A link is followed: the file it names is replaced and the link stays a link.
+    target_ = HostSaveTarget(target.PathStd());
+    if (target_.empty() || target_.size() > size_t(OSIString::kMax)) return kOSIErrOpen;
     const size_t slash = target_.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
-    std::string pattern = target_ + ".tmp-XXXXXX";
-    if (pattern.size() > size_t(OSIString::kMax)) pattern = folder + ".tmp-XXXXXX";
-    if (pattern.size() > size_t(OSIString::kMax)) return kOSIErrOpen;
-    temp_ = MakeTemp(pattern);
-    if (temp_.empty()) return kOSIErrIO;
+    const std::string name = target_.substr(folder.size());
+    std::string prefix = name + ".tmp-";
+    if ((folder + prefix).size() + 6 > size_t(OSIString::kMax)) prefix = ".tmp-";
+    if ((folder + prefix).size() + 6 > size_t(OSIString::kMax)) return kOSIErrOpen;
+    // What saves of this file that were killed half-way left behind goes first.
+    HostRemoveStaleTemps(folder.empty() ? "." : folder.substr(0, std::max<size_t>(slash, 1)),
+                         prefix);
+    HostTempFile temp;
+    if (!HostMakeTempFile(folder + prefix + "XXXXXX", &temp)) return kOSIErrIO;
+    temp_ = temp.path;
+    lockFd_ = temp.lockFd;
     ownsTemp_ = true;
     OSIErr err = stream_.SetPath(temp_);
     if (!err) err = stream_.Open(1);
@@ -81,26 +68,31 @@ OSIErr OSIReplaceFile::Commit() {
         Abandon();
         return err ? err : kOSIErrIO;
     }
-    // The new file takes the old one's permissions (mkstemp makes it private).
-    struct stat st {};
-    const mode_t mode = ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    if (::chmod(temp_.c_str(), mode) != 0 || (gSync && !SyncFile(temp_)) ||
-        ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    // The new file takes the old one's permissions (the temporary file is made private).
+    if (!HostCopyPermissions(target_, temp_) || !HostCommitRename(temp_, target_, gSync)) {
         Abandon();
         return kOSIErrIO;
     }
     ownsTemp_ = false;
     temp_.clear();
+    ReleaseLock();
     stream_.Reset();
     return kOSINoErr;
 }
 
 void OSIReplaceFile::Abandon() {
     if (stream_.IsOpen()) (void)stream_.Close(); // the temporary goes: nothing to keep
-    if (ownsTemp_ && !temp_.empty()) ::unlink(temp_.c_str());
+    if (ownsTemp_ && !temp_.empty()) (void)HostFileRemove(temp_);
     ownsTemp_ = false;
     temp_.clear();
+    ReleaseLock();
     stream_.Reset();
+}
+
+void OSIReplaceFile::ReleaseLock() {
+    HostTempFile temp{temp_, lockFd_};
+    HostReleaseTempFile(&temp);
+    lockFd_ = -1;
 }
 
 OSIErr OSIReplaceFile::Pause() {

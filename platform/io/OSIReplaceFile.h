@@ -1,6 +1,7 @@
 // Writing a file that replaces another: the new content goes to a temporary file beside the
-// target, renamed over the target only once everything is written, so a failed write never
-// loses the old file and never leaves a partial one.
+// target, renamed over the target only once everything is written and flushed, so a failed
+// write never loses the old file and never leaves a partial one. A target that is a symbolic
+// link is followed: the file it names is replaced and the link stays.
 #pragma once
 #include <string>
 
@@ -14,13 +15,15 @@ public:
     OSIReplaceFile& operator=(const OSIReplaceFile&) = delete;
 
     // Makes "<name>.tmp-XXXXXX" (or ".tmp-XXXXXX" when that name would not fit) in the target's
-    // folder and opens Stream() on it for writing. 1 when the target has no path, 259 when the
-    // temporary file cannot be made.
+    // folder and opens Stream() on it for writing; temporaries of the same name that killed
+    // saves left there are removed first. 1 when the target has no path or its link cannot be
+    // followed, 259 when the temporary file cannot be made.
     [[nodiscard]] OSIErr Begin(const OSIFileSpec& target);
     OSIFile& Stream() { return stream_; }
-    // Cuts the stream at its position, writes it out, and renames it over the target (keeping
-    // the target's permissions). On any failure the temporary file is removed, the target is
-    // untouched and the status (259 for a system failure) is returned.
+    // Cuts the stream at its position, flushes it to the disk, and renames it over the target
+    // (keeping the target's permissions), then flushes the folder. On any failure the temporary
+    // file is removed, the target is untouched and the status (259 for a system failure) is
+    // returned.
     [[nodiscard]] OSIErr Commit();
     // Closes and removes the temporary file; the target is untouched.
     void Abandon();
@@ -37,8 +40,11 @@ public:
     static void SetSyncForBenchmarks(bool on);
 
 private:
+    void ReleaseLock();
+
     OSIFile stream_;
     std::string target_;
     std::string temp_;
+    int lockFd_ = -1; // holds the temporary file locked while this save lives
     bool ownsTemp_ = false;
 };

@@ -1,15 +1,18 @@
+// String lists: the packed item buffer and its menu-item convention (the reading of STRN
+// resources stands beside the files, in platform/io/OSIStringResources.cpp).
 #include "platform/types/OSIStringList.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
-#include "platform/io/OSIFile.h"
 #include "platform/types/OSICreate.h"
 #include "platform/types/OSIMemory.h"
 
 int32_t gOSILanguage = 0;
 
 namespace {
-constexpr int32_t kStep = 1024;
+constexpr int32_t kInitialCapacity = 1024;
 }
 
 OSIStringList* OSIStringList::Create(int16_t resource) {
@@ -17,10 +20,10 @@ OSIStringList* OSIStringList::Create(int16_t resource) {
 }
 
 OSIStringList::OSIStringList(int16_t resource) {
-    buffer_ = static_cast<uint8_t*>(OSIMemAlloc(kStep));
+    buffer_ = static_cast<uint8_t*>(OSIMemAlloc(kInitialCapacity));
     if (!buffer_) throw std::bad_alloc();
-    capacity_ = kStep;
-    if (resource != 0) LoadFromResource(resource);
+    capacity_ = kInitialCapacity;
+    if (resource != 0) (void)LoadFromResource(resource); // a missing list stays empty
 }
 
 OSIStringList::~OSIStringList() {
@@ -28,45 +31,50 @@ OSIStringList::~OSIStringList() {
     count_ = used_ = capacity_ = 0;
 }
 
-void OSIStringList::LoadFromResource(int16_t resource) {
-    OSIFile file;
-    if (file.SetToResource("STRN"_4cc, resource) != kOSINoErr || file.Open(0) != kOSINoErr) return;
-    uint8_t nameLen = 0;
-    int32_t count = 0;
-    if (file.ReadByte(&nameLen) || file.Seek(1, nameLen) || file.ReadLong(&count)) return;
-    // The work string is kept between entries: an entry without the current language
-    // repeats the previous entry's text.
-    OSIString work;
-    for (int32_t i = 0; i < count; ++i) {
-        OSIString next = work;
-        if (file.ReadMultiLangString(&next) != kOSINoErr) return;
-        work = next;
-        Append(work);
-    }
+void OSIStringList::Append(const OSIString& text) {
+    (void)Add(text);
 }
 
-void OSIStringList::Append(const OSIString& text) {
+void OSIStringList::RemoveAll() {
+    count_ = used_ = 0;
+    cursorIndex_ = cursorOffset_ = 0;
+}
+
+bool OSIStringList::Add(const OSIString& text) {
     const int32_t len = text.Length();
-    if (used_ + len + 5 > capacity_) {
-        auto* grown = static_cast<uint8_t*>(OSIMemAlloc(uint32_t(capacity_ + kStep)));
-        if (!grown) return;
-        OSIMemCopy(buffer_, grown, uint32_t(capacity_));
+    const int32_t need = used_ + len + 5;
+    if (count_ >= kOSIStringListMaxItems || need > kOSIStringListMaxBytes) return false;
+    if (need > capacity_) {
+        // Doubling keeps a long list to a handful of copies.
+        int32_t grown = capacity_;
+        while (grown < need)
+            grown = std::min(grown * 2, kOSIStringListMaxBytes);
+        auto* buffer = static_cast<uint8_t*>(OSIMemAlloc(uint32_t(grown)));
+        if (!buffer) return false;
+        std::memcpy(buffer, buffer_, size_t(used_));
         OSIMemFree(buffer_);
-        buffer_ = grown;
-        capacity_ += kStep;
+        buffer_ = buffer;
+        capacity_ = grown;
     }
     uint8_t* p = buffer_ + used_;
     p[0] = uint8_t(len);
-    OSIMemCopy(text.Chars(), p + 1, uint32_t(len));
+    std::memcpy(p + 1, text.Chars(), size_t(len));
     p[len + 1] = p[len + 2] = p[len + 3] = p[len + 4] = 0;
     ++count_;
-    used_ += len + 5;
+    used_ = need;
+    return true;
 }
 
 int32_t OSIStringList::Offset(int32_t index) const {
     if (index < 0 || index >= count_) return -1;
-    int32_t off = 0;
-    for (int32_t i = 0; i < index; ++i) off += buffer_[off] + 5;
+    // The walk starts at the item found last when it lies before this one, so reading a list
+    // in order costs one step per item.
+    if (index < cursorIndex_) cursorIndex_ = cursorOffset_ = 0;
+    int32_t off = cursorOffset_;
+    for (int32_t i = cursorIndex_; i < index; ++i)
+        off += buffer_[off] + 5;
+    cursorIndex_ = index;
+    cursorOffset_ = off;
     return off;
 }
 
@@ -104,13 +112,13 @@ void OSIStringList::ParseMenuItem(const uint8_t* item, OSIString* label, OSIStri
         *state = 0;
         return;
     }
-    if (len == 0) {  // no mark, no label
+    if (len == 0) { // no mark, no label
         label->Clear();
         suffix->Clear();
         *state = 1;
         return;
     }
-    int q = len;  // without a '#', the last character is dropped from the label
+    int q = len; // without a '#', the last character is dropped from the label
     for (int i = len; i >= 2; --i) {
         if (item[i] == '#') {
             q = i;

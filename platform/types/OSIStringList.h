@@ -4,9 +4,15 @@
 #include <cstdint>
 
 #include "platform/types/OSIString.h"
+#include "platform/types/OSITypes.h"
 
 // Index of the user-interface language whose text readers keep (0 = first).
 extern int32_t gOSILanguage;
+
+// The most a list holds: the items Count can report, and 1 MiB of packed items (about 4000
+// texts of 255 characters). Appending past either is refused; so is a resource that would.
+constexpr int32_t kOSIStringListMaxItems = 32767;
+constexpr int32_t kOSIStringListMaxBytes = 1 << 20;
 
 class OSIStringList {
 public:
@@ -20,9 +26,13 @@ public:
     int32_t Used() const { return used_; }
     int32_t Capacity() const { return capacity_; }
 
-    void LoadFromResource(int16_t resource);
+    // Appends every entry of the STRN resource. 1 when it cannot be opened, or when its count
+    // is negative, larger than its bytes can hold or past the caps (nothing of it is kept
+    // then); a read error part-way returns the stream's status and keeps what was read.
+    [[nodiscard]] OSIErr LoadFromResource(int16_t resource);
+    // Dropped silently when memory runs out or the list is full.
     void Append(const OSIString& text);
-    void RemoveAll() { count_ = used_ = 0; }
+    void RemoveAll();
     OSIString GetItem(int32_t index) const;
     void GetMenuItem(int32_t index, OSIString* label, OSIString* suffix, int* state) const;
     void GetChoiceItem(int32_t choice, OSIString* label, OSIString* suffix, int* state) const;
@@ -37,9 +47,13 @@ private:
     int32_t ChoiceOffset(int32_t choice) const;
     bool IsSeparatorAt(int32_t offset) const;
     static void ParseMenuItem(const uint8_t* item, OSIString* label, OSIString* suffix, int* state);
+    bool Add(const OSIString& text);
 
     int32_t count_ = 0;
     int32_t used_ = 0;
     int32_t capacity_ = 0;
     uint8_t* buffer_ = nullptr;
+    // The item Offset found last and where it starts.
+    mutable int32_t cursorIndex_ = 0;
+    mutable int32_t cursorOffset_ = 0;
 };

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/host/HostFolders.h"
+#include "platform/host/kernel/HostFolders.h"
 #include "platform/io/OSIFile.h"
 #include "platform/windows/OSIScreen.h"
 #include "platform/windows/OSIWindow.h"

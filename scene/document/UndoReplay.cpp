@@ -344,13 +344,14 @@ bool IsInSubtree(Object* root, Object* o) {
     case kUndoNewKey: {
         Object* o = Object::FindById(id);
         if (!o) return kOSIErrOpen;
-        ObjectKF* k = nullptr;
-        if (o->NewKeyFrame(&k) || !k) return kOSIErrMemory;
         uint32_t tag = 0;
         int32_t body = 0;
-        OSIErr err = f->ReadLong(&tag);
-        if (!err) err = f->ReadLong(&body);
-        if (!err) err = k->Read(f, body);
+        if (OSIErr err = f->ReadLong(&tag)) return err;
+        if (OSIErr err = f->ReadLong(&body)) return err;
+        if (body < o->KeyFrameMinBytes()) return kChunkErrDamaged;
+        ObjectKF* k = nullptr;
+        if (o->NewKeyFrame(&k) || !k) return kOSIErrMemory;
+        OSIErr err = k->Read(f, body);
         if (err) {
             o->DeleteKeyFrame(k);
             return err;

@@ -136,6 +136,9 @@ public:
     [[nodiscard]] virtual OSIErr PrepareSave(const OSIFileSpec& destination,
                                              PlugInRecord* exporter);
     [[nodiscard]] virtual OSIErr NewKeyFrame(ObjectKF** out);
+    // The fewest bytes a keyframe chunk read into a new key of this object can hold: the
+    // records a key is made with must be backed by the file before they are allocated.
+    virtual int64_t KeyFrameMinBytes() { return 0; }
     virtual void DeleteKeyFrame(ObjectKF* key);
     virtual ObjectKF* FindKeyFrameById(int32_t keyId);
     [[nodiscard]] virtual OSIErr SetKeyFrameAt(float t, uint32_t mask);

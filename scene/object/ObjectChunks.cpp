@@ -110,6 +110,7 @@ OSIErr Object::ReadColourChunk(OSIFile* f, int32_t size) {
 }
 
 OSIErr Object::ReadKeyFrameChunk(OSIFile* f, int32_t size) {
+    if (size < KeyFrameMinBytes()) return kChunkErrDamaged;
     ObjectKF* k = nullptr;
     if (NewKeyFrame(&k) != kOSINoErr || !k) return kOSIErrMemory;
     if (OSIErr err = k->Read(f, size)) {

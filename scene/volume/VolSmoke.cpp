@@ -16,16 +16,6 @@ Object* MakeSmoke() {
 
 constexpr int32_t kSpherePayload = 16;
 constexpr int32_t kSettingsPayload = 4 * kChunkHeaderSize + 12 + 3 * 4;
-
-[[nodiscard]] OSIErr WriteFloats(OSIFile* f, uint32_t tag, const float* v, int32_t n) {
-    if (OSIErr err = WriteChunkHeader(f, tag, 4 * n)) return err;
-    return f->WriteLongs(v, n);
-}
-
-[[nodiscard]] OSIErr ReadFloats(OSIFile* f, int32_t size, float* v, int32_t n) {
-    if (size < 4 * n) return kChunkErrDamaged;
-    return f->ReadLongs(v, n);
-}
 } // namespace
 
 // ---- Smoke volume ----
@@ -129,7 +119,7 @@ OSIErr VolSmokeKF::WriteSphereChunk(OSIFile* f, int32_t* outSize, uint32_t mask)
     if (!(mask & kSmokeKFChunkSphere) || !ChunkSizeOrWrite(outSize, kSpherePayload))
         return kOSINoErr;
     const float sphere[4] = {centre.x, centre.y, centre.z, radius};
-    return WriteFloats(f, kSmokeKFChunkSphere, sphere, 4);
+    return WriteFloatChunk(f, kSmokeKFChunkSphere, sphere, 4);
 }
 
 OSIErr VolSmokeKF::WriteSettingsChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
@@ -137,10 +127,10 @@ OSIErr VolSmokeKF::WriteSettingsChunk(OSIFile* f, int32_t* outSize, uint32_t mas
     if (!(mask & kSmokeKFChunkSettings) || !ChunkSizeOrWrite(outSize, kSettingsPayload))
         return kOSINoErr;
     if (OSIErr err = WriteChunkHeader(f, kSmokeKFChunkSettings, kSettingsPayload)) return err;
-    if (OSIErr err = WriteFloats(f, kSmokeKFColour, smokeColour, 3)) return err;
-    if (OSIErr err = WriteFloats(f, kSmokeKFDensity, &density, 1)) return err;
-    if (OSIErr err = WriteFloats(f, kSmokeKFContrast, &contrast, 1)) return err;
-    return WriteFloats(f, kSmokeKFFrequency, &frequency, 1);
+    if (OSIErr err = WriteFloatChunk(f, kSmokeKFColour, smokeColour, 3)) return err;
+    if (OSIErr err = WriteFloatChunk(f, kSmokeKFDensity, &density, 1)) return err;
+    if (OSIErr err = WriteFloatChunk(f, kSmokeKFContrast, &contrast, 1)) return err;
+    return WriteFloatChunk(f, kSmokeKFFrequency, &frequency, 1);
 }
 
 OSIErr VolSmokeKF::Read(OSIFile* f, int32_t size) {
@@ -153,7 +143,7 @@ OSIErr VolSmokeKF::Read(OSIFile* f, int32_t size) {
             return ReadTimeChunk(f, n);
         case kSmokeKFChunkSphere: {
             float sphere[4];
-            if (OSIErr err = ReadFloats(f, n, sphere, 4)) return err;
+            if (OSIErr err = ReadFloatChunk(f, n, sphere, 4)) return err;
             centre = {sphere[0], sphere[1], sphere[2]};
             radius = sphere[3];
             return kOSINoErr;
@@ -172,13 +162,13 @@ OSIErr VolSmokeKF::ReadSettingsChunk(OSIFile* f, int32_t size) {
         *known = true;
         switch (tag) {
         case kSmokeKFColour:
-            return ReadFloats(f, n, smokeColour, 3);
+            return ReadFloatChunk(f, n, smokeColour, 3);
         case kSmokeKFDensity:
-            return ReadFloats(f, n, &density, 1);
+            return ReadFloatChunk(f, n, &density, 1);
         case kSmokeKFContrast:
-            return ReadFloats(f, n, &contrast, 1);
+            return ReadFloatChunk(f, n, &contrast, 1);
         case kSmokeKFFrequency:
-            return ReadFloats(f, n, &frequency, 1);
+            return ReadFloatChunk(f, n, &frequency, 1);
         default:
             *known = false;
             return kOSINoErr;

@@ -1,5 +1,6 @@
 // The World record (settings chunk with the backdrop picture's path, keys, children) and the
 // copy of the backdrop picture that travels beside a document saved elsewhere.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,20 +17,25 @@ constexpr uint32_t kWorldSubDepth = 2;
 constexpr int32_t kPicturePathSize = 256;
 constexpr int kMaxExportVariants = 999;
 
-// Whole content of a file; false when it cannot be read.
-bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes) {
-    OSIFile f;
-    if (f.SetPath(path) || f.Open(0)) return false;
-    bytes->resize(size_t(f.Length()));
-    const bool ok = bytes->empty() || f.Read(bytes->data(), f.Length()) == kOSINoErr;
-    (void)f.Close(); // a reader has nothing to lose
-    return ok;
+// True when both files can be read and hold the same bytes; compared in blocks.
+bool SameContent(const std::string& a, const std::string& b) {
+    OSIFile fa, fb;
+    if (fa.SetPath(a) || fa.Open(0) || fb.SetPath(b) || fb.Open(0)) return false;
+    if (fa.Length() != fb.Length()) return false;
+    constexpr int32_t kBlock = 65536;
+    std::vector<uint8_t> ba(static_cast<size_t>(kBlock)), bb(static_cast<size_t>(kBlock));
+    for (int32_t at = 0; at < fa.Length(); at += kBlock) {
+        const int32_t n = std::min(kBlock, fa.Length() - at);
+        if (fa.Read(ba.data(), n) || fb.Read(bb.data(), n)) return false;
+        if (!std::equal(ba.begin(), ba.begin() + n, bb.begin())) return false;
+    }
+    return true;
 }
 
 // The target name itself, or "<stem>-<n><ext>" when a different file already has it; empty
-// when the name cannot be made. `same` tells that the existing target holds the source's bytes.
-std::string FreeTargetPath(const std::string& target, const std::vector<uint8_t>* source,
-                           bool* same) {
+// when the name cannot be made. `same` tells that the existing target holds the bytes of
+// `source` (no source: never the same).
+std::string FreeTargetPath(const std::string& target, const std::string* source, bool* same) {
     *same = false;
     const size_t slash = target.rfind('/');
     const size_t dot = target.rfind('.');
@@ -42,8 +48,7 @@ std::string FreeTargetPath(const std::string& target, const std::vector<uint8_t>
         OSIFile probe;
         if (probe.SetPath(path)) return {};
         if (!probe.Exists()) return path;
-        std::vector<uint8_t> existing;
-        if (source && ReadWhole(path, &existing) && existing == *source) {
+        if (source && SameContent(*source, path)) {
             *same = true;
             return path;
         }
@@ -133,11 +138,13 @@ OSIErr World::PrepareSave(const OSIFileSpec& destination, PlugInRecord* exporter
     }
 
     // A file of the same name that holds something else is never taken for the picture: the
-    // copy gets a free name instead.
-    std::vector<uint8_t> bytes;
-    if (!exporter && !ReadWhole(source.PathStd(), &bytes)) return kOSIErrOpen;
+    // copy gets a free name instead. The picture is copied in blocks, whatever its size.
+    OSIFile in;
+    if (!exporter && (in.SetPath(source.GetPath()) || in.Open(0))) return kOSIErrOpen;
+    const std::string sourcePath = source.PathStd();
     bool same = false;
-    const std::string path = FreeTargetPath(target.PathStd(), exporter ? nullptr : &bytes, &same);
+    const std::string path =
+        FreeTargetPath(target.PathStd(), exporter ? nullptr : &sourcePath, &same);
     OSIFileSpec chosen;
     if (path.empty() || chosen.SetPath(path)) return kOSIErrOpen;
     chosen.GetName(&targetName);
@@ -152,7 +159,7 @@ OSIErr World::PrepareSave(const OSIFileSpec& destination, PlugInRecord* exporter
         // Written beside the target and renamed into place: a failed copy leaves no file.
         OSIReplaceFile out;
         err = out.Begin(chosen);
-        if (!err) err = out.Stream().Write(bytes.data(), int32_t(bytes.size()));
+        if (!err) err = out.Stream().CopyRestFrom(in);
         if (!err) err = out.Commit();
     }
     if (!err) exportName = targetName;

@@ -61,7 +61,7 @@ protected:
     OSIStartOptions options;
     RecordingFrame frame;
 };
-}  // namespace
+} // namespace
 
 TEST_F(AppStartTest, SecondStartsHandOverTheirPathAndRaiseTheFirst) {
     std::thread second;
@@ -77,7 +77,7 @@ TEST_F(AppStartTest, SecondStartsHandOverTheirPathAndRaiseTheFirst) {
     EXPECT_EQ(OSIWinMain(frame, "/from/the/command/line.cmf", options), 0);
     second.join();
     ASSERT_EQ(frame.opened.size(), 3u);
-    EXPECT_EQ(frame.opened[0], "/from/the/command/line.cmf");  // posted by the desk
+    EXPECT_EQ(frame.opened[0], "/from/the/command/line.cmf"); // posted by the desk
     EXPECT_EQ(frame.opened[1], "\"/tmp/a b.cmf\"");
     EXPECT_EQ(frame.opened[2], "/quit");
     EXPECT_EQ(HostIsStarted(), false);
@@ -93,9 +93,24 @@ TEST_F(AppStartTest, QuitRequestOfTheDeskEndsTheLoop) {
 
 TEST_F(AppStartTest, MissingTitleStripStopsStartUpWithZero) {
     ProgramFolderWithout("PICT/R8201.RES");
+    testing::internal::CaptureStderr();
     EXPECT_EQ(OSIWinMain(frame, "", options), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("could not start: the platform's resources"), std::string::npos) << said;
+    EXPECT_NE(said.find(options.programFolder), std::string::npos) << said;
     EXPECT_FALSE(frame.began);
     EXPECT_TRUE(frame.shutdowns.empty());
+    EXPECT_FALSE(HostIsStarted());
+}
+
+TEST_F(AppStartTest, ProgramFolderTooDeepForItsResourcesSaysSoAndWhere) {
+    options.programFolder = dir.Path() + "/" + std::string(240 - dir.Path().size(), 'd');
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(OSIWinMain(frame, "", options), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("the program folder is too deep"), std::string::npos) << said;
+    EXPECT_NE(said.find(options.programFolder), std::string::npos) << said;
+    EXPECT_FALSE(frame.began);
     EXPECT_FALSE(HostIsStarted());
 }
 
@@ -109,7 +124,7 @@ TEST_F(AppStartTest, MissingShadowPictureMeansNoDesk) {
 TEST_F(AppStartTest, MissingErrorStringsStillStartWithAnEmptyList) {
     ProgramFolderWithout("STRN/R1000.RES");
     frame.onBegin = [] {
-        ReportError(257);  // beeps and clears the line: every entry reads as empty
+        ReportError(257); // beeps and clears the line: every entry reads as empty
         EXPECT_TRUE(gAppDesk->GetMessage().IsEmpty());
         OSIPostQuit();
     };
@@ -126,10 +141,10 @@ TEST_F(AppStartTest, FailedSubsystemStartUpSkipsTheLoopAndKeepsStoredPreferences
 
 TEST(AppStart, DelayCountsTicksOfASixtiethOfASecond) {
     const auto t0 = std::chrono::steady_clock::now();
-    OSIDelay(6);  // 100 ms
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - t0)
-                        .count();
+    OSIDelay(6); // 100 ms
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+            .count();
     EXPECT_GE(ms, 100);
     OSIDelay(0);
     OSIDelay(-5);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,27 @@ inline void Put(Bytes& b, uint32_t v) {
 }
 inline uint32_t Word(const Bytes& b, size_t at) {
     return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+// Big-endian words, a chunk {tag, size, payload} and a 'MESH' record of chunks.
+inline Bytes Words(std::initializer_list<uint32_t> words) {
+    Bytes b;
+    for (uint32_t w : words)
+        Put(b, w);
+    return b;
+}
+inline Bytes Chunk(uint32_t tag, const Bytes& payload) {
+    Bytes b = Words({tag, uint32_t(payload.size())});
+    b.insert(b.end(), payload.begin(), payload.end());
+    return b;
+}
+inline Bytes MeshRecordOf(std::initializer_list<Bytes> chunks) {
+    Bytes body;
+    for (const Bytes& c : chunks)
+        body.insert(body.end(), c.begin(), c.end());
+    Bytes b = Words({"MESH"_4cc, uint32_t(body.size())});
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
 }
 
 // The vertices of a list in order.

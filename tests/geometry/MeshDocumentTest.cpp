@@ -91,5 +91,27 @@ TEST_F(MeshDocumentTest, VertexPositionStepsStoreIntoTheMeshKey) {
     EXPECT_EQ(key->records->x, before + 7.0f);
 }
 
+TEST_F(MeshDocumentTest, NewKeyStepOfAMeshReplaysItsRecords) {
+    ASSERT_EQ(NewDocument(), 0);
+    Mesh* mesh = FindMesh();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(UndoBegin(), 0);
+    ObjectKF* added = nullptr;
+    ASSERT_EQ(mesh->NewKeyFrame(&added), 0);
+    added->time = 4.0f;
+    ASSERT_EQ(mesh->StoreInKeyFrame(added, 0x7FFFFFFF), 0);
+    ASSERT_EQ(UndoRecord(kUndoDirection, mesh, kUndoDeleteKey, added, 0), 0);
+    ASSERT_EQ(UndoRecord(kRedoDirection, mesh, kUndoNewKey, added, 0), 0);
+    ASSERT_EQ(UndoEnd(), 0);
+    const int32_t id = added->id;
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_EQ(mesh->FindKeyFrameById(id), nullptr);
+    ASSERT_EQ(Redo(), 0);
+    auto* key = dynamic_cast<MeshKF*>(mesh->FindKeyFrameById(id));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->RecordCount(), mesh->CountVertices(false));
+    EXPECT_EQ(key->records->x, mesh->vertices->position.x);
+}
+
 } // namespace
 } // namespace geomtest

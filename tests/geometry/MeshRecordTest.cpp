@@ -2,8 +2,6 @@
 // bytes written, full round trips, snap order, and a table of damaged records.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-
 #include "tests/geometry/GeometryTestSupport.h"
 
 namespace geomtest {
@@ -11,25 +9,6 @@ namespace {
 
 using MeshRecordTest = GeometryTest;
 
-Bytes Words(std::initializer_list<uint32_t> words) {
-    Bytes b;
-    for (uint32_t w : words)
-        Put(b, w);
-    return b;
-}
-Bytes Chunk(uint32_t tag, const Bytes& payload) {
-    Bytes b = Words({tag, uint32_t(payload.size())});
-    b.insert(b.end(), payload.begin(), payload.end());
-    return b;
-}
-Bytes MeshRecordOf(std::initializer_list<Bytes> chunks) {
-    Bytes body;
-    for (const Bytes& c : chunks)
-        body.insert(body.end(), c.begin(), c.end());
-    Bytes b = Words({"MESH"_4cc, uint32_t(body.size())});
-    b.insert(b.end(), body.begin(), body.end());
-    return b;
-}
 // A keyframe chunk of n records: positions, colours and u, v.
 Bytes KeyChunk(int n, int positions) {
     Bytes xyz, rgb, uv;
@@ -193,7 +172,8 @@ TEST_F(MeshRecordTest, SnapsAreWrittenInIndexOrder) {
 
 TEST_F(MeshRecordTest, CountsChunkOfFourOrMoreBytesAndUnknownChunks) {
     OSIErr status = 0;
-    Object* o = ReadRecord(MeshRecordOf({Chunk(4, Words({2}))}), &status);
+    Object* o =
+        ReadRecord(MeshRecordOf({Chunk(4, Words({2})), Chunk(0x100, Bytes{7, 9})}), &status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(o->CountVertices(false), 2);
     EXPECT_EQ(o->CountFaces(false), 0);

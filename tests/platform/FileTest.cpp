@@ -12,7 +12,8 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes Pattern(size_t n) {
     Bytes b(n);
-    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(i * 7 + 3);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = uint8_t(i * 7 + 3);
     return b;
 }
 
@@ -24,7 +25,7 @@ protected:
     void Name(OSIFile& f, const std::string& name) { ASSERT_EQ(f.SetPath(dir.File(name)), 0); }
     TempDir dir;
 };
-}  // namespace
+} // namespace
 
 INSTANTIATE_TEST_SUITE_P(Modes, FileTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Unbuffered" : "Buffered"; });
@@ -37,7 +38,7 @@ TEST_P(FileTest, OpenModes) {
     EXPECT_EQ(f.Length(), 0);
     EXPECT_EQ(f.IsBuffered(), !GetParam());
     EXPECT_EQ(f.WriteLong(7), 0);
-    EXPECT_EQ(f.Open(0), kOSINoErr);  // already open: no change
+    EXPECT_EQ(f.Open(0), kOSINoErr); // already open: no change
     EXPECT_EQ(f.Position(), 4);
     EXPECT_EQ(f.Close(), 0);
     EXPECT_EQ(f.Close(), kOSIErrOpen);
@@ -46,7 +47,7 @@ TEST_P(FileTest, OpenModes) {
     EXPECT_EQ(f.Position(), 4);
     OSIFile folder;
     Name(folder, "");
-    EXPECT_EQ(folder.Open(0), kOSIErrOpen);  // folders are not files
+    EXPECT_EQ(folder.Open(0), kOSIErrOpen); // folders are not files
 }
 
 TEST_P(FileTest, SingleByteWritesReachTheDisk) {
@@ -54,7 +55,8 @@ TEST_P(FileTest, SingleByteWritesReachTheDisk) {
     Name(f, "bytes");
     ASSERT_EQ(f.Open(1), 0);
     const Bytes want = Pattern(65537);
-    for (uint8_t b : want) ASSERT_EQ(f.WriteByte(&b), 0);
+    for (uint8_t b : want)
+        ASSERT_EQ(f.WriteByte(&b), 0);
     ASSERT_EQ(f.Close(), 0);
     EXPECT_EQ(dir.Read("bytes"), want);
 }
@@ -81,7 +83,8 @@ TEST_P(FileTest, WriteInTheMiddleKeepsTheRest) {
     ASSERT_EQ(f.WriteLong(-1), 0);
     ASSERT_EQ(f.Close(), 0);
     Bytes want = orig;
-    for (int i = 10; i < 14; ++i) want[size_t(i)] = 0xFF;
+    for (int i = 10; i < 14; ++i)
+        want[size_t(i)] = 0xFF;
     EXPECT_EQ(dir.Read("mid"), want);
 }
 
@@ -128,7 +131,7 @@ TEST_P(FileTest, TypedValuesAreBigEndian) {
     ASSERT_EQ(f.WriteShort(-2), 0);
     ASSERT_EQ(f.WriteByte(&byte), 0);
     ASSERT_EQ(f.WriteLongs(longs, 3), 0);
-    EXPECT_EQ(longs[2], 0x10203040);  // the caller's array is unchanged
+    EXPECT_EQ(longs[2], 0x10203040); // the caller's array is unchanged
     ASSERT_EQ(f.WritePoint(p), 0);
     ASSERT_EQ(f.WriteRect(r), 0);
     ASSERT_EQ(f.WriteStr255(s), 0);
@@ -198,7 +201,11 @@ TEST_P(FileTest, LargeMixedReadsWritesAndTruncate) {
 TEST_P(FileTest, FailedWriteClosesTheFile) {
     OSIFile f;
     ASSERT_EQ(f.SetPath(std::string("/dev/full")), 0);
-    ASSERT_EQ(f.Open(1), 0);
+    EXPECT_EQ(f.Open(1), kOSIErrOpen); // a device is not a file
+    OSIFile::AllowDeviceForTesting("/dev/full");
+    const OSIErr opened = f.Open(1);
+    OSIFile::AllowDeviceForTesting("");
+    ASSERT_EQ(opened, 0);
     const Bytes data = Pattern(100);
     OSIErr err = f.Write(data.data(), 100);
     if (!err) err = f.Close();
@@ -279,7 +286,8 @@ TEST(Resources, PathsAndNumbers) {
 TEST(Resources, RecursiveFolderWalkVisitsEveryFileOnce) {
     TempDir dir;
     const char* files[] = {"a.so", "sub/b.so", "sub/deeper/c.so", "sub/deeper/d.txt", "z"};
-    for (const char* f : files) dir.Write(f, {1});
+    for (const char* f : files)
+        dir.Write(f, {1});
     std::vector<std::string> seen;
     OSIFileSpec folder;
     ASSERT_EQ(folder.SetPath(dir.Path() + "/"), 0);
@@ -288,7 +296,8 @@ TEST(Resources, RecursiveFolderWalkVisitsEveryFileOnce) {
     };
     EXPECT_EQ(OSIScanFolder(folder, true, collect, &seen), 0);
     std::vector<std::string> want;
-    for (const char* f : files) want.push_back(dir.File(f));
+    for (const char* f : files)
+        want.push_back(dir.File(f));
     std::sort(seen.begin(), seen.end());
     std::sort(want.begin(), want.end());
     EXPECT_EQ(seen, want);

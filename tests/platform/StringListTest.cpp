@@ -6,6 +6,7 @@
 
 #include "buildtools/rescomp/ResStrn.h"
 #include "platform/types/OSIStringList.h"
+#include "tests/fixtures/PeakHeap.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {
@@ -26,7 +27,7 @@ MenuParse Parse(const OSIStringList& list, int index) {
     list.GetMenuItem(index, &label, &suffix, &state);
     return {label.Std(), suffix.Std(), state};
 }
-}  // namespace
+} // namespace
 
 TEST(StringList, GrowsIn1024ByteSteps) {
     OSIStringList list;
@@ -34,7 +35,8 @@ TEST(StringList, GrowsIn1024ByteSteps) {
     EXPECT_EQ(list.Used(), 0);
     EXPECT_EQ(list.Capacity(), 1024);
     const OSIString big(std::string(255, 'q').c_str());
-    for (int i = 0; i < 3; ++i) list.Append(big);
+    for (int i = 0; i < 3; ++i)
+        list.Append(big);
     EXPECT_EQ(list.Capacity(), 1024);
     list.Append(big);
     EXPECT_EQ(list.Capacity(), 2048);
@@ -51,7 +53,7 @@ TEST(StringList, ValuesAreKeptPerItem) {
     list.Append("bb");
     list.SetItemValue(1, -2);
     list.SetItemValue(0, 0x01020304);
-    list.SetItemValue(2, 5);  // out of range: nothing
+    list.SetItemValue(2, 5); // out of range: nothing
     EXPECT_EQ(list.GetItemValue(0), 0x01020304);
     EXPECT_EQ(list.GetItemValue(1), -2);
     EXPECT_EQ(list.GetItemValue(2), 0);
@@ -64,14 +66,15 @@ TEST(StringList, ValuesAreKeptPerItem) {
 TEST(StringList, MenuItemParsingTable) {
     OSIStringList list;
     const char* items[] = {"1Open#O", "0Save#", "---", "1A#B#C", "0Plain", "1", ""};
-    for (const char* s : items) list.Append(s);
+    for (const char* s : items)
+        list.Append(s);
     struct Want {
         std::string label, suffix;
         int state;
     } want[] = {
-        {"Open", "O", 2}, {"Save", "", 1}, {"", "", 0}, {"A#B", "C", 2},
-        {"Plai", "", 1},  // no '#': the last character is not part of the label
-        {"", "", 2},      // length 1: no negative label length
+        {"Open", "O", 2}, {"Save", "", 1}, {"", "", 0},
+        {"A#B", "C", 2},  {"Plai", "", 1}, // no '#': the last character is not part of the label
+        {"", "", 2},                       // length 1: no negative label length
         {"", "", 1},
     };
     for (int i = 0; i < 7; ++i) {
@@ -80,7 +83,7 @@ TEST(StringList, MenuItemParsingTable) {
         EXPECT_EQ(p.suffix, want[i].suffix) << items[i];
         EXPECT_EQ(p.state, want[i].state) << items[i];
     }
-    const MenuParse none = Parse(list, 7);  // no item: outputs untouched
+    const MenuParse none = Parse(list, 7); // no item: outputs untouched
     EXPECT_EQ(none.label, "unset");
     EXPECT_EQ(none.state, -1);
 }
@@ -96,7 +99,7 @@ TEST(StringList, ChoicesSkipSeparators) {
     EXPECT_EQ(label.Std(), "y");
     list.SetChoiceMark(1, true);
     EXPECT_EQ(list.GetItem(2).Std(), "1y#");
-    list.SetChoiceMark(2, true);  // no such choice
+    list.SetChoiceMark(2, true); // no such choice
     EXPECT_EQ(list.GetItem(1).Std(), "---");
     list.SetAllMarks(true);
     EXPECT_EQ(list.GetItem(0).Std(), "1x#");
@@ -121,14 +124,14 @@ TEST_F(StrnResource, TwoLanguagesLoadTheSelectedOne) {
         "entry \"Hello\" \"Bonjour\"\n"
         "entry \"Yes\" \"Oui\"\n"
         "entry\n"                  // no text at all: repeats the previous entry
-        "entry \"Only English\"\n"  // nothing for language 1: repeats the previous entry there
+        "entry \"Only English\"\n" // nothing for language 1: repeats the previous entry there
         "entry \"Café\" \"Thé\"\n");
     OSIStringList en(300);
     ASSERT_EQ(en.Count(), 5);
     EXPECT_EQ(en.GetItem(0).Std(), "Hello");
     EXPECT_EQ(en.GetItem(2).Std(), "Yes");
     EXPECT_EQ(en.GetItem(3).Std(), "Only English");
-    EXPECT_EQ(en.GetItem(4).Std(), "Caf\xE9");  // Windows-1252 bytes
+    EXPECT_EQ(en.GetItem(4).Std(), "Caf\xE9"); // Windows-1252 bytes
 
     gOSILanguage = 1;
     OSIStringList fr(300);
@@ -148,13 +151,13 @@ TEST_F(StrnResource, GetIndStringBounds) {
     OSIString s("old");
     s.GetIndString(301, 1);
     EXPECT_EQ(s.Std(), "b");
-    s.GetIndString(301, 2);  // index equal to the count
+    s.GetIndString(301, 2); // index equal to the count
     EXPECT_TRUE(s.IsEmpty());
     s.SetCString("old");
     s.GetIndString(301, -1);
     EXPECT_TRUE(s.IsEmpty());
     s.SetCString("old");
-    s.GetIndString(999, 0);  // no such resource
+    s.GetIndString(999, 0); // no such resource
     EXPECT_TRUE(s.IsEmpty());
 }
 
@@ -163,19 +166,20 @@ TEST_F(StrnResource, EmptyAndTruncatedFiles) {
     EXPECT_EQ(OSIStringList(302).Count(), 0);
 
     Bytes bytes = rescomp::CompileStrn("name \"t\"\nentry \"first\"\nentry \"second\"\n");
-    bytes.resize(bytes.size() - 3);  // cut inside the second entry
+    bytes.resize(bytes.size() - 3); // cut inside the second entry
     box.PutProgramResource("STRN", 303, bytes);
     OSIStringList cut(303);
     ASSERT_EQ(cut.Count(), 1);
     EXPECT_EQ(cut.GetItem(0).Std(), "first");
     OSIString s;
-    s.GetIndString(303, 1);  // the damaged entry is not delivered
+    s.GetIndString(303, 1); // the damaged entry is not delivered
     EXPECT_EQ(s.Std(), "first");
 
-    // A count far larger than the file and a name longer than the file.
+    // A count far larger than the file is refused before any entry is read; so is a name
+    // longer than the file.
     box.PutProgramResource("STRN", 304, Bytes{0, 0x7F, 0xFF, 0xFF, 0xFF, 1, 1, 'z'});
     OSIStringList huge(304);
-    EXPECT_EQ(huge.Count(), 1);
+    EXPECT_EQ(huge.Count(), 0);
     box.PutProgramResource("STRN", 305, Bytes{200, 'a'});
     EXPECT_EQ(OSIStringList(305).Count(), 0);
     EXPECT_EQ(std::unique_ptr<OSIStringList>(OSIStringList::Create(999))->Count(), 0);
@@ -189,4 +193,63 @@ TEST_F(StrnResource, UserFolderComesFirst) {
                     rescomp::CompileStrn("name \"u\"\nentry \"user\"\n"));
     OSIStringList fromUser(306);
     EXPECT_EQ(fromUser.GetItem(0).Std(), "user");
+}
+
+// A STRN of one long text and then entries without any language: each file byte would repeat
+// the 255-character text. `count` entries are declared, `present` are in the file.
+Bytes RepeatingStrn(int32_t count, int32_t present) {
+    Bytes b{0, uint8_t(count >> 24), uint8_t(count >> 16), uint8_t(count >> 8), uint8_t(count)};
+    b.insert(b.end(), {1, 255});
+    b.insert(b.end(), 255, 'r');
+    b.insert(b.end(), size_t(present - 1), 0);
+    return b;
+}
+
+TEST_F(StrnResource, RepeatedEmptyEntriesAreCappedWithAStatus) {
+    struct Case {
+        const char* what;
+        int32_t count, present;
+        OSIErr status;
+        int16_t items;
+    } cases[] = {
+        {"fits the byte cap", 4000, 4000, 0, 4000},
+        {"past the byte cap", 30000, 30000, 1, 0},
+        {"past the item cap", 60000, 60000, 1, 0},
+        {"count past the bytes", 3000, 2000, 1, 0},
+        {"negative count", -1, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        box.PutProgramResource("STRN", 310, RepeatingStrn(c.count, c.present));
+        PeakHeap heap;
+        OSIStringList list;
+        EXPECT_EQ(list.LoadFromResource(310), c.status) << c.what;
+        EXPECT_EQ(list.Count(), c.items) << c.what;
+        EXPECT_LE(list.Used(), kOSIStringListMaxBytes) << c.what;
+        if (c.items) {
+            EXPECT_EQ(list.GetItem(c.items - 1).Length(), 255) << c.what;
+        }
+        if (PeakHeap::Available()) {
+            EXPECT_LT(heap.PeakBytes(), 3 * kOSIStringListMaxBytes) << c.what;
+        }
+    }
+}
+
+TEST(StringList, GrowsByDoublingUpToTheCaps) {
+    OSIStringList list;
+    const OSIString big(std::string(255, 'g').c_str());
+    int32_t added = 0;
+    while (list.Used() + 260 <= kOSIStringListMaxBytes) {
+        list.Append(big);
+        ++added;
+        const int32_t c = list.Capacity();
+        EXPECT_EQ(c & (c - 1), 0) << added; // a power of two
+    }
+    EXPECT_EQ(list.Count(), added);
+    list.Append(big); // past the byte cap: dropped
+    EXPECT_EQ(list.Count(), added);
+    EXPECT_EQ(list.Capacity(), kOSIStringListMaxBytes);
+    list.RemoveAll();
+    for (int32_t i = 0; i < kOSIStringListMaxItems + 5; ++i)
+        list.Append("");
+    EXPECT_EQ(list.Count(), kOSIStringListMaxItems);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/draw/OSINoise.h"
 #include "scene/world/WorldPicture.h"
+#include "tests/fixtures/PeakHeap.h"
 #include "tests/scene/DocumentTestSupport.h"
 
 namespace scenetest {
@@ -270,6 +271,26 @@ TEST_F(WorldTest, FailedCopyLeavesNoPartialFile) {
     fs::remove(DocPath("pic.png"));
     EXPECT_EQ(w->PrepareSave(Spec(other + "/copy.cmf"), nullptr), 1);
     EXPECT_TRUE(fs::is_empty(other));
+}
+
+TEST_F(WorldTest, BackdropIsCopiedAndComparedInBlocks) {
+    namespace fs = std::filesystem;
+    const Bytes picture(8 << 20, 7);
+    PutFile(DocPath("big.png"), picture);
+    ASSERT_EQ(ResetProject(Spec(DocPath())), 0);
+    World* w = World::Get();
+    ASSERT_EQ(w->SetPicturePath("big.png"), 0);
+    const std::string other = sandbox.Dir().File("other");
+    fs::create_directories(other);
+    for (int pass = 0; pass < 2; ++pass) { // a copy, then the same file found there
+        PeakHeap heap;
+        ASSERT_EQ(w->PrepareSave(Spec(other + "/copy.cmf"), nullptr), 0);
+        if (PeakHeap::Available()) {
+            EXPECT_LT(heap.PeakBytes(), 1 << 20) << pass;
+        }
+        EXPECT_EQ(w->exportName.Std(), "big.png");
+    }
+    EXPECT_EQ(FileBytes(other + "/big.png"), picture);
 }
 
 } // namespace

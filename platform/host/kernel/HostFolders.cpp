@@ -1,11 +1,12 @@
 // Folder listing, path kinds and the home folder through POSIX.
-#include "platform/host/HostFolders.h"
+#include "platform/host/kernel/HostFolders.h"
 
 #include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 bool HostListFolder(const std::string& path, std::vector<HostFolderEntry>* out) {
@@ -40,4 +41,27 @@ std::string HostHomeFolder() {
     while (home.size() > 1 && home.back() == '/')
         home.pop_back();
     return home.empty() ? "/" : home;
+}
+
+std::string HostGetEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+bool HostMakeFolders(const std::string& path) {
+    size_t i = 0;
+    while (i <= path.size()) {
+        const size_t next = path.find('/', i);
+        const size_t end = next == std::string::npos ? path.size() : next;
+        const std::string partial = path.substr(0, end);
+        if (!partial.empty()) {
+            struct stat st {};
+            if (::stat(partial.c_str(), &st) != 0 && ::mkdir(partial.c_str(), 0755) != 0 &&
+                errno != EEXIST)
+                return false;
+        }
+        if (next == std::string::npos) break;
+        i = next + 1;
+    }
+    return true;
 }

@@ -1,5 +1,5 @@
-// Folder contents and path kinds for the file dialogs: the entries of one folder, whether a
-// path names a file or a folder, and the user's home folder.
+// Folders for the paths and the file dialogs: the entries of one folder, whether a path names
+// a file or a folder, the user's home folder, environment variables and making folders.
 #pragma once
 #include <string>
 #include <vector>
@@ -16,3 +16,7 @@ bool HostListFolder(const std::string& path, std::vector<HostFolderEntry>* out);
 int HostPathKind(const std::string& path);
 // The home folder ($HOME, else the password entry's), without a trailing '/'.
 std::string HostHomeFolder();
+// The value of an environment variable; empty when it is not set.
+std::string HostGetEnv(const char* name);
+// Makes every missing folder of the path (as mkdir -p); false when one cannot be made.
+bool HostMakeFolders(const std::string& path);

@@ -1,0 +1,86 @@
+// Counts in a 'MESH' record that its remaining bytes cannot back: refused with status 1 before
+// any list is made, so a few dozen bytes never hold gigabytes. The inputs that once did are kept
+// in the mesh fuzzer's corpus and read here too.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "tests/fixtures/PeakHeap.h"
+#include "tests/geometry/GeometryTestSupport.h"
+
+namespace geomtest {
+namespace {
+
+using MeshRecordBoundsTest = GeometryTest;
+
+Bytes CorpusFile(const std::string& name) {
+    std::ifstream f(SourceDir() + "/fuzz/corpus/mesh/" + name, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+constexpr int64_t kFewMegabytes = 4 << 20;
+
+TEST_F(MeshRecordBoundsTest, UnbackedCountsAndKeysAreRefusedBeforeAllocating) {
+    const Bytes huge = Chunk(4, Words({uint32_t(kMeshMaxVertices), uint32_t(kMeshMaxFaces)}));
+    const Bytes emptyKey = Chunk(0x1000, {});
+    const Bytes tri = Chunk(4, Words({3, 1}));
+    const Bytes triFaces = Chunk(0x10, Words({0, 1, 2}));
+    struct Case {
+        const char* what;
+        Bytes record;
+    };
+    const Case cases[] = {
+        {"corpus: huge counts then empty keys", CorpusFile("oom-huge-counts-then-empty-keys")},
+        {"corpus: empty keys after backed counts",
+         CorpusFile("oom-empty-keys-after-backed-counts")},
+        {"huge counts and nothing else", MeshRecordOf({huge})},
+        {"vertices past the bytes",
+         MeshRecordOf({Chunk(4, Words({65, 0})), Chunk(0x100, Bytes(56, 1))})},
+        {"faces past the bytes", MeshRecordOf({Chunk(4, Words({3, 2})), triFaces})},
+        {"counts without any record", MeshRecordOf({Chunk(4, Words({3}))})},
+        {"empty key after a triangle", MeshRecordOf({tri, triFaces, emptyKey})},
+        {"key shorter than its positions",
+         MeshRecordOf({tri, triFaces, Chunk(0x1000, Bytes(35, 0))})},
+    };
+    for (const Case& c : cases) {
+        ASSERT_GT(c.record.size(), 8u) << c.what;
+        OSIErr status = 0;
+        PeakHeap heap;
+        Object* o = ReadRecord(c.record, &status);
+        if (PeakHeap::Available()) {
+            EXPECT_LT(heap.PeakBytes(), kFewMegabytes) << c.what;
+        }
+        EXPECT_EQ(status, 1) << c.what;
+        EXPECT_EQ(o, nullptr) << c.what;
+        EXPECT_EQ(Object::RootList(), nullptr) << c.what;
+        Object::DeleteScene();
+    }
+}
+
+TEST_F(MeshRecordBoundsTest, CountsBackedByTheRestOfTheRecordRead) {
+    OSIErr status = 1;
+    // 64 vertices, each with its mask byte; no faces, no keys.
+    Object* o =
+        ReadRecord(MeshRecordOf({Chunk(4, Words({64, 0})), Chunk(0x100, Bytes(64, 1))}), &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(o->CountVertices(false), 64);
+    // Topology only (counts and faces): each face is backed by its corner indices.
+    o = ReadRecord(MeshRecordOf({Chunk(4, Words({3, 1})), Chunk(0x10, Words({0, 1, 2}))}), &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(o->CountFaces(false), 1);
+}
+
+TEST(PeakHeapTest, CountsWhatAScopeHolds) {
+    if (!PeakHeap::Available()) GTEST_SKIP() << "no allocation counter in this build";
+    PeakHeap heap;
+    {
+        std::vector<uint8_t> big(8 << 20, 1);
+        EXPECT_EQ(big[123], 1);
+    }
+    EXPECT_GE(heap.PeakBytes(), 8 << 20);
+    EXPECT_LT(heap.PeakBytes(), 9 << 20);
+}
+
+} // namespace
+} // namespace geomtest
