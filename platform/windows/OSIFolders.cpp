@@ -1,7 +1,7 @@
 // Folder contents, path kinds and the home folder, from the host layer.
 #include "platform/windows/OSIFolders.h"
 
-#include "platform/host/HostFolders.h"
+#include "platform/host/kernel/HostFolders.h"
 
 bool OSIListFolder(const std::string& path, std::vector<OSIFolderEntry>* out) {
     out->clear();
