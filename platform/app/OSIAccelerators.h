@@ -10,6 +10,9 @@
 constexpr uint16_t kOSIKeyReturn = 0x0D;
 constexpr uint16_t kOSIKeyUp = 0x26;
 constexpr uint16_t kOSIKeyDown = 0x28;
+constexpr uint16_t kOSIKeyEscape = 0x1B;
+constexpr uint16_t kOSIKeyPageUp = 0x21;
+constexpr uint16_t kOSIKeyPageDown = 0x22;
 
 // Table entry flags.
 constexpr uint8_t kOSIAccelVirtKey = 0x01;

@@ -32,6 +32,14 @@ bool ForMainLoop(int16_t what) {
     return what == kOSIQuitEvent || what == kOSIOpenDocument || what == kOSIMenuCommand;
 }
 
+// A key offered to the front window before its focused field.
+bool DialogKey(OSIWindow* w, int32_t key) {
+    w->BeginDraw();
+    const bool taken = w->DialogKey(key);
+    w->EndDraw();
+    return taken;
+}
+
 // The control's Track inside the window's drawing; event 9 to the window when it changed.
 // False when the control stops tracking.
 bool TrackControl(OSIWindow* w, OSIControl* c, OSIEvent& e) {
@@ -115,6 +123,7 @@ void OSIEvent::GetNext() {
         auto translate = OSIGetEventHooks().translate;
         OSIWindow* keys = OSIWindow::GetFront(true);
         if (translate && translate(msg)) {
+        } else if (keys && msg.message == WM_KEYDOWN && DialogKey(keys, int32_t(msg.wParam))) {
         } else if (keys && HostIsDialogMessage(keys->GetHandle(), msg)) {
         } else {
             HostDispatchMessage(msg);

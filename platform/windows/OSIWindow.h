@@ -57,6 +57,10 @@ public:
     virtual bool TabKey(OSIEvent& event);
     virtual bool ControlKey(OSIEvent& event);
     virtual void KeyDown(OSIEvent&) {}
+    // A key a dialog takes before its focused field does (Escape, the arrows and page keys of a
+    // list), offered while the window is in front; true when the window took it. Drawing is
+    // open.
+    virtual bool DialogKey(int32_t) { return false; }
     virtual void ControlChanged(OSIEvent&) {}
     virtual void ControlPressed(OSIEvent&) {}
     virtual void CloseRequest(OSIEvent& event);

@@ -128,4 +128,31 @@ TEST_F(ListControlTest, ScrollingMovesTheRowsByBands) {
     EXPECT_EQ(scrolled, redrawn);
 }
 
+TEST_F(ListControlTest, RowsSetAtRunTimeReplaceTheResourceRows) {
+    auto* list = dynamic_cast<OSIControlList*>(w_->GetControl(1));
+    Set(1, 2, 3);
+    Set(1, 1, 14);
+    // Emptied: no rows, the first row chosen, nothing scrolled; then two rows of its own.
+    list->SetValue(OSIControl::kTagTitle, OSIControl::kFormatString, nullptr);
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_EQ(Value(1), 0);
+    EXPECT_EQ(Value(1, 1), 0);
+    for (const char* text : {"north", "south"}) {
+        const OSIString row(text);
+        list->SetValue(OSIControl::kTagTitle, OSIControl::kFormatString, &row);
+    }
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->RowText(1).Std(), "south");
+    Drain(); // the new rows show at the next drawing
+    Click(L + 40, T + 2 + 14 + 5);
+    EXPECT_EQ(Value(1), 1);
+    // The row under a point, held to the rows there are.
+    OSIPoint p;
+    p.Set(L + 40, T + 2 + 14 * 2 + 5);
+    EXPECT_EQ(list->RowAt(p), 1);
+    p.Set(L + 40, T - 30);
+    EXPECT_EQ(list->RowAt(p), 0);
+    EXPECT_EQ(list->VisibleRows(), 3);
+}
+
 } // namespace

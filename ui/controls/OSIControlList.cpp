@@ -7,6 +7,7 @@
 #include "platform/events/OSIEvent.h"
 #include "platform/types/OSIColor.h"
 #include "platform/windows/OSIWindow.h"
+#include "ui/controls/OSIControlValues.h"
 
 OSIControlList::OSIControlList(OSIWindow* owner, const OSIRect& rect, const OSIString& title,
                                int32_t flags, int32_t third, int32_t, int32_t)
@@ -23,6 +24,17 @@ OSIRect OSIControlList::Inner() const {
     OSIRect r = rect_;
     r.Inset(2, 2);
     return r;
+}
+
+int32_t OSIControlList::RowAt(OSIPoint where) const {
+    int64_t row = (int64_t(where.v) - rect_.top + offsetV_ - 2) / kRowHeight;
+    if (row < 0) row = 0;
+    if (row >= Count()) row = Count() - 1;
+    return int32_t(row);
+}
+
+int32_t OSIControlList::VisibleRows() const {
+    return (rect_.bottom - rect_.top - 4) / kRowHeight;
 }
 
 int OSIControlList::BandTop(int row) const {
@@ -101,9 +113,7 @@ void OSIControlList::Track(OSIEvent* e, bool* keep, bool* changed) {
     *keep = false;
     *changed = false;
     if (!items_) return;
-    int64_t row = (int64_t(e->where.v) - rect_.top + offsetV_ - 2) / kRowHeight;
-    if (row < 0) row = 0;
-    if (row >= items_->Count()) row = items_->Count() - 1;
+    const int32_t row = RowAt(e->where);
     if (row == selected_) return;
     const int previous = selected_;
     selected_ = int16_t(row);
@@ -129,6 +139,16 @@ void OSIControlList::GetValue(int16_t tag, int16_t format, void* out) {
 }
 
 void OSIControlList::SetValue(int16_t tag, int16_t format, const void* in) {
+    if (tag == kTagTitle) {
+        if (!items_) return;
+        OSIAppendOrClear(*items_, in);
+        if (!in) {
+            selected_ = 0;
+            offsetH_ = offsetV_ = 0;
+        }
+        if (owner_) owner_->InvalRect(&rect_);
+        return;
+    }
     int32_t v;
     if (format == kFormatInt) {
         v = *static_cast<const int32_t*>(in);

@@ -1,5 +1,6 @@
-// List control (LIST): a framed, ruled list of the rows of a string-list resource, one of
-// which the user picks by clicking. The owner scrolls it by pixel offsets set as values.
+// List control (LIST): a framed, ruled list of the rows of a string-list resource (or of rows
+// its window sets), one of which the user picks by clicking. The owner scrolls it by pixel
+// offsets set as values.
 #pragma once
 #include <memory>
 
@@ -15,10 +16,20 @@ public:
     void Track(OSIEvent* event, bool* keepTracking, bool* changed) override;
     // Tag 0 the horizontal offset, tag 1 the vertical offset, tag 2 the selected row.
     void GetValue(int16_t tag, int16_t format, void* out) override;
-    // Offsets scroll at once; the selected row shows at the next drawing.
+    // Offsets scroll at once; the selected row shows at the next drawing. Tag 4 appends a row
+    // (an OSIString) and null empties the list, back to the first row and no scrolling; both
+    // show at the next drawing.
     void SetValue(int16_t tag, int16_t format, const void* in) override;
     // Background, ruled lines and rows of the inner area, within whatever clip is set.
     void DrawItems();
+
+    int32_t Count() const { return items_ ? items_->Count() : 0; }
+    OSIString RowText(int32_t row) const { return items_ ? items_->GetItem(row) : OSIString(); }
+    // The row under a point of the window (clamped to the rows there are; -1 when
+    // there are none).
+    int32_t RowAt(OSIPoint where) const;
+    // The rows that fit in the inner area.
+    int32_t VisibleRows() const;
 
     static constexpr int kRowHeight = 14;
 

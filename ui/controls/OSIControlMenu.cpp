@@ -20,14 +20,6 @@ std::unique_ptr<OSIStringList> LoadItems(int32_t resource) {
     return items;
 }
 
-// The item text at in, appended; null empties the list.
-void AppendOrClear(OSIStringList& items, const void* in) {
-    if (in)
-        items.Append(*static_cast<const OSIString*>(in));
-    else
-        items.RemoveAll();
-}
-
 // Position over all items of a choice number, or -1.
 int16_t PositionOfChoice(const OSIStringList& items, int32_t choice) {
     if (choice < 0) return -1;
@@ -132,7 +124,7 @@ void OSIControlMenu::SetValue(int16_t tag, int16_t format, const void* in) {
         if (choice == current_) return;
         current_ = choice;
     } else if (tag == kTagTitle) {
-        AppendOrClear(*items_, in);
+        OSIAppendOrClear(*items_, in);
     } else {
         return;
     }
@@ -186,5 +178,5 @@ void OSIControlArrowPopUp::SetValue(int16_t tag, int16_t format, const void* in)
     if (tag == kTagValue)
         value_ = int16_t(OSIReadInt(format, in));
     else if (tag == kTagTitle)
-        AppendOrClear(*items_, in);
+        OSIAppendOrClear(*items_, in);
 }

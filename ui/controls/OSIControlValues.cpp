@@ -1,6 +1,7 @@
 // Value protocol helpers.
 #include "ui/controls/OSIControlValues.h"
 
+#include "platform/types/OSIStringList.h"
 #include "ui/controls/OSIControl.h"
 
 int32_t OSITruncate(float f) {
@@ -36,4 +37,11 @@ float OSIClampMaxFirst(float value, float minimum, float maximum) {
 float OSIReadNumber(const OSIString& text) {
     const float v = text.ToFloat();
     return v == v ? v : 0.0f;
+}
+
+void OSIAppendOrClear(OSIStringList& items, const void* in) {
+    if (in)
+        items.Append(*static_cast<const OSIString*>(in));
+    else
+        items.RemoveAll();
 }

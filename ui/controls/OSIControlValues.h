@@ -5,6 +5,8 @@
 
 #include "platform/types/OSIString.h"
 
+class OSIStringList;
+
 // Truncation toward zero, held to the integer range; NaN gives 0.
 int32_t OSITruncate(float value);
 // The value at in, as the format carries it.
@@ -16,3 +18,5 @@ void OSIWriteValue(int16_t format, float value, void* out);
 float OSIClampMaxFirst(float value, float minimum, float maximum);
 // The text as a number: text that does not begin with one reads 0, and so does "nan".
 float OSIReadNumber(const OSIString& text);
+// The item text at in (an OSIString) appended to the list; null empties the list.
+void OSIAppendOrClear(OSIStringList& items, const void* in);

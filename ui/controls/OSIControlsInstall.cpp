@@ -3,10 +3,13 @@
 
 #include "ui/controls/OSIColorDialog.h"
 #include "ui/controls/OSIControlsLayer.h"
+#include "ui/controls/OSIFileDialog.h"
 
 void OSIInstallControls() {
     static OSIControlsLayer layer;
     OSISetControlLayer(&layer);
     static OSIControlsColorDialog colorDialog;
     OSISetColorDialogUI(&colorDialog);
+    static OSIControlsFileDialog fileDialogs;
+    OSISetFileDialogUI(&fileDialogs);
 }

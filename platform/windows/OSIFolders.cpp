@@ -1,0 +1,22 @@
+// Folder contents, path kinds and the home folder, from the host layer.
+#include "platform/windows/OSIFolders.h"
+
+#include "platform/host/kernel/HostFolders.h"
+
+bool OSIListFolder(const std::string& path, std::vector<OSIFolderEntry>* out) {
+    out->clear();
+    std::vector<HostFolderEntry> entries;
+    const bool read = HostListFolder(path, &entries);
+    out->reserve(entries.size());
+    for (HostFolderEntry& e : entries)
+        out->push_back({std::move(e.name), e.folder});
+    return read;
+}
+
+int OSIPathKind(const std::string& path) {
+    return HostPathKind(path);
+}
+
+std::string OSIHomeFolder() {
+    return HostHomeFolder();
+}

@@ -1,0 +1,18 @@
+// Folder contents, path kinds and the home folder for the layers above the platform: the
+// file dialogs list folders through these.
+#pragma once
+#include <string>
+#include <vector>
+
+struct OSIFolderEntry {
+    std::string name;
+    bool folder = false;
+};
+
+// The entries of a folder, without "." and "..", in the system's order. False when the folder
+// cannot be read (the list is then empty).
+bool OSIListFolder(const std::string& path, std::vector<OSIFolderEntry>* out);
+// 0 nothing there, 1 a file (or anything that is not a folder), 2 a folder.
+int OSIPathKind(const std::string& path);
+// The user's home folder, without a trailing '/'.
+std::string OSIHomeFolder();
