@@ -1,11 +1,15 @@
 #include "app/frame/AppFrame.h"
 
+#include "app/frame/AppUiState.h"
+
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
 #include "app/prefs/Preferences.h"
 #include "app/tools/NavigationTools.h"
 #include "app/tools/Tool.h"
 #include "app/tools/ToolProgressWindow.h"
+#include "app/views/PottersWheel.h"
+#include "app/views/WorkSpaceWindowParams.h"
 #include "geometry/blob/BioSphere.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/tin/Tin.h"
@@ -40,8 +44,11 @@ OSIErr AppFrame::StartSubsystems() {
     BioSphere::RegisterType();
     Tin::RegisterType();
     Shader::RegisterType();
+    // What documents keep of the user interface.
+    SetProjectUiState(&gAppUiState);
     // The tool set, of the tools built so far.
     RegisterNavigationTools();
+    RegisterTurntableTool();
     return Tool::CreateAllTools();
 }
 
@@ -64,6 +71,8 @@ void AppFrame::Shutdown(bool savePreferences) {
     // failed save keeps the old file and is not reported.
     if (savePreferences) (void)gPreferences.Save();
     ToolProgressWindow::Hide();
+    DeleteAllWindowParams();
+    SetProjectUiState(nullptr);
     Tool::DestroyAllTools();
     // The desk lives until the process ends; its threads are ended by the platform's
     // shutdown. It is deleted here so that nothing is left behind.
