@@ -9,7 +9,7 @@
 #include "app/tools/Tool.h"
 #include "app/tools/ToolProgressWindow.h"
 #include "app/views/PottersWheel.h"
-#include "app/views/WorkSpaceWindowParams.h"
+#include "app/workspace/WorkSpace.h"
 #include "geometry/blob/BioSphere.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/tin/Tin.h"
@@ -21,7 +21,9 @@
 #include "scene/volume/VolSmoke.h"
 #include "scene/world/World.h"
 
-OSIErr AppFrame::LoadErrorStrings() { return ::LoadErrorStrings(); }
+OSIErr AppFrame::LoadErrorStrings() {
+    return ::LoadErrorStrings();
+}
 
 void AppFrame::FreeErrorStrings() {
     (void)::FreeErrorStrings(); // freeing cannot fail
@@ -49,16 +51,20 @@ OSIErr AppFrame::StartSubsystems() {
     // The tool set, of the tools built so far.
     RegisterNavigationTools();
     RegisterTurntableTool();
-    return Tool::CreateAllTools();
+    if (OSIErr err = Tool::CreateAllTools()) return err;
+    return WorkSpace::CreateAll();
 }
 
 void AppFrame::Begin() {
+    WorkSpace::SetCurrent(WorkSpace::Get(WorkSpaceKind::kEmpty));
     // A missing or damaged file leaves the defaults for what it could not give; nothing is
     // reported.
     (void)gPreferences.Load();
 }
 
-int32_t AppFrame::PendingCommand() { return gAppDesk ? gAppDesk->pendingCommand : -1; }
+int32_t AppFrame::PendingCommand() {
+    return gAppDesk ? gAppDesk->pendingCommand : -1;
+}
 
 void AppFrame::DispatchPendingCommand(OSIEvent&) {
     // The desk's menus and their commands come with the application's menu layer; a
@@ -71,9 +77,9 @@ void AppFrame::Shutdown(bool savePreferences) {
     // failed save keeps the old file and is not reported.
     if (savePreferences) (void)gPreferences.Save();
     ToolProgressWindow::Hide();
-    DeleteAllWindowParams();
     SetProjectUiState(nullptr);
     Tool::DestroyAllTools();
+    WorkSpace::DeleteAll();
     // The desk lives until the process ends; its threads are ended by the platform's
     // shutdown. It is deleted here so that nothing is left behind.
     delete gAppDesk;

@@ -7,6 +7,7 @@
 #include "app/prefs/Preferences.h"
 #include "app/tools/ToolContext.h"
 #include "app/views/WorkSpaceWindowParams.h"
+#include "app/workspace/WorkSpace.h"
 #include "platform/draw/OSIContext.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
@@ -15,6 +16,7 @@
 #include "ui/controls/OSIControl.h"
 
 namespace {
+constexpr int32_t kBackspace = 8;
 constexpr int16_t kViewCursor = 2;
 } // namespace
 
@@ -25,6 +27,7 @@ WorkSpaceWindow::WorkSpaceWindow(uint16_t templateId, WorkSpaceWindowParams* rec
     MoveTo(origin);
     SetSize(record->rect.GetSize());
     Show(true);
+    if (!GetControl(kViewAreaItem)) return;
     view_ = WorkSpaceContextWindow::Create(this, ViewArea());
     if (!view_) throw 0; // the base's destructor undoes the window
 }
@@ -57,6 +60,11 @@ void WorkSpaceWindow::Select() {
         PlaceBehind(view_);
     }
     UpdateActivation(front);
+}
+
+void WorkSpaceWindow::KeyDown(OSIEvent& event) {
+    if (event.message != kBackspace) return;
+    if (WorkSpace* current = WorkSpace::GetCurrent()) current->DeleteKey();
 }
 
 void WorkSpaceWindow::CloseRequest(OSIEvent&) {

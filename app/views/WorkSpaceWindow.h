@@ -19,12 +19,15 @@ constexpr int32_t kViewAreaItem = 1000;
 class WorkSpaceWindow : public OSIWindow {
 public:
     // The window from its template at the record's rectangle, shown, with its view over item
-    // 1000. Throws when the window, its view or the view's context cannot be made.
+    // 1000 (a template without that item makes a window without a view). Throws when the
+    // window, its view or the view's context cannot be made.
     WorkSpaceWindow(uint16_t templateId, WorkSpaceWindowParams* record);
     // Deletes the view; when the window closed by its close box, the record it kept goes too.
     ~WorkSpaceWindow() override;
 
     void Select() override;
+    // Backspace runs the current workspace's delete key.
+    void KeyDown(OSIEvent& event) override;
     // The close box takes the record out of the document's layout and deletes the window later.
     void CloseRequest(OSIEvent& event) override;
     void Moved(OSIEvent* event) override;
@@ -44,12 +47,12 @@ public:
     OSIContext* GetContext() const;
     WorkSpaceWindowParams* GetParams() const { return params_; }
     // Draws at once inside the view's drawing bracket; nothing without a view.
-    void DrawNow(int32_t flags);
+    virtual void DrawNow(int32_t flags);
     using OSIWindow::DrawNow;
     // Marks the whole view for the next update; nothing without a view.
-    void Invalidate();
+    virtual void Invalidate();
     // An exclusive-or circle of the radius in view-plane units around the view's centre.
-    void InvertBrushCircle(float radius);
+    virtual void InvertBrushCircle(float radius);
 
     // False without a view, when another window covers the point, or outside item 1000.
     bool IsInView(OSIPoint point);
