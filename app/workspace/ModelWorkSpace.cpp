@@ -107,16 +107,20 @@ void ModelWorkSpace::ChooseDisplayMode() {
     InvalidateWindows(this, nullptr);
 }
 
-Object* ModelWorkSpace::ChooseObject() {
-    Object::BuildFlatList();
-    std::unique_ptr<OSIStringList> list(OSIStringList::Create(0));
-    if (!list) return nullptr;
+void ModelWorkSpace::AppendObjectItems(OSIStringList& list) {
     for (Object* o = Object::FlatList(); o; o = o->GetNextFlat()) {
         if (!IsEditable(o)) continue;
         OSIString item(o == gEditedObject ? "1^0#" : "0^0#");
         item.ReplaceParam(0, o->name);
-        list->Append(item);
+        list.Append(item);
     }
+}
+
+Object* ModelWorkSpace::ChooseObject() {
+    Object::BuildFlatList();
+    std::unique_ptr<OSIStringList> list(OSIStringList::Create(0));
+    if (!list) return nullptr;
+    AppendObjectItems(*list);
     const int32_t choice = RunPopUpAt(112, list.get());
     list.reset();
     if (choice < 0) return nullptr;
