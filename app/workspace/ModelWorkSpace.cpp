@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/workspace/WorkSpaceWindow.h"
-#include "app/workspace/WorkSpaceWindowParams.h"
+#include "app/views/WorkSpaceWindow.h"
+#include "app/views/WorkSpaceWindowParams.h"
 #include "platform/types/OSIStringList.h"
 #include "platform/windows/OSIScreen.h"
 #include "scene/document/Undo.h"
