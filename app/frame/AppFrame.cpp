@@ -6,6 +6,7 @@
 #include "app/tools/NavigationTools.h"
 #include "app/tools/Tool.h"
 #include "app/tools/ToolProgressWindow.h"
+#include "app/workspace/WorkSpace.h"
 #include "geometry/blob/BioSphere.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/tin/Tin.h"
@@ -17,7 +18,9 @@
 #include "scene/volume/VolSmoke.h"
 #include "scene/world/World.h"
 
-OSIErr AppFrame::LoadErrorStrings() { return ::LoadErrorStrings(); }
+OSIErr AppFrame::LoadErrorStrings() {
+    return ::LoadErrorStrings();
+}
 
 void AppFrame::FreeErrorStrings() {
     (void)::FreeErrorStrings(); // freeing cannot fail
@@ -42,16 +45,20 @@ OSIErr AppFrame::StartSubsystems() {
     Shader::RegisterType();
     // The tool set, of the tools built so far.
     RegisterNavigationTools();
-    return Tool::CreateAllTools();
+    if (OSIErr err = Tool::CreateAllTools()) return err;
+    return WorkSpace::CreateAll();
 }
 
 void AppFrame::Begin() {
+    WorkSpace::SetCurrent(WorkSpace::Get(WorkSpaceKind::kEmpty));
     // A missing or damaged file leaves the defaults for what it could not give; nothing is
     // reported.
     (void)gPreferences.Load();
 }
 
-int32_t AppFrame::PendingCommand() { return gAppDesk ? gAppDesk->pendingCommand : -1; }
+int32_t AppFrame::PendingCommand() {
+    return gAppDesk ? gAppDesk->pendingCommand : -1;
+}
 
 void AppFrame::DispatchPendingCommand(OSIEvent&) {
     // The desk's menus and their commands come with the application's menu layer; a
@@ -65,6 +72,7 @@ void AppFrame::Shutdown(bool savePreferences) {
     if (savePreferences) (void)gPreferences.Save();
     ToolProgressWindow::Hide();
     Tool::DestroyAllTools();
+    WorkSpace::DeleteAll();
     // The desk lives until the process ends; its threads are ended by the platform's
     // shutdown. It is deleted here so that nothing is left behind.
     delete gAppDesk;
