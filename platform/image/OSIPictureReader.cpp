@@ -2,11 +2,13 @@
 // PNG, JPEG, TIFF and GIF, our own for BMP, TGA and PICT. One size check serves them all.
 #include "platform/image/OSIPictureReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "platform/host/HostGif.h"
 #include "platform/host/HostImageDecode.h"
+#include "platform/host/HostJpeg.h"
 #include "platform/image/OSIPictureDecoders.h"
 #include "platform/io/OSIFile.h"
 
@@ -68,6 +70,31 @@ OSIErr ReadGif(const uint8_t* data, size_t size, int64_t maxPixels,
     return kOSINoErr;
 }
 
+OSIErr ReadJpeg(const uint8_t* data, size_t size, int64_t maxPixels,
+                std::unique_ptr<OSIImage>* image) {
+    HostJpegInfo info;
+    switch (HostJpegReadInfo(data, size, std::min(maxPixels, OSIImage::kMaxPixels),
+                             OSIImage::kMaxSide, &info)) {
+    case HostJpegStatus::kOk:
+        break;
+    case HostJpegStatus::kTooLarge:
+        return kOSIErrMemory;
+    default:
+        return kOSIErrOpen;
+    }
+    std::unique_ptr<OSIImage> read;
+    if (const OSIErr err = OSINewPictureImage(info.width, info.height, maxPixels, &read))
+        return err;
+    if (HostJpegDecode(data, size, read->GetPixels(), read->Width(), read->Height(),
+                       read->Stride()) != HostJpegStatus::kOk)
+        return kOSIErrOpen;
+    for (int32_t y = 0; y < read->Height(); ++y)
+        for (uint32_t* p = read->Row(y); p != read->Row(y) + read->Width(); ++p)
+            *p |= 0xFF000000u; // opaque
+    *image = std::move(read);
+    return kOSINoErr;
+}
+
 OSIErr ReadPict(const uint8_t* data, size_t size, int64_t maxPixels,
                 std::unique_ptr<OSIImage>* image) {
     // Through a scratch file, so that resources and picture files share one PICT decoder.
@@ -116,7 +143,7 @@ OSIErr OSIReadPicture(const uint8_t* data, size_t size, std::unique_ptr<OSIImage
     case OSIPictureFormat::kPng:
         return ThroughHost(HostDecodePng, data, size, maxPixels, image);
     case OSIPictureFormat::kJpeg:
-        return kOSIErrOpen; // JPEG_PENDING
+        return ReadJpeg(data, size, maxPixels, image);
     case OSIPictureFormat::kTiff:
         return ThroughHost(HostDecodeTiff, data, size, maxPixels, image);
     case OSIPictureFormat::kGif:
