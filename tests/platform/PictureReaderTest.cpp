@@ -65,41 +65,39 @@ struct Case {
     const char* options;
     const char* file; // the format prefix tells convert what to write
     OSIPictureFormat format;
-    int tolerance;
 };
 
 TEST_F(PictureReaderTest, EveryFormatReadsAsImageMagickDecodesIt) {
     const Case cases[] = {
-        {"", "PNG32:rgba.png", OSIPictureFormat::kPng, 0},
-        {"-alpha off", "PNG24:rgb.png", OSIPictureFormat::kPng, 0},
-        {"", "PNG8:palette.png", OSIPictureFormat::kPng, 0},
-        {"-colorspace Gray", "PNG:grey.png", OSIPictureFormat::kPng, 0},
-        {"-depth 16", "PNG64:deep.png", OSIPictureFormat::kPng, 0},
-        {"-interlace PNG", "PNG32:interlaced.png", OSIPictureFormat::kPng, 0},
-        {"-compress none", "TIFF:rgba.tif", OSIPictureFormat::kTiff, 0},
-        {"-alpha off -compress lzw", "TIFF:rgb-lzw.tif", OSIPictureFormat::kTiff, 0},
-        {"-alpha off -compress zip -endian MSB", "TIFF:rgb-zip-mm.tif", OSIPictureFormat::kTiff, 0},
-        {"-colorspace Gray -alpha off", "TIFF:grey.tif", OSIPictureFormat::kTiff, 0},
-        {"-alpha off -type Palette", "TIFF:palette.tif", OSIPictureFormat::kTiff, 0},
-        {"-alpha off -depth 16", "TIFF:deep.tif", OSIPictureFormat::kTiff, 0},
-        {"-alpha off -define tiff:tile-geometry=16x16", "TIFF:tiled.tif", OSIPictureFormat::kTiff,
-         0},
-        {"", "GIF:still.gif", OSIPictureFormat::kGif, 0},
-        {"-interlace GIF", "GIF:interlaced.gif", OSIPictureFormat::kGif, 0},
-        {"-alpha off", "BMP3:rgb.bmp", OSIPictureFormat::kBmp, 0},
-        {"", "BMP:rgba.bmp", OSIPictureFormat::kBmp, 0},
-        {"-alpha off", "BMP2:core.bmp", OSIPictureFormat::kBmp, 0},
-        {"-alpha off -type Palette", "BMP3:palette.bmp", OSIPictureFormat::kBmp, 0},
-        {"-alpha off -colors 16 -type Palette", "BMP3:palette4.bmp", OSIPictureFormat::kBmp, 0},
-        {"-alpha off -type Palette -compress RLE", "BMP3:rle8.bmp", OSIPictureFormat::kBmp, 0},
-        {"-alpha off -monochrome", "BMP3:mono.bmp", OSIPictureFormat::kBmp, 0},
-        {"", "TGA:rgba.tga", OSIPictureFormat::kTga, 0},
-        {"-alpha off -compress RLE", "TGA:rgb-rle.tga", OSIPictureFormat::kTga, 0},
-        {"-orient TopLeft", "TGA:top-down.tga", OSIPictureFormat::kTga, 0},
-        {"-alpha off -colorspace Gray", "TGA:grey.tga", OSIPictureFormat::kTga, 0},
-        {"-alpha off -type Palette", "TGA:palette.tga", OSIPictureFormat::kTga, 0},
-        {"-alpha off -quality 90", "JPEG:photo.jpg", OSIPictureFormat::kJpeg, 2},
-        {"-alpha off -colorspace Gray -quality 90", "JPEG:grey.jpg", OSIPictureFormat::kJpeg, 2},
+        {"", "PNG32:rgba.png", OSIPictureFormat::kPng},
+        {"-alpha off", "PNG24:rgb.png", OSIPictureFormat::kPng},
+        {"", "PNG8:palette.png", OSIPictureFormat::kPng},
+        {"-colorspace Gray", "PNG:grey.png", OSIPictureFormat::kPng},
+        {"-depth 16", "PNG64:deep.png", OSIPictureFormat::kPng},
+        {"-interlace PNG", "PNG32:interlaced.png", OSIPictureFormat::kPng},
+        {"-compress none", "TIFF:rgba.tif", OSIPictureFormat::kTiff},
+        {"-alpha off -compress lzw", "TIFF:rgb-lzw.tif", OSIPictureFormat::kTiff},
+        {"-alpha off -compress zip -endian MSB", "TIFF:rgb-zip-mm.tif", OSIPictureFormat::kTiff},
+        {"-colorspace Gray -alpha off", "TIFF:grey.tif", OSIPictureFormat::kTiff},
+        {"-alpha off -type Palette", "TIFF:palette.tif", OSIPictureFormat::kTiff},
+        {"-alpha off -depth 16", "TIFF:deep.tif", OSIPictureFormat::kTiff},
+        {"-alpha off -define tiff:tile-geometry=16x16", "TIFF:tiled.tif", OSIPictureFormat::kTiff},
+        {"", "GIF:still.gif", OSIPictureFormat::kGif},
+        {"-interlace GIF", "GIF:interlaced.gif", OSIPictureFormat::kGif},
+        {"-alpha off", "BMP3:rgb.bmp", OSIPictureFormat::kBmp},
+        {"", "BMP:rgba.bmp", OSIPictureFormat::kBmp},
+        {"-alpha off", "BMP2:core.bmp", OSIPictureFormat::kBmp},
+        {"-alpha off -type Palette", "BMP3:palette.bmp", OSIPictureFormat::kBmp},
+        {"-alpha off -colors 16 -type Palette", "BMP3:palette4.bmp", OSIPictureFormat::kBmp},
+        {"-alpha off -type Palette -compress RLE", "BMP3:rle8.bmp", OSIPictureFormat::kBmp},
+        {"-alpha off -monochrome", "BMP3:mono.bmp", OSIPictureFormat::kBmp},
+        {"", "TGA:rgba.tga", OSIPictureFormat::kTga},
+        {"-alpha off -compress RLE", "TGA:rgb-rle.tga", OSIPictureFormat::kTga},
+        {"-orient TopLeft", "TGA:top-down.tga", OSIPictureFormat::kTga},
+        {"-alpha off -colorspace Gray", "TGA:grey.tga", OSIPictureFormat::kTga},
+        {"-alpha off -type Palette", "TGA:palette.tga", OSIPictureFormat::kTga},
+        {"-alpha off -quality 90", "JPEG:photo.jpg", OSIPictureFormat::kJpeg},
+        {"-alpha off -colorspace Gray -quality 90", "JPEG:grey.jpg", OSIPictureFormat::kJpeg},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -115,7 +113,7 @@ TEST_F(PictureReaderTest, EveryFormatReadsAsImageMagickDecodesIt) {
         ASSERT_TRUE(image);
         ASSERT_EQ(image->Width(), 37);
         ASSERT_EQ(image->Height(), 23);
-        EXPECT_EQ(magick::CountDiffering(Argb(*image), expected.argb, c.tolerance), 0);
+        EXPECT_EQ(magick::CountDiffering(Argb(*image), expected.argb), 0);
     }
 }
 
@@ -134,6 +132,30 @@ TEST_F(PictureReaderTest, PictFromTheResourceCompilerReadsAsItsPng) {
     ASSERT_EQ(OSIReadPictureFile(OSIString(dir_.File("picture.pict").c_str()), &fromFile),
               kOSINoErr);
     EXPECT_EQ(Argb(*fromFile), Argb(*image));
+}
+
+// convert writes no 4-bit run-length BMP: one by hand, 5 x 2, bottom row first. Bottom: a run of
+// four alternating 1 and 2, a run of one 7; top: five literal indexes 3 to 7, padded to a word.
+TEST_F(PictureReaderTest, FourBitRunLengthBmpByHand) {
+    std::vector<uint8_t> b = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 118, 0, 0, 0};
+    auto u32 = [&b](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(uint8_t(v >> (8 * i)));
+    };
+    for (uint32_t v : {40u, 5u, 2u, 0x00040001u, 2u, 0u, 0u, 0u, 16u, 0u})
+        u32(v);
+    for (uint32_t i = 0; i < 16; ++i)
+        u32(i * 16 << 16 | i); // index i: red 16 i, blue i
+    for (uint8_t v : {4, 0x12, 1, 0x70, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0, 0, 1})
+        b.push_back(v);
+    std::unique_ptr<OSIImage> image;
+    ASSERT_EQ(OSIReadPicture(b.data(), b.size(), &image), kOSINoErr);
+    const int top[5] = {3, 4, 5, 6, 7}, bottom[5] = {1, 2, 1, 2, 7};
+    for (int x = 0; x < 5; ++x) {
+        EXPECT_EQ(image->Row(0)[x], 0xFF000000u | uint32_t(top[x]) * 16 << 16 | uint32_t(top[x]));
+        EXPECT_EQ(image->Row(1)[x],
+                  0xFF000000u | uint32_t(bottom[x]) * 16 << 16 | uint32_t(bottom[x]));
+    }
 }
 
 TEST_F(PictureReaderTest, DamagedTruncatedAndOversizedFilesGiveAStatus) {
