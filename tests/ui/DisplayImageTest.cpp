@@ -15,6 +15,7 @@
 #include "tests/platform/support/InterfaceFixture.h"
 #include "tests/ui/support/ControlFixture.h"
 #include "ui/controls/OSIControl.h"
+#include "ui/controls/OSIControlMenu.h"
 #include "ui/controls/OSIControlsInstall.h"
 #include "ui/imagewin/OSIDisplayImage.h"
 #include "ui/imagewin/OSIDisplayImageLoss.h"
@@ -36,8 +37,13 @@ public:
         ++saves;
         return saveStatus;
     }
+    void Draw(OSIEvent& event) override {
+        ++draws;
+        OSIDisplayImage::Draw(event);
+    }
     OSIErr saveStatus = kOSINoErr;
     int saves = 0;
+    int draws = 0;
 };
 
 // Pixel (x, y) of the test pictures: red and green ramps, blue 40.
@@ -174,10 +180,12 @@ TEST_F(DisplayImageTest, APictureOpensThroughTheReaderCentredAtItsZoom) {
     EXPECT_EQ(At(w, 150, 100), 0xA0A0A0u);
     EXPECT_EQ(At(w, 60, 85), 0xA0A0A0u);
     EXPECT_EQ(At(w, 60, 136), 0xA0A0A0u);
-    // Arrow cursor; dragging moves nothing.
+    // Arrow cursor; dragging moves and draws nothing.
     EXPECT_EQ(CursorAt(w, 100, 100), 0);
+    const int draws = static_cast<TestImageWindow*>(w)->draws;
     Drag(w, 100, 100, 30, 20);
     EXPECT_EQ(w->GetScroll(), OSIDisplayImage::Offset{});
+    EXPECT_EQ(static_cast<TestImageWindow*>(w)->draws, draws);
     EXPECT_EQ(At(w, 50, 86), expected.argb[0] & 0xFFFFFF);
     Screenshot("image-window.png");
     delete w;
@@ -227,8 +235,16 @@ TEST_F(DisplayImageTest, ZoomStepsFromSmallestToLargest) {
         {5, 0, 0, 0, 0},      {10, 0, 0, 0, 0},          {25, 0, 0, 0, 0},
         {50, 0, 0, 0, 0},     {100, 0, 0, 0, 0},         {200, 0, 0, 0, 0},
         {300, 0, -50, 0, 50}, {400, -11, -100, 11, 100}, {500, -36, -150, 36, 150}};
+    // The menu's item i names step i.
+    const auto* menu = dynamic_cast<OSIControlMenu*>(w->GetControl(OSIDisplayImage::kZoomMenu));
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->Items().Count(), 9);
     for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE(i);
+        OSIString label, suffix;
+        int state = 0;
+        menu->Items().GetChoiceItem(i, &label, &suffix, &state);
+        EXPECT_EQ(label.Std(), std::to_string(steps[i].zoom) + "%");
         SetZoomIndex(w, i);
         EXPECT_EQ(w->GetZoom(), steps[i].zoom);
         ExpectLimits(w, steps[i].top, steps[i].left, steps[i].bottom, steps[i].right);
@@ -247,6 +263,11 @@ TEST_F(DisplayImageTest, ZoomStepsFromSmallestToLargest) {
     EXPECT_EQ(At(w, 0, 100), PictureAt(0, (100 + 4) / 5));
     EXPECT_EQ(At(w, 4, 60), PictureAt(0, (60 + 4) / 5));
     EXPECT_EQ(At(w, 5, 60), PictureAt(1, (60 + 4) / 5));
+    // Further right at the limit: nothing moves, nothing is drawn.
+    const int draws = w->draws;
+    Drag(w, 100, 100, 50, 0);
+    EXPECT_EQ(w->GetScroll(), (OSIDisplayImage::Offset{150, 10}));
+    EXPECT_EQ(w->draws, draws);
     Screenshot("image-window-500.png");
     // Back to a step that fits: centred again.
     SetZoomIndex(w, 4);
@@ -343,6 +364,21 @@ TEST_F(DisplayImageTest, ASecondCloseRequestBringsTheOpenDialogToTheFront) {
     OSINotifyControlChanged(dialog, dialog->GetControl(OSIDisplayImageLoss::kSave));
     Drain();
     EXPECT_EQ(gImageWindowsAlive, 0);
+    EXPECT_EQ(DialogsOpen(), 0);
+}
+
+// The window deleted while its dialog's own deletion is still posted: each goes once.
+TEST_F(DisplayImageTest, TheWindowGoesWhileItsDialogIsClosing) {
+    TestImageWindow* w = Open(100, 50, true);
+    w->CloseRequest(gOSIEvent);
+    Drain();
+    OSIDisplayImageLoss* dialog = w->GetCloseDialog();
+    ASSERT_TRUE(dialog);
+    OSINotifyControlChanged(dialog, dialog->GetControl(OSIDisplayImageLoss::kKeep));
+    EXPECT_EQ(DialogsOpen(), 1); // posted, not yet gone
+    delete w;
+    EXPECT_EQ(dialog->GetOwner(), nullptr);
+    Drain();
     EXPECT_EQ(DialogsOpen(), 0);
 }
 
