@@ -17,7 +17,9 @@
 #include "ui/controls/OSIControl.h"
 #include "ui/controls/OSIControlMenu.h"
 #include "ui/controls/OSIControlsInstall.h"
+#include "ui/controls/OSIPopUpServices.h"
 #include "ui/imagewin/OSIDisplayImage.h"
+#include "ui/popups/OSIPopUpsInstall.h"
 #include "ui/imagewin/OSIDisplayImageLoss.h"
 #include "ui/imagewin/OSIOpenImage.h"
 
@@ -80,6 +82,8 @@ protected:
             rescomp::CompileStrn(rescomp::ReadWholeFile(SourceDir() + "/resources/STRN/8002.txt")));
     }
     void TearDown() override {
+        HostSetPumpHook(nullptr);
+        OSISetPopUpServices(nullptr);
         InterfaceTest::TearDown();
         EXPECT_EQ(gImageWindowsAlive, 0);
         gImageWindowsAlive = 0;
@@ -273,6 +277,28 @@ TEST_F(DisplayImageTest, ZoomStepsFromSmallestToLargest) {
     SetZoomIndex(w, 4);
     EXPECT_EQ(w->GetScroll(), OSIDisplayImage::Offset{});
     EXPECT_EQ(At(w, 50, 86), PictureAt(0, 0));
+    delete w;
+}
+
+TEST_F(DisplayImageTest, TheZoomMenuChosenWithTheMouse) {
+    OSIInstallPopUps();
+    TestImageWindow* w = Open(100, 50, false);
+    // The menu opens below its button (content (4, 1) to (80, 21)), rows 14 pixels high after
+    // a 2-pixel margin: releasing on row 8 chooses 500%.
+    const OSIPoint o = w->GetContentOrigin();
+    int polls = 0;
+    HostSetPumpHook([&] {
+        ++polls;
+        if (polls == 3) HostInputMouseMove(o.h + 35, o.v + 21 + 2 + 14 * 8 + 7);
+        if (polls == 6) HostInputButton(VK_LBUTTON, false);
+        if (polls > 400) HostInputButton(VK_LBUTTON, polls % 2 == 0);
+    });
+    HostInputMouseMove(o.h + 40, o.v + 10);
+    HostInputButton(VK_LBUTTON, true);
+    Drain();
+    HostSetPumpHook(nullptr);
+    EXPECT_EQ(w->GetZoom(), 500);
+    ExpectLimits(w, -36, -150, 36, 150);
     delete w;
 }
 
