@@ -2,7 +2,7 @@
 
 #include "app/desk/AppDeskWindow.h"
 #include "app/prefs/Preferences.h"
-#include "app/workspace/WorkSpace.h"
+#include "app/workspace/ModelWorkSpace.h"
 #include "scene/document/Project.h"
 
 namespace {
@@ -21,6 +21,7 @@ void WorkSpaceDocumentOpened() {
 
 void WorkSpaceDocumentClosed() {
     WorkSpace::SetCurrent(WorkSpace::Get(WorkSpaceKind::kEmpty));
+    ModelWorkSpace::ForgetEditedObject(); // its scene goes with the document
     if (!gAppDesk) return;
     gAppDesk->SetBarMode(0);
     gAppDesk->SetSelectedItem(-1);

@@ -1,13 +1,25 @@
 // The desk bar's clicks: the two menus leave their command for the main loop, the tabs make
 // their workspace current, the bottom row runs the current workspace's operations, and a
 // label list longer than the bar is refused when the desk loads it.
+#include "app/prefs/Preferences.h"
+#include "app/workspace/WorkSpaceDocument.h"
 #include "buildtools/rescomp/ResStrn.h"
 #include "tests/app/WorkSpaceTestSupport.h"
 
 using namespace wstest;
 
 namespace {
-using DeskBarClicksTest = WorkSpaceTest;
+class DeskBarClicksTest : public WorkSpaceTest {
+protected:
+    // Pixels of the document name's grey where the desk shows it.
+    static int NamePixels() {
+        int n = 0;
+        for (int x = 800; x < 1010; ++x)
+            for (int y = 746; y < 768; ++y)
+                n += (HostScreen().At(x, y) & 0xFFFFFF) == 0x505050;
+        return n;
+    }
+};
 
 constexpr WorkSpaceKind kTabs[] = {
     WorkSpaceKind::kTasks,     WorkSpaceKind::kMask,        WorkSpaceKind::kTools,
@@ -116,6 +128,41 @@ TEST_F(DeskBarClicksTest, BottomRowRunsTheCurrentWorkSpacesOperations) {
     EXPECT_FALSE(popUpSeen);
     EXPECT_EQ(HostBeepCount(), beeps + 2);
     EXPECT_EQ(ModelWorkSpace::EditedObject(), b);
+}
+
+TEST_F(DeskBarClicksTest, OpeningAndClosingADocumentSetTheBarAndTheWorkSpace) {
+    Object* a = NamedMesh("A");
+    Project* project = Project::Get();
+    ASSERT_TRUE(project);
+    ASSERT_EQ(project->documentFile.SetPath(dir.File("Castle.CMF")), 0);
+    struct Case {
+        int32_t iwsp;
+        WorkSpaceKind kind;
+        int32_t item;
+    };
+    for (const Case& c : {Case{0, WorkSpaceKind::kComposer, 12}, Case{1, WorkSpaceKind::kTools, 3},
+                          Case{7, WorkSpaceKind::kTools, 3}}) {
+        gPreferences.IWSP = c.iwsp;
+        WorkSpaceDocumentOpened();
+        EXPECT_EQ(desk->BarMode(), 1);
+        EXPECT_EQ(desk->ItemCount(), 17);
+        EXPECT_EQ(WorkSpace::GetCurrent(), Kind(c.kind));
+        EXPECT_EQ(desk->SelectedItem(), c.item);
+        Paint();
+        EXPECT_GT(NamePixels(), 5); // "Castle.CMF" at the bottom right
+        WorkSpaceDocumentClosed();
+        Paint();
+        EXPECT_EQ(NamePixels(), 0);
+        EXPECT_EQ(desk->BarMode(), 0);
+        EXPECT_EQ(desk->SelectedItem(), -1);
+        EXPECT_EQ(WorkSpace::GetCurrent(), Kind(WorkSpaceKind::kEmpty));
+    }
+    // The edited object is not kept past its document.
+    gPreferences.IWSP = 1;
+    WorkSpaceDocumentOpened();
+    EXPECT_EQ(ModelWorkSpace::EditedObject(), a);
+    WorkSpaceDocumentClosed();
+    EXPECT_EQ(ModelWorkSpace::EditedObject(), nullptr);
 }
 
 namespace {
