@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -161,4 +162,25 @@ TEST(MovieMov, RefusesWhatIsNotAPlayableMovie) {
     std::unique_ptr<OSIMovieSource> movie;
     EXPECT_EQ(OSIOpenMovie(dir.File("missing.mov"), &movie), kOSIErrOpen);
     EXPECT_EQ(OSIOpenMovie(dir.Path(), &movie), kOSIErrOpen);
+}
+
+// The fuzz target's seeds are movies ffmpeg made: each must open and decode every frame, so the
+// fuzzer starts from inputs that reach the decoders.
+TEST(MovieMov, FuzzSeedsOpenAndDecode) {
+    int seeds = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(SourceDir() + "/fuzz/corpus/movie")) {
+        SCOPED_TRACE(entry.path().string());
+        ++seeds;
+        std::unique_ptr<OSIMovieSource> movie;
+        ASSERT_EQ(OSIOpenMovie(entry.path().string(), &movie), kOSINoErr);
+        EXPECT_LE(entry.file_size(), 4096u); // the fuzz run's input limit
+        const OSIPoint size = movie->GetFrameSize();
+        std::unique_ptr<OSIImage> frame(OSIImage::Create(size.h, size.v));
+        ASSERT_TRUE(frame);
+        EXPECT_GE(movie->FrameCount(), 2);
+        for (int32_t i = 0; i < movie->FrameCount(); ++i)
+            EXPECT_EQ(movie->DecodeFrame(i, *frame), kOSINoErr);
+    }
+    EXPECT_GE(seeds, 4);
 }
