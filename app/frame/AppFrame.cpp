@@ -11,6 +11,7 @@
 #include "geometry/mesh/Mesh.h"
 #include "geometry/tin/Tin.h"
 #include "geometry/volume/Wax.h"
+#include "materials/image/Image.h"
 #include "materials/shader/Shader.h"
 #include "scene/camera/Camera.h"
 #include "scene/document/Project.h"
@@ -43,6 +44,7 @@ OSIErr AppFrame::StartSubsystems() {
     BioSphere::RegisterType();
     Tin::RegisterType();
     Shader::RegisterType();
+    Image::RegisterType();
     // The tool set, of the tools built so far.
     RegisterNavigationTools();
     if (OSIErr err = Tool::CreateAllTools()) return err;

@@ -9,11 +9,13 @@
 #include "materials/elements/ParquetElement.h"
 #include "materials/elements/PatternElements.h"
 #include "materials/elements/TileElements.h"
+#include "materials/elements/TextureElement.h"
 #include "materials/elements/TimeElement.h"
 #include "materials/options/CompositeOptions.h"
 #include "materials/options/LeafOptions.h"
 #include "scene/document/Project.h"
 #include "tests/materials/OptionsTestSupport.h"
+#include "tests/materials/TexturePictures.h"
 
 namespace mattest {
 namespace {
@@ -309,6 +311,36 @@ TEST_F(OptionsWindowTest, NoWindowOutlivesItsElementOrParent) {
     host.edited = nullptr;
     Drain();
     EXPECT_EQ(OpenCount(), 0);
+}
+
+TEST_F(OptionsWindowTest, TextureWindowScalesAndModeFlags) {
+    ScriptedOpenDialog dialog; // every choice cancelled
+    std::unique_ptr<SETexture> t(SETexture::Create());
+    t->scaleU = 2.5f;
+    t->OpenOptions(0, nullptr);
+    ShaderElementWindow* w = Newest();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->GetTitle() == OSIString("Texture")); // the template's title
+    EXPECT_FLOAT_EQ(Float(w, 11), 250.0f);
+    EXPECT_FLOAT_EQ(Float(w, 12), 100.0f);
+    EXPECT_EQ(Int(w, 20), 1);
+    EXPECT_EQ(Int(w, 21), 1);
+    EXPECT_EQ(Int(w, 30), 0);
+    EXPECT_EQ(Int(w, 31), 0);
+    Enter(w, 11, 50.0f);
+    EXPECT_FLOAT_EQ(t->scaleU, 0.5f);
+    EnterInt(w, 31, 1);
+    EXPECT_EQ(t->mode, 11);
+    // Bits no box shows are dropped at the first change of a box.
+    t->mode = 0x103;
+    EnterInt(w, 20, 1);
+    EXPECT_EQ(t->mode, 1 + 2 + 8);
+    // Choosing a picture counts as a change even when cancelled.
+    const int before = host.redraws;
+    Changed(w, 10);
+    EXPECT_EQ(host.redraws, before + 1);
+    EXPECT_EQ(t->image, nullptr);
+    EXPECT_EQ(dialog.titles.size(), 1u);
 }
 
 } // namespace
