@@ -1,11 +1,14 @@
 #include "app/frame/AppFrame.h"
 
+#include "app/frame/AppUiState.h"
+
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
 #include "app/prefs/Preferences.h"
 #include "app/tools/NavigationTools.h"
 #include "app/tools/Tool.h"
 #include "app/tools/ToolProgressWindow.h"
+#include "app/views/PottersWheel.h"
 #include "app/workspace/WorkSpace.h"
 #include "geometry/blob/BioSphere.h"
 #include "geometry/mesh/Mesh.h"
@@ -45,8 +48,11 @@ OSIErr AppFrame::StartSubsystems() {
     Tin::RegisterType();
     Shader::RegisterType();
     Image::RegisterType();
+    // What documents keep of the user interface.
+    SetProjectUiState(&gAppUiState);
     // The tool set, of the tools built so far.
     RegisterNavigationTools();
+    RegisterTurntableTool();
     if (OSIErr err = Tool::CreateAllTools()) return err;
     return WorkSpace::CreateAll();
 }
@@ -73,6 +79,7 @@ void AppFrame::Shutdown(bool savePreferences) {
     // failed save keeps the old file and is not reported.
     if (savePreferences) (void)gPreferences.Save();
     ToolProgressWindow::Hide();
+    SetProjectUiState(nullptr);
     Tool::DestroyAllTools();
     WorkSpace::DeleteAll();
     // The desk lives until the process ends; its threads are ended by the platform's

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/workspace/WorkSpaceWindow.h"
-#include "app/workspace/WorkSpaceWindowParams.h"
+#include "app/views/WorkSpaceWindow.h"
+#include "app/views/WorkSpaceWindowParams.h"
 #include "platform/types/OSIStringList.h"
 #include "platform/windows/OSIScreen.h"
 #include "scene/document/Undo.h"
@@ -107,16 +107,20 @@ void ModelWorkSpace::ChooseDisplayMode() {
     InvalidateWindows(this, nullptr);
 }
 
-Object* ModelWorkSpace::ChooseObject() {
-    Object::BuildFlatList();
-    std::unique_ptr<OSIStringList> list(OSIStringList::Create(0));
-    if (!list) return nullptr;
+void ModelWorkSpace::AppendObjectItems(OSIStringList& list) {
     for (Object* o = Object::FlatList(); o; o = o->GetNextFlat()) {
         if (!IsEditable(o)) continue;
         OSIString item(o == gEditedObject ? "1^0#" : "0^0#");
         item.ReplaceParam(0, o->name);
-        list->Append(item);
+        list.Append(item);
     }
+}
+
+Object* ModelWorkSpace::ChooseObject() {
+    Object::BuildFlatList();
+    std::unique_ptr<OSIStringList> list(OSIStringList::Create(0));
+    if (!list) return nullptr;
+    AppendObjectItems(*list);
     const int32_t choice = RunPopUpAt(112, list.get());
     list.reset();
     if (choice < 0) return nullptr;

@@ -7,6 +7,8 @@
 
 #include "app/workspace/WorkSpace.h"
 
+class OSIStringList;
+
 class ModelWorkSpace : public WorkSpace {
 public:
     // The kind's display mode, palette mask and tools (ids without a tool are skipped; the
@@ -34,6 +36,8 @@ public:
     static Object* NextEditableObject(Object* object);
     // The shared edited object, without dispatch; null when none.
     static Object* EditedObject();
+    // One item per editable object of the flat list, in order, the edited one marked.
+    static void AppendObjectItems(OSIStringList& list);
     // Forgets the edited object without leaving it (the scene that held it is gone).
     static void ForgetEditedObject();
 

@@ -4,8 +4,8 @@
 
 #include "app/tools/Tool.h"
 #include "app/workspace/WorkSpacePalettes.h"
-#include "app/workspace/WorkSpaceWindow.h"
-#include "app/workspace/WorkSpaceWindowParams.h"
+#include "app/views/WorkSpaceWindow.h"
+#include "app/views/WorkSpaceWindowParams.h"
 #include "platform/app/OSIMain.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/types/OSIStringList.h"

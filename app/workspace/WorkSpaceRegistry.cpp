@@ -4,7 +4,7 @@
 
 #include "app/workspace/WorkSpaceKinds.h"
 #include "app/workspace/WorkSpacePalettes.h"
-#include "app/workspace/WorkSpaceWindowParams.h"
+#include "app/views/WorkSpaceWindowParams.h"
 #include "scene/document/Undo.h"
 
 namespace {

@@ -151,8 +151,9 @@ TEST_F(WorkSpaceSwitchTest, ShowingAndHidingWindowsKeepsTheDocumentModifiedFlag)
         EXPECT_EQ(project->documentModified, flag);
     }
     // Outside the bracket a window placed on the screen marks the document.
+    auto* record = new ModelRecord("M", log);
     project->documentModified = 0;
-    ModelWindowParams::First()->OpenWindow();
+    record->OpenWindow();
     EXPECT_EQ(project->documentModified, 1);
 }
 

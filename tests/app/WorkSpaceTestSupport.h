@@ -2,15 +2,17 @@
 // screen, a log that the palettes' and windows' stand-ins write to, window records whose
 // windows are plain windows, and scripted choices from the pop-up menus.
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/tools/ToolRegistry.h"
 #include "app/workspace/WorkSpace.h"
 #include "app/workspace/WorkSpaceKinds.h"
 #include "app/workspace/WorkSpacePalettes.h"
-#include "app/workspace/WorkSpaceWindow.h"
-#include "app/workspace/WorkSpaceWindowParams.h"
+#include "app/views/WorkSpaceWindow.h"
+#include "app/views/WorkSpaceWindowParams.h"
 #include "geometry/mesh/Mesh.h"
 #include "scene/document/Project.h"
 #include "tests/app/AppFixture.h"
@@ -101,6 +103,7 @@ class WorkSpaceTest : public AppDeskTest {
 protected:
     void SetUp() override {
         AppDeskTest::SetUp();
+        RegisterExtraTools();
         ASSERT_EQ(frame.StartSubsystems(), 0);
         SetWorkSpaceToolPalette(&palettes);
         SetWorkSpacePalettes(&palettes);
@@ -113,7 +116,11 @@ protected:
         SetWorkSpacePalettes(nullptr);
         Object::DeleteScene();
         AppDeskTest::TearDown();
+        for (int32_t i = 0; i < kToolCount; ++i) // start-up registers its own again
+            (void)RegisterToolMaker(ToolIdAt(i), nullptr);
     }
+    // Makers registered before the tool set is made (removed again at the end).
+    virtual void RegisterExtraTools() {}
     static WorkSpace* Kind(WorkSpaceKind k) { return WorkSpace::Get(k); }
     // Makes the kind current and answers what was logged meanwhile.
     Log Go(WorkSpace* w) {
@@ -123,27 +130,62 @@ protected:
         log.clear();
         return out;
     }
-    // The next pop-up menu chooses its item `item` (rows of 14 pixels, no separators) by a
-    // click and a click, or nothing (-1) by a click outside it.
-    void ChooseFromNextPopUp(int item) {
-        step_ = 0;
-        HostSetPumpHook([this, item] {
+    // The next pop-up menu to open chooses its item `item` (rows of 14 pixels, no
+    // separators), or nothing (-1) by a release outside it; `popUpSeen` tells whether one
+    // opened.
+    void ChooseFromNextPopUp(int item, std::string shot = "") {
+        HostSetPumpHook(nullptr);
+        HostInputMouseMove(700, 300); // off every menu: a menu opened under it would choose
+        Pump();
+        OSIWindow* before = OSIWindow::GetFront(false);
+        step_ = -1;
+        popUpSeen = false;
+        if (!shot.empty()) {
+            std::filesystem::create_directories(BuildDir() + "/screenshots");
+            shot = BuildDir() + "/screenshots/" + shot;
+        }
+        HostSetPumpHook([this, item, before, shot] {
+            OSIWindow* front = OSIWindow::GetFront(false);
+            if (!front || front == before) return; // not open yet, or closed again
+            if (step_ < 0) {
+                popUpSeen = true;
+                step_ = 0;
+            }
             const int s = step_++;
+            if (s == 2 && !shot.empty()) {
+                EXPECT_TRUE(HostSaveScreenPng(shot));
+            }
             if (s == 1) {
-                OSIWindow* menu = OSIWindow::GetFront(false);
-                const OSIPoint o = menu->GetContentOrigin();
+                const OSIPoint o = front->GetContentOrigin();
                 if (item >= 0)
                     HostInputMouseMove(o.h + 10, o.v + 2 + 14 * item + 6);
                 else
-                    HostInputMouseMove(o.h + 300, o.v - 40 > 0 ? o.v - 40 : 5);
+                    HostInputMouseMove(o.h + 400, o.v > 60 ? o.v - 40 : o.v + 400);
             } else if (s == 3) {
                 HostInputButton(VK_LBUTTON, true);
             } else if (s == 5) {
                 HostInputButton(VK_LBUTTON, false);
-            } else if (s > 400) {
+            } else if (s > 2000) {
                 HostInputButton(VK_LBUTTON, s % 2 == 0); // never hangs
             }
         });
+    }
+    // A press and a release on the desk at (h, v), through the event pump.
+    void ClickDesk(int h, int v) {
+        HostInputMouseMove(h, v);
+        HostInputButton(VK_LBUTTON, true);
+        HostInputButton(VK_LBUTTON, false);
+        Pump();
+    }
+    void ClickBarItem(int i) {
+        const OSIRect r = desk->Item(i).rect;
+        ClickDesk(r.left + 4, r.top + 6);
+    }
+    // Passes of the event pump until nothing is queued.
+    void Pump() {
+        HostMsg m;
+        for (int i = 0; i < 1000 && HostPeekMessage(&m, false); ++i)
+            gOSIEvent.GetNext();
     }
     Object* NamedMesh(const char* name, Object* parent = nullptr) {
         Object* m = Mesh::Create(3, 1);
@@ -160,6 +202,7 @@ protected:
     Log log;
     RecordingPalettes palettes{log};
     int step_ = 0;
+    bool popUpSeen = false;
 };
 
 } // namespace wstest
