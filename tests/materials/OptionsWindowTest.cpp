@@ -313,6 +313,35 @@ TEST_F(OptionsWindowTest, NoWindowOutlivesItsElementOrParent) {
     EXPECT_EQ(OpenCount(), 0);
 }
 
+TEST_F(OptionsWindowTest, ScreenshotOfEveryWindowKind) {
+    ScriptedOpenDialog dialog;
+    Project* project = Project::Get();
+    ASSERT_TRUE(project);
+    project->currentTime = 2.5f;
+    std::filesystem::create_directories(BuildDir() + "/screenshots");
+    // One element of each window kind: the menu entry that makes it, or its type.
+    const struct {
+        int32_t type;
+        const char* file;
+    } kinds[] = {{20, "add"},   {7, "noise"},  {5, "marble"}, {9, "bricks"},
+                 {14, "mixer"}, {12, "twirl"}, {1, "colour"}, {13, "parquet"},
+                 {15, "pip"},   {23, "time"},  {2, "texture"}};
+    for (const auto& kind : kinds) {
+        std::unique_ptr<ShaderElement> e(ShaderElement::CreateByType(kind.type));
+        ASSERT_TRUE(e) << kind.file;
+        e->OpenOptions(0, nullptr);
+        ShaderElementWindow* w = Newest();
+        ASSERT_TRUE(w) << kind.file;
+        EXPECT_TRUE(w->IsVisible()) << kind.file;
+        if (kind.type == 23) static_cast<SETime*>(e.get())->shapeAndMode = 4;
+        w->RedrawChain();
+        Drain();
+        EXPECT_TRUE(HostSaveScreenPng(BuildDir() + "/screenshots/options-" + kind.file + ".png"));
+        delete w;
+    }
+    delete project;
+}
+
 TEST_F(OptionsWindowTest, TextureWindowScalesAndModeFlags) {
     ScriptedOpenDialog dialog; // every choice cancelled
     std::unique_ptr<SETexture> t(SETexture::Create());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "buildtools/rescomp/ResPict.h"
+#include "buildtools/rescomp/ResStrn.h"
 #include "materials/elements/TextureElement.h"
 #include "materials/image/Image.h"
 #include "platform/host/Host.h"
@@ -38,6 +39,7 @@ protected:
     void SetUp() override {
         MaterialTest::SetUp();
         ASSERT_TRUE(HostStartup(HostBackendKind::kHeadless)); // counts the beeps
+        box.PutProgramResource("STRN", 121, rescomp::CompileStrn(StrnSource(121)));
         Image::RegisterType();
         std::filesystem::create_directories(Folder("doc"));
         project = Project::Get();
@@ -100,6 +102,12 @@ protected:
         return n;
     }
 
+    static std::string StrnSource(int n) {
+        const Bytes b = ReadBytes(SourceDir() + "/resources/STRN/" + std::to_string(n) + ".txt");
+        return std::string(b.begin(), b.end());
+    }
+
+    ResourceSandbox box; // the missing-file dialog's title
     Project* project = nullptr;
     ScriptedOpenDialog dialog;
 };

@@ -1,6 +1,7 @@
 // Shared texture images and the picture texture: sharing and counts, sampling at the corners
 // and of one-pixel-wide pictures, the tile mapping and modes, the chunk and its stored name,
 // the files chosen, located and copied beside a destination.
+#include <cmath>
 #include <filesystem>
 
 #include "platform/image/OSIImage.h"
@@ -98,12 +99,13 @@ TEST_F(TextureTest, NarrowPicturesSampleInsideThemselves) {
 }
 
 TEST_F(TextureTest, TileMappingAndModes) {
-    // A 64 x 64 picture (the preview keeps it as it is) with a known pixel everywhere.
+    // A 64 x 64 picture with a known pixel everywhere, sampled at its full size.
     WritePicture(Folder("doc") + "/grid.png", 64, 64, [](int x, int y) {
         return uint32_t(4 * x) << 24 | uint32_t(4 * x) << 16 | uint32_t(4 * y) << 8 | 0x80;
     });
     std::unique_ptr<SETexture> t = TextureOf("grid.png");
     ASSERT_TRUE(t && t->image);
+    ASSERT_EQ(t->image->PrepareRender(0.0f, OSIMatrix(), nullptr), kOSINoErr);
     auto pixel = [](int x, int y) {
         return OSIFloatColor{float(4 * x) / 255.0f, float(4 * y) / 255.0f, 128.0f / 255.0f};
     };
@@ -132,6 +134,7 @@ TEST_F(TextureTest, TileMappingAndModes) {
     // Without a picture: black, whatever the amount and modes.
     std::unique_ptr<SETexture> none(SETexture::Create());
     EXPECT_EQ(Eval(*none, 0.5f, 0.5f), (OSIFloatColor{0, 0, 0}));
+    t->image->EndRender(0.0f);
 }
 
 TEST_F(TextureTest, ChunkStoresTheBareNameAndReducesStoredPaths) {
