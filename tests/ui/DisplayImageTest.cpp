@@ -15,8 +15,11 @@
 #include "tests/platform/support/InterfaceFixture.h"
 #include "tests/ui/support/ControlFixture.h"
 #include "ui/controls/OSIControl.h"
+#include "ui/controls/OSIControlMenu.h"
 #include "ui/controls/OSIControlsInstall.h"
+#include "ui/controls/OSIPopUpServices.h"
 #include "ui/imagewin/OSIDisplayImage.h"
+#include "ui/popups/OSIPopUpsInstall.h"
 #include "ui/imagewin/OSIDisplayImageLoss.h"
 #include "ui/imagewin/OSIOpenImage.h"
 
@@ -36,8 +39,13 @@ public:
         ++saves;
         return saveStatus;
     }
+    void Draw(OSIEvent& event) override {
+        ++draws;
+        OSIDisplayImage::Draw(event);
+    }
     OSIErr saveStatus = kOSINoErr;
     int saves = 0;
+    int draws = 0;
 };
 
 // Pixel (x, y) of the test pictures: red and green ramps, blue 40.
@@ -74,6 +82,8 @@ protected:
             rescomp::CompileStrn(rescomp::ReadWholeFile(SourceDir() + "/resources/STRN/8002.txt")));
     }
     void TearDown() override {
+        HostSetPumpHook(nullptr);
+        OSISetPopUpServices(nullptr);
         InterfaceTest::TearDown();
         EXPECT_EQ(gImageWindowsAlive, 0);
         gImageWindowsAlive = 0;
@@ -174,10 +184,12 @@ TEST_F(DisplayImageTest, APictureOpensThroughTheReaderCentredAtItsZoom) {
     EXPECT_EQ(At(w, 150, 100), 0xA0A0A0u);
     EXPECT_EQ(At(w, 60, 85), 0xA0A0A0u);
     EXPECT_EQ(At(w, 60, 136), 0xA0A0A0u);
-    // Arrow cursor; dragging moves nothing.
+    // Arrow cursor; dragging moves and draws nothing.
     EXPECT_EQ(CursorAt(w, 100, 100), 0);
+    const int draws = static_cast<TestImageWindow*>(w)->draws;
     Drag(w, 100, 100, 30, 20);
     EXPECT_EQ(w->GetScroll(), OSIDisplayImage::Offset{});
+    EXPECT_EQ(static_cast<TestImageWindow*>(w)->draws, draws);
     EXPECT_EQ(At(w, 50, 86), expected.argb[0] & 0xFFFFFF);
     Screenshot("image-window.png");
     delete w;
@@ -227,8 +239,16 @@ TEST_F(DisplayImageTest, ZoomStepsFromSmallestToLargest) {
         {5, 0, 0, 0, 0},      {10, 0, 0, 0, 0},          {25, 0, 0, 0, 0},
         {50, 0, 0, 0, 0},     {100, 0, 0, 0, 0},         {200, 0, 0, 0, 0},
         {300, 0, -50, 0, 50}, {400, -11, -100, 11, 100}, {500, -36, -150, 36, 150}};
+    // The menu's item i names step i.
+    const auto* menu = dynamic_cast<OSIControlMenu*>(w->GetControl(OSIDisplayImage::kZoomMenu));
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->Items().Count(), 9);
     for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE(i);
+        OSIString label, suffix;
+        int state = 0;
+        menu->Items().GetChoiceItem(i, &label, &suffix, &state);
+        EXPECT_EQ(label.Std(), std::to_string(steps[i].zoom) + "%");
         SetZoomIndex(w, i);
         EXPECT_EQ(w->GetZoom(), steps[i].zoom);
         ExpectLimits(w, steps[i].top, steps[i].left, steps[i].bottom, steps[i].right);
@@ -247,11 +267,38 @@ TEST_F(DisplayImageTest, ZoomStepsFromSmallestToLargest) {
     EXPECT_EQ(At(w, 0, 100), PictureAt(0, (100 + 4) / 5));
     EXPECT_EQ(At(w, 4, 60), PictureAt(0, (60 + 4) / 5));
     EXPECT_EQ(At(w, 5, 60), PictureAt(1, (60 + 4) / 5));
+    // Further right at the limit: nothing moves, nothing is drawn.
+    const int draws = w->draws;
+    Drag(w, 100, 100, 50, 0);
+    EXPECT_EQ(w->GetScroll(), (OSIDisplayImage::Offset{150, 10}));
+    EXPECT_EQ(w->draws, draws);
     Screenshot("image-window-500.png");
     // Back to a step that fits: centred again.
     SetZoomIndex(w, 4);
     EXPECT_EQ(w->GetScroll(), OSIDisplayImage::Offset{});
     EXPECT_EQ(At(w, 50, 86), PictureAt(0, 0));
+    delete w;
+}
+
+TEST_F(DisplayImageTest, TheZoomMenuChosenWithTheMouse) {
+    OSIInstallPopUps();
+    TestImageWindow* w = Open(100, 50, false);
+    // The menu opens below its button (content (4, 1) to (80, 21)), rows 14 pixels high after
+    // a 2-pixel margin: releasing on row 8 chooses 500%.
+    const OSIPoint o = w->GetContentOrigin();
+    int polls = 0;
+    HostSetPumpHook([&] {
+        ++polls;
+        if (polls == 3) HostInputMouseMove(o.h + 35, o.v + 21 + 2 + 14 * 8 + 7);
+        if (polls == 6) HostInputButton(VK_LBUTTON, false);
+        if (polls > 400) HostInputButton(VK_LBUTTON, polls % 2 == 0);
+    });
+    HostInputMouseMove(o.h + 40, o.v + 10);
+    HostInputButton(VK_LBUTTON, true);
+    Drain();
+    HostSetPumpHook(nullptr);
+    EXPECT_EQ(w->GetZoom(), 500);
+    ExpectLimits(w, -36, -150, 36, 150);
     delete w;
 }
 
@@ -343,6 +390,21 @@ TEST_F(DisplayImageTest, ASecondCloseRequestBringsTheOpenDialogToTheFront) {
     OSINotifyControlChanged(dialog, dialog->GetControl(OSIDisplayImageLoss::kSave));
     Drain();
     EXPECT_EQ(gImageWindowsAlive, 0);
+    EXPECT_EQ(DialogsOpen(), 0);
+}
+
+// The window deleted while its dialog's own deletion is still posted: each goes once.
+TEST_F(DisplayImageTest, TheWindowGoesWhileItsDialogIsClosing) {
+    TestImageWindow* w = Open(100, 50, true);
+    w->CloseRequest(gOSIEvent);
+    Drain();
+    OSIDisplayImageLoss* dialog = w->GetCloseDialog();
+    ASSERT_TRUE(dialog);
+    OSINotifyControlChanged(dialog, dialog->GetControl(OSIDisplayImageLoss::kKeep));
+    EXPECT_EQ(DialogsOpen(), 1); // posted, not yet gone
+    delete w;
+    EXPECT_EQ(dialog->GetOwner(), nullptr);
+    Drain();
     EXPECT_EQ(DialogsOpen(), 0);
 }
 
