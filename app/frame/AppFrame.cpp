@@ -14,6 +14,7 @@
 #include "geometry/mesh/Mesh.h"
 #include "geometry/tin/Tin.h"
 #include "geometry/volume/Wax.h"
+#include "materials/image/Image.h"
 #include "materials/shader/Shader.h"
 #include "scene/camera/Camera.h"
 #include "scene/document/Project.h"
@@ -46,6 +47,7 @@ OSIErr AppFrame::StartSubsystems() {
     BioSphere::RegisterType();
     Tin::RegisterType();
     Shader::RegisterType();
+    Image::RegisterType();
     // What documents keep of the user interface.
     SetProjectUiState(&gAppUiState);
     // The tool set, of the tools built so far.

@@ -137,10 +137,6 @@ ModelWindowParams::~ModelWindowParams() {
     TurntableDialog::ForgetRecord(this);
 }
 
-void ModelWindowParams::OpenWindow() {
-    // The model view's window class is not built yet: the record opens no window.
-}
-
 WorkSpaceWindowParams** ModelWindowParams::ListHead() {
     return &gModelParams;
 }

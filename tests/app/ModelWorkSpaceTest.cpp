@@ -208,19 +208,41 @@ TEST_F(ModelWorkSpaceTest, DisplayModeMenuStoresTheChoiceAndRedraws) {
 
 TEST_F(ModelWorkSpaceTest, LayoutMenuAddsReplacesOrClosesTheWindows) {
     NamedMesh("A");
+    // The rectangle of each layout, from a record given it alone.
+    OSIRect layoutRect[7];
+    for (int32_t n = 0; n < 7; ++n) {
+        std::unique_ptr<ModelWindowParams> r(ModelWindowParams::Create());
+        ASSERT_TRUE(r);
+        r->SetLayout(n);
+        layoutRect[n] = r->rect;
+    }
     WorkSpace* tools = Kind(WorkSpaceKind::kTools);
     (void)Go(tools);
     struct Case {
         int choice;
-        int records;
+        std::vector<int> layouts; // of the records, newest first
     };
     // Add one, one, two, four, add one beside them, nothing chosen, close all.
-    const Case cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 4}, {0, 5}, {-1, 5}, {4, 0}};
+    const Case cases[] = {{0, {0}},
+                          {1, {0}},
+                          {2, {2, 1}},
+                          {3, {6, 5, 4, 3}},
+                          {0, {0, 6, 5, 4, 3}},
+                          {-1, {0, 6, 5, 4, 3}},
+                          {4, {}}};
     for (const Case& c : cases) {
         ChooseFromNextPopUp(c.choice);
         tools->ChooseLayout();
         EXPECT_TRUE(popUpSeen);
-        EXPECT_EQ(Records(), c.records) << c.choice;
+        ASSERT_EQ(Records(), int(c.layouts.size())) << c.choice;
+        WorkSpaceWindowParams* r = ModelWindowParams::First();
+        for (int layout : c.layouts) {
+            const OSIRect& want = layoutRect[layout];
+            EXPECT_TRUE(r->rect.left == want.left && r->rect.top == want.top &&
+                        r->rect.right == want.right && r->rect.bottom == want.bottom)
+                << "choice " << c.choice << " layout " << layout;
+            r = r->next;
+        }
     }
 }
 

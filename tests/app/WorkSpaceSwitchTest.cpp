@@ -1,7 +1,10 @@
 // Switching workspaces: leave, hide, enter, activate, show and redraw in their order for every
 // pair of kinds that differ in it; redraw requests reach only the current workspace's windows;
 // opening and closing windows leaves the document-modified flag alone.
+#include <functional>
+
 #include "geometry/blob/BioSphere.h"
+#include "geometry/volume/Wax.h"
 #include "scene/camera/Camera.h"
 #include "scene/document/Undo.h"
 #include "tests/app/WorkSpaceTestSupport.h"
@@ -67,23 +70,48 @@ TEST_F(WorkSpaceSwitchTest, EachPairRunsLeaveHideEnterActivateShowAndRedrawInOrd
     }
 }
 
-TEST_F(WorkSpaceSwitchTest, EditingStateFollowsTheBioSphereWorkSpace) {
+TEST_F(WorkSpaceSwitchTest, EditingStateFollowsTheBioSphereAndWaxWorkSpaces) {
     BioSphere* blob = BioSphere::Create();
-    ASSERT_TRUE(blob);
+    Wax* wax = Wax::CreateDefault();
+    ASSERT_TRUE(blob && wax);
     blob->name = OSIString("Blob");
-    ASSERT_EQ(blob->SetKeyFrameAt(0.0f, kKeyPartsAll), 0); // edited at a key of its own
-    (void)Go(Kind(WorkSpaceKind::kBioSphere));
-    EXPECT_FALSE(blob->IsEditing()); // the default object is the first editable: the mesh
-    Kind(WorkSpaceKind::kBioSphere)->SetEditedObject(blob);
-    EXPECT_TRUE(blob->IsEditing()); // entered when it became the edited object
-    EXPECT_EQ(Go(Kind(WorkSpaceKind::kTools)), (Log{"tools:Tools", "show:80000080", "inval:M"}));
-    EXPECT_FALSE(blob->IsEditing());                 // left with the BioSphere workspace
-    EXPECT_EQ(ModelWorkSpace::EditedObject(), blob); // the edited object is kept
-    (void)Go(Kind(WorkSpaceKind::kBioSphere));
-    EXPECT_TRUE(blob->IsEditing());
-    Kind(WorkSpaceKind::kBioSphere)->SetEditedObject(ball);
+    wax->name = OSIString("Wax");
+    for (Object* o : {static_cast<Object*>(blob), static_cast<Object*>(wax)})
+        ASSERT_EQ(o->SetKeyFrameAt(0.0f, kKeyPartsAll), 0); // edited at a key of their own
+    struct Case {
+        WorkSpaceKind kind;
+        Object* object;
+        std::function<bool()> editing;
+        std::function<bool()> otherEditing;
+    };
+    const Case cases[] = {
+        {WorkSpaceKind::kBioSphere, blob, [&] { return blob->IsEditing(); },
+         [&] { return wax->IsEditing(); }},
+        {WorkSpaceKind::kWax, wax, [&] { return wax->IsEditing(); },
+         [&] { return blob->IsEditing(); }},
+    };
+    for (const Case& c : cases) {
+        WorkSpace* w = Kind(c.kind);
+        (void)Go(w);
+        EXPECT_EQ(ModelWorkSpace::EditedObject(), ball); // the first editable object
+        EXPECT_FALSE(c.editing());
+        w->SetEditedObject(c.object);
+        EXPECT_TRUE(c.editing());       // entered when it became the edited object
+        EXPECT_FALSE(c.otherEditing()); // only the kind's own type is edited
+        (void)Go(Kind(WorkSpaceKind::kTools));
+        EXPECT_FALSE(c.editing());                           // left with the workspace
+        EXPECT_EQ(ModelWorkSpace::EditedObject(), c.object); // the edited object is kept
+        (void)Go(w);
+        EXPECT_TRUE(c.editing());
+        log.clear();
+        w->SetEditedObject(ball);
+        EXPECT_FALSE(c.editing());
+        EXPECT_EQ(log, (Log{"obj:M:Ball"}));
+    }
+    // The other kind's object handed to a workspace is not put in its editing state.
+    (void)Go(Kind(WorkSpaceKind::kWax));
+    Kind(WorkSpaceKind::kWax)->SetEditedObject(blob);
     EXPECT_FALSE(blob->IsEditing());
-    EXPECT_EQ(log, (Log{"obj:M:Ball"}));
 }
 
 TEST_F(WorkSpaceSwitchTest, RedrawRequestsReachOnlyTheCurrentWorkSpacesWindows) {
