@@ -17,6 +17,7 @@
 #include "geometry/mesh/Mesh.h"
 #include "geometry/tin/Tin.h"
 #include "geometry/volume/Wax.h"
+#include "materials/image/Image.h"
 #include "materials/shader/Shader.h"
 #include "scene/camera/Camera.h"
 #include "scene/document/Project.h"
@@ -49,6 +50,7 @@ OSIErr AppFrame::StartSubsystems() {
     BioSphere::RegisterType();
     Tin::RegisterType();
     Shader::RegisterType();
+    Image::RegisterType();
     // What documents keep of the user interface.
     SetProjectUiState(&gAppUiState);
     // The tool set, of the tools built so far.

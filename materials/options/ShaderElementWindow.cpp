@@ -8,6 +8,7 @@
 #include "materials/options/ShaderEditHost.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
+#include "platform/events/OSIThread.h"
 #include "platform/image/OSIImage.h"
 #include "scene/object/Object.h"
 #include "ui/controls/OSIControl.h"
@@ -121,19 +122,27 @@ void ShaderElementWindow::ControlChanged(OSIEvent& event) {
     // Ids 100 + k, 200 + k and 300 + k belong to sub-element k when the element has one;
     // otherwise they are parameters of the window (a colour swatch, a curve area).
     const int32_t group = id / 100, k = id % 100;
+    // A render may be evaluating the same tree: edits wait for its step to end.
+    struct SceneLock {
+        SceneLock() { OSILockGlobalMutex(); }
+        ~SceneLock() { OSIUnlockGlobalMutex(); }
+    };
     ShaderElement** slot = group >= 1 && group <= 3 && k < 3 ? SubSlot(k) : nullptr;
-    bool change = false;
     if (slot && group == 1) {
         (*slot)->OpenOptions(depth_ + 1, this);
         return;
     }
-    if (slot && group == 2) {
-        change = ShaderElement::ReplaceFromPopUp(event.control, slot) != nullptr;
-    } else if (slot && group == 3) {
-        (*slot)->amount = FloatOf(event.control) * 0.01f;
-        change = true;
-    } else {
-        change = ParameterChanged(id, event.control);
+    bool change = false;
+    {
+        SceneLock lock;
+        if (slot && group == 2) {
+            change = ShaderElement::ReplaceFromPopUp(event.control, slot) != nullptr;
+        } else if (slot && group == 3) {
+            (*slot)->amount = FloatOf(event.control) * 0.01f;
+            change = true;
+        } else {
+            change = ParameterChanged(id, event.control);
+        }
     }
     if (change) Changed();
 }

@@ -9,11 +9,13 @@
 #include "materials/elements/ParquetElement.h"
 #include "materials/elements/PatternElements.h"
 #include "materials/elements/TileElements.h"
+#include "materials/elements/TextureElement.h"
 #include "materials/elements/TimeElement.h"
 #include "materials/options/CompositeOptions.h"
 #include "materials/options/LeafOptions.h"
 #include "scene/document/Project.h"
 #include "tests/materials/OptionsTestSupport.h"
+#include "tests/materials/TexturePictures.h"
 
 namespace mattest {
 namespace {
@@ -309,6 +311,65 @@ TEST_F(OptionsWindowTest, NoWindowOutlivesItsElementOrParent) {
     host.edited = nullptr;
     Drain();
     EXPECT_EQ(OpenCount(), 0);
+}
+
+TEST_F(OptionsWindowTest, ScreenshotOfEveryWindowKind) {
+    ScriptedOpenDialog dialog;
+    Project* project = Project::Get();
+    ASSERT_TRUE(project);
+    project->currentTime = 2.5f;
+    std::filesystem::create_directories(BuildDir() + "/screenshots");
+    // One element of each window kind: the menu entry that makes it, or its type.
+    const struct {
+        int32_t type;
+        const char* file;
+    } kinds[] = {{20, "add"},   {7, "noise"},  {5, "marble"}, {9, "bricks"},
+                 {14, "mixer"}, {12, "twirl"}, {1, "colour"}, {13, "parquet"},
+                 {15, "pip"},   {23, "time"},  {2, "texture"}};
+    for (const auto& kind : kinds) {
+        std::unique_ptr<ShaderElement> e(ShaderElement::CreateByType(kind.type));
+        ASSERT_TRUE(e) << kind.file;
+        e->OpenOptions(0, nullptr);
+        ShaderElementWindow* w = Newest();
+        ASSERT_TRUE(w) << kind.file;
+        EXPECT_TRUE(w->IsVisible()) << kind.file;
+        if (kind.type == 23) static_cast<SETime*>(e.get())->shapeAndMode = 4;
+        w->RedrawChain();
+        Drain();
+        EXPECT_TRUE(HostSaveScreenPng(BuildDir() + "/screenshots/options-" + kind.file + ".png"));
+        delete w;
+    }
+    delete project;
+}
+
+TEST_F(OptionsWindowTest, TextureWindowScalesAndModeFlags) {
+    ScriptedOpenDialog dialog; // every choice cancelled
+    std::unique_ptr<SETexture> t(SETexture::Create());
+    t->scaleU = 2.5f;
+    t->OpenOptions(0, nullptr);
+    ShaderElementWindow* w = Newest();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->GetTitle() == OSIString("Texture")); // the template's title
+    EXPECT_FLOAT_EQ(Float(w, 11), 250.0f);
+    EXPECT_FLOAT_EQ(Float(w, 12), 100.0f);
+    EXPECT_EQ(Int(w, 20), 1);
+    EXPECT_EQ(Int(w, 21), 1);
+    EXPECT_EQ(Int(w, 30), 0);
+    EXPECT_EQ(Int(w, 31), 0);
+    Enter(w, 11, 50.0f);
+    EXPECT_FLOAT_EQ(t->scaleU, 0.5f);
+    EnterInt(w, 31, 1);
+    EXPECT_EQ(t->mode, 11);
+    // Bits no box shows are dropped at the first change of a box.
+    t->mode = 0x103;
+    EnterInt(w, 20, 1);
+    EXPECT_EQ(t->mode, 1 + 2 + 8);
+    // Choosing a picture counts as a change even when cancelled.
+    const int before = host.redraws;
+    Changed(w, 10);
+    EXPECT_EQ(host.redraws, before + 1);
+    EXPECT_EQ(t->image, nullptr);
+    EXPECT_EQ(dialog.titles.size(), 1u);
 }
 
 } // namespace
