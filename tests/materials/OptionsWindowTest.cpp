@@ -262,6 +262,45 @@ TEST_F(OptionsWindowTest, TopLevelWindowIsOneUndoStepOfItsObject) {
     EXPECT_EQ(static_cast<SEColor*>(undone->Sub(0))->colour, (OSIFloatColor{0.5f, 0.5f, 0.5f}));
 }
 
+TEST_F(OptionsWindowTest, TopLevelWindowsOnOneObjectShareOneStep) {
+    Shader* material = EditedMaterial();
+    Object* mesh = host.edited;
+    material->SetChannel(0, SENoise::Create());
+    material->SetChannel(1, SENoise::Create());
+    auto* first = static_cast<SENoise*>(*material->GetChannel(0));
+    auto* second = static_cast<SENoise*>(*material->GetChannel(1));
+    const int32_t start = UndoGetRing().current;
+    first->OpenOptions(0, nullptr);
+    ShaderElementWindow* a = Newest();
+    second->OpenOptions(0, nullptr);
+    ShaderElementWindow* b = Newest();
+    Enter(a, 10, 300.0f);
+    Enter(b, 10, 400.0f);
+    delete a;
+    EXPECT_EQ(UndoGetRing().current, start); // the step stays open for the other window
+    delete b;
+    EXPECT_EQ(UndoGetRing().current, (start + 1) % kUndoLevelCount);
+    ASSERT_EQ(Undo(), kOSINoErr);
+    auto* shader = static_cast<Shader*>(mesh->GetShader());
+    EXPECT_EQ(static_cast<SENoise*>(*shader->GetChannel(0))->scale, 1.0f);
+    EXPECT_EQ(static_cast<SENoise*>(*shader->GetChannel(1))->scale, 1.0f);
+    ASSERT_EQ(Redo(), kOSINoErr);
+    EXPECT_FLOAT_EQ(static_cast<SENoise*>(*shader->GetChannel(1))->scale, 4.0f);
+
+    // A top-level window on another object ends the open step first.
+    shader->SetChannel(0, SENoise::Create());
+    (*shader->GetChannel(0))->OpenOptions(0, nullptr);
+    ShaderElementWindow* c = Newest();
+    const int32_t before = UndoGetRing().current;
+    Shader* other = EditedMaterial();
+    (*other->GetChannel(1))->OpenOptions(0, nullptr);
+    EXPECT_EQ(UndoGetRing().current, (before + 1) % kUndoLevelCount);
+    delete Newest();
+    EXPECT_EQ(UndoGetRing().current, (before + 2) % kUndoLevelCount);
+    delete c; // its step has ended already
+    EXPECT_EQ(UndoGetRing().current, (before + 2) % kUndoLevelCount);
+}
+
 TEST_F(OptionsWindowTest, NoWindowOutlivesItsElementOrParent) {
     Shader* material = EditedMaterial();
     material->SetChannel(0, SEAdd::Create());
