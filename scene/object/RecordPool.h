@@ -77,7 +77,7 @@ template <RecordPool& (*Pool)()> struct PooledRecord {
 // the record a few places ahead of the one in hand: the walk then waits on memory far less. Only
 // a hint; it never reads anything.
 template <class T> inline void PrefetchAhead(const T* record) {
-    __builtin_prefetch(reinterpret_cast<const char*>(record) + 8 * sizeof(T));
+    __builtin_prefetch(reinterpret_cast<const char*>(record) + 16 * sizeof(T));
 }
 
 // Lists of pooled records (any record type with a `next` link), made and freed a block at a
