@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "geometry/kernels/MeshKernels.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/mesh/MeshKF.h"
 #include "scene/object/ChunkIO.h"
@@ -289,7 +290,8 @@ OSIErr Mesh::ReadFacesChunk(OSIFile* f, int32_t size) {
     last->next = faces;
     faces = made;
     pendingFaces_ = 0;
-    FinishVertexFaceRings();
+    // The ring build ends with the low-detail faces, here from the same table and indices.
+    BuildLowDetailFacesNumbered(this, table.data(), nv, corners, nf);
     return kOSINoErr;
 }
 

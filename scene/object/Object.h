@@ -303,10 +303,6 @@ protected:
     void TransformLocalMatrix(OSIMatrix& local, const OSIMatrix& m, int32_t mode);
     // AddVertices that also puts the new vertices, in list order, into table[0..n).
     MeshVertex* AddVerticesListed(int32_t n, MeshVertex** table);
-    // The end of every ring build: the low-detail faces made from the new rings.
-    void FinishVertexFaceRings() {
-        if (sLowDetailBuilder) sLowDetailBuilder(this);
-    }
     // Dispatches one of the base chunks in `accepted`; `known` tells whether the tag was one.
     [[nodiscard]] OSIErr ReadBaseChunk(OSIFile* f, uint32_t tag, int32_t size, bool* known,
                                        uint32_t accepted = kBaseChunks);

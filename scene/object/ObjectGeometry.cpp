@@ -113,7 +113,7 @@ void Object::BuildVertexFaceRings() {
             v->firstFace = TagFace(f, c);
         }
     }
-    FinishVertexFaceRings();
+    if (sLowDetailBuilder) sLowDetailBuilder(this);
 }
 
 namespace {
