@@ -1,15 +1,20 @@
 #include "app/frame/AppFrame.h"
 
+#include "app/frame/AppUiState.h"
+
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
 #include "app/prefs/Preferences.h"
 #include "app/tools/NavigationTools.h"
 #include "app/tools/Tool.h"
 #include "app/tools/ToolProgressWindow.h"
+#include "app/views/PottersWheel.h"
+#include "app/workspace/WorkSpace.h"
 #include "geometry/blob/BioSphere.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/tin/Tin.h"
 #include "geometry/volume/Wax.h"
+#include "materials/image/Image.h"
 #include "materials/shader/Shader.h"
 #include "scene/camera/Camera.h"
 #include "scene/document/Project.h"
@@ -17,7 +22,9 @@
 #include "scene/volume/VolSmoke.h"
 #include "scene/world/World.h"
 
-OSIErr AppFrame::LoadErrorStrings() { return ::LoadErrorStrings(); }
+OSIErr AppFrame::LoadErrorStrings() {
+    return ::LoadErrorStrings();
+}
 
 void AppFrame::FreeErrorStrings() {
     (void)::FreeErrorStrings(); // freeing cannot fail
@@ -40,18 +47,26 @@ OSIErr AppFrame::StartSubsystems() {
     BioSphere::RegisterType();
     Tin::RegisterType();
     Shader::RegisterType();
+    Image::RegisterType();
+    // What documents keep of the user interface.
+    SetProjectUiState(&gAppUiState);
     // The tool set, of the tools built so far.
     RegisterNavigationTools();
-    return Tool::CreateAllTools();
+    RegisterTurntableTool();
+    if (OSIErr err = Tool::CreateAllTools()) return err;
+    return WorkSpace::CreateAll();
 }
 
 void AppFrame::Begin() {
+    WorkSpace::SetCurrent(WorkSpace::Get(WorkSpaceKind::kEmpty));
     // A missing or damaged file leaves the defaults for what it could not give; nothing is
     // reported.
     (void)gPreferences.Load();
 }
 
-int32_t AppFrame::PendingCommand() { return gAppDesk ? gAppDesk->pendingCommand : -1; }
+int32_t AppFrame::PendingCommand() {
+    return gAppDesk ? gAppDesk->pendingCommand : -1;
+}
 
 void AppFrame::DispatchPendingCommand(OSIEvent&) {
     // The desk's menus and their commands come with the application's menu layer; a
@@ -64,7 +79,9 @@ void AppFrame::Shutdown(bool savePreferences) {
     // failed save keeps the old file and is not reported.
     if (savePreferences) (void)gPreferences.Save();
     ToolProgressWindow::Hide();
+    SetProjectUiState(nullptr);
     Tool::DestroyAllTools();
+    WorkSpace::DeleteAll();
     // The desk lives until the process ends; its threads are ended by the platform's
     // shutdown. It is deleted here so that nothing is left behind.
     delete gAppDesk;

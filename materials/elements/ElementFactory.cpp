@@ -5,9 +5,12 @@
 #include "materials/elements/ArithmeticElements.h"
 #include "materials/elements/BandElements.h"
 #include "materials/elements/ConstantElements.h"
+#include "materials/elements/PIPElement.h"
 #include "materials/elements/ParquetElement.h"
 #include "materials/elements/PatternElements.h"
+#include "materials/elements/TextureElement.h"
 #include "materials/elements/TileElements.h"
+#include "materials/elements/TimeElement.h"
 
 namespace {
 // Where the reader stands in the element tree of the chunk being read, on this thread.
@@ -32,6 +35,8 @@ ShaderElement* ShaderElement::CreateByType(int32_t typeId) {
         return SEPaint::Create();
     case 1:
         return SEColor::Create();
+    case 2:
+        return SETexture::Create();
     case 3:
         return SECheckboard::Create();
     case 4:
@@ -56,6 +61,8 @@ ShaderElement* ShaderElement::CreateByType(int32_t typeId) {
         return SEParquet::Create();
     case 14:
         return SEMixer::Create();
+    case 15:
+        return SEPIP::Create();
     case 16:
         return SEGradient::Create();
     case 17:
@@ -70,8 +77,8 @@ ShaderElement* ShaderElement::CreateByType(int32_t typeId) {
         return SESub::Create();
     case 22:
         return SEMul::Create();
-    // The texture (2), picture-in-picture (15) and time (23) elements are not part of this
-    // program yet: their chunks do not read.
+    case 23:
+        return SETime::Create();
     default:
         return nullptr;
     }
@@ -97,6 +104,8 @@ ShaderElement* ShaderElement::CreateByMenuIndex(int32_t menuIndex) {
         return SEValue::Create();
     case 8:
         return SEPaint::Create();
+    case 9:
+        return SETexture::CreateWithFile();
     case 10:
         return SEClouds::Create();
     case 11:
@@ -121,6 +130,8 @@ ShaderElement* ShaderElement::CreateByMenuIndex(int32_t menuIndex) {
         return SEParquet::Create();
     case 21:
         return SEMixer::Create();
+    case 22:
+        return SEPIP::Create();
     case 23:
         return SEAdd::Create();
     case 24:
@@ -131,8 +142,6 @@ ShaderElement* ShaderElement::CreateByMenuIndex(int32_t menuIndex) {
         return SETurbulence::Create();
     case 27:
         return SETwirl::Create();
-    // 9 (a texture from a chosen file) and 22 (picture-in-picture) come with the image
-    // elements.
     default:
         return nullptr;
     }
