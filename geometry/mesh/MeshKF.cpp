@@ -76,7 +76,9 @@ void ScatterFields(const uint32_t* in, int fields, MeshKeyVertex* r) {
     }
 }
 
-[[nodiscard]] OSIErr WriteFields(OSIFile* f, const MeshKeyVertex* r, int32_t count, int fields) {
+// Calls step(words, k) for each block of up to kRecordBlock records, in order; the block has
+// room for their k * fields words.
+template <class Step> [[nodiscard]] OSIErr InFieldBlocks(int32_t count, int fields, Step&& step) {
     std::vector<uint32_t> block;
     try {
         block.resize(size_t(kRecordBlock) * size_t(fields));
@@ -85,7 +87,15 @@ void ScatterFields(const uint32_t* in, int fields, MeshKeyVertex* r) {
     }
     for (int32_t done = 0; done < count;) {
         const int32_t k = std::min(count - done, kRecordBlock);
-        uint32_t* out = block.data();
+        if (OSIErr err = step(block.data(), k)) return err;
+        done += k;
+    }
+    return kOSINoErr;
+}
+
+[[nodiscard]] OSIErr WriteFields(OSIFile* f, const MeshKeyVertex* r, int32_t count, int fields) {
+    return InFieldBlocks(count, fields, [&](uint32_t* block, int32_t k) {
+        uint32_t* out = block;
         // A list shorter than its count is written out with zeros.
         for (int32_t i = 0; i < k; ++i, out += fields) {
             if (r) {
@@ -95,30 +105,20 @@ void ScatterFields(const uint32_t* in, int fields, MeshKeyVertex* r) {
                 std::fill(out, out + fields, 0u);
             }
         }
-        OSISwapLongs(block.data(), k * fields);
-        if (OSIErr err = f->Write(block.data(), k * fields * 4)) return err;
-        done += k;
-    }
-    return kOSINoErr;
+        OSISwapLongs(block, k * fields);
+        return f->Write(block, k * fields * 4);
+    });
 }
 
 [[nodiscard]] OSIErr ReadFields(OSIFile* f, MeshKeyVertex* r, int32_t count, int fields) {
-    std::vector<uint32_t> block;
-    try {
-        block.resize(size_t(kRecordBlock) * size_t(fields));
-    } catch (const std::bad_alloc&) {
-        return kOSIErrMemory;
-    }
-    for (int32_t done = 0; done < count;) {
-        const int32_t k = std::min(count - done, kRecordBlock);
-        if (OSIErr err = f->Read(block.data(), k * fields * 4)) return err;
-        OSISwapLongs(block.data(), k * fields);
-        const uint32_t* in = block.data();
+    return InFieldBlocks(count, fields, [&](uint32_t* block, int32_t k) {
+        if (OSIErr err = f->Read(block, k * fields * 4)) return err;
+        OSISwapLongs(block, k * fields);
+        const uint32_t* in = block;
         for (int32_t i = 0; i < k && r; ++i, in += fields, r = r->next)
             ScatterFields(in, fields, r);
-        done += k;
-    }
-    return kOSINoErr;
+        return kOSINoErr;
+    });
 }
 } // namespace
 
