@@ -1,7 +1,11 @@
 #include "app/palette/BasePalette.h"
 
+#include <algorithm>
+
 #include "app/workspace/WorkSpace.h"
 #include "platform/events/OSIEvent.h"
+#include "platform/io/OSIFile.h"
+#include "platform/windows/OSIScreen.h"
 #include "scene/document/Project.h"
 
 namespace {
@@ -59,6 +63,47 @@ void BasePalette::SizeByProgram(OSIPoint size) {
     ++placingByProgram_;
     SetSize(size);
     --placingByProgram_;
+}
+
+OSIErr BasePalette::WritePlacement(OSIFile* stream, int32_t* size) {
+    if (size) *size += kPlacementSize;
+    if (!stream) return kOSINoErr;
+    const OSIPoint origin = GetContentOrigin();
+    const OSIPoint extent = GetSize();
+    if (OSIErr err = stream->WriteLong(int32_t(kPlacementTag))) return err;
+    if (OSIErr err = stream->WriteLong(kPlacementSize - 8)) return err;
+    if (OSIErr err = stream->WriteLong(int32_t(type))) return err;
+    if (OSIErr err = stream->WriteShort(origin.h)) return err;
+    if (OSIErr err = stream->WriteShort(origin.v)) return err;
+    if (OSIErr err = stream->WriteShort(extent.h)) return err;
+    return stream->WriteShort(extent.v);
+}
+
+OSIErr BasePalette::ReadPlacement(OSIFile* stream, int32_t) {
+    int16_t h = 0, v = 0, width = 0, height = 0;
+    if (OSIErr err = stream->ReadShort(&h)) return err;
+    if (OSIErr err = stream->ReadShort(&v)) return err;
+    if (OSIErr err = stream->ReadShort(&width)) return err;
+    if (OSIErr err = stream->ReadShort(&height)) return err;
+    // A size from a file becomes the window's buffer: keep it sane.
+    width = std::clamp<int16_t>(width, 0, kMaxStoredSide);
+    height = std::clamp<int16_t>(height, 0, kMaxStoredSide);
+    const OSIPoint screen = OSIGetScreenSize();
+    if (h < 0)
+        h = 0;
+    else if (h + width > screen.h)
+        h = int16_t(screen.h - width);
+    if (v < 0)
+        v = 0;
+    else if (v + height > screen.v)
+        v = int16_t(screen.v - height);
+    OSIPoint at, size;
+    at.Set(h, v);
+    size.Set(width, height);
+    // The document's own placement: reading it changes nothing to save.
+    MoveByProgram(at);
+    SizeByProgram(size);
+    return kOSINoErr;
 }
 
 void BasePalette::LayoutAll() {

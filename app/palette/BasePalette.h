@@ -23,8 +23,17 @@ enum class PaletteSlot : int32_t {
 };
 constexpr int32_t kPaletteSlotCount = 10;
 
+class OSIFile;
+
 class BasePalette : public OSIWindow {
 public:
+    // The placement record of a palette in a document: tag, length, type code, content
+    // origin and content size.
+    static constexpr OSIType kPlacementTag = "PLTE"_4cc;
+    static constexpr int32_t kPlacementSize = 20;
+    // Sizes read from a document are kept within this many pixels a side.
+    static constexpr int16_t kMaxStoredSide = 2048;
+
     // Template 0 builds the window from the flags; throws when the window cannot be built.
     BasePalette(uint16_t templateId, uint32_t flags);
     ~BasePalette() override;
@@ -36,6 +45,12 @@ public:
     void Resized(OSIEvent* event) override;
     // Puts the palette at its default place; the base does nothing.
     virtual void PlaceDefault() {}
+
+    // With a size accumulator adds the record's size; with a stream writes the record.
+    [[nodiscard]] OSIErr WritePlacement(OSIFile* stream, int32_t* size);
+    // Reads origin and size (after the type code) and puts the palette there, kept on the
+    // screen; a stream error leaves the palette where it was.
+    [[nodiscard]] OSIErr ReadPlacement(OSIFile* stream, int32_t remaining);
 
     // PlaceDefault of every palette, in list order.
     static void LayoutAll();

@@ -229,3 +229,30 @@ TEST_F(ToolPaletteTest, SmallIconsPutTheButtons28Apart) {
 
 } // namespace
 } // namespace paltest
+
+namespace paltest {
+namespace {
+
+TEST_F(ToolPaletteTest, ToolTipsNameTheButtonUnderThePointer) {
+    OSIEvent event;
+    OSIString tip;
+    event.where = palette->ButtonOrigin(light);
+    event.where.v = int16_t(event.where.v + 10);
+    palette->GetToolTip(event, tip);
+    EXPECT_EQ(tip, OSIString("tool ctLP")); // the drawer's current member
+    event.where.Set(5, 4 * 56 + 3);         // below the last button
+    palette->GetToolTip(event, tip);
+    EXPECT_TRUE(tip.IsEmpty());
+    // The Tools workspace: its brushes are not built yet, so the navigation tools.
+    WorkSpace::SetCurrent(WorkSpace::Get(WorkSpaceKind::kTools));
+    EXPECT_EQ(palette->GetSize(), (OSIPoint{5 * 56, 64}));
+    event.where.Set(10, 56 + 10);
+    palette->GetToolTip(event, tip);
+    OSIString zoom;
+    EXPECT_EQ(tip, Tool::FindTool("bmZO"_4cc)->GetName(zoom));
+    EXPECT_FALSE(tip.IsEmpty());
+    Shot("tool-palette-navigation.png");
+}
+
+} // namespace
+} // namespace paltest

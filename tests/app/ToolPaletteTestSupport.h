@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/Preferences.h"
 #include "app/toolpalette/ToolDrawer.h"
 #include "app/toolpalette/ToolDrawerMenu.h"
 #include "app/toolpalette/ToolDrawerPalette.h"
