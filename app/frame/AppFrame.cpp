@@ -1,5 +1,8 @@
 #include "app/frame/AppFrame.h"
 
+#include "app/commands/AppCommands.h"
+#include "app/commands/AppDocumentShell.h"
+#include "app/commands/AppFileServices.h"
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
 #include "app/prefs/Preferences.h"
@@ -12,12 +15,25 @@
 #include "geometry/volume/Wax.h"
 #include "materials/shader/Shader.h"
 #include "scene/camera/Camera.h"
+#include "platform/io/PlugInRecord.h"
+#include "scene/document/Document.h"
 #include "scene/document/Project.h"
 #include "scene/light/Light.h"
 #include "scene/volume/VolSmoke.h"
 #include "scene/world/World.h"
 
-OSIErr AppFrame::LoadErrorStrings() { return ::LoadErrorStrings(); }
+OSIErr AppFrame::ClearPlugInRegistry() {
+    ::UnloadPlugIns();
+    return kOSINoErr;
+}
+
+void AppFrame::UnloadPlugIns() {
+    ::UnloadPlugIns();
+}
+
+OSIErr AppFrame::LoadErrorStrings() {
+    return ::LoadErrorStrings();
+}
 
 void AppFrame::FreeErrorStrings() {
     (void)::FreeErrorStrings(); // freeing cannot fail
@@ -29,6 +45,10 @@ OSIWindow* AppFrame::CreateDesk() {
 }
 
 OSIErr AppFrame::StartSubsystems() {
+    SetDocumentShell(&gAppDocumentShell);
+    if (AppFileServices* services = GetAppFileServices()) {
+        if (OSIErr err = services->StartUp()) return err;
+    }
     // The object types documents are made of.
     Project::RegisterType();
     World::RegisterType();
@@ -49,13 +69,28 @@ void AppFrame::Begin() {
     // A missing or damaged file leaves the defaults for what it could not give; nothing is
     // reported.
     (void)gPreferences.Load();
+    OpenStartupDocument();
 }
 
-int32_t AppFrame::PendingCommand() { return gAppDesk ? gAppDesk->pendingCommand : -1; }
+bool AppFrame::AskSaveChanges() {
+    return AskToSaveChanges();
+}
 
-void AppFrame::DispatchPendingCommand(OSIEvent&) {
-    // The desk's menus and their commands come with the application's menu layer; a
-    // pending command is taken so the loop never sees it twice.
+void AppFrame::OnOpenDocument(OSIEvent& event) {
+    OnOpenDocumentEvent(event);
+}
+
+void AppFrame::DispatchMenuCommand(OSIEvent& event, int32_t command) {
+    ::DispatchMenuCommand(event, command);
+}
+
+int32_t AppFrame::PendingCommand() {
+    return gAppDesk ? gAppDesk->pendingCommand : -1;
+}
+
+void AppFrame::DispatchPendingCommand(OSIEvent& event) {
+    ::DispatchPendingCommand(event);
+    // Taken once, whatever the command did.
     if (gAppDesk) gAppDesk->pendingCommand = -1;
 }
 
@@ -63,6 +98,8 @@ void AppFrame::Shutdown(bool savePreferences) {
     // Saved while the document is still open, so that it is the one reopened next time. A
     // failed save keeps the old file and is not reported.
     if (savePreferences) (void)gPreferences.Save();
+    (void)CloseDocument(); // closing cannot fail
+    SetDocumentShell(nullptr);
     ToolProgressWindow::Hide();
     Tool::DestroyAllTools();
     // The desk lives until the process ends; its threads are ended by the platform's

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# A document end to end on a virtual X display (run under xvfb-run), driven by xdotool: with a
+# fresh per-user folder, New (Ctrl+N), a name typed into the save dialog, the document's name at
+# the bottom right of the desk, quit with Ctrl+Q; started again, the document reopens.
+set -u
+program=$1; xshot=$2; shots=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; tail -30 "$work/first.err" 2>/dev/null; exit 1; }
+source "$(dirname "$0")/smoke-lib.sh"
+smoke_env
+export HOME=$work/home
+mkdir -p "$shots" "$HOME" "$work/docs"
+
+# Pixels of the document name's grey (80, 80, 80) where the desk shows it, bottom right.
+name_pixels() {
+  local points=""
+  for x in $(seq 824 2 1006); do for y in 752 754 756 758 760; do points+=" $x $y"; done; done
+  "$xshot" "$1" $points | grep -c '^505050$'
+}
+# Waits until the program has ended by itself; its status must be 0.
+wait_end() {
+  for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "the program did not quit on $1"; }
+  wait $pid; local rc=$?
+  [[ $rc -eq 0 ]] || fail "the program ended with $rc after $1"
+}
+
+smoke_start
+sleep 2
+xdotool mousemove 512 400 click 1  # the desk takes the keyboard
+[[ $(name_pixels "$shots/document-1-empty.png") -eq 0 ]] || fail "a document name with none open"
+
+xdotool key ctrl+n
+sleep 1
+"$xshot" "$shots/document-2-save-dialog.png" >/dev/null || fail "no screenshot"
+xdotool type --delay 20 "$work/docs/first"
+sleep 0.5
+"$xshot" "$shots/document-3-name-typed.png" >/dev/null || fail "no screenshot"
+xdotool key Return
+for _ in $(seq 1 50); do [[ -s $work/docs/first.CMF ]] && break; sleep 0.1; done
+[[ -s $work/docs/first.CMF ]] || fail "no document file written"
+[[ $(head -c 4 "$work/docs/first.CMF") == HEAD ]] || fail "the document does not start with HEAD"
+sleep 1
+shown=$(name_pixels "$shots/document-4-named.png")
+((shown >= 5)) || fail "the document's name is not shown ($shown pixels)"
+
+xdotool key ctrl+q
+wait_end "Ctrl+Q"
+grep -q "ERROR: \(LeakSanitizer\|AddressSanitizer\)" "$work/first.err" && fail "sanitizer report"
+prefs=$XDG_CONFIG_HOME/quelvaris/Resources/PREF/R0128.RES
+grep -qa "$work/docs/first.CMF" "$prefs" || fail "the preferences do not name the document"
+
+smoke_start
+sleep 2
+shown=$(name_pixels "$shots/document-5-reopened.png")
+((shown >= 5)) || fail "the document did not reopen ($shown name pixels)"
+smoke_quit
+echo "document smoke test passed: 1 passed, 0 failed"
