@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A document end to end on a virtual X display (run under xvfb-run), driven by xdotool: with a
-# fresh per-user folder, New (Ctrl+N), a name typed into the save dialog, the document's name at
-# the bottom right of the desk, quit with Ctrl+Q; started again, the document reopens.
+# fresh per-user folder the start-up action's new-document dialog shows and is cancelled; New
+# (Ctrl+N), a name typed into the save dialog, the document's name at the bottom right of the
+# desk, quit with Ctrl+Q; started again, the document reopens.
 set -u
 program=$1; xshot=$2; shots=$3
 work=$(mktemp -d)
@@ -18,6 +19,13 @@ name_pixels() {
   for x in $(seq 824 2 1006); do for y in 752 754 756 758 760; do points+=" $x $y"; done; done
   "$xshot" "$1" $points | grep -c '^505050$'
 }
+# Sampled points across the middle of the screen in a dialog's grey 160, which the desk's
+# backdrop never has.
+dialog_pixels() {
+  local points=""
+  for x in $(seq 312 8 712); do for y in 250 300 350 400 450; do points+=" $x $y"; done; done
+  "$xshot" "$1" $points | grep -c '^a0a0a0$'
+}
 # Waits until the program has ended by itself; its status must be 0.
 wait_end() {
   for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
@@ -28,8 +36,12 @@ wait_end() {
 
 smoke_start
 sleep 2
-xdotool mousemove 512 400 click 1  # the desk takes the keyboard
-[[ $(name_pixels "$shots/document-1-empty.png") -eq 0 ]] || fail "a document name with none open"
+# The start-up action of fresh preferences: the new document's save dialog.
+(($(dialog_pixels "$shots/document-1-startup-dialog.png") > 20)) || fail "no start-up dialog"
+xdotool key Escape
+sleep 1
+[[ $(dialog_pixels "$shots/document-1-cancelled.png") -eq 0 ]] || fail "the dialog stayed"
+[[ $(name_pixels "$shots/document-1-cancelled.png") -eq 0 ]] || fail "a document name with none open"
 
 xdotool key ctrl+n
 sleep 1
