@@ -11,3 +11,8 @@
 const std::string& FuzzScratchFolder();
 // Writes bytes to a file below the scratch folder and returns its path.
 std::string FuzzWriteFile(const std::string& name, const uint8_t* data, size_t size);
+
+// Stops the target: a promise of the code under test was broken.
+inline void FuzzTrap(bool failed) {
+    if (failed) __builtin_trap();
+}

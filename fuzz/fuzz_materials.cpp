@@ -13,10 +13,6 @@
 #include "platform/draw/OSINoise.h"
 
 namespace {
-void Trap(bool failed) {
-    if (failed) __builtin_trap();
-}
-
 std::vector<uint8_t> FileBytes(const std::string& path) {
     OSIFile f;
     (void)f.SetPath(path);
@@ -30,11 +26,11 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 std::vector<uint8_t> WriteOut(Shader* s, const std::string& path) {
     OSIFile out;
     (void)out.SetPath(path);
-    Trap(out.Open(1) != kOSINoErr);
+    FuzzTrap(out.Open(1) != kOSINoErr);
     int32_t expected = 0;
-    Trap(s->Write(nullptr, &expected, 0) != kOSINoErr);
-    Trap(s->Write(&out, nullptr, 0) != kOSINoErr);
-    Trap(out.Position() != expected);
+    FuzzTrap(s->Write(nullptr, &expected, 0) != kOSINoErr);
+    FuzzTrap(s->Write(&out, nullptr, 0) != kOSINoErr);
+    FuzzTrap(out.Position() != expected);
     (void)out.Truncate();
     (void)out.Close();
     return FileBytes(path);
@@ -61,14 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (err == kOSINoErr) {
         const std::vector<uint8_t> first = WriteOut(s, FuzzScratchFolder() + "/material.out");
         Shader* again = Shader::Create();
-        Trap(!again);
+        FuzzTrap(!again);
         OSIFile in;
         (void)in.SetPath(FuzzScratchFolder() + "/material.out");
-        Trap(in.Open(0) != kOSINoErr);
-        Trap(again->Read(&in, int32_t(first.size())) != kOSINoErr);
+        FuzzTrap(in.Open(0) != kOSINoErr);
+        FuzzTrap(again->Read(&in, int32_t(first.size())) != kOSINoErr);
         (void)in.Close();
-        Trap(WriteOut(again, FuzzScratchFolder() + "/material.again") != first);
-        Trap(again->CopyFrom(s) != kOSINoErr);
+        FuzzTrap(WriteOut(again, FuzzScratchFolder() + "/material.again") != first);
+        FuzzTrap(again->CopyFrom(s) != kOSINoErr);
         delete again;
 
         OSIMatrix view;

@@ -11,6 +11,8 @@
           corner, bottom-right corner); each pixel word is a weight 0-256, so the PNG holds it in
           green (bit 8) and blue (bits 0-7) with alpha 0
     8100-8103  the desk's backdrop patterns, 128 x 128, seamless, every channel at most 127
+    102   the preview light picture of the element swatches, 64 x 64: a white ball lit from the
+          upper left on a darker ground, standing in for the painted colour of a lit surface
     103   the reflection picture of the material preview, 256 x 128: the environment around the
           model as longitude (across, 0 towards +z in the middle, seamless at the edges) and
           latitude (+y at the top): a sky with a sun and soft clouds, hills, and the ground
@@ -684,6 +686,34 @@ def alternatives_mark():
     return mark(12, triangle((11, 2), (11, 11), (2, 11)))
 
 
+def preview_light():
+    """A matt white ball lit from the upper left, with a soft shadow side and a little fill light
+    from below, on a floor that fades from mid grey to dark."""
+    N = 64
+    lx, ly, lz = -0.5, 0.6, 0.62  # towards the light
+    norm = math.sqrt(lx * lx + ly * ly + lz * lz)
+    lx, ly, lz = lx / norm, ly / norm, lz / norm
+    img = [[(0, 0, 0)] * N for _ in range(N)]
+    for y in range(N):
+        for x in range(N):
+            u = (x + 0.5) / N * 2 - 1
+            v = 1 - (y + 0.5) / N * 2  # +1 at the top
+            r2 = (u / 0.86) ** 2 + (v / 0.86) ** 2
+            if r2 < 1:
+                nx, ny = u / 0.86, v / 0.86
+                nz = math.sqrt(1 - r2)
+                d = max(0.0, nx * lx + ny * ly + nz * lz)
+                fill_light = 0.18 * max(0.0, -ny) + 0.1
+                g = 255 * min(1.0, 0.92 * d + fill_light)
+                c = (g, g, g * 0.98)
+            else:
+                t = (1 - v) / 2  # 0 at the top, 1 at the bottom
+                g = 150 - 80 * t
+                c = (g, g, g + 6)
+            img[y][x] = tuple(clamp(ch) for ch in c)
+    return img
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for number, cw, h in ((8200, 32, 20), (8201, 22, 14)):
@@ -694,6 +724,7 @@ def main():
     write_png(os.path.join(OUT, "8007.png"), 3 * SHADOW, SHADOW, shadow_weights(), alpha=True)
     for k in range(4):
         write_png(os.path.join(OUT, "%d.png" % (8100 + k)), 128, 128, pattern(k))
+    write_png(os.path.join(OUT, "102.png"), 64, 64, preview_light())
     write_png(os.path.join(OUT, "103.png"), 256, 128, reflection())
     icons = (move_icon, zoom_icon, rotate_icon, bank_icon, light_icon)
     for k, draw in enumerate(icons):

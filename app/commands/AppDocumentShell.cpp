@@ -1,9 +1,8 @@
 #include "app/commands/AppDocumentShell.h"
 
-#include "app/commands/CommandTargets.h"
-#include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
 #include "app/prefs/Preferences.h"
+#include "app/workspace/WorkSpaceDocument.h"
 #include "platform/io/PlugInRecord.h"
 #include "scene/document/Document.h"
 #include "scene/document/Project.h"
@@ -26,16 +25,11 @@ OSIErr AppDocumentShell::AskOpenDocument(OSIFileSpec* chosen) {
 }
 
 void AppDocumentShell::DocumentOpened() {
-    EnterDocumentWorkSpace();
-    if (!gAppDesk) return;
-    OSIString name;
-    if (const Project* p = Project::Instance()) p->documentFile.GetName(&name);
-    gAppDesk->SetDocumentName(name);
+    WorkSpaceDocumentOpened();
 }
 
 void AppDocumentShell::DocumentClosed() {
-    EnterNoDocumentWorkSpace();
-    if (gAppDesk) gAppDesk->SetDocumentName(OSIString());
+    WorkSpaceDocumentClosed();
 }
 
 void AppDocumentShell::ReportError(OSIErr status) {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/desk/AppDeskWindow.h"
-#include "app/prefs/Preferences.h"
+#include "app/workspace/WorkSpace.h"
 #include "platform/app/OSIMain.h"
 #include "platform/types/OSIStringList.h"
 
@@ -13,22 +13,24 @@ namespace {
 constexpr int16_t kUnavailableStrings = 1001;
 } // namespace
 
-void RedrawCurrentWorkSpace() {}
-void SelectAllInCurrentWorkSpace() {}
-void PreviousObjectInCurrentWorkSpace() {}
-void NextObjectInCurrentWorkSpace() {}
-void SelectWorkSpaceTab(int32_t) {}
-
-void EnterDocumentWorkSpace() {
-    if (!gAppDesk) return;
-    gAppDesk->SetBarMode(1);
-    gAppDesk->SetSelectedItem(gPreferences.IWSP == 0 ? 12 : 3);
+void RedrawCurrentWorkSpace() {
+    WorkSpace::DrawWindows(WorkSpace::GetCurrent(), nullptr, 1);
 }
 
-void EnterNoDocumentWorkSpace() {
-    if (!gAppDesk) return;
-    gAppDesk->SetBarMode(0);
-    gAppDesk->SetSelectedItem(-1);
+void SelectAllInCurrentWorkSpace() {
+    if (WorkSpace* ws = WorkSpace::GetCurrent()) ws->SelectAll();
+}
+
+void PreviousObjectInCurrentWorkSpace() {
+    if (WorkSpace* ws = WorkSpace::GetCurrent()) ws->PreviousObject();
+}
+
+void NextObjectInCurrentWorkSpace() {
+    if (WorkSpace* ws = WorkSpace::GetCurrent()) ws->NextObject();
+}
+
+void SelectWorkSpaceTab(int32_t tab) {
+    if (gAppDesk) gAppDesk->SelectWorkSpaceTab(tab);
 }
 
 void OpenPreferencesWindow() {

@@ -36,6 +36,9 @@ AppDeskWindow::AppDeskWindow() : uiThread_(std::this_thread::get_id()), size_(Ge
         ReleaseAll();
         throw 0;
     }
+    // A list with more labels than the bar holds is refused, as a missing one: no items.
+    for (auto* list : {&renderLabels_, &noDocumentLabels_, &documentLabels_})
+        if (!FitsTheBar(**list)) (*list)->RemoveAll();
     SetBarMode(0);
     message_.Clear();
     clock_.Clear();
@@ -217,6 +220,12 @@ void AppDeskWindow::MouseEvent(OSIEvent& event) {
             button_state_ = Button::kInside;
         } else {
             button_state_ = Button::kIdle;
+            for (int32_t i = 0; i < itemCount_; ++i) {
+                if (event.where.InRect(items_[i].rect)) {
+                    ClickItem(i);
+                    break;
+                }
+            }
         }
         break;
     case kOSIMouseDragged:

@@ -39,6 +39,17 @@ public:
     void SetBarMode(int32_t mode);
     int32_t BarMode() const { return barMode_.load(); }
     void SetSelectedItem(int32_t index);
+    int32_t SelectedItem() const { return selectedItem_; }
+    // Makes the workspace of tab 0-11 current and selects its item (tab + 1).
+    void SelectWorkSpaceTab(int32_t tab);
+    // A click on bar item i at mouse down: a menu, a tab or a workspace operation by mode.
+    void ClickItem(int32_t i);
+    // The desk menus, with their top-left corner near the item's bottom-left corner (h, v);
+    // a choice leaves its command in `pendingCommand`. Neither opens while one waits.
+    void ShowMainMenu(int16_t h, int16_t v);
+    void ShowSecondMenu(int16_t h, int16_t v);
+    // Labels a bar list may hold; a list with more is refused when the desk loads it.
+    static bool FitsTheBar(const OSIStringList& labels);
     void SetMessage(const OSIString& text);
     OSIString GetMessage();
     void UpdateClock();
@@ -64,6 +75,8 @@ private:
     void LayoutBar();
     void DrawButton(bool pressed);
     void ReleaseAll();
+    // Pops up the string list with the chosen item's command at base + index.
+    void RunMenu(int16_t listId, int32_t base, int16_t h, int16_t v);
 
     std::unique_ptr<OSIImage> button_;
     OSIStringList* labels_ = nullptr;

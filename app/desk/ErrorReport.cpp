@@ -12,15 +12,21 @@ std::unique_ptr<OSIStringList> gErrorStrings;
 
 int EntryFor(int16_t status) {
     switch (status) {
-    case 257: return 0;
-    case 258: return 1;
-    case 259: return 2;
-    case 19248: return 3;
-    case 513: return 4;
-    default: return -1;
+    case 257:
+        return 0;
+    case 258:
+        return 1;
+    case 259:
+        return 2;
+    case 19248:
+        return 3;
+    case 513:
+        return 4;
+    default:
+        return -1;
     }
 }
-}  // namespace
+} // namespace
 
 [[nodiscard]] OSIErr LoadErrorStrings() {
     gErrorStrings.reset(OSIStringList::Create(kErrorStrings));

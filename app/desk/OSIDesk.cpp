@@ -36,7 +36,9 @@ OSIDesk::OSIDesk() : OSIWindow(0, kDeskFlags) {
     }
 }
 
-OSIDesk::~OSIDesk() { Release(); }
+OSIDesk::~OSIDesk() {
+    Release();
+}
 
 void OSIDesk::Release() {
     OSICloseTablet();
@@ -142,7 +144,8 @@ void OSIDesk::RenderTile(int, int row) {
     };
     const bool gradient = gradient_ == 1;
     if (gradient)
-        for (int i = 0; i < row * kTile; ++i) step();
+        for (int i = 0; i < row * kTile; ++i)
+            step();
     const bool solid = (background_ & 0xFF) == 4;
     const uint32_t c = pattern_->GetPixels()[0];
     for (int y = 0; y < kTile; ++y) {
@@ -161,7 +164,8 @@ void OSIDesk::RenderTile(int, int row) {
         } else {
             // Pattern channels stay low enough that the added offset never carries.
             const uint32_t add = gradient ? uint32_t(g) * 0x010101u : 0x505050u;
-            for (int x = 0; x < kTile; ++x) out[x] = in[x] + add;
+            for (int x = 0; x < kTile; ++x)
+                out[x] = in[x] + add;
         }
         if (gradient) step();
     }
@@ -180,14 +184,14 @@ void OSIDesk::DrawFrameShadow(int column, int row, const OSIRect& frame) {
     const int l = frame.left - x, t = frame.top - y, r = frame.right - x, b = frame.bottom - y;
     // Destinations are clipped to the tile by MultiplyBy.
     struct Piece {
-        int dl, dt, dr, db;  // destination
-        int sl, st, sr, sb;  // source in the shadow picture
+        int dl, dt, dr, db; // destination
+        int sl, st, sr, sb; // source in the shadow picture
     } pieces[] = {
-        {r, t, r + S, t + S, 0, 0, S, S},                   // top-right corner
-        {r, t + S, r + S, b, 0, S - 1, S, S},               // right edge: one row repeated
-        {l, b, l + S, b + S, S, 0, 2 * S, S},               // bottom-left corner
-        {r, b, r + S, b + S, 2 * S, 0, 3 * S, S},           // bottom-right corner
-        {l + S, b, r, b + S, 2 * S - 1, 0, 2 * S, S},       // bottom edge: one column repeated
+        {r, t, r + S, t + S, 0, 0, S, S},             // top-right corner
+        {r, t + S, r + S, b, 0, S - 1, S, S},         // right edge: one row repeated
+        {l, b, l + S, b + S, S, 0, 2 * S, S},         // bottom-left corner
+        {r, b, r + S, b + S, 2 * S, 0, 3 * S, S},     // bottom-right corner
+        {l + S, b, r, b + S, 2 * S - 1, 0, 2 * S, S}, // bottom edge: one column repeated
     };
     for (const Piece& p : pieces) {
         if (p.dr <= p.dl || p.db <= p.dt) continue;

@@ -11,7 +11,7 @@
 class OSIDesk : public OSIWindow {
 public:
     static constexpr int kTile = 128;
-    static constexpr uint32_t kDeskFlags = 0x443;  // no frame, desk, content clicks
+    static constexpr uint32_t kDeskFlags = 0x443; // no frame, desk, content clicks
     static constexpr int16_t kShadowPict = 8007;
     static constexpr int16_t kFirstPatternPict = 8100;
 

@@ -3,12 +3,15 @@
 #include "app/commands/AppCommands.h"
 #include "app/commands/AppDocumentShell.h"
 #include "app/commands/AppFileServices.h"
+#include "app/frame/AppUiState.h"
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
 #include "app/prefs/Preferences.h"
 #include "app/tools/NavigationTools.h"
 #include "app/tools/Tool.h"
 #include "app/tools/ToolProgressWindow.h"
+#include "app/views/PottersWheel.h"
+#include "app/workspace/WorkSpace.h"
 #include "geometry/blob/BioSphere.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/tin/Tin.h"
@@ -60,12 +63,17 @@ OSIErr AppFrame::StartSubsystems() {
     BioSphere::RegisterType();
     Tin::RegisterType();
     Shader::RegisterType();
+    // What documents keep of the user interface.
+    SetProjectUiState(&gAppUiState);
     // The tool set, of the tools built so far.
     RegisterNavigationTools();
-    return Tool::CreateAllTools();
+    RegisterTurntableTool();
+    if (OSIErr err = Tool::CreateAllTools()) return err;
+    return WorkSpace::CreateAll();
 }
 
 void AppFrame::Begin() {
+    WorkSpace::SetCurrent(WorkSpace::Get(WorkSpaceKind::kEmpty));
     // A missing or damaged file leaves the defaults for what it could not give; nothing is
     // reported.
     (void)gPreferences.Load();
@@ -101,7 +109,9 @@ void AppFrame::Shutdown(bool savePreferences) {
     (void)CloseDocument(); // closing cannot fail
     SetDocumentShell(nullptr);
     ToolProgressWindow::Hide();
+    SetProjectUiState(nullptr);
     Tool::DestroyAllTools();
+    WorkSpace::DeleteAll();
     // The desk lives until the process ends; its threads are ended by the platform's
     // shutdown. It is deleted here so that nothing is left behind.
     delete gAppDesk;

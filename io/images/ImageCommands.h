@@ -1,13 +1,23 @@
 // Image and movie files shown in windows of their own: the open-document route's two targets
 // and the menu command that asks for the file.
 #pragma once
+#include <memory>
+
 #include "platform/io/OSIFile.h"
 #include "platform/types/OSITypes.h"
+#include "ui/imagewin/OSIDisplayImage.h"
 
-class OSIWindow;
+// The image window of a file or a render: its save button goes to the image exporters.
+class DisplayImage : public OSIDisplayImage {
+public:
+    DisplayImage(std::unique_ptr<OSIImage> image, bool unsaved);
+    [[nodiscard]] OSIErr SaveImage() override;
+};
 
-// The window showing the file, or null when it could not be opened (said on the message line).
+// The window showing the file, read by the image importers that take its name; null when none
+// does or the file gives no picture (its status is reported).
 OSIWindow* OpenImageWindow(const OSIFileSpec& file);
+// Until the movie player is there, says so and opens nothing.
 OSIWindow* OpenMovieWindow(const OSIFileSpec& file);
 
 // The open dialog over the movie, Flash and GIF types and the image importers: a file one of

@@ -38,9 +38,6 @@ void SEComposite::SetSub(int32_t k, ShaderElement* element) {
     sub_[k] = element;
 }
 
-// The options windows of the composites come with the window layer.
-void SEComposite::OpenOptions(int32_t, ShaderElementWindow*) {}
-
 OSIErr SEComposite::Prepare(float time, const OSIMatrix& view, Camera* camera) {
     // A sub-element that cannot prepare renders unprepared; the composite goes on.
     for (int32_t k = 0; k < subCount_; ++k)

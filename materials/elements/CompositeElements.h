@@ -9,7 +9,6 @@ class SEComposite : public ShaderElement {
 public:
     ~SEComposite() override;
 
-    void OpenOptions(int32_t depth, ShaderElementWindow* parent) override;
     [[nodiscard]] OSIErr Prepare(float time, const OSIMatrix& view, Camera* camera) override;
     void Finish(float time) override;
     [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* outSize) override;
@@ -20,6 +19,8 @@ public:
 
     int32_t SubCount() const { return subCount_; }
     ShaderElement* Sub(int32_t k) const { return sub_[k]; }
+    // The slot of sub-element k (for a replacement in place), null for another k.
+    ShaderElement** SubSlot(int32_t k) { return k >= 0 && k < subCount_ ? &sub_[k] : nullptr; }
     // Puts an element into slot k, deleting the one it held.
     void SetSub(int32_t k, ShaderElement* element);
 
@@ -41,6 +42,9 @@ private:
 
 // Two sub-elements, white and black; no parameters.
 class SE2Subs : public SEComposite {
+public:
+    void OpenOptions(int32_t depth, ShaderElementWindow* parent) override;
+
 protected:
     SE2Subs();
 };
@@ -48,6 +52,7 @@ protected:
 // Two sub-elements, white and black, and the scale of the pattern.
 class SE2SubsScl : public SEComposite {
 public:
+    void OpenOptions(int32_t depth, ShaderElementWindow* parent) override;
     float scale = 1.0f;
 
 protected:
@@ -59,6 +64,7 @@ protected:
 // Two sub-elements, white and black, the scale and the turbulence of the bands.
 class SE2SubsSclTrb : public SEComposite {
 public:
+    void OpenOptions(int32_t depth, ShaderElementWindow* parent) override;
     float scale = 1.0f;
     float turbulence = 0.5f;
 
@@ -74,6 +80,7 @@ constexpr int32_t kTileAlternate = 0x1;
 
 class SE3Subs : public SEComposite {
 public:
+    void OpenOptions(int32_t depth, ShaderElementWindow* parent) override;
     int32_t tileFlags = 0;
     float scaleU = 1.0f;
     float scaleV = 1.0f;
@@ -88,6 +95,9 @@ protected:
 
 // Two inputs and a mix control: white, red and black.
 class SE3SubsMix : public SEComposite {
+public:
+    void OpenOptions(int32_t depth, ShaderElementWindow* parent) override;
+
 protected:
     SE3SubsMix();
 };
@@ -95,6 +105,7 @@ protected:
 // One sub-element, white, and a value for the strength of the distortion.
 class SE1SubsVal : public SEComposite {
 public:
+    void OpenOptions(int32_t depth, ShaderElementWindow* parent) override;
     float value = 0.5f;
 
 protected:

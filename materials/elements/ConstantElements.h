@@ -42,6 +42,7 @@ public:
     // 0 white, 1 black, 2 red, 3 green, 4 blue by exact colour, 5 any other.
     int32_t GetMenuIndex() const override;
     int32_t QueryConstant(OSIFloatColor* colour) const override;
+    void OpenOptions(int32_t depth, ShaderElementWindow* parent) override;
     void Evaluate(OSIFloatColor* colour, float* paintWeight, float u, float v) const override;
     void EvaluateColour(OSIFloatColor* colour, const OSIFloatColor& painted, float u,
                         float v) const override;

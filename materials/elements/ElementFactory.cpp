@@ -5,9 +5,11 @@
 #include "materials/elements/ArithmeticElements.h"
 #include "materials/elements/BandElements.h"
 #include "materials/elements/ConstantElements.h"
+#include "materials/elements/PIPElement.h"
 #include "materials/elements/ParquetElement.h"
 #include "materials/elements/PatternElements.h"
 #include "materials/elements/TileElements.h"
+#include "materials/elements/TimeElement.h"
 
 namespace {
 // Where the reader stands in the element tree of the chunk being read, on this thread.
@@ -56,6 +58,8 @@ ShaderElement* ShaderElement::CreateByType(int32_t typeId) {
         return SEParquet::Create();
     case 14:
         return SEMixer::Create();
+    case 15:
+        return SEPIP::Create();
     case 16:
         return SEGradient::Create();
     case 17:
@@ -70,8 +74,8 @@ ShaderElement* ShaderElement::CreateByType(int32_t typeId) {
         return SESub::Create();
     case 22:
         return SEMul::Create();
-    // The texture (2), picture-in-picture (15) and time (23) elements are not part of this
-    // program yet: their chunks do not read.
+    case 23:
+        return SETime::Create();
     default:
         return nullptr;
     }
@@ -121,6 +125,8 @@ ShaderElement* ShaderElement::CreateByMenuIndex(int32_t menuIndex) {
         return SEParquet::Create();
     case 21:
         return SEMixer::Create();
+    case 22:
+        return SEPIP::Create();
     case 23:
         return SEAdd::Create();
     case 24:
@@ -131,8 +137,6 @@ ShaderElement* ShaderElement::CreateByMenuIndex(int32_t menuIndex) {
         return SETurbulence::Create();
     case 27:
         return SETwirl::Create();
-    // 9 (a texture from a chosen file) and 22 (picture-in-picture) come with the image
-    // elements.
     default:
         return nullptr;
     }

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "materials/options/ShaderElementWindow.h"
 #include "platform/image/OSIImage.h"
 
 ShaderElement::ShaderElement() {
@@ -11,6 +12,7 @@ ShaderElement::ShaderElement() {
 }
 
 ShaderElement::~ShaderElement() {
+    ShaderElementWindow::ElementDeleted(this); // no options window keeps a deleted element
     delete preview;
 }
 

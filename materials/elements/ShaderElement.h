@@ -11,7 +11,9 @@
 #include "platform/types/OSITypes.h"
 
 class Camera;
+class OSIControl;
 class OSIImage;
+class OSIWindow;
 class PlugInRecord;
 class ShaderElementWindow;
 
@@ -40,7 +42,7 @@ public:
     virtual int32_t GetMenuIndex() const { return 0; }
     virtual OSIString GetName() const { return OSIString(); }
     virtual int32_t QueryConstant(OSIFloatColor* colour) const;
-    // The options windows come with the window layer; until then nothing opens.
+    // Opens the element's options window at a nesting depth; elements without settings beep.
     virtual void OpenOptions(int32_t depth, ShaderElementWindow* parent);
     virtual void Evaluate(OSIFloatColor* colour, float* paintWeight, float u, float v) const;
     virtual void EvaluateColour(OSIFloatColor* colour, const OSIFloatColor& painted, float u,
@@ -62,6 +64,15 @@ public:
     // As ReadNew, for a chunk that must fit in `available` bytes (a nested field).
     static ShaderElement* ReadNewWithin(OSIFile* f, int32_t available);
     static ShaderElement* Clone(const ShaderElement* element);
+
+    // ---- Swatch and pop-up ----
+    // Draws the 32 x 32 swatch into the swatch control's rectangle and the amount bar, showing
+    // low + (high - low) x amount, into the bar control's; a null control skips its part.
+    void DrawPreview(OSIWindow* window, OSIControl* swatch, OSIControl* bar, float low, float high);
+    // Makes the element of the pop-up's menu entry and puts it into the slot, deleting the old
+    // one; the pop-up is set back to the slot's element in every case. The new element, or null
+    // when none was made.
+    static ShaderElement* ReplaceFromPopUp(OSIControl* popUp, ShaderElement** slot);
 
     float amount = 1.0f;
     OSIImage* preview = nullptr; // the palette swatch, 32 x 32

@@ -116,15 +116,28 @@ OSIErr Shader::Write(OSIFile* f, int32_t* outSize, uint32_t) {
 }
 
 OSIErr Shader::Read(OSIFile* f, int32_t bodySize) {
-    // Channel records are {index, size, element chunk}: a chunk list keyed by the index.
-    return ReadChunkList(f, bodySize, [&](uint32_t index, int32_t size, bool* known) -> OSIErr {
-        if (index >= uint32_t(kChannelCount)) return kOSINoErr; // skipped
-        *known = true;
-        ShaderElement* e = ShaderElement::ReadNewWithin(f, size);
-        if (!e) return kOSIErrMemory;
-        SetChannel(int32_t(index), e);
-        return kOSINoErr;
-    });
+    // Channel records are {index, size, element chunk}: a chunk list keyed by the index. They
+    // are read aside and taken only when every record has read, so a damaged record leaves the
+    // material as it was.
+    ShaderElement* read[kChannelCount] = {};
+    const OSIErr err =
+        ReadChunkList(f, bodySize, [&](uint32_t index, int32_t size, bool* known) -> OSIErr {
+            if (index >= uint32_t(kChannelCount)) return kOSINoErr; // skipped
+            *known = true;
+            ShaderElement* e = ShaderElement::ReadNewWithin(f, size);
+            if (!e) return kOSIErrMemory;
+            delete read[index]; // a later record of the same channel wins
+            read[index] = e;
+            return kOSINoErr;
+        });
+    for (int32_t i = 0; i < kChannelCount; ++i) {
+        if (!read[i]) continue;
+        if (err)
+            delete read[i];
+        else
+            SetChannel(i, read[i]);
+    }
+    return err;
 }
 
 void Shader::RegisterType() {

@@ -10,6 +10,7 @@
 #include "platform/draw/OSINoise.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIHandOver.h"
+#include "platform/events/OSIPostEvent.h"
 #include "platform/events/OSIThread.h"
 #include "platform/events/OSIToolTip.h"
 #include "platform/host/HostInstance.h"
@@ -118,6 +119,7 @@ void OSIShutdown(OSIAppFrame& frame) {
     OSIShutdownImages();
     frame.UnloadPlugIns();
     OSIKillAllThreads();
+    OSIClearPostRing();
     OSIExitHook();
     gInstance.Release();
 }

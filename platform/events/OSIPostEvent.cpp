@@ -92,6 +92,13 @@ int OSIPostQueuedCount() {
     return (gWrite - gRead + kOSIPostRingSize) % kOSIPostRingSize;
 }
 
+void OSIClearPostRing() {
+    GlobalLock lock;
+    for (OSIPostEntry& e : gRing)
+        e = OSIPostEntry();
+    gRead = gWrite = 0;
+}
+
 intptr_t OSIHandlePostEntry(OSIPostEntry* entry) {
     if (!entry) return 0;
     OSIEvent& record = gOSIEvent;

@@ -39,6 +39,8 @@ OSIPostEntry* OSIPostNotification(OSIWindow* window, int32_t key);
 void OSIPurgeWindowEvents(OSIWindow* window);
 // Number of entries queued and not yet handled.
 int OSIPostQueuedCount();
+// Drops every entry still queued: the shutdown chain's step once no desk is left to take them.
+void OSIClearPostRing();
 
 // The window procedure's handling of the message that carries an entry; the result is the
 // message's result.

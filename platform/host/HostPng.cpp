@@ -1,10 +1,38 @@
-// PNG output of 32-bit images (screenshots of the composited screen).
+// PNG files: output of 32-bit images (screenshots of the composited screen) and the decoder
+// of the picture reader.
 #include <png.h>
 
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "platform/host/Host.h"
+#include "platform/host/HostImageDecode.h"
+
+HostDecodeStatus HostDecodePng(const uint8_t* data, size_t size, const HostImageAllocator& alloc) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    // The simplified interface reports errors through its return value, never by a jump here.
+    if (!png_image_begin_read_from_memory(&image, data, size)) return HostDecodeStatus::kDamaged;
+    struct Free {
+        png_image* image;
+        ~Free() { png_image_free(image); }
+    } freeing{&image};
+    if (image.width < 1 || image.height < 1 || image.width > 0x7FFFFFFF ||
+        image.height > 0x7FFFFFFF)
+        return HostDecodeStatus::kDamaged;
+    HostImageTarget target;
+    if (!alloc(int(image.width), int(image.height), &target)) return HostDecodeStatus::kRefused;
+    // Little-endian words 0xAARRGGBB are the bytes B, G, R, A.
+    static_assert(std::endian::native == std::endian::little);
+    image.format = PNG_FORMAT_BGRA;
+    const png_int_32 rowStride = png_int_32(target.stride * 4);
+    if (!png_image_finish_read(&image, nullptr, target.pixels, rowStride, nullptr))
+        return HostDecodeStatus::kDamaged;
+    return HostDecodeStatus::kOk;
+}
 
 bool HostWritePng(const HostPixels& image, const std::string& path) {
     if (image.width <= 0 || image.height <= 0) return false;

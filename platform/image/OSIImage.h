@@ -69,6 +69,10 @@ private:
 
 // The PICT resource of that number as a new image; null when missing, damaged or too large.
 OSIImage* OSILoadPicture(int16_t number);
+// A PICT picture from the open file: 0; 1 damaged or truncated; 257 more than maxPixels pixels
+// or no memory.
+[[nodiscard]] OSIErr OSIReadPict(OSIFile& file, int64_t maxPixels,
+                                 std::unique_ptr<OSIImage>* image);
 
 // Start-up and shutdown steps of the image layer.
 [[nodiscard]] OSIErr OSIInitImages();

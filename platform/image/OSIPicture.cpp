@@ -50,16 +50,26 @@ OSIErr OSIImage::ReadPixels(OSIFile& file) {
     return kOSINoErr;
 }
 
-OSIImage* OSILoadPicture(int16_t number) {
-    OSIFile file;
-    if (file.SetToResource("PICT"_4cc, number) || file.Open(0)) return nullptr;
+OSIErr OSIReadPict(OSIFile& file, int64_t maxPixels, std::unique_ptr<OSIImage>* image) {
+    image->reset();
     OSIPoint size;
-    if (OSIImage::ReadHeader(file, &size)) return nullptr;
+    if (OSIImage::ReadHeader(file, &size)) return kOSIErrOpen;
     // Every row needs at least one control byte and one pixel per 128 pixels: a frame that the
     // file cannot possibly fill is refused before anything is allocated.
     const int64_t minRowBytes = int64_t((size.h + 127) / 128) * 5;
-    if (int64_t(file.Length()) - 41 < minRowBytes * size.v) return nullptr;
-    std::unique_ptr<OSIImage> image(OSIImage::Create(size.h, size.v));
-    if (!image || image->ReadPixels(file) || file.Close()) return nullptr;
+    if (int64_t(file.Length()) - kPixelOffset < minRowBytes * size.v) return kOSIErrOpen;
+    if (int64_t(size.h) * size.v > maxPixels) return kOSIErrMemory;
+    std::unique_ptr<OSIImage> read(OSIImage::Create(size.h, size.v));
+    if (!read) return kOSIErrMemory;
+    if (read->ReadPixels(file)) return kOSIErrOpen;
+    *image = std::move(read);
+    return kOSINoErr;
+}
+
+OSIImage* OSILoadPicture(int16_t number) {
+    OSIFile file;
+    if (file.SetToResource("PICT"_4cc, number) || file.Open(0)) return nullptr;
+    std::unique_ptr<OSIImage> image;
+    if (OSIReadPict(file, OSIImage::kMaxPixels, &image) || file.Close()) return nullptr;
     return image.release();
 }

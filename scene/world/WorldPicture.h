@@ -30,8 +30,6 @@ public:
     // the slot (status 0); otherwise the slot holds the shared picture (one reference), or 257
     // when it cannot be loaded.
     [[nodiscard]] virtual OSIErr SetFromPath(WorldPicture** slot, OSIString* path) = 0;
-    // Replaces the path's extension by the exporter's default one.
-    virtual void SetExtensionFromPlugIn(OSIFileSpec* path, PlugInRecord* exporter) = 0;
 };
 
 void SetWorldPictureServices(WorldPictureServices* services);

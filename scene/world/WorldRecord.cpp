@@ -1,12 +1,6 @@
 // The World record (settings chunk with the backdrop picture's path, keys, children) and the
 // copy of the backdrop picture that travels beside a document saved elsewhere.
-#include <algorithm>
-#include <cstdio>
-#include <string>
-#include <vector>
-
-#include "platform/io/OSIReplaceFile.h"
-#include "scene/document/Project.h"
+#include "scene/document/ExternalFile.h"
 #include "scene/world/World.h"
 #include "scene/world/WorldPicture.h"
 
@@ -15,46 +9,6 @@ constexpr uint32_t kWorldSubMode = 0;
 constexpr uint32_t kWorldSubPicture = 1;
 constexpr uint32_t kWorldSubDepth = 2;
 constexpr int32_t kPicturePathSize = 256;
-constexpr int kMaxExportVariants = 999;
-
-// True when both files can be read and hold the same bytes; compared in blocks.
-bool SameContent(const std::string& a, const std::string& b) {
-    OSIFile fa, fb;
-    if (fa.SetPath(a) || fa.Open(0) || fb.SetPath(b) || fb.Open(0)) return false;
-    if (fa.Length() != fb.Length()) return false;
-    constexpr int32_t kBlock = 65536;
-    std::vector<uint8_t> ba(static_cast<size_t>(kBlock)), bb(static_cast<size_t>(kBlock));
-    for (int32_t at = 0; at < fa.Length(); at += kBlock) {
-        const int32_t n = std::min(kBlock, fa.Length() - at);
-        if (fa.Read(ba.data(), n) || fb.Read(bb.data(), n)) return false;
-        if (!std::equal(ba.begin(), ba.begin() + n, bb.begin())) return false;
-    }
-    return true;
-}
-
-// The target name itself, or "<stem>-<n><ext>" when a different file already has it; empty
-// when the name cannot be made. `same` tells that the existing target holds the bytes of
-// `source` (no source: never the same).
-std::string FreeTargetPath(const std::string& target, const std::string* source, bool* same) {
-    *same = false;
-    const size_t slash = target.rfind('/');
-    const size_t dot = target.rfind('.');
-    const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    const std::string stem = hasExt ? target.substr(0, dot) : target;
-    const std::string ext = hasExt ? target.substr(dot) : "";
-    for (int n = 0; n <= kMaxExportVariants; ++n) {
-        const std::string path = n ? stem + "-" + std::to_string(n) + ext : target;
-        if (path.size() > size_t(OSIString::kMax)) return {};
-        OSIFile probe;
-        if (probe.SetPath(path)) return {};
-        if (!probe.Exists()) return path;
-        if (source && SameContent(*source, path)) {
-            *same = true;
-            return path;
-        }
-    }
-    return {};
-}
 } // namespace
 
 OSIErr World::Write(OSIFile* f, int32_t* outSize, uint32_t mask) {
@@ -118,50 +72,15 @@ OSIErr World::ReadSettingsChunk(OSIFile* f, int32_t size) {
 OSIErr World::PrepareSave(const OSIFileSpec& destination, PlugInRecord* exporter) {
     exportName.Clear();
     if (!picture_) return kOSINoErr;
-    const Project* project = Project::Instance();
-    if (!project) return kOSIErrOpen;
     OSIString fileName;
-    {
-        OSIFileSpec named;
-        if (OSIErr err = named.SetPath(picturePath)) return err;
-        named.GetName(&fileName);
-    }
-    OSIFileSpec source, target;
-    if (OSIErr err = source.SetInSameFolder(project->documentFile, fileName)) return err;
-    if (OSIErr err = target.SetInSameFolder(destination, fileName)) return err;
-    if (exporter && GetWorldPictureServices())
-        GetWorldPictureServices()->SetExtensionFromPlugIn(&target, exporter);
-    OSIString targetName;
-    if (!exporter && source.GetPath() == target.GetPath()) {
-        target.GetName(&exportName); // saved into its own folder: the picture is already there
-        return kOSINoErr;
-    }
-
-    // A file of the same name that holds something else is never taken for the picture: the
-    // copy gets a free name instead. The picture is copied in blocks, whatever its size.
-    OSIFile in;
-    if (!exporter && (in.SetPath(source.GetPath()) || in.Open(0))) return kOSIErrOpen;
-    const std::string sourcePath = source.PathStd();
-    bool same = false;
-    const std::string path =
-        FreeTargetPath(target.PathStd(), exporter ? nullptr : &sourcePath, &same);
-    OSIFileSpec chosen;
-    if (path.empty() || chosen.SetPath(path)) return kOSIErrOpen;
-    chosen.GetName(&targetName);
-    if (same) {
-        exportName = targetName;
-        return kOSINoErr;
-    }
-    OSIErr err = kOSINoErr;
-    if (exporter) {
-        err = picture_->ExportWithPlugIn(chosen, exporter);
-    } else {
-        // Written beside the target and renamed into place: a failed copy leaves no file.
-        OSIReplaceFile out;
-        err = out.Begin(chosen);
-        if (!err) err = out.Stream().CopyRestFrom(in);
-        if (!err) err = out.Commit();
-    }
-    if (!err) exportName = targetName;
-    return err;
+    if (!ExternalBaseName(picturePath, &fileName)) return kOSINoErr;
+    // The picture's own pixels go to an exporter; a plain save copies its file.
+    struct Converter : ExternalConverter {
+        WorldPicture* picture;
+        OSIErr ConvertTo(const OSIFileSpec& target, PlugInRecord* e) override {
+            return picture->ExportWithPlugIn(target, e);
+        }
+    } converter;
+    converter.picture = picture_;
+    return SaveExternalFile(fileName, destination, exporter, &converter, &exportName);
 }

@@ -13,7 +13,9 @@
 #include "platform/io/OSIFile.h"
 #include "tests/fixtures/TempDir.h"
 
-inline std::string BuiltProgramFolder() { return BuildDir() + "/Quelvaris"; }
+inline std::string BuiltProgramFolder() {
+    return BuildDir() + "/Quelvaris";
+}
 
 // A desk made by the real start-up chain on a 1024 x 768 headless screen.
 class AppDeskTest : public ::testing::Test {

@@ -6,18 +6,18 @@ std::string Entry(int i) {
     s.GetIndString(1000, int16_t(i));
     return s.Std();
 }
-}  // namespace
+} // namespace
 
 TEST_F(AppDeskTest, ReportErrorTable) {
-    ASSERT_FALSE(Entry(4).empty());  // the shipped list has the five entries
+    ASSERT_FALSE(Entry(4).empty()); // the shipped list has the five entries
     struct Case {
         int32_t status;
-        int entry;  // -1: the line is cleared
+        int entry; // -1: the line is cleared
         bool beeps;
     } cases[] = {
-        {257, 0, true},       {258, 1, true},      {259, 2, true},  {19248, 3, true},
-        {513, 4, true},       {0x7F0101, 0, true},  // high bits do not count: 257
-        {1, -1, true},        {-39, -1, true},
+        {257, 0, true},   {258, 1, true},  {259, 2, true},
+        {19248, 3, true}, {513, 4, true},  {0x7F0101, 0, true}, // high bits do not count: 257
+        {1, -1, true},    {-39, -1, true},
     };
     for (const Case& c : cases) {
         desk->SetMessage("something else");
@@ -33,17 +33,17 @@ TEST_F(AppDeskTest, StatusZeroAndRepeatsDoNotRepaint) {
     ReportError(257);
     Paint();
     const int beeps = HostBeepCount();
-    ReportError(257);  // same text: a beep and no repaint
+    ReportError(257); // same text: a beep and no repaint
     EXPECT_EQ(HostBeepCount(), beeps + 1);
     EXPECT_FALSE(DeskHasUpdate());
-    ReportError(0x10000);  // low 16 bits 0: nothing at all
+    ReportError(0x10000); // low 16 bits 0: nothing at all
     ReportError(0);
     EXPECT_EQ(HostBeepCount(), beeps + 1);
     EXPECT_EQ(desk->GetMessage().Std(), Entry(0));
     ReportError(259);
     HostRect strip;
     ASSERT_TRUE(HostGetUpdateRect(desk->GetHandle(), &strip));
-    EXPECT_EQ(strip.top, 768 - 20);  // only the bottom strip
+    EXPECT_EQ(strip.top, 768 - 20); // only the bottom strip
     EXPECT_EQ(strip.bottom, 768);
 }
 

@@ -151,8 +151,10 @@ TEST_F(ToolSetTest, ToolsMadeOutsideTheSetLeaveTheListWhenDeleted) {
 
 TEST_F(ToolSetTest, TheProgramsStartUpMakesTheSetAndItsShutdownDeletesIt) {
     ASSERT_EQ(frame.StartSubsystems(), kOSINoErr);
-    EXPECT_EQ(ListIds().size(), 5u);
+    // The five navigation tools and the turntable.
+    EXPECT_EQ(ListIds().size(), 6u);
     EXPECT_NE(Tool::FindTool("bmLI"_4cc), nullptr);
+    EXPECT_NE(Tool::FindTool("pwPW"_4cc), nullptr);
     frame.Shutdown(false);
     EXPECT_EQ(Tool::GetFirstTool(), nullptr);
     EXPECT_EQ(Tool::IconWorkImage(), nullptr);

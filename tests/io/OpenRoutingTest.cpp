@@ -1,6 +1,9 @@
 // Files handed to the running program go to the first handler kind that takes their name, in
 // the fixed order movies, images, documents, 3D scenes; anything else, and anything while a
 // render runs, beeps.
+#include <fstream>
+
+#include "io/images/ImageCommands.h"
 #include "tests/io/CommandsFixture.h"
 
 namespace {
@@ -81,4 +84,33 @@ TEST_F(RoutingTest, ThreeDImportSaysItIsNotThereYet) {
     EXPECT_EQ(ImportWithPlugIns(file), 0);
     EXPECT_EQ(desk->GetMessage().Std(),
               "Importing and exporting 3D files needs the plug-ins, which are not there yet.");
+}
+
+// The real image route: a picture opens in an image window; a damaged one opens none and beeps.
+TEST_F(RoutingTest, PicturesOpenInImageWindows) {
+    const std::string damaged = dir.File("damaged.png");
+    std::ofstream(damaged) << "not a picture";
+    ProgramFileServices real;
+    const auto windows = [] {
+        int n = 0;
+        for (OSIWindow* w = OSIWindow::GetFront(false); w; w = w->GetNextBehind(false))
+            n += dynamic_cast<DisplayImage*>(w) != nullptr;
+        return n;
+    };
+    OSIFileSpec file;
+    ASSERT_EQ(file.SetPath(SourceDir() + "/resources/PICT/104.png"), 0);
+    real.OpenImageWindow(file);
+    Drain();
+    EXPECT_EQ(windows(), 1);
+    ASSERT_TRUE(HostSaveScreenPng(BuildDir() + "/tests/commands_image_window.png"));
+    const int beeps = HostBeepCount();
+    ASSERT_EQ(file.SetPath(damaged), 0);
+    real.OpenImageWindow(file);
+    EXPECT_EQ(windows(), 1);
+    EXPECT_EQ(HostBeepCount(), beeps + 1);
+    for (OSIWindow* w = OSIWindow::GetFront(false); w; w = w->GetNextBehind(false))
+        if (dynamic_cast<DisplayImage*>(w)) {
+            delete w;
+            break;
+        }
 }

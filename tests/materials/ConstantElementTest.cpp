@@ -119,7 +119,7 @@ TEST_F(ConstantElementTest, ElementsWithoutOptionsBeep) {
     paint->OpenOptions(0, nullptr);
     value->OpenOptions(0, nullptr);
     EXPECT_EQ(HostBeepCount(), before + 3);
-    add->OpenOptions(0, nullptr); // no options window yet: nothing happens
+    add->OpenOptions(0, nullptr); // no window template here: nothing opens, nothing beeps
     EXPECT_EQ(HostBeepCount(), before + 3);
     HostShutdown();
 }

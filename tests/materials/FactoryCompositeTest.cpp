@@ -19,8 +19,8 @@ const Bytes kWhiteChunk =
 const Bytes kBlackChunk = Words({1, 32, 0x10001, 4, 0x3F800000, 0x10002, 12, 0, 0, 0});
 
 TEST_F(FactoryTest, EveryTypeIdMakesItsClassWithDefaults) {
-    // The texture (2), picture-in-picture (15) and time (23) elements are not built yet.
-    const std::set<int32_t> absent = {2, 15, 23};
+    // The texture (2) needs the picture reader and is tested with the images.
+    const std::set<int32_t> absent = {2};
     struct Entry {
         int32_t menu;
         const char* name;
@@ -41,6 +41,7 @@ TEST_F(FactoryTest, EveryTypeIdMakesItsClassWithDefaults) {
         {12, {27, "Twirl", 80}},
         {13, {20, "Parquet", 164}},
         {14, {21, "Mixer", 164}},
+        {15, {22, "PIP", 164}},
         {16, {15, "Gradient", 128}},
         {17, {19, "Wood", 140}},
         {18, {7, "", 20}},
@@ -48,6 +49,7 @@ TEST_F(FactoryTest, EveryTypeIdMakesItsClassWithDefaults) {
         {20, {23, "Add", 116}},
         {21, {24, "Sub", 116}},
         {22, {25, "Mul", 116}},
+        {23, {10, "", 80}}, // the time element shows as the clouds entry
     };
     for (int32_t id = -1; id <= 24; ++id) {
         std::unique_ptr<ShaderElement> e(ShaderElement::CreateByType(id));
@@ -67,7 +69,7 @@ TEST_F(FactoryTest, EveryTypeIdMakesItsClassWithDefaults) {
         const Bytes bytes = ElementBytes(e.get());
         EXPECT_EQ(bytes.size(), size_t(size)) << id;
         // Every menu entry but the coloured ones makes what its element reports.
-        if (want.menu >= 6) {
+        if (want.menu >= 6 && id != 23) {
             std::unique_ptr<ShaderElement> m(ShaderElement::CreateByMenuIndex(want.menu));
             ASSERT_TRUE(m);
             EXPECT_EQ(m->GetTypeId(), id);

@@ -8,9 +8,11 @@
 #include "materials/elements/ArithmeticElements.h"
 #include "materials/elements/BandElements.h"
 #include "materials/elements/ConstantElements.h"
+#include "materials/elements/PIPElement.h"
 #include "materials/elements/ParquetElement.h"
 #include "materials/elements/PatternElements.h"
 #include "materials/elements/TileElements.h"
+#include "materials/elements/TimeElement.h"
 #include "materials/shader/Shader.h"
 #include "tests/materials/MaterialTestSupport.h"
 
@@ -56,6 +58,9 @@ TEST_F(FuzzSeedTest, SeedsAreTodaysRecordsAndReadBack) {
         SESub* sub = SESub::Create();
         sub->SetSub(0, SERust::Create());
         s->SetChannel(6, sub);
+        SEPIP* pip = SEPIP::Create();
+        pip->SetSub(1, SETime::Create());
+        s->SetChannel(7, pip);
         record("every-element", s);
     }
     const std::string folder = SourceDir() + "/fuzz/corpus/materials";

@@ -106,10 +106,13 @@ TEST_F(ShaderTest, RecordsRoundTripAndDamageIsReported) {
     EXPECT_EQ(Channel(u.get(), 3)->GetTypeId(), 19);
     EXPECT_EQ(Channel(u.get(), 0)->GetTypeId(), 0);
 
-    // Type 99 in channel 2: 257, channel 1 already read stays, channel 2 keeps its old one.
+    // Type 99 in channel 2: 257, and the material is exactly as it was: channel 1, read
+    // before the failure, keeps its old element too.
+    const Bytes before = Records(u.get());
     ASSERT_EQ(ReadRecords(u.get(), Words({1, 8, 19, 0, 2, 8, 99, 0})), kOSIErrMemory);
-    EXPECT_EQ(Channel(u.get(), 1)->GetTypeId(), 19);
+    EXPECT_EQ(Channel(u.get(), 1)->GetTypeId(), 1);
     EXPECT_EQ(Channel(u.get(), 2)->GetTypeId(), 18);
+    EXPECT_EQ(Records(u.get()), before);
 
     // Sizes that do not fit, and a stream that ends early.
     EXPECT_NE(ReadRecords(u.get(), Words({1, 100, 19, 0})), kOSINoErr);

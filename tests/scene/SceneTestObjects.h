@@ -191,25 +191,12 @@ private:
 // Reads top-level records until `size` bytes are used, as a document body is read: each record
 // is checked against what is left, made by the factory and filled by its reader.
 [[nodiscard]] inline OSIErr ReadRecords(OSIFile* f, int32_t size) {
-    int32_t left = size;
-    while (left > 0) {
-        if (left < kChunkHeaderSize) return kChunkErrDamaged;
-        uint32_t type = 0;
-        int32_t body = 0;
-        if (OSIErr err = f->ReadLong(&type)) return err;
-        if (OSIErr err = f->ReadLong(&body)) return err;
-        left -= kChunkHeaderSize;
-        if (body < 0 || body > left) return kChunkErrDamaged;
-        left -= body;
+    return ReadChunkList(f, size, [f](uint32_t type, int32_t body, bool* known) -> OSIErr {
+        *known = true;
         Object* o = Object::Create(type);
         if (!o) return kOSIErrMemory;
-        const int32_t end = f->Position() + body;
-        if (OSIErr err = o->Read(f, body)) return err;
-        if (f->Position() != end) {
-            if (OSIErr err = f->Seek(0, end)) return err;
-        }
-    }
-    return kOSINoErr;
+        return o->Read(f, body);
+    });
 }
 
 } // namespace scenetest

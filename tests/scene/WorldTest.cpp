@@ -46,7 +46,6 @@ public:
         *slot = &picture;
         return kOSINoErr;
     }
-    void SetExtensionFromPlugIn(OSIFileSpec*, PlugInRecord*) override {}
     TestPicture picture;
 };
 

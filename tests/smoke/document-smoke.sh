@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A document end to end on a virtual X display (run under xvfb-run), driven by xdotool: with a
 # fresh per-user folder the start-up action's new-document dialog shows and is cancelled; New
-# (Ctrl+N), a name typed into the save dialog, the document's name at the bottom right of the
+# from the bar's main menu, a name typed into the save dialog, the document's name at the bottom right of the
 # desk, quit with Ctrl+Q; started again, the document reopens.
 set -u
 program=$1; xshot=$2; shots=$3
@@ -43,7 +43,11 @@ sleep 1
 [[ $(dialog_pixels "$shots/document-1-cancelled.png") -eq 0 ]] || fail "the dialog stayed"
 [[ $(name_pixels "$shots/document-1-cancelled.png") -eq 0 ]] || fail "a document name with none open"
 
-xdotool key ctrl+n
+# The bar's first item opens the main menu; its second row is New.
+xdotool mousemove 40 10 click 1
+sleep 0.5
+"$xshot" "$shots/document-2-menu.png" >/dev/null || fail "no screenshot"
+xdotool mousemove 40 39 click 1
 sleep 1
 "$xshot" "$shots/document-2-save-dialog.png" >/dev/null || fail "no screenshot"
 xdotool type --delay 20 "$work/docs/first"

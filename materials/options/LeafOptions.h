@@ -1,0 +1,32 @@
+// The options windows of the colour and time elements.
+#pragma once
+#include "materials/elements/ConstantElements.h"
+#include "materials/elements/TimeElement.h"
+#include "materials/options/ShaderElementWindow.h"
+
+constexpr uint16_t kTemplateColor = 2001;
+constexpr uint16_t kTemplateTime = 2011;
+
+// The colour swatch (100) edits the colour, without the amount.
+class SEColorOptions : public ShaderElementWindow {
+public:
+    SEColorOptions(SEColor* element, int32_t depth, ShaderElementWindow* parent);
+
+protected:
+    bool ParameterChanged(int32_t id, OSIControl* control) override;
+    SEColor* element_;
+};
+
+// Mode (10) and shape (40) choices, cycles (20), period (30), low and high (50, 51), and the
+// element's value drawn over the document's time range in area 100.
+class SETimeOptions : public ShaderElementWindow {
+public:
+    SETimeOptions(SETime* element, int32_t depth, ShaderElementWindow* parent);
+    void DrawExtras() override;
+    // The curve's pixel in column i of the area.
+    OSIPoint CurvePoint(int32_t column, const OSIRect& area) const;
+
+protected:
+    bool ParameterChanged(int32_t id, OSIControl* control) override;
+    SETime* element_;
+};

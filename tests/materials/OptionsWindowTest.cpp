@@ -1,0 +1,315 @@
+// The element options windows on the headless desk: placement by depth, the controls written
+// from the element and read back into it, the preview and the chain redraw, one undo step per
+// top-level window, and windows that never outlive their element or parent.
+#include <filesystem>
+
+#include "materials/elements/ArithmeticElements.h"
+#include "materials/elements/ConstantElements.h"
+#include "materials/elements/PIPElement.h"
+#include "materials/elements/ParquetElement.h"
+#include "materials/elements/PatternElements.h"
+#include "materials/elements/TileElements.h"
+#include "materials/elements/TimeElement.h"
+#include "materials/options/CompositeOptions.h"
+#include "materials/options/LeafOptions.h"
+#include "scene/document/Project.h"
+#include "tests/materials/OptionsTestSupport.h"
+
+namespace mattest {
+namespace {
+
+using OptionsWindowTest = OptionsTest;
+
+OSIPoint Origin(const OSIWindow* w) {
+    return w->GetContentOrigin();
+}
+
+TEST_F(OptionsWindowTest, NestedWindowsCascadeByDepth) {
+    // Mixers nested three deep: each window opens its first input's window one level down.
+    std::unique_ptr<SEMixer> root(SEMixer::Create());
+    ShaderElement* level = root.get();
+    for (int i = 0; i < 3; ++i) {
+        SEMixer* inner = SEMixer::Create();
+        static_cast<SEComposite*>(level)->SetSub(0, inner);
+        level = inner;
+    }
+    root->OpenOptions(0, nullptr);
+    ShaderElementWindow* w = Newest();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Depth(), 0);
+    EXPECT_EQ(w->Parent(), nullptr);
+    for (int depth = 1; depth <= 3; ++depth) {
+        const int before = host.redraws;
+        Changed(w, 100);
+        EXPECT_EQ(host.redraws, before) << "opening a window is not a change";
+        ShaderElementWindow* child = Newest();
+        ASSERT_NE(child, w);
+        EXPECT_EQ(child->Depth(), depth);
+        EXPECT_EQ(child->Parent(), w);
+        EXPECT_EQ(child->Element(), static_cast<SEComposite*>(w->Element())->Sub(0));
+        w = child;
+    }
+    Drain();
+    EXPECT_EQ(Origin(w).h, 196);
+    EXPECT_EQ(Origin(w).v, 196);
+    EXPECT_EQ(Origin(w->Parent()).h, 164);
+    EXPECT_TRUE(w->GetTitle() == OSIString("Mixer"));
+}
+
+TEST_F(OptionsWindowTest, ScaledPatternShowsWholePercents) {
+    std::unique_ptr<SENoise> noise(SENoise::Create());
+    noise->OpenOptions(0, nullptr);
+    ShaderElementWindow* w = Newest();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->GetTitle() == OSIString("Noise"));
+    EXPECT_EQ(Int(w, 10), 100);
+    EXPECT_EQ(Float(w, 300), 100.0f);
+    EXPECT_EQ(Float(w, 301), 100.0f);
+    EXPECT_EQ(Int(w, 200), 0);
+    EXPECT_EQ(Int(w, 201), 1);
+    delete w;
+
+    noise->scale = 1.239f;
+    noise->OpenOptions(0, nullptr);
+    w = Newest();
+    EXPECT_EQ(Int(w, 10), 123);
+    EXPECT_EQ(noise->scale, 1.239f); // untouched until the control changes
+    Enter(w, 10, 123.0f);
+    EXPECT_FLOAT_EQ(noise->scale, 1.23f);
+    Enter(w, 301, 50.0f);
+    EXPECT_FLOAT_EQ(noise->Sub(1)->amount, 0.5f);
+    EXPECT_EQ(host.redraws, 2);
+}
+
+TEST_F(OptionsWindowTest, TileWindowShowsAndSetsItsFields) {
+    std::unique_ptr<SEBricks> bricks(SEBricks::Create());
+    bricks->OpenOptions(0, nullptr);
+    ShaderElementWindow* w = Newest();
+    EXPECT_TRUE(w->GetTitle() == OSIString("Bricks"));
+    EXPECT_FLOAT_EQ(Float(w, 10), 100.0f);
+    EXPECT_FLOAT_EQ(Float(w, 11), 100.0f);
+    EXPECT_NEAR(Float(w, 12), 9.0f, 1e-3);
+    EXPECT_FLOAT_EQ(Float(w, 13), 0.0f);
+    EXPECT_EQ(Int(w, 14), 0);
+    EXPECT_EQ(Int(w, 202), 1); // black joints
+    Enter(w, 12, 20.0f);
+    EXPECT_FLOAT_EQ(bricks->jointWidth, 0.2f);
+    EnterInt(w, 14, 5);
+    EXPECT_EQ(bricks->tileFlags, 1);
+    EnterInt(w, 14, 0);
+    EXPECT_EQ(bricks->tileFlags, 0);
+
+    std::unique_ptr<SECheckboard> board(SECheckboard::Create());
+    board->OpenOptions(0, nullptr);
+    EXPECT_EQ(Int(Newest(), 14), 1);
+    EXPECT_TRUE(Newest()->GetTitle() == OSIString("Checkboard"));
+}
+
+TEST_F(OptionsWindowTest, PictureInPictureWindow) {
+    std::unique_ptr<SEPIP> pip(SEPIP::Create());
+    pip->OpenOptions(0, nullptr);
+    ShaderElementWindow* w = Newest();
+    EXPECT_TRUE(w->GetTitle() == OSIString("PIP"));
+    const int32_t ids[] = {10, 11, 12, 13};
+    const float want[] = {10, 10, 40, 40};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(Float(w, ids[i]), want[i], 1e-4) << ids[i];
+    EXPECT_EQ(Int(w, 200), 0);
+    EXPECT_EQ(Int(w, 201), 1);
+    EXPECT_EQ(Float(w, 300), 100.0f);
+    Enter(w, 12, 80.0f);
+    EXPECT_FLOAT_EQ(pip->right, 0.8f);
+    Enter(w, 11, 5.0f);
+    EXPECT_FLOAT_EQ(pip->top, 0.05f);
+    const int before = host.redraws;
+    Changed(w, 100);
+    EXPECT_EQ(host.redraws, before);
+    ASSERT_NE(Newest(), w);
+    EXPECT_EQ(Newest()->Depth(), 1);
+    EXPECT_EQ(Newest()->Element(), pip->Sub(0));
+}
+
+TEST_F(OptionsWindowTest, ColourAndParquetWindows) {
+    std::unique_ptr<SEColor> colour(SEColor::CreateRGB(0.2f, 0.4f, 0.6f));
+    colour->amount = 0.5f;
+    colour->OpenOptions(0, nullptr);
+    ShaderElementWindow* w = Newest();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->GetTitle() == OSIString("Colour")); // the template's title
+    float rgb[3] = {};
+    w->GetControl(100)->GetValue(OSIControl::kTagColor, OSIControl::kFormatFloat, rgb);
+    EXPECT_EQ(std::vector<float>(rgb, rgb + 3), (std::vector<float>{0.2f, 0.4f, 0.6f}));
+    const float red[3] = {1, 0, 0};
+    w->GetControl(100)->SetValue(OSIControl::kTagColor, OSIControl::kFormatFloat, red);
+    Changed(w, 100);
+    EXPECT_EQ(colour->colour, (OSIFloatColor{1, 0, 0}));
+    EXPECT_EQ(colour->amount, 0.5f);
+
+    std::unique_ptr<SEParquet> parquet(SEParquet::Create());
+    parquet->OpenOptions(0, nullptr);
+    w = Newest();
+    EXPECT_TRUE(w->GetTitle() == OSIString("Parquet"));
+    EXPECT_NEAR(Float(w, 11), 4.0f, 1e-4);
+    Enter(w, 300, 50.0f);
+    EXPECT_FLOAT_EQ(parquet->Sub(0)->amount, 0.5f);
+    Enter(w, 13, 0.25f);
+    EXPECT_FLOAT_EQ(parquet->grainWave, 0.25f);
+    Changed(w, 100);
+    EXPECT_EQ(Newest()->Depth(), 1);
+    EXPECT_EQ(Newest()->Parent(), w);
+}
+
+TEST_F(OptionsWindowTest, PreviewIsTheElementTruncatedAndClamped) {
+    std::unique_ptr<SEColor> colour(SEColor::CreateRGB(0.999f, -1.0f, 2.0f));
+    colour->OpenOptions(0, nullptr);
+    Drain();
+    ShaderElementWindow* w = Newest();
+    for (int p : {0, 64, 127})
+        EXPECT_EQ(PreviewAt(w, p, p), 0xFE00FFu) << p;
+    // An edit in a nested window redraws that window and its parents, never its children.
+    std::unique_ptr<SEAdd> add(SEAdd::Create()); // white + black
+    add->OpenOptions(0, nullptr);
+    ShaderElementWindow* top = Newest();
+    Changed(top, 101);
+    ShaderElementWindow* second = Newest();
+    Drain();
+    EXPECT_EQ(PreviewAt(top, 10, 10), 0xFFFFFFu);
+    const float blue[3] = {0, 0, 1};
+    second->GetControl(100)->SetValue(OSIControl::kTagColor, OSIControl::kFormatFloat, blue);
+    Changed(second, 100);
+    Changed(top, 100); // a third window under the top one, on the white element
+    ShaderElementWindow* third = Newest();
+    Drain();
+    const float red[3] = {1, 0, 0};
+    third->GetControl(100)->SetValue(OSIControl::kTagColor, OSIControl::kFormatFloat, red);
+    Changed(third, 100);
+    Drain();
+    EXPECT_EQ(PreviewAt(top, 10, 10), 0xFF00FFu); // red + blue
+    EXPECT_EQ(PreviewAt(third, 10, 10), 0xFF0000u);
+    EXPECT_EQ(PreviewAt(second, 10, 10), 0x0000FFu);
+}
+
+TEST_F(OptionsWindowTest, TimeWindowDrawsItsCurve) {
+    Project* project = Project::Get();
+    ASSERT_TRUE(project);
+    std::unique_ptr<SETime> time(SETime::Create());
+    time->OpenOptions(0, nullptr);
+    Drain();
+    auto* w = dynamic_cast<SETimeOptions*>(Newest());
+    ASSERT_TRUE(w);
+    const OSIRect area = w->GetControl(100)->Rect();
+    const int W = area.right - area.left, H = area.bottom - area.top;
+    // A straight rising ramp from the bottom-left corner: column i at bottom - 1 - (H-2) i / W.
+    for (int i : {0, W / 4, W / 2, W - 2}) {
+        const int y = area.bottom - 1 - int(float(H - 2) * (float(i) / float(W)));
+        EXPECT_EQ(ContentPixel(w, area.left + i, y), 0u) << i;
+        EXPECT_EQ(ContentPixel(w, area.left + i, y - 3), 0xA0A0A0u) << i;
+    }
+    EXPECT_EQ(w->CurvePoint(0, area).v, area.bottom - 1);
+    // Shape 3 chosen while the mode shows 1.
+    EnterInt(w, 10, 1);
+    EnterInt(w, 40, 3);
+    EXPECT_EQ(time->shapeAndMode, 0x103);
+    Enter(w, 30, 5.0f);
+    EXPECT_EQ(time->period, 5.0f);
+    // Square shape: high for the first half of the document's range, low for the second.
+    EnterInt(w, 10, 0);
+    EnterInt(w, 40, 2);
+    Drain();
+    EXPECT_EQ(ContentPixel(w, area.left + W / 4, area.top + 1), 0u);
+    EXPECT_EQ(ContentPixel(w, area.left + 3 * W / 4, area.bottom - 1), 0u);
+    EXPECT_EQ(ContentPixel(w, area.left + 3 * W / 4, area.top + 1), 0xA0A0A0u);
+    delete project;
+}
+
+TEST_F(OptionsWindowTest, TopLevelWindowIsOneUndoStepOfItsObject) {
+    Shader* material = EditedMaterial();
+    Object* mesh = host.edited;
+    material->SetChannel(0, SENoise::Create());
+    auto* noise = static_cast<SENoise*>(*material->GetChannel(0));
+    const UndoRing before = UndoGetRing();
+    noise->OpenOptions(0, nullptr);
+    ShaderElementWindow* w = Newest();
+    Enter(w, 10, 250.0f);
+    Changed(w, 100); // a nested window on the first colour: closing it records nothing
+    ShaderElementWindow* nested = Newest();
+    const float grey[3] = {0.5f, 0.5f, 0.5f};
+    nested->GetControl(100)->SetValue(OSIControl::kTagColor, OSIControl::kFormatFloat, grey);
+    Changed(nested, 100);
+    Changed(nested, 0);
+    Drain();
+    EXPECT_EQ(OpenCount(), 1);
+    EXPECT_EQ(UndoGetRing().current, before.current);
+    // The workspace's edited object changes while the window is open: the step stays with the
+    // mesh it began with.
+    host.edited = nullptr;
+    Changed(w, 0);
+    Drain();
+    EXPECT_EQ(OpenCount(), 0);
+    EXPECT_EQ(host.mask, -1);
+    EXPECT_EQ(UndoGetRing().current, (before.current + 1) % kUndoLevelCount);
+    ASSERT_EQ(Undo(), kOSINoErr);
+    auto* undone = dynamic_cast<SENoise*>(*static_cast<Shader*>(mesh->GetShader())->GetChannel(0));
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->scale, 1.0f);
+    EXPECT_EQ(static_cast<SEColor*>(undone->Sub(0))->colour, (OSIFloatColor{1, 1, 1}));
+    ASSERT_EQ(Redo(), kOSINoErr);
+    undone = dynamic_cast<SENoise*>(*static_cast<Shader*>(mesh->GetShader())->GetChannel(0));
+    ASSERT_TRUE(undone);
+    EXPECT_FLOAT_EQ(undone->scale, 2.5f);
+    EXPECT_EQ(static_cast<SEColor*>(undone->Sub(0))->colour, (OSIFloatColor{0.5f, 0.5f, 0.5f}));
+}
+
+TEST_F(OptionsWindowTest, NoWindowOutlivesItsElementOrParent) {
+    Shader* material = EditedMaterial();
+    material->SetChannel(0, SEAdd::Create());
+    ShaderElement* add = *material->GetChannel(0);
+    add->OpenOptions(0, nullptr);
+    ShaderElementWindow* top = Newest();
+    Changed(top, 101);
+    ShaderElementWindow* nested = Newest();
+    Changed(nested, 0); // each posts its closing
+    Changed(top, 0);
+    Drain();
+    EXPECT_EQ(OpenCount(), 0);
+
+    // Replacing a sub-element whose window is open: the window lets go at once.
+    add->OpenOptions(0, nullptr);
+    top = Newest();
+    Changed(top, 101);
+    nested = Newest();
+    EnterInt(top, 201, 12); // the second element becomes a noise
+    EXPECT_EQ(static_cast<SEComposite*>(add)->Sub(1)->GetTypeId(), 7);
+    EXPECT_EQ(nested->Element(), nullptr);
+    EXPECT_EQ(nested->Parent(), nullptr);
+    nested->RedrawChain(); // still safe while it waits to close
+    Changed(nested, 100);  // ignored: no element to write into
+    Drain();
+    EXPECT_EQ(OpenCount(), 1);
+    EXPECT_EQ(Newest(), top);
+
+    // A parent that closes takes its nested windows along.
+    Changed(top, 101);
+    Changed(Newest(), 100); // the new noise's first element, two levels down
+    Changed(top, 100);
+    EXPECT_EQ(OpenCount(), 4);
+    Changed(top, 0);
+    Drain();
+    EXPECT_EQ(OpenCount(), 0);
+
+    // The channel's element replaced from the palette, and the material deleted.
+    (*material->GetChannel(0))->OpenOptions(0, nullptr);
+    Changed(Newest(), 100);
+    material->SetChannel(0, SEColor::Create());
+    EXPECT_EQ(Newest()->Element(), nullptr);
+    Drain();
+    EXPECT_EQ(OpenCount(), 0);
+    (*material->GetChannel(0))->OpenOptions(0, nullptr);
+    delete host.edited;
+    host.edited = nullptr;
+    Drain();
+    EXPECT_EQ(OpenCount(), 0);
+}
+
+} // namespace
+} // namespace mattest
