@@ -6,7 +6,10 @@
 #include "app/frame/AppUiState.h"
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
+#include "app/palette/AppPalettes.h"
+#include "app/palette/BasePalette.h"
 #include "app/prefs/Preferences.h"
+#include "app/toolpalette/ToolPalette.h"
 #include "app/tools/NavigationTools.h"
 #include "app/tools/Tool.h"
 #include "app/tools/ToolProgressWindow.h"
@@ -16,6 +19,7 @@
 #include "geometry/mesh/Mesh.h"
 #include "geometry/tin/Tin.h"
 #include "geometry/volume/Wax.h"
+#include "materials/image/Image.h"
 #include "materials/shader/Shader.h"
 #include "scene/camera/Camera.h"
 #include "platform/io/PlugInRecord.h"
@@ -63,13 +67,18 @@ OSIErr AppFrame::StartSubsystems() {
     BioSphere::RegisterType();
     Tin::RegisterType();
     Shader::RegisterType();
+    Image::RegisterType();
     // What documents keep of the user interface.
     SetProjectUiState(&gAppUiState);
     // The tool set, of the tools built so far.
     RegisterNavigationTools();
     RegisterTurntableTool();
     if (OSIErr err = Tool::CreateAllTools()) return err;
-    return WorkSpace::CreateAll();
+    if (OSIErr err = WorkSpace::CreateAll()) return err;
+    // The palettes, the tool palette last; the workspaces show them.
+    RegisterToolPalette();
+    SetWorkSpacePalettes(&gAppPalettes);
+    return BasePalette::CreateAll();
 }
 
 void AppFrame::Begin() {
@@ -110,6 +119,9 @@ void AppFrame::Shutdown(bool savePreferences) {
     SetDocumentShell(nullptr);
     ToolProgressWindow::Hide();
     SetProjectUiState(nullptr);
+    // The palettes go first: the tool palette's row and the drawers' palettes show tools.
+    if (GetWorkSpacePalettes() == &gAppPalettes) SetWorkSpacePalettes(nullptr);
+    BasePalette::DeleteAll();
     Tool::DestroyAllTools();
     WorkSpace::DeleteAll();
     // The desk lives until the process ends; its threads are ended by the platform's

@@ -5,6 +5,7 @@
 #include "platform/io/PlugInRecord.h"
 #include "platform/types/OSICreate.h"
 #include "ui/imagewin/OSIOpenImage.h"
+#include "ui/moviewin/OSIDisplayMovie.h"
 
 DisplayImage::DisplayImage(std::unique_ptr<OSIImage> image, bool unsaved)
     : OSIDisplayImage(std::move(image), unsaved) {}
@@ -34,9 +35,10 @@ OSIWindow* OpenImageWindow(const OSIFileSpec& file) {
     return w;
 }
 
-OSIWindow* OpenMovieWindow(const OSIFileSpec&) {
-    ReportUnavailable(Unavailable::kMovieWindow);
-    return nullptr;
+OSIWindow* OpenMovieWindow(const OSIFileSpec& file) {
+    OSIWindow* w = OSIDisplayMovie::Create(file.GetPath());
+    if (!w) ReportError(kOSIErrOpen); // not a movie, or damaged
+    return w;
 }
 
 OSIErr OpenImageOrMovieCommand() {

@@ -17,7 +17,8 @@ public:
 // The window showing the file, read by the image importers that take its name; null when none
 // does or the file gives no picture (its status is reported).
 OSIWindow* OpenImageWindow(const OSIFileSpec& file);
-// Until the movie player is there, says so and opens nothing.
+// The movie, Flash or GIF file playing in a movie window; null (and a beep) when it does not
+// open.
 OSIWindow* OpenMovieWindow(const OSIFileSpec& file);
 
 // The open dialog over the movie, Flash and GIF types and the image importers: a file one of

@@ -8,6 +8,7 @@
 #include "materials/elements/PIPElement.h"
 #include "materials/elements/ParquetElement.h"
 #include "materials/elements/PatternElements.h"
+#include "materials/elements/TextureElement.h"
 #include "materials/elements/TileElements.h"
 #include "materials/elements/TimeElement.h"
 
@@ -34,6 +35,8 @@ ShaderElement* ShaderElement::CreateByType(int32_t typeId) {
         return SEPaint::Create();
     case 1:
         return SEColor::Create();
+    case 2:
+        return SETexture::Create();
     case 3:
         return SECheckboard::Create();
     case 4:
@@ -101,6 +104,8 @@ ShaderElement* ShaderElement::CreateByMenuIndex(int32_t menuIndex) {
         return SEValue::Create();
     case 8:
         return SEPaint::Create();
+    case 9:
+        return SETexture::CreateWithFile();
     case 10:
         return SEClouds::Create();
     case 11:

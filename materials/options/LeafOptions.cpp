@@ -1,8 +1,10 @@
-// The colour and time options windows and the OpenOptions of their elements.
+// The colour, time and picture texture options windows and the OpenOptions of their elements.
 #include "materials/options/LeafOptions.h"
 
 #include <cmath>
 
+#include "materials/elements/TextureElement.h"
+#include "materials/image/Image.h"
 #include "platform/types/OSIColor.h"
 #include "ui/controls/OSIControl.h"
 
@@ -104,6 +106,47 @@ void SETimeOptions::DrawExtras() {
     ClipRect(nullptr);
 }
 
+// ---- Texture ----
+
+SETextureOptions::SETextureOptions(SETexture* element, int32_t depth, ShaderElementWindow* parent)
+    : ShaderElementWindow(kTemplateTexture, element, depth, parent), element_(element) {
+    BeginDraw();
+    SetFloatValue(11, element->scaleU * 100.0f);
+    SetFloatValue(12, element->scaleV * 100.0f);
+    SetIntValue(20, (element->mode & kTextureMirrorU) ? 1 : 0);
+    SetIntValue(21, (element->mode & kTextureMirrorV) ? 1 : 0);
+    SetIntValue(30, (element->mode & kTextureAlphaGrey) ? 1 : 0);
+    SetIntValue(31, (element->mode & kTextureInvert) ? 1 : 0);
+    EndDraw();
+    Present(false);
+}
+
+bool SETextureOptions::ParameterChanged(int32_t id, OSIControl* control) {
+    switch (id) {
+    case 10:
+        // A cancelled choice changes nothing but still redraws.
+        Image::PickFile(&element_->image, &element_->fileName);
+        return true;
+    case 11:
+        element_->scaleU = FloatOf(control) * 0.01f;
+        return true;
+    case 12:
+        element_->scaleV = FloatOf(control) * 0.01f;
+        return true;
+    case 20:
+    case 21:
+    case 30:
+    case 31:
+        // Rebuilt from the four boxes; other bits of the mode are dropped.
+        element_->mode =
+            (IntValue(20) ? kTextureMirrorU : 0) | (IntValue(21) ? kTextureMirrorV : 0) |
+            (IntValue(30) ? kTextureAlphaGrey : 0) | (IntValue(31) ? kTextureInvert : 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // ---- The elements' windows ----
 
 void SEColor::OpenOptions(int32_t depth, ShaderElementWindow* parent) {
@@ -112,4 +155,8 @@ void SEColor::OpenOptions(int32_t depth, ShaderElementWindow* parent) {
 
 void SETime::OpenOptions(int32_t depth, ShaderElementWindow* parent) {
     (void)OSICreate<SETimeOptions>(this, depth, parent);
+}
+
+void SETexture::OpenOptions(int32_t depth, ShaderElementWindow* parent) {
+    (void)OSICreate<SETextureOptions>(this, depth, parent);
 }

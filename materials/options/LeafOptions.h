@@ -1,4 +1,4 @@
-// The options windows of the colour and time elements.
+// The options windows of the colour, time and picture texture elements.
 #pragma once
 #include "materials/elements/ConstantElements.h"
 #include "materials/elements/TimeElement.h"
@@ -29,4 +29,18 @@ public:
 protected:
     bool ParameterChanged(int32_t id, OSIControl* control) override;
     SETime* element_;
+};
+
+class SETexture;
+constexpr uint16_t kTemplateTexture = 2004;
+
+// Choose the picture (10), U and V scale in percent (11, 12) and the mode flags: mirror in u
+// and v (20, 21), alpha as grey (30), invert (31).
+class SETextureOptions : public ShaderElementWindow {
+public:
+    SETextureOptions(SETexture* element, int32_t depth, ShaderElementWindow* parent);
+
+protected:
+    bool ParameterChanged(int32_t id, OSIControl* control) override;
+    SETexture* element_;
 };

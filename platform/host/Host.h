@@ -172,6 +172,13 @@ void HostPostQuitMessage(int code);
 constexpr int kHostQueueLimit = 10000;
 void HostSetIdleWake(int milliseconds); // default 50
 
+// Timers of the user-interface thread: WM_TIMER (wParam = id) comes to the window every
+// `milliseconds` (at least 1) from HostGetMessage once nothing else is waiting, one message
+// however many periods passed. Setting an id again restarts it; destroying the window ends its
+// timers. False for a window that is gone.
+bool HostSetTimer(HostWindow* window, uintptr_t id, int milliseconds);
+void HostKillTimer(HostWindow* window, uintptr_t id);
+
 // For polling loops: reads pending input from the back end, then waits at most the given
 // time or until input or a post arrives.
 void HostWaitInput(int milliseconds);

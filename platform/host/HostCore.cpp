@@ -62,6 +62,7 @@ void DestroyTree(HostWindow* w) {
     }
     if (c.desk == w) c.desk = nullptr;
     if (c.focus == w) c.focus = nullptr;
+    std::erase_if(c.timers, [w](const Core::Timer& t) { return t.window == w; });
     if (c.capture == w) c.capture = nullptr;
     if (c.dragWindow == w) {
         c.dragWindow = nullptr;

@@ -1,6 +1,7 @@
 // Internal state of the host core, shared by its source files: the window record, the
 // input events waiting for translation, and the one core object.
 #pragma once
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -77,6 +78,13 @@ struct Core {
     int iconWidth = 0, iconHeight = 0;
     std::vector<HostRect> overlay; // inverted frames over the screen, screen coordinates
     int idleWakeMs = 50;
+    struct Timer {
+        HostWindow* window = nullptr;
+        uintptr_t id = 0;
+        int periodMs = 1;
+        std::chrono::steady_clock::time_point due;
+    };
+    std::vector<Timer> timers; // user-interface thread only
     std::function<void()> pumpHook;
 
     DragMode drag = DragMode::kNone;
@@ -108,6 +116,10 @@ void RegisterHostClasses();
 // Composites the screen and hands it to the back end when something was drawn.
 void Present();
 HostWindow* FindUpdate(HostWindow* w);
+// The first timer that is due as its WM_TIMER (restarted for its next period); false when none.
+bool TakeDueTimer(HostMsg* msg);
+// Milliseconds until the next timer is due (0 when one is), -1 without timers.
+int MsUntilNextTimer();
 // Turns one input event into a window message; false when it makes none.
 bool TranslateInput(const InputEvent& ev, HostMsg* msg);
 

@@ -35,10 +35,12 @@ bool HostGetMessage(HostMsg* msg) {
                 *msg = {w, WM_PAINT, 0, 0};
                 return true;
             }
+        if (TakeDueTimer(msg)) return true;
         // Nothing left to do: show what was drawn before blocking.
         Present();
+        const int timer = MsUntilNextTimer();
         if (!timed) {
-            c.backend->Wait(-1);
+            c.backend->Wait(timer < 0 ? -1 : std::max(timer, 1));
             continue;
         }
         const auto now = std::chrono::steady_clock::now();
@@ -46,8 +48,9 @@ bool HostGetMessage(HostMsg* msg) {
             *msg = {};
             return true;
         }
-        const auto left =
+        long long left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        if (timer >= 0) left = std::min<long long>(left, timer);
         c.backend->Wait(int(std::max<long long>(left, 1)));
     }
 }

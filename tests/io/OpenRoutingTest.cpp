@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "io/images/ImageCommands.h"
+#include "ui/moviewin/OSIDisplayMovie.h"
 #include "tests/io/CommandsFixture.h"
 
 namespace {
@@ -86,7 +87,8 @@ TEST_F(RoutingTest, ThreeDImportSaysItIsNotThereYet) {
               "Importing and exporting 3D files needs the plug-ins, which are not there yet.");
 }
 
-// The real image route: a picture opens in an image window; a damaged one opens none and beeps.
+// The real image and movie routes: a picture opens in an image window; a damaged picture or
+// movie opens none and beeps.
 TEST_F(RoutingTest, PicturesOpenInImageWindows) {
     const std::string damaged = dir.File("damaged.png");
     std::ofstream(damaged) << "not a picture";
@@ -108,6 +110,12 @@ TEST_F(RoutingTest, PicturesOpenInImageWindows) {
     real.OpenImageWindow(file);
     EXPECT_EQ(windows(), 1);
     EXPECT_EQ(HostBeepCount(), beeps + 1);
+    ASSERT_EQ(file.SetPath(dir.File("damaged.mov")), 0);
+    std::ofstream(file.PathStd()) << "not a movie";
+    real.OpenMovieWindow(file);
+    for (OSIWindow* w = OSIWindow::GetFront(false); w; w = w->GetNextBehind(false))
+        EXPECT_EQ(dynamic_cast<OSIDisplayMovie*>(w), nullptr);
+    EXPECT_EQ(HostBeepCount(), beeps + 2);
     for (OSIWindow* w = OSIWindow::GetFront(false); w; w = w->GetNextBehind(false))
         if (dynamic_cast<DisplayImage*>(w)) {
             delete w;

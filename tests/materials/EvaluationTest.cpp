@@ -336,7 +336,7 @@ TEST_F(EvaluationTest, ExtremeCoordinatesNeverFail) {
             e->EvaluateColour(&c, {0.5f, nan, inf}, pt[0], pt[1]);
         }
     }
-    EXPECT_EQ(made, 23); // every kind the factory knows
+    EXPECT_EQ(made, 24); // every kind the factory knows
 }
 
 } // namespace

@@ -19,8 +19,7 @@ const Bytes kWhiteChunk =
 const Bytes kBlackChunk = Words({1, 32, 0x10001, 4, 0x3F800000, 0x10002, 12, 0, 0, 0});
 
 TEST_F(FactoryTest, EveryTypeIdMakesItsClassWithDefaults) {
-    // The texture (2) needs the picture reader and is tested with the images.
-    const std::set<int32_t> absent = {2};
+    const std::set<int32_t> absent = {};
     struct Entry {
         int32_t menu;
         const char* name;
@@ -29,6 +28,7 @@ TEST_F(FactoryTest, EveryTypeIdMakesItsClassWithDefaults) {
     const std::map<int32_t, Entry> table = {
         {0, {8, "", 20}},
         {1, {0, "", 40}},
+        {2, {9, "", 320}}, // no picture: an empty name
         {3, {16, "Checkboard", 224}},
         {4, {10, "Clouds", 128}},
         {5, {18, "Marble", 140}},
@@ -69,7 +69,7 @@ TEST_F(FactoryTest, EveryTypeIdMakesItsClassWithDefaults) {
         const Bytes bytes = ElementBytes(e.get());
         EXPECT_EQ(bytes.size(), size_t(size)) << id;
         // Every menu entry but the coloured ones makes what its element reports.
-        if (want.menu >= 6 && id != 23) {
+        if (want.menu >= 6 && id != 23 && id != 2) { // 9 asks for a file; 23 has no entry
             std::unique_ptr<ShaderElement> m(ShaderElement::CreateByMenuIndex(want.menu));
             ASSERT_TRUE(m);
             EXPECT_EQ(m->GetTypeId(), id);

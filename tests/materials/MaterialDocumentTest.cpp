@@ -1,9 +1,15 @@
 // A mesh's material in a document: the default scene's mesh gets a material tree, is saved,
 // read back and saved again to the same bytes.
+#include <filesystem>
+
+#include "buildtools/rescomp/ResPict.h"
 #include "geometry/mesh/Mesh.h"
 #include "materials/elements/ArithmeticElements.h"
 #include "materials/elements/BandElements.h"
 #include "materials/elements/ConstantElements.h"
+#include "materials/elements/TextureElement.h"
+#include "materials/image/Image.h"
+#include "platform/image/OSIImage.h"
 #include "materials/elements/TileElements.h"
 #include "materials/shader/Shader.h"
 #include "scene/camera/Camera.h"
@@ -43,6 +49,7 @@ protected:
         Light::RegisterTypes();
         Project::RegisterType();
         World::RegisterType();
+        Image::RegisterType();
         saved_ = OSIProgramFolder();
         OSISetProgramFolder(BuildDir() + "/Quelvaris"); // the stock mesh data
         OSISetUserResourceFolder(dir.File("user"));
@@ -104,6 +111,39 @@ TEST_F(MaterialDocumentTest, MaterialTreeRoundTripsThroughADocument) {
     Project::Instance()->documentModified = 1;
     ASSERT_EQ(SaveDocument(), 0);
     EXPECT_EQ(dir.Read("material.cmf"), file);
+}
+
+TEST_F(MaterialDocumentTest, TexturesTravelWithADocumentSavedElsewhere) {
+    namespace fs = std::filesystem;
+    ASSERT_EQ(NewDocument(), 0);
+    rescomp::Picture p{3, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF000000, 0x80FFFFFF, 0}};
+    const rescomp::Bytes png = rescomp::WritePng(p);
+    dir.Write("x.png", Bytes(png.begin(), png.end()));
+    auto* s = dynamic_cast<Shader*>(FindMesh()->GetShader());
+    SETexture* t = SETexture::Create();
+    t->fileName = "../../x.png"; // as a damaged document might hold it
+    ASSERT_EQ(Image::SetFromPath(&t->image, &t->fileName), kOSINoErr);
+    EXPECT_EQ(t->fileName.Std(), "x.png");
+    ASSERT_TRUE(t->image);
+    s->SetChannel(0, t);
+    const std::string other = dir.File("other");
+    fs::create_directories(other);
+    shell.path = other + "/copy.cmf";
+    ASSERT_EQ(SaveDocumentAs(), 0);
+    EXPECT_EQ(dir.Read("other/x.png"), dir.Read("x.png"));
+    EXPECT_EQ(CloseDocument(), 0);
+
+    // Read from the other folder, the texture finds its copy there.
+    fs::remove(dir.File("x.png"));
+    OSIFileSpec spec;
+    ASSERT_EQ(spec.SetPath(shell.path), 0);
+    ASSERT_EQ(ReadDocument(spec), 0);
+    auto* back =
+        dynamic_cast<SETexture*>(*static_cast<Shader*>(FindMesh()->GetShader())->GetChannel(0));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->fileName.Std(), "x.png");
+    ASSERT_TRUE(back->image);
+    EXPECT_EQ(back->image->Preview()->Width(), 64);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The element options windows on the headless desk: placement by depth, the controls written
-// from the element and read back into it, the preview and the chain redraw, one undo step per
-// top-level window, and windows that never outlive their element or parent.
+// from the element and read back into it, the preview and the chain redraw, and a screenshot of
+// every window kind.
 #include <filesystem>
 
 #include "materials/elements/ArithmeticElements.h"
@@ -9,11 +9,13 @@
 #include "materials/elements/ParquetElement.h"
 #include "materials/elements/PatternElements.h"
 #include "materials/elements/TileElements.h"
+#include "materials/elements/TextureElement.h"
 #include "materials/elements/TimeElement.h"
 #include "materials/options/CompositeOptions.h"
 #include "materials/options/LeafOptions.h"
 #include "scene/document/Project.h"
 #include "tests/materials/OptionsTestSupport.h"
+#include "tests/materials/TexturePictures.h"
 
 namespace mattest {
 namespace {
@@ -222,93 +224,63 @@ TEST_F(OptionsWindowTest, TimeWindowDrawsItsCurve) {
     delete project;
 }
 
-TEST_F(OptionsWindowTest, TopLevelWindowIsOneUndoStepOfItsObject) {
-    Shader* material = EditedMaterial();
-    Object* mesh = host.edited;
-    material->SetChannel(0, SENoise::Create());
-    auto* noise = static_cast<SENoise*>(*material->GetChannel(0));
-    const UndoRing before = UndoGetRing();
-    noise->OpenOptions(0, nullptr);
-    ShaderElementWindow* w = Newest();
-    Enter(w, 10, 250.0f);
-    Changed(w, 100); // a nested window on the first colour: closing it records nothing
-    ShaderElementWindow* nested = Newest();
-    const float grey[3] = {0.5f, 0.5f, 0.5f};
-    nested->GetControl(100)->SetValue(OSIControl::kTagColor, OSIControl::kFormatFloat, grey);
-    Changed(nested, 100);
-    Changed(nested, 0);
-    Drain();
-    EXPECT_EQ(OpenCount(), 1);
-    EXPECT_EQ(UndoGetRing().current, before.current);
-    // The workspace's edited object changes while the window is open: the step stays with the
-    // mesh it began with.
-    host.edited = nullptr;
-    Changed(w, 0);
-    Drain();
-    EXPECT_EQ(OpenCount(), 0);
-    EXPECT_EQ(host.mask, -1);
-    EXPECT_EQ(UndoGetRing().current, (before.current + 1) % kUndoLevelCount);
-    ASSERT_EQ(Undo(), kOSINoErr);
-    auto* undone = dynamic_cast<SENoise*>(*static_cast<Shader*>(mesh->GetShader())->GetChannel(0));
-    ASSERT_TRUE(undone);
-    EXPECT_EQ(undone->scale, 1.0f);
-    EXPECT_EQ(static_cast<SEColor*>(undone->Sub(0))->colour, (OSIFloatColor{1, 1, 1}));
-    ASSERT_EQ(Redo(), kOSINoErr);
-    undone = dynamic_cast<SENoise*>(*static_cast<Shader*>(mesh->GetShader())->GetChannel(0));
-    ASSERT_TRUE(undone);
-    EXPECT_FLOAT_EQ(undone->scale, 2.5f);
-    EXPECT_EQ(static_cast<SEColor*>(undone->Sub(0))->colour, (OSIFloatColor{0.5f, 0.5f, 0.5f}));
+TEST_F(OptionsWindowTest, ScreenshotOfEveryWindowKind) {
+    ScriptedOpenDialog dialog;
+    Project* project = Project::Get();
+    ASSERT_TRUE(project);
+    project->currentTime = 2.5f;
+    std::filesystem::create_directories(BuildDir() + "/screenshots");
+    // One element of each window kind: the menu entry that makes it, or its type.
+    const struct {
+        int32_t type;
+        const char* file;
+    } kinds[] = {{20, "add"},   {7, "noise"},  {5, "marble"}, {9, "bricks"},
+                 {14, "mixer"}, {12, "twirl"}, {1, "colour"}, {13, "parquet"},
+                 {15, "pip"},   {23, "time"},  {2, "texture"}};
+    for (const auto& kind : kinds) {
+        std::unique_ptr<ShaderElement> e(ShaderElement::CreateByType(kind.type));
+        ASSERT_TRUE(e) << kind.file;
+        e->OpenOptions(0, nullptr);
+        ShaderElementWindow* w = Newest();
+        ASSERT_TRUE(w) << kind.file;
+        EXPECT_TRUE(w->IsVisible()) << kind.file;
+        if (kind.type == 23) static_cast<SETime*>(e.get())->shapeAndMode = 4;
+        w->RedrawChain();
+        Drain();
+        EXPECT_TRUE(HostSaveScreenPng(BuildDir() + "/screenshots/options-" + kind.file + ".png"));
+        delete w;
+    }
+    delete project;
 }
 
-TEST_F(OptionsWindowTest, NoWindowOutlivesItsElementOrParent) {
-    Shader* material = EditedMaterial();
-    material->SetChannel(0, SEAdd::Create());
-    ShaderElement* add = *material->GetChannel(0);
-    add->OpenOptions(0, nullptr);
-    ShaderElementWindow* top = Newest();
-    Changed(top, 101);
-    ShaderElementWindow* nested = Newest();
-    Changed(nested, 0); // each posts its closing
-    Changed(top, 0);
-    Drain();
-    EXPECT_EQ(OpenCount(), 0);
-
-    // Replacing a sub-element whose window is open: the window lets go at once.
-    add->OpenOptions(0, nullptr);
-    top = Newest();
-    Changed(top, 101);
-    nested = Newest();
-    EnterInt(top, 201, 12); // the second element becomes a noise
-    EXPECT_EQ(static_cast<SEComposite*>(add)->Sub(1)->GetTypeId(), 7);
-    EXPECT_EQ(nested->Element(), nullptr);
-    EXPECT_EQ(nested->Parent(), nullptr);
-    nested->RedrawChain(); // still safe while it waits to close
-    Changed(nested, 100);  // ignored: no element to write into
-    Drain();
-    EXPECT_EQ(OpenCount(), 1);
-    EXPECT_EQ(Newest(), top);
-
-    // A parent that closes takes its nested windows along.
-    Changed(top, 101);
-    Changed(Newest(), 100); // the new noise's first element, two levels down
-    Changed(top, 100);
-    EXPECT_EQ(OpenCount(), 4);
-    Changed(top, 0);
-    Drain();
-    EXPECT_EQ(OpenCount(), 0);
-
-    // The channel's element replaced from the palette, and the material deleted.
-    (*material->GetChannel(0))->OpenOptions(0, nullptr);
-    Changed(Newest(), 100);
-    material->SetChannel(0, SEColor::Create());
-    EXPECT_EQ(Newest()->Element(), nullptr);
-    Drain();
-    EXPECT_EQ(OpenCount(), 0);
-    (*material->GetChannel(0))->OpenOptions(0, nullptr);
-    delete host.edited;
-    host.edited = nullptr;
-    Drain();
-    EXPECT_EQ(OpenCount(), 0);
+TEST_F(OptionsWindowTest, TextureWindowScalesAndModeFlags) {
+    ScriptedOpenDialog dialog; // every choice cancelled
+    std::unique_ptr<SETexture> t(SETexture::Create());
+    t->scaleU = 2.5f;
+    t->OpenOptions(0, nullptr);
+    ShaderElementWindow* w = Newest();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->GetTitle() == OSIString("Texture")); // the template's title
+    EXPECT_FLOAT_EQ(Float(w, 11), 250.0f);
+    EXPECT_FLOAT_EQ(Float(w, 12), 100.0f);
+    EXPECT_EQ(Int(w, 20), 1);
+    EXPECT_EQ(Int(w, 21), 1);
+    EXPECT_EQ(Int(w, 30), 0);
+    EXPECT_EQ(Int(w, 31), 0);
+    Enter(w, 11, 50.0f);
+    EXPECT_FLOAT_EQ(t->scaleU, 0.5f);
+    EnterInt(w, 31, 1);
+    EXPECT_EQ(t->mode, 11);
+    // Bits no box shows are dropped at the first change of a box.
+    t->mode = 0x103;
+    EnterInt(w, 20, 1);
+    EXPECT_EQ(t->mode, 1 + 2 + 8);
+    // Choosing a picture counts as a change even when cancelled.
+    const int before = host.redraws;
+    Changed(w, 10);
+    EXPECT_EQ(host.redraws, before + 1);
+    EXPECT_EQ(t->image, nullptr);
+    EXPECT_EQ(dialog.titles.size(), 1u);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "materials/shader/Shader.h"
 #include "scene/document/Project.h"
 #include "tests/fixtures/GoldenImage.h"
-#include "tests/materials/MaterialTestSupport.h"
+#include "tests/materials/TexturePictures.h"
 
 namespace mattest {
 namespace {
@@ -43,15 +43,18 @@ int MaxChannelDiff(uint32_t a, uint32_t b) {
     return d;
 }
 
-class RenderGoldenTest : public MaterialTest {
+class RenderGoldenTest : public TextureTest {
 protected:
     void SetUp() override {
-        MaterialTest::SetUp();
-        Project* p = Project::Get();
-        ASSERT_TRUE(p);
-        p->currentTime = 2.5f; // the time element shows grey 0.25
+        TextureTest::SetUp();
+        project->currentTime = 2.5f; // the time element shows grey 0.25
+        // The texture's picture: eight colour bands across, darkening downwards.
+        WritePicture(Folder("doc") + "/bands.png", 16, 12, [](int x, int y) {
+            const uint32_t r = (x & 1) ? 255 : 0, g = (x & 2) ? 255 : 0, b = (x & 4) ? 255 : 0;
+            const uint32_t k = 255 - 16 * uint32_t(y);
+            return 0xFF000000u | (r * k / 255) << 16 | (g * k / 255) << 8 | (b * k / 255);
+        });
     }
-    void TearDown() override { Object::DeleteScene(); }
 };
 
 TEST_F(RenderGoldenTest, EveryElementTypeMatchesItsGoldenAndItsOwnEvaluation) {
@@ -60,8 +63,8 @@ TEST_F(RenderGoldenTest, EveryElementTypeMatchesItsGoldenAndItsOwnEvaluation) {
     rescomp::Picture sheet{kTile * kColumns, kTile * kRows, {}};
     sheet.pixels.assign(size_t(sheet.width) * size_t(sheet.height), 0);
     for (int32_t type = 0; type < 24; ++type) {
-        if (type == 2) continue; // the picture texture has a test of its own
-        ShaderElement* e = ShaderElement::CreateByType(type);
+        ShaderElement* e =
+            type == 2 ? TextureOf("bands.png").release() : ShaderElement::CreateByType(type);
         ASSERT_TRUE(e) << type;
         ASSERT_TRUE(material->SetChannel(kChannelColour, e));
         const int left = type % kColumns * kTile, top = type / kColumns * kTile;

@@ -131,7 +131,12 @@ TEST_F(SwatchTest, PopUpChoiceReplacesTheSlot) {
     popUp->SetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &entry);
     ASSERT_TRUE(ShaderElement::ReplaceFromPopUp(popUp, &slot));
     EXPECT_EQ(Int(rows, 200), 0);
-    // No entry: nothing made, the slot keeps its element and the pop-up shows it again.
+    // The texture entry with its file dialog cancelled, and no entry at all: nothing made, the
+    // slot keeps its element and the pop-up shows it again.
+    entry = 9;
+    popUp->SetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &entry);
+    EXPECT_EQ(ShaderElement::ReplaceFromPopUp(popUp, &slot), nullptr);
+    EXPECT_EQ(Int(rows, 200), 0);
     ShaderElement* kept = slot;
     entry = 40;
     popUp->SetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &entry);

@@ -7,7 +7,12 @@ set -u
 program=$1; xshot=$2; shots=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; tail -30 "$work/first.err" 2>/dev/null; exit 1; }
+pid=
+fail() {
+  echo "FAIL: $*"; tail -30 "$work/first.err" 2>/dev/null
+  [[ -n $pid ]] && kill -9 $pid 2>/dev/null
+  exit 1
+}
 source "$(dirname "$0")/smoke-lib.sh"
 smoke_env
 export HOME=$work/home
@@ -47,7 +52,11 @@ sleep 1
 xdotool mousemove 40 10 click 1
 sleep 0.5
 "$xshot" "$shots/document-2-menu.png" >/dev/null || fail "no screenshot"
-xdotool mousemove 40 39 click 1
+xdotool mousemove 40 39
+sleep 0.3
+xdotool mousedown 1
+sleep 0.1
+xdotool mouseup 1
 sleep 1
 "$xshot" "$shots/document-2-save-dialog.png" >/dev/null || fail "no screenshot"
 xdotool type --delay 20 "$work/docs/first"

@@ -1,0 +1,31 @@
+#include "platform/movie/OSIMovieSource.h"
+
+#include <algorithm>
+
+int32_t OSIMovieSource::FrameAt(int64_t time) const {
+    if (FrameCount() <= 0) return 0;
+    // The last start <= time; frames of no duration are passed over like a player would.
+    const auto after = std::upper_bound(starts_.begin(), starts_.end() - 1, time);
+    const int32_t i = int32_t(after - starts_.begin()) - 1;
+    return std::clamp(i, 0, FrameCount() - 1);
+}
+
+bool OSIMovieSource::SizeAccepted(int64_t width, int64_t height) {
+    return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide &&
+           width * height <= kMaxPixels;
+}
+
+bool OSIMovieSource::SetTiming(int32_t timeScale, const std::vector<int64_t>& durations) {
+    if (timeScale <= 0 || durations.empty() || durations.size() > size_t(kMaxFrames)) return false;
+    // Durations of at most 2^32 each over at most 2^20 frames cannot overflow 63 bits.
+    std::vector<int64_t> starts;
+    starts.reserve(durations.size() + 1);
+    starts.push_back(0);
+    for (int64_t d : durations) {
+        if (d < 0 || d > int64_t(UINT32_MAX)) return false;
+        starts.push_back(starts.back() + d);
+    }
+    timeScale_ = timeScale;
+    starts_ = std::move(starts);
+    return true;
+}

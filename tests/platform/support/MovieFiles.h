@@ -1,0 +1,91 @@
+// Test movies made by ffmpeg from frames we draw, what ffmpeg and ffprobe say of them, and a
+// clock the tests move by hand.
+#pragma once
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/movie/OSIMovieClock.h"
+#include "tests/fixtures/OutsideTools.h"
+#include "tests/fixtures/TempDir.h"
+
+class FakeMovieClock final : public OSIMovieClock {
+public:
+    double Now() override { return now; }
+    double now = 0;
+};
+
+// Frame i: four flat quadrants whose colours change with i.
+inline std::vector<uint32_t> MovieFrame(int i, int w, int h) {
+    const uint32_t k = uint32_t(i % 6) * 40;
+    const uint32_t quad[4] = {k << 16 | 200 << 8 | 30, 30u << 16 | k << 8 | 200,
+                              200u << 16 | 30 << 8 | k, (k + 20) * 0x010101u};
+    std::vector<uint32_t> p(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p[size_t(y) * size_t(w) + size_t(x)] = quad[(y >= h / 2) * 2 + (x >= w / 2)];
+    return p;
+}
+
+// Frame i is shown for hundredths[i] hundredths of a second (the last frame's own duration is
+// the muxer's choice). `encode` holds ffmpeg's codec options. The movie's path, or empty.
+inline std::string MakeMovie(const TempDir& dir, const std::string& name, int w, int h,
+                             const std::vector<int>& hundredths, const std::string& encode,
+                             const std::string& extra = "-video_track_timescale 600") {
+    std::string pts = "0";
+    int start = 0;
+    for (size_t i = 0; i < hundredths.size(); ++i) {
+        dir.Write(name + "-" + std::to_string(1000 + i).substr(1) + ".ppm",
+                  WritePpm(MovieFrame(int(i), w, h).data(), w, h));
+        if (i > 0)
+            pts = "if(eq(N," + std::to_string(i) + ")," + std::to_string(start) + "," + pts + ")";
+        start += hundredths[i];
+    }
+    const std::string out = dir.File(name);
+    int status = 0;
+    RunCommand("ffmpeg -v error -y -framerate 100 -i " + dir.File(name + "-%03d.ppm") +
+                   " -vf \"setpts='" + pts + "'\" -fps_mode passthrough " + encode + " " + extra +
+                   " " + out + " 2>&1",
+               &status);
+    return status == 0 ? out : std::string();
+}
+
+// ffprobe's start and duration of every video packet, in the stream's time base.
+inline bool ProbePackets(const std::string& path, std::vector<int64_t>* starts,
+                         std::vector<int64_t>* durations) {
+    int status = 0;
+    std::istringstream in(RunCommand("ffprobe -v error -select_streams v:0 -show_entries "
+                                     "packet=pts,duration -of csv=p=0 " +
+                                         path,
+                                     &status));
+    if (status != 0) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t comma = line.find(',');
+        if (comma == std::string::npos) return false;
+        starts->push_back(std::stoll(line.substr(0, comma)));
+        durations->push_back(std::stoll(line.substr(comma + 1)));
+    }
+    return !starts->empty();
+}
+
+// ffmpeg's own decoding of every frame as pixels 0x00RRGGBB.
+inline std::vector<std::vector<uint32_t>> FfmpegFrames(const std::string& path, int w, int h) {
+    int status = 0;
+    const std::string raw = RunCommand("ffmpeg -v error -i " + path +
+                                           " -fps_mode passthrough -f rawvideo -pix_fmt rgb24 -",
+                                       &status);
+    std::vector<std::vector<uint32_t>> frames;
+    const size_t frameBytes = size_t(w) * size_t(h) * 3;
+    if (status != 0) return frames;
+    for (size_t at = 0; at + frameBytes <= raw.size(); at += frameBytes) {
+        std::vector<uint32_t> f(size_t(w) * size_t(h));
+        for (size_t i = 0; i < f.size(); ++i) {
+            const auto* p = reinterpret_cast<const uint8_t*>(raw.data() + at + i * 3);
+            f[i] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        }
+        frames.push_back(std::move(f));
+    }
+    return frames;
+}

@@ -1,0 +1,194 @@
+// The movie display window on the headless desk: its size and place, playback by the host timer
+// on a clock moved by hand, clicks and keys handed to the controller, and what a file that is not
+// a movie leaves behind (nothing).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/image/OSIImage.h"
+#include "platform/movie/OSIMovieController.h"
+#include "platform/movie/OSIMoviePlayer.h"
+#include "tests/platform/support/InterfaceFixture.h"
+#include "tests/platform/support/MovieFiles.h"
+#include "tests/ui/support/PollScript.h"
+#include "ui/moviewin/OSIDisplayMovie.h"
+
+namespace {
+
+class MovieWindowTest : public InterfaceTest {
+protected:
+    void SetUp() override {
+        InterfaceTest::SetUp();
+        OSISetMovieClock(&clock_);
+    }
+    void TearDown() override {
+        delete w_;
+        w_ = nullptr;
+        OSISetMovieClock(nullptr);
+        InterfaceTest::TearDown();
+    }
+    OSIDisplayMovie* Open(const std::string& path) {
+        w_ = OSIDisplayMovie::Create(OSIString(path.c_str()));
+        Drain();
+        return w_;
+    }
+    // The screen pixel at (h, v) of the window's content.
+    uint32_t ContentAt(int h, int v) const {
+        const OSIPoint o = w_->GetContentOrigin();
+        return ScreenAt(o.h + h, o.v + v);
+    }
+    // Pumps until the controller's timer has shown `frame` (the timer waits at most 100 ms).
+    bool WaitForFrame(int frame) {
+        for (int i = 0; i < 400 && w_->GetMovie()->CurrentFrame() != frame; ++i)
+            Pump(1);
+        Drain();
+        return w_->GetMovie()->CurrentFrame() == frame;
+    }
+    void ClickContent(int h, int v) {
+        const OSIPoint o = w_->GetContentOrigin();
+        HostInputMouseMove(o.h + h, o.v + v);
+        HostInputButton(VK_LBUTTON, true);
+        HostInputButton(VK_LBUTTON, false);
+        Drain();
+    }
+    void Key(int key) {
+        HostInputKey(key, true);
+        HostInputKey(key, false);
+        Drain();
+    }
+    OSIPoint PartCentre(OSIMovieController::Part part) const {
+        const OSIRect r = w_->GetController()->PartRect(part);
+        OSIPoint p;
+        p.Set((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        return p;
+    }
+
+    TempDir dir_;
+    FakeMovieClock clock_;
+    OSIDisplayMovie* w_ = nullptr;
+};
+
+// The quadrant colours of frame i at the movie's pixel (x, y) of a w x h movie.
+uint32_t Drawn(int i, int w, int h, int x, int y) {
+    return MovieFrame(i, w, h)[size_t(y) * size_t(w) + size_t(x)];
+}
+
+} // namespace
+
+TEST_F(MovieWindowTest, OpensCentredUnderItsControllerAndPlaysInALoop) {
+    const int w = 320, h = 240;
+    const std::string path =
+        MakeMovie(dir_, "big.mov", w, h, {10, 10, 10}, "-c:v rawvideo -pix_fmt rgb24");
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(Open(path));
+    const OSIPoint size = w_->GetSize();
+    EXPECT_EQ(size.h, w);
+    EXPECT_EQ(size.v, h + OSIMovieController::kBarHeight);
+    const OSIPoint origin = w_->GetContentOrigin();
+    EXPECT_EQ(origin.h, 1024 / 2 - w / 2);
+    EXPECT_EQ(origin.v, 768 / 2 - (h + OSIMovieController::kBarHeight) / 2);
+    EXPECT_TRUE(w_->IsVisible());
+    EXPECT_EQ(w_->GetTitle().Length(), 0);
+    EXPECT_EQ(w_->GetFlags() & 0xFFFF, OSIDisplayMovie::kFlags);
+    EXPECT_EQ(w_->GetMessageSink(), w_->GetController());
+    EXPECT_TRUE(w_->GetMovie()->IsPlaying());
+    EXPECT_TRUE(w_->GetMovie()->IsLooping());
+    for (auto [x, y] : {std::pair{10, 10}, {w - 10, 10}, {10, h - 10}, {w - 10, h - 10}})
+        EXPECT_EQ(ContentAt(x, y), Drawn(0, w, h, x, y));
+
+    // The host timer brings each frame when the clock reaches it, then the loop starts over.
+    clock_.now = 0.1;
+    ASSERT_TRUE(WaitForFrame(1));
+    EXPECT_EQ(ContentAt(10, 10), Drawn(1, w, h, 10, 10));
+    EXPECT_EQ(ContentAt(w - 10, h - 10), Drawn(1, w, h, w - 10, h - 10));
+    clock_.now = 0.2;
+    ASSERT_TRUE(WaitForFrame(2));
+    EXPECT_EQ(ContentAt(10, h - 10), Drawn(2, w, h, 10, h - 10));
+    std::filesystem::create_directories(BuildDir() + "/screenshots");
+    EXPECT_TRUE(HostSaveScreenPng(BuildDir() + "/screenshots/movie-window.png"));
+    clock_.now = double(w_->GetMovie()->Source().Duration()) / 600.0 + 0.01;
+    ASSERT_TRUE(WaitForFrame(0));
+    EXPECT_TRUE(w_->GetMovie()->IsPlaying());
+    EXPECT_EQ(ContentAt(10, 10), Drawn(0, w, h, 10, 10));
+}
+
+TEST_F(MovieWindowTest, AFileThatIsNotAMovieOpensNoWindow) {
+    const std::string text = "no movie in here, just words";
+    dir_.Write("words.mov", std::vector<uint8_t>(text.begin(), text.end()));
+    const std::string png = MakeMovie(dir_, "png.mov", 16, 16, {10}, "-c:v png");
+    ASSERT_FALSE(png.empty());
+    Drain();
+    const HostPixels before = HostScreen();
+    for (const std::string& path : {dir_.File("words.mov"), png, dir_.File("missing.mov")}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(Open(path), nullptr);
+        EXPECT_EQ(OSIWindow::GetFront(false), desk);
+    }
+    EXPECT_TRUE(HostScreen().pixels == before.pixels);
+}
+
+TEST_F(MovieWindowTest, ClicksAndKeysReachTheController) {
+    const int w = 16, h = 12; // narrower than the bar: the bar sets the width
+    const std::string path =
+        MakeMovie(dir_, "small.mov", w, h, {10, 10, 10, 10}, "-c:v mjpeg -q:v 2");
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(Open(path));
+    EXPECT_EQ(w_->GetSize().h, OSIMovieController::kMinWidth);
+    EXPECT_EQ(w_->GetSize().v, h + OSIMovieController::kBarHeight);
+    OSIMoviePlayer& movie = *w_->GetMovie();
+
+    OSIPoint p = PartCentre(OSIMovieController::kPlayPart);
+    ClickContent(p.h, p.v);
+    EXPECT_FALSE(movie.IsPlaying());
+    p = PartCentre(OSIMovieController::kStepForwardPart);
+    ClickContent(p.h, p.v);
+    EXPECT_EQ(movie.CurrentFrame(), 1);
+    Key(VK_RIGHT);
+    EXPECT_EQ(movie.CurrentFrame(), 2);
+    p = PartCentre(OSIMovieController::kStepBackPart);
+    ClickContent(p.h, p.v);
+    Key(VK_LEFT);
+    EXPECT_EQ(movie.CurrentFrame(), 0);
+    // A click on the picture itself is nobody's.
+    ClickContent(w / 2, h / 2);
+    EXPECT_EQ(movie.CurrentFrame(), 0);
+    EXPECT_FALSE(movie.IsPlaying());
+    Key(VK_SPACE);
+    EXPECT_TRUE(movie.IsPlaying());
+    Key(VK_SPACE);
+    EXPECT_FALSE(movie.IsPlaying());
+
+    // Dragging the thumb to the bar's right end shows the last frame, then back to the start.
+    const OSIRect bar = w_->GetController()->PartRect(OSIMovieController::kPositionPart);
+    const OSIPoint o = w_->GetContentOrigin();
+    const int y = o.v + (bar.top + bar.bottom) / 2;
+    std::vector<int> seen;
+    PollScript script;
+    script.Run({[&] { HostInputMouseMove(o.h + bar.right + 20, y); },
+                [&] { seen.push_back(movie.CurrentFrame()); },
+                [&] { HostInputMouseMove(o.h + bar.left + 2, y); },
+                [&] { seen.push_back(movie.CurrentFrame()); },
+                [&] { HostInputButton(VK_LBUTTON, false); }});
+    HostInputMouseMove(o.h + bar.left + 20, y);
+    HostInputButton(VK_LBUTTON, true);
+    Drain();
+    EXPECT_EQ(seen, (std::vector<int>{3, 0}));
+    EXPECT_FALSE(movie.IsPlaying());
+}
+
+TEST_F(MovieWindowTest, ClosingReleasesTheMovieAndItsTimer) {
+    const std::string path =
+        MakeMovie(dir_, "m.mov", 32, 24, {5, 5}, "-c:v rawvideo -pix_fmt rgb24");
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(Open(path));
+    HostWindow* handle = w_->GetHandle();
+    w_->CloseMovie();
+    EXPECT_EQ(w_->GetMessageSink(), nullptr);
+    delete w_;
+    w_ = nullptr;
+    EXPECT_FALSE(HostIsWindow(handle));
+    // Nothing of the movie is left to run: the queue stays quiet.
+    clock_.now = 10;
+    Pump(20);
+    EXPECT_EQ(OSIWindow::GetFront(false), desk);
+}

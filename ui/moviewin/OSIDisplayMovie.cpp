@@ -1,0 +1,73 @@
+#include "ui/moviewin/OSIDisplayMovie.h"
+
+#include "platform/events/OSIEvent.h"
+#include "platform/movie/OSIMovieClock.h"
+#include "platform/movie/OSIMovieController.h"
+#include "platform/movie/OSIMovieOpen.h"
+#include "platform/movie/OSIMoviePlayer.h"
+#include "platform/types/OSICreate.h"
+#include "platform/windows/OSIScreen.h"
+
+OSIDisplayMovie::OSIDisplayMovie(const OSIString& path) : OSIWindow(0, kFlags) {
+    SetTitle(OSIString(""));
+    OSIRect rect;
+    if (OpenMovie(path, rect)) throw 0;
+    OSICenterRectOnScreen(rect);
+    OSIPoint size;
+    size.Set(rect.right - rect.left, rect.bottom - rect.top);
+    SetSize(size);
+    OSIPoint origin;
+    origin.Set(rect.left, rect.top);
+    MoveTo(origin);
+    Show(true);
+    StartPlaying();
+    OSIUpdateWindow(nullptr);
+}
+
+OSIDisplayMovie* OSIDisplayMovie::Create(const OSIString& path) {
+    return OSICreate<OSIDisplayMovie>(path);
+}
+
+OSIDisplayMovie::~OSIDisplayMovie() {
+    CloseMovie();
+}
+
+OSIErr OSIDisplayMovie::OpenMovie(const OSIString& path, OSIRect& rect) {
+    std::unique_ptr<OSIMovieSource> source;
+    if (OSIErr err = OSIOpenMovie(path.Std(), &source)) return err;
+    try {
+        movie_ = std::make_unique<OSIMoviePlayer>(std::move(source), OSIGetMovieClock());
+    } catch (OSIErr err) {
+        return err;
+    } catch (...) {
+        return kOSIErrMemory;
+    }
+    controller_.reset(new (std::nothrow) OSIMovieController(*movie_, *this));
+    if (!controller_) {
+        CloseMovie();
+        return kOSIErrMemory;
+    }
+    const OSIRect bounds = controller_->GetBoundsRect();
+    rect.Set(0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top);
+    return kOSINoErr;
+}
+
+void OSIDisplayMovie::CloseMovie() {
+    // The controller goes first: it stops the window's timer and refers to the movie.
+    controller_.reset();
+    movie_.reset();
+}
+
+void OSIDisplayMovie::StartPlaying() {
+    if (!controller_) return;
+    controller_->SetLooping(true);
+    controller_->Play();
+}
+
+void* OSIDisplayMovie::GetMessageSink() {
+    return controller_.get();
+}
+
+void OSIDisplayMovie::Draw(OSIEvent&) {
+    if (controller_) controller_->Draw();
+}
