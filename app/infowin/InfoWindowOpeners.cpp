@@ -16,6 +16,9 @@ public:
         case "MESH"_4cc:
             (void)OSICreate<MeshInfo>(object);
             return true;
+        case "WAX "_4cc:
+            (void)OSICreate<WaxInfo>(object);
+            return true;
         case "CAM "_4cc:
         case "CAMF"_4cc:
         case "CAMI"_4cc:
