@@ -47,8 +47,8 @@ float PresetValue(int32_t kind, float x) {
 struct StockRow {
     int32_t kind, segments, noisePercent;
 };
-constexpr StockRow kStock[] = {{0, 32, 0}, {1, 32, 0}, {2, 32, 0}, {8, 32, 0}, {3, 32, 0},
-                               {5, 32, 0}, {6, 32, 0}, {4, 32, 0}, {0, 4, 0},  {0, 5, 0},
+constexpr StockRow kStock[] = {{0, 32, 0}, {1, 32, 0}, {2, 32, 0},  {8, 32, 0},  {3, 32, 0},
+                               {5, 32, 0}, {6, 32, 0}, {4, 32, 0},  {0, 4, 0},   {0, 5, 0},
                                {1, 4, 0},  {1, 5, 0},  {0, 32, 50}, {1, 32, 50}, {-1, 0, 0}};
 
 } // namespace
@@ -59,7 +59,8 @@ Brush* Brush::Create() {
 
 Brush::Brush() {
     Brush** link = &gFirstBrush;
-    while (*link) link = &(*link)->next;
+    while (*link)
+        link = &(*link)->next;
     *link = this;
     preview.reset(OSIImage::Create(kThumbWidth, kThumbHeight));
     if (!preview) {
@@ -88,12 +89,14 @@ Brush* Brush::FirstBrush() {
 
 int32_t Brush::Count() {
     int32_t n = 0;
-    for (Brush* b = gFirstBrush; b; b = b->next) ++n;
+    for (Brush* b = gFirstBrush; b; b = b->next)
+        ++n;
     return n;
 }
 
 void Brush::DeleteAll() {
-    while (gFirstBrush) delete gFirstBrush;
+    while (gFirstBrush)
+        delete gFirstBrush;
 }
 
 void Brush::CreateStockBrushes() {
@@ -187,12 +190,14 @@ void BrushPaintBackdrop(OSIImage& image) {
         const int32_t a = 2 * std::abs(y - c);
         for (int32_t k = 0; 2 * k < half; ++k) {
             int32_t r = a;
-            while ((r + 1) * (r + 1) <= a * a + k * k) ++r;
+            while ((r + 1) * (r + 1) <= a * a + k * k)
+                ++r;
             const uint32_t g = uint32_t(std::clamp(64 + (255 - r) / 2, 0, 255));
             const uint32_t px = (g << 16) | (g << 8) | g;
             for (int32_t yy = y; yy < std::min(y + 2, h); ++yy) {
                 uint32_t* row = image.Row(yy);
-                for (int32_t x : {half + 2 * k, half + 2 * k + 1, half - 2 * k - 2, half - 2 * k - 1})
+                for (int32_t x :
+                     {half + 2 * k, half + 2 * k + 1, half - 2 * k - 2, half - 2 * k - 1})
                     if (x >= 0 && x < w) row[x] = px;
             }
         }
@@ -223,24 +228,29 @@ void Brush::RenderPreview() {
         const float r = OSINoiseNextRandom();
         const float height = ProfileValue(d) * (1.0f - r * noise);
         const float slope = ProfileValue(std::min(1.0f, d + 0.02f)) - ProfileValue(d);
-        const float lit = std::clamp(0.55f - slope * 12.0f * (x < centre ? -1.0f : 1.0f), 0.1f, 1.0f);
+        const float lit =
+            std::clamp(0.55f - slope * 12.0f * (x < centre ? -1.0f : 1.0f), 0.1f, 1.0f);
         const int32_t y0 = int32_t(base - height * (base - top));
         for (int32_t y = std::max(0, y0); y < int32_t(base); ++y) {
             const float depth = float(y - y0) / std::max(1.0f, base - float(y0));
-            const uint32_t red = uint32_t(std::clamp(255.0f * (0.7f * lit + 0.1f) * (1.0f - 0.3f * depth), 0.0f, 255.0f));
-            const uint32_t green = uint32_t(std::clamp(255.0f * (0.5f * lit + 0.1f) * (1.0f - 0.3f * depth), 0.0f, 255.0f));
+            const uint32_t red = uint32_t(
+                std::clamp(255.0f * (0.7f * lit + 0.1f) * (1.0f - 0.3f * depth), 0.0f, 255.0f));
+            const uint32_t green = uint32_t(
+                std::clamp(255.0f * (0.5f * lit + 0.1f) * (1.0f - 0.3f * depth), 0.0f, 255.0f));
             const uint32_t blue = uint32_t(std::clamp(255.0f * 0.1f, 0.0f, 255.0f));
             big->Row(y)[x] = (red << 16) | (green << 8) | blue;
         }
         // The mirror image under the base line, faded.
-        for (int32_t y = int32_t(base); y < std::min(h, int32_t(base) + int32_t(height * 6.0f)); ++y) {
+        for (int32_t y = int32_t(base); y < std::min(h, int32_t(base) + int32_t(height * 6.0f));
+             ++y) {
             uint32_t& p = big->Row(y)[x];
             p = ((p >> 1) & 0x7F7F7F) + 0x302010;
         }
     }
     if (segments < kRound) // a polygonal tip: one tick per side along the base
         for (int32_t i = 0; i < std::max(segments, 0); ++i) {
-            const int32_t x = int32_t(centre - radius + 2.0f * radius * (float(i) + 0.5f) / float(segments));
+            const int32_t x =
+                int32_t(centre - radius + 2.0f * radius * (float(i) + 0.5f) / float(segments));
             for (int32_t y = int32_t(base) + 2; y < std::min(h, int32_t(base) + 6); ++y)
                 if (x >= 0 && x < w) big->Row(y)[x] = 0xFFFFFF;
         }

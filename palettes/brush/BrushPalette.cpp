@@ -198,7 +198,8 @@ void BrushPalette::Draw(OSIEvent&) {
     EraseContent();
     DrawControls();
     DrawBrushList();
-    for (int32_t id : kDrawOrder) DrawItem(id);
+    for (int32_t id : kDrawOrder)
+        DrawItem(id);
 }
 
 void BrushPalette::RedrawBrushList() {

@@ -219,7 +219,8 @@ bool BrushStroke::PrepareStrokeStep(ToolContext& ctx) {
         return true;
     }
     const OSIVector3& p = ctx.currentPlanePoint;
-    pathRemainder += float(std::hypot(double(p.x - lastPathPoint.x), double(p.y - lastPathPoint.y)));
+    pathRemainder +=
+        float(std::hypot(double(p.x - lastPathPoint.x), double(p.y - lastPathPoint.y)));
     lastPathPoint = p;
     const float step = (1.0f - spacing) * 2.0f * size;
     if (step > 0.0f) {
@@ -302,9 +303,11 @@ void BrushStroke::ApplySymmetry(OSIVector3& p) const {
 float BrushStroke::EffectiveRadius() const {
     if (!brush) return 0.0f;
     float peak = 0.0f;
-    for (float v : brush->table) peak = std::max(peak, v);
+    for (float v : brush->table)
+        peak = std::max(peak, v);
     int32_t i = 255;
-    while (i >= 0 && !(brush->table[i] > 0.05f * peak)) --i;
+    while (i >= 0 && !(brush->table[i] > 0.05f * peak))
+        --i;
     const float r = std::clamp(float(i) * (1.0f / 255.0f), 0.0f, 1.0f);
     return r * size;
 }

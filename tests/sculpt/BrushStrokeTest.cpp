@@ -185,9 +185,11 @@ TEST_F(BrushStrokeTest, StrengthAtSamplePoints) {
 
 TEST_F(BrushStrokeTest, EffectiveRadiusFollowsTheProfile) {
     e.size = 100.0f;
-    for (float& v : tip->table) v = 0.0f;
+    for (float& v : tip->table)
+        v = 0.0f;
     EXPECT_EQ(e.EffectiveRadius(), 0.0f);
-    for (int i = 0; i < 256; ++i) tip->table[i] = i <= 127 ? 1.0f : 0.0f;
+    for (int i = 0; i < 256; ++i)
+        tip->table[i] = i <= 127 ? 1.0f : 0.0f;
     EXPECT_FLOAT_EQ(e.EffectiveRadius(), 127.0f / 255.0f * 100.0f);
 }
 

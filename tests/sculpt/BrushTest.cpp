@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "palettes/brush/Brush.h"
+#include "platform/draw/OSINoise.h"
 #include "platform/io/OSIFile.h"
 #include "tests/fixtures/TempDir.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 class BrushTest : public ::testing::Test {
 protected:
+    void SetUp() override { ASSERT_EQ(OSIInitNoise(), 0); }
     void TearDown() override { Brush::DeleteAll(); }
     TempDir dir;
 };
@@ -42,7 +44,8 @@ TEST_F(BrushTest, TheDefaultBrushRecord) {
     ASSERT_EQ(f.ReadLong(&tag), 0);
     ASSERT_EQ(f.ReadLong(&body), 0);
     ASSERT_EQ(c->Read(&f, body), 0);
-    for (int i = 0; i < 256; ++i) EXPECT_EQ(c->table[i], b->table[i]);
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ(c->table[i], b->table[i]);
 }
 
 TEST_F(BrushTest, PresetTables) {

@@ -62,8 +62,8 @@ void FaceWeights(const OSIVector3 v[3], float x, float y, float weights[2]) {
 }
 
 template <typename Corner>
-MeshFace* Pick(Object* mesh, const OSIVector3& point, bool front, float weights[2],
-               OSIVector3& hit, Corner corner) {
+MeshFace* Pick(Object* mesh, const OSIVector3& point, bool front, float weights[2], OSIVector3& hit,
+               Corner corner) {
     OSIVector3 probe{point.x, point.y, front ? -1.0e10f : 1.0e10f};
     MeshFace* picked = nullptr;
     OSIVector3 pickedCorners[3];
@@ -201,7 +201,8 @@ void BasicMeshBrushTool::WriteRecord(OSIType tag, ToolContext* c) {
     if (!f || !e) return;
     OSIErr err = f->WriteLong(int32_t(tag));
     if (!err) err = f->WriteLong(kContinueSize);
-    for (int i = 0; i < 16 && !err; ++i) err = f->WriteFloat(c->viewMatrix[i]);
+    for (int i = 0; i < 16 && !err; ++i)
+        err = f->WriteFloat(c->viewMatrix[i]);
     if (!err) err = f->WriteFloat(e->tiltActive ? e->tiltH : 0.0f);
     if (!err) err = f->WriteFloat(e->tiltActive ? e->tiltV : 0.0f);
     if (!err) err = f->WriteFloat(e->effectiveStrength);

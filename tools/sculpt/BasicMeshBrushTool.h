@@ -20,8 +20,8 @@ OSIFile* BrushStepStream();
 
 class BasicMeshBrushTool : public Tool {
 public:
-    static constexpr int32_t kHeaderSize = 180;   // payload of the step header
-    static constexpr int32_t kContinueSize = 92;  // payload of a bCON or bEND record
+    static constexpr int32_t kHeaderSize = 180;  // payload of the step header
+    static constexpr int32_t kContinueSize = 92; // payload of a bCON or bEND record
     static constexpr OSIType kContinueTag = "bCON"_4cc;
     static constexpr OSIType kEndTag = "bEND"_4cc;
 
@@ -40,8 +40,8 @@ public:
     // view positions, or on the positions carried through m.
     static MeshFace* PickFaceInView(Object* mesh, const OSIVector3& point, bool front,
                                     float weights[2], OSIVector3& hit);
-    static MeshFace* PickFace(Object* mesh, const OSIMatrix& m, const OSIVector3& point,
-                              bool front, float weights[2], OSIVector3& hit);
+    static MeshFace* PickFace(Object* mesh, const OSIMatrix& m, const OSIVector3& point, bool front,
+                              float weights[2], OSIVector3& hit);
     // (1 - u - v) p0 + u p1 + v p2 of the corners' object-space positions.
     static OSIVector3 TrianglePoint(const MeshFace* face, float u, float v);
 

@@ -30,7 +30,8 @@ uint32_t MaskTowardFree(uint32_t a, int32_t k) {
 bool MaskRingMean(const MeshVertex* v, float* mean) {
     int32_t sum = 0, n = 0;
     for (TaggedFace h = v->firstFace; h; h = RingFace(h)->ring[RingCorner(h)]) {
-        for (const MeshCorner& k : RingFace(h)->corner) sum += int32_t(k.vertex->colour >> 24);
+        for (const MeshCorner& k : RingFace(h)->corner)
+            sum += int32_t(k.vertex->colour >> 24);
         ++n;
     }
     if (n == 0) return false;
@@ -50,7 +51,8 @@ void MaskBrushTool::LayDabs(ToolContext* c) {
     BrushStroke* e = TheBrushStroke();
     OSIVector3 dab{}, previous{};
     bool front = true;
-    while (e->NextDab(dab, previous, front)) ApplyDab(c->object, c->viewMatrix, dab, front);
+    while (e->NextDab(dab, previous, front))
+        ApplyDab(c->object, c->viewMatrix, dab, front);
 }
 
 int32_t MaskBrushTool::MouseDrag(ToolContext* c) {

@@ -85,7 +85,8 @@ void SculptBrushTool::LayDabs(Object* mesh, const OSIMatrix& m) {
     BrushStroke* e = TheBrushStroke();
     OSIVector3 dab{}, previous{};
     bool front = true;
-    while (e->NextDab(dab, previous, front)) ApplyDab(mesh, m, dab, front);
+    while (e->NextDab(dab, previous, front))
+        ApplyDab(mesh, m, dab, front);
 }
 
 int32_t SculptBrushTool::MouseDown(ToolContext* c) {
@@ -187,8 +188,7 @@ ToolsBrushPlanar::ToolsBrushPlanar() {
     InitOrThrow("toBR"_4cc, 3200, kNames, 0);
 }
 
-void ToolsBrushPlanar::ApplyDab(Object* mesh, const OSIMatrix&, const OSIVector3& dab,
-                                bool front) {
+void ToolsBrushPlanar::ApplyDab(Object* mesh, const OSIMatrix&, const OSIVector3& dab, bool front) {
     BrushStroke* e = TheBrushStroke();
     if (!e || !ViewAlignedFrame(*e, mesh, dab, front)) return;
     for (MeshVertex* v = mesh->vertices; v; v = v->next) {
@@ -203,8 +203,7 @@ ToolsBrushPinch::ToolsBrushPinch() {
     InitOrThrow("toPI"_4cc, 3203, kNames, 3);
 }
 
-void ToolsBrushPinch::ApplyDab(Object* mesh, const OSIMatrix&, const OSIVector3& dab,
-                               bool front) {
+void ToolsBrushPinch::ApplyDab(Object* mesh, const OSIMatrix&, const OSIVector3& dab, bool front) {
     BrushStroke* e = TheBrushStroke();
     if (!e || !ViewAlignedFrame(*e, mesh, dab, front)) return;
     for (MeshVertex* v = mesh->vertices; v; v = v->next) {
@@ -221,8 +220,7 @@ ToolsBrushSmooth::ToolsBrushSmooth() {
     InitOrThrow("toSM"_4cc, 3201, kNames, 1);
 }
 
-void ToolsBrushSmooth::ApplyDab(Object* mesh, const OSIMatrix&, const OSIVector3& dab,
-                                bool front) {
+void ToolsBrushSmooth::ApplyDab(Object* mesh, const OSIMatrix&, const OSIVector3& dab, bool front) {
     BrushStroke* e = TheBrushStroke();
     if (!e || !ViewAlignedFrame(*e, mesh, dab, front)) return;
     for (MeshVertex* v = mesh->vertices; v; v = v->next) {
