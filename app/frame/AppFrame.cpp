@@ -4,6 +4,7 @@
 
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
+#include "app/infowin/InfoWindows.h"
 #include "app/palette/AppPalettes.h"
 #include "app/palette/BasePalette.h"
 #include "app/prefs/Preferences.h"
@@ -53,6 +54,8 @@ OSIErr AppFrame::StartSubsystems() {
     Image::RegisterType();
     // What documents keep of the user interface.
     SetProjectUiState(&gAppUiState);
+    // Every object's properties window.
+    RegisterInfoWindows();
     // The tool set, of the tools built so far.
     RegisterNavigationTools();
     RegisterTurntableTool();

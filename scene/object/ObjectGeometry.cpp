@@ -120,6 +120,17 @@ namespace {
 float Length(const OSIVector3& v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
+
+// The unit of a ring's normal sum, or (0, 0, 0) when the normals cancel or there are none.
+void SetUnitNormal(MeshVertex* v, const OSIVector3& s) {
+    const float len2 = s.x * s.x + s.y * s.y + s.z * s.z;
+    if (len2 > 0.0f) {
+        const float len = std::sqrt(len2);
+        v->normal = {s.x / len, s.y / len, s.z / len};
+    } else {
+        v->normal = {0.0f, 0.0f, 0.0f};
+    }
+}
 } // namespace
 
 void Object::ComputeFaceNormals() {
@@ -149,19 +160,36 @@ void ComputeVertexNormal(MeshVertex* v) {
         f->normal.Add(s, s);
         h = f->ring[RingCorner(h)];
     }
-    const float len2 = s.x * s.x + s.y * s.y + s.z * s.z;
-    if (len2 > 0.0f) {
-        const float len = std::sqrt(len2);
-        v->normal = {s.x / len, s.y / len, s.z / len};
-    } else {
-        v->normal = {0.0f, 0.0f, 0.0f};
-    }
+    SetUnitNormal(v, s);
 }
 
 void Object::ComputeVertexNormals() {
-    for (MeshVertex* v = vertices; v; v = v->next) {
-        PrefetchAhead(v);
-        ComputeVertexNormal(v);
+    // The rings of several vertices are walked side by side, so the faces of one are fetched
+    // while those of the others are summed; each vertex still sums its own ring in ring order.
+    constexpr int kLanes = 8;
+    MeshVertex* lane[kLanes];
+    TaggedFace at[kLanes];
+    OSIVector3 sum[kLanes];
+    for (MeshVertex* v = vertices; v;) {
+        int n = 0;
+        for (; n < kLanes && v; ++n, v = v->next) {
+            PrefetchAhead(v);
+            lane[n] = v;
+            at[n] = v->firstFace;
+            sum[n] = {0.0f, 0.0f, 0.0f};
+        }
+        for (bool more = true; more;) {
+            more = false;
+            for (int i = 0; i < n; ++i) {
+                if (!at[i]) continue;
+                const MeshFace* f = RingFace(at[i]);
+                f->normal.Add(sum[i], sum[i]);
+                at[i] = f->ring[RingCorner(at[i])];
+                more = more || at[i];
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            SetUnitNormal(lane[i], sum[i]);
     }
 }
 
