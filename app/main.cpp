@@ -1,5 +1,6 @@
 // varnholt: the Quelvaris Pro program. The one argument is a document to open.
 #include "app/frame/AppFrame.h"
+#include "io/services/ProgramFileServices.h"
 #include "palettes/brush/BrushPalette.h"
 #include "tools/sculpt/SculptTools.h"
 #include "ui/controls/OSIControlsInstall.h"
@@ -8,6 +9,8 @@
 int main(int argc, char** argv) {
     OSIInstallControls();
     OSIInstallPopUps();
+    ProgramFileServices services;
+    SetAppFileServices(&services);
     RegisterBrushPalette();
     RegisterSculptTools();
     AppFrame frame;
