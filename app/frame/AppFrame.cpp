@@ -4,7 +4,10 @@
 
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
+#include "app/palette/AppPalettes.h"
+#include "app/palette/BasePalette.h"
 #include "app/prefs/Preferences.h"
+#include "app/toolpalette/ToolPalette.h"
 #include "app/tools/NavigationTools.h"
 #include "app/tools/Tool.h"
 #include "app/tools/ToolProgressWindow.h"
@@ -54,7 +57,11 @@ OSIErr AppFrame::StartSubsystems() {
     RegisterNavigationTools();
     RegisterTurntableTool();
     if (OSIErr err = Tool::CreateAllTools()) return err;
-    return WorkSpace::CreateAll();
+    if (OSIErr err = WorkSpace::CreateAll()) return err;
+    // The palettes, the tool palette last; the workspaces show them.
+    RegisterToolPalette();
+    SetWorkSpacePalettes(&gAppPalettes);
+    return BasePalette::CreateAll();
 }
 
 void AppFrame::Begin() {
@@ -80,6 +87,9 @@ void AppFrame::Shutdown(bool savePreferences) {
     if (savePreferences) (void)gPreferences.Save();
     ToolProgressWindow::Hide();
     SetProjectUiState(nullptr);
+    // The palettes go first: the tool palette's row and the drawers' palettes show tools.
+    if (GetWorkSpacePalettes() == &gAppPalettes) SetWorkSpacePalettes(nullptr);
+    BasePalette::DeleteAll();
     Tool::DestroyAllTools();
     WorkSpace::DeleteAll();
     // The desk lives until the process ends; its threads are ended by the platform's

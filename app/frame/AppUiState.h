@@ -9,8 +9,8 @@ public:
     void DeleteWindowParams() override;
     [[nodiscard]] OSIErr WriteState(OSIFile* f, int32_t* runningSize) override;
     bool ReadToolState(OSIType id, OSIFile* f, int32_t remaining, OSIErr* err) override;
-    // No palette keeps a placement yet: every placement is passed over.
-    bool ReadPalettePlacement(OSIType, OSIFile*, OSIErr*) override { return false; }
+    // The palette with the code takes its placement; false when no palette has it.
+    bool ReadPalettePlacement(OSIType code, OSIFile* f, OSIErr* err) override;
     bool ReadModelWindowParams(OSIFile* f, int32_t size, OSIErr* err) override;
     bool ReadCameraWindowParams(OSIFile* f, int32_t size, OSIErr* err) override;
 };

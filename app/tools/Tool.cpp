@@ -1,12 +1,10 @@
 #include "app/tools/Tool.h"
 
-#include "app/prefs/Preferences.h"
 #include "app/tools/ToolRegistry.h"
 #include "platform/io/OSIFile.h"
 
 namespace {
 constexpr int16_t kButtonAdvance = 56;
-
 // The base skip of a recorded step: the stream ends up right behind it.
 OSIErr SkipStep(OSIFile* stream, int32_t size) {
     // A negative size would rewind the stream and replay what came before again.
@@ -14,12 +12,6 @@ OSIErr SkipStep(OSIFile* stream, int32_t size) {
     return stream->Seek(1, size);
 }
 } // namespace
-
-int16_t ToolScaleToIconSize(int16_t c, int32_t iconSize) {
-    if (iconSize == 0) return int16_t((2 * c) / 4);
-    if (iconSize == 1) return int16_t((3 * c) / 4);
-    return c;
-}
 
 Tool::Tool() {
     buttonAdvance.Set(0, kButtonAdvance);
@@ -57,20 +49,6 @@ OSIErr Tool::DescribeStep(OSIFile* stream, int32_t size, OSIString& text) {
     return kOSINoErr;
 }
 
-OSIImage* Tool::DrawIcon(int32_t, OSIRect& rect) {
-    // The decorated and shrunk button is composed by the icon layer; the plain picture is the
-    // button at full size without marks.
-    rect.Set(0, 0, picture ? picture->Width() : 0, picture ? picture->Height() : 0);
-    return picture.get();
-}
-
-OSIPoint& Tool::IconSize(OSIPoint& size) {
-    const int32_t tics = gPreferences.TICS;
-    size.Set(ToolScaleToIconSize(int16_t(picture ? picture->Width() : 0), tics),
-             ToolScaleToIconSize(int16_t(picture ? picture->Height() : 0), tics));
-    return size;
-}
-
 OSIString& Tool::GetName(OSIString& text) {
     return CopyName(text);
 }
@@ -78,13 +56,6 @@ OSIString& Tool::GetName(OSIString& text) {
 OSIString& Tool::CopyName(OSIString& text) const {
     text = name;
     return text;
-}
-
-OSIPoint& Tool::ButtonAdvance(OSIPoint& advance) {
-    const int32_t tics = gPreferences.TICS;
-    advance.Set(ToolScaleToIconSize(buttonAdvance.h, tics),
-                ToolScaleToIconSize(buttonAdvance.v, tics));
-    return advance;
 }
 
 OSIErr Tool::Init(OSIType toolId, int32_t pictureId, int32_t listId, int32_t index) {

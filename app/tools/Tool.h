@@ -17,6 +17,12 @@ class OSIContext;
 class OSIFile;
 class Object;
 
+// Flags of DrawIcon: the options mark (when the tool has options), the alternatives mark
+// (when a drawer owns the tool) and the pressed look.
+constexpr int32_t kIconOptionsMark = 0x1;
+constexpr int32_t kIconAlternativesMark = 0x2;
+constexpr int32_t kIconPressed = 0x8;
+
 // Bits of the result word that tool operations hand back to their view.
 constexpr int32_t kToolRedrawFull = 0x1;
 constexpr int32_t kToolRedrawQuick = 0x2;
@@ -102,6 +108,15 @@ public:
     static OSIImage* IconWorkImage();
     static OSIImage* OptionsMark();
     static OSIImage* AlternativesMark();
+
+    // Steps of composing a button in a 64 x 56 work image (ToolIcon.cpp): the pressed look
+    // (moved 2 pixels right and down, darkened, a half-dark edge), the two marks in their
+    // corners, and the shrinks to half and three quarters into the top-left corner.
+    static void DrawPressedLook(OSIImage& work);
+    static void DrawOptionsMark(OSIImage& work, const OSIImage& mark);
+    static void DrawAlternativesMark(OSIImage& work, const OSIImage& mark);
+    static void ShrinkIconToHalf(OSIImage& work);
+    static void ShrinkIconToThreeQuarters(OSIImage& work);
 
     // Sets the id, reads the picture (257 when it cannot be read) and the name.
     [[nodiscard]] OSIErr Init(OSIType id, int32_t pictureId, int32_t listId, int32_t index);

@@ -15,8 +15,10 @@ inline void SetRep(MeshVertex* v, MeshVertex* rep) {
 }
 // Every vertex of the object becomes its own representative.
 inline void SetRepsToSelf(Object* o) {
-    for (MeshVertex* v = o->vertices; v; v = v->next)
+    for (MeshVertex* v = o->vertices; v; v = v->next) {
+        PrefetchAhead(v);
         SetRep(v, v);
+    }
 }
 
 // Calls visit(face, corner) for each face of the vertex's ring, in ring order.

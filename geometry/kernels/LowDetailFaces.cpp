@@ -1,38 +1,147 @@
 // Low-detail faces by greedy vertex clustering: every vertex not yet claimed becomes a centre
 // and claims the vertices of its ring's faces; faces whose corners fall to three different
-// centres are kept as proxy faces.
+// centres are kept as proxy faces. Worked on compact arrays of vertex numbers (the faces around
+// each vertex gathered from the face list, which the fresh rings hold too), or by walking the
+// rings when a face has a corner outside the vertex list.
+#include <new>
+#include <vector>
+
 #include "geometry/kernels/KernelScratch.h"
 #include "geometry/kernels/MeshKernels.h"
 
 using namespace kernels;
 
+namespace {
+// The proxy list from the kept faces' corners: it runs from the last face kept to the first.
+ProxyFace* MakeProxyList(const std::vector<MeshVertex*>& kept) {
+    const auto n = int32_t(kept.size() / 3);
+    return ProxyFaceListAllocate(
+        n,
+        [&kept, n](ProxyFace* p, int32_t i) {
+            MeshVertex* const* c = kept.data() + size_t(3) * size_t(n - 1 - i);
+            for (int k = 0; k < 3; ++k)
+                p->corner[k] = c[k];
+        },
+        nullptr);
+}
+
+// The clustering over vertex numbers. A centre claims every corner of every face around it, so
+// the order within its ring does not matter; centres claim in list order and the later claim
+// wins, as along the rings. Throws std::bad_alloc.
+ProxyFace* ClusterNumbered(MeshVertex* const* table, int32_t nv, const uint32_t* corners,
+                           int32_t nf) {
+    const size_t n = size_t(nv);
+    // The faces around each vertex: counted, then placed (a face twice around a vertex that is
+    // two of its corners, as in the ring).
+    std::vector<uint32_t> start(n + 1, 0);
+    for (size_t i = 0; i < size_t(3) * size_t(nf); ++i) {
+        if (corners[i] != kNoVertexNumber) ++start[corners[i] + 1];
+    }
+    for (size_t v = 0; v < n; ++v)
+        start[v + 1] += start[v];
+    std::vector<uint32_t> around(start[n]);
+    std::vector<uint32_t> at(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < size_t(3) * size_t(nf); ++i) {
+        if (corners[i] != kNoVertexNumber) around[at[corners[i]]++] = uint32_t(i / 3);
+    }
+    std::vector<uint32_t> rep(n);
+    for (size_t v = 0; v < n; ++v)
+        rep[v] = uint32_t(v);
+    for (size_t p = 0; p < n; ++p) {
+        if (rep[p] != p) continue;
+        for (uint32_t k = start[p]; k < start[p + 1]; ++k) {
+            const uint32_t* c = corners + size_t(3) * around[k];
+            for (int j = 0; j < 3; ++j) {
+                if (c[j] != kNoVertexNumber) rep[c[j]] = uint32_t(p);
+            }
+        }
+    }
+    std::vector<MeshVertex*> kept;
+    for (size_t f = 0; f < size_t(nf); ++f) {
+        const uint32_t* c = corners + 3 * f;
+        if (c[0] == kNoVertexNumber || c[1] == kNoVertexNumber || c[2] == kNoVertexNumber) continue;
+        const uint32_t r0 = rep[c[0]], r1 = rep[c[1]], r2 = rep[c[2]];
+        if (r0 == r1 || r1 == r2 || r0 == r2) continue;
+        kept.insert(kept.end(), {table[r0], table[r1], table[r2]});
+    }
+    return MakeProxyList(kept);
+}
+
+// The vertex numbers of every corner in face order, with the vertex table; false when a corner
+// is a vertex outside the list. Throws std::bad_alloc.
+bool NumberCorners(Object* object, std::vector<MeshVertex*>* table,
+                   std::vector<uint32_t>* corners) {
+    for (MeshVertex* v = object->vertices; v; v = v->next) {
+        PrefetchAhead(v);
+        v->scratch = table->size();
+        table->push_back(v);
+    }
+    for (const MeshFace* f = object->faces; f; f = f->next) {
+        PrefetchAhead(f);
+        for (const MeshCorner& c : f->corner) {
+            const MeshVertex* v = c.vertex;
+            if (!v) {
+                corners->push_back(kNoVertexNumber);
+                continue;
+            }
+            if (v->scratch >= table->size() || (*table)[v->scratch] != v) return false;
+            corners->push_back(uint32_t(v->scratch));
+        }
+    }
+    return true;
+}
+} // namespace
+
 void BuildLowDetailFaces(Object* object) {
+    ProxyFaceListFree(&object->lowDetailFaces);
+    try {
+        std::vector<MeshVertex*> table;
+        std::vector<uint32_t> corners;
+        if (NumberCorners(object, &table, &corners)) {
+            object->lowDetailFaces = ClusterNumbered(table.data(), int32_t(table.size()),
+                                                     corners.data(), int32_t(corners.size() / 3));
+            return;
+        }
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    BuildLowDetailFacesByRings(object);
+}
+
+void BuildLowDetailFacesNumbered(Object* object, MeshVertex* const* table, int32_t nv,
+                                 const uint32_t* corners, int32_t nf) {
+    ProxyFaceListFree(&object->lowDetailFaces);
+    try {
+        object->lowDetailFaces = ClusterNumbered(table, nv, corners, nf);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void BuildLowDetailFacesByRings(Object* object) {
     ProxyFaceListFree(&object->lowDetailFaces);
     SetRepsToSelf(object);
     for (MeshVertex* p = object->vertices; p; p = p->next) {
+        PrefetchAhead(p);
         if (Rep(p) != p) continue;
         ForEachRingFace(p, [p](MeshFace* f, int) {
-            for (MeshCorner& c : f->corner)
-                SetRep(c.vertex, p);
+            for (MeshCorner& c : f->corner) {
+                if (c.vertex) SetRep(c.vertex, p);
+            }
         });
     }
-    ProxyFace* made = nullptr;
-    for (const MeshFace* f = object->faces; f; f = f->next) {
-        if (!f->corner[0].vertex || !f->corner[1].vertex || !f->corner[2].vertex) continue;
-        MeshVertex* r0 = Rep(f->corner[0].vertex);
-        MeshVertex* r1 = Rep(f->corner[1].vertex);
-        MeshVertex* r2 = Rep(f->corner[2].vertex);
-        if (r0 == r1 || r1 == r2 || r0 == r2) continue;
-        ProxyFace* p = ProxyFaceListAllocate(1);
-        if (!p) {
-            ProxyFaceListFree(&made);
-            return;
+    std::vector<MeshVertex*> kept;
+    try {
+        for (const MeshFace* f = object->faces; f; f = f->next) {
+            PrefetchAhead(f);
+            if (!f->corner[0].vertex || !f->corner[1].vertex || !f->corner[2].vertex) continue;
+            MeshVertex* r0 = Rep(f->corner[0].vertex);
+            MeshVertex* r1 = Rep(f->corner[1].vertex);
+            MeshVertex* r2 = Rep(f->corner[2].vertex);
+            if (r0 == r1 || r1 == r2 || r0 == r2) continue;
+            kept.insert(kept.end(), {r0, r1, r2});
         }
-        p->corner[0] = r0;
-        p->corner[1] = r1;
-        p->corner[2] = r2;
-        p->next = made;
-        made = p;
+    } catch (const std::bad_alloc&) {
+        return;
     }
-    object->lowDetailFaces = made;
+    object->lowDetailFaces = MakeProxyList(kept);
 }

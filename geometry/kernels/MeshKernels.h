@@ -22,6 +22,15 @@ struct MeshVertex;
 // become proxy faces, in reverse face order. The rings must be built. Out of memory leaves the
 // list empty.
 void BuildLowDetailFaces(Object* object);
+// The same from the vertex list as a table (nv vertices in list order) and every face's corners
+// as vertex numbers in face order (kNoVertexNumber for a corner without a vertex, none outside
+// the table), when a reader already has them.
+constexpr uint32_t kNoVertexNumber = 0xFFFFFFFFu;
+void BuildLowDetailFacesNumbered(Object* object, MeshVertex* const* table, int32_t nv,
+                                 const uint32_t* corners, int32_t nf);
+// The same by walking the rings themselves; BuildLowDetailFaces falls back to it when a face
+// has a corner outside the vertex list.
+void BuildLowDetailFacesByRings(Object* object);
 
 // Collapses free vertices (mask weight above 0.5) onto cluster centres; masked vertices, and with
 // `keepBorder` those on an open border, never move. Positions are not averaged.

@@ -100,6 +100,12 @@ private:
     }
     int32_t RecordFaces() { return counts_.faces >= 0 ? counts_.faces : CountFaces(false); }
     RecordCounts counts_;
+    // While a record is read: faces counted whose corners have not come yet, and whether the
+    // counts chunk made the geometry.
+    int32_t pendingFaces_ = 0;
+    bool madeByCounts_ = false;
+    // The record's vertices in list order, once a chunk has needed them.
+    std::vector<MeshVertex*> readTable_;
 
     // `rest`: the bytes of the record after this chunk.
     [[nodiscard]] OSIErr ReadCountsChunk(OSIFile* f, int32_t size, int64_t rest);

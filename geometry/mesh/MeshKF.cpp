@@ -2,8 +2,10 @@
 // sub-chunks.
 #include "geometry/mesh/MeshKF.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/types/OSICreate.h"
 #include "scene/object/ChunkIO.h"
@@ -44,46 +46,78 @@ OSIErr MeshKF::WriteMatrixChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
 }
 
 namespace {
-// Walks a key's records field by field in file order: `fields` floats or words per record.
-class RecordCursor {
-public:
-    RecordCursor(MeshKeyVertex* first, int fields) : r_(first), fields_(fields) {}
-    // The field's slot, then on to the next; null past the end of a list shorter than its count.
-    uint32_t* Next() {
-        if (!r_) return nullptr;
-        uint32_t* slot = Slot(r_, field_);
-        if (++field_ == fields_) {
-            field_ = 0;
-            r_ = r_->next;
+// Key fields go through the file in blocks of records: `fields` words per record (3 the
+// position, 2 u and v, 1 the colour), big-endian, one file call per block.
+constexpr int32_t kRecordBlock = 16384;
+
+void GatherFields(const MeshKeyVertex* r, int fields, uint32_t* out) {
+    if (fields == 3) {
+        out[0] = FloatWord(r->x);
+        out[1] = FloatWord(r->y);
+        out[2] = FloatWord(r->z);
+    } else if (fields == 2) {
+        out[0] = FloatWord(r->u);
+        out[1] = FloatWord(r->v);
+    } else {
+        out[0] = r->colour;
+    }
+}
+
+void ScatterFields(const uint32_t* in, int fields, MeshKeyVertex* r) {
+    if (fields == 3) {
+        r->x = WordFloat(in[0]);
+        r->y = WordFloat(in[1]);
+        r->z = WordFloat(in[2]);
+    } else if (fields == 2) {
+        r->u = WordFloat(in[0]);
+        r->v = WordFloat(in[1]);
+    } else {
+        r->colour = in[0];
+    }
+}
+
+// Calls step(words, k) for each block of up to kRecordBlock records, in order; the block has
+// room for their k * fields words.
+template <class Step> [[nodiscard]] OSIErr InFieldBlocks(int32_t count, int fields, Step&& step) {
+    std::vector<uint32_t> block;
+    try {
+        block.resize(size_t(kRecordBlock) * size_t(fields));
+    } catch (const std::bad_alloc&) {
+        return kOSIErrMemory;
+    }
+    for (int32_t done = 0; done < count;) {
+        const int32_t k = std::min(count - done, kRecordBlock);
+        if (OSIErr err = step(block.data(), k)) return err;
+        done += k;
+    }
+    return kOSINoErr;
+}
+
+[[nodiscard]] OSIErr WriteFields(OSIFile* f, const MeshKeyVertex* r, int32_t count, int fields) {
+    return InFieldBlocks(count, fields, [&](uint32_t* block, int32_t k) {
+        uint32_t* out = block;
+        // A list shorter than its count is written out with zeros.
+        for (int32_t i = 0; i < k; ++i, out += fields) {
+            if (r) {
+                GatherFields(r, fields, out);
+                r = r->next;
+            } else {
+                std::fill(out, out + fields, 0u);
+            }
         }
-        return slot;
-    }
-
-private:
-    // Positions are x, y, z; u, v follow the colour; one field alone is the colour.
-    uint32_t* Slot(MeshKeyVertex* r, int field) const {
-        if (fields_ == 1) return &r->colour;
-        float* const slots[5] = {&r->x, &r->y, &r->z, &r->u, &r->v};
-        return reinterpret_cast<uint32_t*>(slots[(fields_ == 3 ? 0 : 3) + field]);
-    }
-    MeshKeyVertex* r_;
-    int fields_;
-    int field_ = 0;
-};
-
-[[nodiscard]] OSIErr WriteFields(OSIFile* f, MeshKeyVertex* records, int32_t count, int fields) {
-    RecordCursor cursor(records, fields);
-    return WriteWords(f, fields * count, [&] {
-        uint32_t w = 0;
-        if (const uint32_t* slot = cursor.Next()) std::memcpy(&w, slot, 4);
-        return w;
+        OSISwapLongs(block, k * fields);
+        return f->Write(block, k * fields * 4);
     });
 }
 
-[[nodiscard]] OSIErr ReadFields(OSIFile* f, MeshKeyVertex* records, int32_t count, int fields) {
-    RecordCursor cursor(records, fields);
-    return ReadWords(f, fields * count, [&](uint32_t w) {
-        if (uint32_t* slot = cursor.Next()) std::memcpy(slot, &w, 4);
+[[nodiscard]] OSIErr ReadFields(OSIFile* f, MeshKeyVertex* r, int32_t count, int fields) {
+    return InFieldBlocks(count, fields, [&](uint32_t* block, int32_t k) {
+        if (OSIErr err = f->Read(block, k * fields * 4)) return err;
+        OSISwapLongs(block, k * fields);
+        const uint32_t* in = block;
+        for (int32_t i = 0; i < k && r; ++i, in += fields, r = r->next)
+            ScatterFields(in, fields, r);
+        return kOSINoErr;
     });
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "geometry/kernels/MeshKernels.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/mesh/MeshKF.h"
 #include "scene/object/ChunkIO.h"
@@ -15,6 +16,9 @@ int32_t CountNodes(const ListNode* n) {
         ++count;
     return count;
 }
+
+// Mask weights go through the file this many at a time.
+constexpr int32_t kMaskBlock = 1 << 18;
 
 int32_t IndexOf(const void* vertex) {
     return vertex ? static_cast<const MeshVertex*>(vertex)->index : 0;
@@ -41,16 +45,25 @@ OSIErr Mesh::PreparePayloads(RecordPayloads* p, uint32_t mask) {
         const bool weights = mask & kMeshChunkMask, corners = mask & kMeshChunkFaces;
         int32_t nv = 0;
         for (MeshVertex* v = vertices; v; v = v->next) {
+            PrefetchAhead(v);
             v->index = nv++;
             if (weights) p->weights.push_back(uint8_t(v->colour >> 24));
         }
         int32_t nf = 0;
-        for (const MeshFace* face = faces; face; face = face->next, ++nf) {
-            if (!corners) continue;
-            for (const MeshCorner& c : face->corner)
-                p->corners.push_back(uint32_t(IndexOf(c.vertex)));
+        if (corners) {
+            // Filled through a cursor in blocks of faces, swapped to big-endian on the way.
+            std::vector<uint32_t>& out = p->corners;
+            size_t at = 0;
+            for (const MeshFace* face = faces; face; face = face->next, ++nf) {
+                PrefetchAhead(face);
+                if (at == out.size()) out.resize(std::max<size_t>(3 * 65536, 2 * out.size()));
+                for (const MeshCorner& c : face->corner)
+                    out[at++] = __builtin_bswap32(uint32_t(IndexOf(c.vertex)));
+            }
+            out.resize(at);
+        } else {
+            nf = CountFaces(false);
         }
-        OSISwapLongs(p->corners.data(), int32_t(p->corners.size()));
         p->vertices = nv;
         p->faces = nf;
     } catch (const std::bad_alloc&) {
@@ -141,6 +154,9 @@ OSIErr Mesh::Read(OSIFile* f, int32_t bodySize) {
     };
     const int64_t end = int64_t(f->Position()) + bodySize;
     counts_ = {CountVertices(false), CountFaces(false)}; // the counts chunk replaces them
+    pendingFaces_ = 0;
+    madeByCounts_ = false;
+    readTable_.clear();
     const OSIErr err = ReadBody(f, bodySize, [&](uint32_t tag, int32_t size, bool* known) {
         *known = true;
         switch (tag) {
@@ -159,12 +175,20 @@ OSIErr Mesh::Read(OSIFile* f, int32_t bodySize) {
     });
     const int32_t nv = RecordVertices();
     counts_ = {};
+    readTable_ = {};
+    // Counted faces no faces chunk gave corners to are made now, every corner the first vertex.
+    const bool madeFaces = pendingFaces_ == 0 || AddFaces(pendingFaces_);
+    pendingFaces_ = 0;
     if (err) return err;
+    if (!madeFaces) return kOSIErrMemory;
     // Every key must carry one record per vertex, whichever order its chunks came in.
     for (const ObjectKF* k = keyFrames_; k; k = k->next) {
         if (static_cast<const MeshKF*>(k)->RecordCount() != nv) damaged = true;
     }
     if (damaged) return kChunkErrDamaged;
+    // Geometry the counts chunk made has every position at the origin, so its normals are the
+    // zeros it was made with; the keys place it when the scene is set to its time.
+    if (madeByCounts_) return kOSINoErr;
     ComputeFaceNormals();
     ComputeVertexNormals();
     return kOSINoErr;
@@ -188,10 +212,21 @@ OSIErr Mesh::ReadCountsChunk(OSIFile* f, int32_t size, int64_t rest) {
     FreeEdgeList();
     FreeGeometry();
     counts_ = {0, 0};
-    if (nv != 0 && !AddVertices(nv)) return kOSIErrMemory;
+    pendingFaces_ = 0;
+    // The new vertices are listed as they are made: the faces chunk finds its corners there.
+    readTable_.clear();
+    try {
+        readTable_.resize(size_t(nv));
+    } catch (const std::bad_alloc&) {
+        return kOSIErrMemory;
+    }
+    if (nv != 0 && !AddVerticesListed(nv, readTable_.data())) return kOSIErrMemory;
     counts_.vertices = nv;
-    if (nf != 0 && !AddFaces(nf)) return kOSIErrMemory;
+    // The faces are made when their corners are read, in the same walk (or at the end of the
+    // record when no faces chunk comes).
+    pendingFaces_ = nf;
     counts_.faces = nf;
+    madeByCounts_ = true;
     return kOSINoErr;
 }
 
@@ -199,38 +234,88 @@ OSIErr Mesh::ReadFacesChunk(OSIFile* f, int32_t size) {
     const int32_t nf = RecordFaces();
     const int32_t nv = RecordVertices();
     if (size != 12 * nf) return kChunkErrDamaged;
-    std::vector<int32_t> indices(size_t(3) * size_t(nf));
-    if (nf > 0) {
-        if (OSIErr err = f->ReadLongs(indices.data(), 3 * nf)) return err;
+    std::vector<uint32_t> indices;
+    try {
+        indices.resize(size_t(3) * size_t(nf));
+    } catch (const std::bad_alloc&) {
+        return kOSIErrMemory;
     }
-    for (int32_t i : indices) {
-        if (i < 0 || i >= nv) return kChunkErrDamaged;
+    if (OSIErr err = f->Read(indices.data(), size)) return err;
+    // Swapped and checked in one pass: a negative index reads as a large one.
+    bool inRange = true;
+    for (uint32_t& i : indices) {
+        i = __builtin_bswap32(i);
+        inRange &= i < uint32_t(nv);
     }
-    // The indices are checked: corners get their vertices at once, through a table made in one
-    // walk of the list.
-    std::vector<MeshVertex*> table;
-    table.reserve(size_t(nv));
-    for (MeshVertex* v = vertices; v; v = v->next)
-        table.push_back(v);
-    if (int32_t(table.size()) != nv) return kChunkErrDamaged; // counts and list disagree
-    size_t at = 0;
-    for (MeshFace* face = faces; face && at < indices.size(); face = face->next) {
-        for (MeshCorner& c : face->corner)
-            c.vertex = table[size_t(indices[at++])];
+    if (!inRange) return kChunkErrDamaged;
+    // The indices are checked: corners get their vertices at once, through a table of the list
+    // (the one the counts chunk made, or one made now in one walk).
+    if (readTable_.size() != size_t(nv)) {
+        readTable_.clear();
+        try {
+            for (MeshVertex* v = vertices; v; v = v->next)
+                readTable_.push_back(v);
+        } catch (const std::bad_alloc&) {
+            return kOSIErrMemory;
+        }
+        if (int32_t(readTable_.size()) != nv) return kChunkErrDamaged; // counts and list disagree
     }
-    BuildVertexFaceRings();
+    const std::vector<MeshVertex*>& table = readTable_;
+    if (pendingFaces_ == 0) {
+        size_t at = 0;
+        for (MeshFace* face = faces; face && at < indices.size(); face = face->next) {
+            for (MeshCorner& c : face->corner)
+                c.vertex = table[indices[at++]];
+        }
+        BuildVertexFaceRings();
+        return kOSINoErr;
+    }
+    // New faces (their vertices' rings still empty): each is made with its corners and joins
+    // its corners' rings in the same step, in the order a ring build gives.
+    const uint32_t* corners = indices.data();
+    MeshFace* last = nullptr;
+    MeshFace* made = FaceListAllocate(
+        nf,
+        [corners, &table](MeshFace* face, int32_t i) {
+            const uint32_t* c = corners + size_t(3) * size_t(i);
+            for (int k = 0; k < 3; ++k) {
+                MeshVertex* v = table[c[k]];
+                face->corner[k].vertex = v;
+                face->ring[k] = v->firstFace;
+                v->firstFace = TagFace(face, k);
+            }
+        },
+        &last);
+    if (!made) return kOSIErrMemory;
+    last->next = faces;
+    faces = made;
+    pendingFaces_ = 0;
+    // The ring build ends with the low-detail faces, here from the same table and indices.
+    BuildLowDetailFacesNumbered(this, table.data(), nv, corners, nf);
     return kOSINoErr;
 }
 
 OSIErr Mesh::ReadMaskChunk(OSIFile* f, int32_t size) {
     if (size != RecordVertices()) return kChunkErrDamaged;
-    uint8_t block[kChunkWordBlock];
-    MeshVertex* v = vertices;
+    std::vector<uint8_t> block;
+    try {
+        block.resize(size_t(std::min(size, kMaskBlock)));
+    } catch (const std::bad_alloc&) {
+        return kOSIErrMemory;
+    }
+    // Through the vertex table when there is one (its loads do not wait on each other), else
+    // along the list.
+    const bool listed = readTable_.size() == size_t(size);
+    MeshVertex* cursor = vertices;
     for (int32_t done = 0; done < size;) {
-        const int32_t k = std::min(size - done, kChunkWordBlock);
-        if (OSIErr err = f->Read(block, k)) return err;
-        for (int32_t i = 0; i < k && v; ++i, v = v->next)
-            v->colour = (v->colour & 0x00FFFFFFu) | (uint32_t(block[i]) << 24);
+        const int32_t k = std::min(size - done, kMaskBlock);
+        if (OSIErr err = f->Read(block.data(), k)) return err;
+        for (int32_t i = 0; i < k; ++i) {
+            MeshVertex* v = listed ? readTable_[size_t(done + i)] : cursor;
+            if (!v) break;
+            v->colour = (v->colour & 0x00FFFFFFu) | (uint32_t(block[size_t(i)]) << 24);
+            if (!listed) cursor = v->next;
+        }
         done += k;
     }
     return kOSINoErr;

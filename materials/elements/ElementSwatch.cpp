@@ -2,6 +2,7 @@
 // and the element pop-up's choice turned into a new element in a slot.
 #include "materials/elements/ShaderElement.h"
 #include "materials/options/ShaderEditHost.h"
+#include "platform/events/OSIThread.h"
 #include "platform/image/OSIImage.h"
 #include "platform/types/OSIColor.h"
 #include "platform/windows/OSIWindow.h"
@@ -104,8 +105,12 @@ ShaderElement* ShaderElement::ReplaceFromPopUp(OSIControl* popUp, ShaderElement*
     popUp->GetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &index);
     ShaderElement* made = CreateByMenuIndex(index);
     if (made) {
+        // A render evaluating the tree holds the scene lock around its steps: the old element
+        // goes only between them.
+        OSILockGlobalMutex();
         delete *slot;
         *slot = made;
+        OSIUnlockGlobalMutex();
     }
     const int32_t shown = (*slot)->GetMenuIndex();
     popUp->SetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &shown);

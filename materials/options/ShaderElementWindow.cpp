@@ -13,6 +13,40 @@
 #include "scene/object/Object.h"
 #include "ui/controls/OSIControl.h"
 
+namespace {
+// The undo step of the top-level windows: one at a time, for one object.
+struct TopLevelStep {
+    Object* object = nullptr;
+    int32_t windows = 0;
+    int32_t id = 0;
+};
+TopLevelStep gStep;
+
+// Records the step's object as it has become and closes the step; nothing is recorded for an
+// object that has gone.
+void EndStep() {
+    if (Object::IsInScene(gStep.object))
+        (void)EndShaderUndo(gStep.object);
+    else
+        CancelShaderUndo();
+    gStep.object = nullptr;
+    gStep.windows = 0;
+}
+
+// The step a new top-level window on the object takes part in.
+int32_t JoinStep(Object* object) {
+    if (!object) return 0;
+    if (gStep.windows > 0 && gStep.object != object) EndStep();
+    if (gStep.windows == 0) {
+        (void)BeginShaderUndo(object);
+        gStep.object = object;
+        ++gStep.id;
+    }
+    ++gStep.windows;
+    return gStep.id;
+}
+} // namespace
+
 ShaderElementWindow::ShaderElementWindow(uint16_t templateId, ShaderElement* element, int32_t depth,
                                          ShaderElementWindow* parent)
     : OSIWindow(templateId, kCloseBox), depth_(depth), parent_(parent), element_(element) {
@@ -22,8 +56,7 @@ ShaderElementWindow::ShaderElementWindow(uint16_t templateId, ShaderElement* ele
     sOpen = this;
     if (depth_ == 0) {
         ShaderEditHost* host = GetShaderEditHost();
-        undoObject_ = host ? host->EditedObject() : nullptr;
-        (void)BeginShaderUndo(undoObject_);
+        undoStep_ = JoinStep(host ? host->EditedObject() : nullptr);
     }
     OSIPoint at;
     at.Set(int16_t(100 + 32 * depth_), int16_t(100 + 32 * depth_));
@@ -44,11 +77,8 @@ ShaderElementWindow::~ShaderElementWindow() {
     }
     if (depth_ == 0) {
         if (ShaderEditHost* host = GetShaderEditHost()) host->SetChannelRefreshMask(-1);
-        // The step records the object it began with, or nothing when that object has gone.
-        if (undoObject_ && Object::IsInScene(undoObject_))
-            (void)EndShaderUndo(undoObject_);
-        else if (undoObject_)
-            CancelShaderUndo();
+        // The step records the object it began with, when the last of its windows closes.
+        if (undoStep_ && undoStep_ == gStep.id && --gStep.windows == 0) EndStep();
     }
 }
 

@@ -3,6 +3,9 @@
 // makes one undo step of everything edited while a top-level window is open, and handles the
 // controls every such window shares (close, open / replace / amount of sub-element k).
 //
+// Top-level windows open at the same time on one object share one undo step, which ends when
+// the last of them closes; a top-level window on another object ends the open step first.
+//
 // A window never outlives what it points at: when its element is deleted (replaced through a
 // pop-up, a material read or undone) or its parent window goes, it lets go of them at once,
 // draws and edits nothing more, and closes at the next turn of the main loop.
@@ -79,7 +82,7 @@ private:
     int32_t depth_;
     ShaderElementWindow* parent_;
     ShaderElement* element_;
-    Object* undoObject_ = nullptr; // the object whose material a top-level window's step records
+    int32_t undoStep_ = 0; // the top-level undo step this window takes part in, 0 for none
     ShaderElementWindow* nextOpen_ = nullptr;
     static inline ShaderElementWindow* sOpen = nullptr;
 };

@@ -22,10 +22,13 @@ void OSISwapShorts(void* p, int32_t n) {
 }
 
 void OSISwapLongs(void* p, int32_t n) {
+    // Word by word through memcpy, which the compiler turns into vector byte shuffles.
     auto* b = static_cast<uint8_t*>(p);
     for (int32_t i = 0; i < n; ++i, b += 4) {
-        std::swap(b[0], b[3]);
-        std::swap(b[1], b[2]);
+        uint32_t w;
+        std::memcpy(&w, b, 4);
+        w = __builtin_bswap32(w);
+        std::memcpy(b, &w, 4);
     }
 }
 
@@ -196,6 +199,36 @@ OSIErr OSIFile::WriteUnbuffered(const void* src, int32_t n) {
     return kOSINoErr;
 }
 
+OSIErr OSIFile::ReadLarge(uint8_t* out, int32_t n) {
+    // What the window holds from the position on is copied; the rest comes straight from the
+    // file into place, and the window is left empty at the new position.
+    int32_t done = 0;
+    if (position_ >= windowStart_ && position_ < windowEnd_) {
+        done = windowEnd_ - position_;
+        std::memcpy(out, buffer_ + (position_ - windowStart_), size_t(done));
+        position_ += done;
+    }
+    if (OSIErr err = Flush()) return err;
+    const int32_t want = int32_t(std::min<int64_t>(n - done, int64_t(length_) - position_));
+    size_t got = 0;
+    if (want > 0 && !HostFileRead(fd_, out + done, size_t(want), position_, &got)) return Fail();
+    position_ += int32_t(got);
+    windowStart_ = windowEnd_ = position_;
+    if (int32_t(got) < want) length_ = position_; // cut short behind our back
+    return done + int32_t(got) < n ? kOSIErrEOF : kOSINoErr;
+}
+
+OSIErr OSIFile::WriteLarge(const void* src, int32_t n) {
+    // Whatever the window holds goes first; the block then goes to the file in one call and
+    // the window is left empty behind it.
+    if (OSIErr err = Flush()) return err;
+    if (!HostFileWrite(fd_, src, size_t(n), position_)) return Fail();
+    position_ += n;
+    if (length_ < position_) length_ = position_;
+    windowStart_ = windowEnd_ = position_;
+    return kOSINoErr;
+}
+
 OSIErr OSIFile::Read(void* dst, int32_t n) {
     if (!open_) return kOSIErrOpen;
     if (n == 0) return kOSINoErr;
@@ -207,6 +240,7 @@ OSIErr OSIFile::Read(void* dst, int32_t n) {
         position_ += n;
         return kOSINoErr;
     }
+    if (n >= bufferSize_) return ReadLarge(out, n);
     int32_t done = 0;
     while (done < n) {
         if (position_ < windowStart_ || position_ >= windowEnd_) {
@@ -224,6 +258,7 @@ OSIErr OSIFile::Write(const void* src, int32_t n) {
     if (!open_) return kOSIErrOpen;
     if (n < 1) return kOSINoErr;
     if (!buffer_) return WriteUnbuffered(src, n);
+    if (n >= bufferSize_) return WriteLarge(src, n);
     const auto* in = static_cast<const uint8_t*>(src);
     dirty_ = true;
     if (position_ >= windowStart_ && int64_t(position_) + n - windowStart_ < bufferSize_) {

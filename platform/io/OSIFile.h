@@ -130,6 +130,9 @@ private:
     void StartOnHandle(int32_t length);
     [[nodiscard]] OSIErr ReadUnbuffered(void* dst, int32_t n);
     [[nodiscard]] OSIErr WriteUnbuffered(const void* src, int32_t n);
+    // Blocks of at least a buffer's size pass the buffer by, in one file call.
+    [[nodiscard]] OSIErr ReadLarge(uint8_t* out, int32_t n);
+    [[nodiscard]] OSIErr WriteLarge(const void* src, int32_t n);
 
     int fd_ = -1;
     bool open_ = false;

@@ -65,38 +65,6 @@ template <class Handler>
     return kOSINoErr;
 }
 
-// Payloads of many 32-bit words (face corners, key positions, colours): gathered into blocks,
-// swapped to big-endian in bulk and written with one file call per block. next() gives the
-// words in file order.
-constexpr int32_t kChunkWordBlock = 4096;
-
-template <class Next> [[nodiscard]] OSIErr WriteWords(OSIFile* f, int32_t n, Next&& next) {
-    uint32_t block[kChunkWordBlock];
-    for (int32_t done = 0; done < n;) {
-        const int32_t k = std::min(n - done, kChunkWordBlock);
-        for (int32_t i = 0; i < k; ++i)
-            block[i] = next();
-        OSISwapLongs(block, k);
-        if (OSIErr err = f->Write(block, k * 4)) return err;
-        done += k;
-    }
-    return kOSINoErr;
-}
-
-// The other way: n words read in blocks, swapped in bulk and handed to take(word) in file order.
-template <class Take> [[nodiscard]] OSIErr ReadWords(OSIFile* f, int32_t n, Take&& take) {
-    uint32_t block[kChunkWordBlock];
-    for (int32_t done = 0; done < n;) {
-        const int32_t k = std::min(n - done, kChunkWordBlock);
-        if (OSIErr err = f->Read(block, k * 4)) return err;
-        OSISwapLongs(block, k);
-        for (int32_t i = 0; i < k; ++i)
-            take(block[i]);
-        done += k;
-    }
-    return kOSINoErr;
-}
-
 inline uint32_t FloatWord(float v) {
     uint32_t w;
     std::memcpy(&w, &v, 4);

@@ -162,6 +162,8 @@ void KeyBlendMeshVertices(MeshVertex* v, const MeshKeyVertex* a, const MeshKeyVe
                           const MeshKeyVertex* c, const MeshKeyVertex* d,
                           const KeyFrameWeights& w) {
     for (; v && a && b && c && d; v = v->next, a = a->next, b = b->next, c = c->next, d = d->next) {
+        PrefetchAhead(v);
+        PrefetchAhead(a);
         v->position = {Sum(a->x, b->x, c->x, d->x, w), Sum(a->y, b->y, c->y, d->y, w),
                        Sum(a->z, b->z, c->z, d->z, w)};
         uint32_t rgb = 0;

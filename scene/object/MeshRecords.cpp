@@ -22,42 +22,6 @@ template <class T> void FreeList(T** head) {
     *head = nullptr;
 }
 
-// Each new record goes in front of the ones made before; all or nothing.
-template <class T> T* AllocateList(int32_t n) {
-    if (n < 1) return nullptr;
-    T* head = nullptr;
-    for (int32_t i = 0; i < n; ++i) {
-        T* r = NewRecord<T>();
-        if (!r) {
-            FreeList(&head);
-            return nullptr;
-        }
-        r->next = head;
-        head = r;
-    }
-    return head;
-}
-
-// Pooled records: a whole list from its pool in blocks, one lock per block.
-constexpr int32_t kPoolBlock = 1024;
-
-template <class T> void FreePooledList(RecordPool& pool, T** head) {
-    void* block[kPoolBlock];
-    int32_t k = 0;
-    for (T* p = *head; p;) {
-        T* next = p->next;
-        p->~T();
-        block[k++] = p;
-        if (k == kPoolBlock) {
-            pool.FreeMany(block, size_t(k));
-            k = 0;
-        }
-        p = next;
-    }
-    pool.FreeMany(block, size_t(k));
-    *head = nullptr;
-}
-
 template <class T> T* AppendList(T* list, T* other) {
     if (!list) return other;
     T* last = list;
@@ -66,34 +30,15 @@ template <class T> T* AppendList(T* list, T* other) {
     last->next = other;
     return list;
 }
-template <class T> T* AllocatePooledList(RecordPool& pool, int32_t n) {
-    if (n < 1) return nullptr;
-    T* head = nullptr;
-    void* block[kPoolBlock];
-    for (int32_t done = 0; done < n;) {
-        const int32_t k = std::min(n - done, kPoolBlock);
-        if (!pool.AllocateMany(block, size_t(k))) {
-            FreePooledList(pool, &head);
-            return nullptr;
-        }
-        // Linked from the top down, so the list runs through each block in address order.
-        for (int32_t i = k; i-- > 0;) {
-            T* r = ::new (block[i]) T;
-            r->next = head;
-            head = r;
-        }
-        done += k;
-    }
-    return head;
-}
 
+template <class T> void NoInit(T*, int32_t) {}
 } // namespace
 
 MeshVertex* NewMeshVertex() {
     return NewRecord<MeshVertex>();
 }
 MeshVertex* VertexListAllocate(int32_t n) {
-    return AllocatePooledList<MeshVertex>(MeshVertexPool(), n);
+    return AllocatePooledList<MeshVertex>(MeshVertexPool(), n, NoInit<MeshVertex>);
 }
 MeshVertex* VertexListAppend(MeshVertex* list, MeshVertex* other) {
     return AppendList(list, other);
@@ -124,7 +69,7 @@ void VertexListFromDouble(MeshVertex* list) {
 }
 
 MeshFace* FaceListAllocate(int32_t n) {
-    return AllocatePooledList<MeshFace>(MeshFacePool(), n);
+    return AllocatePooledList<MeshFace>(MeshFacePool(), n, NoInit<MeshFace>);
 }
 MeshFace* FaceListAppend(MeshFace* list, MeshFace* other) {
     return AppendList(list, other);
@@ -160,7 +105,7 @@ void FaceListDropDegenerate(MeshFace** head) {
 }
 
 ProxyFace* ProxyFaceListAllocate(int32_t n) {
-    return AllocatePooledList<ProxyFace>(ProxyFacePool(), n);
+    return AllocatePooledList<ProxyFace>(ProxyFacePool(), n, NoInit<ProxyFace>);
 }
 void ProxyFaceListFree(ProxyFace** head) {
     FreePooledList(ProxyFacePool(), head);
@@ -196,10 +141,10 @@ void NodeListFree(ListNode** head) {
 }
 
 MeshKeyVertex* MeshKeyRecordListAllocate(int32_t n) {
-    return AllocateList<MeshKeyVertex>(n);
+    return AllocatePooledList<MeshKeyVertex>(MeshKeyVertexPool(), n, NoInit<MeshKeyVertex>);
 }
 void MeshKeyRecordListFree(MeshKeyVertex** head) {
-    FreeList(head);
+    FreePooledList(MeshKeyVertexPool(), head);
 }
 
 MeshFace* MeshFace::NeighborAcrossEdge(int k, int* neighbourEdge) const {

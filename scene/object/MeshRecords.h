@@ -112,7 +112,7 @@ struct ListNode {
 };
 
 // One vertex of a mesh keyframe, in vertex-list order.
-struct MeshKeyVertex {
+struct MeshKeyVertex : PooledRecord<MeshKeyVertexPool> {
     float x = 0.0f, y = 0.0f, z = 0.0f;
     uint32_t colour = 0;
     float u = 0.0f, v = 0.0f;
@@ -132,6 +132,14 @@ MeshVertex* VertexListToDouble(MeshVertex* list);
 void VertexListFromDouble(MeshVertex* list);
 
 MeshFace* FaceListAllocate(int32_t n);
+// The same lists with each record passed to init(record, i) as it is made (i its list position,
+// the records otherwise as constructed) and the last record in *tail: one walk of new memory.
+template <class Init> MeshVertex* VertexListAllocate(int32_t n, Init&& init, MeshVertex** tail) {
+    return AllocatePooledList<MeshVertex>(MeshVertexPool(), n, init, tail);
+}
+template <class Init> MeshFace* FaceListAllocate(int32_t n, Init&& init, MeshFace** tail) {
+    return AllocatePooledList<MeshFace>(MeshFacePool(), n, init, tail);
+}
 MeshFace* FaceListAppend(MeshFace* list, MeshFace* other);
 void FaceListFree(MeshFace** head);
 // Swaps corners 1 and 2 of every face; normals and rings are the caller's to rebuild.
@@ -140,6 +148,9 @@ void FaceListFlip(MeshFace* list);
 void FaceListDropDegenerate(MeshFace** head);
 
 ProxyFace* ProxyFaceListAllocate(int32_t n);
+template <class Init> ProxyFace* ProxyFaceListAllocate(int32_t n, Init&& init, ProxyFace** tail) {
+    return AllocatePooledList<ProxyFace>(ProxyFacePool(), n, init, tail);
+}
 void ProxyFaceListFree(ProxyFace** head);
 MeshEdge* NewMeshEdge();
 void EdgeListFree(MeshEdge** head);

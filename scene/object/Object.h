@@ -301,6 +301,8 @@ protected:
     // parent's frame), mode 1 replaces the matrix by m, others do nothing; the high bit of the
     // mode is ignored.
     void TransformLocalMatrix(OSIMatrix& local, const OSIMatrix& m, int32_t mode);
+    // AddVertices that also puts the new vertices, in list order, into table[0..n).
+    MeshVertex* AddVerticesListed(int32_t n, MeshVertex** table);
     // Dispatches one of the base chunks in `accepted`; `known` tells whether the tag was one.
     [[nodiscard]] OSIErr ReadBaseChunk(OSIFile* f, uint32_t tag, int32_t size, bool* known,
                                        uint32_t accepted = kBaseChunks);

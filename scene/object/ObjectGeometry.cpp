@@ -8,27 +8,36 @@
 #include "scene/object/Object.h"
 
 MeshFace* Object::AddFaces(int32_t n) {
-    MeshFace* block = FaceListAllocate(n);
+    MeshVertex* first = vertices;
+    MeshFace* last = nullptr;
+    MeshFace* block = FaceListAllocate(
+        n,
+        [first](MeshFace* f, int32_t) {
+            for (MeshCorner& c : f->corner)
+                c.vertex = first;
+        },
+        &last);
     if (!block) return nullptr;
-    MeshFace* last = block;
-    for (MeshFace* f = block; f; f = f->next) {
-        for (MeshCorner& c : f->corner)
-            c.vertex = vertices;
-        last = f;
-    }
     last->next = faces;
     faces = block;
     return block;
 }
 
 MeshVertex* Object::AddVertices(int32_t n) {
-    MeshVertex* block = VertexListAllocate(n);
+    return AddVerticesListed(n, nullptr);
+}
+
+MeshVertex* Object::AddVerticesListed(int32_t n, MeshVertex** table) {
+    const uint32_t painted = colour | 0xFF000000u;
+    MeshVertex* last = nullptr;
+    MeshVertex* block = VertexListAllocate(
+        n,
+        [painted, table](MeshVertex* v, int32_t i) {
+            v->colour = painted;
+            if (table) table[i] = v;
+        },
+        &last);
     if (!block) return nullptr;
-    MeshVertex* last = block;
-    for (MeshVertex* v = block; v; v = v->next) {
-        v->colour = colour | 0xFF000000u;
-        last = v;
-    }
     last->next = vertices;
     vertices = block;
     return block;
@@ -65,8 +74,10 @@ bool Object::ResolveFaceVertices() {
 
 int32_t Object::CountFaces(bool withChildren) {
     int32_t n = 0;
-    for (MeshFace* f = faces; f; f = f->next)
+    for (MeshFace* f = faces; f; f = f->next) {
+        PrefetchAhead(f);
         ++n;
+    }
     if (withChildren) {
         for (Object* c = firstChild_; c; c = c->nextSibling_)
             n += c->CountFaces(true);
@@ -76,8 +87,10 @@ int32_t Object::CountFaces(bool withChildren) {
 
 int32_t Object::CountVertices(bool withChildren) {
     int32_t n = 0;
-    for (MeshVertex* v = vertices; v; v = v->next)
+    for (MeshVertex* v = vertices; v; v = v->next) {
+        PrefetchAhead(v);
         ++n;
+    }
     if (withChildren) {
         for (Object* c = firstChild_; c; c = c->nextSibling_)
             n += c->CountVertices(true);
@@ -87,9 +100,12 @@ int32_t Object::CountVertices(bool withChildren) {
 
 void Object::BuildVertexFaceRings() {
     if (!vertices || !faces) return;
-    for (MeshVertex* v = vertices; v; v = v->next)
+    for (MeshVertex* v = vertices; v; v = v->next) {
+        PrefetchAhead(v);
         v->firstFace = 0;
+    }
     for (MeshFace* f = faces; f; f = f->next) {
+        PrefetchAhead(f);
         for (int c = 0; c < 3; ++c) {
             MeshVertex* v = f->corner[c].vertex;
             if (!v) continue;
@@ -104,10 +120,22 @@ namespace {
 float Length(const OSIVector3& v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
+
+// The unit of a ring's normal sum, or (0, 0, 0) when the normals cancel or there are none.
+void SetUnitNormal(MeshVertex* v, const OSIVector3& s) {
+    const float len2 = s.x * s.x + s.y * s.y + s.z * s.z;
+    if (len2 > 0.0f) {
+        const float len = std::sqrt(len2);
+        v->normal = {s.x / len, s.y / len, s.z / len};
+    } else {
+        v->normal = {0.0f, 0.0f, 0.0f};
+    }
+}
 } // namespace
 
 void Object::ComputeFaceNormals() {
     for (MeshFace* f = faces; f; f = f->next) {
+        PrefetchAhead(f);
         if (!f->corner[0].vertex || !f->corner[1].vertex || !f->corner[2].vertex) {
             f->normal = {0.0f, 0.0f, 0.0f}; // faces added to an object without vertices
             continue;
@@ -132,18 +160,37 @@ void ComputeVertexNormal(MeshVertex* v) {
         f->normal.Add(s, s);
         h = f->ring[RingCorner(h)];
     }
-    const float len2 = s.x * s.x + s.y * s.y + s.z * s.z;
-    if (len2 > 0.0f) {
-        const float len = std::sqrt(len2);
-        v->normal = {s.x / len, s.y / len, s.z / len};
-    } else {
-        v->normal = {0.0f, 0.0f, 0.0f};
-    }
+    SetUnitNormal(v, s);
 }
 
 void Object::ComputeVertexNormals() {
-    for (MeshVertex* v = vertices; v; v = v->next)
-        ComputeVertexNormal(v);
+    // The rings of several vertices are walked side by side, so the faces of one are fetched
+    // while those of the others are summed; each vertex still sums its own ring in ring order.
+    constexpr int kLanes = 8;
+    MeshVertex* lane[kLanes];
+    TaggedFace at[kLanes];
+    OSIVector3 sum[kLanes];
+    for (MeshVertex* v = vertices; v;) {
+        int n = 0;
+        for (; n < kLanes && v; ++n, v = v->next) {
+            PrefetchAhead(v);
+            lane[n] = v;
+            at[n] = v->firstFace;
+            sum[n] = {0.0f, 0.0f, 0.0f};
+        }
+        for (bool more = true; more;) {
+            more = false;
+            for (int i = 0; i < n; ++i) {
+                if (!at[i]) continue;
+                const MeshFace* f = RingFace(at[i]);
+                f->normal.Add(sum[i], sum[i]);
+                at[i] = f->ring[RingCorner(at[i])];
+                more = more || at[i];
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            SetUnitNormal(lane[i], sum[i]);
+    }
 }
 
 void Object::TransformLocalMatrix(OSIMatrix& local, const OSIMatrix& g, int32_t mode) {

@@ -11,22 +11,19 @@ constexpr size_t kAlign = alignof(std::max_align_t);
 } // namespace
 
 RecordPool::RecordPool(size_t size, size_t perSlab, bool pooled)
-    : size_((std::max(size, sizeof(FreeRecord)) + kAlign - 1) / kAlign * kAlign),
+    : size_((std::max(size, sizeof(FreeRun)) + kAlign - 1) / kAlign * kAlign),
       perSlab_(std::max<size_t>(perSlab, 1)), pooled_(pooled) {}
 
 bool RecordPool::Grow() noexcept {
     try {
-        slabs_.push_back(std::make_unique<std::byte[]>(size_ * perSlab_));
+        slabs_.push_back(std::make_unique_for_overwrite<std::byte[]>(size_ * perSlab_));
     } catch (const std::bad_alloc&) {
         return false;
     }
-    std::byte* slab = slabs_.back().get();
-    // Linked so that allocation walks the slab upwards: lists made from it lie in address order.
-    for (size_t i = perSlab_; i-- > 0;) {
-        auto* r = reinterpret_cast<FreeRecord*>(slab + i * size_);
-        r->next = free_;
-        free_ = r;
-    }
+    auto* run = reinterpret_cast<FreeRun*>(slabs_.back().get());
+    run->next = free_;
+    run->count = perSlab_;
+    free_ = run;
     return true;
 }
 
@@ -52,19 +49,29 @@ bool RecordPool::AllocateMany(void** out, size_t n) noexcept {
         return true;
     }
     std::lock_guard<std::mutex> lock(mutex_);
+    // Records are taken from the front of the runs, so a list made from them runs upwards
+    // through memory.
     size_t i = 0;
-    for (; i < n; ++i) {
-        if (!free_ && !Grow()) break;
-        out[i] = free_;
-        free_ = free_->next;
+    while (i < n) {
+        if (!free_ && !Grow()) {
+            FreeLocked(out, i);
+            return false;
+        }
+        FreeRun* run = free_;
+        auto* at = reinterpret_cast<std::byte*>(run);
+        const size_t take = std::min(run->count, n - i);
+        for (size_t k = 0; k < take; ++k)
+            out[i++] = at + k * size_;
+        if (take == run->count) {
+            free_ = run->next;
+        } else {
+            auto* rest = reinterpret_cast<FreeRun*>(at + take * size_);
+            rest->next = run->next;
+            rest->count = run->count - take;
+            free_ = rest;
+        }
     }
-    if (i == n) return true;
-    while (i-- > 0) {
-        auto* r = static_cast<FreeRecord*>(out[i]);
-        r->next = free_;
-        free_ = r;
-    }
-    return false;
+    return true;
 }
 
 void RecordPool::FreeMany(void* const* records, size_t n) noexcept {
@@ -74,10 +81,27 @@ void RecordPool::FreeMany(void* const* records, size_t n) noexcept {
         return;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    for (size_t i = n; i-- > 0;) {
-        auto* r = static_cast<FreeRecord*>(records[i]);
-        r->next = free_;
-        free_ = r;
+    FreeLocked(records, n);
+}
+
+void RecordPool::FreeLocked(void* const* records, size_t n) noexcept {
+    // Neighbours freed in a row become one run; a run that starts where the newest one ends
+    // lengthens it. Runs go in front, so the records freed last are the next handed out.
+    for (size_t i = 0; i < n;) {
+        auto* first = static_cast<std::byte*>(records[i]);
+        size_t count = 1;
+        while (i + count < n &&
+               static_cast<std::byte*>(records[i + count]) == first + count * size_)
+            ++count;
+        i += count;
+        if (free_ && reinterpret_cast<std::byte*>(free_) + free_->count * size_ == first) {
+            free_->count += count;
+            continue;
+        }
+        auto* run = reinterpret_cast<FreeRun*>(first);
+        run->next = free_;
+        run->count = count;
+        free_ = run;
     }
 }
 
@@ -93,5 +117,10 @@ RecordPool& MeshFacePool() {
 
 RecordPool& ProxyFacePool() {
     static auto* pool = new RecordPool(sizeof(ProxyFace), 4096);
+    return *pool;
+}
+
+RecordPool& MeshKeyVertexPool() {
+    static auto* pool = new RecordPool(sizeof(MeshKeyVertex), 4096);
     return *pool;
 }

@@ -43,10 +43,11 @@ TEST_F(ModelViewTest, ThePreferenceChoosesTheTemplateAndTheModeTheThread) {
     // A thread the system refuses: no window.
     gPreferences.WMEN = 1;
     record->CloseWindow();
+    OSIWindow* front = OSIWindow::GetFront(true); // the tool palette or the desk
     OSIThread::FailNextCreateForTesting();
     record->OpenWindow();
     EXPECT_EQ(record->window, nullptr);
-    EXPECT_EQ(OSIWindow::GetFront(true), gAppDesk);
+    EXPECT_EQ(OSIWindow::GetFront(true), front);
     record->OpenWindow();
     EXPECT_NE(record->window, nullptr);
 }

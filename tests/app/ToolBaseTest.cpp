@@ -80,11 +80,13 @@ TEST_F(ToolSetTest, ButtonsFollowTheIconSizePreference) {
         EXPECT_EQ(p.h, c.width) << c.tics;
         EXPECT_EQ(p.v, c.height) << c.tics;
     }
-    gPreferences.TICS = saved;
+    // At full size and without decoration the button is the picture itself.
+    gPreferences.TICS = 2;
     OSIRect r;
     EXPECT_EQ(move->DrawIcon(0, r), move->picture.get());
     EXPECT_EQ(r.right, 64);
     EXPECT_EQ(r.bottom, 56);
+    gPreferences.TICS = saved;
     // Negative coordinates truncate toward zero.
     EXPECT_EQ(ToolScaleToIconSize(-7, 0), -3);
     EXPECT_EQ(ToolScaleToIconSize(-7, 1), -5);

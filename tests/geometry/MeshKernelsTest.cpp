@@ -321,5 +321,48 @@ TEST_F(MeshKernelsTest, LowDetailFacesAreBuiltWithEveryRingBuild) {
     EXPECT_LT(proxies, sphere->CountFaces(false) / 2);
 }
 
+// The proxy corners in list order.
+std::vector<const MeshVertex*> ProxyCorners(const Object* o) {
+    std::vector<const MeshVertex*> c;
+    for (const ProxyFace* p = o->lowDetailFaces; p; p = p->next)
+        c.insert(c.end(), {p->corner[0], p->corner[1], p->corner[2]});
+    return c;
+}
+
+TEST_F(MeshKernelsTest, LowDetailFacesFromNumberedCornersMatchTheRingWalk) {
+    // The clustering over vertex numbers against the walk along the rings, on meshes whose
+    // rings matter: a grid, a closed sphere, and random meshes with repeated corners.
+    std::vector<Mesh*> meshes = {Grid(9), LatheSphere(1.0f, 24, 13)};
+    uint32_t seed = 7;
+    const auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % uint32_t(n));
+    };
+    for (int m = 0; m < 4; ++m) {
+        const int nv = 20 + 40 * m;
+        std::vector<OSIVector3> points(size_t(nv), {0.0f, 0.0f, 0.0f});
+        std::vector<Tri> tris;
+        for (int f = 0; f < 3 * nv; ++f)
+            tris.push_back({next(nv), next(nv), next(nv)});
+        meshes.push_back(MakeMesh(points, tris));
+    }
+    for (Mesh* mesh : meshes) {
+        ASSERT_NE(mesh, nullptr);
+        mesh->BuildVertexFaceRings();
+        const std::vector<const MeshVertex*> numbered = ProxyCorners(mesh);
+        BuildLowDetailFacesByRings(mesh);
+        EXPECT_EQ(numbered, ProxyCorners(mesh));
+        EXPECT_FALSE(numbered.empty());
+    }
+    // A face with a corner outside the vertex list sends the build along the rings.
+    Mesh* grid = Grid(3);
+    Mesh* other = Grid(1);
+    grid->faces->corner[2].vertex = other->vertices;
+    grid->BuildVertexFaceRings();
+    const std::vector<const MeshVertex*> fallback = ProxyCorners(grid);
+    BuildLowDetailFacesByRings(grid);
+    EXPECT_EQ(fallback, ProxyCorners(grid));
+}
+
 } // namespace
 } // namespace geomtest

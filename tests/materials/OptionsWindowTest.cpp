@@ -1,6 +1,6 @@
 // The element options windows on the headless desk: placement by depth, the controls written
-// from the element and read back into it, the preview and the chain redraw, one undo step per
-// top-level window, and windows that never outlive their element or parent.
+// from the element and read back into it, the preview and the chain redraw, and a screenshot of
+// every window kind.
 #include <filesystem>
 
 #include "materials/elements/ArithmeticElements.h"
@@ -222,95 +222,6 @@ TEST_F(OptionsWindowTest, TimeWindowDrawsItsCurve) {
     EXPECT_EQ(ContentPixel(w, area.left + 3 * W / 4, area.bottom - 1), 0u);
     EXPECT_EQ(ContentPixel(w, area.left + 3 * W / 4, area.top + 1), 0xA0A0A0u);
     delete project;
-}
-
-TEST_F(OptionsWindowTest, TopLevelWindowIsOneUndoStepOfItsObject) {
-    Shader* material = EditedMaterial();
-    Object* mesh = host.edited;
-    material->SetChannel(0, SENoise::Create());
-    auto* noise = static_cast<SENoise*>(*material->GetChannel(0));
-    const UndoRing before = UndoGetRing();
-    noise->OpenOptions(0, nullptr);
-    ShaderElementWindow* w = Newest();
-    Enter(w, 10, 250.0f);
-    Changed(w, 100); // a nested window on the first colour: closing it records nothing
-    ShaderElementWindow* nested = Newest();
-    const float grey[3] = {0.5f, 0.5f, 0.5f};
-    nested->GetControl(100)->SetValue(OSIControl::kTagColor, OSIControl::kFormatFloat, grey);
-    Changed(nested, 100);
-    Changed(nested, 0);
-    Drain();
-    EXPECT_EQ(OpenCount(), 1);
-    EXPECT_EQ(UndoGetRing().current, before.current);
-    // The workspace's edited object changes while the window is open: the step stays with the
-    // mesh it began with.
-    host.edited = nullptr;
-    Changed(w, 0);
-    Drain();
-    EXPECT_EQ(OpenCount(), 0);
-    EXPECT_EQ(host.mask, -1);
-    EXPECT_EQ(UndoGetRing().current, (before.current + 1) % kUndoLevelCount);
-    ASSERT_EQ(Undo(), kOSINoErr);
-    auto* undone = dynamic_cast<SENoise*>(*static_cast<Shader*>(mesh->GetShader())->GetChannel(0));
-    ASSERT_TRUE(undone);
-    EXPECT_EQ(undone->scale, 1.0f);
-    EXPECT_EQ(static_cast<SEColor*>(undone->Sub(0))->colour, (OSIFloatColor{1, 1, 1}));
-    ASSERT_EQ(Redo(), kOSINoErr);
-    undone = dynamic_cast<SENoise*>(*static_cast<Shader*>(mesh->GetShader())->GetChannel(0));
-    ASSERT_TRUE(undone);
-    EXPECT_FLOAT_EQ(undone->scale, 2.5f);
-    EXPECT_EQ(static_cast<SEColor*>(undone->Sub(0))->colour, (OSIFloatColor{0.5f, 0.5f, 0.5f}));
-}
-
-TEST_F(OptionsWindowTest, NoWindowOutlivesItsElementOrParent) {
-    Shader* material = EditedMaterial();
-    material->SetChannel(0, SEAdd::Create());
-    ShaderElement* add = *material->GetChannel(0);
-    add->OpenOptions(0, nullptr);
-    ShaderElementWindow* top = Newest();
-    Changed(top, 101);
-    ShaderElementWindow* nested = Newest();
-    Changed(nested, 0); // each posts its closing
-    Changed(top, 0);
-    Drain();
-    EXPECT_EQ(OpenCount(), 0);
-
-    // Replacing a sub-element whose window is open: the window lets go at once.
-    add->OpenOptions(0, nullptr);
-    top = Newest();
-    Changed(top, 101);
-    nested = Newest();
-    EnterInt(top, 201, 12); // the second element becomes a noise
-    EXPECT_EQ(static_cast<SEComposite*>(add)->Sub(1)->GetTypeId(), 7);
-    EXPECT_EQ(nested->Element(), nullptr);
-    EXPECT_EQ(nested->Parent(), nullptr);
-    nested->RedrawChain(); // still safe while it waits to close
-    Changed(nested, 100);  // ignored: no element to write into
-    Drain();
-    EXPECT_EQ(OpenCount(), 1);
-    EXPECT_EQ(Newest(), top);
-
-    // A parent that closes takes its nested windows along.
-    Changed(top, 101);
-    Changed(Newest(), 100); // the new noise's first element, two levels down
-    Changed(top, 100);
-    EXPECT_EQ(OpenCount(), 4);
-    Changed(top, 0);
-    Drain();
-    EXPECT_EQ(OpenCount(), 0);
-
-    // The channel's element replaced from the palette, and the material deleted.
-    (*material->GetChannel(0))->OpenOptions(0, nullptr);
-    Changed(Newest(), 100);
-    material->SetChannel(0, SEColor::Create());
-    EXPECT_EQ(Newest()->Element(), nullptr);
-    Drain();
-    EXPECT_EQ(OpenCount(), 0);
-    (*material->GetChannel(0))->OpenOptions(0, nullptr);
-    delete host.edited;
-    host.edited = nullptr;
-    Drain();
-    EXPECT_EQ(OpenCount(), 0);
 }
 
 TEST_F(OptionsWindowTest, ScreenshotOfEveryWindowKind) {

@@ -198,6 +198,41 @@ TEST_P(FileTest, LargeMixedReadsWritesAndTruncate) {
     EXPECT_EQ(dir.Read("large"), Bytes(data.begin(), data.begin() + 70000));
 }
 
+TEST_P(FileTest, BlocksLargerThanTheWindowMixWithSmallOnes) {
+    // Small writes wait in the window; a large block goes past it and must land after them,
+    // and a large read starting inside a changed window sees the changes.
+    OSIFile f;
+    Name(f, "blocks");
+    ASSERT_EQ(f.Open(1), 0);
+    const Bytes big = Pattern(150000);
+    ASSERT_EQ(f.WriteLong(0x01020304), 0);
+    ASSERT_EQ(f.Write(big.data(), int32_t(big.size())), 0);
+    ASSERT_EQ(f.WriteLong(0x05060708), 0);
+    EXPECT_EQ(f.Length(), 150008);
+    ASSERT_EQ(f.Seek(0, 2), 0);
+    const Bytes patch(10, 0xEE);
+    ASSERT_EQ(f.Write(patch.data(), 10), 0);
+    Bytes want = {1, 2, 3, 4};
+    want.insert(want.end(), big.begin(), big.end());
+    want.insert(want.end(), {5, 6, 7, 8});
+    std::copy(patch.begin(), patch.end(), want.begin() + 2);
+    ASSERT_EQ(f.Seek(0, 1), 0);
+    Bytes back(100000);
+    ASSERT_EQ(f.Read(back.data(), int32_t(back.size())), 0);
+    EXPECT_EQ(back, Bytes(want.begin() + 1, want.begin() + 100001));
+    // Past the end: what there is, then the end of the file.
+    Bytes rest(70000, 0);
+    EXPECT_EQ(f.Read(rest.data(), int32_t(rest.size())), kOSIErrEOF);
+    EXPECT_EQ(f.Position(), 150008);
+    EXPECT_EQ(Bytes(rest.begin(), rest.begin() + 50007), Bytes(want.begin() + 100001, want.end()));
+    uint8_t b = 0;
+    ASSERT_EQ(f.Seek(0, 3), 0);
+    ASSERT_EQ(f.ReadByte(&b), 0);
+    EXPECT_EQ(b, 0xEE);
+    ASSERT_EQ(f.Close(), 0);
+    EXPECT_EQ(dir.Read("blocks"), want);
+}
+
 TEST_P(FileTest, FailedWriteClosesTheFile) {
     OSIFile f;
     ASSERT_EQ(f.SetPath(std::string("/dev/full")), 0);

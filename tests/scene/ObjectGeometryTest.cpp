@@ -2,6 +2,7 @@
 // edge list, picking, view transforms, baking, bounds and counts.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "tests/scene/SceneTestSupport.h"
@@ -104,6 +105,29 @@ TEST_F(ObjectGeometryTest, RingsListFacesInReverseOrderAndNormalsFollow) {
     EXPECT_EQ(f1->next->normal.x, 0.0f);
     EXPECT_EQ(vs[4]->normal.x, 0.0f);
     EXPECT_EQ(vs[4]->normal.z, 0.0f);
+}
+
+TEST_F(ObjectGeometryTest, AllVertexNormalsAtOnceEqualEachVertexOnItsOwn) {
+    // Rings of many lengths (some empty, some with a face twice) walked side by side must give
+    // each vertex exactly what its own ring walk gives, bit for bit.
+    std::vector<OSIVector3> points;
+    std::vector<std::vector<int>> tris;
+    uint32_t seed = 11;
+    const auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % uint32_t(n));
+    };
+    for (int i = 0; i < 61; ++i)
+        points.push_back({float(next(1000)) / 7.0f, float(next(1000)) / 3.0f, float(next(9))});
+    for (int f = 0; f < 140; ++f)
+        tris.push_back({next(50), next(50), f % 9 == 0 ? 0 : next(50)});
+    TestObject* o = Build(points, tris);
+    for (MeshVertex* v : Vertices(o)) {
+        const OSIVector3 together = v->normal;
+        v->normal = {9.0f, 9.0f, 9.0f};
+        ComputeVertexNormal(v);
+        EXPECT_EQ(std::memcmp(&together, &v->normal, sizeof together), 0);
+    }
 }
 
 TEST_F(ObjectGeometryTest, EdgeListOfTwoTrianglesAndCanonicalOrder) {

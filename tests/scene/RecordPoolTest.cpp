@@ -41,6 +41,44 @@ TEST(RecordPool, ManyRecordsAcrossSlabsAreDistinctAlignedAndReused) {
     pool.Free(one);
 }
 
+TEST(RecordPool, FreedNeighboursComeBackAsOneUpwardRun) {
+    RecordPool pool(64, 32, true);
+    std::vector<void*> made(80);
+    ASSERT_TRUE(pool.AllocateMany(made.data(), made.size()));
+    const auto upwards = [](const std::vector<void*>& r, size_t from, size_t to) {
+        for (size_t i = from + 1; i < to; ++i) {
+            if (static_cast<char*>(r[i]) - static_cast<char*>(r[i - 1]) != 64) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(upwards(made, 0, 32)); // a fresh slab
+    // Freed out of order (single records, and runs split by half-way frees): every record
+    // comes back once, none is lost or doubled.
+    std::vector<void*> scattered;
+    for (size_t i = 0; i < 80; i += 2)
+        scattered.push_back(made[i]);
+    for (size_t i = 1; i < 80; i += 2)
+        scattered.push_back(made[i]);
+    pool.FreeMany(scattered.data(), 40);
+    pool.Free(scattered[40]);
+    pool.FreeMany(scattered.data() + 41, 39);
+    std::vector<void*> again(80);
+    ASSERT_TRUE(pool.AllocateMany(again.data(), again.size()));
+    EXPECT_EQ(std::set<void*>(again.begin(), again.end()),
+              std::set<void*>(made.begin(), made.end()));
+    pool.FreeMany(again.data(), again.size());
+    // A slab's records freed upwards, in one call or several, come back upwards as one run.
+    std::vector<void*> slab(32);
+    RecordPool fresh(64, 32, true);
+    ASSERT_TRUE(fresh.AllocateMany(slab.data(), 32));
+    fresh.FreeMany(slab.data(), 10);
+    fresh.FreeMany(slab.data() + 10, 22);
+    std::vector<void*> back(32);
+    ASSERT_TRUE(fresh.AllocateMany(back.data(), 32));
+    EXPECT_EQ(back, slab);
+    fresh.FreeMany(back.data(), 32);
+}
+
 TEST(RecordPool, MeshListsComeFromThePoolsAndFreeOneByOneOrWhole) {
     MeshVertex* vertices = VertexListAllocate(5000);
     MeshFace* faces = FaceListAllocate(3000);

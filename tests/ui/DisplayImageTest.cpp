@@ -408,6 +408,17 @@ TEST_F(DisplayImageTest, TheWindowGoesWhileItsDialogIsClosing) {
     EXPECT_EQ(DialogsOpen(), 0);
 }
 
+// Without its dialog's template the dialog cannot be made: the window closes without asking.
+TEST_F(DisplayImageTest, WithoutADialogTheUnsavedWindowClosesAtOnce) {
+    std::filesystem::remove(box_.ProgramResource("WIND", OSIDisplayImageLoss::kTemplate));
+    TestImageWindow* w = Open(100, 50, true);
+    w->CloseRequest(gOSIEvent);
+    EXPECT_EQ(w->GetCloseDialog(), nullptr);
+    Drain();
+    EXPECT_EQ(gImageWindowsAlive, 0);
+    EXPECT_EQ(DialogsOpen(), 0);
+}
+
 TEST_F(DisplayImageTest, SavedWithTheSaveButtonItClosesAtOnce) {
     TestImageWindow* w = Open(100, 50, true);
     w->saveStatus = kOSIErrIO;
