@@ -77,11 +77,11 @@ void ScatterFields(const uint32_t* in, int fields, MeshKeyVertex* r) {
 }
 
 // Calls step(words, k) for each block of up to kRecordBlock records, in order; the block has
-// room for their k * fields words.
+// room for their k * fields words (and no more than the records need).
 template <class Step> [[nodiscard]] OSIErr InFieldBlocks(int32_t count, int fields, Step&& step) {
     std::vector<uint32_t> block;
     try {
-        block.resize(size_t(kRecordBlock) * size_t(fields));
+        block.resize(size_t(std::clamp(count, 0, kRecordBlock)) * size_t(fields));
     } catch (const std::bad_alloc&) {
         return kOSIErrMemory;
     }

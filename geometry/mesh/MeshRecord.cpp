@@ -51,12 +51,14 @@ OSIErr Mesh::PreparePayloads(RecordPayloads* p, uint32_t mask) {
         }
         int32_t nf = 0;
         if (corners) {
-            // Filled through a cursor in blocks of faces, swapped to big-endian on the way.
+            // Filled through a cursor, swapped to big-endian on the way; sized first for twice
+            // as many faces as vertices (a closed mesh), doubled when that is not enough.
             std::vector<uint32_t>& out = p->corners;
             size_t at = 0;
             for (const MeshFace* face = faces; face; face = face->next, ++nf) {
                 PrefetchAhead(face);
-                if (at == out.size()) out.resize(std::max<size_t>(3 * 65536, 2 * out.size()));
+                if (at == out.size())
+                    out.resize(std::max<size_t>(6 * size_t(nv) + 3, 2 * out.size()));
                 for (const MeshCorner& c : face->corner)
                     out[at++] = __builtin_bswap32(uint32_t(IndexOf(c.vertex)));
             }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/views/WorkSpaceWindow.h"
+#include "app/workspace/WorkSpace.h"
 #include "platform/draw/OSIContext.h"
 #include "tests/app/ViewsTestSupport.h"
 
@@ -201,6 +202,24 @@ TEST_F(WorkSpaceWindowTest, BrushCircleInvertedTwiceLeavesTheView) {
     EXPECT_EQ(once[190 * 400 + 200], before[190 * 400 + 200]);
     window->InvertBrushCircle(40.0f);
     EXPECT_EQ(differing(before, snapshot()), 0);
+}
+
+// Backspace in a workspace window is the current workspace's delete key; other keys do nothing.
+TEST_F(WorkSpaceWindowTest, BackspaceRunsTheCurrentWorkSpacesDeleteKey) {
+    struct CountingWorkSpace : WorkSpace {
+        void DeleteKey() override { ++deletes; }
+        int deletes = 0;
+    } current;
+    WorkSpace::SetCurrent(&current);
+    OSIEvent e;
+    e.message = 8;
+    window->KeyDown(e);
+    e.message = 'a';
+    window->KeyDown(e);
+    EXPECT_EQ(current.deletes, 1);
+    WorkSpace::SetCurrent(nullptr);
+    e.message = 8;
+    window->KeyDown(e); // no workspace: nothing
 }
 
 // The close box takes the record out of the layout at once; the window goes at the next pass of
