@@ -1,12 +1,14 @@
 // varnholt: the Quelvaris Pro program. The one argument is a document to open.
 #include "app/frame/AppFrame.h"
 #include "io/services/ProgramFileServices.h"
+#include "palettes/colour/ColorPalette.h"
 #include "ui/controls/OSIControlsInstall.h"
 #include "ui/popups/OSIPopUpsInstall.h"
 
 int main(int argc, char** argv) {
     OSIInstallControls();
     OSIInstallPopUps();
+    RegisterColorPalette();
     ProgramFileServices services;
     SetAppFileServices(&services);
     AppFrame frame;
