@@ -1,16 +1,20 @@
 // varnholt: the Quelvaris Pro program. The one argument is a document to open.
 #include "app/frame/AppFrame.h"
 #include "io/services/ProgramFileServices.h"
+#include "palettes/brush/BrushPalette.h"
 #include "palettes/colour/ColorPalette.h"
+#include "tools/sculpt/SculptTools.h"
 #include "ui/controls/OSIControlsInstall.h"
 #include "ui/popups/OSIPopUpsInstall.h"
 
 int main(int argc, char** argv) {
     OSIInstallControls();
     OSIInstallPopUps();
-    RegisterColorPalette();
     ProgramFileServices services;
     SetAppFileServices(&services);
+    RegisterBrushPalette();
+    RegisterColorPalette();
+    RegisterSculptTools();
     AppFrame frame;
     const OSIStartOptions options; // the screen, the program's own folder
     return OSIWinMain(frame, argc > 1 ? argv[1] : "", options);
