@@ -21,12 +21,24 @@ protected:
     std::span<const UndoSpec> UndoRecords() const override;
 };
 
-// A Wax object's window shows the mesh's pages; the change of its grid's resolution is not
-// offered yet.
+// A Wax object's window: the mesh's pages and the grid's resolution (items 800-802), which OK
+// changes by resampling the grid and every keyframe's values.
 class WaxInfo : public MeshInfo {
 public:
     static constexpr uint16_t kTemplate = 4001;
-    explicit WaxInfo(Object* wax) : MeshInfo(wax, kTemplate) {}
+    static constexpr int32_t kResolutionItem = 800;
+    explicit WaxInfo(Object* wax);
+    void ControlChanged(OSIEvent& event) override;
+    // The grid and every key to the requested resolution, one undo record set each way; 0, or
+    // 257 when memory runs out (nothing changed) or the journal's status.
+    [[nodiscard]] OSIErr ResampleGrid();
+
+protected:
+    void StorePages() override;
+
+private:
+    int32_t opening_[3] = {0, 0, 0};
+    int32_t requested_[3] = {0, 0, 0};
 };
 
 class CameraInfo : public ObjectInfo {
