@@ -1,11 +1,14 @@
 // varnholt: the Quelvaris Pro program. The one argument is a document to open.
 #include "app/frame/AppFrame.h"
+#include "io/services/ProgramFileServices.h"
 #include "ui/controls/OSIControlsInstall.h"
 #include "ui/popups/OSIPopUpsInstall.h"
 
 int main(int argc, char** argv) {
     OSIInstallControls();
     OSIInstallPopUps();
+    ProgramFileServices services;
+    SetAppFileServices(&services);
     AppFrame frame;
     const OSIStartOptions options; // the screen, the program's own folder
     return OSIWinMain(frame, argc > 1 ? argv[1] : "", options);

@@ -1,9 +1,12 @@
 #include "app/frame/AppFrame.h"
 
+#include "app/commands/AppCommands.h"
+#include "app/commands/AppDocumentShell.h"
+#include "app/commands/AppFileServices.h"
 #include "app/frame/AppUiState.h"
-
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
+#include "app/infowin/InfoWindows.h"
 #include "app/palette/AppPalettes.h"
 #include "app/palette/BasePalette.h"
 #include "app/prefs/Preferences.h"
@@ -20,10 +23,21 @@
 #include "materials/image/Image.h"
 #include "materials/shader/Shader.h"
 #include "scene/camera/Camera.h"
+#include "platform/io/PlugInRecord.h"
+#include "scene/document/Document.h"
 #include "scene/document/Project.h"
 #include "scene/light/Light.h"
 #include "scene/volume/VolSmoke.h"
 #include "scene/world/World.h"
+
+OSIErr AppFrame::ClearPlugInRegistry() {
+    ::UnloadPlugIns();
+    return kOSINoErr;
+}
+
+void AppFrame::UnloadPlugIns() {
+    ::UnloadPlugIns();
+}
 
 OSIErr AppFrame::LoadErrorStrings() {
     return ::LoadErrorStrings();
@@ -39,6 +53,10 @@ OSIWindow* AppFrame::CreateDesk() {
 }
 
 OSIErr AppFrame::StartSubsystems() {
+    SetDocumentShell(&gAppDocumentShell);
+    if (AppFileServices* services = GetAppFileServices()) {
+        if (OSIErr err = services->StartUp()) return err;
+    }
     // The object types documents are made of.
     Project::RegisterType();
     World::RegisterType();
@@ -53,6 +71,8 @@ OSIErr AppFrame::StartSubsystems() {
     Image::RegisterType();
     // What documents keep of the user interface.
     SetProjectUiState(&gAppUiState);
+    // Every object's properties window.
+    RegisterInfoWindows();
     // The tool set, of the tools built so far.
     RegisterNavigationTools();
     RegisterTurntableTool();
@@ -69,15 +89,28 @@ void AppFrame::Begin() {
     // A missing or damaged file leaves the defaults for what it could not give; nothing is
     // reported.
     (void)gPreferences.Load();
+    OpenStartupDocument();
+}
+
+bool AppFrame::AskSaveChanges() {
+    return AskToSaveChanges();
+}
+
+void AppFrame::OnOpenDocument(OSIEvent& event) {
+    OnOpenDocumentEvent(event);
+}
+
+void AppFrame::DispatchMenuCommand(OSIEvent& event, int32_t command) {
+    ::DispatchMenuCommand(event, command);
 }
 
 int32_t AppFrame::PendingCommand() {
     return gAppDesk ? gAppDesk->pendingCommand : -1;
 }
 
-void AppFrame::DispatchPendingCommand(OSIEvent&) {
-    // The desk's menus and their commands come with the application's menu layer; a
-    // pending command is taken so the loop never sees it twice.
+void AppFrame::DispatchPendingCommand(OSIEvent& event) {
+    ::DispatchPendingCommand(event);
+    // Taken once, whatever the command did.
     if (gAppDesk) gAppDesk->pendingCommand = -1;
 }
 
@@ -85,6 +118,8 @@ void AppFrame::Shutdown(bool savePreferences) {
     // Saved while the document is still open, so that it is the one reopened next time. A
     // failed save keeps the old file and is not reported.
     if (savePreferences) (void)gPreferences.Save();
+    (void)CloseDocument(); // closing cannot fail
+    SetDocumentShell(nullptr);
     ToolProgressWindow::Hide();
     SetProjectUiState(nullptr);
     // The palettes go first: the tool palette's row and the drawers' palettes show tools.

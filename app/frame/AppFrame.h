@@ -4,11 +4,16 @@
 
 class AppFrame : public OSIAppFrame {
 public:
+    [[nodiscard]] OSIErr ClearPlugInRegistry() override;
+    void UnloadPlugIns() override;
     [[nodiscard]] OSIErr LoadErrorStrings() override;
     void FreeErrorStrings() override;
     OSIWindow* CreateDesk() override;
     [[nodiscard]] OSIErr StartSubsystems() override;
     void Begin() override;
+    bool AskSaveChanges() override;
+    void OnOpenDocument(OSIEvent& event) override;
+    void DispatchMenuCommand(OSIEvent& event, int32_t command) override;
     int32_t PendingCommand() override;
     void DispatchPendingCommand(OSIEvent& event) override;
     void Shutdown(bool savePreferences) override;

@@ -111,8 +111,8 @@ public:
     CameraWindowParams();
     ~CameraWindowParams() override;
 
-    // The camera view's window class opens it; until then a camera record has no window.
-    void OpenWindow() override {}
+    // Opens the camera view (app/camview/CameraWindow.cpp).
+    void OpenWindow() override;
     void SetLayout(int32_t n) override;
     [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* size) override;
     [[nodiscard]] OSIErr Read(OSIFile* f, int32_t size) override;

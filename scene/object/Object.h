@@ -156,6 +156,9 @@ public:
     virtual void Tint(const OSIFloatColor& colour);
     virtual void Draw(OSIContext* context, const OSIMatrix& view, uint32_t flags);
     virtual void GetBounds(const OSIMatrix* matrix, OSIBox3* box);
+    // The object's properties window, through the registered opener; a beep for classes
+    // without one.
+    virtual void OpenInfoWindow();
 
     // ---- Geometry helpers of the base ----
     // The box of the vertex positions, through the matrix when one is given; all zero without

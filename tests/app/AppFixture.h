@@ -8,6 +8,7 @@
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
 #include "app/frame/AppFrame.h"
+#include "app/prefs/Preferences.h"
 #include "platform/app/OSIMain.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/io/OSIFile.h"
@@ -34,9 +35,13 @@ protected:
         ASSERT_EQ(frame.LoadErrorStrings(), 0);
         ASSERT_NE(frame.CreateDesk(), nullptr);
         desk = gAppDesk;
+        // No start-up action: a test that starts the frame opens its own documents.
+        startAction_ = gPreferences.ONST;
+        gPreferences.ONST = 0;
         Paint();
     }
     void TearDown() override {
+        gPreferences.ONST = startAction_;
         frame.Shutdown(false);
         frame.FreeErrorStrings();
         OSIShutdown(frame);
@@ -54,4 +59,7 @@ protected:
     TempDir dir;
     AppFrame frame;
     AppDeskWindow* desk = nullptr;
+
+private:
+    int32_t startAction_ = 0;
 };

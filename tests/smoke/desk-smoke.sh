@@ -10,6 +10,10 @@ fail() { echo "FAIL: $*"; cat "$work/first.err" 2>/dev/null | tail -30; exit 1; 
 source "$(dirname "$0")/smoke-lib.sh"
 smoke_env
 mkdir -p "$shots"
+# Start-up action 0: no new-document dialog over the desk.
+prefs=$XDG_CONFIG_HOME/quelvaris/Resources/PREF/R0128.RES
+mkdir -p "$(dirname "$prefs")"
+printf 'ONST\0\0\0\x04\0\0\0\0END \0\0\0\0' >"$prefs"
 
 smoke_start
 sleep 2  # let the desk paint
@@ -25,7 +29,8 @@ grey=$((16#${middle:0:2}))
   fail "the backdrop's middle is $middle, not grey"
 ((grey > 0x34 && grey < 0x94)) || fail "the backdrop's middle is $middle, outside its gradient"
 
-"$program" "/tmp/some document.cmf"; rc=$?
+# A name no file type takes: the first instance only beeps (a document would ask what to do).
+"$program" "/tmp/some document.txt"; rc=$?
 [[ $rc -eq 0 ]] || fail "a second start with a path ended with $rc"
 "$program"; rc=$?
 [[ $rc -eq 0 ]] || fail "a second start without a path ended with $rc"

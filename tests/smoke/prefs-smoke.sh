@@ -13,9 +13,10 @@ mkdir -p "$shots"
 
 prefs=$XDG_CONFIG_HOME/quelvaris/Resources/PREF/R0128.RES
 mkdir -p "$(dirname "$prefs")"
-# WALL 0x3060A004 (solid colour 48, 96, 160), GRAD 0, TIME 0, an unknown 4-byte record, END.
+# WALL 0x3060A004 (solid colour 48, 96, 160), GRAD 0, TIME 0, an unknown 4-byte record, ONST 0
+# (no new-document dialog at start-up), END.
 printf 'WALL\0\0\0\x04\x30\x60\xa0\x04GRAD\0\0\0\x04\0\0\0\0TIME\0\0\0\x04\0\0\0\0' >"$prefs"
-printf 'XTRA\0\0\0\x04\0\0\0\x07END \0\0\0\0' >>"$prefs"
+printf 'XTRA\0\0\0\x04\0\0\0\x07ONST\0\0\0\x04\0\0\0\0END \0\0\0\0' >>"$prefs"
 
 smoke_start
 sleep 2  # let the desk paint

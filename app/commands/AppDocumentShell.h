@@ -1,0 +1,32 @@
+// The application's side of the document commands: the open and save dialogs over the
+// registered document types, the desk and workspace following a document that opens or closes,
+// and error reports on the desk's message line.
+#pragma once
+#include <cstdint>
+
+#include "scene/document/DocumentShell.h"
+
+class AppDocumentShell : public DocumentShell {
+public:
+    [[nodiscard]] OSIErr AskSaveDocument(OSIFileSpec* chosen) override;
+    [[nodiscard]] OSIErr AskOpenDocument(OSIFileSpec* chosen) override;
+    void DocumentOpened() override;
+    void DocumentClosed() override;
+    void ReportError(OSIErr status) override;
+    uint32_t NewSceneObjects() override;
+
+    // Counts the reports of every such shell, so a caller can tell whether an operation
+    // reported its own failure.
+    static int32_t Reports() { return reports_; }
+
+private:
+    static inline int32_t reports_ = 0;
+};
+
+// The program's one shell, registered with the document commands at start-up.
+extern AppDocumentShell gAppDocumentShell;
+
+// True when a document is open and has changes not yet saved.
+bool DocumentIsModified();
+// SaveDocument, with every failure reported once: the document stays open and changed.
+[[nodiscard]] OSIErr SaveDocumentAndReport();

@@ -1,0 +1,41 @@
+// Keeping and reading back the chunks of an edit that could not be journalled.
+#include "app/infowin/EditSnapshot.h"
+
+#include "scene/document/Undo.h"
+#include "scene/object/Object.h"
+#include "scene/object/ObjectKF.h"
+
+OSIErr EditSnapshot::Take(Object* object, ObjectKF* key,
+                          std::span<const ObjectInfo::UndoSpec> records) {
+    records_ = records;
+    if (OSIErr err = stream_.OpenScratch()) return err;
+    for (const ObjectInfo::UndoSpec& r : records_) {
+        const OSIErr err = r.event == kUndoChangeKey ? key->Write(&stream_, nullptr, r.mask)
+                                                     : object->Write(&stream_, nullptr, r.mask);
+        if (err) return err;
+    }
+    return kOSINoErr;
+}
+
+void EditSnapshot::Restore(Object* object, ObjectKF* key, float time) {
+    if (!stream_.IsOpen() || stream_.Seek(0, 0)) return;
+    Object::BeginReread();
+    for (const ObjectInfo::UndoSpec& r : records_) {
+        uint32_t tag = 0;
+        int32_t body = 0;
+        if (stream_.ReadLong(&tag) || stream_.ReadLong(&body)) break;
+        if (r.event == kUndoChangeKey) {
+            if (key->Read(&stream_, body)) break;
+            continue;
+        }
+        // The keys keep their ids through the read, as the journal's replay does.
+        for (ObjectKF* k = object->KeyFrames(); k; k = k->next)
+            k->loadedId = k->id;
+        const OSIErr err = object->Read(&stream_, body);
+        for (ObjectKF* k = object->KeyFrames(); k; k = k->next)
+            k->id = k->loadedId;
+        if (err) break;
+    }
+    Object::EndReread();
+    (void)object->SetTime(time, kKeyPartsAll);
+}

@@ -1,0 +1,21 @@
+// EditSnapshot: the chunks an info window's undo records name, kept in memory before OK stores
+// the edit, so that an edit the journal could not record is taken back whole.
+#pragma once
+#include <span>
+
+#include "app/infowin/ObjectInfo.h"
+#include "platform/io/OSIFile.h"
+
+class EditSnapshot {
+public:
+    // The object's chunks of every CHG record and the key's of every CHGK record; 0, or the
+    // status of the memory stream.
+    [[nodiscard]] OSIErr Take(Object* object, ObjectKF* key,
+                              std::span<const ObjectInfo::UndoSpec> records);
+    // Reads them back into the object and the key, then evaluates the object at the time.
+    void Restore(Object* object, ObjectKF* key, float time);
+
+private:
+    OSIFile stream_;
+    std::span<const ObjectInfo::UndoSpec> records_;
+};

@@ -1,0 +1,90 @@
+// The Project's info window: OK journals the time settings before and after as one step.
+#include "app/infowin/ProjectInfo.h"
+
+#include <stdexcept>
+
+#include "app/desk/ErrorReport.h"
+#include "app/infowin/InfoWindowSupport.h"
+#include "app/workspace/WorkSpace.h"
+#include "platform/events/OSIEvent.h"
+#include "platform/events/OSIPostEvent.h"
+#include "scene/document/Project.h"
+#include "scene/document/Undo.h"
+#include "ui/controls/OSIControl.h"
+
+namespace {
+constexpr int32_t kStart = 100, kCurrent = 101, kEnd = 102;
+constexpr uint32_t kSettingsMask = 0x4;
+
+void SetValue(OSIWindow* w, int32_t id, float v) {
+    if (OSIControl* c = w->GetControl(id))
+        c->SetValue(OSIControl::kTagValue, OSIControl::kFormatFloat, &v);
+}
+
+float Value(OSIWindow* w, int32_t id, float fallback) {
+    float v = fallback;
+    if (OSIControl* c = w->GetControl(id))
+        c->GetValue(OSIControl::kTagValue, OSIControl::kFormatFloat, &v);
+    return v;
+}
+} // namespace
+
+ProjectInfo::ProjectInfo() : OSIWindow(kTemplate, kCloseBox) {
+    Project* p = Project::Instance();
+    if (!p) throw std::runtime_error("no document");
+    BeginDraw();
+    SetValue(this, kStart, p->startTime);
+    SetValue(this, kCurrent, p->currentTime);
+    SetValue(this, kEnd, p->endTime);
+    EndDraw();
+    Show(true);
+}
+
+void ProjectInfo::ControlChanged(OSIEvent& event) {
+    if (event.message == 0) Accept();
+    if (event.message == 1) Close();
+}
+
+void ProjectInfo::Accept() {
+    Project* p = Project::Instance();
+    if (!p) {
+        Close();
+        return;
+    }
+    InfoSceneLock lock;
+    if (OSIErr err = UndoBegin()) {
+        (void)UndoCancel();
+        ReportError(err);
+        return;
+    }
+    if (UndoRecord(kUndoDirection, p, kUndoChange, nullptr, kSettingsMask)) { // reported
+        (void)UndoCancel();
+        return;
+    }
+    const float oldStart = p->startTime, oldEnd = p->endTime, oldTime = p->currentTime;
+    p->startTime = Value(this, kStart, oldStart);
+    p->endTime = Value(this, kEnd, oldEnd);
+    if (p->endTime < p->startTime + kMinimumRange) p->endTime = p->startTime + kMinimumRange;
+    p->SetTime(Value(this, kCurrent, oldTime));
+    OSIErr err = UndoRecord(kRedoDirection, p, kUndoChange, nullptr, kSettingsMask);
+    const bool reported = err != kOSINoErr;
+    if (!err) {
+        err = UndoEnd();
+    } else {
+        (void)UndoCancel();
+    }
+    if (err) {
+        // Not journalled: the settings stay as they were.
+        p->startTime = oldStart;
+        p->endTime = oldEnd;
+        p->SetTime(oldTime);
+        if (!reported) ReportError(err);
+        return;
+    }
+    Close();
+}
+
+void ProjectInfo::Close() {
+    OSIPostCloseWindow(this);
+    WorkSpace::InvalidateWindows(WorkSpace::GetCurrent(), nullptr);
+}

@@ -1,0 +1,21 @@
+// The documents and plug-in host's side of the application's commands: the services the
+// commands reach through, registered by the program at start.
+#pragma once
+#include "app/commands/AppFileServices.h"
+
+class ProgramFileServices : public AppFileServices {
+public:
+    [[nodiscard]] OSIErr StartUp() override;
+    bool AskSaveChanges() override;
+    [[nodiscard]] OSIErr OpenDocumentWithChoice(const OSIFileSpec& file) override;
+    [[nodiscard]] OSIErr ImportWithPlugIns(const OSIFileSpec& file) override;
+    [[nodiscard]] OSIErr ImportFileWithDialog() override;
+    [[nodiscard]] OSIErr Export3DCommand(OSIEvent& event) override;
+    [[nodiscard]] OSIErr OpenImageOrMovieCommand() override;
+    void OpenImageWindow(const OSIFileSpec& file) override;
+    void OpenMovieWindow(const OSIFileSpec& file) override;
+};
+
+// 3D import through the importers; until the plug-in host is there it says so on the message
+// line and imports nothing (0: the message stays).
+[[nodiscard]] OSIErr ImportWithPlugIns(const OSIFileSpec& file);

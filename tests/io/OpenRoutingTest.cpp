@@ -1,0 +1,124 @@
+// Files handed to the running program go to the first handler kind that takes their name, in
+// the fixed order movies, images, documents, 3D scenes; anything else, and anything while a
+// render runs, beeps.
+#include <fstream>
+
+#include "io/images/ImageCommands.h"
+#include "ui/moviewin/OSIDisplayMovie.h"
+#include "tests/io/CommandsFixture.h"
+
+namespace {
+class RoutingTest : public CommandsTest {
+protected:
+    void SetUp() override {
+        CommandsTest::SetUp();
+        // A 3D importer such as a plug-in registers after the built-ins; it also lists ".MOV"
+        // and ".CMF", which the movie and document types take first.
+        RegisterPlugIn(new PlugInRecord(kPlugIn3DImport, "Wavefront OBJ", ".OBJ .MOV .CMF"));
+    }
+    // What opening the path did.
+    std::string Open(const std::string& path) {
+        log.clear();
+        const int beeps = HostBeepCount();
+        OSIEvent e;
+        e.what = kOSIOpenDocument;
+        EXPECT_EQ(e.path.SetPath(path), 0);
+        OnOpenDocumentEvent(e);
+        std::string all;
+        for (const std::string& s : log)
+            all += (all.empty() ? "" : ", ") + s;
+        if (HostBeepCount() != beeps) all += all.empty() ? "beep" : ", beep";
+        return all;
+    }
+};
+} // namespace
+
+TEST_F(RoutingTest, EachKindReachesItsHandler) {
+    struct Row {
+        std::string path, does;
+    };
+    const Row rows[] = {
+        {"/films/Take 1.MOV", "movie Take 1.MOV"},
+        {"/films/intro.swf", "movie intro.swf"},
+        {"/pictures/anim.gif", "movie anim.gif"}, // the GIF open type before the importer
+        {"/pictures/photo.png", "image photo.png"},
+        {"/pictures/scan.TIFF", "image scan.TIFF"},
+        {"/pictures/art.pct", "image art.pct"},
+        {"/scenes/robot.cmf", "choice robot.cmf"},
+        {"/notes/readme.txt", "beep"},
+        {"/notes/no-extension", "beep"},
+        {"/scenes/cmf", "beep"}, // "CMF" is a type code, not an extension
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(Open(r.path), r.does) << r.path;
+}
+
+TEST_F(RoutingTest, ThreeDScenesGoIntoTheDocumentMadeFirstWhenThereIsNone) {
+    // With a document open, straight into it; the importer's status is reported.
+    NewDocumentAt("open.cmf");
+    EXPECT_EQ(Open("/models/a.obj"), "import a.obj");
+    services.importStatus = kOSIErrOpen; // no importer succeeded
+    EXPECT_EQ(Open("/models/a.obj"), "import a.obj, beep");
+    services.importStatus = kOSINoErr;
+    (void)CloseDocument();
+    // Without one, the new-document dialog first; a cancelled one reports 257.
+    EXPECT_EQ(Open("/models/b.obj"), "save dialog, beep");
+    EXPECT_EQ(desk->GetMessage().Std(), "Not enough memory to finish this operation.");
+    EXPECT_EQ(Project::Instance(), nullptr);
+    shell.path = dir.File("made.cmf");
+    EXPECT_EQ(Open("/models/c.OBJ"), "save dialog, import c.OBJ");
+    EXPECT_NE(Project::Instance(), nullptr);
+}
+
+TEST_F(RoutingTest, WhileARenderRunsEveryFileBeeps) {
+    NewDocumentAt("open.cmf");
+    desk->SetBarMode(2);
+    for (const char* path : {"/a.mov", "/b.png", "/c.cmf", "/d.obj"})
+        EXPECT_EQ(Open(path), "beep") << path;
+}
+
+// The real 3D route without the import plug-ins: the user is told so on the message line.
+TEST_F(RoutingTest, ThreeDImportSaysItIsNotThereYet) {
+    NewDocumentAt("open.cmf");
+    OSIFileSpec file;
+    ASSERT_EQ(file.SetPath(std::string("/models/x.obj")), 0);
+    EXPECT_EQ(ImportWithPlugIns(file), 0);
+    EXPECT_EQ(desk->GetMessage().Std(),
+              "Importing and exporting 3D files needs the plug-ins, which are not there yet.");
+}
+
+// The real image and movie routes: a picture opens in an image window; a damaged picture or
+// movie opens none and beeps.
+TEST_F(RoutingTest, PicturesOpenInImageWindows) {
+    const std::string damaged = dir.File("damaged.png");
+    std::ofstream(damaged) << "not a picture";
+    ProgramFileServices real;
+    const auto windows = [] {
+        int n = 0;
+        for (OSIWindow* w = OSIWindow::GetFront(false); w; w = w->GetNextBehind(false))
+            n += dynamic_cast<DisplayImage*>(w) != nullptr;
+        return n;
+    };
+    OSIFileSpec file;
+    ASSERT_EQ(file.SetPath(SourceDir() + "/resources/PICT/104.png"), 0);
+    real.OpenImageWindow(file);
+    Drain();
+    EXPECT_EQ(windows(), 1);
+    ASSERT_TRUE(HostSaveScreenPng(BuildDir() + "/tests/commands_image_window.png"));
+    const int beeps = HostBeepCount();
+    ASSERT_EQ(file.SetPath(damaged), 0);
+    real.OpenImageWindow(file);
+    EXPECT_EQ(windows(), 1);
+    EXPECT_EQ(HostBeepCount(), beeps + 1);
+    ASSERT_EQ(file.SetPath(dir.File("damaged.mov")), 0);
+    std::ofstream(file.PathStd()) << "not a movie";
+    real.OpenMovieWindow(file);
+    for (OSIWindow* w = OSIWindow::GetFront(false); w; w = w->GetNextBehind(false))
+        EXPECT_EQ(dynamic_cast<OSIDisplayMovie*>(w), nullptr);
+    EXPECT_EQ(HostBeepCount(), beeps + 2);
+    for (OSIWindow* w = OSIWindow::GetFront(false); w; w = w->GetNextBehind(false))
+        if (dynamic_cast<DisplayImage*>(w)) {
+            delete w;
+            break;
+        }
+}

@@ -1,0 +1,114 @@
+// The start-up document and action, the about box, and the built-in file types of the registry.
+#include "app/commands/AboutWindow.h"
+#include "app/prefs/Preferences.h"
+#include "io/plugins/BuiltInFileTypes.h"
+#include "tests/io/CommandsFixture.h"
+
+namespace {
+class StartupTest : public CommandsTest {
+protected:
+    // Runs the start-up with the document of the last session and the start-up action; what
+    // it did.
+    std::string Start(const std::string& last, int32_t action) {
+        (void)CloseDocument();
+        log.clear();
+        const int beeps = HostBeepCount();
+        gPreferences.PROJ = OSIFileSpec();
+        if (!last.empty()) {
+            EXPECT_EQ(gPreferences.PROJ.SetPath(last), 0);
+        }
+        gPreferences.ONST = action;
+        OpenStartupDocument();
+        std::string all;
+        for (const std::string& s : log)
+            all += (all.empty() ? "" : ", ") + s;
+        if (Project::Instance())
+            all += (all.empty() ? "open " : ", open ") +
+                   RecordingServices::Name(Project::Instance()->documentFile);
+        if (HostBeepCount() != beeps) all += all.empty() ? "beep" : ", beep";
+        return all;
+    }
+};
+} // namespace
+
+TEST_F(StartupTest, LastDocumentElseTheStartUpAction) {
+    NewDocumentAt("last.cmf");
+    const std::string last = dir.File("last.cmf"), gone = dir.File("gone.cmf");
+    struct Row {
+        std::string last;
+        int32_t action;
+        std::string does;
+    };
+    const Row rows[] = {
+        {last, 0, "open last.cmf"},
+        {last, 2, "open last.cmf"}, // a document read suppresses even the open dialog
+        {"", 0, ""},
+        {"", 1, "save dialog, beep"}, // the cancelled dialog is reported
+        {"", 2, "open dialog, beep"},
+        {"", 7, ""},
+        {gone, 0, "beep"}, // not read: reported, then the action
+        {gone, 2, "open dialog, beep"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(Start(r.last, r.action), r.does) << r.last << " " << r.action;
+    // The action's new document, named in its dialog.
+    shell.path = dir.File("fresh.cmf");
+    desk->SetMessage(OSIString("old"));
+    EXPECT_EQ(Start(gone, 1), "save dialog, open fresh.cmf, beep");
+    EXPECT_EQ(desk->GetMessage().Std(), ""); // status 1 has no text: the line is cleared
+    gPreferences.PROJ = OSIFileSpec();
+}
+
+TEST_F(CommandsTest, AboutBoxClosesWithItsButtonAndKeepsTypedLetters) {
+    AboutWindow* about = AboutWindow::Create();
+    ASSERT_NE(about, nullptr);
+    Drain();
+    EXPECT_EQ(OSIWindow::GetFront(false), about);
+    EXPECT_EQ(about->GetTitle().Std(), "About Quelvaris Pro");
+    ASSERT_TRUE(HostSaveScreenPng(BuildDir() + "/tests/about_box.png"));
+    OSIEvent e;
+    for (int32_t key :
+         {int32_t('Q'), int32_t('v'), int32_t(' '), int32_t('7'), 0x1B, int32_t('P')}) {
+        e.message = key;
+        about->KeyDown(e);
+    }
+    EXPECT_STREQ(about->KeyBuffer(), "p vq"); // newest first, folded to lower case
+    // Controls other than 0 leave it open; 0 closes it.
+    e.message = 12;
+    about->ControlChanged(e);
+    Drain();
+    EXPECT_TRUE(OSIWindow::IsInList(about));
+    ClickInTurn({{"About Quelvaris Pro", 0}});
+    for (int i = 0; i < 20 && OSIWindow::IsInList(about); ++i)
+        Pump(1);
+    Drain();
+    EXPECT_FALSE(OSIWindow::IsInList(about));
+}
+
+TEST_F(CommandsTest, BuiltInFileTypesInRegistrationOrder) {
+    int count = 0;
+    for (PlugInRecord* r = PlugInsOfKind(0xFFFFFFFF); r; r = r->queryNext)
+        ++count;
+    EXPECT_EQ(count, 22);
+    EXPECT_EQ(PlugInsOfKind(0), nullptr);
+    std::vector<std::string> exporters;
+    for (PlugInRecord* r = PlugInsOfKind(kPlugInImageExport); r; r = r->queryNext)
+        exporters.push_back(r->name.Std());
+    EXPECT_EQ(exporters, (std::vector<std::string>{"QuickTime Picture", "Compuserve GIF",
+                                                   "Compuserve GIF Transparent"}));
+    // A new query replaces the chain; the movie open type's default extension skips its code.
+    PlugInRecord* movie = PlugInsOfKind(kPlugInMovieOpen);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(movie->queryNext, nullptr);
+    OSIString ext;
+    movie->GetDefaultExtension(&ext);
+    EXPECT_EQ(ext.Std(), ".MOV");
+    PlugInsOfKind(kPlugInImageImport)->GetDefaultExtension(&ext);
+    EXPECT_EQ(ext.Std(), ".PIC");
+    // A record registered later comes last.
+    RegisterPlugIn(new PlugInRecord(kPlugInImageExport, "Later", ".TIF"));
+    PlugInRecord* r = PlugInsOfKind(kPlugInImageExport);
+    while (r->queryNext)
+        r = r->queryNext;
+    EXPECT_EQ(r->name.Std(), "Later");
+}
