@@ -1,6 +1,8 @@
 // varnholt: the Quelvaris Pro program. The one argument is a document to open.
 #include "app/frame/AppFrame.h"
 #include "io/services/ProgramFileServices.h"
+#include "palettes/brush/BrushPalette.h"
+#include "tools/sculpt/SculptTools.h"
 #include "ui/controls/OSIControlsInstall.h"
 #include "ui/popups/OSIPopUpsInstall.h"
 
@@ -9,6 +11,8 @@ int main(int argc, char** argv) {
     OSIInstallPopUps();
     ProgramFileServices services;
     SetAppFileServices(&services);
+    RegisterBrushPalette();
+    RegisterSculptTools();
     AppFrame frame;
     const OSIStartOptions options; // the screen, the program's own folder
     return OSIWinMain(frame, argc > 1 ? argv[1] : "", options);

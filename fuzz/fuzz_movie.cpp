@@ -18,14 +18,15 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = FuzzWriteFile("movie", data, size);
+    // Frames past 65536 pixels take the same paths as small ones, only slower: the limit
+    // is the caller's to choose.
     std::unique_ptr<OSIMovieSource> source;
-    if (OSIOpenMovie(path, &source)) return 0;
+    if (OSIOpenMovie(path, &source, int64_t(1) << 16)) return 0;
     const OSIPoint frame = source->GetFrameSize();
     if (source->FrameCount() < 1) __builtin_trap();
     for (int32_t i = 0; i < source->FrameCount(); ++i)
         if (source->FrameStart(i) > source->FrameStart(i + 1)) __builtin_trap();
-    // Large frames take the same paths as small ones, only slower.
-    if (int64_t(frame.h) * frame.v > (int64_t(1) << 20)) return 0;
+    if (int64_t(frame.h) * frame.v > (int64_t(1) << 16)) __builtin_trap();
     StepClock clock;
     std::unique_ptr<OSIMoviePlayer> player;
     try {

@@ -66,7 +66,7 @@ OSIErr ReadMediaHeader(Span mdhd, int32_t* timeScale) {
     return kOSINoErr;
 }
 
-OSIErr ReadDescription(Span stsd, OSIMovTrack* t) {
+OSIErr ReadDescription(Span stsd, int64_t maxPixels, OSIMovTrack* t) {
     uint32_t count = 0;
     if (!Table(stsd, 4, 0, &count) || count < 1 || !stsd.Has(8 + 86)) return kOSIErrOpen;
     const uint8_t* e = stsd.data + 8;
@@ -77,7 +77,7 @@ OSIErr ReadDescription(Span stsd, OSIMovTrack* t) {
     t->height = Be16(e + 34);
     t->depth = Be16(e + 82);
     if (t->codec != Tag("jpeg") && t->codec != Tag("raw ")) return kOSIErrOpen;
-    if (!OSIMovieSource::SizeAccepted(t->width, t->height))
+    if (!OSIMovieSource::SizeAccepted(t->width, t->height, maxPixels))
         return t->width >= 1 && t->height >= 1 ? kOSIErrMemory : kOSIErrOpen;
     return kOSINoErr;
 }
@@ -126,13 +126,13 @@ OSIErr ReadSamples(Span stsc, Span stco, bool wide, const SampleSizes& sizes, in
     return s == sizes.count ? kOSINoErr : kOSIErrOpen;
 }
 
-OSIErr ReadTrack(Span trak, int64_t fileLength, OSIMovTrack* t) {
+OSIErr ReadTrack(Span trak, int64_t fileLength, int64_t maxPixels, OSIMovTrack* t) {
     const Span mdia = Child(trak, Tag("mdia"));
     const Span hdlr = Child(mdia, Tag("hdlr"));
     if (!hdlr.Has(12) || Be32(hdlr.data + 8) != Tag("vide")) return kOSIErrOpen;
     if (OSIErr err = ReadMediaHeader(Child(mdia, Tag("mdhd")), &t->timeScale)) return err;
     const Span stbl = Child(Child(mdia, Tag("minf")), Tag("stbl"));
-    if (OSIErr err = ReadDescription(Child(stbl, Tag("stsd")), t)) return err;
+    if (OSIErr err = ReadDescription(Child(stbl, Tag("stsd")), maxPixels, t)) return err;
 
     const Span stsz = Child(stbl, Tag("stsz"));
     SampleSizes sizes;
@@ -182,7 +182,8 @@ bool OSINextMovAtom(const uint8_t* data, size_t size, size_t& at, OSIMovAtom* at
     return true;
 }
 
-OSIErr OSIParseMovieAtom(const uint8_t* moov, size_t size, int64_t fileLength, OSIMovTrack* track) {
+OSIErr OSIParseMovieAtom(const uint8_t* moov, size_t size, int64_t fileLength, int64_t maxPixels,
+                         OSIMovTrack* track) {
     // The first video track in a codec we play; others (sound, timecode) are passed over.
     OSIErr first = kOSIErrOpen;
     size_t at = 0;
@@ -190,7 +191,7 @@ OSIErr OSIParseMovieAtom(const uint8_t* moov, size_t size, int64_t fileLength, O
     while (OSINextMovAtom(moov, size, at, &a)) {
         if (a.type != Tag("trak")) continue;
         OSIMovTrack t;
-        const OSIErr err = ReadTrack(Payload(moov, a), fileLength, &t);
+        const OSIErr err = ReadTrack(Payload(moov, a), fileLength, maxPixels, &t);
         if (!err) {
             *track = std::move(t);
             return kOSINoErr;

@@ -36,6 +36,7 @@ struct OSIMovAtom {
 bool OSINextMovAtom(const uint8_t* data, size_t size, size_t& at, OSIMovAtom* atom);
 
 // Parses the payload of a 'moov' atom. Samples must lie within fileLength bytes. 0; 1 when the
-// movie is damaged or has no video track in a codec we play; 257 past the size limits.
+// movie is damaged or has no video track in a codec we play; 257 past the size limits (frames
+// of at most maxPixels pixels).
 [[nodiscard]] OSIErr OSIParseMovieAtom(const uint8_t* moov, size_t size, int64_t fileLength,
-                                       OSIMovTrack* track);
+                                       int64_t maxPixels, OSIMovTrack* track);

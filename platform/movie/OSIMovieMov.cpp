@@ -74,14 +74,14 @@ OSIErr OSIMovieMov::FindMovieAtom(std::vector<uint8_t>* moov) {
     return kOSIErrOpen;
 }
 
-OSIErr OSIMovieMov::Load(const std::string& path) {
+OSIErr OSIMovieMov::Load(const std::string& path, int64_t maxPixels) {
     if (file_.SetPath(path) || file_.Open(0)) return kOSIErrOpen;
     uint8_t head[8] = {};
     if (file_.Length() < 8 || file_.Read(head, 8) || !LooksLikeMov(head, 8)) return kOSIErrOpen;
     std::vector<uint8_t> moov;
     if (OSIErr err = FindMovieAtom(&moov)) return err;
     OSIMovTrack track;
-    if (OSIErr err = OSIParseMovieAtom(moov.data(), moov.size(), file_.Length(), &track))
+    if (OSIErr err = OSIParseMovieAtom(moov.data(), moov.size(), file_.Length(), maxPixels, &track))
         return err;
     for (const OSIMovSample& s : track.samples)
         if (s.size > kMaxSampleBytes) return kOSIErrMemory;

@@ -19,8 +19,9 @@ public:
     // True when the first bytes of a file begin with a QuickTime top-level atom.
     static bool LooksLikeMov(const uint8_t* head, size_t size);
     // Opens the file and reads its movie atom: 0; 1 when it is not a movie we play or is
-    // damaged; 257 past the size limits; 259 when the file cannot be read.
-    [[nodiscard]] OSIErr Load(const std::string& path);
+    // damaged; 257 past the size limits (frames of at most maxPixels); 259 when the file cannot
+    // be read.
+    [[nodiscard]] OSIErr Load(const std::string& path, int64_t maxPixels = kMaxPixels);
 
     [[nodiscard]] OSIErr DecodeFrame(int32_t index, OSIImage& into) override;
 

@@ -1,9 +1,11 @@
 #include "platform/movie/OSIMovieOpen.h"
 
 #include "platform/io/OSIFile.h"
+#include "platform/movie/OSIMovieGif.h"
 #include "platform/movie/OSIMovieMov.h"
 
-OSIErr OSIOpenMovie(const std::string& path, std::unique_ptr<OSIMovieSource>* out) {
+OSIErr OSIOpenMovie(const std::string& path, std::unique_ptr<OSIMovieSource>* out,
+                    int64_t maxPixels) {
     uint8_t head[8] = {};
     {
         OSIFile file;
@@ -14,8 +16,15 @@ OSIErr OSIOpenMovie(const std::string& path, std::unique_ptr<OSIMovieSource>* ou
     if (OSIMovieMov::LooksLikeMov(head, sizeof head)) {
         std::unique_ptr<OSIMovieMov> mov(new (std::nothrow) OSIMovieMov);
         if (!mov) return kOSIErrMemory;
-        if (OSIErr err = mov->Load(path)) return err;
+        if (OSIErr err = mov->Load(path, maxPixels)) return err;
         *out = std::move(mov);
+        return kOSINoErr;
+    }
+    if (OSIMovieGif::LooksLikeGif(head, sizeof head)) {
+        std::unique_ptr<OSIMovieGif> gif(new (std::nothrow) OSIMovieGif);
+        if (!gif) return kOSIErrMemory;
+        if (OSIErr err = gif->Load(path, maxPixels)) return err;
+        *out = std::move(gif);
         return kOSINoErr;
     }
     return kOSIErrOpen;

@@ -1,5 +1,4 @@
-// Opening a movie file by its first bytes: a QuickTime movie (and, by the same door, the other
-// formats the player learns).
+// Opening a movie file by its first bytes: a QuickTime movie or an animated GIF.
 #pragma once
 #include <memory>
 #include <string>
@@ -7,5 +6,7 @@
 #include "platform/movie/OSIMovieSource.h"
 
 // 0 with the source in *out; 1 when the file is not a movie we play, is damaged or cannot be
-// opened; 257 past the size limits or without memory; 259 on a read failure.
-[[nodiscard]] OSIErr OSIOpenMovie(const std::string& path, std::unique_ptr<OSIMovieSource>* out);
+// opened; 257 past the size limits (frames of more than maxPixels pixels, which is at most the
+// sources' own limit) or without memory; 259 on a read failure.
+[[nodiscard]] OSIErr OSIOpenMovie(const std::string& path, std::unique_ptr<OSIMovieSource>* out,
+                                  int64_t maxPixels = OSIMovieSource::kMaxPixels);

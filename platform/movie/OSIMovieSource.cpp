@@ -10,9 +10,9 @@ int32_t OSIMovieSource::FrameAt(int64_t time) const {
     return std::clamp(i, 0, FrameCount() - 1);
 }
 
-bool OSIMovieSource::SizeAccepted(int64_t width, int64_t height) {
+bool OSIMovieSource::SizeAccepted(int64_t width, int64_t height, int64_t maxPixels) {
     return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide &&
-           width * height <= kMaxPixels;
+           width * height <= std::min(maxPixels, kMaxPixels);
 }
 
 bool OSIMovieSource::SetTiming(int32_t timeScale, const std::vector<int64_t>& durations) {

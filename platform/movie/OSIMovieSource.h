@@ -36,8 +36,9 @@ public:
     // for in any order. 0, 1 for a damaged frame, 257 without memory, 259 on a read failure.
     [[nodiscard]] virtual OSIErr DecodeFrame(int32_t index, OSIImage& into) = 0;
 
-    // True when a size from a file is within the limits (64-bit product).
-    static bool SizeAccepted(int64_t width, int64_t height);
+    // True when a size from a file is within the limits (64-bit product), the pixel count
+    // within maxPixels.
+    static bool SizeAccepted(int64_t width, int64_t height, int64_t maxPixels = kMaxPixels);
 
 protected:
     OSIMovieSource() = default;

@@ -13,6 +13,7 @@
 #include "app/commands/AppCommands.h"
 #include "app/commands/AppDocumentShell.h"
 #include "io/services/ProgramFileServices.h"
+#include "platform/app/OSIAccelerators.h"
 #include "platform/events/OSIPostEvent.h"
 #include "platform/io/PlugInRecord.h"
 #include "platform/io/OSIReplaceFile.h"
@@ -98,6 +99,7 @@ protected:
         AppDeskTest::SetUp();
         if (HasFatalFailure()) return;
         OSIInstallControls();
+        RegisterCommandKeys(); // the shortcuts, and Return for the front window's default button
         services.log = &log;
         SetAppFileServices(&services);
         ASSERT_EQ(frame.StartSubsystems(), 0); // the object types, the tools, the file types

@@ -122,3 +122,21 @@ TEST_F(RoutingTest, PicturesOpenInImageWindows) {
             break;
         }
 }
+
+// The open-image-or-movie command: its open dialog (answered by keys queued before it opens)
+// shows a picture in an image window; cancelled, it opens nothing.
+TEST_F(RoutingTest, OpenImageOrMovieCommandShowsTheChosenPicture) {
+    ProgramFileServices real;
+    HostInputKey(VK_ESCAPE, true);
+    HostInputKey(VK_ESCAPE, false);
+    EXPECT_EQ(real.OpenImageOrMovieCommand(), kOSIErrOpen);
+    HostInputText(SourceDir() + "/resources/PICT/104.png");
+    HostInputKey(VK_RETURN, true);
+    HostInputKey(VK_RETURN, false);
+    EXPECT_EQ(real.OpenImageOrMovieCommand(), 0);
+    Drain();
+    auto* shown = dynamic_cast<DisplayImage*>(OSIWindow::GetFront(false));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetImage()->GetSize().h, 16);
+    delete shown;
+}

@@ -192,3 +192,21 @@ TEST_F(MovieWindowTest, ClosingReleasesTheMovieAndItsTimer) {
     Pump(20);
     EXPECT_EQ(OSIWindow::GetFront(false), desk);
 }
+
+TEST_F(MovieWindowTest, AnAnimatedGifPlaysInTheWindow) {
+    const std::string gif = dir_.File("a.gif");
+    int status = 0;
+    RunCommand(MagickConvert() + " -delay 10 -size 48x32 xc:navy -delay 10 -size 48x32 xc:red " +
+                   gif + " 2>&1",
+               &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(Open(gif));
+    EXPECT_EQ(w_->GetSize().h, OSIMovieController::kMinWidth);
+    EXPECT_EQ(w_->GetSize().v, 32 + OSIMovieController::kBarHeight);
+    EXPECT_EQ(ContentAt(24, 16), 0x000080u);
+    clock_.now = 0.1;
+    ASSERT_TRUE(WaitForFrame(1));
+    EXPECT_EQ(ContentAt(24, 16), 0xFF0000u);
+    clock_.now = 0.2;
+    ASSERT_TRUE(WaitForFrame(0));
+}

@@ -30,9 +30,13 @@ public:
         MoveTo(at);
         Show(true);
     }
+    ~FakeStrip() override {
+        if (live) --*live;
+    }
     void MouseEvent(OSIEvent& e) override { seen.push_back(e.where); }
     std::vector<OSIPoint> seen;
     int32_t cell = 0;
+    int* live = nullptr; // counts the strips not yet deleted
 };
 
 class FakeStrips : public OSIPopUpServices {
@@ -48,6 +52,8 @@ public:
         r.Set(corner.h, corner.v, corner.h + 16 * member->CellCount(), corner.v + 16);
         last = new FakeStrip(r);
         last->cell = nextCell;
+        last->live = &liveStrips;
+        ++liveStrips;
         return last;
     }
     int32_t PictureMenuCell(OSIWindow* menu) override {
@@ -68,6 +74,7 @@ public:
         OSIControlRadioPicture* member;
     };
     int menus = 0;
+    int liveStrips = 0; // a freed strip's address may be reused, so it is counted, not looked up
     int32_t nextCell = 0;
     FakeStrip* last = nullptr;
     std::vector<OSIPoint> torn;
@@ -214,7 +221,7 @@ TEST_F(RadioPictureTest, TheStripsHighlightedCellIsTakenAtTheRelease) {
     EXPECT_EQ(Value(OSIControl::kTagMinimum), 2);
     EXPECT_EQ(MemberPixel(0), 0x78FF00u);
     EXPECT_EQ(w->changes, std::vector<int32_t>({5}));
-    EXPECT_EQ(OSIWindow::IsInList(strips.last), nullptr); // the strip is gone
+    EXPECT_EQ(strips.liveStrips, 0); // the strip is gone
 }
 
 TEST_F(RadioPictureTest, DraggingToAnotherMemberMovesTheSelectionAndReplacesTheStrip) {
@@ -252,7 +259,7 @@ TEST_F(RadioPictureTest, DraggingOffTearsTheStripOffAndASecondTearOffMovesIt) {
         // The window's content lies where the outline's top-left corner was let go.
         EXPECT_EQ(torn->GetContentOrigin().h, strips.torn[0].h + 50 * round);
         EXPECT_EQ(torn->GetContentOrigin().v, strips.torn[0].v);
-        EXPECT_EQ(OSIWindow::IsInList(strips.last), nullptr);
+        EXPECT_EQ(strips.liveStrips, 0);
     }
     // The owner closed: its torn-off window goes with it, once.
     delete w;

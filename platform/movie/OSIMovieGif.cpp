@@ -1,0 +1,81 @@
+#include "platform/movie/OSIMovieGif.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/host/HostGif.h"
+#include "platform/image/OSIImage.h"
+#include "platform/io/OSIFile.h"
+
+OSIMovieGif::OSIMovieGif() = default;
+OSIMovieGif::~OSIMovieGif() = default;
+
+bool OSIMovieGif::LooksLikeGif(const uint8_t* head, size_t size) {
+    return size >= 6 &&
+           (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0);
+}
+
+OSIErr OSIMovieGif::Load(const std::string& path, int64_t maxPixels) {
+    std::vector<uint8_t> bytes;
+    {
+        OSIFile file;
+        if (file.SetPath(path) || file.Open(0)) return kOSIErrOpen;
+        if (file.Length() > kMaxFileBytes) return kOSIErrMemory;
+        try {
+            bytes.resize(size_t(file.Length()));
+        } catch (...) {
+            return kOSIErrMemory;
+        }
+        if (file.Read(bytes.data(), int32_t(bytes.size()))) return kOSIErrIO;
+    }
+    if (!LooksLikeGif(bytes.data(), bytes.size())) return kOSIErrOpen;
+    std::unique_ptr<HostGif> gif;
+    switch (HostGif::Open(bytes.data(), bytes.size(), std::min(maxPixels, kMaxPixels), &gif)) {
+    case HostDecodeStatus::kOk:
+        break;
+    case HostDecodeStatus::kRefused:
+        return kOSIErrMemory;
+    default:
+        return kOSIErrOpen;
+    }
+    if (!SizeAccepted(gif->Width(), gif->Height(), maxPixels)) return kOSIErrMemory;
+    if (gif->FrameCount() > kMaxFrames) return kOSIErrMemory;
+    std::vector<int64_t> durations;
+    durations.reserve(size_t(gif->FrameCount()));
+    for (int i = 0; i < gif->FrameCount(); ++i) {
+        const int delay = gif->Frame(i).delay;
+        durations.push_back(delay > 0 ? delay : kZeroDelay);
+    }
+    if (!SetTiming(100, durations)) return kOSIErrOpen;
+    size_.Set(gif->Width(), gif->Height());
+    gif_ = std::move(gif);
+    return kOSINoErr;
+}
+
+OSIErr OSIMovieGif::DecodeFrame(int32_t index, OSIImage& into) {
+    if (!gif_ || index < 0 || index >= FrameCount() || into.Width() != gif_->Width() ||
+        into.Height() != gif_->Height())
+        return kOSIErrOpen;
+    if (gif_->Current() > index) gif_->Rewind();
+    while (gif_->Current() < index)
+        if (gif_->NextFrame() != HostDecodeStatus::kOk) {
+            gif_->Rewind();
+            return kOSIErrOpen;
+        }
+    // Transparent parts show black: each pixel is its colour weighted by its alpha.
+    const uint32_t* src = gif_->Screen();
+    for (int32_t y = 0; y < into.Height(); ++y) {
+        uint32_t* dst = into.Row(y);
+        for (int32_t x = 0; x < into.Width(); ++x) {
+            const uint32_t p = *src++, a = p >> 24;
+            if (a == 255) {
+                dst[x] = p & 0xFFFFFF;
+                continue;
+            }
+            const auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
+            dst[x] = scale(p >> 16 & 0xFF) << 16 | scale(p >> 8 & 0xFF) << 8 | scale(p & 0xFF);
+        }
+    }
+    return kOSINoErr;
+}

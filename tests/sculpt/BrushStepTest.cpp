@@ -1,0 +1,208 @@
+// Brush strokes of the sculpting brushes on a small mesh: the recorded step (a 188-byte header,
+// a bCON record per accepted event and a bEND record), its replay, a recorded setting out of
+// range refused, and the kernels' displacements, masks and untouched vertices.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "palettes/brush/Brush.h"
+#include "palettes/brush/BrushStroke.h"
+#include "platform/draw/OSINoise.h"
+#include "platform/io/OSIFile.h"
+#include "scene/object/MeshRecords.h"
+#include "tests/geometry/GeometryTestSupport.h"
+#include "tools/sculpt/SculptBrushes.h"
+
+namespace {
+
+class BrushStepTest : public geomtest::GeometryTest {
+protected:
+    void SetUp() override {
+        GeometryTest::SetUp();
+        ASSERT_EQ(OSIInitNoise(), 0);
+        saved_ = OSIProgramFolder();
+        OSISetProgramFolder(BuildDir() + "/Quelvaris");
+        tip = Brush::Create();
+        kept = Brush::Create();
+        ASSERT_NE(kept, nullptr);
+        kept->Unlink();
+        e.brush = tip;
+        e.savedBrush = kept;
+        SetBrushStroke(&e);
+        // A flat grid of 21 x 21 vertices, 10 units apart, centred on the origin, facing +z.
+        std::vector<OSIVector3> points;
+        std::vector<geomtest::Tri> tris;
+        for (int j = 0; j <= 20; ++j)
+            for (int i = 0; i <= 20; ++i)
+                points.push_back({float(i * 10 - 100), float(j * 10 - 100), 0});
+        for (int j = 0; j < 20; ++j)
+            for (int i = 0; i < 20; ++i) {
+                const int a = j * 21 + i;
+                tris.push_back({a, a + 1, a + 22});
+                tris.push_back({a, a + 22, a + 21});
+            }
+        grid = geomtest::MakeMesh(points, tris);
+        ASSERT_NE(grid, nullptr);
+        for (MeshVertex* v = grid->vertices; v; v = v->next)
+            v->colour = 0xFF808080u;
+        c.object = grid;
+        c.viewMatrix.SetIdentity();
+        c.hasTimes = 1;
+    }
+    void TearDown() override {
+        SetBrushStroke(nullptr);
+        SetBrushStepStream(nullptr);
+        delete kept;
+        Brush::DeleteAll();
+        OSISetProgramFolder(saved_);
+        GeometryTest::TearDown();
+    }
+    ToolContext& At(float x, float y, float t) {
+        c.currentPlanePoint = {x, y, 0};
+        c.currentTime = t;
+        return c;
+    }
+    std::vector<OSIVector3> Positions() const {
+        std::vector<OSIVector3> out;
+        for (MeshVertex* v = grid->vertices; v; v = v->next)
+            out.push_back(v->position);
+        return out;
+    }
+    // Press at x0, drags to each x (0.1 s apart), release at the last.
+    void Stroke(Tool& tool, std::initializer_list<float> xs, float x0 = -40) {
+        float t = 1.0f;
+        (void)tool.MouseDown(&At(x0, 0, t));
+        (void)tool.MouseDrag(&At(x0, 0, t)); // refused: the press's own time
+        float last = x0;
+        for (float x : xs) {
+            t += 0.1f;
+            (void)tool.MouseDrag(&At(x, 0, t));
+            last = x;
+        }
+        (void)tool.MouseUp(&At(last, 0, t + 0.1f));
+    }
+
+    BrushStroke e;
+    Brush* tip = nullptr;
+    Brush* kept = nullptr;
+    Object* grid = nullptr;
+    ToolContext c;
+
+private:
+    std::string saved_;
+};
+
+TEST_F(BrushStepTest, PlanarMovesOnlyWhatTheDabsReachByTheirWeight) {
+    ToolsBrushPlanar planar;
+    e.size = 30.0f;
+    // Half-masked and fully masked vertices on the path.
+    MeshVertex* half = nullptr;
+    MeshVertex* held = nullptr;
+    for (MeshVertex* v = grid->vertices; v; v = v->next) {
+        if (v->position.x == 0 && v->position.y == 0) held = v;
+        if (v->position.x == 40 && v->position.y == 0) half = v;
+    }
+    ASSERT_TRUE(half && held);
+    held->colour &= 0x00FFFFFFu;
+    half->colour = (half->colour & 0x00FFFFFFu) | 0x80000000u;
+    const std::vector<OSIVector3> start = Positions();
+    Stroke(planar, {0, 40});
+    const std::vector<OSIVector3> end = Positions();
+    size_t i = 0;
+    int moved = 0;
+    for (MeshVertex* v = grid->vertices; v; v = v->next, ++i) {
+        const float dz = end[i].z - start[i].z;
+        EXPECT_EQ(end[i].x, start[i].x);
+        EXPECT_EQ(end[i].y, start[i].y);
+        EXPECT_LE(dz, 0.0f);
+        EXPECT_GE(dz, -20.0f - 1e-4f); // two dabs of at most 10
+        if (std::fabs(start[i].y) > 30 || start[i].x < -30 || start[i].x > 70) {
+            EXPECT_EQ(std::memcmp(&end[i], &start[i], sizeof(OSIVector3)), 0) << "untouched " << i;
+        }
+        moved += dz != 0.0f;
+    }
+    EXPECT_GT(moved, 5);
+    EXPECT_EQ(held->position.z, 0.0f);
+    // The half-masked vertex, under the second dab's centre, moved 128/255 of a free one's 10.
+    EXPECT_NEAR(half->position.z, -10.0f * 128.0f / 255.0f, 0.6f);
+}
+
+TEST_F(BrushStepTest, PinchAndSmoothIgnoreTheSign) {
+    ToolsBrushPinch pinch;
+    e.size = 30.0f;
+    e.strength = -1.0f;
+    Stroke(pinch, {0}, 0);
+    for (MeshVertex* v = grid->vertices; v; v = v->next) {
+        EXPECT_EQ(v->position.z, 0.0f);
+        EXPECT_LE(std::hypot(v->position.x, v->position.y), 150.0f); // drawn inwards, never out
+    }
+    ToolsBrushSmooth smooth;
+    Stroke(smooth, {0}, 0);
+    for (MeshVertex* v = grid->vertices; v; v = v->next)
+        EXPECT_EQ(v->position.z, 0.0f) << "a flat area stays flat";
+}
+
+TEST_F(BrushStepTest, TheStrokeIsRecordedAndReplayed) {
+    OSIFile stream;
+    ASSERT_EQ(stream.OpenScratch(), 0);
+    SetBrushStepStream(&stream);
+    ToolsBrushSpheric spheric;
+    e.size = 30.0f;
+    e.symmetry = 3;
+    const std::vector<OSIVector3> start = Positions();
+    Stroke(spheric, {-20, 0, 20});
+    const std::vector<OSIVector3> live = Positions();
+    EXPECT_EQ(stream.Position(), 188 + 3 * 100 + 100);
+    SetBrushStepStream(nullptr);
+
+    // Replay on the same grid put back, with other live settings: the same result, and the
+    // user's settings afterwards.
+    size_t i = 0;
+    for (MeshVertex* v = grid->vertices; v; v = v->next, ++i)
+        v->position = start[i];
+    e.symmetry = 0;
+    e.size = 5.0f;
+    ASSERT_EQ(stream.Seek(0, 8), 0);
+    ToolContext replay;
+    replay.object = grid;
+    ASSERT_EQ(spheric.ReplayStep(&stream, 180, &replay), 0);
+    for (int k = 0; k < 4; ++k) {
+        int32_t tag = 0, size = 0;
+        ASSERT_EQ(stream.ReadLong(&tag), 0);
+        ASSERT_EQ(stream.ReadLong(&size), 0);
+        ASSERT_EQ(size, 92);
+        if (OSIType(tag) == "bCON"_4cc) {
+            ASSERT_EQ(spheric.ReplayContinue(&stream, size, &replay), 0);
+        } else {
+            ASSERT_EQ(OSIType(tag), "bEND"_4cc);
+            ASSERT_EQ(spheric.ReplayEnd(&stream, size, &replay), 0);
+        }
+    }
+    i = 0;
+    for (MeshVertex* v = grid->vertices; v; v = v->next, ++i) {
+        EXPECT_NEAR(v->position.x, live[i].x, 1e-3);
+        EXPECT_NEAR(v->position.z, live[i].z, 1e-3);
+    }
+    EXPECT_EQ(e.symmetry, 0);
+    EXPECT_EQ(e.size, 5.0f);
+    EXPECT_FALSE(e.replaying);
+
+    // A recorded symmetry of 99 is refused before anything changes.
+    ASSERT_EQ(stream.Seek(0, 140), 0);
+    ASSERT_EQ(stream.WriteLong(0), 0);  // depth mode
+    ASSERT_EQ(stream.WriteLong(99), 0); // symmetry
+    ASSERT_EQ(stream.Seek(0, 8), 0);
+    EXPECT_EQ(spheric.ReplayStep(&stream, 180, &replay), 1);
+    EXPECT_FALSE(e.replaying);
+    EXPECT_EQ(e.symmetry, 0);
+    // A continuation record whose size is out of range, likewise.
+    ASSERT_EQ(stream.Seek(0, 188 + 8 + 76), 0);
+    ASSERT_EQ(stream.WriteFloat(1.0e9f), 0);
+    ASSERT_EQ(stream.Seek(0, 188 + 8), 0);
+    EXPECT_EQ(spheric.ReplayContinue(&stream, 92, &replay), 1);
+    EXPECT_EQ(e.size, 5.0f);
+}
+
+} // namespace

@@ -1,0 +1,305 @@
+// The mesh brush base: acceptance, view-space projection, face picking and brush steps.
+#include "tools/sculpt/BasicMeshBrushTool.h"
+
+#include "app/prefs/Preferences.h"
+#include "palettes/brush/Brush.h"
+#include "palettes/brush/BrushStroke.h"
+#include "platform/io/OSIFile.h"
+#include "scene/document/Project.h"
+#include "scene/object/MeshRecords.h"
+#include "scene/object/Object.h"
+
+namespace {
+
+OSIFile* gStepStream = nullptr;
+
+// The scan-line test of one projected triangle: inside when low.y <= y < high.y and
+// left <= x < right; then z is raised (front) or lowered to the surface's when nearer.
+bool ScanTriangle(OSIVector3 a, OSIVector3 b, OSIVector3 c, OSIVector3& point, bool front,
+                  float* zOut) {
+    if (b.y < a.y) std::swap(a, b);
+    if (c.y < b.y) std::swap(b, c);
+    if (b.y < a.y) std::swap(a, b);
+    const float y = point.y;
+    if (!(a.y <= y && y < c.y)) return false;
+    const float t1 = (y - a.y) / (c.y - a.y);
+    float x1 = a.x + (c.x - a.x) * t1, z1 = a.z + (c.z - a.z) * t1;
+    float x2, z2;
+    if (y < b.y) {
+        const float t = (y - a.y) / (b.y - a.y);
+        x2 = a.x + (b.x - a.x) * t;
+        z2 = a.z + (b.z - a.z) * t;
+    } else {
+        const float t = (y - b.y) / (c.y - b.y);
+        x2 = b.x + (c.x - b.x) * t;
+        z2 = b.z + (c.z - b.z) * t;
+    }
+    if (x2 < x1) {
+        std::swap(x1, x2);
+        std::swap(z1, z2);
+    }
+    if (!(x1 <= point.x && point.x < x2)) return false;
+    const float z = z1 + (z2 - z1) * (point.x - x1) / (x2 - x1);
+    if (zOut) *zOut = z;
+    if (front ? z > point.z : z < point.z) {
+        point.z = z;
+        return true;
+    }
+    return false;
+}
+
+// Barycentric weights of corners 1 and 2 at (x, y) by the same scan-line rule; 1/3 each when
+// the point is outside.
+void FaceWeights(const OSIVector3 v[3], float x, float y, float weights[2]) {
+    weights[0] = weights[1] = 0.3333f;
+    const float ex = v[1].x - v[0].x, ey = v[1].y - v[0].y;
+    const float fx = v[2].x - v[0].x, fy = v[2].y - v[0].y;
+    const float det = ex * fy - ey * fx;
+    if (det == 0.0f) return;
+    const float px = x - v[0].x, py = y - v[0].y;
+    weights[0] = (px * fy - py * fx) / det;
+    weights[1] = (ex * py - ey * px) / det;
+}
+
+template <typename Corner>
+MeshFace* Pick(Object* mesh, const OSIVector3& point, bool front, float weights[2], OSIVector3& hit,
+               Corner corner) {
+    OSIVector3 probe{point.x, point.y, front ? -1.0e10f : 1.0e10f};
+    MeshFace* picked = nullptr;
+    OSIVector3 pickedCorners[3];
+    for (MeshFace* f = mesh->faces; f; f = f->next) {
+        const OSIVector3 v[3] = {corner(f->corner[0].vertex), corner(f->corner[1].vertex),
+                                 corner(f->corner[2].vertex)};
+        if (ScanTriangle(v[0], v[1], v[2], probe, front, nullptr)) {
+            picked = f;
+            pickedCorners[0] = v[0];
+            pickedCorners[1] = v[1];
+            pickedCorners[2] = v[2];
+        }
+    }
+    if (picked) {
+        FaceWeights(pickedCorners, point.x, point.y, weights);
+        hit = {point.x, point.y, probe.z};
+        return picked;
+    }
+    MeshVertex* nearest = nullptr;
+    float best = 1.0e10f;
+    for (MeshVertex* v = mesh->vertices; v; v = v->next) {
+        if (!v->firstFace) continue;
+        const OSIVector3 p = corner(v);
+        const float d = (p.x - point.x) * (p.x - point.x) + (p.y - point.y) * (p.y - point.y);
+        if (d < best) {
+            best = d;
+            nearest = v;
+        }
+    }
+    if (!nearest) return nullptr;
+    const int k = RingCorner(nearest->firstFace);
+    weights[0] = k == 1 ? 1.0f : 0.0f;
+    weights[1] = k == 2 ? 1.0f : 0.0f;
+    hit = {point.x, point.y, corner(nearest).z};
+    return RingFace(nearest->firstFace);
+}
+
+} // namespace
+
+void SetBrushStepStream(OSIFile* stream) {
+    gStepStream = stream;
+}
+
+OSIFile* BrushStepStream() {
+    return gStepStream;
+}
+
+int32_t BasicMeshBrushTool::AcceptsObject(Object* object) {
+    if (!object) return 0;
+    const Project* project = Project::Instance();
+    if (!object->FindKeyFrameAt(project ? project->GetTime() : 0.0f)) return 0;
+    return object->GetType() == "MESH"_4cc ? 1 : 0;
+}
+
+void BasicMeshBrushTool::VerticesToView(Object* mesh, const OSIMatrix& m) {
+    const OSIMatrix copy = m;
+    for (MeshVertex* v = mesh->vertices; v; v = v->next)
+        v->viewPosition = MatrixTransformPoint(copy, v->position);
+}
+
+void BasicMeshBrushTool::VerticesFromView(Object* mesh, const OSIMatrix& m) {
+    OSIMatrix inverse = m;
+    if (!inverse.Invert()) return; // a flat view: positions stay as they were
+    for (MeshVertex* v = mesh->vertices; v; v = v->next)
+        v->position = MatrixTransformPoint(inverse, v->viewPosition);
+}
+
+MeshFace* BasicMeshBrushTool::PickFaceInView(Object* mesh, const OSIVector3& point, bool front,
+                                             float weights[2], OSIVector3& hit) {
+    return Pick(mesh, point, front, weights, hit,
+                [](const MeshVertex* v) { return v->viewPosition; });
+}
+
+MeshFace* BasicMeshBrushTool::PickFace(Object* mesh, const OSIMatrix& m, const OSIVector3& point,
+                                       bool front, float weights[2], OSIVector3& hit) {
+    return Pick(mesh, point, front, weights, hit,
+                [&m](const MeshVertex* v) { return MatrixTransformPoint(m, v->position); });
+}
+
+OSIVector3 BasicMeshBrushTool::TrianglePoint(const MeshFace* face, float u, float v) {
+    const OSIVector3& p0 = face->corner[0].vertex->position;
+    const OSIVector3& p1 = face->corner[1].vertex->position;
+    const OSIVector3& p2 = face->corner[2].vertex->position;
+    const float w = 1.0f - u - v;
+    return {w * p0.x + u * p1.x + v * p2.x, w * p0.y + u * p1.y + v * p2.y,
+            w * p0.z + u * p1.z + v * p2.z};
+}
+
+bool BasicMeshBrushTool::BrushCircleWanted() {
+    return gPreferences.BPRW != 0;
+}
+
+int32_t BasicMeshBrushTool::FlatBrushCircle(ToolContext* c, OSIMatrix& out) {
+    out.SetIdentity();
+    BrushStroke* e = TheBrushStroke();
+    if (!BrushCircleWanted() || !e) return 0;
+    const float r = e->EffectiveRadius();
+    out.Translate(c->currentPlanePoint.x, c->currentPlanePoint.y, 0.0f);
+    out.Scale(r, r, 1.0f);
+    return 1;
+}
+
+// ---- Recorded steps ----
+
+void BasicMeshBrushTool::WriteStepHeader(ToolContext* c) {
+    OSIFile* f = gStepStream;
+    BrushStroke* e = TheBrushStroke();
+    if (!f || !e || !e->brush) return;
+    OSIErr err = f->WriteLong(int32_t(id));
+    if (!err) err = f->WriteLong(kHeaderSize);
+    for (const auto& p : e->brush->points) {
+        if (!err) err = f->WriteFloat(p[0]);
+        if (!err) err = f->WriteFloat(p[1]);
+    }
+    if (!err) err = f->WriteLong(e->brush->segments);
+    if (!err) err = f->WriteLong(e->depthMode);
+    if (!err) err = f->WriteLong(e->symmetry);
+    if (!err) err = f->WriteFloat(e->spacing);
+    if (!err) err = f->WriteLong(e->lineStroke);
+    // The colour, morph-target and height-image palettes' settings: their defaults until those
+    // palettes exist.
+    if (!err) err = f->WriteLong(0);
+    if (!err) err = f->WriteLong(0);
+    if (!err) err = f->WriteLong(0);
+    if (!err) err = f->WriteFloat(0.0f);
+    if (!err) err = f->WriteFloat(0.0f);
+    if (!err) err = f->WriteFloat(c->currentPlanePoint.x);
+    if (!err) err = f->WriteFloat(c->currentPlanePoint.y);
+    if (!err) (void)f->WriteFloat(c->currentPlanePoint.z);
+}
+
+void BasicMeshBrushTool::WriteRecord(OSIType tag, ToolContext* c) {
+    OSIFile* f = gStepStream;
+    BrushStroke* e = TheBrushStroke();
+    if (!f || !e) return;
+    OSIErr err = f->WriteLong(int32_t(tag));
+    if (!err) err = f->WriteLong(kContinueSize);
+    for (int i = 0; i < 16 && !err; ++i)
+        err = f->WriteFloat(c->viewMatrix[i]);
+    if (!err) err = f->WriteFloat(e->tiltActive ? e->tiltH : 0.0f);
+    if (!err) err = f->WriteFloat(e->tiltActive ? e->tiltV : 0.0f);
+    if (!err) err = f->WriteFloat(e->effectiveStrength);
+    if (!err) err = f->WriteFloat(e->size);
+    if (!err) err = f->WriteFloat(c->currentPlanePoint.x);
+    if (!err) err = f->WriteFloat(c->currentPlanePoint.y);
+    if (!err) (void)f->WriteFloat(c->currentPlanePoint.z);
+}
+
+void BasicMeshBrushTool::WriteStepContinue(ToolContext* c) {
+    WriteRecord(kContinueTag, c);
+}
+
+void BasicMeshBrushTool::WriteStepEnd(ToolContext* c) {
+    WriteRecord(kEndTag, c);
+}
+
+OSIErr BasicMeshBrushTool::ReplayStep(OSIFile* f, int32_t, ToolContext* c) {
+    BrushStroke* e = TheBrushStroke();
+    if (!e || !e->brush) return 1;
+    float points[16][2];
+    int32_t segments = 0, depthMode = 0, symmetry = 0, lineStroke = 0, unused = 0;
+    float spacing = 0.0f, unusedFloat = 0.0f;
+    OSIVector3 start{};
+    for (auto& p : points) {
+        if (OSIErr err = f->ReadLong(&p[0])) return err;
+        if (OSIErr err = f->ReadLong(&p[1])) return err;
+    }
+    if (OSIErr err = f->ReadLong(&segments)) return err;
+    if (OSIErr err = f->ReadLong(&depthMode)) return err;
+    if (OSIErr err = f->ReadLong(&symmetry)) return err;
+    if (OSIErr err = f->ReadLong(&spacing)) return err;
+    if (OSIErr err = f->ReadLong(&lineStroke)) return err;
+    for (int i = 0; i < 3; ++i)
+        if (OSIErr err = f->ReadLong(&unused)) return err;
+    for (int i = 0; i < 2; ++i)
+        if (OSIErr err = f->ReadLong(&unusedFloat)) return err;
+    if (OSIErr err = f->ReadLong(&start.x)) return err;
+    if (OSIErr err = f->ReadLong(&start.y)) return err;
+    if (OSIErr err = f->ReadLong(&start.z)) return err;
+    // Settings the engine cannot run are refused before anything is replaced: a symmetry out
+    // of range would never end its dab sequence.
+    if (!BrushStroke::ValidSymmetry(symmetry) || !BrushStroke::ValidDepthMode(depthMode) ||
+        !BrushStroke::ValidSpacing(spacing))
+        return 1;
+    e->SetReplaying(true);
+    e->SaveSettings();
+    for (int i = 0; i < 16; ++i) {
+        e->brush->points[i][0] = points[i][0];
+        e->brush->points[i][1] = points[i][1];
+    }
+    e->brush->segments = segments;
+    e->brush->BuildTable();
+    e->depthMode = depthMode;
+    e->symmetry = symmetry;
+    e->spacing = spacing;
+    e->lineStroke = lineStroke ? 1 : 0;
+    c->currentPlanePoint = c->previousPlanePoint = c->startPlanePoint = start;
+    c->hasTimes = 0;
+    (void)MouseDown(c);
+    return kOSINoErr;
+}
+
+OSIErr BasicMeshBrushTool::ReadContinue(OSIFile* f, ToolContext* c) {
+    BrushStroke* e = TheBrushStroke();
+    if (!e) return 1;
+    OSIMatrix m;
+    float tiltH = 0, tiltV = 0, strength = 0, size = 0;
+    OSIVector3 p{};
+    for (int i = 0; i < 16; ++i)
+        if (OSIErr err = f->ReadLong(&m.m[i])) return err;
+    for (float* v : {&tiltH, &tiltV, &strength, &size, &p.x, &p.y, &p.z})
+        if (OSIErr err = f->ReadLong(v)) return err;
+    if (!BrushStroke::ValidSize(size)) return 1;
+    c->viewMatrix = m;
+    e->tiltH = tiltH;
+    e->tiltV = tiltV;
+    e->effectiveStrength = strength;
+    e->size = size;
+    c->currentPlanePoint = p;
+    return kOSINoErr;
+}
+
+OSIErr BasicMeshBrushTool::ReplayContinue(OSIFile* f, int32_t, ToolContext* c) {
+    if (OSIErr err = ReadContinue(f, c)) return err;
+    (void)MouseDrag(c);
+    c->previousPlanePoint = c->currentPlanePoint;
+    return kOSINoErr;
+}
+
+OSIErr BasicMeshBrushTool::ReplayEnd(OSIFile* f, int32_t, ToolContext* c) {
+    if (OSIErr err = ReadContinue(f, c)) return err;
+    (void)MouseUp(c);
+    c->previousPlanePoint = c->currentPlanePoint;
+    if (BrushStroke* e = TheBrushStroke()) {
+        e->RestoreSettings();
+        e->SetReplaying(false);
+    }
+    return kOSINoErr;
+}

@@ -1,0 +1,51 @@
+// The five sculpting brushes: spheric and cylindric push the surface along the direction from
+// the mesh's centre, planar along the view's depth, pinch draws vertices toward the dab and
+// smooth toward their neighbours; each vertex by the brush weight times its mask weight.
+#pragma once
+#include "tools/sculpt/BasicMeshBrushTool.h"
+
+class ToolsBrushSpheric : public SculptBrushTool {
+public:
+    ToolsBrushSpheric();
+    int32_t BrushCircle(ToolContext* c, OSIMatrix& out) override;
+    void ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front) override;
+};
+
+class ToolsBrushCylindric : public SculptBrushTool {
+public:
+    ToolsBrushCylindric();
+    int32_t BrushCircle(ToolContext* c, OSIMatrix& out) override;
+    void ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front) override;
+};
+
+class ToolsBrushPlanar : public SculptBrushTool {
+public:
+    ToolsBrushPlanar();
+    int32_t BrushCircle(ToolContext* c, OSIMatrix& out) override { return FlatBrushCircle(c, out); }
+    void ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front) override;
+};
+
+class ToolsBrushPinch : public SculptBrushTool {
+public:
+    ToolsBrushPinch();
+    int32_t BrushCircle(ToolContext* c, OSIMatrix& out) override { return FlatBrushCircle(c, out); }
+    void ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front) override;
+};
+
+class ToolsBrushSmooth : public SculptBrushTool {
+public:
+    ToolsBrushSmooth();
+    int32_t BrushCircle(ToolContext* c, OSIMatrix& out) override { return FlatBrushCircle(c, out); }
+    void ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front) override;
+};
+
+// The spheric (cylindric false) and cylindric kernel: the frame at the surface under the dab,
+// centred on the picked point, its depth axis from the centre of the mesh's view-space box; every
+// vertex weighed and moved along that axis on its view position.
+void SculptRadialDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front,
+                     bool cylindric);
+
+// The mask weight of a vertex colour word, 0..1.
+inline float MaskWeightOf(uint32_t colour) {
+    return float(colour >> 24) * (1.0f / 255.0f);
+}
