@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/desk/AppDeskWindow.h"
+#include "app/prefs/PreferencesWindow.h"
 #include "app/workspace/WorkSpace.h"
 #include "platform/app/OSIMain.h"
 #include "platform/types/OSIStringList.h"
@@ -34,7 +35,8 @@ void SelectWorkSpaceTab(int32_t tab) {
 }
 
 void OpenPreferencesWindow() {
-    ReportUnavailable(Unavailable::kPreferences);
+    // A new window each time; one that cannot be built does not open.
+    (void)PreferencesWindow::Create();
 }
 
 void ReportUnavailable(Unavailable what) {

@@ -1,6 +1,7 @@
 // Keeping and reading back the chunks of an edit that could not be journalled.
 #include "app/infowin/EditSnapshot.h"
 
+#include "app/desk/ErrorReport.h"
 #include "scene/document/Undo.h"
 #include "scene/object/Object.h"
 #include "scene/object/ObjectKF.h"
@@ -38,4 +39,51 @@ void EditSnapshot::Restore(Object* object, ObjectKF* key, float time) {
     }
     Object::EndReread();
     (void)object->SetTime(time, kKeyPartsAll);
+}
+
+namespace {
+[[nodiscard]] OSIErr WriteRecords(OSIType direction, Object* object, ObjectKF* key,
+                                  std::span<const ObjectInfo::UndoSpec> records) {
+    for (const ObjectInfo::UndoSpec& r : records) {
+        ObjectKF* k = r.event == kUndoChangeKey ? key : nullptr;
+        if (OSIErr err = UndoRecord(direction, object, r.event, k, r.mask)) return err;
+    }
+    return kOSINoErr;
+}
+} // namespace
+
+OSIErr JournalInfoEdit(Object* object, ObjectKF* key, float time,
+                       std::span<const ObjectInfo::UndoSpec> records,
+                       const std::function<void()>& store) {
+    EditSnapshot before;
+    if (OSIErr err = before.Take(object, key, records)) {
+        ReportError(err);
+        return err;
+    }
+    if (OSIErr err = UndoBegin()) {
+        (void)UndoCancel();
+        ReportError(err);
+        return err;
+    }
+    if (OSIErr err = WriteRecords(kUndoDirection, object, key, records)) {
+        (void)UndoCancel(); // the journal has reported it
+        return err;
+    }
+    store();
+    OSIErr err = object->SetKeyFrameAt(time, kKeyPartsAll);
+    bool reported = false;
+    if (!err) {
+        err = WriteRecords(kRedoDirection, object, key, records);
+        reported = err != kOSINoErr;
+    }
+    if (!err) {
+        err = UndoEnd();
+    } else {
+        (void)UndoCancel();
+    }
+    if (err) {
+        before.Restore(object, key, time);
+        if (!reported) ReportError(err);
+    }
+    return err;
 }

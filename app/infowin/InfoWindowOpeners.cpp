@@ -3,6 +3,7 @@
 // simply does not open.
 #include "app/infowin/InfoWindows.h"
 #include "app/infowin/ProjectInfo.h"
+#include "app/infowin/WorldInfo.h"
 #include "platform/types/OSICreate.h"
 #include "scene/object/InfoWindowOpener.h"
 #include "scene/object/Object.h"
@@ -14,6 +15,9 @@ public:
         switch (object->GetType()) {
         case "MESH"_4cc:
             (void)OSICreate<MeshInfo>(object);
+            return true;
+        case "WAX "_4cc:
+            (void)OSICreate<WaxInfo>(object);
             return true;
         case "CAM "_4cc:
         case "CAMF"_4cc:
@@ -34,6 +38,9 @@ public:
         case "VSMO"_4cc:
             (void)OSICreate<VolSmokeInfo>(object);
             return true;
+        case "WRLD"_4cc:
+            (void)OSICreate<WorldInfo>(object);
+            return true;
         case "PROJ"_4cc:
             (void)OSICreate<ProjectInfo>();
             return true;
@@ -41,6 +48,7 @@ public:
             return false;
         }
     }
+    void SceneDeleting() override { InfoWindowList::LetGoAll(); }
 };
 
 AppInfoWindowOpener gOpener;

@@ -11,12 +11,22 @@ class VolSmoke;
 class MeshInfo : public ObjectInfo {
 public:
     static constexpr uint16_t kTemplate = 4000;
-    explicit MeshInfo(Object* mesh);
+    explicit MeshInfo(Object* mesh) : MeshInfo(mesh, kTemplate) {}
     void ControlChanged(OSIEvent& event) override;
 
 protected:
+    // The mesh's pages on the window of the template.
+    MeshInfo(Object* object, uint16_t windowId);
     void StorePages() override;
     std::span<const UndoSpec> UndoRecords() const override;
+};
+
+// A Wax object's window shows the mesh's pages; the change of its grid's resolution is not
+// offered yet.
+class WaxInfo : public MeshInfo {
+public:
+    static constexpr uint16_t kTemplate = 4001;
+    explicit WaxInfo(Object* wax) : MeshInfo(wax, kTemplate) {}
 };
 
 class CameraInfo : public ObjectInfo {

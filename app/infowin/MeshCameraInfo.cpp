@@ -1,4 +1,4 @@
-// The mesh and camera properties windows.
+// The mesh (and Wax) and camera properties windows.
 #include "app/infowin/InfoWindows.h"
 #include "platform/events/OSIEvent.h"
 #include "scene/document/Undo.h"
@@ -13,7 +13,7 @@ constexpr ObjectInfo::UndoSpec kMeshRecords[] = {
 constexpr ObjectInfo::UndoSpec kCameraRecords[] = {{kUndoChange, 0xA004}, {kUndoChangeKey, 0xC}};
 } // namespace
 
-MeshInfo::MeshInfo(Object* mesh) : ObjectInfo(mesh, kTemplate) {
+MeshInfo::MeshInfo(Object* object, uint16_t windowId) : ObjectInfo(object, windowId) {
     LoadName();
     LoadTransform();
     LoadStatistics();

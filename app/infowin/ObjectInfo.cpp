@@ -97,14 +97,6 @@ void ObjectInfo::HandleControl(OSIEvent& event, bool previewed) {
     }
 }
 
-OSIErr ObjectInfo::WriteRecords(OSIType direction, ObjectKF* key) {
-    for (const UndoSpec& r : UndoRecords()) {
-        ObjectKF* k = r.event == kUndoChangeKey ? key : nullptr;
-        if (OSIErr err = UndoRecord(direction, object_, r.event, k, r.mask)) return err;
-    }
-    return kOSINoErr;
-}
-
 void ObjectInfo::Accept() {
     if (!Object::IsInScene(object_)) {
         Cancel();
@@ -121,38 +113,9 @@ void ObjectInfo::Accept() {
     pending_.store(0);
     // The undo records see the object as it was before the preview.
     RestorePreview();
-    EditSnapshot before;
-    if (OSIErr err = before.Take(object_, key, UndoRecords())) {
-        ReportError(err);
-        return;
-    }
-    if (OSIErr err = UndoBegin()) {
-        (void)UndoCancel();
-        ReportError(err);
-        return;
-    }
-    if (WriteRecords(kUndoDirection, key)) { // reported by the journal
-        (void)UndoCancel();
-        return;
-    }
-    StorePages();
-    OSIErr err = object_->SetKeyFrameAt(t, kKeyPartsAll);
-    bool reported = false;
-    if (!err) {
-        err = WriteRecords(kRedoDirection, key);
-        reported = err != kOSINoErr;
-    }
-    if (!err) {
-        err = UndoEnd();
-    } else {
-        (void)UndoCancel();
-    }
-    if (err) {
-        // The journal could not hold the step: the edit is taken back.
-        before.Restore(object_, key, t);
-        if (!reported) ReportError(err);
+    if (JournalInfoEdit(object_, key, t, UndoRecords(), [this] { StorePages(); })) {
         WorkSpace::InvalidateWindows(WorkSpace::GetCurrent(), nullptr);
-        return;
+        return; // reported; the window stays for another try
     }
     (void)object_->SetTime(t, kKeyPartsAll);
     Close();
@@ -170,4 +133,11 @@ void ObjectInfo::Close() {
     pending_.store(0);
     OSIPostCloseWindow(this);
     WorkSpace::InvalidateWindows(WorkSpace::GetCurrent(), nullptr);
+}
+
+void ObjectInfo::LetGo() {
+    thread_.reset();
+    if (closing_) return;
+    closing_ = true; // the object is going: nothing is put back or stored
+    OSIPostCloseWindow(this);
 }

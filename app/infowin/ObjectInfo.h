@@ -11,6 +11,7 @@
 #include <span>
 #include <memory>
 
+#include "app/infowin/InfoWindowList.h"
 #include "app/infowin/LiveState.h"
 #include "platform/events/OSIThread.h"
 #include "platform/windows/OSIWindow.h"
@@ -28,7 +29,7 @@ constexpr int32_t kInfoName = 10;
 // Status reported when the object has no keyframe at the current time.
 constexpr int32_t kInfoNoKeyFrame = 19248;
 
-class ObjectInfo : public OSIWindow {
+class ObjectInfo : public OSIWindow, public InfoWindowList {
 public:
     static constexpr float kLiveUpdateDelay = 1.0f;
 
@@ -95,6 +96,7 @@ protected:
     virtual void StorePages() = 0;
     // The window's undo records, written UNDO before the store and REDO after it.
     virtual std::span<const UndoSpec> UndoRecords() const = 0;
+    void LetGo() override;
 
 private:
     void Accept();
@@ -104,7 +106,6 @@ private:
     // The preview put back: the object as it was when the window opened (what the preview
     // writes only).
     void RestorePreview();
-    [[nodiscard]] OSIErr WriteRecords(OSIType direction, ObjectKF* key);
     static uint32_t LiveUpdateThread(void* self);
 
     Object* object_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/infowin/InfoControls.h"
 #include "app/infowin/InfoWindowSupport.h"
 #include "app/infowin/ObjectInfo.h"
 #include "platform/types/OSIBox.h"
@@ -10,7 +11,6 @@
 #include "scene/light/Light.h"
 #include "scene/object/Object.h"
 #include "scene/volume/Volumetric.h"
-#include "ui/controls/OSIControl.h"
 
 namespace {
 constexpr float kToDegrees = 57.29583f;
@@ -72,43 +72,25 @@ OSIString Count(const char* text, int32_t count) {
 // ---- Control values ----
 
 float ObjectInfo::FloatValue(int32_t id) const {
-    float v = 0.0f;
-    if (OSIControl* c = GetControl(id))
-        c->GetValue(OSIControl::kTagValue, OSIControl::kFormatFloat, &v);
-    return v;
+    return InfoFloat(this, id);
 }
-
 int32_t ObjectInfo::IntValue(int32_t id) const {
-    int32_t v = 0;
-    if (OSIControl* c = GetControl(id))
-        c->GetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &v);
-    return v;
+    return InfoInt(this, id);
 }
-
 void ObjectInfo::SetFloat(int32_t id, float value) {
-    if (OSIControl* c = GetControl(id))
-        c->SetValue(OSIControl::kTagValue, OSIControl::kFormatFloat, &value);
+    InfoSetFloat(this, id, value);
 }
-
 void ObjectInfo::SetInt(int32_t id, int32_t value) {
-    if (OSIControl* c = GetControl(id))
-        c->SetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &value);
+    InfoSetInt(this, id, value);
 }
-
 void ObjectInfo::GetColour(int32_t id, float rgb[3]) const {
-    rgb[0] = rgb[1] = rgb[2] = 0.0f;
-    if (OSIControl* c = GetControl(id))
-        c->GetValue(OSIControl::kTagColor, OSIControl::kFormatFloat, rgb);
+    InfoColour(this, id, rgb);
 }
-
 void ObjectInfo::SetColour(int32_t id, const float rgb[3]) {
-    if (OSIControl* c = GetControl(id))
-        c->SetValue(OSIControl::kTagColor, OSIControl::kFormatFloat, rgb);
+    InfoSetColour(this, id, rgb);
 }
-
 void ObjectInfo::SetText(int32_t id, const OSIString& text) {
-    if (OSIControl* c = GetControl(id))
-        c->SetValue(OSIControl::kTagTitle, OSIControl::kFormatString, &text);
+    InfoSetText(this, id, text);
 }
 
 // ---- Name ----
@@ -120,8 +102,7 @@ void ObjectInfo::LoadName() {
 }
 
 void ObjectInfo::StoreName() {
-    if (OSIControl* c = GetControl(kInfoName))
-        c->GetValue(OSIControl::kTagTitle, OSIControl::kFormatString, &object_->name);
+    if (Has(kInfoName)) object_->name = InfoText(this, kInfoName);
 }
 
 // ---- Transform ----

@@ -4,38 +4,27 @@
 #include <stdexcept>
 
 #include "app/desk/ErrorReport.h"
+#include "app/infowin/InfoControls.h"
 #include "app/infowin/InfoWindowSupport.h"
 #include "app/workspace/WorkSpace.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
 #include "scene/document/Project.h"
 #include "scene/document/Undo.h"
-#include "ui/controls/OSIControl.h"
 
 namespace {
 constexpr int32_t kStart = 100, kCurrent = 101, kEnd = 102;
 constexpr uint32_t kSettingsMask = 0x4;
 
-void SetValue(OSIWindow* w, int32_t id, float v) {
-    if (OSIControl* c = w->GetControl(id))
-        c->SetValue(OSIControl::kTagValue, OSIControl::kFormatFloat, &v);
-}
-
-float Value(OSIWindow* w, int32_t id, float fallback) {
-    float v = fallback;
-    if (OSIControl* c = w->GetControl(id))
-        c->GetValue(OSIControl::kTagValue, OSIControl::kFormatFloat, &v);
-    return v;
-}
 } // namespace
 
 ProjectInfo::ProjectInfo() : OSIWindow(kTemplate, kCloseBox) {
     Project* p = Project::Instance();
     if (!p) throw std::runtime_error("no document");
     BeginDraw();
-    SetValue(this, kStart, p->startTime);
-    SetValue(this, kCurrent, p->currentTime);
-    SetValue(this, kEnd, p->endTime);
+    InfoSetFloat(this, kStart, p->startTime);
+    InfoSetFloat(this, kCurrent, p->currentTime);
+    InfoSetFloat(this, kEnd, p->endTime);
     EndDraw();
     Show(true);
 }
@@ -62,10 +51,10 @@ void ProjectInfo::Accept() {
         return;
     }
     const float oldStart = p->startTime, oldEnd = p->endTime, oldTime = p->currentTime;
-    p->startTime = Value(this, kStart, oldStart);
-    p->endTime = Value(this, kEnd, oldEnd);
+    p->startTime = InfoFloat(this, kStart);
+    p->endTime = InfoFloat(this, kEnd);
     if (p->endTime < p->startTime + kMinimumRange) p->endTime = p->startTime + kMinimumRange;
-    p->SetTime(Value(this, kCurrent, oldTime));
+    p->SetTime(InfoFloat(this, kCurrent));
     OSIErr err = UndoRecord(kRedoDirection, p, kUndoChange, nullptr, kSettingsMask);
     const bool reported = err != kOSINoErr;
     if (!err) {

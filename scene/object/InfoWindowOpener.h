@@ -10,6 +10,9 @@ public:
     // Opens the object's properties window; false when the object's class has none. A window
     // that cannot open (no keyframe at the current time, no template) counts as handled.
     virtual bool Open(Object* object) = 0;
+    // The whole scene is about to be deleted (a document closes): every open properties
+    // window lets go of its object at once and closes.
+    virtual void SceneDeleting() {}
 };
 
 // Null removes the opener.

@@ -1,5 +1,6 @@
 // The scene lists (root, children, flat, selection), the canonical sort, lookup by id and the
 // world matrix of the hierarchy.
+#include "scene/object/InfoWindowOpener.h"
 #include "scene/object/Object.h"
 
 Object* Object::sRoot = nullptr;
@@ -117,6 +118,7 @@ void Object::SortScene() {
 }
 
 void Object::DeleteScene() {
+    if (InfoWindowOpener* opener = GetInfoWindowOpener()) opener->SceneDeleting();
     SortChildren(&sRoot);
     while (sRoot)
         delete sRoot;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/infowin/ProjectInfo.h"
+#include "geometry/volume/Wax.h"
 #include "scene/camera/Camera.h"
 #include "scene/volume/VolSmoke.h"
 #include "tests/app/InfoWindowTestSupport.h"
@@ -179,4 +180,32 @@ TEST_F(ObjectInfoTest, ProjectWindowKeepsTheRangeOpen) {
     EXPECT_EQ(LastStepRecords().size(), 2u);
     ASSERT_EQ(Undo(), kOSINoErr);
     EXPECT_FLOAT_EQ(project->endTime, 10.0f);
+}
+
+TEST_F(ObjectInfoTest, WaxWindowMovesAndKeysTheVolume) {
+    Wax* wax = Wax::Create(8, 8, 8);
+    ASSERT_NE(wax, nullptr);
+    ASSERT_EQ(wax->SetKeyFrameAt(0.0f, kKeyPartsAll), kOSINoErr);
+    const std::vector<uint8_t> placed = MatrixBytes(wax);
+    wax->OpenInfoWindow();
+    WaxInfo* w = Front<WaxInfo>();
+    ASSERT_NE(w, nullptr);
+    Change(w, 101, -7.0f);
+    Advance(1.5f);
+    ASSERT_TRUE(PumpUntil([&] { return wax->GetLocalMatrix()[7] == -7.0f; }));
+    Press(w, kInfoCancel);
+    Pump();
+    EXPECT_EQ(MatrixBytes(wax), placed);
+
+    wax->OpenInfoWindow();
+    w = Front<WaxInfo>();
+    ASSERT_NE(w, nullptr);
+    Change(w, 121, 2.0f);
+    Press(w, kInfoOK);
+    Pump();
+    EXPECT_EQ(LastStepRecords().size(), 6u);
+    project->SetTime(0.0f);
+    EXPECT_FLOAT_EQ(wax->GetLocalMatrix().GetScale().y, 2.0f);
+    ASSERT_EQ(Undo(), kOSINoErr);
+    EXPECT_EQ(MatrixBytes(wax), placed);
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/commands/AboutWindow.h"
+#include "app/prefs/PreferencesWindow.h"
 #include "tests/io/CommandsFixture.h"
 
 namespace {
@@ -44,6 +45,10 @@ protected:
             seen.push_back("about");
             delete about;
         }
+        if (OSIWindow* prefs = PreferencesShown()) {
+            seen.push_back("preferences");
+            delete prefs;
+        }
         std::string all;
         for (const std::string& s : seen)
             all += (all.empty() ? "" : ", ") + s;
@@ -54,11 +59,16 @@ protected:
             if (dynamic_cast<AboutWindow*>(w)) return w;
         return nullptr;
     }
+    static OSIWindow* PreferencesShown() {
+        for (OSIWindow* w = OSIWindow::GetFront(false); w; w = w->GetNextBehind(false))
+            if (dynamic_cast<PreferencesWindow*>(w)) return w;
+        return nullptr;
+    }
 
     int beeps = 0;
 };
 
-const std::string kNoPrefs = "beep, says The preferences window is not there yet.";
+const std::string kPrefs = "preferences";
 } // namespace
 
 TEST_F(DispatchTest, MenuCommandsByMode) {
@@ -70,7 +80,7 @@ TEST_F(DispatchTest, MenuCommandsByMode) {
         {10, "quit", "quit"},
         {11, "", "import dialog"},
         {12, "image or movie dialog", "image or movie dialog"},
-        {13, kNoPrefs, kNoPrefs},
+        {13, kPrefs, kPrefs},
         {14, "", "export"},
         {17, "", "ask save, closed"},
         {18, "save dialog", ""}, // the cancelled dialog is not reported
@@ -166,8 +176,8 @@ TEST_F(DispatchTest, PendingCommands) {
         {5, 1, "export"},
         {6, 1, ""},
         {7, 1, ""},
-        {8, 1, kNoPrefs},
-        {1003, 0, kNoPrefs},
+        {8, 1, kPrefs},
+        {1003, 0, kPrefs},
         {9, 1, "image or movie dialog"},
         {1004, 0, "image or movie dialog"},
         {10, 1, "quit"},

@@ -46,8 +46,10 @@ bool RadialFrameAt(Object* mesh, const OSIMatrix& m, MeshFace* face, const float
     return true;
 }
 
-void ApplyRadial(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front,
-                 bool cylindric) {
+} // namespace
+
+void SculptRadialDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front,
+                     bool cylindric) {
     BrushStroke* e = TheBrushStroke();
     if (!e) return;
     float w[2];
@@ -76,8 +78,6 @@ void ApplyRadial(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool f
         v->viewPosition.z += wt * move.z;
     }
 }
-
-} // namespace
 
 // ---- Stroke ----
 
@@ -166,7 +166,7 @@ int32_t ToolsBrushSpheric::BrushCircle(ToolContext* c, OSIMatrix& out) {
 
 void ToolsBrushSpheric::ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab,
                                  bool front) {
-    ApplyRadial(mesh, m, dab, front, false);
+    SculptRadialDab(mesh, m, dab, front, false);
 }
 
 ToolsBrushCylindric::ToolsBrushCylindric() {
@@ -179,7 +179,7 @@ int32_t ToolsBrushCylindric::BrushCircle(ToolContext* c, OSIMatrix& out) {
 
 void ToolsBrushCylindric::ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab,
                                    bool front) {
-    ApplyRadial(mesh, m, dab, front, true);
+    SculptRadialDab(mesh, m, dab, front, true);
 }
 
 // ---- View-aligned brushes ----

@@ -39,6 +39,12 @@ public:
     void ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front) override;
 };
 
+// The spheric (cylindric false) and cylindric kernel: the frame at the surface under the dab,
+// centred on the picked point, its depth axis from the centre of the mesh's view-space box; every
+// vertex weighed and moved along that axis on its view position.
+void SculptRadialDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front,
+                     bool cylindric);
+
 // The mask weight of a vertex colour word, 0..1.
 inline float MaskWeightOf(uint32_t colour) {
     return float(colour >> 24) * (1.0f / 255.0f);

@@ -1,0 +1,146 @@
+// The spheric brush on a sphere of about 1M faces: dabs per second and vertices touched per
+// second of the brush's kernel (the face pick, the frame, every vertex weighed with the early
+// answer outside the brush's square), next to the same dabs applied by a brute-force loop that
+// weighs every vertex in full (distance, profile, depth falloff) with no early answer. Three
+// runs; the last lines are ours/peer ratios.
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "geometry/mesh/Mesh.h"
+#include "palettes/brush/Brush.h"
+#include "palettes/brush/BrushStroke.h"
+#include "platform/draw/OSINoise.h"
+#include "scene/object/MeshRecords.h"
+#include "tools/sculpt/SculptBrushes.h"
+
+namespace {
+
+constexpr int kRows = 500, kColumns = 1000; // 2 x 499 x 1000 faces, about 1M
+constexpr int kDabs = 40;
+constexpr float kRadius = 150.0f;
+
+// A latitude-longitude sphere of radius 150 about the origin (view space = object space).
+Mesh* Sphere() {
+    const int vertices = kRows * kColumns, faces = 2 * (kRows - 1) * kColumns;
+    Mesh* m = Mesh::Create(vertices, faces);
+    if (!m) return nullptr;
+    std::vector<MeshVertex*> v;
+    for (MeshVertex* p = m->vertices; p; p = p->next)
+        v.push_back(p);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            const double lat = M_PI * (r + 0.5) / kRows, lon = 2 * M_PI * c / kColumns;
+            v[size_t(r * kColumns + c)]->position = {
+                float(kRadius * std::sin(lat) * std::cos(lon)), float(kRadius * std::cos(lat)),
+                float(kRadius * std::sin(lat) * std::sin(lon))};
+            v[size_t(r * kColumns + c)]->colour = 0xFF808080u;
+        }
+    MeshFace* f = m->faces;
+    for (int r = 0; r + 1 < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            MeshVertex* a = v[size_t(r * kColumns + c)];
+            MeshVertex* b = v[size_t(r * kColumns + (c + 1) % kColumns)];
+            MeshVertex* d = v[size_t((r + 1) * kColumns + c)];
+            MeshVertex* e = v[size_t((r + 1) * kColumns + (c + 1) % kColumns)];
+            f->corner[0].vertex = a;
+            f->corner[1].vertex = d;
+            f->corner[2].vertex = b;
+            f = f->next;
+            f->corner[0].vertex = b;
+            f->corner[1].vertex = d;
+            f->corner[2].vertex = e;
+            f = f->next;
+        }
+    m->BuildVertexFaceRings();
+    return m;
+}
+
+OSIVector3 DabAt(int k) {
+    return {float(-60 + 3 * k), float(20 - k), 0.0f};
+}
+
+} // namespace
+
+int main() {
+    if (OSIInitNoise() != kOSINoErr) return 1;
+    Mesh::RegisterType();
+    Mesh* mesh = Sphere();
+    Brush* tip = Brush::Create();
+    if (!mesh || !tip) return 1;
+    BrushStroke engine;
+    engine.brush = tip;
+    engine.size = 30.0f;
+    engine.effectiveStrength = 0.2f;
+    SetBrushStroke(&engine);
+    OSIMatrix identity;
+    identity.SetIdentity();
+    std::printf("spheric brush of radius 30 on %d vertices, %d faces, %d dabs a run\n",
+                kRows * kColumns, 2 * (kRows - 1) * kColumns, kDabs);
+
+    long touched = 0;
+    auto ours = [&] {
+        for (MeshVertex* v = mesh->vertices; v; v = v->next)
+            v->viewPosition = v->position;
+        touched = 0;
+        const auto t0 = bench::Clock::now();
+        for (int k = 0; k < kDabs; ++k) {
+            for (MeshVertex* v = mesh->vertices; v; v = v->next)
+                v->scratch = 0;
+            SculptRadialDab(mesh, identity, DabAt(k), true, false);
+            for (MeshVertex* v = mesh->vertices; v; v = v->next)
+                touched += v->scratch != 0;
+        }
+        return double(kDabs) / bench::Seconds(t0);
+    };
+    // The peer: the same frame from the same pick, every vertex weighed in full.
+    long peerTouched = 0;
+    auto brute = [&] {
+        for (MeshVertex* v = mesh->vertices; v; v = v->next)
+            v->viewPosition = v->position;
+        peerTouched = 0;
+        const auto t0 = bench::Clock::now();
+        for (int k = 0; k < kDabs; ++k) {
+            float w[2];
+            OSIVector3 hit{};
+            MeshFace* face = BasicMeshBrushTool::PickFaceInView(mesh, DabAt(k), true, w, hit);
+            if (!face) continue;
+            const OSIVector3 p = BasicMeshBrushTool::TrianglePoint(face, w[0], w[1]);
+            OSIVector3 d = p;
+            Vector3Normalize(d);
+            for (MeshVertex* v = mesh->vertices; v; v = v->next) {
+                const OSIVector3 q{v->viewPosition.x - p.x, v->viewPosition.y - p.y,
+                                   v->viewPosition.z - p.z};
+                const float z = q.x * d.x + q.y * d.y + q.z * d.z;
+                const float across =
+                    std::sqrt(std::max(0.0f, q.x * q.x + q.y * q.y + q.z * q.z - z * z));
+                const float r = across / engine.size;
+                float s = tip->ProfileValue(r) * (1.0f - OSINoiseNextRandom() * tip->noise);
+                const float f =
+                    z < -engine.size || z > engine.size ? 0.0f : 1.0f - std::fabs(z) / engine.size;
+                s *= f * engine.effectiveStrength * MaskWeightOf(v->colour);
+                if (r > 1.0f || s == 0.0f) continue;
+                ++peerTouched;
+                v->viewPosition.x -= 10.0f * s * d.x;
+                v->viewPosition.y -= 10.0f * s * d.y;
+                v->viewPosition.z -= 10.0f * s * d.z;
+            }
+        }
+        return double(kDabs) / bench::Seconds(t0);
+    };
+    const std::vector<double> medians = bench::Medians3({ours, brute});
+    const double oursTouchedPerDab = double(touched) / kDabs;
+    const double peerTouchedPerDab = double(peerTouched) / kDabs;
+    std::printf("ours         %8.1f dabs/s  %10.0f vertices touched/s  (%.0f a dab)\n", medians[0],
+                medians[0] * oursTouchedPerDab, oursTouchedPerDab);
+    std::printf("brute force  %8.1f dabs/s  %10.0f vertices touched/s  (%.0f a dab)\n", medians[1],
+                medians[1] * peerTouchedPerDab, peerTouchedPerDab);
+    bench::Ratios ratios;
+    ratios.AddSpeeds("spheric dab, 1M faces", "brute-force weighing", medians[0], medians[1]);
+    ratios.Print();
+    SetBrushStroke(nullptr);
+    Brush::DeleteAll();
+    Object::DeleteScene();
+    return 0;
+}
