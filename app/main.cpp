@@ -2,6 +2,7 @@
 #include "app/frame/AppFrame.h"
 #include "io/services/ProgramFileServices.h"
 #include "palettes/brush/BrushPalette.h"
+#include "palettes/colour/ColorPalette.h"
 #include "tools/sculpt/SculptTools.h"
 #include "ui/controls/OSIControlsInstall.h"
 #include "ui/popups/OSIPopUpsInstall.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     ProgramFileServices services;
     SetAppFileServices(&services);
     RegisterBrushPalette();
+    RegisterColorPalette();
     RegisterSculptTools();
     AppFrame frame;
     const OSIStartOptions options; // the screen, the program's own folder

@@ -197,3 +197,15 @@ void OSIControlSetValueAndNotify(OSIControl* control, int32_t value, int32_t sec
     w->EndDraw();
     OSINotifyControlChanged(w, control);
 }
+
+int32_t OSIGetControlInt(const OSIWindow* window, int32_t id) {
+    int32_t v = 0;
+    if (OSIControl* c = window->GetControl(id))
+        c->GetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &v);
+    return v;
+}
+
+void OSISetControlInt(OSIWindow* window, int32_t id, int32_t value) {
+    if (OSIControl* c = window->GetControl(id))
+        c->SetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &value);
+}

@@ -34,6 +34,9 @@ public:
 // Sets a control's value (tag 2) and its second value (tag 0), both as integers, redraws it
 // and tells its window of the change.
 void OSIControlSetValueAndNotify(OSIControl* control, int32_t value, int32_t second);
+// The integer value (tag 2) of the window's control with that id; 0, or nothing set, without one.
+int32_t OSIGetControlInt(const OSIWindow* window, int32_t id);
+void OSISetControlInt(OSIWindow* window, int32_t id, int32_t value);
 
 // Limits of what a template may hold; larger ones are refused as damaged.
 constexpr int32_t kOSITemplateMaxBytes = 256 * 1024;

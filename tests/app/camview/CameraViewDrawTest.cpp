@@ -8,7 +8,9 @@
 #include "app/camview/CameraProjection.h"
 #include "app/prefs/Preferences.h"
 #include "tests/app/camview/CameraViewSupport.h"
+#include "platform/draw/OSIContextOpenGL.h"
 #include "tests/fixtures/GoldenImage.h"
+#include "tests/fixtures/LeakCheck.h"
 
 namespace camtest {
 namespace {
@@ -160,10 +162,9 @@ TEST_F(CameraViewTest, DisplayModesChosenFromTheMenuReachEveryDrawnObject) {
         EXPECT_EQ(control->Items().GetItem(i).At(1), i == 2 ? '1' : '0') << i;
 }
 
-TEST_F(CameraViewTest, TheDefaultSceneOverItsGridThroughSoftDraw) {
-    EXPECT_EQ(view->GetContext()->GetName().Std(), "SoftDraw");
+// What the view of the default scene must show, whatever draws it; saved as `png`.
+void ExpectDefaultScene(CameraWindow* view, Camera* camera, const std::string& png) {
     view->DrawNow(1);
-    Drain();
     const OSIRect area = view->ViewArea();
     OSIPoint origin;
     origin.Set(area.left, area.top);
@@ -215,7 +216,28 @@ TEST_F(CameraViewTest, TheDefaultSceneOverItsGridThroughSoftDraw) {
     for (int y = fr.top; y < fr.bottom; ++y)
         for (int x = fr.left; x < fr.right; ++x)
             shot.pixels.push_back(HostScreen().At(x, y) | 0xFF000000u);
-    golden::SavePng(shot, BuildDir() + "/tests/camera-view-softdraw.png");
+    golden::SavePng(shot, BuildDir() + "/tests/" + png);
+}
+
+TEST_F(CameraViewTest, TheDefaultSceneOverItsGridThroughSoftDraw) {
+    EXPECT_EQ(view->GetContext()->GetName().Std(), "SoftDraw");
+    Drain();
+    ExpectDefaultScene(view, camera, "camera-view-softdraw.png");
+}
+
+TEST_F(CameraViewTest, TheDefaultSceneOverItsGridThroughOpenGL) {
+    if (!OSIContextOpenGL::IsAvailable()) GTEST_SKIP() << "no OpenGL through EGL here";
+    LeakCheckOff driverAllocations;
+    gPreferences.EN3D = 1;
+    cameraRecord->CloseWindow();
+    composer->OpenWindow(cameraRecord);
+    view = dynamic_cast<CameraWindow*>(cameraRecord->window);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetContext()->GetName().Std(), "OpenGL");
+    Drain();
+    ExpectDefaultScene(view, camera, "camera-view-opengl.png");
+    cameraRecord->CloseWindow();
+    gPreferences.EN3D = 0;
 }
 
 } // namespace

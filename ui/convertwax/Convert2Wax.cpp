@@ -1,0 +1,94 @@
+// The Convert2Wax window: its controls, the conversion with its undo step, and the progress bar.
+#include "ui/convertwax/Convert2Wax.h"
+
+#include <stdexcept>
+
+#include "geometry/volume/Wax.h"
+#include "platform/events/OSIEvent.h"
+#include "platform/events/OSIPostEvent.h"
+#include "platform/types/OSIColor.h"
+#include "platform/types/OSICreate.h"
+#include "scene/document/DocumentShell.h"
+#include "scene/object/Object.h"
+#include "ui/controls/OSIControl.h"
+#include "ui/controls/OSIWindowTemplate.h"
+
+namespace {
+Convert2Wax::RedrawHook gRedraw = nullptr;
+constexpr uint32_t kWindowFlags = 8;
+} // namespace
+
+void Convert2Wax::SetRedrawHook(RedrawHook hook) {
+    gRedraw = hook;
+}
+
+Convert2Wax* Convert2Wax::Create(Object* source) {
+    Convert2Wax* w = OSICreate<Convert2Wax>(source);
+    if (!w) DocumentReportError(kOSIErrMemory);
+    return w;
+}
+
+Convert2Wax::Convert2Wax(Object* source) : OSIWindow(kTemplate, kWindowFlags), source_(source) {
+    if (!source) throw std::invalid_argument("no object to convert");
+    OSISetControlInt(this, kGridX, 24);
+    OSISetControlInt(this, kGridY, 24);
+    OSISetControlInt(this, kGridZ, 24);
+    OSISetControlInt(this, kSamples, 3);
+    Show(true);
+}
+
+void Convert2Wax::ControlChanged(OSIEvent& event) {
+    if (event.message == kConvert) {
+        Convert();
+        Close();
+    } else if (event.message == kCancel) {
+        Close();
+    }
+}
+
+void Convert2Wax::Close() {
+    source_ = nullptr; // the window no longer acts on it
+    OSIPostCloseWindow(this);
+    if (gRedraw) gRedraw();
+}
+
+void Convert2Wax::Convert() {
+    if (!source_) return;
+    WaxConversionSize size;
+    size.nx = OSIGetControlInt(this, kGridX);
+    size.ny = OSIGetControlInt(this, kGridY);
+    size.nz = OSIGetControlInt(this, kGridZ);
+    size.k = OSIGetControlInt(this, kSamples) + 1;
+    source_->Regenerate();
+    BeginDraw(); // the bar is painted as the rows are sampled
+    Wax* wax = ConvertObjectToWax(source_, size, this);
+    EndDraw();
+    if (!wax) {
+        DocumentReportError(kOSIErrMemory);
+        return;
+    }
+    wax->name = "WaxConverted";
+    Object* source = source_;
+    source_ = nullptr;
+    // The journal reports a step it cannot write; the exchange is made all the same.
+    (void)ReplaceObjectByWax(source, wax);
+}
+
+void Convert2Wax::Start(int32_t total) {
+    OSIColor grey;
+    grey.Set(50, 50, 50);
+    SetForeColor(grey);
+    if (OSIControl* area = GetControl(kProgressArea)) bar_ = area->Rect();
+    done_ = 0;
+    total_ = total;
+}
+
+void Convert2Wax::Step() {
+    if (total_ <= 0) return;
+    OSIRect slice;
+    const int32_t left = bar_.left + (done_ * kBarWidth) / total_;
+    ++done_;
+    const int32_t right = bar_.left + (done_ * kBarWidth) / total_;
+    slice.Set(left, bar_.top, right, bar_.bottom);
+    PaintRect(slice);
+}

@@ -1,0 +1,48 @@
+// Convert2Wax: the small window that turns one mesh or blob object into a new Wax named
+// "WaxConverted": grid values per axis, sub-samples, convert and cancel, and the progress bar
+// painted while the field is filled. Converting is one undo step, then the window closes.
+#pragma once
+#include <cstdint>
+
+#include "geometry/volume/MeshToWax.h"
+#include "platform/types/OSIPoint.h"
+#include "platform/windows/OSIWindow.h"
+
+class Object;
+
+class Convert2Wax : public OSIWindow, public WaxConversionProgress {
+public:
+    static constexpr uint16_t kTemplate = 6009;
+    enum : int32_t { kConvert = 0, kCancel = 1, kGridX = 2, kGridY = 3, kGridZ = 4 };
+    enum : int32_t { kSamples = 5, kProgressArea = 10 };
+    static constexpr int32_t kBarWidth = 128;
+
+    // Opens the window on the source; a null source or a window that cannot be built is
+    // reported (status 257) and no window opens. The window, or null.
+    static Convert2Wax* Create(Object* source);
+    explicit Convert2Wax(Object* source); // throws for a null source or no window
+
+    void ControlChanged(OSIEvent& event) override;
+    // Regenerates the source, converts it and exchanges it for the Wax as one undo step; a
+    // failed conversion is reported and leaves the source as it was.
+    void Convert();
+
+    void Start(int32_t total) override;
+    void Step() override;
+
+    // The current workspace's redraw after the window closes (the frame registers it).
+    using RedrawHook = void (*)();
+    static void SetRedrawHook(RedrawHook hook);
+    // The object to convert; null once converted or while closing.
+    Object* Source() const { return source_; }
+    int32_t ProgressDone() const { return done_; }
+    int32_t ProgressTotal() const { return total_; }
+
+private:
+    void Close();
+
+    int32_t done_ = 0;
+    int32_t total_ = 0;
+    OSIRect bar_{};
+    Object* source_;
+};
