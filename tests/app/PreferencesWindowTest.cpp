@@ -1,5 +1,7 @@
 // The preferences window: the working copy, the desk's backdrop preview, the defaults button,
 // Cancel and the close box putting the desk back, and what OK stores.
+#include <algorithm>
+
 #include "app/infowin/InfoControls.h"
 #include "app/prefs/PreferencesWindow.h"
 #include "platform/draw/OSIContext.h"
@@ -112,4 +114,22 @@ TEST_F(PreferencesWindowTest, RendererMenuListsTheRenderers) {
     EXPECT_EQ(count, OSIContext::CountRenderers());
     Press(w, PreferencesWindow::kCancel);
     Pump();
+}
+
+TEST_F(PreferencesWindowTest, OKRebuildsTheViewsOnlyWhenTheirPreferencesChange) {
+    new wstest::CameraRecord("C", log);
+    WorkSpace::GetCurrent()->ShowWindows();
+    for (bool viewsChange : {false, true}) {
+        log.clear();
+        PreferencesWindow* w = Open();
+        ASSERT_NE(w, nullptr);
+        Choose(w, 501, 1 - gPreferences.BPRW);
+        if (viewsChange) Choose(w, 303, 1 - gPreferences.WMEN);
+        Press(w, PreferencesWindow::kOK);
+        Pump();
+        const bool closed = std::find(log.begin(), log.end(), "close:C") != log.end();
+        const bool opened = std::find(log.begin(), log.end(), "open:C") != log.end();
+        EXPECT_EQ(closed, viewsChange);
+        EXPECT_EQ(opened, viewsChange);
+    }
 }
