@@ -45,6 +45,12 @@ public:
 
     WorkSpaceContextWindow* GetView() const { return view_; }
     OSIContext* GetContext() const;
+    // The view and its context, for tools that draw their own feedback into the view (both
+    // null without a view).
+    void GetDrawingContext(WorkSpaceContextWindow** view, OSIContext** context) const {
+        *view = view_;
+        *context = GetContext();
+    }
     WorkSpaceWindowParams* GetParams() const { return params_; }
     // Draws at once inside the view's drawing bracket; nothing without a view.
     virtual void DrawNow(int32_t flags);

@@ -79,19 +79,25 @@ int main() {
     std::printf("spheric brush of radius 30 on %d vertices, %d faces, %d dabs a run\n",
                 kRows * kColumns, 2 * (kRows - 1) * kColumns, kDabs);
 
+    // Vertices touched: counted in a run of its own, outside the timing.
     long touched = 0;
+    for (MeshVertex* v = mesh->vertices; v; v = v->next)
+        v->viewPosition = v->position;
+    for (int k = 0; k < kDabs; ++k) {
+        for (MeshVertex* v = mesh->vertices; v; v = v->next)
+            v->scratch = 0;
+        SculptRadialDab(mesh, identity, DabAt(k), true, false, SculptBoundsCentre(mesh, identity));
+        for (MeshVertex* v = mesh->vertices; v; v = v->next)
+            touched += v->scratch != 0;
+    }
     auto ours = [&] {
         for (MeshVertex* v = mesh->vertices; v; v = v->next)
             v->viewPosition = v->position;
-        touched = 0;
         const auto t0 = bench::Clock::now();
-        for (int k = 0; k < kDabs; ++k) {
-            for (MeshVertex* v = mesh->vertices; v; v = v->next)
-                v->scratch = 0;
-            SculptRadialDab(mesh, identity, DabAt(k), true, false);
-            for (MeshVertex* v = mesh->vertices; v; v = v->next)
-                touched += v->scratch != 0;
-        }
+        // One event's dabs: the box centre taken once, as the brush takes it.
+        const OSIVector3 centre = SculptBoundsCentre(mesh, identity);
+        for (int k = 0; k < kDabs; ++k)
+            SculptRadialDab(mesh, identity, DabAt(k), true, false, centre);
         return double(kDabs) / bench::Seconds(t0);
     };
     // The peer: the same frame from the same pick, every vertex weighed in full.

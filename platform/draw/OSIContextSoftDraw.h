@@ -32,6 +32,8 @@ public:
     void End() override;
     void Vertex(float x, float y, float z) override;
     void Vertex(const float* xyz) override;
+    // The depth buffer, width x height floats row by row (1.0 where nothing was drawn).
+    const float* DepthBuffer() const { return depth_.get(); }
 
 private:
     OSI_SOFT_RASTER_OPERATIONS(friend)

@@ -70,6 +70,8 @@ public:
     int32_t UsesSnaps() override { return 1; }
 
 protected:
+    // Before the dabs of an event, with the positions as they stand at its start.
+    virtual void BeginEvent(Object*, const OSIMatrix&) {}
     // One dab on the view positions of the mesh's vertices.
     virtual void ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front) = 0;
 

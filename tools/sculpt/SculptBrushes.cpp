@@ -33,12 +33,9 @@ struct RadialFrame {
     OSIVector3 point, d, up;
 };
 
-bool RadialFrameAt(Object* mesh, const OSIMatrix& m, MeshFace* face, const float w[2],
-                   bool cylindric, RadialFrame& out) {
+bool RadialFrameAt(const OSIMatrix& m, MeshFace* face, const float w[2], bool cylindric,
+                   const OSIVector3& c, RadialFrame& out) {
     out.point = MatrixTransformPoint(m, BasicMeshBrushTool::TrianglePoint(face, w[0], w[1]));
-    const OSIBox3 box = MeshGetBounds(mesh, &m);
-    const OSIVector3 c{(box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f,
-                       (box.min.z + box.max.z) * 0.5f};
     out.d = {out.point.x - c.x, out.point.y - c.y, out.point.z - c.z};
     if (cylindric) out.d.y = 0.0f;
     Vector3Normalize(out.d);
@@ -48,8 +45,14 @@ bool RadialFrameAt(Object* mesh, const OSIMatrix& m, MeshFace* face, const float
 
 } // namespace
 
+OSIVector3 SculptBoundsCentre(Object* mesh, const OSIMatrix& m) {
+    const OSIBox3 box = MeshGetBounds(mesh, &m);
+    return {(box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f,
+            (box.min.z + box.max.z) * 0.5f};
+}
+
 void SculptRadialDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front,
-                     bool cylindric) {
+                     bool cylindric, const OSIVector3& centre) {
     BrushStroke* e = TheBrushStroke();
     if (!e) return;
     float w[2];
@@ -57,7 +60,7 @@ void SculptRadialDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bo
     MeshFace* face = BasicMeshBrushTool::PickFaceInView(mesh, dab, front, w, hit);
     if (!face) return;
     RadialFrame f;
-    RadialFrameAt(mesh, m, face, w, cylindric, f);
+    RadialFrameAt(m, face, w, cylindric, centre, f);
     OSIVector3 b;
     if (cylindric)
         f.d.Cross(b, f.up);
@@ -85,6 +88,7 @@ void SculptBrushTool::LayDabs(Object* mesh, const OSIMatrix& m) {
     BrushStroke* e = TheBrushStroke();
     OSIVector3 dab{}, previous{};
     bool front = true;
+    BeginEvent(mesh, m);
     while (e->NextDab(dab, previous, front))
         ApplyDab(mesh, m, dab, front);
 }
@@ -140,7 +144,7 @@ int32_t RadialCircle(ToolContext* c, OSIMatrix& out, bool cylindric, bool wanted
         BasicMeshBrushTool::PickFace(mesh, c->viewMatrix, c->currentPlanePoint, true, w, hit);
     if (!face) return 0;
     RadialFrame f;
-    RadialFrameAt(mesh, c->viewMatrix, face, w, cylindric, f);
+    RadialFrameAt(c->viewMatrix, face, w, cylindric, SculptBoundsCentre(mesh, c->viewMatrix), f);
     const float r = e->EffectiveRadius();
     out.Translate(f.point.x, f.point.y, 0.0f);
     out.Scale(r, r, 1.0f);
@@ -160,17 +164,25 @@ ToolsBrushSpheric::ToolsBrushSpheric() {
     InitOrThrow("toSP"_4cc, 3205, kNames, 5);
 }
 
+void ToolsBrushSpheric::BeginEvent(Object* mesh, const OSIMatrix& m) {
+    centre_ = SculptBoundsCentre(mesh, m);
+}
+
 int32_t ToolsBrushSpheric::BrushCircle(ToolContext* c, OSIMatrix& out) {
     return RadialCircle(c, out, false, BrushCircleWanted());
 }
 
 void ToolsBrushSpheric::ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab,
                                  bool front) {
-    SculptRadialDab(mesh, m, dab, front, false);
+    SculptRadialDab(mesh, m, dab, front, false, centre_);
 }
 
 ToolsBrushCylindric::ToolsBrushCylindric() {
     InitOrThrow("toCY"_4cc, 3204, kNames, 4);
+}
+
+void ToolsBrushCylindric::BeginEvent(Object* mesh, const OSIMatrix& m) {
+    centre_ = SculptBoundsCentre(mesh, m);
 }
 
 int32_t ToolsBrushCylindric::BrushCircle(ToolContext* c, OSIMatrix& out) {
@@ -179,7 +191,7 @@ int32_t ToolsBrushCylindric::BrushCircle(ToolContext* c, OSIMatrix& out) {
 
 void ToolsBrushCylindric::ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab,
                                    bool front) {
-    SculptRadialDab(mesh, m, dab, front, true);
+    SculptRadialDab(mesh, m, dab, front, true, centre_);
 }
 
 // ---- View-aligned brushes ----

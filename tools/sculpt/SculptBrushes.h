@@ -8,14 +8,22 @@ class ToolsBrushSpheric : public SculptBrushTool {
 public:
     ToolsBrushSpheric();
     int32_t BrushCircle(ToolContext* c, OSIMatrix& out) override;
+    void BeginEvent(Object* mesh, const OSIMatrix& m) override;
     void ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front) override;
+
+private:
+    OSIVector3 centre_{0, 0, 0};
 };
 
 class ToolsBrushCylindric : public SculptBrushTool {
 public:
     ToolsBrushCylindric();
     int32_t BrushCircle(ToolContext* c, OSIMatrix& out) override;
+    void BeginEvent(Object* mesh, const OSIMatrix& m) override;
     void ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front) override;
+
+private:
+    OSIVector3 centre_{0, 0, 0};
 };
 
 class ToolsBrushPlanar : public SculptBrushTool {
@@ -42,8 +50,10 @@ public:
 // The spheric (cylindric false) and cylindric kernel: the frame at the surface under the dab,
 // centred on the picked point, its depth axis from the centre of the mesh's view-space box; every
 // vertex weighed and moved along that axis on its view position.
+// The box centre is taken once per event (the positions do not move until the event ends).
+OSIVector3 SculptBoundsCentre(Object* mesh, const OSIMatrix& m);
 void SculptRadialDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front,
-                     bool cylindric);
+                     bool cylindric, const OSIVector3& centre);
 
 // The mask weight of a vertex colour word, 0..1.
 inline float MaskWeightOf(uint32_t colour) {
