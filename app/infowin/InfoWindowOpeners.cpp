@@ -1,6 +1,7 @@
 // The opener of the properties windows by the object's type code. A window that cannot be built
 // (no keyframe at the current time, which its constructor has reported; no template; no thread)
 // simply does not open.
+#include "app/infowin/BioSphereInfo.h"
 #include "app/infowin/InfoWindows.h"
 #include "app/infowin/ProjectInfo.h"
 #include "app/infowin/WorldInfo.h"
@@ -18,6 +19,9 @@ public:
             return true;
         case "WAX "_4cc:
             (void)OSICreate<WaxInfo>(object);
+            return true;
+        case "BSPH"_4cc:
+            (void)OSICreate<BioSphereInfo>(object);
             return true;
         case "CAM "_4cc:
         case "CAMF"_4cc:

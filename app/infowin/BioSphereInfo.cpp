@@ -1,0 +1,82 @@
+// The BioSphere's properties window: the mesh pages plus the lattice size, one undo step on OK.
+#include "app/infowin/BioSphereInfo.h"
+
+#include <algorithm>
+
+#include "geometry/blob/BioSphere.h"
+#include "platform/events/OSIEvent.h"
+#include "platform/app/OSIMain.h"
+#include "scene/document/Undo.h"
+
+namespace {
+constexpr int32_t kGridItem = 800;
+// The most lattice values a BioSphere record is read back with: a larger lattice could not
+// be undone or saved.
+constexpr int64_t kMaxGridValues = int64_t(1) << 24;
+
+constexpr ObjectInfo::UndoSpec kRecords[] = {
+    {kUndoChange, 0x2000}, {kUndoChange, 0x8000}, {kUndoChangeKey, 0x60008}};
+constexpr ObjectInfo::UndoSpec kGridRecords[] = {{kUndoChange, 0x2000},
+                                                 {kUndoChange, 0x8000},
+                                                 {kUndoChangeKey, 0x60008},
+                                                 {kUndoChange, kBioSphereChunkGridSize}};
+
+bool InRange(int32_t id, int32_t first, int32_t last) {
+    return id >= first && id <= last;
+}
+} // namespace
+
+BioSphereInfo::BioSphereInfo(Object* sphere) : ObjectInfo(sphere, kTemplate) {
+    LoadName();
+    LoadTransform();
+    LoadObjectFlagControls();
+    LoadDisplayColor();
+    LoadStatistics();
+    const auto* b = static_cast<const BioSphere*>(sphere);
+    BeginDraw();
+    for (int a = 0; a < 3; ++a) {
+        oldGridSize_[size_t(a)] = b->gridSize[a];
+        SetInt(kGridItem + a, b->gridSize[a]);
+    }
+    EndDraw();
+    newGridSize_ = oldGridSize_;
+    Show(true);
+}
+
+void BioSphereInfo::ReadGridSize() {
+    std::array<int32_t, 3> n{};
+    for (int a = 0; a < 3; ++a)
+        n[size_t(a)] =
+            std::clamp(IntValue(kGridItem + a), kBioSphereMinGridSize, kBioSphereMaxGridSize);
+    if (int64_t(n[0]) * n[1] * n[2] > kMaxGridValues) {
+        OSIBeep(); // too large to keep: the lattice stays as it was
+        n = oldGridSize_;
+    }
+    newGridSize_ = n;
+}
+
+void BioSphereInfo::ControlChanged(OSIEvent& event) {
+    const int32_t id = event.message;
+    if (id == kInfoOK) ReadGridSize();
+    HandleControl(event, InRange(id, 100, 102) || InRange(id, 110, 112) || InRange(id, 120, 122));
+}
+
+void BioSphereInfo::StorePages() {
+    StoreName();
+    StoreTransform();
+    StoreObjectFlagControls();
+    StoreDisplayColor();
+    if (!GridChanged()) return;
+    auto* b = static_cast<BioSphere*>(EditedObject());
+    // The workspace is told of the new lattice both ways; a failed record fails the step,
+    // which then takes the whole edit back.
+    (void)UndoRecord(kUndoDirection, nullptr, kUndoWorkspaceNote, nullptr, 0);
+    for (int a = 0; a < 3; ++a)
+        b->gridSize[a] = newGridSize_[size_t(a)];
+    (void)UndoRecord(kRedoDirection, nullptr, kUndoWorkspaceNote, nullptr, 0);
+}
+
+std::span<const ObjectInfo::UndoSpec> BioSphereInfo::UndoRecords() const {
+    if (GridChanged()) return kGridRecords;
+    return kRecords;
+}
