@@ -14,6 +14,7 @@
 #include "platform/types/OSIStringList.h"
 #include "tools/sculpt/MorphTarget.h"
 #include "ui/controls/OSIControl.h"
+#include "ui/controls/OSIControlValues.h"
 #include "ui/popups/OSIPopUpMenu.h"
 
 namespace {
@@ -52,7 +53,7 @@ MorphTargetsPalette::MorphTargetsPalette() : BasePalette(kTemplate, 0) {
     gMorphTargetsPalette = this;
     PlaceDefault();
     BeginDraw();
-    selection = ItemValue(kSelection);
+    selection = OSIControlIntValue(*this, kSelection);
     ReadEnableBits();
     // Whatever the template holds, the palette starts at index 2 and shows it.
     precision = -1;
@@ -78,17 +79,10 @@ OSIRect MorphTargetsPalette::ItemRect(int32_t id) const {
     return r;
 }
 
-int32_t MorphTargetsPalette::ItemValue(int32_t id) const {
-    int32_t value = 0;
-    if (OSIControl* c = GetControl(id))
-        c->GetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &value);
-    return value;
-}
-
 void MorphTargetsPalette::ReadEnableBits() {
     enableBits = 0;
-    if (ItemValue(kEnableA) != 0) enableBits |= 1;
-    if (ItemValue(kEnableB) != 0) enableBits |= 2;
+    if (OSIControlIntValue(*this, kEnableA) != 0) enableBits |= 1;
+    if (OSIControlIntValue(*this, kEnableB) != 0) enableBits |= 2;
 }
 
 void MorphTargetsPalette::ControlChanged(OSIEvent& event) {
@@ -102,10 +96,10 @@ void MorphTargetsPalette::ControlChanged(OSIEvent& event) {
         ReadEnableBits();
         break;
     case kSelection:
-        selection = ItemValue(kSelection);
+        selection = OSIControlIntValue(*this, kSelection);
         break;
     case kPrecision:
-        (void)SetPrecision(ItemValue(kPrecision));
+        (void)SetPrecision(OSIControlIntValue(*this, kPrecision));
         break;
     default:
         return;

@@ -60,7 +60,6 @@ public:
 
 private:
     OSIRect ItemRect(int32_t id) const;
-    int32_t ItemValue(int32_t id) const;
     void ReadEnableBits();
     MorphTarget*& Slot(int32_t slot) { return slot == 0 ? targetA : targetB; }
 };
