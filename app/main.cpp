@@ -3,6 +3,7 @@
 #include "io/services/ProgramFileServices.h"
 #include "palettes/brush/BrushPalette.h"
 #include "palettes/colour/ColorPalette.h"
+#include "palettes/morph/MorphTargetsPalette.h"
 #include "palettes/shader/ShaderPalette.h"
 #include "tools/sculpt/SculptTools.h"
 #include "ui/controls/OSIControlsInstall.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     SetAppFileServices(&services);
     RegisterBrushPalette();
     RegisterColorPalette();
+    RegisterMorphTargetsPalette();
     RegisterShaderPalette();
     RegisterSculptTools();
     AppFrame frame;

@@ -22,6 +22,7 @@
 #include "tests/app/ViewsTestSupport.h"
 #include "tests/materials/TexturePictures.h"
 #include "ui/controls/OSIControl.h"
+#include "ui/controls/OSIControlValues.h"
 
 namespace {
 
@@ -81,10 +82,7 @@ protected:
         return r;
     }
     int32_t PopUp(int32_t row) {
-        int32_t v = -1;
-        palette->GetControl(ShaderPalette::kPopUpItem + row)
-            ->GetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &v);
-        return v;
+        return OSIControlIntValue(*palette, ShaderPalette::kPopUpItem + row);
     }
     // The item handler as the dispatch calls it, inside a drawing bracket.
     void Change(int32_t id) {
