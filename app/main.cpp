@@ -4,6 +4,7 @@
 #include "palettes/brush/BrushPalette.h"
 #include "palettes/colour/ColorPalette.h"
 #include "palettes/heightimage/ReliefworksImagePalette.h"
+#include "palettes/morph/MorphTargetsPalette.h"
 #include "tools/sculpt/SculptTools.h"
 #include "ui/controls/OSIControlsInstall.h"
 #include "ui/popups/OSIPopUpsInstall.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     SetAppFileServices(&services);
     RegisterBrushPalette();
     RegisterColorPalette();
+    RegisterMorphTargetsPalette();
     RegisterReliefworksImagePalette();
     RegisterSculptTools();
     AppFrame frame;

@@ -60,7 +60,7 @@ void BasePalette::MoveByProgram(OSIPoint position) {
     --placingByProgram_;
 }
 
-void BasePalette::PlaceInLowerRightCorner() {
+void BasePalette::PlaceBottomRight() {
     const OSIPoint screen = OSIGetScreenSize();
     const OSIPoint extent = GetSize();
     OSIPoint at;

@@ -74,9 +74,9 @@ protected:
     // are not the user's: they leave the document unmodified.
     void MoveByProgram(OSIPoint position);
     void SizeByProgram(OSIPoint size);
-    // The place of the palettes of the lower right corner: the content 4 px from the right
-    // edge of the desktop and 16 px from its bottom.
-    void PlaceInLowerRightCorner();
+    // The default place of the small palettes: content 4 px from the desktop's right edge and
+    // 16 px from its bottom.
+    void PlaceBottomRight();
     // The rectangle of the item (empty when the window has no such item).
     OSIRect ItemRect(int32_t id) const;
 

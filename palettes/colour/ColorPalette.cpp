@@ -79,7 +79,7 @@ ColorPalette::~ColorPalette() {
 }
 
 void ColorPalette::PlaceDefault() {
-    PlaceInLowerRightCorner();
+    PlaceBottomRight();
 }
 
 void ColorPalette::SetColor(uint32_t word) {

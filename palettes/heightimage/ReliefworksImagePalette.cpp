@@ -80,7 +80,7 @@ ReliefworksImagePalette::~ReliefworksImagePalette() {
 }
 
 void ReliefworksImagePalette::PlaceDefault() {
-    PlaceInLowerRightCorner();
+    PlaceBottomRight();
 }
 
 void ReliefworksImagePalette::ReadChannels() {
@@ -92,12 +92,8 @@ void ReliefworksImagePalette::ReadChannels() {
                      {kGreenItem, 0x0000FF00u},
                      {kBlueItem, 0x000000FFu}};
     channelMask = 0;
-    for (const auto& c : kChannels) {
-        int32_t on = 0;
-        if (OSIControl* control = GetControl(c.item))
-            control->GetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &on);
-        if (on) channelMask |= c.bits;
-    }
+    for (const auto& c : kChannels)
+        if (OSIControlIntValue(*this, c.item)) channelMask |= c.bits;
 }
 
 void ReliefworksImagePalette::ReadBrightness() {
