@@ -6,7 +6,6 @@
 #include "app/infowin/InfoControls.h"
 #include "app/tools/TaskPaletteServices.h"
 #include "palettes/brush/Brush.h"
-#include "palettes/brush/BrushInfo.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
 #include "platform/types/OSICreate.h"
@@ -86,7 +85,7 @@ BasicMeshBrushEdit::BasicMeshBrushEdit(const OSIFile* file, int32_t offset)
 }
 
 BasicMeshBrushEdit::~BasicMeshBrushEdit() {
-    BrushInfo::CloseAllOn(brush_.get());
+    // The brush goes after this, closing any profile editor on it.
     if (TaskPaletteServices* tasks = GetTaskPaletteServices()) tasks->Refresh();
 }
 
