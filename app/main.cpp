@@ -3,6 +3,7 @@
 #include "io/services/ProgramFileServices.h"
 #include "palettes/brush/BrushPalette.h"
 #include "palettes/colour/ColorPalette.h"
+#include "palettes/morph/MorphTargetsPalette.h"
 #include "tools/sculpt/SculptTools.h"
 #include "ui/controls/OSIControlsInstall.h"
 #include "ui/popups/OSIPopUpsInstall.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     SetAppFileServices(&services);
     RegisterBrushPalette();
     RegisterColorPalette();
+    RegisterMorphTargetsPalette();
     RegisterSculptTools();
     AppFrame frame;
     const OSIStartOptions options; // the screen, the program's own folder
