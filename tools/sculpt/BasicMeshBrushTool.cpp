@@ -4,6 +4,7 @@
 #include "app/prefs/Preferences.h"
 #include "palettes/brush/Brush.h"
 #include "palettes/brush/BrushStroke.h"
+#include "palettes/colour/ColorPalette.h"
 #include "platform/io/OSIFile.h"
 #include "scene/document/Project.h"
 #include "scene/object/MeshRecords.h"
@@ -185,8 +186,9 @@ void BasicMeshBrushTool::WriteStepHeader(ToolContext* c) {
     h.symmetry = e->symmetry;
     h.spacing = e->spacing;
     h.lineStroke = e->lineStroke;
-    // The colour, morph-target and height-image palettes' settings stay at their defaults
-    // until those palettes exist.
+    if (const ColorPalette* colours = ColorPalette::Get()) h.colour = colours->GetColor();
+    // The morph-target and height-image settings stay at their defaults until those palettes
+    // exist.
     h.start = c->currentPlanePoint;
     (void)h.Write(*f);
 }
@@ -233,6 +235,10 @@ OSIErr BasicMeshBrushTool::ReplayStep(OSIFile* f, int32_t, ToolContext* c) {
         return 1;
     e->SetReplaying(true);
     e->SaveSettings();
+    if (ColorPalette* colours = ColorPalette::Get()) {
+        colours->SaveColor();
+        colours->color = h.colour;
+    }
     for (int i = 0; i < Brush::kPoints; ++i) {
         e->brush->points[i][0] = h.profile[2 * i];
         e->brush->points[i][1] = h.profile[2 * i + 1];
@@ -280,5 +286,6 @@ OSIErr BasicMeshBrushTool::ReplayEnd(OSIFile* f, int32_t, ToolContext* c) {
         e->RestoreSettings();
         e->SetReplaying(false);
     }
+    if (ColorPalette* colours = ColorPalette::Get()) colours->RestoreColor();
     return kOSINoErr;
 }
