@@ -29,17 +29,31 @@ thumbnail_pixels() {
   done
   "$xshot" "$1" $points
 }
+# One pixel of the screen as RRGGBB.
+pixel() { "$xshot" "$work/probe.png" "$1" "$2"; }
+# Waits (up to 10 s on a loaded machine) until the command succeeds.
+wait_until() {
+  for _ in $(seq 1 40); do "$@" && return 0; sleep 0.25; done
+  return 1
+}
+menu_open() {
+  local p; p=$(pixel $((left + 20)) $((top + 9)))
+  [[ $p != b4b4b4 && $p != b2b2b2 ]]
+}
+menu_closed() { ! menu_open; }
 # Opens target A's menu with a click on the item's corner (the menu opens there, its frame
 # under the pointer), then clicks the menu row at the given offset below the item's top.
 pick() {
   xdotool mousemove $((left + 1)) $((top + 1)) click 1
-  sleep 0.8
+  wait_until menu_open || fail "the mesh menu did not open"
+  sleep 0.3
   xdotool mousemove $((left + 20)) $((top + $1))
   sleep 0.3
   xdotool mousedown 1
   sleep 0.1
   xdotool mouseup 1
-  sleep 1.2
+  wait_until menu_closed || fail "the mesh menu did not close"
+  sleep 0.5
 }
 
 smoke_start
@@ -61,7 +75,9 @@ for _ in $(seq 1 50); do [[ -s $work/docs/morph.CMF ]] && break; sleep 0.1; done
 [[ -s $work/docs/morph.CMF ]] || fail "no document"
 sleep 1
 xdotool mousemove 360 9 click 1  # the Morph tab
-sleep 1.5
+palette_shown() { [[ $(pixel $((left + 50)) $((top + 50))) == b4b4b4 ]]; }
+wait_until palette_shown || fail "the morph-targets palette is not shown"
+sleep 0.5
 empty=$(thumbnail_pixels "$shots/morph-1-empty.png") || fail "no screenshot"
 grey=$(echo "$empty" | sort -u)
 [[ "$grey" == "b4b4b4" ]] || fail "target A's item is not the empty grey: $(echo "$grey" | head -3)"
