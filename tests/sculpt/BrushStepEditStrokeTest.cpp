@@ -1,7 +1,7 @@
-// A stroke recorded by the spheric brush into a task file on disk, with the real brush and
-// colour palettes, opened in the brush step editor, edited and rewritten; the replay of the
-// rewritten step then runs with the edited colour, strength and size, and the palettes get
-// their own settings back afterwards.
+// A stroke recorded by the spheric brush into a task file on disk, with the real brush, colour
+// and morph-targets palettes, opened in the brush step editor, edited and rewritten; the replay of
+// the rewritten step then runs with the edited colour, target, strength and size, and the palettes
+// get their own settings back afterwards.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,6 +10,7 @@
 #include "palettes/brush/Brush.h"
 #include "palettes/brush/BrushPalette.h"
 #include "palettes/colour/ColorPalette.h"
+#include "palettes/morph/MorphTargetsPalette.h"
 #include "platform/events/OSIPostEvent.h"
 #include "scene/object/MeshRecords.h"
 #include "tests/app/AppFixture.h"
@@ -29,11 +30,13 @@ protected:
         OSIInstallControls();
         RegisterBrushPalette();
         RegisterColorPalette();
+        RegisterMorphTargetsPalette();
         ASSERT_EQ(frame.StartSubsystems(), 0);
         frame.Begin();
         brushes = BrushPalette::Get();
         colours = ColorPalette::Get();
-        ASSERT_TRUE(brushes && colours);
+        morph = MorphTargetsPalette::Get();
+        ASSERT_TRUE(brushes && colours && morph);
         ASSERT_EQ(TheBrushStroke(), brushes);
         // A flat grid of 11 x 11 vertices, 20 units apart, facing +z.
         std::vector<OSIVector3> points;
@@ -65,6 +68,7 @@ protected:
         AppDeskTest::TearDown();
         RegisterPaletteMaker(PaletteSlot::kBrush, nullptr);
         RegisterPaletteMaker(PaletteSlot::kColour, nullptr);
+        RegisterPaletteMaker(PaletteSlot::kMorphTargets, nullptr);
     }
     ToolContext& At(float x, float t) {
         c.currentPlanePoint = {x, 0, 0};
@@ -91,6 +95,7 @@ protected:
 
     BrushPalette* brushes = nullptr;
     ColorPalette* colours = nullptr;
+    MorphTargetsPalette* morph = nullptr;
     Object* grid = nullptr;
     ToolContext c;
     OSIFile task;
@@ -99,6 +104,7 @@ protected:
 TEST_F(BrushStepEditStrokeTest, TheRewrittenStrokeReplaysWithTheEdits) {
     ToolsBrushSpheric spheric;
     colours->SetColor(0x123456);
+    morph->selection = 1;
     brushes->size = 30.0f;
     brushes->symmetry = 0;
     // Another tool's step first, then the stroke: press, three drags, release.
@@ -121,6 +127,7 @@ TEST_F(BrushStepEditStrokeTest, TheRewrittenStrokeReplaysWithTheEdits) {
     EXPECT_EQ(Value(e, BasicMeshBrushEdit::kToolItem), 2);
     EXPECT_NEAR(Value(e, BasicMeshBrushEdit::kRedItem), 0x12 * 100.0 / 255, 1e-3);
     EXPECT_NEAR(Value(e, BasicMeshBrushEdit::kBlueItem), 0x56 * 100.0 / 255, 1e-3);
+    EXPECT_EQ(Value(e, BasicMeshBrushEdit::kTargetItem), 1);
     EXPECT_EQ(e->EditedBrush().segments, brushes->brush->segments);
     // The palette's kept brush is not the editor's.
     EXPECT_NE(brushes->savedBrush, &e->EditedBrush());
@@ -131,6 +138,7 @@ TEST_F(BrushStepEditStrokeTest, TheRewrittenStrokeReplaysWithTheEdits) {
     Change(e, BasicMeshBrushEdit::kSizeOnItem, 1);
     Change(e, BasicMeshBrushEdit::kSizeItem, 12);
     Change(e, BasicMeshBrushEdit::kSymmetryItem, 3);
+    Change(e, BasicMeshBrushEdit::kTargetItem, 0);
     Change(e, BasicMeshBrushEdit::kStrengthItem + 100, 0); // no such item: nothing happens
     OSINotifyControlChanged(e, e->GetControl(BasicMeshBrushEdit::kOKItem));
     Pump();
@@ -150,6 +158,7 @@ TEST_F(BrushStepEditStrokeTest, TheRewrittenStrokeReplaysWithTheEdits) {
     ASSERT_EQ(spheric.ReplayStep(&task, size, &replay), 0);
     EXPECT_EQ(colours->GetColor(), 0x1234FFu);
     EXPECT_EQ(brushes->symmetry, 3);
+    EXPECT_EQ(morph->selection, 0);
     for (int k = 0; k < 4; ++k) {
         int32_t tag = 0, recordSize = 0;
         ASSERT_EQ(task.ReadLong(&tag), 0);
@@ -169,6 +178,7 @@ TEST_F(BrushStepEditStrokeTest, TheRewrittenStrokeReplaysWithTheEdits) {
     EXPECT_EQ(colours->GetColor(), 0x123456u);
     EXPECT_EQ(brushes->size, 7.0f);
     EXPECT_EQ(brushes->symmetry, 0);
+    EXPECT_EQ(morph->selection, 1);
 }
 
 } // namespace
