@@ -3,6 +3,7 @@
 #include "io/services/ProgramFileServices.h"
 #include "palettes/brush/BrushPalette.h"
 #include "palettes/colour/ColorPalette.h"
+#include "palettes/heightimage/ReliefworksImagePalette.h"
 #include "palettes/morph/MorphTargetsPalette.h"
 #include "palettes/shader/ShaderPalette.h"
 #include "tools/sculpt/SculptTools.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     RegisterBrushPalette();
     RegisterColorPalette();
     RegisterMorphTargetsPalette();
+    RegisterReliefworksImagePalette();
     RegisterShaderPalette();
     RegisterSculptTools();
     AppFrame frame;
