@@ -10,7 +10,6 @@
 #include "platform/events/OSIEvent.h"
 #include "platform/io/OSIFile.h"
 #include "platform/io/PlugInRecord.h"
-#include "platform/windows/OSIScreen.h"
 #include "scene/display/DisplaySettings.h"
 #include "scene/object/Object.h"
 #include "ui/controls/OSIControl.h"
@@ -30,12 +29,6 @@ Object* ShadersEditedObject() {
     if (!shaders) return nullptr;
     Object* object = shaders->GetEditedObject();
     return object && Object::IsInScene(object) ? object : nullptr;
-}
-
-OSIRect ItemRect(const OSIWindow* window, int32_t id) {
-    OSIRect r;
-    if (OSIControl* c = window->GetControl(id)) c->GetRect(&r);
-    return r;
 }
 
 bool IsRowItem(int32_t id, int32_t base) {
@@ -84,11 +77,7 @@ ShaderPalette::~ShaderPalette() {
 }
 
 void ShaderPalette::PlaceDefault() {
-    const OSIPoint screen = OSIGetScreenSize();
-    const OSIPoint extent = GetSize();
-    OSIPoint at;
-    at.Set(screen.h - extent.h - 4, 40);
-    MoveByProgram(at);
+    PlaceTopRight();
 }
 
 Shader* ShaderPalette::EditedMaterial() {
@@ -153,14 +142,14 @@ void ShaderPalette::MouseEvent(OSIEvent& event) {
     case kOSIMouseDown:
         pressedRow = -1;
         for (int32_t i = 0; i < kRows && pressedRow < 0; ++i)
-            if (event.where.InRect(ItemRect(this, kBarItem + i))) pressedRow = i;
+            if (event.where.InRect(ItemRect(kBarItem + i))) pressedRow = i;
         if (pressedRow < 0) return;
         dragged_ = EditedObject();
         (void)BeginShaderUndo(dragged_);
         [[fallthrough]];
     case kOSIMouseDragged: {
         if (pressedRow < 0) return;
-        const OSIRect bar = ItemRect(this, kBarItem + pressedRow);
+        const OSIRect bar = ItemRect(kBarItem + pressedRow);
         float amount = float(event.where.h - bar.left - 2) * 0.01f;
         if (amount > 1.0f) amount = 1.0f;
         if (amount < 0.0f) amount = 0.0f;
