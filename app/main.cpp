@@ -4,6 +4,7 @@
 #include "palettes/brush/BrushPalette.h"
 #include "palettes/colour/ColorPalette.h"
 #include "palettes/fx/FXListPalette.h"
+#include "palettes/morph/MorphTargetsPalette.h"
 #include "palettes/wax/WaxPalette.h"
 #include "tools/fx/FXFX.h"
 #include "tools/sculpt/SculptTools.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     RegisterBrushPalette();
     RegisterColorPalette();
     RegisterFXListPalette();
+    RegisterMorphTargetsPalette();
     RegisterWaxPalette();
     RegisterSculptTools();
     RegisterFXTools();

@@ -59,6 +59,14 @@ void BasePalette::MoveByProgram(OSIPoint position) {
     --placingByProgram_;
 }
 
+void BasePalette::PlaceBottomRight() {
+    const OSIPoint screen = OSIGetScreenSize();
+    const OSIPoint extent = GetSize();
+    OSIPoint at;
+    at.Set(screen.h - extent.h - 4, screen.v - extent.v - 16);
+    MoveByProgram(at);
+}
+
 void BasePalette::SizeByProgram(OSIPoint size) {
     ++placingByProgram_;
     SetSize(size);

@@ -74,6 +74,9 @@ protected:
     // are not the user's: they leave the document unmodified.
     void MoveByProgram(OSIPoint position);
     void SizeByProgram(OSIPoint size);
+    // The default place of the small palettes: content 4 px from the desktop's right edge and
+    // 16 px from its bottom.
+    void PlaceBottomRight();
 
 private:
     int32_t placingByProgram_ = 0;

@@ -426,7 +426,10 @@ void BrushPalette::BrushMenu(OSIEvent& event) {
     case 2:
         DeleteBrush();
         break;
-    default: // 0 opens the brush editor, which this program does not have yet
+    case 0:
+        if (brush) brush->OpenInfoWindow();
+        break;
+    default:
         break;
     }
 }

@@ -80,7 +80,10 @@ public:
     [[nodiscard]] OSIErr Write(const void* src, int32_t n);
     [[nodiscard]] OSIErr FillBuffer();
     [[nodiscard]] OSIErr Flush();
+    // Copies the other stream's bytes from its position to its end, or the next n of them
+    // (-39 and nothing copied when fewer are left), writing them here.
     [[nodiscard]] OSIErr CopyRestFrom(OSIFile& other);
+    [[nodiscard]] OSIErr CopyFrom(OSIFile& other, int32_t n);
     bool IsBuffered() const { return buffer_ != nullptr; }
 
     [[nodiscard]] OSIErr ReadByte(uint8_t* b);
