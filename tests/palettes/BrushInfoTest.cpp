@@ -91,6 +91,20 @@ TEST_F(BrushInfoTest, DraggingAPointFollowsTheMouseWithinTheArea) {
     EXPECT_LT(brush->ProfileValue(0.4f), brush->ProfileValue(0.2f));
     Mouse(kOSIMouseUp, p6.h, area.bottom + 50);
     EXPECT_EQ(BrushInfo::dragPoint, 6);
+    // The same with the pointer: press on point 10, drag to the top of the area, release.
+    const OSIPoint p10 = info->PointAt(10);
+    OSIPoint from = p10, to;
+    to.Set(p10.h, area.top);
+    info->LocalToGlobal(from);
+    info->LocalToGlobal(to);
+    HostInputMouseMove(from.h, from.v);
+    HostInputButton(VK_LBUTTON, true);
+    Pump();
+    HostInputMouseMove(to.h, to.v);
+    Pump();
+    HostInputButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_EQ(brush->points[10][1], 1.0f);
     // A press on no point drags nothing.
     Mouse(kOSIMouseDown, area.left + 8, area.top + 3);
     EXPECT_EQ(BrushInfo::dragPoint, -1);

@@ -373,8 +373,9 @@ TEST_F(BasicMeshBrushEditTest, AToolIdOutsideTheTableIsKept) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Value(e, 100), 13);
     EXPECT_EQ(menu->Items().Count(), 14);
-    Change(e, 200, 0); // reads the whole group back, the tool item included
+    Change(e, 200, 0);
     Change(e, 202, 100);
+    Change(e, 100, 13); // the id itself chosen again
     EXPECT_EQ(e->tool, BasicMeshBrushEdit::kToolCount);
     Press(e, 0);
     Pump();

@@ -6,7 +6,6 @@
 #include "app/infowin/InfoControls.h"
 #include "app/tools/TaskPaletteServices.h"
 #include "palettes/brush/Brush.h"
-#include "palettes/brush/BrushInfo.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
 #include "platform/types/OSICreate.h"
@@ -74,7 +73,8 @@ BasicMeshBrushEdit::BasicMeshBrushEdit(const OSIFile* file, int32_t offset)
     InfoSetFloat(this, kSpacingItem, spacing * 100.0f);
     ShowColour();
     // The overrides start as the template sets them up, not from the file.
-    ReadOverrides();
+    for (int32_t id : {kStrengthOnItem, kStrengthItem, kSizeOnItem, kSizeItem})
+        ReadItem(id);
     for (int32_t i = 0; i < 4; ++i)
         InfoSetInt(this, kAlphaOnItem + i, (channelMask & kChannelBits[i]) ? 1 : 0);
     InfoSetFloat(this, kBrightnessItem, brightness);
@@ -85,32 +85,66 @@ BasicMeshBrushEdit::BasicMeshBrushEdit(const OSIFile* file, int32_t offset)
 }
 
 BasicMeshBrushEdit::~BasicMeshBrushEdit() {
-    BrushInfo::CloseAllOn(brush_.get());
+    // The brush goes after this, closing any profile editor on it.
     if (TaskPaletteServices* tasks = GetTaskPaletteServices()) tasks->Refresh();
 }
 
-void BasicMeshBrushEdit::ReadToolGroup() {
-    // The tool item reads back an index; anything outside the table keeps the step's id.
-    const int32_t index = InfoInt(this, kToolItem);
-    tool = index >= 0 && index < kToolCount ? index : kToolCount;
-    depthMode = InfoInt(this, kDepthModeItem);
-    symmetry = InfoInt(this, kSymmetryItem);
-    spacing = InfoFloat(this, kSpacingItem) * 0.01f;
-}
-
-void BasicMeshBrushEdit::ReadOverrides() {
-    strengthOverride = InfoInt(this, kStrengthOnItem);
-    overrideStrength = InfoFloat(this, kStrengthItem) / 100.0f;
-    sizeOverride = InfoInt(this, kSizeOnItem);
-    overrideSize = InfoFloat(this, kSizeItem) * 2.0f;
-}
-
-void BasicMeshBrushEdit::ReadHeightImage() {
-    channelMask = 0;
-    for (int32_t i = 0; i < 4; ++i)
-        if (InfoInt(this, kAlphaOnItem + i) != 0) channelMask |= kChannelBits[i];
-    brightness = InfoFloat(this, kBrightnessItem);
-    contrast = InfoFloat(this, kContrastItem);
+// Each item reads back into its own field only: the number fields show three decimals, so a
+// value read back from an item the user did not touch could come back changed.
+void BasicMeshBrushEdit::ReadItem(int32_t id) {
+    switch (id) {
+    case kToolItem: {
+        // An index outside the table keeps the step's own id.
+        const int32_t index = InfoInt(this, kToolItem);
+        tool = index >= 0 && index < kToolCount ? index : kToolCount;
+        break;
+    }
+    case kDepthModeItem:
+        depthMode = InfoInt(this, id);
+        break;
+    case kSymmetryItem:
+        symmetry = InfoInt(this, id);
+        break;
+    case kSpacingItem:
+        spacing = InfoFloat(this, id) * 0.01f;
+        break;
+    case kRedItem:
+        red = InfoFloat(this, id) * 0.01f;
+        break;
+    case kGreenItem:
+        green = InfoFloat(this, id) * 0.01f;
+        break;
+    case kBlueItem:
+        blue = InfoFloat(this, id) * 0.01f;
+        break;
+    case kStrengthOnItem:
+        strengthOverride = InfoInt(this, id);
+        break;
+    case kStrengthItem:
+        overrideStrength = InfoFloat(this, id) / 100.0f;
+        break;
+    case kSizeOnItem:
+        sizeOverride = InfoInt(this, id);
+        break;
+    case kSizeItem:
+        overrideSize = InfoFloat(this, id) * 2.0f;
+        break;
+    case kBrightnessItem:
+        brightness = InfoFloat(this, id);
+        break;
+    case kContrastItem:
+        contrast = InfoFloat(this, id);
+        break;
+    case kTargetItem:
+        targetSelection = InfoInt(this, id);
+        break;
+    default:
+        if (id >= kAlphaOnItem && id < kAlphaOnItem + 4) {
+            const uint32_t bits = kChannelBits[id - kAlphaOnItem];
+            channelMask = InfoInt(this, id) != 0 ? channelMask | bits : channelMask & ~bits;
+        }
+        break;
+    }
 }
 
 void BasicMeshBrushEdit::ShowColour() {
@@ -144,18 +178,10 @@ void BasicMeshBrushEdit::ControlChanged(OSIEvent& event) {
     case kProfileItem:
         brush_->OpenInfoWindow();
         break;
-    case kToolItem:
-    case kDepthModeItem:
-    case kSymmetryItem:
-    case kSpacingItem:
-        ReadToolGroup();
-        break;
     case kRedItem:
     case kGreenItem:
     case kBlueItem:
-        red = InfoFloat(this, kRedItem) * 0.01f;
-        green = InfoFloat(this, kGreenItem) * 0.01f;
-        blue = InfoFloat(this, kBlueItem) * 0.01f;
+        ReadItem(event.message);
         PaintSwatch();
         break;
     case kColourDialogItem: {
@@ -169,24 +195,8 @@ void BasicMeshBrushEdit::ControlChanged(OSIEvent& event) {
         PaintSwatch();
         break;
     }
-    case kStrengthOnItem:
-    case kStrengthItem:
-    case kSizeOnItem:
-    case kSizeItem:
-        ReadOverrides();
-        break;
-    case kAlphaOnItem:
-    case kAlphaOnItem + 1:
-    case kAlphaOnItem + 2:
-    case kAlphaOnItem + 3:
-    case kBrightnessItem:
-    case kContrastItem:
-        ReadHeightImage();
-        break;
-    case kTargetItem:
-        targetSelection = InfoInt(this, kTargetItem);
-        break;
     default:
+        ReadItem(event.message);
         break;
     }
 }

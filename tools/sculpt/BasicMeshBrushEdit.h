@@ -89,9 +89,8 @@ public:
     float contrast = 0.0f;   // recorded value x 100
 
 private:
-    void ReadToolGroup();
-    void ReadOverrides();
-    void ReadHeightImage();
+    // The field of one item from the item's value.
+    void ReadItem(int32_t id);
     void ShowColour();
     void PaintSwatch();
 

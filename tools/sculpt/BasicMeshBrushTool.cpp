@@ -4,6 +4,8 @@
 #include "app/prefs/Preferences.h"
 #include "palettes/brush/Brush.h"
 #include "palettes/brush/BrushStroke.h"
+#include "palettes/colour/ColorPalette.h"
+#include "palettes/morph/MorphTargetsPalette.h"
 #include "platform/io/OSIFile.h"
 #include "scene/document/Project.h"
 #include "scene/object/MeshRecords.h"
@@ -103,6 +105,31 @@ MeshFace* Pick(Object* mesh, const OSIVector3& point, bool front, float weights[
     return RingFace(nearest->firstFace);
 }
 
+// The other palettes' settings a brush step carries: the paint colour and the morph-target
+// selection (the height-image settings stay 0 until that palette exists). A replay keeps the
+// user's values first and puts them back at the step's end.
+void RecordPaletteSettings(BrushStepHeader& h) {
+    if (const ColorPalette* colours = ColorPalette::Get()) h.colour = colours->GetColor();
+    if (const MorphTargetsPalette* morph = MorphTargetsPalette::Get())
+        h.targetSelection = morph->selection;
+}
+
+void ReplayPaletteSettings(const BrushStepHeader& h) {
+    if (ColorPalette* colours = ColorPalette::Get()) {
+        colours->SaveColor();
+        colours->color = h.colour;
+    }
+    if (MorphTargetsPalette* morph = MorphTargetsPalette::Get()) {
+        morph->SaveSelection();
+        morph->selection = h.targetSelection;
+    }
+}
+
+void RestorePaletteSettings() {
+    if (ColorPalette* colours = ColorPalette::Get()) colours->RestoreColor();
+    if (MorphTargetsPalette* morph = MorphTargetsPalette::Get()) morph->RestoreSelection();
+}
+
 } // namespace
 
 void SetBrushStepStream(OSIFile* stream) {
@@ -185,8 +212,7 @@ void BasicMeshBrushTool::WriteStepHeader(ToolContext* c) {
     h.symmetry = e->symmetry;
     h.spacing = e->spacing;
     h.lineStroke = e->lineStroke;
-    // The colour, morph-target and height-image palettes' settings stay at their defaults
-    // until those palettes exist.
+    RecordPaletteSettings(h);
     h.start = c->currentPlanePoint;
     (void)h.Write(*f);
 }
@@ -233,6 +259,7 @@ OSIErr BasicMeshBrushTool::ReplayStep(OSIFile* f, int32_t, ToolContext* c) {
         return 1;
     e->SetReplaying(true);
     e->SaveSettings();
+    ReplayPaletteSettings(h);
     for (int i = 0; i < Brush::kPoints; ++i) {
         e->brush->points[i][0] = h.profile[2 * i];
         e->brush->points[i][1] = h.profile[2 * i + 1];
@@ -280,5 +307,6 @@ OSIErr BasicMeshBrushTool::ReplayEnd(OSIFile* f, int32_t, ToolContext* c) {
         e->RestoreSettings();
         e->SetReplaying(false);
     }
+    RestorePaletteSettings();
     return kOSINoErr;
 }
