@@ -4,6 +4,7 @@
 #include "palettes/brush/BrushPalette.h"
 #include "palettes/colour/ColorPalette.h"
 #include "palettes/fx/FXListPalette.h"
+#include "palettes/heightimage/ReliefworksImagePalette.h"
 #include "palettes/morph/MorphTargetsPalette.h"
 #include "palettes/wax/WaxPalette.h"
 #include "tools/fx/FXFX.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     RegisterFXListPalette();
     RegisterMorphTargetsPalette();
     RegisterWaxPalette();
+    RegisterReliefworksImagePalette();
     RegisterSculptTools();
     RegisterFXTools();
     AppFrame frame;

@@ -77,6 +77,8 @@ protected:
     // The default place of the small palettes: content 4 px from the desktop's right edge and
     // 16 px from its bottom.
     void PlaceBottomRight();
+    // The rectangle of the item (empty when the window has no such item).
+    OSIRect ItemRect(int32_t id) const;
 
 private:
     int32_t placingByProgram_ = 0;

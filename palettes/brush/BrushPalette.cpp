@@ -175,12 +175,6 @@ void BrushPalette::SaveBrushes() {
 
 // ---- Drawing ----
 
-OSIRect BrushPalette::ItemRect(int32_t id) const {
-    OSIRect r{};
-    if (OSIControl* c = GetControl(id)) c->GetRect(&r);
-    return r;
-}
-
 int32_t BrushPalette::ScrollOffset() const {
     int32_t offset = 0;
     if (OSIControl* c = GetControl(1))

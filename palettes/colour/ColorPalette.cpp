@@ -82,12 +82,6 @@ void ColorPalette::PlaceDefault() {
     PlaceBottomRight();
 }
 
-OSIRect ColorPalette::ItemRect(int32_t id) const {
-    OSIRect r;
-    if (OSIControl* c = GetControl(id)) c->GetRect(&r);
-    return r;
-}
-
 void ColorPalette::SetColor(uint32_t word) {
     BeginDraw();
     ShowColor(word, true);

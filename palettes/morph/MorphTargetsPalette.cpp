@@ -73,12 +73,6 @@ void MorphTargetsPalette::PlaceDefault() {
     PlaceBottomRight();
 }
 
-OSIRect MorphTargetsPalette::ItemRect(int32_t id) const {
-    OSIRect r;
-    if (OSIControl* c = GetControl(id)) c->GetRect(&r);
-    return r;
-}
-
 void MorphTargetsPalette::ReadEnableBits() {
     enableBits = 0;
     if (OSIControlIntValue(*this, kEnableA) != 0) enableBits |= 1;

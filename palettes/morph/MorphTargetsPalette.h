@@ -59,7 +59,6 @@ public:
     int32_t precision = 2;
 
 private:
-    OSIRect ItemRect(int32_t id) const;
     void ReadEnableBits();
     MorphTarget*& Slot(int32_t slot) { return slot == 0 ? targetA : targetB; }
 };
