@@ -3,8 +3,11 @@
 #include "io/services/ProgramFileServices.h"
 #include "palettes/brush/BrushPalette.h"
 #include "palettes/colour/ColorPalette.h"
+#include "palettes/fx/FXListPalette.h"
 #include "palettes/heightimage/ReliefworksImagePalette.h"
 #include "palettes/morph/MorphTargetsPalette.h"
+#include "palettes/wax/WaxPalette.h"
+#include "tools/fx/FXFX.h"
 #include "tools/sculpt/SculptTools.h"
 #include "ui/controls/OSIControlsInstall.h"
 #include "ui/popups/OSIPopUpsInstall.h"
@@ -16,9 +19,12 @@ int main(int argc, char** argv) {
     SetAppFileServices(&services);
     RegisterBrushPalette();
     RegisterColorPalette();
+    RegisterFXListPalette();
     RegisterMorphTargetsPalette();
+    RegisterWaxPalette();
     RegisterReliefworksImagePalette();
     RegisterSculptTools();
+    RegisterFXTools();
     AppFrame frame;
     const OSIStartOptions options; // the screen, the program's own folder
     return OSIWinMain(frame, argc > 1 ? argv[1] : "", options);
