@@ -6,6 +6,7 @@
 #include "palettes/fx/FXListPalette.h"
 #include "palettes/heightimage/ReliefworksImagePalette.h"
 #include "palettes/morph/MorphTargetsPalette.h"
+#include "palettes/shader/ShaderPalette.h"
 #include "palettes/wax/WaxPalette.h"
 #include "tools/fx/FXFX.h"
 #include "tools/sculpt/SculptTools.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     RegisterMorphTargetsPalette();
     RegisterWaxPalette();
     RegisterReliefworksImagePalette();
+    RegisterShaderPalette();
     RegisterSculptTools();
     RegisterFXTools();
     AppFrame frame;

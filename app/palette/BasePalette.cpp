@@ -68,6 +68,14 @@ void BasePalette::PlaceBottomRight() {
     MoveByProgram(at);
 }
 
+void BasePalette::PlaceTopRight() {
+    const OSIPoint screen = OSIGetScreenSize();
+    const OSIPoint extent = GetSize();
+    OSIPoint at;
+    at.Set(screen.h - extent.h - 4, 40);
+    MoveByProgram(at);
+}
+
 OSIRect BasePalette::ItemRect(int32_t id) const {
     OSIRect r;
     if (OSIControl* c = GetControl(id)) c->GetRect(&r);

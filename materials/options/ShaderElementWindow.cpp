@@ -29,7 +29,7 @@ void EndStep() {
     if (Object::IsInScene(gStep.object))
         (void)EndShaderUndo(gStep.object);
     else
-        CancelShaderUndo();
+        CancelShaderUndo(gStep.object);
     gStep.object = nullptr;
     gStep.windows = 0;
 }

@@ -111,11 +111,9 @@ BrushPalette::~BrushPalette() {
 }
 
 void BrushPalette::PlaceDefault() {
+    PlaceTopRight();
     const OSIPoint screen = OSIGetScreenSize();
     OSIPoint extent = GetSize();
-    OSIPoint at;
-    at.Set(screen.h - extent.h - 4, 40);
-    MoveByProgram(at);
     extent.v = int16_t(std::max(0, screen.v - 357));
     SizeByProgram(extent);
 }

@@ -5,7 +5,6 @@
 #include "palettes/fx/FX.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/types/OSIColor.h"
-#include "platform/windows/OSIScreen.h"
 
 namespace {
 
@@ -61,10 +60,7 @@ void FXListPalette::PlaceDefault() {
     OSIPoint size;
     size.Set(kWidth, kRowHeight * FX::Count());
     SizeByProgram(size);
-    const OSIPoint screen = OSIGetScreenSize();
-    OSIPoint at;
-    at.Set(screen.h - kWidth - 4, 40);
-    MoveByProgram(at);
+    PlaceTopRight();
 }
 
 OSIRect FXListPalette::RowRect(int32_t row) {

@@ -2,7 +2,6 @@
 #include "palettes/wax/WaxPalette.h"
 
 #include "platform/events/OSIEvent.h"
-#include "platform/windows/OSIScreen.h"
 #include "ui/controls/OSIControl.h"
 
 namespace {
@@ -48,11 +47,7 @@ WaxPalette::~WaxPalette() {
 }
 
 void WaxPalette::PlaceDefault() {
-    const OSIPoint screen = OSIGetScreenSize();
-    const OSIPoint extent = GetSize();
-    OSIPoint at;
-    at.Set(screen.h - extent.h - 4, 40);
-    MoveByProgram(at);
+    PlaceTopRight();
 }
 
 void WaxPalette::ControlChanged(OSIEvent& event) {

@@ -1,7 +1,8 @@
-// A stroke recorded by the spheric brush into a task file on disk, with the real brush, colour
-// and morph-targets palettes, opened in the brush step editor, edited and rewritten; the replay of
-// the rewritten step then runs with the edited colour, target, strength and size, and the palettes
-// get their own settings back afterwards.
+// A stroke recorded by the spheric brush into a task file on disk, with the real brush, colour,
+// morph-targets and height-image palettes, opened in the brush step editor, edited and
+// rewritten; the replay of the rewritten step then runs with the edited colour, target,
+// height-image settings, strength and size, and the palettes get their own settings back
+// afterwards.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,6 +11,7 @@
 #include "palettes/brush/Brush.h"
 #include "palettes/brush/BrushPalette.h"
 #include "palettes/colour/ColorPalette.h"
+#include "palettes/heightimage/ReliefworksImagePalette.h"
 #include "palettes/morph/MorphTargetsPalette.h"
 #include "platform/events/OSIPostEvent.h"
 #include "scene/object/MeshRecords.h"
@@ -31,12 +33,14 @@ protected:
         RegisterBrushPalette();
         RegisterColorPalette();
         RegisterMorphTargetsPalette();
+        RegisterReliefworksImagePalette();
         ASSERT_EQ(frame.StartSubsystems(), 0);
         frame.Begin();
         brushes = BrushPalette::Get();
         colours = ColorPalette::Get();
         morph = MorphTargetsPalette::Get();
-        ASSERT_TRUE(brushes && colours && morph);
+        relief = ReliefworksImagePalette::Get();
+        ASSERT_TRUE(brushes && colours && morph && relief);
         ASSERT_EQ(TheBrushStroke(), brushes);
         // A flat grid of 11 x 11 vertices, 20 units apart, facing +z.
         std::vector<OSIVector3> points;
@@ -69,6 +73,7 @@ protected:
         RegisterPaletteMaker(PaletteSlot::kBrush, nullptr);
         RegisterPaletteMaker(PaletteSlot::kColour, nullptr);
         RegisterPaletteMaker(PaletteSlot::kMorphTargets, nullptr);
+        RegisterPaletteMaker(PaletteSlot::kReliefworksImage, nullptr);
     }
     ToolContext& At(float x, float t) {
         c.currentPlanePoint = {x, 0, 0};
@@ -96,6 +101,7 @@ protected:
     BrushPalette* brushes = nullptr;
     ColorPalette* colours = nullptr;
     MorphTargetsPalette* morph = nullptr;
+    ReliefworksImagePalette* relief = nullptr;
     Object* grid = nullptr;
     ToolContext c;
     OSIFile task;
@@ -105,6 +111,20 @@ TEST_F(BrushStepEditStrokeTest, TheRewrittenStrokeReplaysWithTheEdits) {
     ToolsBrushSpheric spheric;
     colours->SetColor(0x123456);
     morph->selection = 1;
+    // A picture of grey 100 and the height settings green alone, brightness 0.75, contrast 0:
+    // height 164.
+    OSIImage* picture = OSIImage::Create(256, 256);
+    ASSERT_NE(picture, nullptr);
+    OSIColor grey;
+    grey.Set(100, 100, 100);
+    picture->SetColor(grey);
+    picture->Fill();
+    relief->SetPicture(picture);
+    relief->channelMask = 0x0000FF00u;
+    relief->brightness = 0.75f;
+    relief->contrast = 0.0f;
+    relief->RebuildHeightImage();
+    ASSERT_EQ(relief->HeightImage()->Row(9)[9], 164u * 0x010101u);
     brushes->size = 30.0f;
     brushes->symmetry = 0;
     // Another tool's step first, then the stroke: press, three drags, release.
@@ -128,6 +148,9 @@ TEST_F(BrushStepEditStrokeTest, TheRewrittenStrokeReplaysWithTheEdits) {
     EXPECT_NEAR(Value(e, BasicMeshBrushEdit::kRedItem), 0x12 * 100.0 / 255, 1e-3);
     EXPECT_NEAR(Value(e, BasicMeshBrushEdit::kBlueItem), 0x56 * 100.0 / 255, 1e-3);
     EXPECT_EQ(Value(e, BasicMeshBrushEdit::kTargetItem), 1);
+    EXPECT_EQ(Value(e, BasicMeshBrushEdit::kAlphaOnItem + 2), 1);
+    EXPECT_EQ(Value(e, BasicMeshBrushEdit::kAlphaOnItem + 1), 0);
+    EXPECT_FLOAT_EQ(Value(e, BasicMeshBrushEdit::kBrightnessItem), 75);
     EXPECT_EQ(e->EditedBrush().segments, brushes->brush->segments);
     // The palette's kept brush is not the editor's.
     EXPECT_NE(brushes->savedBrush, &e->EditedBrush());
@@ -140,6 +163,9 @@ TEST_F(BrushStepEditStrokeTest, TheRewrittenStrokeReplaysWithTheEdits) {
     Change(e, BasicMeshBrushEdit::kSymmetryItem, 3);
     Change(e, BasicMeshBrushEdit::kTargetItem, 0);
     Change(e, BasicMeshBrushEdit::kStrengthItem + 100, 0); // no such item: nothing happens
+    // Red on as well, contrast 50: (100 + 100) / 2 + 64 = 164, then 255 - 91 x 128 / 256 = 210.
+    Change(e, BasicMeshBrushEdit::kAlphaOnItem + 1, 1);
+    Change(e, BasicMeshBrushEdit::kContrastItem, 50);
     OSINotifyControlChanged(e, e->GetControl(BasicMeshBrushEdit::kOKItem));
     Pump();
 
@@ -159,6 +185,9 @@ TEST_F(BrushStepEditStrokeTest, TheRewrittenStrokeReplaysWithTheEdits) {
     EXPECT_EQ(colours->GetColor(), 0x1234FFu);
     EXPECT_EQ(brushes->symmetry, 3);
     EXPECT_EQ(morph->selection, 0);
+    EXPECT_EQ(relief->channelMask, 0x00FFFF00u);
+    EXPECT_FLOAT_EQ(relief->contrast, 0.5f);
+    EXPECT_EQ(relief->HeightImage()->Row(9)[9], 210u * 0x010101u);
     for (int k = 0; k < 4; ++k) {
         int32_t tag = 0, recordSize = 0;
         ASSERT_EQ(task.ReadLong(&tag), 0);
@@ -179,6 +208,10 @@ TEST_F(BrushStepEditStrokeTest, TheRewrittenStrokeReplaysWithTheEdits) {
     EXPECT_EQ(brushes->size, 7.0f);
     EXPECT_EQ(brushes->symmetry, 0);
     EXPECT_EQ(morph->selection, 1);
+    EXPECT_EQ(relief->channelMask, 0x0000FF00u);
+    EXPECT_FLOAT_EQ(relief->brightness, 0.75f);
+    EXPECT_FLOAT_EQ(relief->contrast, 0.0f);
+    EXPECT_EQ(relief->HeightImage()->Row(9)[9], 164u * 0x010101u);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "palettes/brush/Brush.h"
 #include "palettes/brush/BrushStroke.h"
 #include "palettes/colour/ColorPalette.h"
+#include "palettes/heightimage/ReliefworksImagePalette.h"
 #include "palettes/morph/MorphTargetsPalette.h"
 #include "platform/io/OSIFile.h"
 #include "scene/document/Project.h"
@@ -105,13 +106,18 @@ MeshFace* Pick(Object* mesh, const OSIVector3& point, bool front, float weights[
     return RingFace(nearest->firstFace);
 }
 
-// The other palettes' settings a brush step carries: the paint colour and the morph-target
-// selection (the height-image settings stay 0 until that palette exists). A replay keeps the
-// user's values first and puts them back at the step's end.
+// The other palettes' settings a brush step carries: the paint colour, the morph-target
+// selection and the height-image settings. A replay keeps the user's values first and puts
+// them back at the step's end.
 void RecordPaletteSettings(BrushStepHeader& h) {
     if (const ColorPalette* colours = ColorPalette::Get()) h.colour = colours->GetColor();
     if (const MorphTargetsPalette* morph = MorphTargetsPalette::Get())
         h.targetSelection = morph->selection;
+    if (const ReliefworksImagePalette* relief = ReliefworksImagePalette::Get()) {
+        h.channelMask = relief->channelMask;
+        h.brightness = relief->brightness;
+        h.contrast = relief->contrast;
+    }
 }
 
 void ReplayPaletteSettings(const BrushStepHeader& h) {
@@ -123,11 +129,19 @@ void ReplayPaletteSettings(const BrushStepHeader& h) {
         morph->SaveSelection();
         morph->selection = h.targetSelection;
     }
+    if (ReliefworksImagePalette* relief = ReliefworksImagePalette::Get()) {
+        relief->SaveSettings();
+        relief->channelMask = h.channelMask;
+        relief->brightness = h.brightness;
+        relief->contrast = h.contrast;
+        relief->RebuildHeightImage();
+    }
 }
 
 void RestorePaletteSettings() {
     if (ColorPalette* colours = ColorPalette::Get()) colours->RestoreColor();
     if (MorphTargetsPalette* morph = MorphTargetsPalette::Get()) morph->RestoreSelection();
+    if (ReliefworksImagePalette* relief = ReliefworksImagePalette::Get()) relief->RestoreSettings();
 }
 
 } // namespace
