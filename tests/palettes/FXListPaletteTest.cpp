@@ -268,9 +268,17 @@ TEST_F(EmptyFXListTest, HoldsNoRowAndIgnoresPresses) {
     ASSERT_NE(fx, nullptr);
     EXPECT_EQ(FX::listHead, nullptr);
     EXPECT_EQ(FX::current, nullptr);
-    EXPECT_EQ(fx->GetSize().v, 0); // no row to hold
+    // No row to hold: the content keeps its width and its place below the title bar, which
+    // shows the title.
+    EXPECT_EQ(fx->GetSize(), (OSIPoint{0, 128}));
+    EXPECT_EQ(fx->GetContentOrigin(), (OSIPoint{40, 1024 - 128 - 4}));
     WorkSpace::SetCurrent(WorkSpace::Get(WorkSpaceKind::kFX));
-    Paint();
+    Shot("fx-list-empty.png");
+    int32_t white = 0;
+    for (int h = 892; h < 1020; ++h)
+        for (int v = 26; v < 40; ++v)
+            white += At(OSIPoint{int16_t(v), int16_t(h)}) == 0xFFFFFF;
+    EXPECT_GT(white, 10);
     OSIEvent e;
     e.what = kOSIMouseDown;
     e.where.Set(10, 5);
