@@ -11,11 +11,14 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <unistd.h>
 
+#include "app/commands/AppDocumentShell.h"
 #include "app/frame/AppFrame.h"
 #include "app/prefs/Preferences.h"
 #include "app/tools/Tool.h"
@@ -29,6 +32,7 @@
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
 #include "platform/io/OSIFile.h"
+#include "scene/document/DocumentShell.h"
 #include "scene/document/Project.h"
 #include "ui/controls/OSIControlsInstall.h"
 #include "ui/popups/OSIPopUpsInstall.h"
@@ -44,13 +48,14 @@ double ProcessCpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// A bumpy sphere of kSide x kSide vertices, rows from pole to pole, faces counter-clockwise.
+// A bumpy sphere of kSide x kSide vertices, rows from pole to pole (the last column on the
+// first, so that no seam shows), faces counter-clockwise.
 Mesh* BumpySphere() {
     Mesh* m = Mesh::Create(kSide * kSide, 2 * (kSide - 1) * (kSide - 1));
     if (!m) return nullptr;
     int32_t i = 0;
     for (MeshVertex* v = m->vertices; v; v = v->next, ++i) {
-        const double phi = M_PI * (i / kSide + 0.5) / kSide, theta = 2 * M_PI * (i % kSide) / kSide;
+        const double phi = M_PI * (i / kSide + 0.5) / kSide, theta = 2 * M_PI * (i % kSide) / (kSide - 1);
         const double r = 150.0 * (1.0 + 0.04 * std::sin(9 * theta) * std::sin(7 * phi));
         v->position = {float(r * std::sin(phi) * std::cos(theta)), float(r * std::cos(phi)),
                        float(-r * std::sin(phi) * std::sin(theta))};
@@ -79,23 +84,80 @@ public:
     WakeWindow() : OSIWindow(0, 3) {}
 };
 
+// The program's document commands with the save dialog answered by a file in the scratch
+// folder, so that the start-up's new document needs nobody at the screen.
+class BenchShell : public AppDocumentShell {
+public:
+    [[nodiscard]] OSIErr AskSaveDocument(OSIFileSpec* chosen) override {
+        return chosen->SetPath(document);
+    }
+    std::string document;
+};
+
 class BenchFrame : public AppFrame {
 public:
+    explicit BenchFrame(std::string document) { shell_.document = std::move(document); }
+
+    [[nodiscard]] OSIErr StartSubsystems() override {
+        const OSIErr err = AppFrame::StartSubsystems();
+        SetDocumentShell(&shell_);
+        return err;
+    }
+    // The start-up makes a new document in the scratch folder; the bench measures, then quits
+    // whether or not it could.
     void Begin() override {
         AppFrame::Begin();
-        if (!Project::Get()) return;
+        ok = Measure();
+        OSIPostQuit();
+    }
+    // The bench's changes to its scratch document are not kept: nothing is asked at quitting.
+    bool AskSaveChanges() override { return true; }
+
+    void PrintRatios() const {
+        bench::Ratios ratios;
+        if (fps_[1][0] > 0) {
+            ratios.AddSpeeds("model view, 1M faces, full redraw", "OpenGL (Mesa) vs SoftDraw",
+                             fps_[1][0], fps_[0][0]);
+            ratios.AddSpeeds("model view, 1M faces, quick redraw", "OpenGL (Mesa) vs SoftDraw",
+                             fps_[1][1], fps_[0][1]);
+        }
+        ratios.AddTimes("idle, turntable off, share of a core", "goal 1 %", idle_[0], kGoalPercent);
+        ratios.Print();
+    }
+
+    bool ok = false;
+
+private:
+    // The model view of the Tools workspace, opened afresh at the record's place.
+    static ModelWindow* ReopenView(WorkSpace* tools, ModelWindowParams* record) {
+        record->CloseWindow();
+        tools->OpenWindow(record);
+        return dynamic_cast<ModelWindow*>(record->window);
+    }
+
+    bool Measure() {
+        if (!Project::Instance()) {
+            std::fprintf(stderr, "bench_views: no document was opened at start-up\n");
+            return false;
+        }
         ModelWindowParams* record = ModelWindowParams::First();
-        Mesh* mesh = BumpySphere();
-        if (!record || !mesh) return;
+        if (!record) return false;
         record->rect.Set(200, 100, 840, 580);
         WorkSpace* tools = WorkSpace::Get(WorkSpaceKind::kTools);
         WorkSpace::SetCurrent(tools);
+        // The new document's own sphere, kept for the idle figures.
+        Object* sphere = tools->GetEditedObject();
+        std::unique_ptr<Mesh> mesh(BumpySphere());
+        if (!mesh) return false;
+        tools->SetEditedObject(mesh.get());
+        if (tools->GetEditedObject() != mesh.get()) {
+            std::fprintf(stderr, "bench_views: the 1M-face mesh could not be edited\n");
+            return false;
+        }
         for (int32_t renderer = 0; renderer < OSIContext::CountRenderers(); ++renderer) {
             gPreferences.EN3D = renderer;
-            record->CloseWindow();
-            tools->OpenWindow(record);
-            auto* view = dynamic_cast<ModelWindow*>(record->window);
-            if (!view) return;
+            ModelWindow* view = ReopenView(tools, record);
+            if (!view) return false;
             view->SetZoomPreset(0);
             const std::string name = view->GetContext()->GetName().Std();
             for (int32_t flags : {kToolRedrawFull, kToolRedrawQuick}) {
@@ -116,19 +178,18 @@ public:
                 });
                 std::printf("model view 640 x 480, 1M faces, %s redraw, %-8s %7.2f frames/s\n",
                             flags == kToolRedrawFull ? "full " : "quick", name.c_str(), fps);
+                std::fflush(stdout);
                 fps_[renderer][flags == kToolRedrawFull ? 0 : 1] = fps;
             }
         }
         gPreferences.EN3D = 0;
         // The idle figures: the stock sphere in the view, as a new document has it.
-        Mesh* sphere = Mesh::CreateFromDataResource(kStockSphere, {100, 100, 100});
-        if (!sphere) return;
+        if (!sphere) sphere = Mesh::CreateFromDataResource(kStockSphere, {100, 100, 100});
+        if (!sphere) return false;
         tools->SetEditedObject(sphere);
-        delete mesh;
-        record->CloseWindow();
-        tools->OpenWindow(record);
-        auto* view = dynamic_cast<ModelWindow*>(record->window);
-        if (!view) return;
+        mesh.reset();
+        ModelWindow* view = ReopenView(tools, record);
+        if (!view) return false;
         WakeWindow wake;
         for (int32_t mode : {kTurntableOff, kTurntableVertical}) {
             view->SetTurntableMode(mode);
@@ -151,28 +212,14 @@ public:
                         "core%s\n",
                         mode == kTurntableOff ? "off:" : "on:", share,
                         mode == kTurntableOff ? "" : " (a quick redraw every 0.05 s)");
+            std::fflush(stdout);
             idle_[mode == kTurntableOff ? 0 : 1] = share;
         }
         view->SetTurntableMode(kTurntableOff);
-        ok = true;
-        OSIPostQuit();
+        return true;
     }
 
-    void PrintRatios() const {
-        bench::Ratios ratios;
-        if (fps_[1][0] > 0) {
-            ratios.AddSpeeds("model view, 1M faces, full redraw", "OpenGL (Mesa) vs SoftDraw",
-                             fps_[1][0], fps_[0][0]);
-            ratios.AddSpeeds("model view, 1M faces, quick redraw", "OpenGL (Mesa) vs SoftDraw",
-                             fps_[1][1], fps_[0][1]);
-        }
-        ratios.AddTimes("idle, turntable off, share of a core", "goal 1 %", idle_[0], kGoalPercent);
-        ratios.Print();
-    }
-
-    bool ok = false;
-
-private:
+    BenchShell shell_;
     double fps_[2][2] = {};
     double idle_[2] = {};
 };
@@ -196,9 +243,8 @@ int main() {
     options.programFolder = (exe.parent_path().parent_path() / "Quelvaris").string();
     bool ok = false;
     {
-        BenchFrame frame;
-        if (OSIWinMain(frame, "", options) != 0) return 1;
-        ok = frame.ok;
+        BenchFrame frame((scratch / "bench.cmf").string());
+        ok = OSIWinMain(frame, "", options) == 0 && frame.ok;
         if (ok) frame.PrintRatios();
     }
     fs::remove_all(scratch);
