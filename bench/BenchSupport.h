@@ -1,9 +1,10 @@
-// Shared by the benchmark programs: timing, the median of three runs and the closing lines that
-// give ours / peer as a speed ratio for each kernel.
+// Shared by the benchmark programs: timing, the process's CPU time, the median of three runs and
+// the closing lines that give ours / peer as a speed ratio for each kernel.
 #pragma once
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,13 @@ using Clock = std::chrono::steady_clock;
 
 inline double Seconds(Clock::time_point from, Clock::time_point to = Clock::now()) {
     return std::chrono::duration<double>(to - from).count();
+}
+
+// CPU time of the whole process (every thread), for shares of a core.
+inline double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // The median of three runs of run(), which returns a figure.

@@ -2,7 +2,6 @@
 // 1024 x 768 desk with the button held and the mouse still, three spans of 3 s. Prints the
 // share of one core of each and, last, the median's ratio to the goal of 2 %.
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 #include "bench/BenchSupport.h"
@@ -14,11 +13,6 @@ namespace {
 constexpr double kSeconds = 3.0;
 constexpr double kGoalPercent = 2.0;
 
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 } // namespace
 
 int main() {
@@ -39,7 +33,7 @@ int main() {
     // over nothing and a second click closes the chooser.
     double shares[3] = {};
     int span = 0;
-    double cpu0 = ProcessCpuSeconds();
+    double cpu0 = bench::ProcessCpuSeconds();
     auto wall0 = bench::Clock::now();
     HostSetPumpHook([&] {
         if (span >= 3) {
@@ -48,10 +42,10 @@ int main() {
         }
         const double wall = bench::Seconds(wall0);
         if (wall < kSeconds) return;
-        shares[span] = 100.0 * (ProcessCpuSeconds() - cpu0) / wall;
+        shares[span] = 100.0 * (bench::ProcessCpuSeconds() - cpu0) / wall;
         std::printf("mode chooser open and idle, %.0f s: %6.3f %% of one core\n", kSeconds,
                     shares[span]);
-        cpu0 = ProcessCpuSeconds();
+        cpu0 = bench::ProcessCpuSeconds();
         wall0 = bench::Clock::now();
         if (++span == 3) HostInputButton(VK_LBUTTON, false);
     });

@@ -9,14 +9,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
-
-#include <unistd.h>
 
 #include "app/commands/AppDocumentShell.h"
 #include "app/frame/AppFrame.h"
@@ -26,12 +22,12 @@
 #include "app/views/WorkSpaceWindowParams.h"
 #include "app/workspace/WorkSpace.h"
 #include "bench/BenchSupport.h"
+#include "bench/common/BenchProgram.h"
 #include "geometry/mesh/Mesh.h"
 #include "platform/app/OSIMain.h"
 #include "platform/draw/OSIContext.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
-#include "platform/io/OSIFile.h"
 #include "scene/document/DocumentShell.h"
 #include "scene/document/Project.h"
 #include "ui/controls/OSIControlsInstall.h"
@@ -42,12 +38,6 @@ constexpr int32_t kSide = 709; // 709 x 709 vertices: 1,002,528 faces
 constexpr double kIdleSeconds = 5.0;
 constexpr double kGoalPercent = 1.0;
 
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 // A bumpy sphere of kSide x kSide vertices, rows from pole to pole (the last column on the
 // first, so that no seam shows), faces counter-clockwise.
 Mesh* BumpySphere() {
@@ -55,7 +45,8 @@ Mesh* BumpySphere() {
     if (!m) return nullptr;
     int32_t i = 0;
     for (MeshVertex* v = m->vertices; v; v = v->next, ++i) {
-        const double phi = M_PI * (i / kSide + 0.5) / kSide, theta = 2 * M_PI * (i % kSide) / (kSide - 1);
+        const double phi = M_PI * (i / kSide + 0.5) / kSide,
+                     theta = 2 * M_PI * (i % kSide) / (kSide - 1);
         const double r = 150.0 * (1.0 + 0.04 * std::sin(9 * theta) * std::sin(7 * phi));
         v->position = {float(r * std::sin(phi) * std::cos(theta)), float(r * std::cos(phi)),
                        float(-r * std::sin(phi) * std::sin(theta))};
@@ -200,11 +191,12 @@ private:
                     done = true;
                     OSIPostNotification(&wake, 0);
                 });
-                const double cpu0 = ProcessCpuSeconds();
+                const double cpu0 = bench::ProcessCpuSeconds();
                 const auto wall0 = bench::Clock::now();
                 while (!done)
                     gOSIEvent.GetNext();
-                const double s = 100.0 * (ProcessCpuSeconds() - cpu0) / bench::Seconds(wall0);
+                const double s =
+                    100.0 * (bench::ProcessCpuSeconds() - cpu0) / bench::Seconds(wall0);
                 watcher.join();
                 return s;
             });
@@ -226,28 +218,15 @@ private:
 } // namespace
 
 int main() {
-    namespace fs = std::filesystem;
-    const fs::path exe = fs::canonical("/proc/self/exe");
-    const fs::path scratch =
-        fs::temp_directory_path() / ("qv_bench_views_" + std::to_string(getpid()));
-    fs::create_directories(scratch / "user");
-    setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1);
-    OSISetUserResourceFolder((scratch / "user").string());
-    OSIInstallControls();
-    OSIInstallPopUps();
-    OSIStartOptions options;
-    options.backend = HostBackendKind::kHeadless;
-    options.width = 1024;
-    options.height = 768;
-    options.instanceName = "bench-views";
-    options.programFolder = (exe.parent_path().parent_path() / "Quelvaris").string();
     bool ok = false;
     {
-        BenchFrame frame((scratch / "bench.cmf").string());
-        ok = OSIWinMain(frame, "", options) == 0 && frame.ok;
+        bench::ScratchProgram program("bench-views");
+        OSIInstallControls();
+        OSIInstallPopUps();
+        BenchFrame frame(program.File("bench.cmf"));
+        ok = OSIWinMain(frame, "", program.options) == 0 && frame.ok;
         if (ok) frame.PrintRatios();
     }
-    fs::remove_all(scratch);
     if (!ok) {
         std::fprintf(stderr, "bench_views: the model view could not be set up\n");
         return 1;
