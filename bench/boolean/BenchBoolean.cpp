@@ -2,7 +2,8 @@
 // at about 1k, 4k, 16k and 64k faces each, under union, difference and intersection. Prints the
 // milliseconds of every stage of ours next to CGAL's corefine_and_compute_union, _difference and
 // _intersection on the same meshes (exact constructions), with both results' volumes; three runs
-// each, the ratios ours / CGAL last.
+// each, the speed ratios ours / CGAL of the runs' medians last.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@
 #include <CGAL/Polygon_mesh_processing/measure.h>
 #include <CGAL/Surface_mesh.h>
 
+#include "bench/BenchSupport.h"
 #include "bench/common/BenchMeshes.h"
 #include "geometry/boolean/Boolean.h"
 #include "geometry/boolean/BooleanStages.h"
@@ -162,10 +164,17 @@ double Cgal(const Indexed& a, const Indexed& b, int32_t op, double* ms) {
     return ok ? CGAL::to_double(PMP::volume(out)) : std::nan("");
 }
 
+// The milliseconds of three runs of one case, ours and CGAL's.
 struct Ratio {
     std::string what;
-    double runs[3];
+    double ours[3], cgal[3];
 };
+
+double Median(const double (&ms)[3]) {
+    double v[3] = {ms[0], ms[1], ms[2]};
+    std::sort(v, v + 3);
+    return v[1];
+}
 } // namespace
 
 int main() {
@@ -190,6 +199,7 @@ int main() {
                         shape.b.indices.size() / 3);
             for (int32_t op : {'+', '-', '^'}) {
                 Ratio ratio{std::string(shape.name) + " " + std::to_string(faces) + " " + char(op),
+                            {0, 0, 0},
                             {0, 0, 0}};
                 for (int run = 0; run < 3; ++run) {
                     Timing t;
@@ -202,14 +212,16 @@ int main() {
                                 "CGAL %.1f ms   volume %.6f / CGAL %.6f\n",
                                 char(op), run + 1, t.prepare, t.intersect, points, t.cut, t.split,
                                 t.classify, t.assemble, t.key, t.Total(), cgalMs, ours, cgal);
-                    ratio.runs[run] = t.Total() / cgalMs;
+                    ratio.ours[run] = t.Total();
+                    ratio.cgal[run] = cgalMs;
                 }
                 ratios.push_back(ratio);
             }
         }
     }
-    std::printf("\nours / CGAL (three runs):\n");
+    bench::Ratios lines;
     for (const Ratio& r : ratios)
-        std::printf("  %-32s %6.3f %6.3f %6.3f\n", r.what.c_str(), r.runs[0], r.runs[1], r.runs[2]);
+        lines.AddTimes(r.what, "CGAL corefinement", Median(r.ours), Median(r.cgal));
+    lines.Print();
     return 0;
 }

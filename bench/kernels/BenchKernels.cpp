@@ -1,22 +1,24 @@
 // Mesh kernel benchmark on bumpy revolved spheres of 100k and 1M faces: one decimation pass next
 // to meshoptimizer's meshopt_simplify brought to the same face count (time, and the symmetric
 // Hausdorff distance of each result to the source surface), and welding an exploded mesh next to
-// meshopt_generateVertexRemap (time, and the vertices each keeps). Three runs each; the ratios
-// ours / meshoptimizer come last.
+// meshopt_generateVertexRemap (time, and the vertices each keeps). Three runs each; the speed
+// ratios ours / meshoptimizer of the runs' medians come last.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include <meshoptimizer.h>
 
+#include "bench/BenchSupport.h"
+#include "bench/common/BenchMeshes.h"
 #include "geometry/kernels/MeshKernels.h"
 #include "geometry/mesh/LatheProfile.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/mesh/ObjectDuplication.h"
 #include "materials/shader/Shader.h"
-#include "bench/common/BenchMeshes.h"
 
 namespace {
 using bench::Clock;
@@ -148,7 +150,13 @@ double Hausdorff(Object* a, Object* source, int sourceStride) {
     return std::max(OneSided(a, source, 1), OneSided(source, a, sourceStride));
 }
 
-void Run(int32_t rings, int32_t points) {
+double Median(const double (&ms)[3]) {
+    double v[3] = {ms[0], ms[1], ms[2]};
+    std::sort(v, v + 3);
+    return v[1];
+}
+
+void Run(int32_t rings, int32_t points, bench::Ratios* ratios) {
     Mesh* source = BumpySphere(rings, points);
     const Indexed src = IndexedOf(source);
     const size_t faces = src.indices.size() / 3;
@@ -211,17 +219,19 @@ void Run(int32_t rings, int32_t points) {
     delete loose;
     delete source;
 
-    std::printf("ours / meshoptimizer, %zu faces:\n", faces);
-    for (int run = 0; run < 3; ++run)
-        std::printf("  run %d  decimate %6.2f   weld %6.2f\n", run + 1, ours[run] / peer[run],
-                    oursWeld[run] / peerWeld[run]);
+    const std::string size = std::to_string(faces) + " faces";
+    ratios->AddTimes("decimate, " + size, "meshopt_simplify", Median(ours), Median(peer));
+    ratios->AddTimes("weld, " + size, "meshopt_generateVertexRemap", Median(oursWeld),
+                     Median(peerWeld));
 }
 } // namespace
 
 int main() {
     Mesh::RegisterType();
     Shader::RegisterType(); // copies take over their source's material
-    Run(250, 202);          // 100 000 faces
-    Run(1000, 502);         // 1 000 000 faces
+    bench::Ratios ratios;
+    Run(250, 202, &ratios);  // 100 000 faces
+    Run(1000, 502, &ratios); // 1 000 000 faces
+    ratios.Print();
     return 0;
 }

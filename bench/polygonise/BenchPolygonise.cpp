@@ -2,7 +2,7 @@
 // of blobs and a gyroid cut by a ball) into caller-owned vertex and index arrays, next to
 // OpenVDB's tools::volumeToMesh on the same values (sign flipped: OpenVDB's inside is
 // negative). Prints time, triangles per second, the extra peak memory of each, and the area and
-// volume of both surfaces; last, the ours/peer time ratios (best of three runs each).
+// volume of both surfaces (times: the median of three runs); last, the ours / peer speed ratios.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "geometry/volume/FieldGrid.h"
 #include "geometry/volume/Polygonizer.h"
 
@@ -163,6 +164,12 @@ void AreaVolume(const std::vector<float>& pts, const std::vector<uint32_t>& tris
     *volume = std::fabs(*volume);
 }
 
+double Median(const double (&ms)[3]) {
+    double v[3] = {ms[0], ms[1], ms[2]};
+    std::sort(v, v + 3);
+    return v[1];
+}
+
 struct Result {
     double ms = 0.0;
     size_t triangles = 0;
@@ -172,25 +179,25 @@ struct Result {
 
 Result RunOurs(const FieldGrid& g) {
     Result r;
-    r.ms = 1e30;
+    double ms[3];
     for (int run = 0; run < 3; ++run) {
         const double base = CurrentMiB();
         ResetPeak();
         const auto t0 = Clock::now();
         Surface s = Polygonise(g);
-        const double ms = Seconds(t0, Clock::now()) * 1e3;
+        ms[run] = Seconds(t0, Clock::now()) * 1e3;
         r.extraMiB = std::max(r.extraMiB, PeakMiB() - base);
-        if (ms < r.ms) r.ms = ms;
         r.triangles = s.triangles.size() / 3;
         AreaVolume(s.points, s.triangles, &r.area, &r.volume);
     }
+    r.ms = Median(ms);
     return r;
 }
 
 #ifdef QV_HAVE_OPENVDB
 Result RunPeer(const FieldGrid& g) {
     Result r;
-    r.ms = 1e30;
+    double ms[3];
     openvdb::FloatGrid::Ptr grid = openvdb::FloatGrid::create(1.0f);
     auto access = grid->getAccessor();
     for (int y = 0; y < g.ny; ++y)
@@ -207,9 +214,8 @@ Result RunPeer(const FieldGrid& g) {
         ResetPeak();
         const auto t0 = Clock::now();
         openvdb::tools::volumeToMesh(*grid, points, triangles, quads, 0.0);
-        const double ms = Seconds(t0, Clock::now()) * 1e3;
+        ms[run] = Seconds(t0, Clock::now()) * 1e3;
         r.extraMiB = std::max(r.extraMiB, PeakMiB() - base);
-        if (ms < r.ms) r.ms = ms;
         std::vector<float> pts;
         pts.reserve(points.size() * 3);
         for (const auto& p : points) {
@@ -225,6 +231,7 @@ Result RunPeer(const FieldGrid& g) {
         r.triangles = tris.size() / 3;
         AreaVolume(pts, tris, &r.area, &r.volume);
     }
+    r.ms = Median(ms);
     return r;
 }
 #endif
@@ -234,7 +241,7 @@ int main() {
 #ifdef QV_HAVE_OPENVDB
     openvdb::initialize();
 #endif
-    std::vector<std::string> ratios;
+    bench::Ratios ratios;
     for (const char* field : {"blobs", "gyroid"}) {
         for (int n : {64, 128, 256}) {
             FieldGrid* g = FieldGrid::Create(n, n, n);
@@ -256,17 +263,14 @@ int main() {
                         peer.extraMiB, peer.area, peer.volume,
                         100.0 * (ours.area - peer.area) / peer.area,
                         100.0 * (ours.volume - peer.volume) / peer.volume);
-            char line[128];
-            std::snprintf(line, sizeof line, "%-6s %3d^3 ours/peer time: %.2f", field, n,
-                          ours.ms / peer.ms);
-            ratios.push_back(line);
+            ratios.AddTimes(std::string(field) + " " + std::to_string(n) + "^3",
+                            "OpenVDB volumeToMesh", ours.ms, peer.ms);
 #endif
             delete g;
         }
     }
 #ifdef QV_HAVE_OPENVDB
-    for (const std::string& r : ratios)
-        std::printf("%s\n", r.c_str());
+    ratios.Print();
 #else
     std::printf("OpenVDB: not built in\n");
 #endif

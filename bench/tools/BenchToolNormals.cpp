@@ -1,14 +1,16 @@
 // The tools' local normal update on a 1M-vertex height field: a brush dab's worth of marked
 // vertices (a disc of about 3000), a tenth of the mesh, and the whole mesh marked, next to the
 // geometry's whole-mesh recompute (face normals, then vertex normals over the rings) as the
-// peer. Three runs; the last lines are ours/peer ratios.
+// peer. Three runs; the last lines are the ours / peer speed ratios of the runs' medians.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/tools/Tool.h"
+#include "bench/BenchSupport.h"
 #include "geometry/mesh/Mesh.h"
 
 namespace {
@@ -105,9 +107,16 @@ int main() {
                     r.ms[1], r.ms[2]);
     std::printf("  peer whole-mesh recompute         %8.3f %8.3f %8.3f\n", peer[0], peer[1],
                 peer[2]);
+    auto median = [](const double(&ms)[3]) {
+        double v[3] = {ms[0], ms[1], ms[2]};
+        std::sort(v, v + 3);
+        return v[1];
+    };
+    bench::Ratios ratios;
     for (const Row& r : rows)
-        std::printf("ratio ours/peer %-16s %6.3f %6.3f %6.3f\n", r.what, r.ms[0] / peer[0],
-                    r.ms[1] / peer[1], r.ms[2] / peer[2]);
+        ratios.AddTimes(std::string("normals update, ") + r.what, "whole-mesh recompute",
+                        median(r.ms), median(peer));
+    ratios.Print();
     Object::DeleteScene();
     return 0;
 }

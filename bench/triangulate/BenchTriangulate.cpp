@@ -2,7 +2,7 @@
 // triangulated by the polygon triangulator alone and followed by the Delaunay flips, next to a
 // constrained Delaunay triangulation of the same polygon by CGAL (with the faces inside the
 // polygon marked, so both sides hand back the polygon's triangles). Prints milliseconds per
-// polygon, then ours / CGAL ratios, the best of three runs.
+// polygon, the median of three runs, then the ours / CGAL speed ratios.
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "geometry/triangulate/DelaunayFlip.h"
 #include "geometry/triangulate/PolygonTriangulator.h"
 #include "tests/fixtures/TestPolygons.h"
@@ -25,10 +26,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using triangtest::P2;
 
-// Milliseconds per call of `work`, repeated until at least 0.2 s have passed; best of three.
+// Milliseconds per call of `work`, repeated until at least 0.2 s have passed; median of three.
 double TimeMs(const std::function<size_t()>& work, size_t* faces) {
-    double best = 1e300;
-    for (int run = 0; run < 3; ++run) {
+    return bench::Median3([&] {
         int calls = 0;
         const auto t0 = Clock::now();
         double elapsed = 0.0;
@@ -37,9 +37,8 @@ double TimeMs(const std::function<size_t()>& work, size_t* faces) {
             ++calls;
             elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
         } while (elapsed < 0.2);
-        best = std::min(best, elapsed * 1e3 / calls);
-    }
-    return best;
+        return elapsed * 1e3 / calls;
+    });
 }
 
 size_t Ours(const std::vector<P2>& poly, bool flips) {
@@ -127,10 +126,12 @@ int main() {
         }
     }
 #ifdef QV_HAVE_CGAL
-    std::printf("\nratios ours / CGAL (best of three runs):\n");
-    std::printf("%-14s %12s %14s\n", "polygon", "ours", "ours+flips");
-    for (const Row& r : rows)
-        std::printf("%-14s %12.2f %14.2f\n", r.name.c_str(), r.plain / r.peer, r.flipped / r.peer);
+    bench::Ratios ratios;
+    for (const Row& r : rows) {
+        ratios.AddTimes(r.name, "CGAL constrained Delaunay", r.plain, r.peer);
+        ratios.AddTimes(r.name + ", with flips", "CGAL constrained Delaunay", r.flipped, r.peer);
+    }
+    ratios.Print();
 #else
     std::printf("\nCGAL: not built in\n");
 #endif
