@@ -126,25 +126,8 @@ private:
         return dynamic_cast<ModelWindow*>(record->window);
     }
 
-    bool Measure() {
-        if (!Project::Instance()) {
-            std::fprintf(stderr, "bench_views: no document was opened at start-up\n");
-            return false;
-        }
-        ModelWindowParams* record = ModelWindowParams::First();
-        if (!record) return false;
-        record->rect.Set(200, 100, 840, 580);
-        WorkSpace* tools = WorkSpace::Get(WorkSpaceKind::kTools);
-        WorkSpace::SetCurrent(tools);
-        // The new document's own sphere, kept for the idle figures.
-        Object* sphere = tools->GetEditedObject();
-        std::unique_ptr<Mesh> mesh(BumpySphere());
-        if (!mesh) return false;
-        tools->SetEditedObject(mesh.get());
-        if (tools->GetEditedObject() != mesh.get()) {
-            std::fprintf(stderr, "bench_views: the 1M-face mesh could not be edited\n");
-            return false;
-        }
+    // Frames per second of the edited 1M-face mesh turned in the view, by each renderer.
+    bool MeasureRedraws(WorkSpace* tools, ModelWindowParams* record) {
         for (int32_t renderer = 0; renderer < OSIContext::CountRenderers(); ++renderer) {
             gPreferences.EN3D = renderer;
             ModelWindow* view = ReopenView(tools, record);
@@ -173,12 +156,36 @@ private:
                 fps_[renderer][flags == kToolRedrawFull ? 0 : 1] = fps;
             }
         }
+        return true;
+    }
+
+    bool Measure() {
+        if (!Project::Instance()) {
+            std::fprintf(stderr, "bench_views: no document was opened at start-up\n");
+            return false;
+        }
+        ModelWindowParams* record = ModelWindowParams::First();
+        if (!record) return false;
+        record->rect.Set(200, 100, 840, 580);
+        WorkSpace* tools = WorkSpace::Get(WorkSpaceKind::kTools);
+        WorkSpace::SetCurrent(tools);
+        // The new document's own sphere, kept for the idle figures.
+        Object* sphere = tools->GetEditedObject();
+        std::unique_ptr<Mesh> mesh(BumpySphere());
+        if (!mesh) return false;
+        tools->SetEditedObject(mesh.get());
+        const bool drawn = tools->GetEditedObject() == mesh.get() && MeasureRedraws(tools, record);
         gPreferences.EN3D = 0;
-        // The idle figures: the stock sphere in the view, as a new document has it.
+        // The idle figures: the stock sphere in the view, as a new document has it. The mesh is
+        // no longer edited when it goes.
         if (!sphere) sphere = Mesh::CreateFromDataResource(kStockSphere, {100, 100, 100});
-        if (!sphere) return false;
         tools->SetEditedObject(sphere);
         mesh.reset();
+        if (!drawn) {
+            std::fprintf(stderr, "bench_views: the 1M-face mesh could not be shown\n");
+            return false;
+        }
+        if (!sphere) return false;
         ModelWindow* view = ReopenView(tools, record);
         if (!view) return false;
         WakeWindow wake;
