@@ -95,6 +95,7 @@ bool IsRootObject(const Object* object) {
     OSIReplaceFile out;
     if (OSIErr err = out.Begin(p->documentFile)) return err;
     if (OSIErr err = out.Stream().SetFileKind(kDocumentFileKind)) return err;
+    out.Stream().StartWriteBehind(); // the records are serialised while the file is written
     if (OSIErr err = WriteDocumentBody(&out.Stream())) {
         out.Abandon();
         DocumentReportError(err);
@@ -120,6 +121,7 @@ bool IsRootObject(const Object* object) {
     OSIReplaceFile out;
     if (OSIErr err = out.Begin(file)) return err;
     if (OSIErr err = out.Stream().SetFileKind(kDocumentFileKind)) return err;
+    out.Stream().StartWriteBehind();
     Object::BeginExportWrite();
     const OSIErr err = WriteDocumentBody(&out.Stream());
     Object::EndExportWrite();
