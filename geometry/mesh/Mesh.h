@@ -108,9 +108,9 @@ private:
     bool madeByCounts_ = false;
     // The record's vertices in list order, once a chunk has needed them.
     std::vector<MeshVertex*> readTable_;
-    // The low-detail faces of new faces are clustered on a thread of their own from the vertex
-    // table and the corner numbers, while the rest of the record is read; nothing may change
-    // either until FinishLowDetail has taken the list.
+    // The low-detail faces of new faces are clustered from the vertex table and the corner
+    // numbers (many on a thread of their own while the rest of the record is read); nothing may
+    // change either until FinishLowDetail has taken the list.
     std::unique_ptr<uint32_t[]> readCorners_;
     std::unique_ptr<OSIBackgroundTask> lowDetailTask_;
     ProxyFace* lowDetailMade_ = nullptr;

@@ -285,12 +285,16 @@ OSIErr Mesh::ReadFacesChunk(OSIFile* f, int32_t size) {
         return kOSINoErr;
     }
     // New faces. The ring build ends with the low-detail faces: they only need the table and
-    // the corner numbers, so they are clustered beside the faces' making.
+    // the corner numbers, so many are clustered beside the faces' making (a few at once).
     readCorners_ = std::move(indices);
     const uint32_t* corners = readCorners_.get();
-    lowDetailTask_ = std::make_unique<OSIBackgroundTask>([this, table, nv, corners, nf] {
+    const auto cluster = [this, table, nv, corners, nf] {
         lowDetailMade_ = ClusterLowDetailFaces(table, nv, corners, nf);
-    });
+    };
+    if (nf >= 2 * kParallelRecords)
+        lowDetailTask_ = std::make_unique<OSIBackgroundTask>(cluster);
+    else
+        cluster();
     // Each new face is made with its corners and joins its corners' rings in the same step, in
     // the order a ring build gives (their vertices' rings are still empty).
     MeshFace* last = nullptr;
@@ -314,8 +318,8 @@ OSIErr Mesh::ReadFacesChunk(OSIFile* f, int32_t size) {
 }
 
 void Mesh::FinishLowDetail() {
-    if (!lowDetailTask_) return;
-    lowDetailTask_->Join();
+    if (!readCorners_) return;
+    if (lowDetailTask_) lowDetailTask_->Join();
     lowDetailTask_.reset();
     ProxyFaceListFree(&lowDetailFaces);
     lowDetailFaces = lowDetailMade_;

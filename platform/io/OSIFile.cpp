@@ -163,6 +163,11 @@ void OSIFile::StartWriteBehind() {
     }
 }
 
+OSIErr OSIFile::WaitForWrites() {
+    if (!open_) return kOSIErrOpen;
+    return Drain() ? kOSINoErr : Fail();
+}
+
 bool OSIFile::WriteAt(const void* src, size_t n, int64_t at) {
     if (behind_) return behind_->Put(src, n, at);
     return HostFileWrite(fd_, src, n, at);

@@ -89,6 +89,9 @@ public:
     // them; a write that failed there fails the next call (status 259, the stream closed).
     // Without a thread the stream simply writes as before.
     void StartWriteBehind();
+    // Waits until the writes handed to that thread so far are done: 0, or 259 (the stream then
+    // closed) when one of them failed. A stream without the thread has nothing to wait for.
+    [[nodiscard]] OSIErr WaitForWrites();
 
     [[nodiscard]] OSIErr ReadByte(uint8_t* b);
     [[nodiscard]] OSIErr ReadShort(int16_t* v);
