@@ -3,6 +3,12 @@
 #include "io/services/ProgramFileServices.h"
 #include "palettes/brush/BrushPalette.h"
 #include "palettes/colour/ColorPalette.h"
+#include "palettes/fx/FXListPalette.h"
+#include "palettes/heightimage/ReliefworksImagePalette.h"
+#include "palettes/morph/MorphTargetsPalette.h"
+#include "palettes/shader/ShaderPalette.h"
+#include "palettes/wax/WaxPalette.h"
+#include "tools/fx/FXFX.h"
 #include "tools/sculpt/SculptTools.h"
 #include "ui/controls/OSIControlsInstall.h"
 #include "ui/popups/OSIPopUpsInstall.h"
@@ -14,7 +20,13 @@ int main(int argc, char** argv) {
     SetAppFileServices(&services);
     RegisterBrushPalette();
     RegisterColorPalette();
+    RegisterFXListPalette();
+    RegisterMorphTargetsPalette();
+    RegisterWaxPalette();
+    RegisterReliefworksImagePalette();
+    RegisterShaderPalette();
     RegisterSculptTools();
+    RegisterFXTools();
     AppFrame frame;
     const OSIStartOptions options; // the screen, the program's own folder
     return OSIWinMain(frame, argc > 1 ? argv[1] : "", options);

@@ -1,15 +1,19 @@
-# qv_library(name DIRS d1 d2 ... [EXCLUDE sub1 ...] DEPS lib...)
-# A subsystem library made from every .cpp in the listed folders (relative to the current source
-# dir), less those below the EXCLUDE folders (libraries of their own).
+# qv_library(name [DIRS d1 d2 ...] [FILES f1 ...] [EXCLUDE sub1 ...] DEPS lib...)
+# A subsystem library made from every .cpp in the listed folders and the listed files (relative
+# to the current source dir), less those below the EXCLUDE folders or named as EXCLUDE files
+# (libraries of their own).
 function(qv_library name)
-  cmake_parse_arguments(QV "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(QV "" "" "DIRS;FILES;EXCLUDE;DEPS" ${ARGN})
   set(srcs)
   foreach(d ${QV_DIRS})
     file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
     list(APPEND srcs ${s})
   endforeach()
   foreach(x ${QV_EXCLUDE})
-    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${x}/")
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${x}(/|$)")
+  endforeach()
+  foreach(f ${QV_FILES})
+    list(APPEND srcs ${CMAKE_CURRENT_SOURCE_DIR}/${f})
   endforeach()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -4,6 +4,9 @@
 // (nothing is imported, no window opens) and the save-changes question only lets an unchanged
 // document go.
 #pragma once
+#include <memory>
+
+#include "platform/image/OSIImage.h"
 #include "platform/io/OSIFile.h"
 #include "platform/types/OSITypes.h"
 
@@ -27,6 +30,9 @@ public:
     // Show the file in a window of its own; whether one opened is not used.
     virtual void OpenImageWindow(const OSIFileSpec& file) = 0;
     virtual void OpenMovieWindow(const OSIFileSpec& file) = 0;
+    // The open dialog over the image importers, then the chosen file imported: the picture,
+    // or null when cancelled or no importer could read it.
+    virtual std::unique_ptr<OSIImage> OpenImageFile() = 0;
 };
 
 void SetAppFileServices(AppFileServices* services);

@@ -4,8 +4,20 @@
 
 AppPalettes gAppPalettes;
 
+namespace {
+ShaderChannelRows* gShaderRows = nullptr;
+} // namespace
+
+void SetShaderChannelRows(ShaderChannelRows* rows) {
+    gShaderRows = rows;
+}
+
 void AppPalettes::ShowPalettes(uint32_t mask) {
     BasePalette::ShowPalettes(mask);
+}
+
+void AppPalettes::LoadShaderChannels() {
+    if (gShaderRows) gShaderRows->LoadChannels();
 }
 
 OSIWindow* AppPalettes::ShaderPalette() {

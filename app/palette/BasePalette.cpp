@@ -7,6 +7,7 @@
 #include "platform/io/OSIFile.h"
 #include "platform/windows/OSIScreen.h"
 #include "scene/document/Project.h"
+#include "ui/controls/OSIControl.h"
 
 namespace {
 constexpr int32_t kBackspace = 8;
@@ -57,6 +58,28 @@ void BasePalette::MoveByProgram(OSIPoint position) {
     ++placingByProgram_;
     MoveTo(position);
     --placingByProgram_;
+}
+
+void BasePalette::PlaceBottomRight() {
+    const OSIPoint screen = OSIGetScreenSize();
+    const OSIPoint extent = GetSize();
+    OSIPoint at;
+    at.Set(screen.h - extent.h - 4, screen.v - extent.v - 16);
+    MoveByProgram(at);
+}
+
+void BasePalette::PlaceTopRight() {
+    const OSIPoint screen = OSIGetScreenSize();
+    const OSIPoint extent = GetSize();
+    OSIPoint at;
+    at.Set(screen.h - extent.h - 4, 40);
+    MoveByProgram(at);
+}
+
+OSIRect BasePalette::ItemRect(int32_t id) const {
+    OSIRect r;
+    if (OSIControl* c = GetControl(id)) c->GetRect(&r);
+    return r;
 }
 
 void BasePalette::SizeByProgram(OSIPoint size) {

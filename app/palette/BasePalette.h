@@ -74,6 +74,14 @@ protected:
     // are not the user's: they leave the document unmodified.
     void MoveByProgram(OSIPoint position);
     void SizeByProgram(OSIPoint size);
+    // The default place of the small palettes: content 4 px from the desktop's right edge and
+    // 16 px from its bottom.
+    void PlaceBottomRight();
+    // The default place of the right-hand palettes: content 4 px from the desktop's right edge
+    // and 40 px below its top.
+    void PlaceTopRight();
+    // The rectangle of the item (empty when the window has no such item).
+    OSIRect ItemRect(int32_t id) const;
 
 private:
     int32_t placingByProgram_ = 0;

@@ -2,6 +2,7 @@
 
 #include "app/commands/CommandTargets.h"
 #include "app/desk/ErrorReport.h"
+#include "platform/image/OSIPictureReader.h"
 #include "platform/io/PlugInRecord.h"
 #include "platform/types/OSICreate.h"
 #include "ui/imagewin/OSIOpenImage.h"
@@ -15,15 +16,35 @@ OSIErr DisplayImage::SaveImage() {
     return kOSIErrOpen;
 }
 
-OSIWindow* OpenImageWindow(const OSIFileSpec& file) {
-    // The one image importer is the built-in picture reader: the file goes to it when an
-    // importer's extensions take the name.
+namespace {
+// The one image importer is the built-in picture reader: a file goes to it when an importer's
+// extensions take the name.
+bool ImporterTakes(const OSIFileSpec& file) {
     OSIString name;
     file.GetName(&name);
-    bool taken = false;
-    for (const PlugInRecord* r = PlugInsOfKind(kPlugInImageImport); r && !taken; r = r->queryNext)
-        taken = r->MatchesFileName(name);
-    if (!taken) return nullptr;
+    for (const PlugInRecord* r = PlugInsOfKind(kPlugInImageImport); r; r = r->queryNext)
+        if (r->MatchesFileName(name)) return true;
+    return false;
+}
+} // namespace
+
+std::unique_ptr<OSIImage> ImportImageFile(const OSIFileSpec& file) {
+    std::unique_ptr<OSIImage> image;
+    if (ImporterTakes(file) && OSIReadPictureFile(file.GetPath(), &image) != kOSINoErr)
+        image.reset();
+    return image;
+}
+
+std::unique_ptr<OSIImage> OpenImageFile() {
+    OSIFile file;
+    PlugInRecord* accepted = nullptr;
+    if (file.OpenDialog(PlugInsOfKind(kPlugInImageImport), &accepted, nullptr) != kOSINoErr)
+        return nullptr;
+    return ImportImageFile(file);
+}
+
+OSIWindow* OpenImageWindow(const OSIFileSpec& file) {
+    if (!ImporterTakes(file)) return nullptr;
     OSIErr status = kOSINoErr;
     OSIDisplayImage* w = OSIOpenImageWindow(
         file.GetPath(),

@@ -21,6 +21,13 @@ OSIWindow* OpenImageWindow(const OSIFileSpec& file);
 // open.
 OSIWindow* OpenMovieWindow(const OSIFileSpec& file);
 
+// The picture of the file, read by the first image importer whose extensions take its name
+// and that succeeds; null when none does.
+std::unique_ptr<OSIImage> ImportImageFile(const OSIFileSpec& file);
+// The open dialog over the image importers, then ImportImageFile of the chosen file; null when
+// cancelled. The caller owns the picture.
+std::unique_ptr<OSIImage> OpenImageFile();
+
 // The open dialog over the movie, Flash and GIF types and the image importers: a file one of
 // the movie types accepts opens in a movie window, any other in an image window. 1 when
 // cancelled, 257 when no window came about, else 0.

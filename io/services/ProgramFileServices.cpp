@@ -47,3 +47,7 @@ void ProgramFileServices::OpenImageWindow(const OSIFileSpec& file) {
 void ProgramFileServices::OpenMovieWindow(const OSIFileSpec& file) {
     (void)::OpenMovieWindow(file);
 }
+
+std::unique_ptr<OSIImage> ProgramFileServices::OpenImageFile() {
+    return ::OpenImageFile();
+}

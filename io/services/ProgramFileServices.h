@@ -14,6 +14,7 @@ public:
     [[nodiscard]] OSIErr OpenImageOrMovieCommand() override;
     void OpenImageWindow(const OSIFileSpec& file) override;
     void OpenMovieWindow(const OSIFileSpec& file) override;
+    std::unique_ptr<OSIImage> OpenImageFile() override;
 };
 
 // 3D import through the importers; until the plug-in host is there it says so on the message

@@ -35,10 +35,17 @@ const OSIImage* ShaderReferenceImage();
 // reference picture at (u, 1 - v), each channel x 255 truncated and clamped.
 uint32_t ShaderPreviewPixel(const ShaderElement& e, const OSIImage* reference, float u, float v);
 
-// The undo bracket of an edit of an object's material: Begin opens a step, records the
-// material as it is and suspends the journal; End resumes it, records the material as it has
-// become and closes the step. A null object does nothing; both return 0.
+// The undo bracket of an edit of an object's material. Begin keeps a copy of the material as
+// it is; End makes one whole undo step from that copy and the material as it has become. No
+// journal step stays open in between, so other steps may be recorded while a modeless window
+// edits. Brackets on one object nest: an inner Begin first records what the outer brackets
+// have changed so far, and they go on from the state the inner End recorded, so the steps
+// follow each other in time. A null object does nothing; both
+// return 0.
 [[nodiscard]] OSIErr BeginShaderUndo(Object* object);
 [[nodiscard]] OSIErr EndShaderUndo(Object* object);
-// Closes a step begun for an object that no longer exists: nothing is recorded.
-void CancelShaderUndo();
+// Drops the newest bracket begun for the object (which may no longer exist): nothing is
+// recorded.
+void CancelShaderUndo(const Object* object);
+// Brackets begun and not yet ended or dropped (tests).
+int32_t OpenShaderUndoCount();

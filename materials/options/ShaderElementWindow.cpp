@@ -12,6 +12,7 @@
 #include "platform/image/OSIImage.h"
 #include "scene/object/Object.h"
 #include "ui/controls/OSIControl.h"
+#include "ui/controls/OSIControlValues.h"
 
 namespace {
 // The undo step of the top-level windows: one at a time, for one object.
@@ -28,7 +29,7 @@ void EndStep() {
     if (Object::IsInScene(gStep.object))
         (void)EndShaderUndo(gStep.object);
     else
-        CancelShaderUndo();
+        CancelShaderUndo(gStep.object);
     gStep.object = nullptr;
     gStep.windows = 0;
 }
@@ -195,10 +196,7 @@ void ShaderElementWindow::SetFloatValue(int32_t id, float value) {
 }
 
 int32_t ShaderElementWindow::IntValue(int32_t id) const {
-    int32_t v = 0;
-    if (OSIControl* c = GetControl(id))
-        c->GetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &v);
-    return v;
+    return OSIControlIntValue(*this, id);
 }
 
 float ShaderElementWindow::FloatValue(int32_t id) const {

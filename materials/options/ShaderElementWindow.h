@@ -1,6 +1,7 @@
 // ShaderElementWindow: the base of every element options window. It places the window by its
 // nesting depth, draws the 128 x 128 preview of the element, keeps the chain of nested windows,
-// makes one undo step of everything edited while a top-level window is open, and handles the
+// makes one undo step of everything edited while a top-level window is open (recorded as it
+// closes; no journal step stays open meanwhile), and handles the
 // controls every such window shares (close, open / replace / amount of sub-element k).
 //
 // Top-level windows open at the same time on one object share one undo step, which ends when

@@ -3,6 +3,7 @@
 #include "materials/shader/Shader.h"
 
 #include <new>
+#include <utility>
 
 #include "materials/elements/ConstantElements.h"
 #include "platform/types/OSICreate.h"
@@ -59,6 +60,12 @@ bool Shader::SetChannel(int32_t index, ShaderElement* element) {
         channels_[index] = element;
     }
     return true;
+}
+
+void Shader::ExchangeChannels(Shader* other) {
+    if (!other || other == this) return;
+    for (int32_t i = 0; i < kChannelCount; ++i)
+        std::swap(channels_[i], other->channels_[i]);
 }
 
 MeshVertex* Shader::TransformToView(const OSIMatrix&) {

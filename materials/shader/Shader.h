@@ -49,6 +49,8 @@ public:
     // Replaces channel `index`'s element, deleting the old one; false (element not taken) for
     // a bad index or a null element.
     bool SetChannel(int32_t index, ShaderElement* element);
+    // Trades every channel's element with the other material's; nothing is copied or deleted.
+    void ExchangeChannels(Shader* other);
 
     // Channel 0 rendered into a new image of that size; null when it cannot be made.
     OSIImage* RenderToImage(int32_t width, int32_t height);

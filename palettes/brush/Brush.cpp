@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "palettes/brush/BrushInfo.h"
 #include "platform/draw/OSINoise.h"
 #include "platform/io/OSIFile.h"
 #include "platform/types/OSICreate.h"
@@ -71,6 +72,7 @@ Brush::Brush() {
 }
 
 Brush::~Brush() {
+    BrushInfo::CloseAllOn(this);
     Unlink();
 }
 
@@ -208,13 +210,16 @@ void BrushPaintBackdrop(OSIImage& image) {
 // across the diameter, roughened by the noise amount), with its outline's side count marked by
 // ticks along the base; drawn twice as large and shrunk.
 void Brush::RenderPreview() {
-    if (!preview) return;
-    std::unique_ptr<OSIImage> big(OSIImage::Create(2 * kThumbWidth, 2 * kThumbHeight));
+    if (preview) RenderPreviewInto(*preview);
+}
+
+void Brush::RenderPreviewInto(OSIImage& out) const {
+    std::unique_ptr<OSIImage> big(OSIImage::Create(2 * out.Width(), 2 * out.Height()));
     if (!big) {
         OSIColor red;
         red.Set(255, 0, 0);
-        preview->SetColor(red);
-        preview->Fill();
+        out.SetColor(red);
+        out.Fill();
         return;
     }
     BrushPaintBackdrop(*big);
@@ -256,6 +261,6 @@ void Brush::RenderPreview() {
         }
     OSIRect from, to;
     from.Set(0, 0, w, h);
-    to.Set(0, 0, kThumbWidth, kThumbHeight);
-    preview->ShrinkFrom(*big, from, to);
+    to.Set(0, 0, out.Width(), out.Height());
+    out.ShrinkFrom(*big, from, to);
 }

@@ -50,6 +50,11 @@ public:
     void CopyProfile(const Brush& other);
     // Redraws the thumbnail from the profile; nothing without one.
     void RenderPreview();
+    // The same picture into an image of any size.
+    void RenderPreviewInto(OSIImage& out) const;
+    // Opens a brush editor window (BrushInfo) on this brush; nothing opens when it cannot be
+    // made. Deleting the brush closes its editor windows.
+    void OpenInfoWindow();
 
     // The 144-byte record: with a size accumulator only 144 is stored there.
     [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* size, uint32_t mask) const;

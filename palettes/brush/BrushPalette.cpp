@@ -111,11 +111,9 @@ BrushPalette::~BrushPalette() {
 }
 
 void BrushPalette::PlaceDefault() {
+    PlaceTopRight();
     const OSIPoint screen = OSIGetScreenSize();
     OSIPoint extent = GetSize();
-    OSIPoint at;
-    at.Set(screen.h - extent.h - 4, 40);
-    MoveByProgram(at);
     extent.v = int16_t(std::max(0, screen.v - 357));
     SizeByProgram(extent);
 }
@@ -174,12 +172,6 @@ void BrushPalette::SaveBrushes() {
 }
 
 // ---- Drawing ----
-
-OSIRect BrushPalette::ItemRect(int32_t id) const {
-    OSIRect r{};
-    if (OSIControl* c = GetControl(id)) c->GetRect(&r);
-    return r;
-}
 
 int32_t BrushPalette::ScrollOffset() const {
     int32_t offset = 0;
@@ -426,7 +418,10 @@ void BrushPalette::BrushMenu(OSIEvent& event) {
     case 2:
         DeleteBrush();
         break;
-    default: // 0 opens the brush editor, which this program does not have yet
+    case 0:
+        if (brush) brush->OpenInfoWindow();
+        break;
+    default:
         break;
     }
 }

@@ -59,7 +59,6 @@ private:
     void DrawSlider(const OSIRect& r, const OSIString& label, float value);
     void DrawIconItem(const OSIRect& r, const OSIString& label, int32_t column, int32_t row);
     void RadiusCircle();
-    OSIRect ItemRect(int32_t id) const;
     int32_t ScrollOffset() const;
 
     std::unique_ptr<Brush> keptBrush_;

@@ -8,7 +8,6 @@
 #include "platform/io/OSIFile.h"
 #include "platform/io/PlugInRecord.h"
 #include "platform/types/OSIColor.h"
-#include "platform/windows/OSIScreen.h"
 #include "ui/controls/OSIControl.h"
 
 namespace {
@@ -80,17 +79,7 @@ ColorPalette::~ColorPalette() {
 }
 
 void ColorPalette::PlaceDefault() {
-    const OSIPoint screen = OSIGetScreenSize();
-    const OSIPoint extent = GetSize();
-    OSIPoint at;
-    at.Set(screen.h - extent.h - 4, screen.v - extent.v - 16);
-    MoveByProgram(at);
-}
-
-OSIRect ColorPalette::ItemRect(int32_t id) const {
-    OSIRect r;
-    if (OSIControl* c = GetControl(id)) c->GetRect(&r);
-    return r;
+    PlaceBottomRight();
 }
 
 void ColorPalette::SetColor(uint32_t word) {

@@ -56,7 +56,6 @@ public:
     uint32_t savedColor = 0;
 
 private:
-    OSIRect ItemRect(int32_t id) const;
     // Inside a drawing bracket: store, fill item 0, and write the percentages when asked.
     void ShowColor(uint32_t word, bool percentages);
     void WritePercentages();

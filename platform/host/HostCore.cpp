@@ -44,8 +44,16 @@ void MarkDirty() {
 void CalcClient(HostWindow* w) {
     HostRect r = w->rect;
     HostSendMessage(w, WM_NCCALCSIZE, 1, reinterpret_cast<intptr_t>(&r));
+    const HostRect asked = r;
     r = r.Intersect(w->rect);
-    if (r.IsEmpty()) r = {w->rect.left, w->rect.top, w->rect.left, w->rect.top};
+    if (r.IsEmpty()) {
+        // An empty client keeps its place and its other side inside the frame, so a window
+        // with no content height still has its content's width and origin.
+        const int left = std::clamp(asked.left, w->rect.left, w->rect.right);
+        const int top = std::clamp(asked.top, w->rect.top, w->rect.bottom);
+        r = {left, top, std::clamp(asked.right, left, w->rect.right),
+             std::clamp(asked.bottom, top, w->rect.bottom)};
+    }
     w->client = r;
     w->client.Offset(-w->rect.left, -w->rect.top);
     w->buffer.Resize(w->rect.Width(), w->rect.Height(), w->background);

@@ -490,14 +490,19 @@ OSIErr OSIFile::Truncate() {
 }
 
 OSIErr OSIFile::CopyRestFrom(OSIFile& other) {
+    return CopyFrom(other, other.length_ - other.position_);
+}
+
+OSIErr OSIFile::CopyFrom(OSIFile& other, int32_t n) {
+    if (n < 0 || n > other.length_ - other.position_) return kOSIErrEOF;
     // In blocks: a file of any size costs one block of memory.
     constexpr int32_t kBlock = 65536;
-    std::vector<uint8_t> block(
-        size_t(std::min(kBlock, std::max(other.length_ - other.position_, 1))));
-    while (other.position_ < other.length_) {
-        const int32_t n = std::min(int32_t(block.size()), other.length_ - other.position_);
-        if (OSIErr err = other.Read(block.data(), n)) return err;
-        if (OSIErr err = Write(block.data(), n)) return err;
+    std::vector<uint8_t> block(size_t(std::min(kBlock, std::max(n, 1))));
+    while (n > 0) {
+        const int32_t k = std::min(int32_t(block.size()), n);
+        if (OSIErr err = other.Read(block.data(), k)) return err;
+        if (OSIErr err = Write(block.data(), k)) return err;
+        n -= k;
     }
     return kOSINoErr;
 }

@@ -81,7 +81,10 @@ public:
     [[nodiscard]] OSIErr Write(const void* src, int32_t n);
     [[nodiscard]] OSIErr FillBuffer();
     [[nodiscard]] OSIErr Flush();
+    // Copies the other stream's bytes from its position to its end, or the next n of them
+    // (-39 and nothing copied when fewer are left), writing them here.
     [[nodiscard]] OSIErr CopyRestFrom(OSIFile& other);
+    [[nodiscard]] OSIErr CopyFrom(OSIFile& other, int32_t n);
     bool IsBuffered() const { return buffer_ != nullptr; }
     // From now until Close, what the stream writes to the file is copied and written by a thread
     // of its own while the caller goes on: for long saves, whose serialising then overlaps the

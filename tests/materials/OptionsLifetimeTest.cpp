@@ -88,6 +88,49 @@ TEST_F(OptionsLifetimeTest, TopLevelWindowsOnOneObjectShareOneStep) {
     EXPECT_EQ(UndoGetRing().current, (before + 2) % kUndoLevelCount);
 }
 
+TEST_F(OptionsLifetimeTest, StepsRecordedWhileAWindowIsOpenKeepTheirOrder) {
+    Shader* material = EditedMaterial();
+    Object* mesh = host.edited;
+    Mesh* other = Mesh::Create(0, 0);
+    ASSERT_TRUE(other);
+    material->SetChannel(0, SENoise::Create());
+    auto noise = [&] { return static_cast<SENoise*>(*material->GetChannel(0)); };
+    const int32_t start = UndoGetRing().current;
+    noise()->OpenOptions(0, nullptr);
+    ShaderElementWindow* w = Newest();
+    EXPECT_EQ(OpenShaderUndoCount(), 1);
+    Enter(w, 10, 250.0f);
+    // Another object's step, then a bracket on the same material, while the window is open.
+    const uint32_t flags = other->flags;
+    ASSERT_EQ(RecordFlagsChange(other, flags, flags | 1u), kOSINoErr);
+    ASSERT_EQ(BeginShaderUndo(mesh), kOSINoErr);
+    (*material->GetChannel(1))->amount = 0.25f;
+    ASSERT_EQ(EndShaderUndo(mesh), kOSINoErr);
+    Enter(w, 10, 300.0f);
+    delete w;
+    EXPECT_EQ(OpenShaderUndoCount(), 0);
+    EXPECT_EQ(UndoGetRing().current, (start + 4) % kUndoLevelCount);
+    // Undone newest first: the window's last edit, the bracket, the window's first edit (which
+    // the bracket recorded as it began), the other object's flags.
+    struct After {
+        float scale, amount;
+        uint32_t flags;
+    } undone[] = {{2.5f, 0.25f, flags | 1u},
+                  {2.5f, 1.0f, flags | 1u},
+                  {1.0f, 1.0f, flags | 1u},
+                  {1.0f, 1.0f, flags}};
+    for (const After& a : undone) {
+        ASSERT_EQ(Undo(), kOSINoErr);
+        EXPECT_FLOAT_EQ(noise()->scale, a.scale);
+        EXPECT_FLOAT_EQ((*material->GetChannel(1))->amount, a.amount);
+        EXPECT_EQ(other->flags, a.flags);
+    }
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(Redo(), kOSINoErr);
+    EXPECT_FLOAT_EQ(noise()->scale, 3.0f);
+    EXPECT_FLOAT_EQ((*material->GetChannel(1))->amount, 0.25f);
+}
+
 TEST_F(OptionsLifetimeTest, NoWindowOutlivesItsElementOrParent) {
     Shader* material = EditedMaterial();
     material->SetChannel(0, SEAdd::Create());

@@ -314,6 +314,24 @@ TEST_P(FileTest, CopyRestFrom) {
     EXPECT_EQ(dir.Read("dst"), Bytes(all.begin() + 10, all.end()));
 }
 
+TEST_P(FileTest, CopyFromCopiesACountOrNothing) {
+    dir.Write("src", Pattern(70000));
+    OSIFile src, dst;
+    Name(src, "src");
+    Name(dst, "dst");
+    ASSERT_EQ(src.Open(0), 0);
+    ASSERT_EQ(dst.Open(1), 0);
+    ASSERT_EQ(src.Seek(0, 5), 0);
+    ASSERT_EQ(dst.CopyFrom(src, 66000), 0); // more than one block
+    EXPECT_EQ(src.Position(), 66005);
+    EXPECT_EQ(dst.CopyFrom(src, 4000), kOSIErrEOF); // only 3995 left
+    EXPECT_EQ(src.Position(), 66005);
+    EXPECT_EQ(dst.CopyFrom(src, -1), kOSIErrEOF);
+    ASSERT_EQ(dst.Close(), 0);
+    const Bytes all = Pattern(70000);
+    EXPECT_EQ(dir.Read("dst"), Bytes(all.begin() + 5, all.begin() + 66005));
+}
+
 TEST(FileSpec, PathsAreRefusedNotTruncated) {
     OSIFileSpec spec;
     EXPECT_EQ(spec.SetPath(std::string(250, 'a')), 0);

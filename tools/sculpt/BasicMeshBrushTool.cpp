@@ -4,10 +4,15 @@
 #include "app/prefs/Preferences.h"
 #include "palettes/brush/Brush.h"
 #include "palettes/brush/BrushStroke.h"
+#include "palettes/colour/ColorPalette.h"
+#include "palettes/heightimage/ReliefworksImagePalette.h"
+#include "palettes/morph/MorphTargetsPalette.h"
 #include "platform/io/OSIFile.h"
 #include "scene/document/Project.h"
 #include "scene/object/MeshRecords.h"
 #include "scene/object/Object.h"
+#include "tools/sculpt/BasicMeshBrushEdit.h"
+#include "tools/sculpt/BrushStepRecord.h"
 
 namespace {
 
@@ -101,6 +106,44 @@ MeshFace* Pick(Object* mesh, const OSIVector3& point, bool front, float weights[
     return RingFace(nearest->firstFace);
 }
 
+// The other palettes' settings a brush step carries: the paint colour, the morph-target
+// selection and the height-image settings. A replay keeps the user's values first and puts
+// them back at the step's end.
+void RecordPaletteSettings(BrushStepHeader& h) {
+    if (const ColorPalette* colours = ColorPalette::Get()) h.colour = colours->GetColor();
+    if (const MorphTargetsPalette* morph = MorphTargetsPalette::Get())
+        h.targetSelection = morph->selection;
+    if (const ReliefworksImagePalette* relief = ReliefworksImagePalette::Get()) {
+        h.channelMask = relief->channelMask;
+        h.brightness = relief->brightness;
+        h.contrast = relief->contrast;
+    }
+}
+
+void ReplayPaletteSettings(const BrushStepHeader& h) {
+    if (ColorPalette* colours = ColorPalette::Get()) {
+        colours->SaveColor();
+        colours->color = h.colour;
+    }
+    if (MorphTargetsPalette* morph = MorphTargetsPalette::Get()) {
+        morph->SaveSelection();
+        morph->selection = h.targetSelection;
+    }
+    if (ReliefworksImagePalette* relief = ReliefworksImagePalette::Get()) {
+        relief->SaveSettings();
+        relief->channelMask = h.channelMask;
+        relief->brightness = h.brightness;
+        relief->contrast = h.contrast;
+        relief->RebuildHeightImage();
+    }
+}
+
+void RestorePaletteSettings() {
+    if (ColorPalette* colours = ColorPalette::Get()) colours->RestoreColor();
+    if (MorphTargetsPalette* morph = MorphTargetsPalette::Get()) morph->RestoreSelection();
+    if (ReliefworksImagePalette* relief = ReliefworksImagePalette::Get()) relief->RestoreSettings();
+}
+
 } // namespace
 
 void SetBrushStepStream(OSIFile* stream) {
@@ -172,44 +215,36 @@ void BasicMeshBrushTool::WriteStepHeader(ToolContext* c) {
     OSIFile* f = gStepStream;
     BrushStroke* e = TheBrushStroke();
     if (!f || !e || !e->brush) return;
-    OSIErr err = f->WriteLong(int32_t(id));
-    if (!err) err = f->WriteLong(kHeaderSize);
-    for (const auto& p : e->brush->points) {
-        if (!err) err = f->WriteFloat(p[0]);
-        if (!err) err = f->WriteFloat(p[1]);
+    BrushStepHeader h;
+    h.tool = id;
+    for (int i = 0; i < Brush::kPoints; ++i) {
+        h.profile[2 * i] = e->brush->points[i][0];
+        h.profile[2 * i + 1] = e->brush->points[i][1];
     }
-    if (!err) err = f->WriteLong(e->brush->segments);
-    if (!err) err = f->WriteLong(e->depthMode);
-    if (!err) err = f->WriteLong(e->symmetry);
-    if (!err) err = f->WriteFloat(e->spacing);
-    if (!err) err = f->WriteLong(e->lineStroke);
-    // The colour, morph-target and height-image palettes' settings: their defaults until those
-    // palettes exist.
-    if (!err) err = f->WriteLong(0);
-    if (!err) err = f->WriteLong(0);
-    if (!err) err = f->WriteLong(0);
-    if (!err) err = f->WriteFloat(0.0f);
-    if (!err) err = f->WriteFloat(0.0f);
-    if (!err) err = f->WriteFloat(c->currentPlanePoint.x);
-    if (!err) err = f->WriteFloat(c->currentPlanePoint.y);
-    if (!err) (void)f->WriteFloat(c->currentPlanePoint.z);
+    h.segments = e->brush->segments;
+    h.depthMode = e->depthMode;
+    h.symmetry = e->symmetry;
+    h.spacing = e->spacing;
+    h.lineStroke = e->lineStroke;
+    RecordPaletteSettings(h);
+    h.start = c->currentPlanePoint;
+    (void)h.Write(*f);
 }
 
 void BasicMeshBrushTool::WriteRecord(OSIType tag, ToolContext* c) {
     OSIFile* f = gStepStream;
     BrushStroke* e = TheBrushStroke();
     if (!f || !e) return;
-    OSIErr err = f->WriteLong(int32_t(tag));
-    if (!err) err = f->WriteLong(kContinueSize);
-    for (int i = 0; i < 16 && !err; ++i)
-        err = f->WriteFloat(c->viewMatrix[i]);
-    if (!err) err = f->WriteFloat(e->tiltActive ? e->tiltH : 0.0f);
-    if (!err) err = f->WriteFloat(e->tiltActive ? e->tiltV : 0.0f);
-    if (!err) err = f->WriteFloat(e->effectiveStrength);
-    if (!err) err = f->WriteFloat(e->size);
-    if (!err) err = f->WriteFloat(c->currentPlanePoint.x);
-    if (!err) err = f->WriteFloat(c->currentPlanePoint.y);
-    if (!err) (void)f->WriteFloat(c->currentPlanePoint.z);
+    BrushStepContinue r;
+    r.tag = tag;
+    for (int i = 0; i < 16; ++i)
+        r.viewMatrix[i] = c->viewMatrix[i];
+    r.tiltH = e->tiltActive ? e->tiltH : 0.0f;
+    r.tiltV = e->tiltActive ? e->tiltV : 0.0f;
+    r.effectiveStrength = e->effectiveStrength;
+    r.brushSize = e->size;
+    r.point = c->currentPlanePoint;
+    (void)r.Write(*f);
 }
 
 void BasicMeshBrushTool::WriteStepContinue(ToolContext* c) {
@@ -220,47 +255,36 @@ void BasicMeshBrushTool::WriteStepEnd(ToolContext* c) {
     WriteRecord(kEndTag, c);
 }
 
+OSIErr BasicMeshBrushTool::EditStep(OSIFile* taskFile, int32_t stepOffset) {
+    // The editor lives on its own until it is closed; a step it cannot open was reported.
+    (void)BasicMeshBrushEdit::Create(taskFile, stepOffset);
+    return kOSINoErr;
+}
+
 OSIErr BasicMeshBrushTool::ReplayStep(OSIFile* f, int32_t, ToolContext* c) {
     BrushStroke* e = TheBrushStroke();
     if (!e || !e->brush) return 1;
-    float points[16][2];
-    int32_t segments = 0, depthMode = 0, symmetry = 0, lineStroke = 0, unused = 0;
-    float spacing = 0.0f, unusedFloat = 0.0f;
-    OSIVector3 start{};
-    for (auto& p : points) {
-        if (OSIErr err = f->ReadLong(&p[0])) return err;
-        if (OSIErr err = f->ReadLong(&p[1])) return err;
-    }
-    if (OSIErr err = f->ReadLong(&segments)) return err;
-    if (OSIErr err = f->ReadLong(&depthMode)) return err;
-    if (OSIErr err = f->ReadLong(&symmetry)) return err;
-    if (OSIErr err = f->ReadLong(&spacing)) return err;
-    if (OSIErr err = f->ReadLong(&lineStroke)) return err;
-    for (int i = 0; i < 3; ++i)
-        if (OSIErr err = f->ReadLong(&unused)) return err;
-    for (int i = 0; i < 2; ++i)
-        if (OSIErr err = f->ReadLong(&unusedFloat)) return err;
-    if (OSIErr err = f->ReadLong(&start.x)) return err;
-    if (OSIErr err = f->ReadLong(&start.y)) return err;
-    if (OSIErr err = f->ReadLong(&start.z)) return err;
+    BrushStepHeader h;
+    if (OSIErr err = h.ReadPayload(*f)) return err;
     // Settings the engine cannot run are refused before anything is replaced: a symmetry out
     // of range would never end its dab sequence.
-    if (!BrushStroke::ValidSymmetry(symmetry) || !BrushStroke::ValidDepthMode(depthMode) ||
-        !BrushStroke::ValidSpacing(spacing))
+    if (!BrushStroke::ValidSymmetry(h.symmetry) || !BrushStroke::ValidDepthMode(h.depthMode) ||
+        !BrushStroke::ValidSpacing(h.spacing))
         return 1;
     e->SetReplaying(true);
     e->SaveSettings();
-    for (int i = 0; i < 16; ++i) {
-        e->brush->points[i][0] = points[i][0];
-        e->brush->points[i][1] = points[i][1];
+    ReplayPaletteSettings(h);
+    for (int i = 0; i < Brush::kPoints; ++i) {
+        e->brush->points[i][0] = h.profile[2 * i];
+        e->brush->points[i][1] = h.profile[2 * i + 1];
     }
-    e->brush->segments = segments;
+    e->brush->segments = h.segments;
     e->brush->BuildTable();
-    e->depthMode = depthMode;
-    e->symmetry = symmetry;
-    e->spacing = spacing;
-    e->lineStroke = lineStroke ? 1 : 0;
-    c->currentPlanePoint = c->previousPlanePoint = c->startPlanePoint = start;
+    e->depthMode = h.depthMode;
+    e->symmetry = h.symmetry;
+    e->spacing = h.spacing;
+    e->lineStroke = h.lineStroke ? 1 : 0;
+    c->currentPlanePoint = c->previousPlanePoint = c->startPlanePoint = h.start;
     c->hasTimes = 0;
     (void)MouseDown(c);
     return kOSINoErr;
@@ -269,20 +293,16 @@ OSIErr BasicMeshBrushTool::ReplayStep(OSIFile* f, int32_t, ToolContext* c) {
 OSIErr BasicMeshBrushTool::ReadContinue(OSIFile* f, ToolContext* c) {
     BrushStroke* e = TheBrushStroke();
     if (!e) return 1;
-    OSIMatrix m;
-    float tiltH = 0, tiltV = 0, strength = 0, size = 0;
-    OSIVector3 p{};
+    BrushStepContinue r;
+    if (OSIErr err = r.ReadPayload(*f)) return err;
+    if (!BrushStroke::ValidSize(r.brushSize)) return 1;
     for (int i = 0; i < 16; ++i)
-        if (OSIErr err = f->ReadLong(&m.m[i])) return err;
-    for (float* v : {&tiltH, &tiltV, &strength, &size, &p.x, &p.y, &p.z})
-        if (OSIErr err = f->ReadLong(v)) return err;
-    if (!BrushStroke::ValidSize(size)) return 1;
-    c->viewMatrix = m;
-    e->tiltH = tiltH;
-    e->tiltV = tiltV;
-    e->effectiveStrength = strength;
-    e->size = size;
-    c->currentPlanePoint = p;
+        c->viewMatrix.m[i] = r.viewMatrix[i];
+    e->tiltH = r.tiltH;
+    e->tiltV = r.tiltV;
+    e->effectiveStrength = r.effectiveStrength;
+    e->size = r.brushSize;
+    c->currentPlanePoint = r.point;
     return kOSINoErr;
 }
 
@@ -301,5 +321,6 @@ OSIErr BasicMeshBrushTool::ReplayEnd(OSIFile* f, int32_t, ToolContext* c) {
         e->RestoreSettings();
         e->SetReplaying(false);
     }
+    RestorePaletteSettings();
     return kOSINoErr;
 }

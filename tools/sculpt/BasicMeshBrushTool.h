@@ -31,6 +31,8 @@ public:
     [[nodiscard]] OSIErr ReplayStep(OSIFile* stream, int32_t size, ToolContext* c) override;
     [[nodiscard]] OSIErr ReplayContinue(OSIFile* stream, int32_t size, ToolContext* c) override;
     [[nodiscard]] OSIErr ReplayEnd(OSIFile* stream, int32_t size, ToolContext* c) override;
+    // Opens the step editor on the recorded stroke at the offset; 0 whatever becomes of it.
+    [[nodiscard]] OSIErr EditStep(OSIFile* taskFile, int32_t stepOffset) override;
 
     // Every vertex's view position = m x position, and back through the inverse.
     static void VerticesToView(Object* mesh, const OSIMatrix& m);

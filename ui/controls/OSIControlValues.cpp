@@ -2,6 +2,7 @@
 #include "ui/controls/OSIControlValues.h"
 
 #include "platform/types/OSIStringList.h"
+#include "platform/windows/OSIWindow.h"
 #include "ui/controls/OSIControl.h"
 
 int32_t OSITruncate(float f) {
@@ -44,4 +45,11 @@ void OSIAppendOrClear(OSIStringList& items, const void* in) {
         items.Append(*static_cast<const OSIString*>(in));
     else
         items.RemoveAll();
+}
+
+int32_t OSIControlIntValue(const OSIWindow& window, int32_t id) {
+    int32_t v = 0;
+    if (OSIControl* c = window.GetControl(id))
+        c->GetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &v);
+    return v;
 }

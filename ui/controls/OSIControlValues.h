@@ -6,6 +6,7 @@
 #include "platform/types/OSIString.h"
 
 class OSIStringList;
+class OSIWindow;
 
 // Truncation toward zero, held to the integer range; NaN gives 0.
 int32_t OSITruncate(float value);
@@ -20,3 +21,5 @@ float OSIClampMaxFirst(float value, float minimum, float maximum);
 float OSIReadNumber(const OSIString& text);
 // The item text at in (an OSIString) appended to the list; null empties the list.
 void OSIAppendOrClear(OSIStringList& items, const void* in);
+// The value of the window's control with that id as a 32-bit integer; 0 when it has none.
+int32_t OSIControlIntValue(const OSIWindow& window, int32_t id);

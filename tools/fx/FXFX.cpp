@@ -1,0 +1,45 @@
+#include "tools/fx/FXFX.h"
+
+#include "app/tools/ToolRegistry.h"
+
+namespace {
+constexpr int32_t kPicture = 3300;
+constexpr int32_t kNames = 203;
+} // namespace
+
+FXFX::FXFX() {
+    InitOrThrow("fxFX"_4cc, kPicture, kNames, 0);
+}
+
+int32_t FXFX::AcceptsObject(Object* object) {
+    return FX::current ? FX::current->AcceptsObject(object) : 0;
+}
+
+int32_t FXFX::NeedsKeyFrame() {
+    return FX::current ? FX::current->NeedsKeyFrame() : 0;
+}
+
+int32_t FXFX::OpenOptions() {
+    return FX::current ? FX::current->OpenOptions() : 0;
+}
+
+int32_t FXFX::MouseDown(ToolContext* context) {
+    return FX::current ? FX::current->MouseDown(context) : 0;
+}
+
+int32_t FXFX::MouseDrag(ToolContext* context) {
+    return FX::current ? FX::current->MouseDrag(context) : 0;
+}
+
+int32_t FXFX::MouseUp(ToolContext* context) {
+    return FX::current ? FX::current->MouseUp(context) : 0;
+}
+
+void FXFX::StatusText(ToolContext* context, OSIString& text) {
+    if (FX::current) FX::current->StatusText(context, text);
+}
+
+void RegisterFXTools() {
+    static ToolMakerOf<FXFX> proxy;
+    (void)RegisterToolMaker("fxFX"_4cc, &proxy); // an id of the tool set's own order
+}

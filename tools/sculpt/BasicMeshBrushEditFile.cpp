@@ -1,0 +1,105 @@
+// The brush step editor's reading of a recorded stroke and its rewrite of the task file. The
+// rewrite copies the file into a temporary file beside it, with the header and the stroke's
+// records replaced, and renames that over the task file: a failure leaves the file as it was.
+#include "tools/sculpt/BasicMeshBrushEdit.h"
+
+#include "palettes/brush/Brush.h"
+#include "platform/io/OSIReplaceFile.h"
+#include "tools/sculpt/BrushStepRecord.h"
+
+uint32_t BrushStepColourWord(float red, float green, float blue) {
+    auto byte = [](float c) {
+        const float v = c * 255.0f;
+        // NaN and anything below 0 give 0.
+        return uint32_t(v >= 255.0f ? 255 : (v > 0.0f ? int32_t(v) : 0));
+    };
+    return (byte(red) << 16) | (byte(green) << 8) | byte(blue);
+}
+
+OSIErr BasicMeshBrushEdit::ReadStep() {
+    OSIFile f;
+    if (OSIErr err = f.SetPath(taskFile.GetPath())) return err;
+    if (OSIErr err = f.Open(0)) return err;
+    BrushStepHeader h;
+    OSIErr err = f.Seek(0, stepOffset);
+    if (!err) err = h.Read(f);
+    const OSIErr closeErr = f.Close();
+    if (!err) err = closeErr;
+    if (err) return err;
+
+    stepTool = h.tool;
+    tool = ToolIndex(h.tool);
+    recordSize = h.size;
+    for (int32_t i = 0; i < Brush::kPoints; ++i) {
+        brush_->points[i][0] = h.profile[2 * i];
+        brush_->points[i][1] = h.profile[2 * i + 1];
+    }
+    brush_->segments = h.segments;
+    brush_->BuildTable();
+    depthMode = h.depthMode;
+    symmetry = h.symmetry;
+    spacing = h.spacing;
+    lineStroke = h.lineStroke;
+    red = float((h.colour >> 16) & 0xFF) * (1.0f / 255.0f);
+    green = float((h.colour >> 8) & 0xFF) * (1.0f / 255.0f);
+    blue = float(h.colour & 0xFF) * (1.0f / 255.0f);
+    targetSelection = h.targetSelection;
+    channelMask = h.channelMask;
+    brightness = h.brightness * 100.0f;
+    contrast = h.contrast * 100.0f;
+    return kOSINoErr;
+}
+
+OSIErr BasicMeshBrushEdit::WriteStep() {
+    OSIFile source;
+    if (OSIErr err = source.SetPath(taskFile.GetPath())) return err;
+    if (OSIErr err = source.Open(0)) return err;
+    OSIReplaceFile out;
+    OSIErr err = out.Begin(taskFile);
+    OSIFile& target = out.Stream();
+    // Everything before the step, unchanged.
+    if (!err) err = target.CopyFrom(source, stepOffset);
+    BrushStepHeader h;
+    if (!err) err = h.Read(source);
+    // Another step where this one was: the file changed since it was read.
+    if (!err && h.tool != stepTool) err = 1;
+    if (!err) {
+        h.tool = tool >= 0 && tool < kToolCount ? ToolAt(tool) : stepTool;
+        h.size = recordSize;
+        for (int32_t i = 0; i < Brush::kPoints; ++i) {
+            h.profile[2 * i] = brush_->points[i][0];
+            h.profile[2 * i + 1] = brush_->points[i][1];
+        }
+        h.segments = brush_->segments;
+        h.depthMode = depthMode;
+        h.symmetry = symmetry;
+        h.spacing = spacing;
+        h.lineStroke = lineStroke;
+        h.colour = BrushStepColourWord(red, green, blue);
+        h.targetSelection = targetSelection;
+        h.channelMask = channelMask;
+        h.brightness = brightness / 100.0f;
+        h.contrast = contrast / 100.0f;
+        err = h.Write(target); // the start point as it was
+    }
+    // The stroke's records, up to and with its bEND record; a record the file cuts short
+    // ends the walk and stays as it is.
+    while (!err && source.Length() - source.Position() >= BrushStepContinue::kBytes) {
+        BrushStepContinue r;
+        err = r.Read(source);
+        if (err) break;
+        if (strengthOverride) r.effectiveStrength = overrideStrength;
+        if (sizeOverride) r.brushSize = overrideSize;
+        err = r.Write(target);
+        if (r.tag == BrushStepContinue::kEndTag) break;
+    }
+    if (!err) err = target.CopyRestFrom(source);
+    (void)source.Close();
+    if (err) {
+        out.Abandon();
+        return err;
+    }
+    if (OSIErr commitErr = out.Commit()) return commitErr;
+    stepTool = h.tool;
+    return kOSINoErr;
+}
