@@ -20,7 +20,9 @@ struct OpenEdit {
     int32_t id;
     std::unique_ptr<Shader> before; // null when the object has no material
 };
-std::vector<OpenEdit> gOpen;
+// Never destroyed: a bracket still open at exit must not tear down a material after the scene's
+// lists are gone.
+std::vector<OpenEdit>& gOpen = *new std::vector<OpenEdit>;
 
 Shader* MaterialOf(Object* object) {
     Object* m = object->GetShader();

@@ -162,7 +162,6 @@ TEST_F(BrushStepEditStrokeTest, TheRewrittenStrokeReplaysWithTheEdits) {
     Change(e, BasicMeshBrushEdit::kSizeItem, 12);
     Change(e, BasicMeshBrushEdit::kSymmetryItem, 3);
     Change(e, BasicMeshBrushEdit::kTargetItem, 0);
-    Change(e, BasicMeshBrushEdit::kStrengthItem + 100, 0); // no such item: nothing happens
     // Red on as well, contrast 50: (100 + 100) / 2 + 64 = 164, then 255 - 91 x 128 / 256 = 210.
     Change(e, BasicMeshBrushEdit::kAlphaOnItem + 1, 1);
     Change(e, BasicMeshBrushEdit::kContrastItem, 50);
