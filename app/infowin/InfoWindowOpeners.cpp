@@ -4,6 +4,7 @@
 #include "app/infowin/BioSphereInfo.h"
 #include "app/infowin/InfoWindows.h"
 #include "app/infowin/ProjectInfo.h"
+#include "app/infowin/TinInfo.h"
 #include "app/infowin/WorldInfo.h"
 #include "platform/types/OSICreate.h"
 #include "scene/object/InfoWindowOpener.h"
@@ -41,6 +42,9 @@ public:
             return true;
         case "VSMO"_4cc:
             (void)OSICreate<VolSmokeInfo>(object);
+            return true;
+        case "TIN "_4cc:
+            (void)OSICreate<TinInfo>(object); // never stays: see TinInfo
             return true;
         case "WRLD"_4cc:
             (void)OSICreate<WorldInfo>(object);

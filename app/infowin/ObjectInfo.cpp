@@ -1,8 +1,6 @@
 // The info window base: construction rule, the live update and the OK / Cancel protocol.
 #include "app/infowin/ObjectInfo.h"
 
-#include <stdexcept>
-
 #include "app/desk/ErrorReport.h"
 #include "app/infowin/EditSnapshot.h"
 #include "app/infowin/InfoWindowSupport.h"
@@ -27,7 +25,7 @@ ObjectInfo::ObjectInfo(Object* object, uint16_t windowId)
     : OSIWindow(windowId, kCloseBox), object_(object) {
     if (!object_->FindKeyFrameAt(InfoCurrentTime())) {
         ReportError(kInfoNoKeyFrame);
-        throw std::runtime_error("no keyframe at the current time");
+        throw OSIErr(kInfoNoKeyFrame);
     }
     opening_.Take(object_);
     thread_.reset(new OSIThread(&ObjectInfo::LiveUpdateThread, this, kLiveThreadFlags));

@@ -40,8 +40,8 @@ public:
         uint32_t mask;
     };
 
-    // Builds the window (not shown). Reports 19248 and throws when the object has no keyframe
-    // at the current time; throws when the template or the thread cannot be had.
+    // Builds the window (not shown). Reports 19248 and throws it (as an OSIErr) when the object
+    // has no keyframe at the current time; throws when the template or the thread cannot be had.
     ObjectInfo(Object* object, uint16_t windowId);
     ~ObjectInfo() override;
 

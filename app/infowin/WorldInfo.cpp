@@ -3,7 +3,6 @@
 #include "app/infowin/WorldInfo.h"
 
 #include <new>
-#include <stdexcept>
 
 #include "app/desk/ErrorReport.h"
 #include "app/infowin/EditSnapshot.h"
@@ -48,7 +47,7 @@ WorldInfo::WorldInfo(Object* world)
     : OSIWindow(kTemplate, kCloseBox), world_(static_cast<World*>(world)) {
     if (!world_->FindKeyFrameAt(InfoCurrentTime())) {
         ReportError(kInfoNoKeyFrame);
-        throw std::runtime_error("no keyframe at the current time");
+        throw OSIErr(kInfoNoKeyFrame);
     }
     Keep(&opening_);
     preview_.reset(OSIImage::Create(kPreviewWidth, kPreviewHeight));

@@ -26,8 +26,8 @@ public:
     static constexpr int32_t kPreviewSamples = kPreviewWidth * kPreviewHeight;
     static constexpr int32_t kBatch = 256;
 
-    // Reports 19248 and throws when the World has no keyframe at the current time; throws
-    // when the template, the preview or the thread cannot be had.
+    // Reports 19248 and throws it (as an OSIErr) when the World has no keyframe at the current
+    // time; throws when the template, the preview or the thread cannot be had.
     explicit WorldInfo(Object* world);
     ~WorldInfo() override;
 

@@ -108,12 +108,12 @@ void BuildLowDetailFaces(Object* object) {
     BuildLowDetailFacesByRings(object);
 }
 
-void BuildLowDetailFacesNumbered(Object* object, MeshVertex* const* table, int32_t nv,
-                                 const uint32_t* corners, int32_t nf) {
-    ProxyFaceListFree(&object->lowDetailFaces);
+ProxyFace* ClusterLowDetailFaces(MeshVertex* const* table, int32_t nv, const uint32_t* corners,
+                                 int32_t nf) noexcept {
     try {
-        object->lowDetailFaces = ClusterNumbered(table, nv, corners, nf);
+        return ClusterNumbered(table, nv, corners, nf);
     } catch (const std::bad_alloc&) {
+        return nullptr;
     }
 }
 

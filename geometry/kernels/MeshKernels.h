@@ -15,6 +15,7 @@
 class Mesh;
 class Object;
 struct MeshFace;
+struct ProxyFace;
 struct MeshVertex;
 
 // Replaces the object's low-detail faces: each vertex still its own representative claims every
@@ -22,12 +23,13 @@ struct MeshVertex;
 // become proxy faces, in reverse face order. The rings must be built. Out of memory leaves the
 // list empty.
 void BuildLowDetailFaces(Object* object);
-// The same from the vertex list as a table (nv vertices in list order) and every face's corners
-// as vertex numbers in face order (kNoVertexNumber for a corner without a vertex, none outside
-// the table), when a reader already has them.
+// The same list from the vertex list as a table (nv vertices in list order) and every face's
+// corners as vertex numbers in face order (kNoVertexNumber for a corner without a vertex, none
+// outside the table), when a reader already has them; null when memory runs out. It reads only
+// the two arrays (never a record), so it may run on another thread while the records change.
 constexpr uint32_t kNoVertexNumber = 0xFFFFFFFFu;
-void BuildLowDetailFacesNumbered(Object* object, MeshVertex* const* table, int32_t nv,
-                                 const uint32_t* corners, int32_t nf);
+ProxyFace* ClusterLowDetailFaces(MeshVertex* const* table, int32_t nv, const uint32_t* corners,
+                                 int32_t nf) noexcept;
 // The same by walking the rings themselves; BuildLowDetailFaces falls back to it when a face
 // has a corner outside the vertex list.
 void BuildLowDetailFacesByRings(Object* object);

@@ -2,6 +2,7 @@
 #include "geometry/mesh/Mesh.h"
 
 #include <new>
+#include <vector>
 
 #include "geometry/kernels/MeshKernels.h"
 #include "geometry/mesh/MeshHelpers.h"
@@ -123,12 +124,36 @@ OSIErr Mesh::SetTime(float t, uint32_t mask) {
     const auto* k3 = static_cast<const MeshKF*>(w.after);
     if (mask & kKeyPartPlacement)
         KeyBlendMatrix(localMatrix, k0->matrix, k1->matrix, k2->matrix, k3->matrix, w);
-    if (mask & kKeyPartState) {
+    if ((mask & kKeyPartState) && !ListLongerThan(faces, 4 * kParallelRecords)) {
         KeyBlendMeshVertices(vertices, k0->records, k1->records, k2->records, k3->records, w);
         BlendGlowKeys(k0, k1, k2, k3, w);
         BlendSmoothingKeys(k0, k1, k2, k3, w);
         ComputeFaceNormals();
         ComputeVertexNormals();
+    } else if (mask & kKeyPartState) {
+        // The normals are shared out over threads through tables of the lists, which are walked
+        // into them on threads of their own while the vertices are blended (the walks read
+        // only the links, the blend writes only positions, colours and u, v).
+        std::vector<MeshFace*> fs;
+        std::vector<MeshVertex*> vs;
+        bool facesListed = false, verticesListed = false;
+        {
+            OSIBackgroundTask faceWalk(
+                [this, &fs, &facesListed] { facesListed = ListTable(faces, &fs); });
+            OSIBackgroundTask vertexWalk(
+                [this, &vs, &verticesListed] { verticesListed = ListTable(vertices, &vs); });
+            KeyBlendMeshVertices(vertices, k0->records, k1->records, k2->records, k3->records, w);
+            BlendGlowKeys(k0, k1, k2, k3, w);
+            BlendSmoothingKeys(k0, k1, k2, k3, w);
+        }
+        if (facesListed)
+            ComputeFaceNormalsOf(fs);
+        else
+            ComputeFaceNormals();
+        if (verticesListed)
+            ComputeVertexNormalsOf(vs);
+        else
+            ComputeVertexNormals();
     }
     return Object::SetTime(t, mask);
 }

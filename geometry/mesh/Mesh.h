@@ -1,10 +1,12 @@
 // Mesh: the scene object of a plain triangle mesh ('MESH'): its placement, material and snap
 // points over the Object's vertex and face lists, its record, its keyframes and the stock meshes.
 #pragma once
-#include <vector>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/types/OSIMatrix.h"
+#include "platform/types/OSIParallel.h"
 #include "platform/types/OSIVector.h"
 #include "scene/object/Object.h"
 
@@ -106,6 +108,13 @@ private:
     bool madeByCounts_ = false;
     // The record's vertices in list order, once a chunk has needed them.
     std::vector<MeshVertex*> readTable_;
+    // The low-detail faces of new faces are clustered from the vertex table and the corner
+    // numbers (many on a thread of their own while the rest of the record is read); nothing may
+    // change either until FinishLowDetail has taken the list.
+    std::unique_ptr<uint32_t[]> readCorners_;
+    std::unique_ptr<OSIBackgroundTask> lowDetailTask_;
+    ProxyFace* lowDetailMade_ = nullptr;
+    void FinishLowDetail();
 
     // `rest`: the bytes of the record after this chunk.
     [[nodiscard]] OSIErr ReadCountsChunk(OSIFile* f, int32_t size, int64_t rest);

@@ -2,6 +2,10 @@
 // object shares. Everything read from a file is checked against the counts before it is used; a
 // record that does not fit together reads to its end and answers status 1.
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <new>
+#include <optional>
 #include <vector>
 
 #include "geometry/kernels/MeshKernels.h"
@@ -17,32 +21,65 @@ int32_t CountNodes(const ListNode* n) {
     return count;
 }
 
-// Mask weights go through the file this many at a time.
-constexpr int32_t kMaskBlock = 1 << 18;
-
 int32_t IndexOf(const void* vertex) {
     return vertex ? static_cast<const MeshVertex*>(vertex)->index : 0;
 }
 } // namespace
 
+namespace {
+// Keys serialised ahead of a write hold at most this many bytes in all.
+constexpr size_t kPreparedKeyBytes = size_t(64) << 20;
+} // namespace
+
 OSIErr Mesh::Write(OSIFile* f, int32_t* outSize, uint32_t mask) {
+    // Before a real write of long keys, their chunks are serialised on a thread of their own
+    // while the payloads are prepared here.
+    std::vector<MeshKF*> keys;
+    if (!outSize && (mask & kChunkKeyFrame)) {
+        size_t bytes = 0;
+        for (ObjectKF* k = keyFrames_; k; k = k->next) {
+            auto* key = static_cast<MeshKF*>(k);
+            bytes += size_t(24) * size_t(key->RecordCount());
+            if (key->RecordCount() < 2 * kParallelRecords || bytes > kPreparedKeyBytes) break;
+            keys.push_back(key);
+        }
+    }
+    std::optional<OSIBackgroundTask> keyWork;
+    if (!keys.empty()) {
+        keyWork.emplace([&keys] {
+            for (MeshKF* key : keys)
+                key->PrepareFieldWords();
+        });
+    }
     // Serialised once for the size pass and the writing.
     RecordPayloads payloads;
-    if (OSIErr err = PreparePayloads(&payloads, mask)) return err;
-    payloads_ = &payloads;
-    const OSIErr err = WriteRecord<Mesh>(
-        this, f, outSize, mask,
-        {&Mesh::WriteCountsChunk, &Object::WriteIdChunk, &Object::WriteFlagsChunk,
-         &Object::WriteNameChunk, &Mesh::WriteFacesChunk, &Mesh::WriteMaskChunk,
-         &Mesh::WriteSnapsChunk, &Object::WriteKeyFrameChunks, &Object::WriteColourChunk,
-         &Object::WriteShaderChunk, &Object::WriteChildChunks});
-    payloads_ = nullptr;
+    OSIErr err = PreparePayloads(&payloads, mask);
+    keyWork.reset(); // joined
+    if (!err) {
+        payloads_ = &payloads;
+        err = WriteRecord<Mesh>(
+            this, f, outSize, mask,
+            {&Mesh::WriteCountsChunk, &Object::WriteIdChunk, &Object::WriteFlagsChunk,
+             &Object::WriteNameChunk, &Mesh::WriteFacesChunk, &Mesh::WriteMaskChunk,
+             &Mesh::WriteSnapsChunk, &Object::WriteKeyFrameChunks, &Object::WriteColourChunk,
+             &Object::WriteShaderChunk, &Object::WriteChildChunks});
+        payloads_ = nullptr;
+    }
+    for (MeshKF* key : keys)
+        key->DropFieldWords();
     return err;
 }
 
 OSIErr Mesh::PreparePayloads(RecordPayloads* p, uint32_t mask) {
     try {
         const bool weights = mask & kMeshChunkMask, corners = mask & kMeshChunkFaces;
+        // The face list is walked into a table on a thread of its own while this one numbers
+        // the vertices (the walks read different records); the corner numbers then belong to
+        // each face alone and are shared out over threads.
+        std::vector<MeshFace*> fs;
+        bool listed = true;
+        std::optional<OSIBackgroundTask> faceWalk;
+        if (corners) faceWalk.emplace([this, &fs, &listed] { listed = ListTable(faces, &fs); });
         int32_t nv = 0;
         for (MeshVertex* v = vertices; v; v = v->next) {
             PrefetchAhead(v);
@@ -51,18 +88,21 @@ OSIErr Mesh::PreparePayloads(RecordPayloads* p, uint32_t mask) {
         }
         int32_t nf = 0;
         if (corners) {
-            // Filled through a cursor, swapped to big-endian on the way; sized first for twice
-            // as many faces as vertices (a closed mesh), doubled when that is not enough.
-            std::vector<uint32_t>& out = p->corners;
-            size_t at = 0;
-            for (const MeshFace* face = faces; face; face = face->next, ++nf) {
-                PrefetchAhead(face);
-                if (at == out.size())
-                    out.resize(std::max<size_t>(6 * size_t(nv) + 3, 2 * out.size()));
-                for (const MeshCorner& c : face->corner)
-                    out[at++] = __builtin_bswap32(uint32_t(IndexOf(c.vertex)));
-            }
-            out.resize(at);
+            faceWalk->Join();
+            if (!listed) return kOSIErrMemory;
+            nf = int32_t(fs.size());
+            p->corners.resize(3 * fs.size());
+            MeshFace* const* ft = fs.data();
+            uint32_t* out = p->corners.data();
+            // Swapped to big-endian on the way.
+            OSIParallelFor(nf, kParallelRecords, [ft, out](int64_t begin, int64_t end) {
+                for (int64_t i = begin; i < end; ++i) {
+                    if (i + 8 < end) __builtin_prefetch(ft[i + 8]);
+                    for (int k = 0; k < 3; ++k)
+                        out[3 * i + k] =
+                            __builtin_bswap32(uint32_t(IndexOf(ft[i]->corner[k].vertex)));
+                }
+            });
         } else {
             nf = CountFaces(false);
         }
@@ -175,6 +215,7 @@ OSIErr Mesh::Read(OSIFile* f, int32_t bodySize) {
             return kOSINoErr;
         }
     });
+    FinishLowDetail();
     const int32_t nv = RecordVertices();
     counts_ = {};
     readTable_ = {};
@@ -208,6 +249,7 @@ OSIErr Mesh::ReadCountsChunk(OSIFile* f, int32_t size, int64_t rest) {
         return kChunkErrDamaged;
     // Faces need corners: a face count without vertices cannot be resolved.
     if (nf > 0 && nv == 0) return kChunkErrDamaged;
+    FinishLowDetail(); // it reads the table this chunk replaces
     // Snap points point into the vertex list this chunk replaces.
     NodeListFree(&snapPoints);
     FreeFaceTree();
@@ -233,52 +275,61 @@ OSIErr Mesh::ReadCountsChunk(OSIFile* f, int32_t size, int64_t rest) {
 }
 
 OSIErr Mesh::ReadFacesChunk(OSIFile* f, int32_t size) {
+    FinishLowDetail(); // it reads the corners and the table this chunk may replace
     const int32_t nf = RecordFaces();
     const int32_t nv = RecordVertices();
     if (size != 12 * nf) return kChunkErrDamaged;
-    std::vector<uint32_t> indices;
-    try {
-        indices.resize(size_t(3) * size_t(nf));
-    } catch (const std::bad_alloc&) {
-        return kOSIErrMemory;
-    }
-    if (OSIErr err = f->Read(indices.data(), size)) return err;
+    // Every word is read before it is used: the array is not cleared first.
+    const size_t count = size_t(3) * size_t(nf);
+    std::unique_ptr<uint32_t[]> indices(new (std::nothrow) uint32_t[std::max<size_t>(count, 1)]);
+    if (!indices) return kOSIErrMemory;
+    if (OSIErr err = f->Read(indices.get(), size)) return err;
     // Swapped and checked in one pass: a negative index reads as a large one.
-    bool inRange = true;
-    for (uint32_t& i : indices) {
-        i = __builtin_bswap32(i);
-        inRange &= i < uint32_t(nv);
-    }
-    if (!inRange) return kChunkErrDamaged;
+    std::atomic<bool> inRange{true};
+    uint32_t* words = indices.get();
+    OSIParallelFor(int64_t(count), 3 * kParallelRecords,
+                   [words, nv, &inRange](int64_t begin, int64_t end) {
+                       bool ok = true;
+                       for (int64_t i = begin; i < end; ++i) {
+                           words[i] = __builtin_bswap32(words[i]);
+                           ok &= words[i] < uint32_t(nv);
+                       }
+                       if (!ok) inRange.store(false, std::memory_order_relaxed);
+                   });
+    if (!inRange.load()) return kChunkErrDamaged;
     // The indices are checked: corners get their vertices at once, through a table of the list
     // (the one the counts chunk made, or one made now in one walk).
     if (readTable_.size() != size_t(nv)) {
-        readTable_.clear();
-        try {
-            for (MeshVertex* v = vertices; v; v = v->next)
-                readTable_.push_back(v);
-        } catch (const std::bad_alloc&) {
-            return kOSIErrMemory;
-        }
+        if (!ListTable(vertices, &readTable_)) return kOSIErrMemory;
         if (int32_t(readTable_.size()) != nv) return kChunkErrDamaged; // counts and list disagree
     }
-    const std::vector<MeshVertex*>& table = readTable_;
+    MeshVertex* const* table = readTable_.data();
     if (pendingFaces_ == 0) {
         size_t at = 0;
-        for (MeshFace* face = faces; face && at < indices.size(); face = face->next) {
+        for (MeshFace* face = faces; face && at < count; face = face->next) {
             for (MeshCorner& c : face->corner)
                 c.vertex = table[indices[at++]];
         }
         BuildVertexFaceRings();
         return kOSINoErr;
     }
-    // New faces (their vertices' rings still empty): each is made with its corners and joins
-    // its corners' rings in the same step, in the order a ring build gives.
-    const uint32_t* corners = indices.data();
+    // New faces. The ring build ends with the low-detail faces: they only need the table and
+    // the corner numbers, so many are clustered beside the faces' making (a few at once).
+    readCorners_ = std::move(indices);
+    const uint32_t* corners = readCorners_.get();
+    const auto cluster = [this, table, nv, corners, nf] {
+        lowDetailMade_ = ClusterLowDetailFaces(table, nv, corners, nf);
+    };
+    if (nf >= 2 * kParallelRecords)
+        lowDetailTask_ = std::make_unique<OSIBackgroundTask>(cluster);
+    else
+        cluster();
+    // Each new face is made with its corners and joins its corners' rings in the same step, in
+    // the order a ring build gives (their vertices' rings are still empty).
     MeshFace* last = nullptr;
     MeshFace* made = FaceListAllocate(
         nf,
-        [corners, &table](MeshFace* face, int32_t i) {
+        [corners, table](MeshFace* face, int32_t i) {
             const uint32_t* c = corners + size_t(3) * size_t(i);
             for (int k = 0; k < 3; ++k) {
                 MeshVertex* v = table[c[k]];
@@ -292,34 +343,44 @@ OSIErr Mesh::ReadFacesChunk(OSIFile* f, int32_t size) {
     last->next = faces;
     faces = made;
     pendingFaces_ = 0;
-    // The ring build ends with the low-detail faces, here from the same table and indices.
-    BuildLowDetailFacesNumbered(this, table.data(), nv, corners, nf);
     return kOSINoErr;
+}
+
+void Mesh::FinishLowDetail() {
+    if (!readCorners_) return;
+    if (lowDetailTask_) lowDetailTask_->Join();
+    lowDetailTask_.reset();
+    ProxyFaceListFree(&lowDetailFaces);
+    lowDetailFaces = lowDetailMade_;
+    lowDetailMade_ = nullptr;
+    readCorners_.reset();
 }
 
 OSIErr Mesh::ReadMaskChunk(OSIFile* f, int32_t size) {
     if (size != RecordVertices()) return kChunkErrDamaged;
-    std::vector<uint8_t> block;
+    std::vector<uint8_t> weights;
     try {
-        block.resize(size_t(std::min(size, kMaskBlock)));
+        weights.resize(size_t(size));
     } catch (const std::bad_alloc&) {
         return kOSIErrMemory;
     }
-    // Through the vertex table when there is one (its loads do not wait on each other), else
-    // along the list.
-    const bool listed = readTable_.size() == size_t(size);
-    MeshVertex* cursor = vertices;
-    for (int32_t done = 0; done < size;) {
-        const int32_t k = std::min(size - done, kMaskBlock);
-        if (OSIErr err = f->Read(block.data(), k)) return err;
-        for (int32_t i = 0; i < k; ++i) {
-            MeshVertex* v = listed ? readTable_[size_t(done + i)] : cursor;
-            if (!v) break;
-            v->colour = (v->colour & 0x00FFFFFFu) | (uint32_t(block[size_t(i)]) << 24);
-            if (!listed) cursor = v->next;
-        }
-        done += k;
+    if (OSIErr err = f->Read(weights.data(), size)) return err;
+    const auto put = [](MeshVertex* v, uint8_t w) {
+        v->colour = (v->colour & 0x00FFFFFFu) | (uint32_t(w) << 24);
+    };
+    // Through the vertex table when there is one (each vertex on its own), else along the list.
+    if (readTable_.size() == size_t(size)) {
+        MeshVertex* const* table = readTable_.data();
+        const uint8_t* in = weights.data();
+        OSIParallelFor(size, kParallelRecords, [table, in, put](int64_t begin, int64_t end) {
+            for (int64_t i = begin; i < end; ++i)
+                put(table[i], in[i]);
+        });
+        return kOSINoErr;
     }
+    int32_t i = 0;
+    for (MeshVertex* v = vertices; v && i < size; v = v->next)
+        put(v, weights[size_t(i++)]);
     return kOSINoErr;
 }
 

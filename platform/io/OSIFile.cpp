@@ -2,7 +2,13 @@
 #include "platform/io/OSIFile.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <thread>
 #include <vector>
 
 #include "platform/host/kernel/HostFile.h"
@@ -11,6 +17,7 @@
 
 namespace {
 bool gForceUnbuffered = false;
+bool gWriteBehind = false;
 std::string gDeviceForTesting;
 constexpr int32_t kBufferSizes[] = {65536, 32768, 16384};
 } // namespace
@@ -32,19 +39,173 @@ void OSISwapLongs(void* p, int32_t n) {
     }
 }
 
+// The write-behind queue: the caller fills blocks of consecutive bytes, the writer thread writes
+// them in order. At most kQueued blocks wait, so a save never holds more than a few megabytes.
+struct OSIFile::WriteBehind {
+    static constexpr size_t kBlockSize = size_t(1) << 20;
+    static constexpr size_t kQueued = 8;
+    struct Block {
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t size = 0;
+        int64_t at = 0;
+    };
+
+    explicit WriteBehind(int f) : fd(f) {}
+    ~WriteBehind() { Stop(); }
+
+    // The filled block goes to the writer (waiting while the queue is full); false once a
+    // write has failed.
+    bool Submit() {
+        if (filling.size == 0) return !Failed();
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return queue.size() < kQueued || failed; });
+        if (failed) return false;
+        queue.push_back(std::move(filling));
+        filling = Block{};
+        changed.notify_all();
+        return true;
+    }
+
+    // Copies the bytes into blocks; a write that does not follow the filling block starts one.
+    bool Put(const void* src, size_t n, int64_t at) {
+        if (filling.size != 0 && at != filling.at + int64_t(filling.size) && !Submit())
+            return false;
+        const auto* in = static_cast<const uint8_t*>(src);
+        while (n > 0) {
+            if (!filling.bytes && !TakeSpare()) return false;
+            if (filling.size == 0) filling.at = at;
+            const size_t k = std::min(n, kBlockSize - filling.size);
+            std::memcpy(filling.bytes.get() + filling.size, in, k);
+            filling.size += k;
+            in += k;
+            at += int64_t(k);
+            n -= k;
+            if (filling.size == kBlockSize && !Submit()) return false;
+        }
+        return !Failed();
+    }
+
+    bool Drain() {
+        if (!Submit()) return false;
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return (queue.empty() && !writing) || failed; });
+        return !failed;
+    }
+
+    bool Failed() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return failed;
+    }
+
+    bool TakeSpare() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!spare.empty()) {
+                filling.bytes = std::move(spare.back());
+                spare.pop_back();
+                return true;
+            }
+        }
+        filling.bytes.reset(new (std::nothrow) uint8_t[kBlockSize]);
+        return filling.bytes != nullptr;
+    }
+
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return !queue.empty() || stopping; });
+            if (queue.empty()) return;
+            Block block = std::move(queue.front());
+            queue.pop_front();
+            writing = true;
+            const bool skip = failed;
+            lock.unlock();
+            const bool ok = skip || HostFileWrite(fd, block.bytes.get(), block.size, block.at);
+            lock.lock();
+            writing = false;
+            if (!ok) failed = true;
+            block.size = 0;
+            spare.push_back(std::move(block.bytes));
+            changed.notify_all();
+        }
+    }
+
+    void Start() {
+        writer = std::thread([this] { Run(); });
+    }
+
+    void Stop() {
+        if (!writer.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        writer.join();
+    }
+
+    const int fd;
+    Block filling;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Block> queue;
+    std::vector<std::unique_ptr<uint8_t[]>> spare;
+    bool writing = false, failed = false, stopping = false;
+    std::thread writer;
+};
+
+void OSIFile::StartWriteBehind() {
+    if (!open_ || behind_) return;
+    try {
+        auto behind = std::make_unique<WriteBehind>(fd_);
+        behind->Start();
+        behind_ = std::move(behind);
+    } catch (const std::exception&) {
+        // no thread: the stream writes as before
+    }
+}
+
+OSIErr OSIFile::WaitForWrites() {
+    if (!open_) return kOSIErrOpen;
+    return Drain() ? kOSINoErr : Fail();
+}
+
+bool OSIFile::WriteAt(const void* src, size_t n, int64_t at) {
+    if (behind_) return behind_->Put(src, n, at);
+    return HostFileWrite(fd_, src, n, at);
+}
+
+bool OSIFile::Drain() {
+    return !behind_ || behind_->Drain();
+}
+
+void OSIFile::StopWriteBehind() {
+    if (!behind_) return;
+    (void)behind_->Drain(); // a failure was reported, or the stream is being given up
+    behind_->Stop();
+    behind_.reset();
+}
+
 void OSIFile::ForceUnbufferedForTesting(bool on) {
     gForceUnbuffered = on;
+}
+
+void OSIFile::WriteBehindForTesting(bool on) {
+    gWriteBehind = on;
 }
 
 void OSIFile::AllowDeviceForTesting(const std::string& path) {
     gDeviceForTesting = path;
 }
 
+OSIFile::OSIFile() = default;
+
 OSIFile::~OSIFile() {
     if (open_) (void)Close(); // nobody is left to hear of a failure
 }
 
 void OSIFile::Reset() {
+    StopWriteBehind();
     path_.Clear();
     fd_ = -1;
     open_ = false;
@@ -56,6 +217,7 @@ void OSIFile::Reset() {
 }
 
 void OSIFile::ReleaseHandle() {
+    StopWriteBehind();
     OSIMemFree(buffer_);
     bufferSize_ = 0;
     if (fd_ >= 0) (void)HostFileClose(fd_);
@@ -65,7 +227,7 @@ void OSIFile::ReleaseHandle() {
 
 OSIErr OSIFile::Fail() {
     if (dirty_ && buffer_ && windowEnd_ > windowStart_)
-        (void)HostFileWrite(fd_, buffer_, size_t(windowEnd_ - windowStart_), windowStart_);
+        (void)WriteAt(buffer_, size_t(windowEnd_ - windowStart_), windowStart_);
     dirty_ = false;
     ReleaseHandle();
     return kOSIErrIO;
@@ -106,6 +268,7 @@ OSIErr OSIFile::Open(int mode) {
     OSIErr err = FillBuffer();
     if (err == kOSIErrEOF) err = kOSINoErr;
     if (!err && mode == 3) err = Seek(2, 0);
+    if (!err && mode != 0 && gWriteBehind) StartWriteBehind();
     if (err && open_) {
         (void)Close(); // the open's failure is the one reported
     }
@@ -123,6 +286,8 @@ OSIErr OSIFile::Close() {
     if (!open_) return kOSIErrOpen;
     OSIErr err = Flush();
     if (!open_) return err; // the failed write-back already closed it
+    if (!Drain()) return Fail();
+    StopWriteBehind();
     OSIMemFree(buffer_);
     bufferSize_ = 0;
     const bool closed = HostFileClose(fd_);
@@ -165,7 +330,7 @@ OSIErr OSIFile::FillBuffer() {
     }
     const int32_t n = std::min(bufferSize_, length_ - position_);
     size_t got = 0;
-    if (!HostFileRead(fd_, buffer_, size_t(n), position_, &got)) return Fail();
+    if (!Drain() || !HostFileRead(fd_, buffer_, size_t(n), position_, &got)) return Fail();
     // A file cut short behind our back: the window holds only what is really there.
     windowStart_ = position_;
     windowEnd_ = position_ + int32_t(got);
@@ -177,7 +342,7 @@ OSIErr OSIFile::Flush() {
     if (!buffer_ || !dirty_) return kOSINoErr;
     if (!open_) return kOSIErrOpen;
     if (windowEnd_ > windowStart_ &&
-        !HostFileWrite(fd_, buffer_, size_t(windowEnd_ - windowStart_), windowStart_)) {
+        !WriteAt(buffer_, size_t(windowEnd_ - windowStart_), windowStart_)) {
         dirty_ = false; // no second write attempt
         return Fail();
     }
@@ -187,13 +352,13 @@ OSIErr OSIFile::Flush() {
 
 OSIErr OSIFile::ReadUnbuffered(void* dst, int32_t n) {
     size_t got = 0;
-    if (!HostFileRead(fd_, dst, size_t(n), position_, &got)) return Fail();
+    if (!Drain() || !HostFileRead(fd_, dst, size_t(n), position_, &got)) return Fail();
     position_ += int32_t(got);
     return int32_t(got) < n ? kOSIErrEOF : kOSINoErr;
 }
 
 OSIErr OSIFile::WriteUnbuffered(const void* src, int32_t n) {
-    if (!HostFileWrite(fd_, src, size_t(n), position_)) return Fail();
+    if (!WriteAt(src, size_t(n), position_)) return Fail();
     position_ += n;
     if (position_ > length_) length_ = position_;
     return kOSINoErr;
@@ -211,7 +376,8 @@ OSIErr OSIFile::ReadLarge(uint8_t* out, int32_t n) {
     if (OSIErr err = Flush()) return err;
     const int32_t want = int32_t(std::min<int64_t>(n - done, int64_t(length_) - position_));
     size_t got = 0;
-    if (want > 0 && !HostFileRead(fd_, out + done, size_t(want), position_, &got)) return Fail();
+    if (want > 0 && (!Drain() || !HostFileRead(fd_, out + done, size_t(want), position_, &got)))
+        return Fail();
     position_ += int32_t(got);
     windowStart_ = windowEnd_ = position_;
     if (int32_t(got) < want) length_ = position_; // cut short behind our back
@@ -222,7 +388,7 @@ OSIErr OSIFile::WriteLarge(const void* src, int32_t n) {
     // Whatever the window holds goes first; the block then goes to the file in one call and
     // the window is left empty behind it.
     if (OSIErr err = Flush()) return err;
-    if (!HostFileWrite(fd_, src, size_t(n), position_)) return Fail();
+    if (!WriteAt(src, size_t(n), position_)) return Fail();
     position_ += n;
     if (length_ < position_) length_ = position_;
     windowStart_ = windowEnd_ = position_;
@@ -317,7 +483,7 @@ OSIErr OSIFile::Truncate() {
     if (!open_) return kOSIErrOpen;
     if (OSIErr err = Flush()) return err;
     length_ = position_;
-    if (!HostFileTruncate(fd_, position_)) return Fail();
+    if (!Drain() || !HostFileTruncate(fd_, position_)) return Fail();
     if (buffer_) {
         const OSIErr err = FillBuffer();
         if (err && err != kOSIErrEOF) return err;

@@ -3,6 +3,7 @@
 // then closed), -39 end of file.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/types/OSIPoint.h"
@@ -50,7 +51,7 @@ protected:
 
 class OSIFile : public OSIFileSpec {
 public:
-    OSIFile() = default;
+    OSIFile();
     ~OSIFile();
     OSIFile(const OSIFile&) = delete;
     OSIFile& operator=(const OSIFile&) = delete;
@@ -85,6 +86,15 @@ public:
     [[nodiscard]] OSIErr CopyRestFrom(OSIFile& other);
     [[nodiscard]] OSIErr CopyFrom(OSIFile& other, int32_t n);
     bool IsBuffered() const { return buffer_ != nullptr; }
+    // From now until Close, what the stream writes to the file is copied and written by a thread
+    // of its own while the caller goes on: for long saves, whose serialising then overlaps the
+    // system's writing. Reads, truncation and closing first wait for the writes queued before
+    // them; a write that failed there fails the next call (status 259, the stream closed).
+    // Without a thread the stream simply writes as before.
+    void StartWriteBehind();
+    // Waits until the writes handed to that thread so far are done: 0, or 259 (the stream then
+    // closed) when one of them failed. A stream without the thread has nothing to wait for.
+    [[nodiscard]] OSIErr WaitForWrites();
 
     [[nodiscard]] OSIErr ReadByte(uint8_t* b);
     [[nodiscard]] OSIErr ReadShort(int16_t* v);
@@ -121,6 +131,8 @@ public:
 
     // Test hook: force the unbuffered fallback on the next Open.
     static void ForceUnbufferedForTesting(bool on);
+    // Test hook: every Open for writing starts the write-behind thread.
+    static void WriteBehindForTesting(bool on);
     // Test hook: Open accepts this device path (such as /dev/full) though it is not a regular
     // file; empty turns it off.
     static void AllowDeviceForTesting(const std::string& path);
@@ -136,6 +148,15 @@ private:
     // Blocks of at least a buffer's size pass the buffer by, in one file call.
     [[nodiscard]] OSIErr ReadLarge(uint8_t* out, int32_t n);
     [[nodiscard]] OSIErr WriteLarge(const void* src, int32_t n);
+    // Writes n bytes at `at`, now or through the write-behind thread; false on a failure (of
+    // this write or of one queued before it).
+    [[nodiscard]] bool WriteAt(const void* src, size_t n, int64_t at);
+    // Waits until the queued writes are done; false when one failed.
+    [[nodiscard]] bool Drain();
+    void StopWriteBehind(); // drains what is queued and ends the thread
+
+    struct WriteBehind;
+    std::unique_ptr<WriteBehind> behind_;
 
     int fd_ = -1;
     bool open_ = false;

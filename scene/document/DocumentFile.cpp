@@ -95,12 +95,16 @@ bool IsRootObject(const Object* object) {
     OSIReplaceFile out;
     if (OSIErr err = out.Begin(p->documentFile)) return err;
     if (OSIErr err = out.Stream().SetFileKind(kDocumentFileKind)) return err;
-    if (OSIErr err = WriteDocumentBody(&out.Stream())) {
+    // The records are serialised while the file is written; a failed write is one of the body.
+    out.Stream().StartWriteBehind();
+    OSIErr err = WriteDocumentBody(&out.Stream());
+    if (!err) err = out.Stream().WaitForWrites();
+    if (err) {
         out.Abandon();
         DocumentReportError(err);
         return err;
     }
-    if (OSIErr err = out.Commit()) return err;
+    if ((err = out.Commit())) return err;
     p->documentModified = 0;
     return kOSINoErr;
 }
@@ -120,6 +124,7 @@ bool IsRootObject(const Object* object) {
     OSIReplaceFile out;
     if (OSIErr err = out.Begin(file)) return err;
     if (OSIErr err = out.Stream().SetFileKind(kDocumentFileKind)) return err;
+    out.Stream().StartWriteBehind();
     Object::BeginExportWrite();
     const OSIErr err = WriteDocumentBody(&out.Stream());
     Object::EndExportWrite();

@@ -38,7 +38,7 @@ MeshVertex* NewMeshVertex() {
     return NewRecord<MeshVertex>();
 }
 MeshVertex* VertexListAllocate(int32_t n) {
-    return AllocatePooledList<MeshVertex>(MeshVertexPool(), n, NoInit<MeshVertex>);
+    return AllocatePooledListParallel<MeshVertex>(MeshVertexPool(), n, NoInit<MeshVertex>);
 }
 MeshVertex* VertexListAppend(MeshVertex* list, MeshVertex* other) {
     return AppendList(list, other);
@@ -69,7 +69,7 @@ void VertexListFromDouble(MeshVertex* list) {
 }
 
 MeshFace* FaceListAllocate(int32_t n) {
-    return AllocatePooledList<MeshFace>(MeshFacePool(), n, NoInit<MeshFace>);
+    return AllocatePooledListParallel<MeshFace>(MeshFacePool(), n, NoInit<MeshFace>);
 }
 MeshFace* FaceListAppend(MeshFace* list, MeshFace* other) {
     return AppendList(list, other);
@@ -105,7 +105,7 @@ void FaceListDropDegenerate(MeshFace** head) {
 }
 
 ProxyFace* ProxyFaceListAllocate(int32_t n) {
-    return AllocatePooledList<ProxyFace>(ProxyFacePool(), n, NoInit<ProxyFace>);
+    return AllocatePooledListParallel<ProxyFace>(ProxyFacePool(), n, NoInit<ProxyFace>);
 }
 void ProxyFaceListFree(ProxyFace** head) {
     FreePooledList(ProxyFacePool(), head);
@@ -141,7 +141,7 @@ void NodeListFree(ListNode** head) {
 }
 
 MeshKeyVertex* MeshKeyRecordListAllocate(int32_t n) {
-    return AllocatePooledList<MeshKeyVertex>(MeshKeyVertexPool(), n, NoInit<MeshKeyVertex>);
+    return AllocatePooledListParallel<MeshKeyVertex>(MeshKeyVertexPool(), n, NoInit<MeshKeyVertex>);
 }
 void MeshKeyRecordListFree(MeshKeyVertex** head) {
     FreePooledList(MeshKeyVertexPool(), head);

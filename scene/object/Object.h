@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "platform/io/OSIFile.h"
 #include "platform/types/OSIBox.h"
@@ -106,6 +107,10 @@ public:
     virtual void BuildVertexFaceRings();
     virtual void ComputeFaceNormals();
     virtual void ComputeVertexNormals(); // the rings must be built
+    // What the two slots above do, over the faces or vertices already in a table (in list
+    // order), shared out over threads.
+    static void ComputeFaceNormalsOf(const std::vector<MeshFace*>& faces);
+    static void ComputeVertexNormalsOf(const std::vector<MeshVertex*>& vertices);
     virtual void BakeWorldMatrix();
     virtual void UnbakeWorldMatrix();
     virtual Object* GetShader() { return nullptr; } // a material overrides with its Shader

@@ -4,14 +4,15 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "scene/object/Object.h"
 
 MeshFace* Object::AddFaces(int32_t n) {
     MeshVertex* first = vertices;
     MeshFace* last = nullptr;
-    MeshFace* block = FaceListAllocate(
-        n,
+    MeshFace* block = AllocatePooledListParallel<MeshFace>(
+        MeshFacePool(), n,
         [first](MeshFace* f, int32_t) {
             for (MeshCorner& c : f->corner)
                 c.vertex = first;
@@ -30,13 +31,9 @@ MeshVertex* Object::AddVertices(int32_t n) {
 MeshVertex* Object::AddVerticesListed(int32_t n, MeshVertex** table) {
     const uint32_t painted = colour | 0xFF000000u;
     MeshVertex* last = nullptr;
-    MeshVertex* block = VertexListAllocate(
-        n,
-        [painted, table](MeshVertex* v, int32_t i) {
-            v->colour = painted;
-            if (table) table[i] = v;
-        },
-        &last);
+    MeshVertex* block = AllocatePooledListParallel<MeshVertex>(
+        MeshVertexPool(), n, [painted](MeshVertex* v, int32_t) { v->colour = painted; }, &last,
+        table);
     if (!block) return nullptr;
     last->next = vertices;
     vertices = block;
@@ -131,26 +128,76 @@ void SetUnitNormal(MeshVertex* v, const OSIVector3& s) {
         v->normal = {0.0f, 0.0f, 0.0f};
     }
 }
+
+// The unit normal of a face, (0, 0, 0) when it is degenerate or a corner has no vertex.
+void ComputeFaceNormal(MeshFace* f) {
+    if (!f->corner[0].vertex || !f->corner[1].vertex || !f->corner[2].vertex) {
+        f->normal = {0.0f, 0.0f, 0.0f}; // faces added to an object without vertices
+        return;
+    }
+    const OSIVector3& p0 = f->corner[0].vertex->position;
+    OSIVector3 e1, e2, n;
+    f->corner[1].vertex->position.Subtract(e1, p0);
+    f->corner[2].vertex->position.Subtract(e2, p0);
+    e1.Cross(n, e2);
+    const float len = Length(n);
+    if (len > 0.0f)
+        f->normal = {n.x / len, n.y / len, n.z / len};
+    else
+        f->normal = {0.0f, 0.0f, 0.0f};
+}
+
+// Vertex normals of table[begin, end): the rings of several vertices are walked side by side,
+// so the faces of one are fetched while those of the others are summed; each vertex still sums
+// its own ring in ring order.
+void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end) {
+    constexpr size_t kLanes = 8;
+    MeshVertex* lane[kLanes];
+    TaggedFace at[kLanes];
+    OSIVector3 sum[kLanes];
+    for (size_t i = begin; i < end;) {
+        size_t n = 0;
+        for (; n < kLanes && i < end; ++n, ++i) {
+            lane[n] = table[i];
+            at[n] = table[i]->firstFace;
+            sum[n] = {0.0f, 0.0f, 0.0f};
+        }
+        for (bool more = true; more;) {
+            more = false;
+            for (size_t k = 0; k < n; ++k) {
+                if (!at[k]) continue;
+                const MeshFace* f = RingFace(at[k]);
+                f->normal.Add(sum[k], sum[k]);
+                at[k] = f->ring[RingCorner(at[k])];
+                more = more || at[k];
+            }
+        }
+        for (size_t k = 0; k < n; ++k)
+            SetUnitNormal(lane[k], sum[k]);
+    }
+}
 } // namespace
 
+// Each face and each vertex writes only its own normal, so long lists are shared out over threads
+// through a table of the list (walked in list order when there is no memory for one).
 void Object::ComputeFaceNormals() {
-    for (MeshFace* f = faces; f; f = f->next) {
-        PrefetchAhead(f);
-        if (!f->corner[0].vertex || !f->corner[1].vertex || !f->corner[2].vertex) {
-            f->normal = {0.0f, 0.0f, 0.0f}; // faces added to an object without vertices
-            continue;
-        }
-        const OSIVector3& p0 = f->corner[0].vertex->position;
-        OSIVector3 e1, e2, n;
-        f->corner[1].vertex->position.Subtract(e1, p0);
-        f->corner[2].vertex->position.Subtract(e2, p0);
-        e1.Cross(n, e2);
-        const float len = Length(n);
-        if (len > 0.0f)
-            f->normal = {n.x / len, n.y / len, n.z / len};
-        else
-            f->normal = {0.0f, 0.0f, 0.0f};
+    std::vector<MeshFace*> table;
+    if (ListTable(faces, &table)) {
+        ComputeFaceNormalsOf(table);
+        return;
     }
+    for (MeshFace* f = faces; f; f = f->next)
+        ComputeFaceNormal(f);
+}
+
+void Object::ComputeFaceNormalsOf(const std::vector<MeshFace*>& table) {
+    MeshFace* const* at = table.data();
+    OSIParallelFor(int64_t(table.size()), kParallelRecords, [at](int64_t begin, int64_t end) {
+        for (int64_t i = begin; i < end; ++i) {
+            if (i + 8 < end) __builtin_prefetch(at[i + 8]);
+            ComputeFaceNormal(at[i]);
+        }
+    });
 }
 
 void ComputeVertexNormal(MeshVertex* v) {
@@ -164,33 +211,20 @@ void ComputeVertexNormal(MeshVertex* v) {
 }
 
 void Object::ComputeVertexNormals() {
-    // The rings of several vertices are walked side by side, so the faces of one are fetched
-    // while those of the others are summed; each vertex still sums its own ring in ring order.
-    constexpr int kLanes = 8;
-    MeshVertex* lane[kLanes];
-    TaggedFace at[kLanes];
-    OSIVector3 sum[kLanes];
-    for (MeshVertex* v = vertices; v;) {
-        int n = 0;
-        for (; n < kLanes && v; ++n, v = v->next) {
-            PrefetchAhead(v);
-            lane[n] = v;
-            at[n] = v->firstFace;
-            sum[n] = {0.0f, 0.0f, 0.0f};
-        }
-        for (bool more = true; more;) {
-            more = false;
-            for (int i = 0; i < n; ++i) {
-                if (!at[i]) continue;
-                const MeshFace* f = RingFace(at[i]);
-                f->normal.Add(sum[i], sum[i]);
-                at[i] = f->ring[RingCorner(at[i])];
-                more = more || at[i];
-            }
-        }
-        for (int i = 0; i < n; ++i)
-            SetUnitNormal(lane[i], sum[i]);
+    std::vector<MeshVertex*> table;
+    if (ListTable(vertices, &table)) {
+        ComputeVertexNormalsOf(table);
+        return;
     }
+    for (MeshVertex* v = vertices; v; v = v->next)
+        ComputeVertexNormal(v);
+}
+
+void Object::ComputeVertexNormalsOf(const std::vector<MeshVertex*>& table) {
+    MeshVertex* const* at = table.data();
+    OSIParallelFor(int64_t(table.size()), kParallelRecords, [at](int64_t begin, int64_t end) {
+        ComputeVertexNormalRange(at, size_t(begin), size_t(end));
+    });
 }
 
 void Object::TransformLocalMatrix(OSIMatrix& local, const OSIMatrix& g, int32_t mode) {

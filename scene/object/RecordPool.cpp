@@ -6,13 +6,10 @@
 
 #include "scene/object/MeshRecords.h"
 
-namespace {
-constexpr size_t kAlign = alignof(std::max_align_t);
-} // namespace
-
 RecordPool::RecordPool(size_t size, size_t perSlab, bool pooled)
-    : size_((std::max(size, sizeof(FreeRun)) + kAlign - 1) / kAlign * kAlign),
-      perSlab_(std::max<size_t>(perSlab, 1)), pooled_(pooled) {}
+    : size_(SlotSize(size)), perSlab_(std::max<size_t>(perSlab, 1)), pooled_(pooled) {
+    static_assert(sizeof(FreeRun) <= 2 * sizeof(void*), "a free run fits in any slot");
+}
 
 bool RecordPool::Grow() noexcept {
     try {

@@ -12,6 +12,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/types/OSIParallel.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPoolRecords = false;
 #elif defined(__has_feature)
@@ -28,6 +30,11 @@ class RecordPool {
 public:
     // Records of `size` bytes, `perSlab` to a slab; not pooled, each record is the allocator's.
     RecordPool(size_t size, size_t perSlab, bool pooled = kPoolRecords);
+    // The room a record of `size` bytes takes in a slab: neighbours are this far apart.
+    static constexpr size_t SlotSize(size_t size) {
+        constexpr size_t align = alignof(std::max_align_t);
+        return (std::max(size, 2 * sizeof(void*)) + align - 1) / align * align;
+    }
     RecordPool(const RecordPool&) = delete;
     RecordPool& operator=(const RecordPool&) = delete;
 
@@ -73,11 +80,16 @@ template <RecordPool& (*Pool)()> struct PooledRecord {
     static void operator delete(void* p) noexcept { Pool().Free(p); }
 };
 
-// Lists made from the record pools run mostly upwards through memory, so a walk asks early for
-// the record a few places ahead of the one in hand: the walk then waits on memory far less. Only
-// a hint; it never reads anything.
+// Lists made from the record pools run mostly upwards through memory, one slot after the other,
+// so a walk asks early for the records some way ahead of the one in hand: their first bytes and
+// their link (which may lie in another cache line). A walk otherwise waits on memory at every
+// step, since each link is only known once the one before has come. Only a hint; it never reads
+// anything.
 template <class T> inline void PrefetchAhead(const T* record) {
-    __builtin_prefetch(reinterpret_cast<const char*>(record) + 16 * sizeof(T));
+    constexpr uintptr_t kAhead = 48 * RecordPool::SlotSize(sizeof(T));
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(record) + kAhead));
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(&record->next) + kAhead));
 }
 
 // Lists of pooled records (any record type with a `next` link), made and freed a block at a
@@ -131,4 +143,67 @@ T* AllocatePooledList(RecordPool& pool, int32_t n, Init&& init, T** tail = nullp
     }
     if (tail) *tail = last;
     return head;
+}
+
+// Long lists are made and walked by several threads at once, this many records to a range.
+constexpr int32_t kParallelRecords = 8192;
+
+// AllocatePooledList for lists long enough to share out: the records are constructed, filled and
+// linked by several threads, so init(record, i) runs in no set order and may write only record i
+// and what belongs to index i. The list is the same as AllocatePooledList's (same records, same
+// order); record i also goes to table[i] when a table of n entries is given.
+template <class T, class Init>
+T* AllocatePooledListParallel(RecordPool& pool, int32_t n, Init&& init, T** tail = nullptr,
+                              T** table = nullptr) {
+    if (n < 2 * kParallelRecords) {
+        return AllocatePooledList<T>(
+            pool, n,
+            [&init, table](T* r, int32_t i) {
+                if (table) table[i] = r;
+                init(r, i);
+            },
+            tail);
+    }
+    std::vector<void*> storage;
+    try {
+        storage.resize(size_t(n));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (!pool.AllocateMany(storage.data(), size_t(n))) return nullptr;
+    void* const* at = storage.data();
+    OSIParallelFor(n, kParallelRecords, [&init, at, n, table](int64_t begin, int64_t end) {
+        for (int64_t i = begin; i < end; ++i) {
+            T* r = ::new (at[i]) T;
+            init(r, int32_t(i));
+            r->next = i + 1 < n ? static_cast<T*>(at[i + 1]) : nullptr;
+            if (table) table[i] = r;
+        }
+    });
+    if (tail) *tail = static_cast<T*>(at[n - 1]);
+    return static_cast<T*>(at[0]);
+}
+
+// Whether the list holds more than n records (walking at most n + 1 of them): worth sharing out.
+template <class T> bool ListLongerThan(const T* head, int32_t n) {
+    for (; head; head = head->next) {
+        if (n-- == 0) return true;
+    }
+    return false;
+}
+
+// The records of a list in list order, for work shared out over threads; false when memory runs
+// out (the table is then empty).
+template <class T> bool ListTable(T* head, std::vector<T*>* table) {
+    table->clear();
+    try {
+        for (T* p = head; p; p = p->next) {
+            PrefetchAhead(p);
+            table->push_back(p);
+        }
+    } catch (const std::bad_alloc&) {
+        table->clear();
+        return false;
+    }
+    return true;
 }

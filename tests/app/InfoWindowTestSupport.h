@@ -14,6 +14,7 @@
 #include "scene/document/Undo.h"
 #include "tests/app/WorkSpaceTestSupport.h"
 #include "ui/controls/OSIControl.h"
+#include "ui/controls/OSIControlTextEntry.h"
 #include "ui/controls/OSIControlsInstall.h"
 #include "ui/popups/OSIPopUpsInstall.h"
 
@@ -62,6 +63,19 @@ protected:
         // The user leaves the field for the window: the program has the focus again, and
         // the worker threads, held while an edit field had it, go on.
         HostSetFocus(w->GetHandle());
+    }
+    // The same for a whole number, which the field shows without decimals.
+    static void ChangeInt(OSIWindow* w, int32_t id, int32_t value) {
+        OSIControl* c = w->GetControl(id);
+        ASSERT_NE(c, nullptr) << id;
+        c->SetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &value);
+        OSINotifyControlChanged(w, c);
+        HostSetFocus(w->GetHandle());
+    }
+    // The text a number or text box shows.
+    static std::string FieldText(OSIWindow* w, int32_t id) {
+        auto* c = dynamic_cast<OSIControlTextEntry*>(w->GetControl(id));
+        return c && c->GetEdit() ? HostGetWindowText(c->GetEdit()->GetHandle()) : "<no field>";
     }
     static void Press(OSIWindow* w, int32_t id) {
         OSIControl* c = w->GetControl(id);
@@ -136,6 +150,20 @@ protected:
         Paint();
         std::filesystem::create_directories(BuildDir() + "/screenshots");
         EXPECT_TRUE(HostSaveScreenPng(BuildDir() + "/screenshots/" + name));
+    }
+
+    // What building the window W on the object throws: the status when it throws one, kOther
+    // for any other exception, kBuilt (the window deleted again) when nothing is thrown.
+    static constexpr int kOther = -1, kBuilt = -2;
+    template <class W> static int ThrownStatus(Object* object) {
+        try {
+            delete new W(object);
+            return kBuilt;
+        } catch (OSIErr status) {
+            return status;
+        } catch (...) {
+            return kOther;
+        }
     }
 
     std::string DeskMessage() { return desk->GetMessage().Std(); }

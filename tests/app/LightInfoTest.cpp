@@ -35,6 +35,7 @@ TEST_F(LightInfoTest, NoKeyFrameAtTheCurrentTimeReportsAndOpensNothing) {
     EXPECT_EQ(ObjectInfoWindow(), nullptr);
     EXPECT_EQ(HostBeepCount(), beeps + 1);
     EXPECT_EQ(DeskMessage(), ErrorText(3)); // the text of 19248
+    EXPECT_EQ(ThrownStatus<LightSpotInfo>(l), kInfoNoKeyFrame);
     project->SetTime(0.0f);
     l->OpenInfoWindow();
     EXPECT_NE(Front<LightSpotInfo>(), nullptr);

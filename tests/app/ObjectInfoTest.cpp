@@ -2,9 +2,12 @@
 // OK change, the undo step of each, and Cancel leaving everything as it was.
 #include <cstring>
 
+#include "app/infowin/BioSphereInfo.h"
 #include "app/infowin/ProjectInfo.h"
+#include "geometry/blob/BioSphere.h"
 #include "geometry/volume/Wax.h"
 #include "scene/camera/Camera.h"
+#include "scene/light/LightKinds.h"
 #include "scene/volume/VolSmoke.h"
 #include "tests/app/InfoWindowTestSupport.h"
 
@@ -208,4 +211,43 @@ TEST_F(ObjectInfoTest, WaxWindowMovesAndKeysTheVolume) {
     EXPECT_FLOAT_EQ(wax->GetLocalMatrix().GetScale().y, 2.0f);
     ASSERT_EQ(Undo(), kOSINoErr);
     EXPECT_EQ(MatrixBytes(wax), placed);
+}
+
+// Every window refuses an object keyed only at another time with the keyframe status itself,
+// after reporting it, and opening the object's window the usual way shows nothing.
+TEST_F(ObjectInfoTest, EveryWindowRefusesAnObjectWithoutAKeyWithItsStatus) {
+    struct Case {
+        const char* name;
+        Object* object;
+        int (*thrown)(Object*);
+    };
+    const Case cases[] = {
+        {"mesh", Mesh::Create(3, 1), &ThrownStatus<MeshInfo>},
+        {"wax", Wax::Create(8, 8, 8), &ThrownStatus<WaxInfo>},
+        {"biosphere", BioSphere::Create(), &ThrownStatus<BioSphereInfo>},
+        {"camera", Camera::Create(), &ThrownStatus<CameraInfo>},
+        {"smoke", VolSmoke::Create(), &ThrownStatus<VolSmokeInfo>},
+        {"parallel", LightParallel::Create(), &ThrownStatus<LightParallelInfo>},
+        {"radial", LightRadial::Create(), &ThrownStatus<LightRadialInfo>},
+        {"spot", LightSpot::Create(), &ThrownStatus<LightSpotInfo>},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.object, nullptr) << c.name;
+        ASSERT_EQ(c.object->SetKeyFrameAt(0.0f, kKeyPartsAll), kOSINoErr) << c.name;
+    }
+    project->SetTime(4.0f);
+    for (const Case& c : cases) {
+        desk->SetMessage(OSIString(""));
+        const int beeps = HostBeepCount();
+        EXPECT_EQ(c.thrown(c.object), kInfoNoKeyFrame) << c.name;
+        EXPECT_EQ(HostBeepCount(), beeps + 1) << c.name;
+        EXPECT_EQ(DeskMessage(), ErrorText(3)) << c.name;
+        c.object->OpenInfoWindow();
+        Pump();
+        EXPECT_EQ(ObjectInfoWindow(), nullptr) << c.name;
+    }
+    // Back on the key every one of them builds.
+    project->SetTime(0.0f);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.thrown(c.object), kBuilt) << c.name;
 }

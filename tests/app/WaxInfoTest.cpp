@@ -24,9 +24,9 @@ protected:
         return Front<WaxInfo>();
     }
     static void SetResolution(WaxInfo* w, int32_t a, int32_t b, int32_t c) {
-        Change(w, 800, float(a));
-        Change(w, 801, float(b));
-        Change(w, 802, float(c));
+        ChangeInt(w, 800, a);
+        ChangeInt(w, 801, b);
+        ChangeInt(w, 802, c);
     }
     static WaxKF* Key(Wax* wax) { return static_cast<WaxKF*>(wax->KeyFrames()); }
 };
@@ -38,7 +38,11 @@ TEST_F(WaxInfoTest, ResamplesToSixteenAndBackKeepingTheSurface) {
     EXPECT_EQ(w->IntValue(800), 32);
     EXPECT_EQ(w->IntValue(801), 32);
     EXPECT_EQ(w->IntValue(802), 32);
+    // The grid size is shown as the whole numbers it is.
+    for (int32_t id : {800, 801, 802})
+        EXPECT_EQ(FieldText(w, id), "32") << id;
     SetResolution(w, 16, 16, 16);
+    EXPECT_EQ(FieldText(w, 801), "16");
     Shot("info-wax.png");
     const int32_t stepsBefore = Steps();
     Press(w, kInfoOK);

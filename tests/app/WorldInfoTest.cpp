@@ -53,6 +53,7 @@ TEST_F(WorldInfoTest, NoKeyFrameAtTheCurrentTimeOpensNothing) {
     EXPECT_EQ(Open(world), nullptr);
     EXPECT_EQ(HostBeepCount(), beeps + 1);
     EXPECT_EQ(DeskMessage(), ErrorText(3));
+    EXPECT_EQ(ThrownStatus<WorldInfo>(world), kInfoNoKeyFrame);
 }
 
 TEST_F(WorldInfoTest, PreviewBecomesTheExactBackground) {

@@ -17,18 +17,33 @@ Bytes Pattern(size_t n) {
     return b;
 }
 
-// Runs every test twice: with the 64 KB window and unbuffered.
-class FileTest : public ::testing::TestWithParam<bool> {
+// Runs every test with the 64 KB window and unbuffered, each with the file's writes made by
+// the caller and by the write-behind thread.
+struct FileMode {
+    bool unbuffered, writeBehind;
+};
+class FileTest : public ::testing::TestWithParam<FileMode> {
 protected:
-    void SetUp() override { OSIFile::ForceUnbufferedForTesting(GetParam()); }
-    void TearDown() override { OSIFile::ForceUnbufferedForTesting(false); }
+    void SetUp() override {
+        OSIFile::ForceUnbufferedForTesting(GetParam().unbuffered);
+        OSIFile::WriteBehindForTesting(GetParam().writeBehind);
+    }
+    void TearDown() override {
+        OSIFile::ForceUnbufferedForTesting(false);
+        OSIFile::WriteBehindForTesting(false);
+    }
     void Name(OSIFile& f, const std::string& name) { ASSERT_EQ(f.SetPath(dir.File(name)), 0); }
     TempDir dir;
 };
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Modes, FileTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Unbuffered" : "Buffered"; });
+INSTANTIATE_TEST_SUITE_P(Modes, FileTest,
+                         ::testing::Values(FileMode{false, false}, FileMode{true, false},
+                                           FileMode{false, true}, FileMode{true, true}),
+                         [](const auto& info) {
+                             return std::string(info.param.unbuffered ? "Unbuffered" : "Buffered") +
+                                    (info.param.writeBehind ? "WriteBehind" : "");
+                         });
 
 TEST_P(FileTest, OpenModes) {
     OSIFile f;
@@ -36,7 +51,7 @@ TEST_P(FileTest, OpenModes) {
     EXPECT_EQ(f.Open(0), kOSIErrOpen);
     EXPECT_EQ(f.Open(1), kOSINoErr);
     EXPECT_EQ(f.Length(), 0);
-    EXPECT_EQ(f.IsBuffered(), !GetParam());
+    EXPECT_EQ(f.IsBuffered(), !GetParam().unbuffered);
     EXPECT_EQ(f.WriteLong(7), 0);
     EXPECT_EQ(f.Open(0), kOSINoErr); // already open: no change
     EXPECT_EQ(f.Position(), 4);
@@ -233,6 +248,36 @@ TEST_P(FileTest, BlocksLargerThanTheWindowMixWithSmallOnes) {
     EXPECT_EQ(dir.Read("blocks"), want);
 }
 
+TEST_P(FileTest, MegabytesOfMixedWritesLandInOrder) {
+    // Several write-behind blocks' worth: small writes between large ones, a jump back that
+    // rewrites bytes already queued, and a read that must see everything written before it.
+    OSIFile f;
+    Name(f, "mixed");
+    ASSERT_EQ(f.Open(1), 0);
+    Bytes want;
+    const Bytes big = Pattern(700001);
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_EQ(f.WriteLong(0x10203040 + i), 0);
+        want.insert(want.end(), {0x10, 0x20, 0x30, uint8_t(0x40 + i)});
+        ASSERT_EQ(f.Write(big.data(), int32_t(big.size()) - i), 0);
+        want.insert(want.end(), big.begin(), big.end() - i);
+    }
+    ASSERT_EQ(f.Seek(0, 3000000), 0);
+    const Bytes patch(70000, 0xA5);
+    ASSERT_EQ(f.Write(patch.data(), int32_t(patch.size())), 0);
+    std::copy(patch.begin(), patch.end(), want.begin() + 3000000);
+    ASSERT_EQ(f.Seek(0, 2999990), 0);
+    Bytes back(100);
+    ASSERT_EQ(f.Read(back.data(), 100), 0);
+    EXPECT_EQ(back, Bytes(want.begin() + 2999990, want.begin() + 3000090));
+    ASSERT_EQ(f.Seek(2, 0), 0);
+    ASSERT_EQ(f.WriteLong(0x7F7E7D7C), 0);
+    want.insert(want.end(), {0x7F, 0x7E, 0x7D, 0x7C});
+    EXPECT_EQ(f.Length(), int32_t(want.size()));
+    ASSERT_EQ(f.Close(), 0);
+    EXPECT_EQ(dir.Read("mixed"), want);
+}
+
 TEST_P(FileTest, FailedWriteClosesTheFile) {
     OSIFile f;
     ASSERT_EQ(f.SetPath(std::string("/dev/full")), 0);
@@ -241,8 +286,12 @@ TEST_P(FileTest, FailedWriteClosesTheFile) {
     const OSIErr opened = f.Open(1);
     OSIFile::AllowDeviceForTesting("");
     ASSERT_EQ(opened, 0);
-    const Bytes data = Pattern(100);
+    // Small and large writes: with the write-behind thread the failure comes back from a later
+    // call, at the latest from Close.
+    const Bytes data = Pattern(3000000);
     OSIErr err = f.Write(data.data(), 100);
+    for (int i = 0; i < 4 && !err; ++i)
+        err = f.Write(data.data(), int32_t(data.size()));
     if (!err) err = f.Close();
     EXPECT_EQ(err, kOSIErrIO);
     EXPECT_FALSE(f.IsOpen());
