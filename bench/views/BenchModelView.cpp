@@ -82,6 +82,8 @@ public:
 class BenchFrame : public AppFrame {
 public:
     void Begin() override {
+        // No start-up document: a new one would first ask where to save it.
+        gPreferences.ONST = 0;
         AppFrame::Begin();
         if (!Project::Get()) return;
         ModelWindowParams* record = ModelWindowParams::First();
