@@ -157,6 +157,8 @@ public:
         }
         view->SetTurntableMode(kTurntableOff);
         ok = true;
+        // The bench's own meshes are no change to keep: the quit asks nothing.
+        if (Project* project = Project::Get()) project->documentModified = 0;
         OSIPostQuit();
     }
 
