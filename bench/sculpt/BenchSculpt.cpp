@@ -1,10 +1,13 @@
 // The spheric brush on a sphere of about 1M faces: dabs per second and vertices touched per
-// second of the brush's kernel (the face pick, the frame, every vertex weighed with the early
-// answer outside the brush's square), next to the same dabs applied by a brute-force loop that
-// weighs every vertex in full (distance, profile, depth falloff) with no early answer. Three
-// runs; the last lines are ours/peer ratios.
+// second of the brush's kernel as a stroke runs it (the first dab of an event over the whole
+// mesh, then the dab grid built and each further dab limited to the faces under it and the
+// vertices within its reach), next to the same dabs applied by a brute-force loop that scans
+// every face and weighs every vertex in full (distance, profile, depth falloff), and to the
+// kernel walking the whole mesh for every dab. The grid's result is checked to be the walk's,
+// bit for bit. Three runs; the last lines are ours/peer ratios.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -13,6 +16,7 @@
 #include "palettes/brush/BrushStroke.h"
 #include "platform/draw/OSINoise.h"
 #include "scene/object/MeshRecords.h"
+#include "tools/sculpt/MeshDabIndex.h"
 #include "tools/sculpt/SculptBrushes.h"
 
 namespace {
@@ -90,16 +94,39 @@ int main() {
         for (MeshVertex* v = mesh->vertices; v; v = v->next)
             touched += v->scratch != 0;
     }
-    auto ours = [&] {
+    // One event's dabs: the box centre taken once, as the brush takes it; with the grid, built
+    // after the first dab as the stroke builds it (its building is inside the timing).
+    MeshDabIndex grid;
+    auto run = [&](bool withGrid) {
         for (MeshVertex* v = mesh->vertices; v; v = v->next)
             v->viewPosition = v->position;
+        OSINoiseResetRandom();
         const auto t0 = bench::Clock::now();
-        // One event's dabs: the box centre taken once, as the brush takes it.
         const OSIVector3 centre = SculptBoundsCentre(mesh, identity);
-        for (int k = 0; k < kDabs; ++k)
-            SculptRadialDab(mesh, identity, DabAt(k), true, false, centre);
+        grid.Clear();
+        for (int k = 0; k < kDabs; ++k) {
+            if (withGrid && k == 1) (void)grid.Build(mesh, engine.size);
+            SculptRadialDab(mesh, identity, DabAt(k), true, false, centre,
+                            grid.Built() ? &grid : nullptr);
+        }
         return double(kDabs) / bench::Seconds(t0);
     };
+    auto ours = [&] { return run(true); };
+    auto walk = [&] { return run(false); };
+    // The grid's positions against the walk's.
+    auto positions = [&] {
+        std::vector<OSIVector3> p;
+        for (MeshVertex* v = mesh->vertices; v; v = v->next)
+            p.push_back(v->viewPosition);
+        return p;
+    };
+    (void)run(true);
+    const std::vector<OSIVector3> byGrid = positions();
+    (void)run(false);
+    const std::vector<OSIVector3> byWalk = positions();
+    const bool same =
+        std::memcmp(byGrid.data(), byWalk.data(), byGrid.size() * sizeof(OSIVector3)) == 0;
+    std::printf("grid and walk give the same positions bit for bit: %s\n", same ? "yes" : "NO");
     // The peer: the same frame from the same pick, every vertex weighed in full.
     long peerTouched = 0;
     auto brute = [&] {
@@ -135,15 +162,28 @@ int main() {
         }
         return double(kDabs) / bench::Seconds(t0);
     };
-    const std::vector<double> medians = bench::Medians3({ours, brute});
+    const std::vector<double> medians = bench::Medians3({ours, brute, walk});
     const double oursTouchedPerDab = double(touched) / kDabs;
     const double peerTouchedPerDab = double(peerTouched) / kDabs;
     std::printf("ours         %8.1f dabs/s  %10.0f vertices touched/s  (%.0f a dab)\n", medians[0],
                 medians[0] * oursTouchedPerDab, oursTouchedPerDab);
     std::printf("brute force  %8.1f dabs/s  %10.0f vertices touched/s  (%.0f a dab)\n", medians[1],
                 medians[1] * peerTouchedPerDab, peerTouchedPerDab);
+    const double buildMs = 1e3 * bench::Median3([&] {
+                               for (MeshVertex* v = mesh->vertices; v; v = v->next)
+                                   v->viewPosition = v->position;
+                               const auto t0 = bench::Clock::now();
+                               (void)grid.Build(mesh, engine.size);
+                               return bench::Seconds(t0);
+                           });
+    std::printf("grid build   %8.1f ms (inside the figure above, once per event)\n", buildMs);
+    std::printf("whole walk   %8.1f dabs/s  %10.0f vertices touched/s\n", medians[2],
+                medians[2] * oursTouchedPerDab);
     bench::Ratios ratios;
-    ratios.AddSpeeds("spheric dab, 1M faces", "brute-force weighing", medians[0], medians[1]);
+    ratios.AddSpeeds("spheric dab, 1M faces, 40 a stroke event", "every dab over the whole mesh",
+                     medians[0], medians[2]);
+    ratios.AddSpeeds("spheric dab, 1M faces, 40 a stroke event", "brute-force weighing", medians[0],
+                     medians[1]);
     ratios.Print();
     SetBrushStroke(nullptr);
     Brush::DeleteAll();

@@ -138,14 +138,11 @@ OSIErr Mesh::SetTime(float t, uint32_t mask) {
         std::vector<MeshVertex*> vs;
         bool facesListed = false, verticesListed = false;
         {
-            OSIBackgroundTask faceWalk([this, &fs, &facesListed] {
-                facesListed = ListTable(faces, &fs);
-            });
-            OSIBackgroundTask vertexWalk([this, &vs, &verticesListed] {
-                verticesListed = ListTable(vertices, &vs);
-            });
-            KeyBlendMeshVertices(vertices, k0->records, k1->records, k2->records, k3->records,
-                                 w);
+            OSIBackgroundTask faceWalk(
+                [this, &fs, &facesListed] { facesListed = ListTable(faces, &fs); });
+            OSIBackgroundTask vertexWalk(
+                [this, &vs, &verticesListed] { verticesListed = ListTable(vertices, &vs); });
+            KeyBlendMeshVertices(vertices, k0->records, k1->records, k2->records, k3->records, w);
             BlendGlowKeys(k0, k1, k2, k3, w);
             BlendSmoothingKeys(k0, k1, k2, k3, w);
         }

@@ -110,6 +110,30 @@ template <class Step> [[nodiscard]] OSIErr InFieldBlocks(int32_t count, int fiel
     });
 }
 
+// The fields of every record, `fields` words each, big-endian, in one walk of the records for
+// all three chunks (a list shorter than its count gives zeros).
+void GatherAll(const MeshKeyVertex* r, int32_t count, std::vector<uint32_t>* out) {
+    constexpr int kFields[3] = {3, 1, 2};
+    for (int c = 0; c < 3; ++c)
+        out[c].resize(size_t(count) * size_t(kFields[c]));
+    uint32_t* at[3] = {out[0].data(), out[1].data(), out[2].data()};
+    for (int32_t i = 0; i < count; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            if (r)
+                GatherFields(r, kFields[c], at[c]);
+            else
+                std::fill(at[c], at[c] + kFields[c], 0u);
+            at[c] += kFields[c];
+        }
+        if (r) {
+            PrefetchAhead(r);
+            r = r->next;
+        }
+    }
+    for (int c = 0; c < 3; ++c)
+        OSISwapLongs(out[c].data(), int32_t(out[c].size()));
+}
+
 [[nodiscard]] OSIErr ReadFields(OSIFile* f, MeshKeyVertex* r, int32_t count, int fields) {
     return InFieldBlocks(count, fields, [&](uint32_t* block, int32_t k) {
         if (OSIErr err = f->Read(block, k * fields * 4)) return err;
@@ -122,26 +146,44 @@ template <class Step> [[nodiscard]] OSIErr InFieldBlocks(int32_t count, int fiel
 }
 } // namespace
 
+void MeshKF::PrepareFieldWords() noexcept {
+    try {
+        GatherAll(records, count_, prepared_);
+    } catch (const std::bad_alloc&) {
+        DropFieldWords(); // the chunks are then made as they are written
+    }
+}
+
+void MeshKF::DropFieldWords() noexcept {
+    for (std::vector<uint32_t>& words : prepared_)
+        words = {};
+}
+
+OSIErr MeshKF::WriteFieldChunk(OSIFile* f, uint32_t tag, int fields, int slot) {
+    if (OSIErr err = WriteChunkHeader(f, tag, 4 * fields * count_)) return err;
+    const std::vector<uint32_t>& words = prepared_[slot];
+    if (words.size() == size_t(fields) * size_t(count_))
+        return f->Write(words.data(), 4 * fields * count_);
+    return WriteFields(f, records, count_, fields);
+}
+
 OSIErr MeshKF::WritePositionsChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
     if (outSize) *outSize = 0;
     if (!(mask & kMeshKFChunkPositions) || !ChunkSizeOrWrite(outSize, 12 * count_))
         return kOSINoErr;
-    if (OSIErr err = WriteChunkHeader(f, kMeshKFChunkPositions, 12 * count_)) return err;
-    return WriteFields(f, records, count_, 3);
+    return WriteFieldChunk(f, kMeshKFChunkPositions, 3, 0);
 }
 
 OSIErr MeshKF::WriteColoursChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
     if (outSize) *outSize = 0;
     if (!(mask & kMeshKFChunkColours) || !ChunkSizeOrWrite(outSize, 4 * count_)) return kOSINoErr;
-    if (OSIErr err = WriteChunkHeader(f, kMeshKFChunkColours, 4 * count_)) return err;
-    return WriteFields(f, records, count_, 1);
+    return WriteFieldChunk(f, kMeshKFChunkColours, 1, 1);
 }
 
 OSIErr MeshKF::WriteUVChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
     if (outSize) *outSize = 0;
     if (!(mask & kMeshKFChunkUV) || !ChunkSizeOrWrite(outSize, 8 * count_)) return kOSINoErr;
-    if (OSIErr err = WriteChunkHeader(f, kMeshKFChunkUV, 8 * count_)) return err;
-    return WriteFields(f, records, count_, 2);
+    return WriteFieldChunk(f, kMeshKFChunkUV, 2, 2);
 }
 
 OSIErr MeshKF::Read(OSIFile* f, int32_t size) {

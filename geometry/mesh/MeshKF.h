@@ -2,6 +2,7 @@
 // u, v at one time, in vertex-list order.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/types/OSIMatrix.h"
 #include "scene/object/MeshRecords.h"
@@ -31,10 +32,18 @@ public:
     [[nodiscard]] OSIErr WriteUVChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
 
     int32_t RecordCount() const { return count_; }
+    // Before a long write: the position, colour and u, v chunks serialised ahead (the work may
+    // run on another thread while this key is otherwise left alone); the next write uses them.
+    // Without memory for them nothing is kept and the chunks are made as they are written.
+    void PrepareFieldWords() noexcept;
+    void DropFieldWords() noexcept;
 
     OSIMatrix matrix;
     MeshKeyVertex* records = nullptr;
 
 private:
+    [[nodiscard]] OSIErr WriteFieldChunk(OSIFile* f, uint32_t tag, int fields, int slot);
+
     int32_t count_ = 0;
+    std::vector<uint32_t> prepared_[3]; // positions, colours, u and v
 };

@@ -26,18 +26,47 @@ int32_t IndexOf(const void* vertex) {
 }
 } // namespace
 
+namespace {
+// Keys serialised ahead of a write hold at most this many bytes in all.
+constexpr size_t kPreparedKeyBytes = size_t(64) << 20;
+} // namespace
+
 OSIErr Mesh::Write(OSIFile* f, int32_t* outSize, uint32_t mask) {
+    // Before a real write of long keys, their chunks are serialised on a thread of their own
+    // while the payloads are prepared here.
+    std::vector<MeshKF*> keys;
+    if (!outSize && (mask & kChunkKeyFrame)) {
+        size_t bytes = 0;
+        for (ObjectKF* k = keyFrames_; k; k = k->next) {
+            auto* key = static_cast<MeshKF*>(k);
+            bytes += size_t(24) * size_t(key->RecordCount());
+            if (key->RecordCount() < 2 * kParallelRecords || bytes > kPreparedKeyBytes) break;
+            keys.push_back(key);
+        }
+    }
+    std::optional<OSIBackgroundTask> keyWork;
+    if (!keys.empty()) {
+        keyWork.emplace([&keys] {
+            for (MeshKF* key : keys)
+                key->PrepareFieldWords();
+        });
+    }
     // Serialised once for the size pass and the writing.
     RecordPayloads payloads;
-    if (OSIErr err = PreparePayloads(&payloads, mask)) return err;
-    payloads_ = &payloads;
-    const OSIErr err = WriteRecord<Mesh>(
-        this, f, outSize, mask,
-        {&Mesh::WriteCountsChunk, &Object::WriteIdChunk, &Object::WriteFlagsChunk,
-         &Object::WriteNameChunk, &Mesh::WriteFacesChunk, &Mesh::WriteMaskChunk,
-         &Mesh::WriteSnapsChunk, &Object::WriteKeyFrameChunks, &Object::WriteColourChunk,
-         &Object::WriteShaderChunk, &Object::WriteChildChunks});
-    payloads_ = nullptr;
+    OSIErr err = PreparePayloads(&payloads, mask);
+    keyWork.reset(); // joined
+    if (!err) {
+        payloads_ = &payloads;
+        err = WriteRecord<Mesh>(
+            this, f, outSize, mask,
+            {&Mesh::WriteCountsChunk, &Object::WriteIdChunk, &Object::WriteFlagsChunk,
+             &Object::WriteNameChunk, &Mesh::WriteFacesChunk, &Mesh::WriteMaskChunk,
+             &Mesh::WriteSnapsChunk, &Object::WriteKeyFrameChunks, &Object::WriteColourChunk,
+             &Object::WriteShaderChunk, &Object::WriteChildChunks});
+        payloads_ = nullptr;
+    }
+    for (MeshKF* key : keys)
+        key->DropFieldWords();
     return err;
 }
 

@@ -130,7 +130,9 @@ struct OSIFile::WriteBehind {
         }
     }
 
-    void Start() { writer = std::thread([this] { Run(); }); }
+    void Start() {
+        writer = std::thread([this] { Run(); });
+    }
 
     void Stop() {
         if (!writer.joinable()) return;

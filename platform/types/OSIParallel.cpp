@@ -1,11 +1,15 @@
-// Parallel loops on short-lived helper threads: a loop's ranges are taken in turn from a shared
-// counter, so a slow range does not hold the others up.
+// Parallel loops on a pool of helper threads made on first use and kept waiting: a loop's
+// ranges are taken in turn from a shared counter, so a slow range does not hold the others up,
+// and the caller waits only for the ranges to be done, never for a helper the system has not
+// run yet (such a helper finds no range left and waits again).
 #include "platform/types/OSIParallel.h"
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
-#include <vector>
+#include <memory>
+#include <mutex>
 
 namespace {
 constexpr int kMostThreads = 8;
@@ -15,15 +19,87 @@ struct Loop {
     int64_t n = 0, chunk = 0;
     void (*body)(void*, int64_t, int64_t) = nullptr;
     void* context = nullptr;
-    std::atomic<int64_t> next{0};
+    std::atomic<int64_t> next{0}, done{0};
+    std::mutex mutex;
+    std::condition_variable finished;
 
     void Work() {
         for (;;) {
             const int64_t begin = next.fetch_add(chunk, std::memory_order_relaxed);
             if (begin >= n) return;
-            body(context, begin, std::min(n, begin + chunk));
+            const int64_t end = std::min(n, begin + chunk);
+            body(context, begin, end);
+            if (done.fetch_add(end - begin, std::memory_order_acq_rel) + (end - begin) == n) {
+                std::lock_guard<std::mutex> lock(mutex);
+                finished.notify_all();
+            }
         }
     }
+
+    void WaitDone() {
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait(lock, [this] { return done.load(std::memory_order_acquire) == n; });
+    }
+};
+
+// The helpers: one loop at a time has them (another loop meanwhile runs on its own caller).
+class Pool {
+public:
+    static Pool& Get() {
+        static Pool* pool = new Pool; // never destroyed: its threads wait in it until exit
+        return *pool;
+    }
+
+    // False when another loop has the pool.
+    bool Run(const std::shared_ptr<Loop>& loop, int helpers) {
+        std::unique_lock<std::mutex> owner(busy_, std::try_to_lock);
+        if (!owner) return false;
+        while (made_ < helpers) {
+            try {
+                std::thread([this] { Serve(); }).detach();
+            } catch (const std::exception&) {
+                break; // the helpers there are share the ranges
+            }
+            ++made_;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job_ = loop;
+            wanted_ = std::min(helpers, made_);
+            ++generation_;
+        }
+        wake_.notify_all();
+        loop->Work();
+        loop->WaitDone();
+        std::lock_guard<std::mutex> lock(mutex_);
+        job_.reset();
+        wanted_ = 0;
+        return true;
+    }
+
+private:
+    void Serve() {
+        uint64_t seen = 0;
+        for (;;) {
+            std::shared_ptr<Loop> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return generation_ != seen && wanted_ > 0; });
+                seen = generation_;
+                --wanted_;
+                job = job_;
+            }
+            job->Work();
+        }
+    }
+
+    std::mutex busy_;
+    int made_ = 0; // with busy_ held
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::shared_ptr<Loop> job_;
+    int wanted_ = 0;
+    uint64_t generation_ = 0;
 };
 } // namespace
 
@@ -43,27 +119,22 @@ void OSIParallelRun(int64_t n, int64_t grain, void (*body)(void*, int64_t, int64
     if (n <= 0) return;
     grain = std::max<int64_t>(grain, 1);
     const int threads = int(std::min<int64_t>(OSIParallelThreads(), n / grain));
-    if (threads < 2) {
-        body(context, 0, n);
-        return;
-    }
-    Loop loop;
-    loop.n = n;
-    // Ranges of a grain each: a helper the system stops for a while holds back little work.
-    loop.chunk = grain;
-    loop.body = body;
-    loop.context = context;
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < threads; ++i) {
+    if (threads >= 2) {
+        std::shared_ptr<Loop> loop;
         try {
-            helpers.emplace_back([&loop] { loop.Work(); });
-        } catch (const std::exception&) {
-            break; // the threads there are share the ranges
+            loop = std::make_shared<Loop>();
+        } catch (const std::bad_alloc&) {
+        }
+        if (loop) {
+            loop->n = n;
+            // Ranges of a grain each: a helper the system stops for a while holds back little.
+            loop->chunk = grain;
+            loop->body = body;
+            loop->context = context;
+            if (Pool::Get().Run(loop, threads - 1)) return;
         }
     }
-    loop.Work();
-    for (std::thread& t : helpers)
-        t.join();
+    body(context, 0, n);
 }
 
 OSIBackgroundTask::OSIBackgroundTask(std::function<void()> work) {

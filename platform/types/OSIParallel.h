@@ -18,8 +18,8 @@ void OSISetParallelThreadsForTesting(int n);
 void OSIParallelRun(int64_t n, int64_t grain, void (*body)(void*, int64_t, int64_t), void* context);
 template <class Body> void OSIParallelFor(int64_t n, int64_t grain, Body&& body) {
     OSIParallelRun(
-        n, grain,
-        [](void* b, int64_t begin, int64_t end) { (*static_cast<Body*>(b))(begin, end); }, &body);
+        n, grain, [](void* b, int64_t begin, int64_t end) { (*static_cast<Body*>(b))(begin, end); },
+        &body);
 }
 
 // A function run on a thread of its own from construction until Join (the destructor joins

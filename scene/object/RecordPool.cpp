@@ -7,8 +7,7 @@
 #include "scene/object/MeshRecords.h"
 
 RecordPool::RecordPool(size_t size, size_t perSlab, bool pooled)
-    : size_(SlotSize(size)),
-      perSlab_(std::max<size_t>(perSlab, 1)), pooled_(pooled) {
+    : size_(SlotSize(size)), perSlab_(std::max<size_t>(perSlab, 1)), pooled_(pooled) {
     static_assert(sizeof(FreeRun) <= 2 * sizeof(void*), "a free run fits in any slot");
 }
 

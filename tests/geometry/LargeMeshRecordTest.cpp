@@ -51,11 +51,20 @@ Sample MakeSample(int side) {
     return s;
 }
 
+// The u, v every vertex is given, kept by the key.
+OSIVector3 SampleUV(size_t i) {
+    return {float(i) * 0.25f, -float(i % 1000), 0.0f};
+}
+
 Mesh* SampleMesh(const Sample& s) {
     Mesh* m = MakeMesh(s.points, s.tris);
     if (!m) return nullptr;
-    if (m->SetKeyFrameAt(0.0f, kKeyPartsAll) != 0) return nullptr;
     std::vector<MeshVertex*> vs = VertexTable(m);
+    for (size_t i = 0; i < vs.size(); ++i) {
+        vs[i]->u = SampleUV(i).x;
+        vs[i]->v = SampleUV(i).y;
+    }
+    if (m->SetKeyFrameAt(0.0f, kKeyPartsAll) != 0) return nullptr;
     for (size_t i = 0; i < vs.size(); ++i)
         vs[i]->colour = (vs[i]->colour & 0x00FFFFFFu) | uint32_t(s.weights[i]) << 24;
     return m;
@@ -65,7 +74,7 @@ Mesh* SampleMesh(const Sample& s) {
 struct Built {
     std::vector<std::vector<std::pair<size_t, int>>> rings; // (face, corner) per vertex
     std::vector<const MeshVertex*> proxies;
-    std::vector<OSIVector3> positions, vertexNormals, faceNormals;
+    std::vector<OSIVector3> positions, uvs, vertexNormals, faceNormals;
     std::vector<uint32_t> colours;
 };
 
@@ -81,6 +90,7 @@ Built Take(Object* o) {
         for (TaggedFace h = v->firstFace; h; h = RingFace(h)->ring[RingCorner(h)])
             b.rings.back().emplace_back(faceAt.at(RingFace(h)), RingCorner(h));
         b.positions.push_back(v->position);
+        b.uvs.push_back({v->u, v->v, 0.0f});
         b.vertexNormals.push_back(v->normal);
         b.colours.push_back(v->colour);
     }
@@ -161,6 +171,7 @@ TEST_F(LargeMeshRecordTest, ReadingBuildsWhatTheRecordSaysWithAnyNumberOfThreads
     }
     for (size_t v = 0; v < s.points.size(); ++v) {
         EXPECT_TRUE(Same(shared.positions[v], s.points[v])) << v;
+        EXPECT_TRUE(Same(shared.uvs[v], SampleUV(v))) << v;
         EXPECT_EQ(shared.colours[v] >> 24, s.weights[v]) << v;
         double x = 0, y = 0, z = 0;
         for (const auto& [f, k] : rings[v]) {

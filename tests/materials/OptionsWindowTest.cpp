@@ -16,11 +16,27 @@
 #include "scene/document/Project.h"
 #include "tests/materials/OptionsTestSupport.h"
 #include "tests/materials/TexturePictures.h"
+#include "ui/controls/OSIPopUpServices.h"
 
 namespace mattest {
 namespace {
 
 using OptionsWindowTest = OptionsTest;
+
+// Every pop-up menu answered with one choice, as the user picking it.
+class ChoosingMenus : public OSINoPopUpServices {
+public:
+    explicit ChoosingMenus(int32_t choice) : choice_(choice) { OSISetPopUpServices(this); }
+    ~ChoosingMenus() override { OSISetPopUpServices(nullptr); }
+    int32_t RunMenu(OSIPoint&, const OSIStringList*, int32_t) override {
+        ++runs;
+        return choice_;
+    }
+    int runs = 0;
+
+private:
+    int32_t choice_;
+};
 
 OSIPoint Origin(const OSIWindow* w) {
     return w->GetContentOrigin();
@@ -244,7 +260,22 @@ TEST_F(OptionsWindowTest, ScreenshotOfEveryWindowKind) {
         ShaderElementWindow* w = Newest();
         ASSERT_TRUE(w) << kind.file;
         EXPECT_TRUE(w->IsVisible()) << kind.file;
-        if (kind.type == 23) static_cast<SETime*>(e.get())->shapeAndMode = 4;
+        if (kind.type == 23) {
+            // The full cosine chosen from the window's Shape menu by a click on it, so the
+            // curve and the menu's label show the same state.
+            ChoosingMenus menus(4);
+            const OSIRect r = w->GetControl(40)->Rect();
+            OSIPoint p;
+            p.Set(int16_t((r.left + r.right) / 2), int16_t((r.top + r.bottom) / 2));
+            w->LocalToGlobal(p);
+            HostInputMouseMove(p.h, p.v);
+            HostInputButton(VK_LBUTTON, true);
+            HostInputButton(VK_LBUTTON, false);
+            Drain();
+            EXPECT_EQ(menus.runs, 1);
+            EXPECT_EQ(Int(w, 40), 4);
+            EXPECT_EQ(static_cast<SETime*>(e.get())->shapeAndMode, 4);
+        }
         w->RedrawChain();
         Drain();
         EXPECT_TRUE(HostSaveScreenPng(BuildDir() + "/screenshots/options-" + kind.file + ".png"));

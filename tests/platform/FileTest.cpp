@@ -41,8 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, FileTest,
                          ::testing::Values(FileMode{false, false}, FileMode{true, false},
                                            FileMode{false, true}, FileMode{true, true}),
                          [](const auto& info) {
-                             return std::string(info.param.unbuffered ? "Unbuffered"
-                                                                      : "Buffered") +
+                             return std::string(info.param.unbuffered ? "Unbuffered" : "Buffered") +
                                     (info.param.writeBehind ? "WriteBehind" : "");
                          });
 

@@ -3,6 +3,10 @@
 // truncated and oversized files as a table, each giving its status and never a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,6 +261,69 @@ TEST_F(PictureReaderTest, TheCallersPixelCapRefusesBeforeReading) {
     std::unique_ptr<OSIImage> image;
     EXPECT_EQ(OSIReadPictureFile(OSIString(dir_.File("missing.png").c_str()), &image), kOSIErrOpen);
     EXPECT_EQ(OSIReadPictureFile(OSIString(dir_.Path().c_str()), &image), kOSIErrOpen); // a folder
+}
+
+// The picture fuzz target's seeds: every file of the corpus is listed here with what the reader
+// must give for it: its format and size, and pixels as ImageMagick decodes them where convert
+// reads the file (it refuses our PICT and calls the hand-made 4-bit run-length BMP short).
+// Inputs kept because they once broke a reader are named by their fault and must give the
+// status listed.
+TEST_F(PictureReaderTest, FuzzSeedsReadAsListed) {
+    struct Seed {
+        const char* name;
+        OSIErr status;
+        OSIPictureFormat format;
+        int width, height;
+        bool magick; // compare with ImageMagick's decoding
+    };
+    const Seed seeds[] = {
+        {"anim.gif", kOSINoErr, OSIPictureFormat::kGif, 8, 6, true},
+        {"palette-interlaced.png", kOSINoErr, OSIPictureFormat::kPng, 8, 6, true},
+        {"palette.tga", kOSINoErr, OSIPictureFormat::kTga, 8, 6, true},
+        {"palette.tif", kOSINoErr, OSIPictureFormat::kTiff, 8, 6, true},
+        {"palette4.bmp", kOSINoErr, OSIPictureFormat::kBmp, 8, 6, true},
+        {"rgb-lzw.tif", kOSINoErr, OSIPictureFormat::kTiff, 8, 6, true},
+        {"rgb.jpg", kOSINoErr, OSIPictureFormat::kJpeg, 8, 6, true},
+        {"rgb16.tga", kOSINoErr, OSIPictureFormat::kTga, 8, 6, true},
+        {"rgba.bmp", kOSINoErr, OSIPictureFormat::kBmp, 8, 6, true},
+        {"rgba.png", kOSINoErr, OSIPictureFormat::kPng, 8, 6, true},
+        {"rle.tga", kOSINoErr, OSIPictureFormat::kTga, 8, 6, true},
+        {"rle4.bmp", kOSINoErr, OSIPictureFormat::kBmp, 5, 2, false},
+        {"rle8.bmp", kOSINoErr, OSIPictureFormat::kBmp, 8, 6, true},
+        {"tiled16.tif", kOSINoErr, OSIPictureFormat::kTiff, 8, 6, true},
+        {"tiny.pict", kOSINoErr, OSIPictureFormat::kPict, 2, 2, false},
+    };
+    const std::string corpus = SourceDir() + "/fuzz/corpus/picture";
+    std::vector<std::string> listed, present;
+    for (const Seed& s : seeds)
+        listed.push_back(s.name);
+    for (const auto& entry : std::filesystem::directory_iterator(corpus))
+        present.push_back(entry.path().filename().string());
+    std::sort(present.begin(), present.end());
+    EXPECT_EQ(present, listed) << "every seed is listed, every listed seed is there";
+    for (const Seed& s : seeds) {
+        SCOPED_TRACE(s.name);
+        std::ifstream in(corpus + "/" + s.name, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_LE(bytes.size(), 4096u); // the fuzz run's input limit
+        EXPECT_EQ(OSIPictureFormatOf(bytes.data(), bytes.size()), s.format);
+        std::unique_ptr<OSIImage> image;
+        ASSERT_EQ(OSIReadPicture(bytes.data(), bytes.size(), &image, int64_t(1) << 20), s.status);
+        if (s.status != kOSINoErr) {
+            EXPECT_FALSE(image);
+            continue;
+        }
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->Width(), s.width);
+        EXPECT_EQ(image->Height(), s.height);
+        if (!s.magick) continue;
+        dir_.Write(s.name, bytes);
+        const magick::Pixels expected = magick::Decode(dir_, s.name);
+        ASSERT_EQ(expected.width, s.width);
+        ASSERT_EQ(expected.height, s.height);
+        EXPECT_EQ(magick::CountDiffering(Argb(*image), expected.argb), 0);
+    }
 }
 
 } // namespace

@@ -129,6 +129,90 @@ TEST_F(BrushStepTest, PlanarMovesOnlyWhatTheDabsReachByTheirWeight) {
     EXPECT_NEAR(half->position.z, -10.0f * 128.0f / 255.0f, 0.6f);
 }
 
+// One dab of the spheric brush against the weight worked out here from the brush's definition:
+// a linear profile 1 - r, no noise, the frame centred on the point under the dab with its depth
+// axis from the grid's centre; every vertex moves by -10 w along that axis.
+TEST_F(BrushStepTest, SphericMovesEachVertexByTheWeightAlongTheAxisFromTheCentre) {
+    ToolsBrushSpheric spheric;
+    e.size = 30.0f;
+    e.strength = 0.8f;
+    tip->noise = 0.0f;
+    for (int i = 0; i < Brush::kTableSize; ++i)
+        tip->table[i] = 1.0f - float(i) / 255.0f;
+    MeshVertex* half = nullptr;
+    for (MeshVertex* v = grid->vertices; v; v = v->next)
+        if (v->position.x == 30 && v->position.y == 20) half = v;
+    ASSERT_NE(half, nullptr);
+    half->colour = (half->colour & 0x00FFFFFFu) | 0x80000000u;
+    const std::vector<OSIVector3> start = Positions();
+    Stroke(spheric, {40}, 40); // one dab at (40, 0)
+    // The grid's box is centred on the origin: the axis runs from there to (40, 0, 0).
+    const double px = 40, py = 0, dx = 1, dy = 0;
+    size_t i = 0;
+    int inside = 0, outside = 0;
+    for (MeshVertex* v = grid->vertices; v; v = v->next, ++i) {
+        const double qx = start[i].x - px, qy = start[i].y - py;
+        const double z = qx * dx + qy * dy;                 // along the axis
+        const double across = std::fabs(qx * dy - qy * dx); // in the brush's plane
+        if (across > 30.0 * std::sqrt(2.0) + 1e-3 || std::fabs(z) > 30.0 + 1e-3) {
+            EXPECT_EQ(std::memcmp(&v->position, &start[i], sizeof(OSIVector3)), 0) << i;
+            ++outside;
+            continue;
+        }
+        if (across > 30.0 - 1e-3 || std::fabs(std::fabs(z) - 30.0) < 1e-3) continue; // the rim
+        const double m = double(v->colour >> 24) / 255.0;
+        const double w = (1.0 - across / 30.0) * (1.0 - std::fabs(z) / 30.0) * 0.8 * m;
+        EXPECT_NEAR(v->position.x, start[i].x - 10.0 * w * dx, 2e-5) << i;
+        EXPECT_NEAR(v->position.y, start[i].y - 10.0 * w * dy, 2e-5) << i;
+        EXPECT_EQ(v->position.z, 0.0f) << i;
+        ++inside;
+    }
+    EXPECT_EQ(inside, 5 * 5); // x 20..60, y -20..20
+    EXPECT_GT(outside, 300);
+    // The half-masked vertex at (30, 20): 128/255 of (1 - 20/30)(1 - 10/30) x 0.8 x 10.
+    EXPECT_NEAR(half->position.x, 30.0 - 10.0 * (1.0 / 3) * (2.0 / 3) * 0.8 * 128 / 255, 2e-5);
+}
+
+// Under a turned and shifted view, each sculpting brush leaves every vertex beyond the reach of
+// its dabs bit for bit as it was (only what a dab touched is carried back from view space).
+TEST_F(BrushStepTest, VerticesBeyondTheDabsStayBitIdenticalUnderATurnedView) {
+    ToolsBrushSpheric spheric;
+    ToolsBrushCylindric cylindric;
+    ToolsBrushPlanar planar;
+    ToolsBrushPinch pinch;
+    ToolsBrushSmooth smooth;
+    Tool* const brushes[] = {&spheric, &cylindric, &planar, &pinch, &smooth};
+    c.viewMatrix.SetEulerRotation(0.35f, 0.2f, 0.5f);
+    c.viewMatrix.Translate(3.25f, -1.5f, 7.0f);
+    e.size = 25.0f;
+    const std::vector<OSIVector3> start = Positions();
+    const std::vector<float> dabs = {-60, -40};
+    const double reach = 25.0 * std::sqrt(3.0) + 10.0 * double(dabs.size()) + 1.0;
+    for (Tool* brush : brushes) {
+        SCOPED_TRACE(brush->name.Std());
+        size_t i = 0;
+        for (MeshVertex* v = grid->vertices; v; v = v->next, ++i)
+            v->position = start[i];
+        Stroke(*brush, {-60, -40}, -80);
+        i = 0;
+        int far = 0, moved = 0;
+        for (MeshVertex* v = grid->vertices; v; v = v->next, ++i) {
+            const OSIVector3 s = MatrixTransformPoint(c.viewMatrix, start[i]);
+            bool near = false;
+            for (float d : dabs)
+                near = near || std::hypot(double(s.x) - d, double(s.y)) <= reach;
+            const bool same = std::memcmp(&v->position, &start[i], sizeof(OSIVector3)) == 0;
+            if (!near) {
+                EXPECT_TRUE(same) << i;
+                ++far;
+            }
+            moved += !same;
+        }
+        EXPECT_GT(far, 100);
+        EXPECT_GT(moved, 0);
+    }
+}
+
 TEST_F(BrushStepTest, PinchAndSmoothIgnoreTheSign) {
     ToolsBrushPinch pinch;
     e.size = 30.0f;

@@ -1,14 +1,18 @@
 // Sculpting in a model view of the real program: the brush palette made at start-up with the
 // stock brushes and shown in the Tools workspace, a spheric stroke dragged across the stock
 // sphere (saved before and after as PNG for a look), masked and untouched vertices left alone,
-// and one undo restoring the mesh exactly.
+// one undo restoring the mesh exactly, and the palette's place saved with the document.
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/prefs/Preferences.h"
 #include "palettes/brush/Brush.h"
 #include "palettes/brush/BrushPalette.h"
+#include "scene/document/Document.h"
+#include "scene/document/DocumentShell.h"
+#include "platform/windows/OSIScreen.h"
 #include "scene/document/Undo.h"
 #include "tests/app/ModelViewSupport.h"
 #include "tests/fixtures/GoldenImage.h"
@@ -136,6 +140,54 @@ TEST_F(SculptViewTest, ASphericStrokeMovesTheSphereAndOneUndoRestoresIt) {
             freeMoved += !Same(v->position, start[i]);
     }
     EXPECT_GT(freeMoved, 5);
+}
+
+// The file dialogs answer with one path; the rest of the frame's part is left out.
+class FileShell : public DocumentShell {
+public:
+    [[nodiscard]] OSIErr AskSaveDocument(OSIFileSpec* chosen) override {
+        return chosen->SetPath(path);
+    }
+    [[nodiscard]] OSIErr AskOpenDocument(OSIFileSpec* chosen) override {
+        return chosen->SetPath(path);
+    }
+    void DocumentOpened() override {}
+    void DocumentClosed() override {}
+    void ReportError(OSIErr) override {}
+    uint32_t NewSceneObjects() override { return 0; }
+    std::string path;
+};
+
+TEST_F(SculptViewTest, TheBrushPalettesPlaceComesBackWithTheDocumentOnTheDesktop) {
+    DocumentShell* const frameShell = GetDocumentShell();
+    FileShell shell;
+    shell.path = dir.File("placed.cmf");
+    SetDocumentShell(&shell);
+    const OSIPoint home = palette->GetContentOrigin();
+    const OSIPoint size = palette->GetSize();
+    const OSIPoint screen = OSIGetScreenSize();
+    struct Case {
+        int h, v;      // where the palette is moved before saving
+        OSIPoint back; // where it is after reopening ({v, h})
+    } cases[] = {
+        {300, 120, {120, 300}},
+        // Its right edge past the desktop's: brought back onto it.
+        {screen.h - size.h / 2, 150, {150, int16_t(screen.h - size.h)}},
+    };
+    for (const Case& c : cases) {
+        OSIPoint at;
+        at.Set(int16_t(c.h), int16_t(c.v));
+        palette->MoveTo(at);
+        ASSERT_EQ(palette->GetContentOrigin(), (OSIPoint{int16_t(c.v), int16_t(c.h)}));
+        ASSERT_EQ(SaveDocumentAs(), 0);
+        ASSERT_EQ(CloseDocument(), 0);
+        BasePalette::LayoutAll(); // the default place in between
+        EXPECT_EQ(palette->GetContentOrigin(), home);
+        ASSERT_EQ(OpenDocumentDialog(), 0);
+        EXPECT_EQ(palette->GetContentOrigin(), c.back) << c.h << "," << c.v;
+        EXPECT_EQ(palette->GetSize(), size);
+    }
+    SetDocumentShell(frameShell);
 }
 
 } // namespace

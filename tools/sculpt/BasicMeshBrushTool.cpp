@@ -1,6 +1,8 @@
 // The mesh brush base: acceptance, view-space projection, face picking and brush steps.
 #include "tools/sculpt/BasicMeshBrushTool.h"
 
+#include <vector>
+
 #include "app/prefs/Preferences.h"
 #include "palettes/brush/Brush.h"
 #include "palettes/brush/BrushStroke.h"
@@ -13,6 +15,7 @@
 #include "scene/object/Object.h"
 #include "tools/sculpt/BasicMeshBrushEdit.h"
 #include "tools/sculpt/BrushStepRecord.h"
+#include "tools/sculpt/MeshDabIndex.h"
 
 namespace {
 
@@ -66,13 +69,15 @@ void FaceWeights(const OSIVector3 v[3], float x, float y, float weights[2]) {
     weights[1] = (ex * py - ey * px) / det;
 }
 
-template <typename Corner>
+// The front-most (or back-most) face under the point among those `forEachFace` hands out (in
+// list order), else the ring face of the nearest vertex that has a face.
+template <typename Corner, typename Faces>
 MeshFace* Pick(Object* mesh, const OSIVector3& point, bool front, float weights[2], OSIVector3& hit,
-               Corner corner) {
+               Corner corner, Faces&& forEachFace) {
     OSIVector3 probe{point.x, point.y, front ? -1.0e10f : 1.0e10f};
     MeshFace* picked = nullptr;
     OSIVector3 pickedCorners[3];
-    for (MeshFace* f = mesh->faces; f; f = f->next) {
+    forEachFace([&](MeshFace* f) {
         const OSIVector3 v[3] = {corner(f->corner[0].vertex), corner(f->corner[1].vertex),
                                  corner(f->corner[2].vertex)};
         if (ScanTriangle(v[0], v[1], v[2], probe, front, nullptr)) {
@@ -81,7 +86,7 @@ MeshFace* Pick(Object* mesh, const OSIVector3& point, bool front, float weights[
             pickedCorners[1] = v[1];
             pickedCorners[2] = v[2];
         }
-    }
+    });
     if (picked) {
         FaceWeights(pickedCorners, point.x, point.y, weights);
         hit = {point.x, point.y, probe.z};
@@ -104,6 +109,14 @@ MeshFace* Pick(Object* mesh, const OSIVector3& point, bool front, float weights[
     weights[1] = k == 2 ? 1.0f : 0.0f;
     hit = {point.x, point.y, corner(nearest).z};
     return RingFace(nearest->firstFace);
+}
+
+// Every face of the mesh in list order.
+auto AllFaces(Object* mesh) {
+    return [mesh](auto&& scan) {
+        for (MeshFace* f = mesh->faces; f; f = f->next)
+            scan(f);
+    };
 }
 
 // The other palettes' settings a brush step carries: the paint colour, the morph-target
@@ -171,19 +184,29 @@ void BasicMeshBrushTool::VerticesFromView(Object* mesh, const OSIMatrix& m) {
     OSIMatrix inverse = m;
     if (!inverse.Invert()) return; // a flat view: positions stay as they were
     for (MeshVertex* v = mesh->vertices; v; v = v->next)
-        v->position = MatrixTransformPoint(inverse, v->viewPosition);
+        if (v->scratch) v->position = MatrixTransformPoint(inverse, v->viewPosition);
 }
 
 MeshFace* BasicMeshBrushTool::PickFaceInView(Object* mesh, const OSIVector3& point, bool front,
-                                             float weights[2], OSIVector3& hit) {
-    return Pick(mesh, point, front, weights, hit,
-                [](const MeshVertex* v) { return v->viewPosition; });
+                                             float weights[2], OSIVector3& hit,
+                                             MeshDabIndex* reach) {
+    const auto view = [](const MeshVertex* v) { return v->viewPosition; };
+    if (reach && reach->Built()) {
+        static std::vector<MeshFace*> under; // the user-interface thread's
+        reach->FacesUnder(point.x, point.y, under);
+        return Pick(mesh, point, front, weights, hit, view, [](auto&& scan) {
+            for (MeshFace* f : under)
+                scan(f);
+        });
+    }
+    return Pick(mesh, point, front, weights, hit, view, AllFaces(mesh));
 }
 
 MeshFace* BasicMeshBrushTool::PickFace(Object* mesh, const OSIMatrix& m, const OSIVector3& point,
                                        bool front, float weights[2], OSIVector3& hit) {
-    return Pick(mesh, point, front, weights, hit,
-                [&m](const MeshVertex* v) { return MatrixTransformPoint(m, v->position); });
+    return Pick(
+        mesh, point, front, weights, hit,
+        [&m](const MeshVertex* v) { return MatrixTransformPoint(m, v->position); }, AllFaces(mesh));
 }
 
 OSIVector3 BasicMeshBrushTool::TrianglePoint(const MeshFace* face, float u, float v) {

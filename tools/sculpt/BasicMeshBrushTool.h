@@ -9,6 +9,7 @@
 #include "app/tools/Tool.h"
 #include "platform/types/OSIMatrix.h"
 #include "platform/types/OSIVector.h"
+#include "tools/sculpt/MeshDabIndex.h"
 
 class OSIFile;
 struct MeshFace;
@@ -34,14 +35,17 @@ public:
     // Opens the step editor on the recorded stroke at the offset; 0 whatever becomes of it.
     [[nodiscard]] OSIErr EditStep(OSIFile* taskFile, int32_t stepOffset) override;
 
-    // Every vertex's view position = m x position, and back through the inverse.
+    // Every vertex's view position = m x position; back through the inverse only for the
+    // vertices marked changed (scratch not 0), so the others keep their positions bit for bit.
     static void VerticesToView(Object* mesh, const OSIMatrix& m);
     static void VerticesFromView(Object* mesh, const OSIMatrix& m);
     // The face under (x, y) of a view point: front-most (greatest z) or back-most, else the
     // ring face of the nearest vertex that has a face; null for a mesh without faces. On the
-    // view positions, or on the positions carried through m.
+    // view positions (looked up in the dab grid when one is given and built), or on the
+    // positions carried through m.
     static MeshFace* PickFaceInView(Object* mesh, const OSIVector3& point, bool front,
-                                    float weights[2], OSIVector3& hit);
+                                    float weights[2], OSIVector3& hit,
+                                    MeshDabIndex* reach = nullptr);
     static MeshFace* PickFace(Object* mesh, const OSIMatrix& m, const OSIVector3& point, bool front,
                               float weights[2], OSIVector3& hit);
     // (1 - u - v) p0 + u p1 + v p2 of the corners' object-space positions.
@@ -76,7 +80,11 @@ protected:
     virtual void BeginEvent(Object*, const OSIMatrix&) {}
     // One dab on the view positions of the mesh's vertices.
     virtual void ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front) = 0;
+    // The event's dab grid once it is built (from its second dab on), else null.
+    MeshDabIndex* Reach() { return reach_.Built() ? &reach_ : nullptr; }
 
 private:
     void LayDabs(Object* mesh, const OSIMatrix& m);
+
+    MeshDabIndex reach_;
 };

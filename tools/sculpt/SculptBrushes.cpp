@@ -2,6 +2,8 @@
 #include "tools/sculpt/SculptBrushes.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "geometry/mesh/MeshHelpers.h"
 #include "palettes/brush/BrushStroke.h"
@@ -14,11 +16,31 @@ namespace {
 constexpr int32_t kNames = 202;
 constexpr int32_t kRedraw = kToolRedrawFull | kToolRedrawOthers;
 
+// Runs `weigh` on every vertex the frame set in the engine can reach, in list order: those
+// the dab grid answers, else all of them; the grid is told of each vertex that moved.
+template <class Weigh>
+void ForEachInReach(Object* mesh, MeshDabIndex* reach, const BrushStroke& e, Weigh&& weigh) {
+    static std::vector<MeshVertex*> reached; // the user-interface thread's
+    const auto visit = [&](MeshVertex* v) {
+        const OSIVector3 before = v->viewPosition;
+        weigh(v);
+        if (reach && std::memcmp(&before, &v->viewPosition, sizeof before) != 0) reach->Moved(v);
+    };
+    if (reach && reach->VerticesInReach(e, reached)) {
+        for (MeshVertex* v : reached)
+            visit(v);
+        return;
+    }
+    for (MeshVertex* v = mesh->vertices; v; v = v->next)
+        visit(v);
+}
+
 // The view-aligned frame at the pick's hit point.
-bool ViewAlignedFrame(BrushStroke& e, Object* mesh, const OSIVector3& dab, bool front) {
+bool ViewAlignedFrame(BrushStroke& e, Object* mesh, const OSIVector3& dab, bool front,
+                      MeshDabIndex* reach) {
     float w[2];
     OSIVector3 hit{};
-    if (!BasicMeshBrushTool::PickFaceInView(mesh, dab, front, w, hit)) return false;
+    if (!BasicMeshBrushTool::PickFaceInView(mesh, dab, front, w, hit, reach)) return false;
     e.SetCenter(hit);
     e.SetAxisX(1, 0, 0);
     e.SetAxisY(0, 1, 0);
@@ -52,12 +74,12 @@ OSIVector3 SculptBoundsCentre(Object* mesh, const OSIMatrix& m) {
 }
 
 void SculptRadialDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front,
-                     bool cylindric, const OSIVector3& centre) {
+                     bool cylindric, const OSIVector3& centre, MeshDabIndex* reach) {
     BrushStroke* e = TheBrushStroke();
     if (!e) return;
     float w[2];
     OSIVector3 hit{};
-    MeshFace* face = BasicMeshBrushTool::PickFaceInView(mesh, dab, front, w, hit);
+    MeshFace* face = BasicMeshBrushTool::PickFaceInView(mesh, dab, front, w, hit, reach);
     if (!face) return;
     RadialFrame f;
     RadialFrameAt(m, face, w, cylindric, centre, f);
@@ -72,14 +94,66 @@ void SculptRadialDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bo
     e->SetAxisY(f.up);
     e->SetAxisX(b);
     const OSIVector3 move{f.d.x * -10.0f, f.d.y * -10.0f, f.d.z * -10.0f};
-    for (MeshVertex* v = mesh->vertices; v; v = v->next) {
+    ForEachInReach(mesh, reach, *e, [&](MeshVertex* v) {
         const float wt = e->StrengthAt(v->viewPosition) * MaskWeightOf(v->colour);
-        if (wt == 0.0f) continue;
+        if (wt == 0.0f) return;
         v->scratch = 1;
         v->viewPosition.x += wt * move.x;
         v->viewPosition.y += wt * move.y;
         v->viewPosition.z += wt * move.z;
-    }
+    });
+}
+
+void SculptPlanarDab(Object* mesh, const OSIVector3& dab, bool front, MeshDabIndex* reach) {
+    BrushStroke* e = TheBrushStroke();
+    if (!e || !ViewAlignedFrame(*e, mesh, dab, front, reach)) return;
+    ForEachInReach(mesh, reach, *e, [&](MeshVertex* v) {
+        const float w = e->StrengthAt(v->viewPosition) * MaskWeightOf(v->colour);
+        if (w == 0.0f) return;
+        v->scratch = 1;
+        v->viewPosition.z += front ? -10.0f * w : 10.0f * w;
+    });
+}
+
+void SculptPinchDab(Object* mesh, const OSIVector3& dab, bool front, MeshDabIndex* reach) {
+    BrushStroke* e = TheBrushStroke();
+    if (!e || !ViewAlignedFrame(*e, mesh, dab, front, reach)) return;
+    ForEachInReach(mesh, reach, *e, [&](MeshVertex* v) {
+        const float w = e->StrengthAt(v->viewPosition) * MaskWeightOf(v->colour);
+        if (w == 0.0f) return;
+        const float a = std::fabs(w);
+        v->scratch = 1;
+        v->viewPosition.x = (1.0f - a) * v->viewPosition.x + a * dab.x;
+        v->viewPosition.y = (1.0f - a) * v->viewPosition.y + a * dab.y;
+    });
+}
+
+void SculptSmoothDab(Object* mesh, const OSIVector3& dab, bool front, MeshDabIndex* reach) {
+    BrushStroke* e = TheBrushStroke();
+    if (!e || !ViewAlignedFrame(*e, mesh, dab, front, reach)) return;
+    ForEachInReach(mesh, reach, *e, [&](MeshVertex* v) {
+        const float w = e->StrengthAt(v->viewPosition) * MaskWeightOf(v->colour);
+        if (w == 0.0f) return;
+        v->scratch = 1;
+        OSIVector3 t{0, 0, 0};
+        int32_t n = 0;
+        for (TaggedFace h = v->firstFace; h; h = RingFace(h)->ring[RingCorner(h)]) {
+            const MeshFace* f = RingFace(h);
+            for (const MeshCorner& k : f->corner) {
+                t.x += k.vertex->viewPosition.x;
+                t.y += k.vertex->viewPosition.y;
+                t.z += k.vertex->viewPosition.z;
+            }
+            ++n;
+        }
+        if (n == 0) return; // a vertex of no face has no neighbourhood: it stays
+        const float a = std::fabs(w);
+        const OSIVector3& s = v->viewPosition;
+        const OSIVector3 mean{(t.x / float(n) - s.x) * 0.5f, (t.y / float(n) - s.y) * 0.5f,
+                              (t.z / float(n) - s.z) * 0.5f};
+        v->viewPosition = {(1.0f - a) * s.x + a * mean.x, (1.0f - a) * s.y + a * mean.y,
+                           (1.0f - a) * s.z + a * mean.z};
+    });
 }
 
 // ---- Stroke ----
@@ -89,8 +163,14 @@ void SculptBrushTool::LayDabs(Object* mesh, const OSIMatrix& m) {
     OSIVector3 dab{}, previous{};
     bool front = true;
     BeginEvent(mesh, m);
-    while (e->NextDab(dab, previous, front))
+    reach_.Clear();
+    int32_t laid = 0;
+    while (e->NextDab(dab, previous, front)) {
+        // The first dab walks the whole mesh; a second one in the same event builds the grid.
+        if (laid++ == 1) (void)reach_.Build(mesh, e->size);
         ApplyDab(mesh, m, dab, front);
+    }
+    reach_.Clear();
 }
 
 int32_t SculptBrushTool::MouseDown(ToolContext* c) {
@@ -174,7 +254,7 @@ int32_t ToolsBrushSpheric::BrushCircle(ToolContext* c, OSIMatrix& out) {
 
 void ToolsBrushSpheric::ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab,
                                  bool front) {
-    SculptRadialDab(mesh, m, dab, front, false, centre_);
+    SculptRadialDab(mesh, m, dab, front, false, centre_, Reach());
 }
 
 ToolsBrushCylindric::ToolsBrushCylindric() {
@@ -191,7 +271,7 @@ int32_t ToolsBrushCylindric::BrushCircle(ToolContext* c, OSIMatrix& out) {
 
 void ToolsBrushCylindric::ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab,
                                    bool front) {
-    SculptRadialDab(mesh, m, dab, front, true, centre_);
+    SculptRadialDab(mesh, m, dab, front, true, centre_, Reach());
 }
 
 // ---- View-aligned brushes ----
@@ -201,14 +281,7 @@ ToolsBrushPlanar::ToolsBrushPlanar() {
 }
 
 void ToolsBrushPlanar::ApplyDab(Object* mesh, const OSIMatrix&, const OSIVector3& dab, bool front) {
-    BrushStroke* e = TheBrushStroke();
-    if (!e || !ViewAlignedFrame(*e, mesh, dab, front)) return;
-    for (MeshVertex* v = mesh->vertices; v; v = v->next) {
-        const float w = e->StrengthAt(v->viewPosition) * MaskWeightOf(v->colour);
-        if (w == 0.0f) continue;
-        v->scratch = 1;
-        v->viewPosition.z += front ? -10.0f * w : 10.0f * w;
-    }
+    SculptPlanarDab(mesh, dab, front, Reach());
 }
 
 ToolsBrushPinch::ToolsBrushPinch() {
@@ -216,16 +289,7 @@ ToolsBrushPinch::ToolsBrushPinch() {
 }
 
 void ToolsBrushPinch::ApplyDab(Object* mesh, const OSIMatrix&, const OSIVector3& dab, bool front) {
-    BrushStroke* e = TheBrushStroke();
-    if (!e || !ViewAlignedFrame(*e, mesh, dab, front)) return;
-    for (MeshVertex* v = mesh->vertices; v; v = v->next) {
-        const float w = e->StrengthAt(v->viewPosition) * MaskWeightOf(v->colour);
-        if (w == 0.0f) continue;
-        const float a = std::fabs(w);
-        v->scratch = 1;
-        v->viewPosition.x = (1.0f - a) * v->viewPosition.x + a * dab.x;
-        v->viewPosition.y = (1.0f - a) * v->viewPosition.y + a * dab.y;
-    }
+    SculptPinchDab(mesh, dab, front, Reach());
 }
 
 ToolsBrushSmooth::ToolsBrushSmooth() {
@@ -233,29 +297,5 @@ ToolsBrushSmooth::ToolsBrushSmooth() {
 }
 
 void ToolsBrushSmooth::ApplyDab(Object* mesh, const OSIMatrix&, const OSIVector3& dab, bool front) {
-    BrushStroke* e = TheBrushStroke();
-    if (!e || !ViewAlignedFrame(*e, mesh, dab, front)) return;
-    for (MeshVertex* v = mesh->vertices; v; v = v->next) {
-        const float w = e->StrengthAt(v->viewPosition) * MaskWeightOf(v->colour);
-        if (w == 0.0f) continue;
-        v->scratch = 1;
-        OSIVector3 t{0, 0, 0};
-        int32_t n = 0;
-        for (TaggedFace h = v->firstFace; h; h = RingFace(h)->ring[RingCorner(h)]) {
-            const MeshFace* f = RingFace(h);
-            for (const MeshCorner& k : f->corner) {
-                t.x += k.vertex->viewPosition.x;
-                t.y += k.vertex->viewPosition.y;
-                t.z += k.vertex->viewPosition.z;
-            }
-            ++n;
-        }
-        if (n == 0) continue; // a vertex of no face has no neighbourhood: it stays
-        const float a = std::fabs(w);
-        const OSIVector3& s = v->viewPosition;
-        const OSIVector3 mean{(t.x / float(n) - s.x) * 0.5f, (t.y / float(n) - s.y) * 0.5f,
-                              (t.z / float(n) - s.z) * 0.5f};
-        v->viewPosition = {(1.0f - a) * s.x + a * mean.x, (1.0f - a) * s.y + a * mean.y,
-                           (1.0f - a) * s.z + a * mean.z};
-    }
+    SculptSmoothDab(mesh, dab, front, Reach());
 }

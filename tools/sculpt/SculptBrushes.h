@@ -47,13 +47,21 @@ public:
     void ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front) override;
 };
 
+// The kernels, on the view positions. With a built dab grid only the vertices within the
+// brush's reach are weighed and only the faces near the dab scanned; the result is the same.
 // The spheric (cylindric false) and cylindric kernel: the frame at the surface under the dab,
 // centred on the picked point, its depth axis from the centre of the mesh's view-space box; every
 // vertex weighed and moved along that axis on its view position.
 // The box centre is taken once per event (the positions do not move until the event ends).
 OSIVector3 SculptBoundsCentre(Object* mesh, const OSIMatrix& m);
 void SculptRadialDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front,
-                     bool cylindric, const OSIVector3& centre);
+                     bool cylindric, const OSIVector3& centre, MeshDabIndex* reach = nullptr);
+// The view-aligned kernels: planar along view z, pinch toward the dab, smooth toward the ring.
+void SculptPlanarDab(Object* mesh, const OSIVector3& dab, bool front,
+                     MeshDabIndex* reach = nullptr);
+void SculptPinchDab(Object* mesh, const OSIVector3& dab, bool front, MeshDabIndex* reach = nullptr);
+void SculptSmoothDab(Object* mesh, const OSIVector3& dab, bool front,
+                     MeshDabIndex* reach = nullptr);
 
 // The mask weight of a vertex colour word, 0..1.
 inline float MaskWeightOf(uint32_t colour) {
