@@ -1,13 +1,12 @@
 // CPU use of the idle program: the real start-up chain (desk with its bar and fade thread, the
 // main loop) on a headless 1024 x 768 screen with the built program folder, nothing happening:
-// the user's preferences ask for no document at start-up; three spans of 10 s after a second to
-// settle; then the same with a mesh's properties window open (its live-update thread waiting).
-// Prints the share of one core of each and, last, the medians' ratios to the goal of half a
-// percent.
+// three spans of 10 s after a second to settle; then the same with a mesh's properties window
+// open, first with its name field focused, then with the window focused (its live-update thread
+// waiting). Prints the share of one core of each and, last, the medians' ratios to the goal of
+// half a percent.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <thread>
 
 #include "app/frame/AppFrame.h"
@@ -17,7 +16,9 @@
 #include "bench/common/BenchProgram.h"
 #include "geometry/mesh/Mesh.h"
 #include "platform/app/OSIMain.h"
+#include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
+#include "platform/host/Host.h"
 #include "scene/document/Project.h"
 #include "ui/controls/OSIControlsInstall.h"
 
@@ -37,72 +38,95 @@ double IdleShare(const char* what) {
     });
 }
 
-// Opens a keyed mesh's properties window on the main thread when the watcher asks.
-class OpenerWindow : public OSIWindow {
+// Acts on the main thread for the watcher: 0 opens a keyed mesh's properties window (its name
+// field takes the keyboard, which holds the worker threads), 1 gives the keyboard to the window
+// itself (the threads run, as after a click on the window), 2 closes it, drops the bench's own
+// change of the document and quits.
+class Helper : public OSIWindow {
 public:
-    OpenerWindow() : OSIWindow(0, 3) {}
-    void Notify(OSIEvent&) override {
-        Project* project = Project::Get();
-        Mesh* mesh =
-            project ? Mesh::CreateFromDataResource(kStockSphere, {100, 100, 100}) : nullptr;
-        if (mesh && mesh->SetKeyFrameAt(project->currentTime, kKeyPartsAll) == kOSINoErr) {
-            mesh->OpenInfoWindow();
-            opened = dynamic_cast<ObjectInfo*>(OSIWindow::GetFront(false)) != nullptr;
+    Helper() : OSIWindow(0, 3) {}
+    void Notify(OSIEvent& event) override {
+        switch (event.message) {
+        case 0:
+            if (Project* project = Project::Get()) {
+                Mesh* mesh = Mesh::CreateFromDataResource(kStockSphere, {100, 100, 100});
+                if (mesh && mesh->SetKeyFrameAt(project->currentTime, kKeyPartsAll) == kOSINoErr) {
+                    mesh->OpenInfoWindow();
+                    info_ = dynamic_cast<ObjectInfo*>(OSIWindow::GetFront(false));
+                    opened = info_ != nullptr;
+                }
+            }
+            break;
+        case 1:
+            if (info_) HostSetFocus(info_->GetHandle());
+            break;
+        default:
+            delete info_;
+            info_ = nullptr;
+            if (Project* project = Project::Get()) project->documentModified = 0;
+            OSIPostQuit();
+            break;
         }
         done = true;
     }
+    // Posts the request and waits until it has been carried out.
+    void Ask(int32_t what) {
+        done = false;
+        OSIPostNotification(this, what);
+        while (!done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     std::atomic<bool> opened{false};
+
+private:
     std::atomic<bool> done{false};
+    ObjectInfo* info_ = nullptr;
 };
 
 // The program's frame; once the main loop runs, a watcher measures and then asks it to quit.
 class IdleFrame : public AppFrame {
 public:
-    // The scratch user folder gets preferences that open nothing at start-up (a new document
-    // would first ask where to save it).
-    [[nodiscard]] OSIErr StartSubsystems() override {
-        if (OSIErr err = AppFrame::StartSubsystems()) return err;
-        gPreferences.ONST = 0;
-        return gPreferences.Save();
-    }
-    // The mesh made for the properties window is not kept: nothing is asked at quitting.
-    bool AskSaveChanges() override { return true; }
     void Begin() override {
+        // No start-up document: a new one would first ask where to save it.
+        gPreferences.ONST = 0;
         AppFrame::Begin();
-        opener_ = std::make_unique<OpenerWindow>();
+        helper_ = new Helper(); // a window: shutdown deletes it
         watcher_ = std::thread([this] {
             std::this_thread::sleep_for(std::chrono::seconds(1));
             percent = IdleShare("");
-            OSIPostNotification(opener_.get(), 0);
-            while (!opener_->done)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (opener_->opened) {
+            helper_->Ask(0);
+            if (helper_->opened) {
                 std::this_thread::sleep_for(std::chrono::seconds(1));
-                infoPercent = IdleShare(", a properties window open");
+                fieldPercent = IdleShare(", properties window, name field focused");
+                helper_->Ask(1);
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                infoPercent = IdleShare(", properties window focused");
             }
-            OSIPostQuit();
+            helper_->Ask(2);
         });
     }
     ~IdleFrame() override {
         if (watcher_.joinable()) watcher_.join();
     }
     double percent = -1.0;
+    double fieldPercent = -1.0;
     double infoPercent = -1.0;
 
 private:
-    std::unique_ptr<OpenerWindow> opener_;
+    Helper* helper_ = nullptr;
     std::thread watcher_;
 };
 } // namespace
 
 int main() {
-    double percent = -1.0, infoPercent = -1.0;
+    double percent = -1.0, fieldPercent = -1.0, infoPercent = -1.0;
     {
         bench::ScratchProgram program("bench-idle");
         OSIInstallControls();
         IdleFrame frame;
         if (OSIWinMain(frame, "", program.options) != 0) return 1;
         percent = frame.percent;
+        fieldPercent = frame.fieldPercent;
         infoPercent = frame.infoPercent;
     }
     if (percent < 0) {
@@ -116,8 +140,11 @@ int main() {
     std::printf("idle program (desk, fade thread, main loop), median: %6.3f %% of one core "
                 "(goal: under %.1f %%)\n",
                 percent, kGoalPercent);
-    std::printf("idle program with a properties window open, median: %6.3f %% of one core "
-                "(goal: under %.1f %%)\n",
+    std::printf("idle program, properties window open, its name field focused (worker threads "
+                "held), median: %6.3f %% of one core\n",
+                fieldPercent);
+    std::printf("idle program, properties window open and focused (its live-update thread "
+                "waiting), median: %6.3f %% of one core (goal: under %.1f %%)\n",
                 infoPercent, kGoalPercent);
     bench::Ratios ratios;
     ratios.AddTimes("idle program, share of a core", "goal 0.5 %", percent, kGoalPercent);

@@ -254,5 +254,71 @@ TEST_F(ToolPaletteTest, ToolTipsNameTheButtonUnderThePointer) {
     Shot("tool-palette-navigation.png");
 }
 
+// The real start-up with none of the Composer's tools made: its palette has no button, so its
+// content is 0 x 0 at its place and only the frame of a 14-pixel title bar shows, one pixel
+// each side; a workspace with tools fits it to them again.
+class EmptyToolPaletteTest : public AppDeskTest {
+protected:
+    void SetUp() override {
+        AppDeskTest::SetUp();
+        ASSERT_EQ(frame.StartSubsystems(), 0);
+        frame.Begin();
+        gPreferences.TICS = 2;
+        palette = ToolPalette::Get();
+        ASSERT_NE(palette, nullptr);
+    }
+    void TearDown() override {
+        Object::DeleteScene();
+        AppDeskTest::TearDown();
+    }
+    static uint32_t At(int h, int v) { return HostScreen().At(h, v) & 0xFFFFFF; }
+    ToolPalette* palette = nullptr;
+};
+
+TEST_F(EmptyToolPaletteTest, WithoutButtonsOnlyTheFrameOfAnEmptyContentShows) {
+    WorkSpace* composer = WorkSpace::Get(WorkSpaceKind::kComposer);
+    WorkSpace::SetCurrent(composer);
+    Paint();
+    ASSERT_EQ(composer->toolList, nullptr);
+    EXPECT_TRUE(palette->IsVisible());
+    EXPECT_EQ(palette->GetWorkSpace(), composer);
+    EXPECT_EQ(palette->GetSize(), (OSIPoint{0, 0}));
+    EXPECT_EQ(palette->GetContentOrigin(), (OSIPoint{40, 4}));
+    const OSIRect frameRect = palette->GetFrameRect();
+    EXPECT_EQ(frameRect.top, 25);
+    EXPECT_EQ(frameRect.left, 3);
+    EXPECT_EQ(frameRect.bottom, 41);
+    EXPECT_EQ(frameRect.right, 5);
+    std::filesystem::create_directories(BuildDir() + "/screenshots");
+    EXPECT_TRUE(HostSaveScreenPng(BuildDir() + "/screenshots/tool-palette-empty.png"));
+    // The frame's border rows are black; the desk shows beside it.
+    for (int h : {3, 4}) {
+        EXPECT_EQ(At(h, 25), 0u) << h;
+        EXPECT_EQ(At(h, 40), 0u) << h;
+        EXPECT_NE(At(h, 32), 0u) << h; // the title bar between them
+    }
+    EXPECT_NE(At(3, 24), 0u);
+    EXPECT_NE(At(2, 32), 0u);
+    // A click on it finds no button and changes nothing.
+    const OSIPoint onIt{32, 4};
+    EXPECT_EQ(OSIWindow::FindAt(onIt), static_cast<OSIWindow*>(palette));
+    HostInputMouseMove(onIt.h, onIt.v);
+    HostInputButton(VK_LBUTTON, true);
+    HostInputButton(VK_LBUTTON, false);
+    HostMsg m;
+    for (int i = 0; i < 100 && HostPeekMessage(&m, false); ++i)
+        gOSIEvent.GetNext();
+    EXPECT_EQ(composer->currentTool, nullptr);
+    EXPECT_TRUE(palette->IsVisible());
+    // The navigation tools of a modelling workspace make a column again, and the Composer's
+    // empty palette shrinks back.
+    WorkSpace* tools = WorkSpace::Get(WorkSpaceKind::kTools);
+    WorkSpace::SetCurrent(tools);
+    EXPECT_EQ(palette->GetSize().h, 64);
+    EXPECT_GE(palette->GetSize().v, 5 * 56);
+    WorkSpace::SetCurrent(composer);
+    EXPECT_EQ(palette->GetSize(), (OSIPoint{0, 0}));
+}
+
 } // namespace
 } // namespace paltest

@@ -2,9 +2,10 @@
 # The model view end to end on a virtual X display (run under xvfb-run), driven by xdotool:
 # with preferences that start with nothing and enter the Tools workspace, New (Ctrl+N) and a
 # typed name make a document whose sphere shows in a model view; a drag with the control key
-# turns it (the title says so and the picture changes); Zoom to Fit from the view's zoom menu
-# makes the sphere fill the view; saved with Ctrl+S, the document keeps the fitted zoom in its
-# model view's record.
+# turns it (the title says so; the sphere under a light fixed to the view looks the same); Zoom to Fit from the view's zoom menu makes the sphere
+# fill the view; saved with Ctrl+S, the document keeps the fitted zoom and the turned rotation
+# in its model view's record. A brush stroke then makes the sphere lopsided, and another drag
+# with the control key turns it: now the picture changes.
 set -u
 program=$1; xshot=$2; shots=$3
 work=$(mktemp -d)
@@ -41,8 +42,47 @@ reach() {
 }
 # A band across the view window's title bar.
 title_points() { local p=""; for x in $(seq 380 3 566); do for y in 166 170 174; do p+=" $x $y"; done; done; echo "$p"; }
-# Every fourth pixel of a 200 x 200 square around the view's centre.
-view_points() { local p=""; for x in $(seq $((cx - 100)) 4 $((cx + 100))); do for y in $(seq $((cy - 100)) 4 $((cy + 100))); do p+=" $x $y"; done; done; echo "$p"; }
+# Every eighth pixel of the whole view.
+view_pixels() {
+  local p=""
+  for x in $(seq 276 8 668); do for y in $(seq 205 8 577); do p+=" $x $y"; done; done
+  "$xshot" "$1" $p
+}
+# How many samples of two such lists differ strongly: by more than 40 in a colour channel. The
+# small shading differences of a turned sphere's facets stay below that.
+strong_change() {
+  local n=0 a b i d
+  while read -r a b; do
+    for i in 0 2 4; do
+      d=$((16#${a:i:2} - 16#${b:i:2}))
+      if ((d > 40 || d < -40)); then n=$((n + 1)); break; fi
+    done
+  done < <(paste -d' ' <(echo "$1") <(echo "$2"))
+  echo $n
+}
+# The model view record's rotation in a document: the 64 bytes after the record's tag, its
+# size and its rectangle.
+rotation() {
+  local at
+  at=$(grep -obUa "MWIN" "$1" | head -1 | cut -d: -f1)
+  [[ -n $at ]] && od -An -tx1 -j $((at + 16)) -N 64 "$1" | tr -d ' \n'
+}
+# A drag with the control key held from the view's centre by (dx, dy) in steps of 8 pixels:
+# the rotate tool turns the view.
+turn() {
+  local dx=$1 dy=$2 i
+  xdotool mousemove $cx $cy
+  sleep 0.3
+  xdotool keydown ctrl
+  sleep 0.2
+  xdotool mousedown 1
+  for i in $(seq 1 10); do xdotool mousemove $((cx + dx * i / 10)) $((cy + dy * i / 10)); sleep 0.05; done
+  xdotool mouseup 1
+  sleep 0.2
+  xdotool keyup ctrl
+  xdotool mousemove 900 700
+  sleep 1
+}
 
 smoke_start
 sleep 2
@@ -53,6 +93,8 @@ xdotool key Return
 for _ in $(seq 1 50); do [[ -s $work/docs/views.CMF ]] && break; sleep 0.1; done
 [[ -s $work/docs/views.CMF ]] || fail "no document made"
 sleep 1.5
+rotation0=$(rotation "$work/docs/views.CMF")
+[[ ${#rotation0} -eq 128 ]] || fail "no model-view record in the new document"
 
 # The sphere in the model view: the view's grey around a shaded disc of radius about 47 pixels
 # (50 units at 0.95 pixels a unit).
@@ -64,26 +106,17 @@ read -r c right left <<<"$(echo $centre)"
 r1=$(reach "$shots/views-1-new-document.png")
 ((r1 >= 40 && r1 <= 50)) || fail "the sphere reaches $r1 pixels, not about 47"
 title1=$("$xshot" "$shots/views-1b-title.png" $(title_points))
-view1=$("$xshot" "$shots/views-1c-view.png" $(view_points))
+view1=$(view_pixels "$work/v1.png")
 
-# A drag with the control key held: the rotate tool turns the view.
-xdotool mousemove $cx $cy
-sleep 0.3
-xdotool keydown ctrl
-sleep 0.2
-xdotool mousedown 1
-for x in $(seq $((cx + 8)) 8 $((cx + 80))); do xdotool mousemove $x $((cy + 20)); sleep 0.05; done
-xdotool mouseup 1
-sleep 0.2
-xdotool keyup ctrl
-xdotool mousemove 900 700
-sleep 1
+# A drag with the control key held: the rotate tool turns the view. The sphere looks the same
+# (only a few samples on its rim may flip).
+turn 80 20
 "$xshot" "$shots/views-2-turned.png" >/dev/null || fail "no screenshot"
 title2=$("$xshot" "$shots/views-2b-title.png" $(title_points))
-view2=$("$xshot" "$shots/views-2c-view.png" $(view_points))
 [[ $title1 != "$title2" ]] || fail "the title did not change (Front to Custom)"
-changed=$(diff <(echo "$view1") <(echo "$view2") | grep -c '^>')
-((changed > 0)) || fail "the view's picture did not change"
+view2=$(view_pixels "$work/v2.png")
+sphereChange=$(strong_change "$view1" "$view2")
+((sphereChange <= 12)) || fail "the turned sphere changed in $sphereChange samples"
 
 # Zoom to Fit from the zoom menu (item 0 of the menu that opens below "Zoom"): a click opens
 # it, a click on the item chooses it.
@@ -105,6 +138,33 @@ at=$(grep -obUa "MWIN" "$work/docs/views.CMF" | head -1 | cut -d: -f1)
 [[ -n $at ]] || fail "no model-view record in the saved document"
 zoom=$(od -An -tx1 -j $((at + 144)) -N 4 "$work/docs/views.CMF" | tr -d ' \n')
 [[ $zoom == 40* ]] || fail "the saved zoom is $zoom, not the fitted one"
+rotation1=$(rotation "$work/docs/views.CMF")
+[[ ${#rotation1} -eq 128 && $rotation1 != "$rotation0" ]] || fail "the saved rotation is still the new document's"
+
+# The spheric brush (the fifth button of the tool palette) drawn across the sphere makes it
+# lopsided; a drag with the control key then turns it, and the picture changes.
+viewFit=$(view_pixels "$work/v-fit.png")
+xdotool mousemove 28 228 click 1
+sleep 0.5
+xdotool mousemove 425 380
+sleep 0.2
+xdotool mousedown 1
+sleep 0.1
+for x in $(seq 430 6 520); do xdotool mousemove $x 385; sleep 0.06; done
+xdotool mouseup 1
+xdotool mousemove 900 700
+sleep 1
+"$xshot" "$shots/views-5-stroke.png" >/dev/null || fail "no screenshot"
+view3=$(view_pixels "$shots/views-5-stroke.png")
+stroke=$(strong_change "$viewFit" "$view3")
+((stroke > 40)) || fail "the stroke changed only $stroke samples"
+turn 0 90
+"$xshot" "$shots/views-6-stroke-turned.png" >/dev/null || fail "no screenshot"
+view4=$(view_pixels "$shots/views-6-stroke-turned.png")
+turned=$(strong_change "$view3" "$view4")
+((turned > 40)) || fail "the turn changed the lopsided object in only $turned samples"
+xdotool key ctrl+s
+sleep 1
 
 smoke_quit
-echo "views smoke test passed: 1 passed, 0 failed ($changed of 2601 view pixels changed by the turn)"
+echo "views smoke test passed: 1 passed, 0 failed (view samples changed strongly: sphere turned $sphereChange, stroke $stroke, lopsided turned $turned, of $(echo "$view4" | wc -l))"
