@@ -60,20 +60,7 @@ smoke_start
 sleep 2
 xdotool key Escape  # the start-up action's new-document dialog
 sleep 1
-# New from the bar's main menu, named in the save dialog: a document with a sphere.
-xdotool mousemove 40 10 click 1
-sleep 0.5
-xdotool mousemove 40 39
-sleep 0.3
-xdotool mousedown 1
-sleep 0.1
-xdotool mouseup 1
-sleep 1
-xdotool type --delay 20 "$work/docs/morph"
-xdotool key Return
-for _ in $(seq 1 50); do [[ -s $work/docs/morph.CMF ]] && break; sleep 0.1; done
-[[ -s $work/docs/morph.CMF ]] || fail "no document"
-sleep 1
+smoke_new_document morph
 xdotool mousemove 360 9 click 1  # the Morph tab
 palette_shown() { [[ $(pixel $((left + 50)) $((top + 50))) == b4b4b4 ]]; }
 wait_until palette_shown || fail "the morph-targets palette is not shown"

@@ -29,20 +29,8 @@ smoke_start
 sleep 2
 xdotool key Escape  # the start-up action's new-document dialog
 sleep 1
-# New from the bar's main menu, named in the save dialog.
-xdotool mousemove 40 10 click 1
-sleep 0.5
-xdotool mousemove 40 39
-sleep 0.3
-xdotool mousedown 1
-sleep 0.1
-xdotool mouseup 1
-sleep 1
-xdotool type --delay 20 "$work/docs/sculpt"
-xdotool key Return
-for _ in $(seq 1 50); do [[ -s $work/docs/sculpt.CMF ]] && break; sleep 0.1; done
-[[ -s $work/docs/sculpt.CMF ]] || fail "no document"
-sleep 1
+
+smoke_new_document sculpt
 # The Tools tab, then the spheric brush, the fifth button of the tool palette.
 xdotool mousemove 210 9 click 1
 sleep 1.5

@@ -38,20 +38,7 @@ smoke_start
 sleep 2
 xdotool key Escape  # the start-up action's new-document dialog
 sleep 1
-# New from the bar's main menu, named in the save dialog: a document with a sphere.
-xdotool mousemove 40 10 click 1
-sleep 0.5
-xdotool mousemove 40 39
-sleep 0.3
-xdotool mousedown 1
-sleep 0.1
-xdotool mouseup 1
-sleep 1
-xdotool type --delay 20 "$work/docs/shader"
-xdotool key Return
-for _ in $(seq 1 50); do [[ -s $work/docs/shader.CMF ]] && break; sleep 0.1; done
-[[ -s $work/docs/shader.CMF ]] || fail "no document"
-sleep 1
+smoke_new_document shader
 xdotool mousemove 530 9 click 1  # the Shaders tab
 probe() { "$xshot" "$work/probe.png" >/dev/null && bar_at "$@"; }
 # Paint, the colour channel's element, starts at amount 1: raised to its end.

@@ -27,3 +27,22 @@ smoke_quit() {
     fail "sanitizer report at shutdown"
   return 0
 }
+
+# New from the bar's main menu, named in the save dialog ($work/docs/<name>): a document with
+# a sphere. Fails unless the document file appears.
+smoke_new_document() {
+  local doc=$work/docs/$1
+  xdotool mousemove 40 10 click 1
+  sleep 0.5
+  xdotool mousemove 40 39
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+  sleep 1
+  xdotool type --delay 20 "$doc"
+  xdotool key Return
+  for _ in $(seq 1 50); do [[ -s $doc.CMF ]] && break; sleep 0.1; done
+  [[ -s $doc.CMF ]] || fail "no document"
+  sleep 1
+}

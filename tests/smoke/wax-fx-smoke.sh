@@ -29,20 +29,7 @@ smoke_start
 sleep 2
 xdotool key Escape  # the start-up action's new-document dialog
 sleep 1
-# New from the bar's main menu, named in the save dialog: a document with a sphere.
-xdotool mousemove 40 10 click 1
-sleep 0.5
-xdotool mousemove 40 39
-sleep 0.3
-xdotool mousedown 1
-sleep 0.1
-xdotool mouseup 1
-sleep 1
-xdotool type --delay 20 "$work/docs/wax"
-xdotool key Return
-for _ in $(seq 1 50); do [[ -s $work/docs/wax.CMF ]] && break; sleep 0.1; done
-[[ -s $work/docs/wax.CMF ]] || fail "no document"
-sleep 1
+smoke_new_document wax
 
 # On the 1024 x 768 screen the wax palette's content (160 x 74) sits 4 px from the right and
 # 40 px from the top: origin (860, 40). Its strength slider is content (8, 8) to (152, 24), its
