@@ -85,6 +85,27 @@ inline Mesh* MakeMesh(const std::vector<OSIVector3>& points, const std::vector<T
     return m;
 }
 
+// A flat grid of (cells + 1)^2 vertices, spacing apart, starting at (-100, -100), facing +z;
+// every vertex mid grey.
+inline Mesh* MakeFlatGrid(int cells, float spacing) {
+    std::vector<OSIVector3> points;
+    std::vector<Tri> tris;
+    const int n = cells + 1;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            points.push_back({float(i) * spacing - 100, float(j) * spacing - 100, 0});
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i) {
+            const int a = j * n + i;
+            tris.push_back({a, a + 1, a + n + 1});
+            tris.push_back({a, a + n + 1, a + n});
+        }
+    Mesh* m = MakeMesh(points, tris);
+    if (m)
+        for (MeshVertex* v = m->vertices; v; v = v->next) v->colour = 0xFF808080u;
+    return m;
+}
+
 // The octahedron of radius 1 about the origin, wound outwards.
 inline Mesh* Octahedron() {
     return MakeMesh(

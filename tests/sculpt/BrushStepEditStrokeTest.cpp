@@ -43,21 +43,8 @@ protected:
         ASSERT_TRUE(brushes && colours && morph && relief);
         ASSERT_EQ(TheBrushStroke(), brushes);
         // A flat grid of 11 x 11 vertices, 20 units apart, facing +z.
-        std::vector<OSIVector3> points;
-        std::vector<geomtest::Tri> tris;
-        for (int j = 0; j <= 10; ++j)
-            for (int i = 0; i <= 10; ++i)
-                points.push_back({float(i * 20 - 100), float(j * 20 - 100), 0});
-        for (int j = 0; j < 10; ++j)
-            for (int i = 0; i < 10; ++i) {
-                const int a = j * 11 + i;
-                tris.push_back({a, a + 1, a + 12});
-                tris.push_back({a, a + 12, a + 11});
-            }
-        grid = geomtest::MakeMesh(points, tris);
+        grid = geomtest::MakeFlatGrid(10, 20);
         ASSERT_NE(grid, nullptr);
-        for (MeshVertex* v = grid->vertices; v; v = v->next)
-            v->colour = 0xFF808080u;
         c.object = grid;
         c.viewMatrix.SetIdentity();
         ASSERT_EQ(task.SetPath(dir.File("stroke.tsk")), 0);

@@ -32,21 +32,8 @@ protected:
         e.savedBrush = kept;
         SetBrushStroke(&e);
         // A flat grid of 21 x 21 vertices, 10 units apart, centred on the origin, facing +z.
-        std::vector<OSIVector3> points;
-        std::vector<geomtest::Tri> tris;
-        for (int j = 0; j <= 20; ++j)
-            for (int i = 0; i <= 20; ++i)
-                points.push_back({float(i * 10 - 100), float(j * 10 - 100), 0});
-        for (int j = 0; j < 20; ++j)
-            for (int i = 0; i < 20; ++i) {
-                const int a = j * 21 + i;
-                tris.push_back({a, a + 1, a + 22});
-                tris.push_back({a, a + 22, a + 21});
-            }
-        grid = geomtest::MakeMesh(points, tris);
+        grid = geomtest::MakeFlatGrid(20, 10);
         ASSERT_NE(grid, nullptr);
-        for (MeshVertex* v = grid->vertices; v; v = v->next)
-            v->colour = 0xFF808080u;
         c.object = grid;
         c.viewMatrix.SetIdentity();
         c.hasTimes = 1;
