@@ -12,7 +12,7 @@
 #include "platform/image/OSIImage.h"
 #include "platform/types/OSIColor.h"
 #include "platform/types/OSIStringList.h"
-#include "tools/sculpt/MorphTarget.h"
+#include "geometry/morph/MorphTarget.h"
 #include "ui/controls/OSIControl.h"
 #include "ui/controls/OSIControlValues.h"
 #include "ui/popups/OSIPopUpMenu.h"

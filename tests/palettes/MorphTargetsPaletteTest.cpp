@@ -20,7 +20,7 @@
 #include "platform/windows/OSIScreen.h"
 #include "scene/object/MeshRecords.h"
 #include "tests/app/AppFixture.h"
-#include "tools/sculpt/MorphTarget.h"
+#include "geometry/morph/MorphTarget.h"
 #include "ui/controls/OSIControl.h"
 #include "ui/controls/OSIControlsInstall.h"
 #include "ui/popups/OSIPopUpMenu.h"

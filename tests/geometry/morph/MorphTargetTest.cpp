@@ -9,7 +9,7 @@
 
 #include "platform/image/OSIImage.h"
 #include "tests/geometry/EditTestSupport.h"
-#include "tools/sculpt/MorphTarget.h"
+#include "geometry/morph/MorphTarget.h"
 
 namespace geomtest {
 namespace {

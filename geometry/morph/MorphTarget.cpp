@@ -1,5 +1,5 @@
 // The morph target: copy, radius grid, thumbnail and their lookups.
-#include "tools/sculpt/MorphTarget.h"
+#include "geometry/morph/MorphTarget.h"
 
 #include <new>
 
