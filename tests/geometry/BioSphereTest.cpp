@@ -42,8 +42,8 @@ TEST_F(BioSphereTest, DefaultBlobIsAClosedSphereOfTheFieldsRadius) {
     ASSERT_EQ(OvalElement::CountList(b->elements), 1);
     EXPECT_EQ(b->elementBounds.min.x, -50.0f);
     EXPECT_EQ(b->elementBounds.max.z, 50.0f);
-    const MeshTopology t = Topology(b);
-    EXPECT_TRUE(t.closedManifold);
+    const SurfaceTopology t = MeasureSurface(b);
+    EXPECT_TRUE(IsClosedSurface(t));
     EXPECT_EQ(t.Euler(), 2);
     // The field's surface is the sphere of radius 50 sqrt(0.555556) = 37.27. The mesh is not
     // shrunk by 30/31 (36.07); the one smoothing step pulls it in by well under a sample step.
@@ -169,7 +169,7 @@ TEST_F(BioSphereTest, EditingShowsTheMeshsSurfaceAndFollowsTheElements) {
     ASSERT_EQ(b->EndEditing(), 0);
     EXPECT_FALSE(b->IsEditing());
     EXPECT_EQ(b->editGrid, nullptr);
-    EXPECT_TRUE(Topology(b).closedManifold);
+    EXPECT_TRUE(IsClosedSurface(b));
 }
 
 TEST_F(BioSphereTest, EditingGridHoldsTheSummedFieldAtEveryLatticePoint) {
@@ -251,7 +251,7 @@ TEST_F(BioSphereTest, NonFiniteElementsStayOutOfTheBoundsAndTheField) {
     EXPECT_EQ(b->elementBounds.min.x, -50.0f);
     EXPECT_EQ(b->elementBounds.max.y, 50.0f);
     EXPECT_EQ(b->CountFaces(false), faces);
-    EXPECT_TRUE(Topology(b).closedManifold);
+    EXPECT_TRUE(IsClosedSurface(b));
 }
 
 } // namespace

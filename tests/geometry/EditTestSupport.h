@@ -1,15 +1,14 @@
 // Fixture of the geometry editing tests: meshes made with their material (so copies can take it
 // over), closed test solids revolved from profiles, and independent checks of a result's shape:
-// closedness of the surface, signed volume and the faces as index triples.
+// signed volume and the faces as index triples (closedness: tests/fixtures/ClosedSurface.h).
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
-#include <utility>
 #include <vector>
 
 #include "geometry/mesh/LatheProfile.h"
+#include "tests/fixtures/ClosedSurface.h"
 #include "tests/geometry/GeometryTestSupport.h"
 
 namespace geomtest {
@@ -48,22 +47,6 @@ inline Mesh* LatheSphere(float radius, int32_t rings, int32_t points) {
     delete p;
     if (m) m->Update();
     return m;
-}
-
-// Every directed edge appears once and its reverse once: a closed, consistently wound surface.
-inline ::testing::AssertionResult IsClosed(Object* o) {
-    std::map<std::pair<const MeshVertex*, const MeshVertex*>, int> edges;
-    for (const MeshFace* f = o->faces; f; f = f->next) {
-        for (int k = 0; k < 3; ++k)
-            ++edges[{f->corner[k].vertex, f->corner[(k + 1) % 3].vertex}];
-    }
-    for (const auto& [e, n] : edges) {
-        if (n != 1)
-            return ::testing::AssertionFailure() << "a directed edge used " << n << " times";
-        const auto back = edges.find({e.second, e.first});
-        if (back == edges.end()) return ::testing::AssertionFailure() << "an open edge";
-    }
-    return ::testing::AssertionSuccess();
 }
 
 // Sum of the tetrahedra from the origin: positive for an outward-wound closed surface.

@@ -70,7 +70,7 @@ TEST_F(LatheProfileTest, ThreePointsJoinEachRingVertexToBothPoles) {
     EXPECT_EQ(top, 4);
     EXPECT_EQ(bottom, 4);
     m->Update();
-    EXPECT_TRUE(IsClosed(m));
+    EXPECT_TRUE(IsClosedSurface(m));
 }
 
 TEST_F(LatheProfileTest, RevolvedCylinderIsAClosedOutwardPrism) {
@@ -80,7 +80,7 @@ TEST_F(LatheProfileTest, RevolvedCylinderIsAClosedOutwardPrism) {
         delete p;
         ASSERT_NE(m, nullptr);
         m->Update();
-        EXPECT_TRUE(IsClosed(m)) << rings;
+        EXPECT_TRUE(IsClosedSurface(m)) << rings;
         // A regular polygon of `rings` sides around a circle of radius 2, times the height.
         const double prism = 0.5 * rings * 4.0 * std::sin(2.0 * 3.14159265358979 / rings) * 3.0;
         EXPECT_NEAR(SignedVolume(m), prism, prism * 1e-5) << rings;

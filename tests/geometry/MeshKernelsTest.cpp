@@ -89,12 +89,12 @@ TEST_F(MeshKernelsTest, WeldJoinsAnExplodedSphereBackIntoAClosedOne) {
     Mesh* sphere = LatheSphere(1.0f, 16, 9);
     Mesh* loose = ExplodeMesh(sphere);
     ASSERT_NE(loose, nullptr);
-    EXPECT_FALSE(IsClosed(loose));
+    EXPECT_FALSE(IsClosedSurface(loose));
     Mesh* w = WeldMesh(loose);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->CountVertices(false), sphere->CountVertices(false));
     EXPECT_EQ(w->CountFaces(false), sphere->CountFaces(false));
-    EXPECT_TRUE(IsClosed(w));
+    EXPECT_TRUE(IsClosedSurface(w));
     EXPECT_NEAR(SignedVolume(w), SignedVolume(sphere), 1e-6);
 }
 
@@ -105,7 +105,7 @@ TEST_F(MeshKernelsTest, SubdividingAFreeSphereQuadruplesItAndKeepsItClosed) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->CountFaces(false), 4 * f);
     EXPECT_EQ(s->CountVertices(false), v + 3 * f / 2); // one midpoint per edge
-    EXPECT_TRUE(IsClosed(s));
+    EXPECT_TRUE(IsClosedSurface(s));
     EXPECT_NEAR(SignedVolume(s), SignedVolume(sphere), 1e-4); // midpoints lie on the old faces
     // The copies of the source follow the midpoints, in source order.
     const std::vector<MeshVertex*> out = VertexTable(s), in = VertexTable(sphere);
@@ -180,7 +180,7 @@ TEST_F(MeshKernelsTest, FixingNormalsTurnsInvertedPiecesOutward) {
     Mesh* fixed = FixMeshNormals(sphere);
     ASSERT_NE(fixed, nullptr);
     EXPECT_NEAR(SignedVolume(fixed), volume, 1e-6);
-    EXPECT_TRUE(IsClosed(fixed));
+    EXPECT_TRUE(IsClosedSurface(fixed));
     // A mesh already outward comes back face for face as it was.
     Mesh* again = FixMeshNormals(fixed);
     ASSERT_NE(again, nullptr);

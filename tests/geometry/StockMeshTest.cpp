@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <utility>
 
 #include "geometry/mesh/MeshHelpers.h"
+#include "tests/fixtures/ClosedSurface.h"
 #include "tests/geometry/GeometryTestSupport.h"
 
 namespace geomtest {
@@ -46,25 +45,6 @@ double SignedVolume(const Object* o) {
     return v;
 }
 
-// Every directed edge once and its reverse once; the Euler characteristic V - E + F.
-bool ClosedAndOriented(const Object* o, int* euler) {
-    std::map<std::pair<const MeshVertex*, const MeshVertex*>, int> directed;
-    int faces = 0;
-    for (const MeshFace* f = o->faces; f; f = f->next, ++faces) {
-        for (int k = 0; k < 3; ++k) {
-            if (++directed[{f->corner[k].vertex, f->corner[(k + 1) % 3].vertex}] != 1) return false;
-        }
-    }
-    for (const auto& [e, n] : directed) {
-        if (!directed.count({e.second, e.first})) return false;
-    }
-    int vertices = 0;
-    for (const MeshVertex* v = o->vertices; v; v = v->next)
-        ++vertices;
-    *euler = vertices - int(directed.size() / 2) + faces;
-    return true;
-}
-
 double SmallestFaceArea(const Object* o) {
     double smallest = HUGE_VAL;
     for (const MeshFace* f = o->faces; f; f = f->next) {
@@ -86,9 +66,9 @@ TEST_F(StockMeshTest, EveryStockMeshIsClosedOutwardAndWellShaped) {
             ASSERT_NE(m, nullptr) << n;
             EXPECT_EQ(m->CountVertices(false), kStockVertices);
             EXPECT_EQ(m->CountFaces(false), kStockFaces);
-            int euler = 0;
-            EXPECT_TRUE(ClosedAndOriented(m, &euler)) << n;
-            EXPECT_EQ(euler, 2) << n;
+            const SurfaceTopology t = MeasureSurface(m);
+            EXPECT_TRUE(IsClosedSurface(t)) << n;
+            EXPECT_EQ(t.Euler(), 2) << n;
             EXPECT_GT(SignedVolume(m), 0.0) << n << " size " << s.x << " " << s.y;
             const double small = std::min({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
             EXPECT_GT(SmallestFaceArea(m), 1e-6 * small * small) << n;

@@ -1,13 +1,13 @@
 // Helpers of the field and wax tests: fields made from a function of the grid point, and the
-// topology of a triangle mesh (closed 2-manifold, Euler characteristic, area and volume).
+// area and volume of a triangle mesh (its topology: tests/fixtures/ClosedSurface.h).
 #pragma once
 #include <cmath>
 #include <functional>
-#include <map>
 #include <utility>
 
 #include "geometry/volume/FieldGrid.h"
 #include "scene/object/Object.h"
+#include "tests/fixtures/ClosedSurface.h"
 
 namespace geomtest {
 
@@ -30,38 +30,6 @@ inline void FillBall(FieldGrid* g, float radius) {
         const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy) + (z - cz) * (z - cz));
         return std::fmax(-1.0f, std::fmin(1.0f, radius - d));
     });
-}
-
-struct MeshTopology {
-    bool closedManifold = true; // every directed edge once, its reverse once
-    int64_t vertices = 0, edges = 0, faces = 0;
-    int64_t Euler() const { return vertices - edges + faces; }
-};
-
-inline MeshTopology Topology(const Object* o) {
-    MeshTopology t;
-    std::map<const MeshVertex*, int64_t> index;
-    for (const MeshVertex* v = o->vertices; v; v = v->next)
-        index[v] = t.vertices++;
-    std::map<std::pair<int64_t, int64_t>, int> directed;
-    for (const MeshFace* f = o->faces; f; f = f->next) {
-        ++t.faces;
-        for (int k = 0; k < 3; ++k) {
-            const auto a = index.find(f->corner[k].vertex);
-            const auto b = index.find(f->corner[(k + 1) % 3].vertex);
-            if (a == index.end() || b == index.end() || a->second == b->second) {
-                t.closedManifold = false;
-                continue;
-            }
-            ++directed[{a->second, b->second}];
-        }
-    }
-    for (const auto& [e, n] : directed) {
-        const auto back = directed.find({e.second, e.first});
-        if (n != 1 || back == directed.end() || back->second != 1) t.closedManifold = false;
-    }
-    t.edges = int64_t(directed.size()) / 2;
-    return t;
 }
 
 // Surface area and enclosed volume (divergence theorem) of the faces.

@@ -58,8 +58,8 @@ TEST_F(WaxTest, EllipsoidBallFacesOutwardsWithinItsSize) {
         inward += c.x * f->normal.x + c.y * f->normal.y + c.z * f->normal.z <= 0.0f;
     }
     EXPECT_EQ(inward, 0);
-    const MeshTopology t = Topology(w);
-    EXPECT_TRUE(t.closedManifold);
+    const SurfaceTopology t = MeasureSurface(w);
+    EXPECT_TRUE(IsClosedSurface(t));
     EXPECT_EQ(t.Euler(), 2);
 }
 
@@ -69,8 +69,8 @@ TEST_F(WaxTest, BallsAreClosedSpheresAtTwoSizes) {
         FillBall(w->grid, 0.35f * float(n));
         w->size = {2, 2, 2};
         w->Regenerate();
-        const MeshTopology t = Topology(w);
-        EXPECT_TRUE(t.closedManifold) << n;
+        const SurfaceTopology t = MeasureSurface(w);
+        EXPECT_TRUE(IsClosedSurface(t)) << n;
         EXPECT_EQ(t.Euler(), 2) << n;
         EXPECT_EQ(t.vertices, w->CountVertices(false));
         // Smoothing pulls the surface in a little; the area stays near the sphere's.
@@ -92,8 +92,8 @@ TEST_F(WaxTest, RandomFieldsGiveClosedOrientedSurfaces) {
         FillField(w->grid, [&](int, int, int) { return value(random); });
         w->size = {1, 1, 1};
         w->Regenerate();
-        const MeshTopology t = Topology(w);
-        EXPECT_TRUE(t.closedManifold) << round;
+        const SurfaceTopology t = MeasureSurface(w);
+        EXPECT_TRUE(IsClosedSurface(t)) << round;
         EXPECT_GT(t.faces, 0) << round;
         delete w;
     }
@@ -106,7 +106,7 @@ TEST_F(WaxTest, FieldsBreakingTheBorderRuleStillGiveWholeFaces) {
         w->grid->Values()[i] = (i % 3) ? 0.5f : -0.5f;
     w->size = {1, 1, 1};
     w->Regenerate();
-    EXPECT_TRUE(Topology(w).closedManifold);
+    EXPECT_TRUE(IsClosedSurface(w));
 }
 
 TEST_F(WaxTest, KeyframesHoldTheFieldAndBlendIt) {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "tests/geometry/boolean/AllocationFailure.h"
+#include "tests/fixtures/AllocationFailure.h"
 #include "tests/geometry/boolean/BooleanTestSupport.h"
 
 namespace booltest {

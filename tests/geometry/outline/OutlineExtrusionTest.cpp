@@ -88,7 +88,7 @@ TEST(OutlineExtrusionTest, SquareWithDefaultsPartByPart) {
     MeshVertex* vs = e.TakeVertices();
     MeshFace* fs = e.TakeFaces();
     EXPECT_EQ(Count(vs), 32);
-    const Topology t = Measure(fs);
+    const SurfaceTopology t = MeasureSurface(fs);
     EXPECT_EQ(t.open + t.overused + t.misoriented, 0u);
     EXPECT_EQ(t.Euler(), 2);
     VertexListFree(&vs);
@@ -122,7 +122,7 @@ TEST(OutlineExtrusionTest, KindsGiveClosedSolids) {
                 filled += e.VertexSlot(v) != nullptr;
             EXPECT_EQ(filled, r.vertexSlots);
             MeshFace* fs = e.TakeFaces();
-            const Topology t = Measure(fs);
+            const SurfaceTopology t = MeasureSurface(fs);
             EXPECT_EQ(t.open, 0u);
             EXPECT_EQ(t.overused, 0u);
             EXPECT_EQ(t.misoriented, 0u);
@@ -215,7 +215,7 @@ TEST(OutlineExtrusionTest, HolesKeptOrDropped) {
         EXPECT_EQ(Contours(*o).size(), keep ? 2u : 1u);
         EXPECT_EQ(Count(e.VertexSlot(1)), keep ? 16 : 8);
         MeshFace* fs = e.TakeFaces();
-        EXPECT_EQ(Measure(fs).Euler(), keep ? 0 : 2);
+        EXPECT_EQ(MeasureSurface(fs).Euler(), keep ? 0 : 2);
         FaceListFree(&fs);
     }
 }

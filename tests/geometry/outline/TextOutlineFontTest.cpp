@@ -238,7 +238,7 @@ TEST(TextOutlineFontTest, ExtrudedLetterBIsClosedWithTwoHoles) {
             ASSERT_EQ(e.Build(o.get()), 0);
             MeshVertex* vs = e.TakeVertices();
             MeshFace* fs = e.TakeFaces();
-            const Topology t = Measure(fs);
+            const SurfaceTopology t = MeasureSurface(fs);
             EXPECT_EQ(t.open, 0u);
             EXPECT_EQ(t.overused, 0u);
             EXPECT_EQ(t.misoriented, 0u);
