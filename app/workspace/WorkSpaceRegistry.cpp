@@ -5,7 +5,7 @@
 #include "app/workspace/WorkSpaceKinds.h"
 #include "app/workspace/WorkSpacePalettes.h"
 #include "app/views/WorkSpaceWindowParams.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoServices.h"
 
 namespace {
 WorkSpace* gWorkSpaces[kWorkSpaceKindCount] = {};
@@ -14,10 +14,14 @@ WorkSpacePalettes* gPalettes = nullptr;
 
 // Undo levels replay only where the current workspace accepts every record of them; with no
 // workspace current, every level may.
-bool CurrentWorkSpaceAccepts(int32_t idOrValue, OSIType event) {
-    WorkSpace* current = WorkSpace::GetCurrent();
-    return !current || current->AcceptsUndoRecord(idOrValue, event);
-}
+class CurrentWorkSpaceJudge : public UndoWorkspaceJudge {
+public:
+    bool Accepts(int32_t idOrValue, OSIType event) const override {
+        WorkSpace* current = WorkSpace::GetCurrent();
+        return !current || current->AcceptsUndoRecord(idOrValue, event);
+    }
+};
+const CurrentWorkSpaceJudge gUndoJudge;
 
 WorkSpace* MakeKind(int32_t kind) {
     switch (WorkSpaceKind(kind)) {
@@ -64,12 +68,12 @@ OSIErr WorkSpace::CreateAll() {
         DeleteAll();
         return kOSIErrMemory;
     }
-    SetUndoWorkspaceJudge(CurrentWorkSpaceAccepts);
+    RegisterUndoWorkspaceJudge(&gUndoJudge);
     return kOSINoErr;
 }
 
 void WorkSpace::DeleteAll() {
-    SetUndoWorkspaceJudge(nullptr);
+    RegisterUndoWorkspaceJudge(nullptr);
     ForgetCurrent(); // never left pointing at a deleted workspace
     for (WorkSpace*& w : gWorkSpaces) {
         delete w;

@@ -10,7 +10,7 @@
 #include "platform/types/OSICreate.h"
 #include "scene/document/DocumentShell.h"
 #include "scene/document/Project.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoServices.h"
 #include "scene/object/KeyBlend.h"
 
 namespace {
@@ -23,29 +23,34 @@ float DocumentTime() {
     return project ? project->GetTime() : 0.0f;
 }
 
+// The per-vertex records the journal's keyframe steps fill; a change of parent keeps the
+// object's world placement at every key.
+class MeshUndoKeys : public UndoMeshKeys {
+public:
+    void KeysToWorld(Object* o, uint32_t flags) const override {
+        ObjectTransformKeysByParentMatrix(o, flags, DocumentTime());
+    }
+    void KeysFromWorld(Object* o, uint32_t flags) const override {
+        ObjectTransformKeysByInverseParentMatrix(o, flags, DocumentTime());
+    }
+    MeshKeyVertex* KeyVertices(ObjectKF* key) const override {
+        auto* meshKey = dynamic_cast<MeshKF*>(key);
+        return meshKey ? meshKey->records : nullptr;
+    }
+};
+const MeshUndoKeys gUndoMeshKeys;
+
 // 'MESH' joins the factory whenever this library is part of the program.
 const bool gRegistered = (Mesh::RegisterType(), true);
 } // namespace
 
 void Mesh::RegisterType() {
     Object::RegisterType("MESH"_4cc, MakeMesh);
-    // A new document's default mesh, and the per-vertex records the journal's keyframe steps
-    // fill.
+    // A new document's default mesh, and the mesh keys the journal reaches.
     SetStockMeshMaker([](int32_t n, const OSIVector3& size) -> Object* {
         return Mesh::CreateFromDataResource(n, size);
     });
-    SetUndoKeyVertices([](ObjectKF* key) -> MeshKeyVertex* {
-        auto* meshKey = dynamic_cast<MeshKF*>(key);
-        return meshKey ? meshKey->records : nullptr;
-    });
-    // A change of parent keeps the object's world placement at every key.
-    SetUndoKeyTransforms(
-        [](Object* o, uint32_t flags) {
-            ObjectTransformKeysByParentMatrix(o, flags, DocumentTime());
-        },
-        [](Object* o, uint32_t flags) {
-            ObjectTransformKeysByInverseParentMatrix(o, flags, DocumentTime());
-        });
+    RegisterUndoMeshKeys(&gUndoMeshKeys);
     // Every ring build ends with the quick-drawing faces.
     Object::SetLowDetailBuilder(BuildLowDetailFaces);
 }

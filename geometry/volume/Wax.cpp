@@ -7,7 +7,7 @@
 
 #include "geometry/volume/WaxKF.h"
 #include "platform/types/OSICreate.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoServices.h"
 #include "scene/object/KeyBlend.h"
 
 namespace {
@@ -16,7 +16,13 @@ Object* MakeWax() {
 }
 
 // The field values of a wax, or of one of its keys, for the journal's grid store.
-float* WaxValues(Object* object, ObjectKF* key, int32_t* count) {
+class WaxFieldValues : public UndoFieldValues {
+public:
+    float* Values(Object* object, ObjectKF* key, int32_t* count) const override;
+};
+const WaxFieldValues gWaxFieldValues;
+
+float* WaxFieldValues::Values(Object* object, ObjectKF* key, int32_t* count) const {
     *count = 0;
     auto* wax = dynamic_cast<Wax*>(object);
     if (!wax || !wax->grid) return nullptr;
@@ -35,7 +41,7 @@ const bool gRegistered = (Wax::RegisterType(), true);
 
 void Wax::RegisterType() {
     Object::RegisterType("WAX "_4cc, MakeWax);
-    SetUndoFieldValues(WaxValues);
+    RegisterUndoFieldValues(&gWaxFieldValues);
 }
 
 Wax* Wax::Create(int32_t nx, int32_t ny, int32_t nz) {

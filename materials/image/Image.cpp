@@ -2,6 +2,7 @@
 // and sampling.
 #include "materials/image/Image.h"
 
+#include "materials/image/ImageExportService.h"
 #include "platform/image/OSIImage.h"
 #include "platform/image/OSIPictureReader.h"
 #include "platform/types/OSICreate.h"
@@ -24,8 +25,6 @@ std::unique_ptr<OSIImage> ReadDocumentPicture(const OSIString& name) {
     if (OSIReadPictureFile(file.GetPath(), &picture) != kOSINoErr) picture.reset();
     return picture;
 }
-
-ImageExportFunction gExport = nullptr;
 } // namespace
 
 Image* Image::Create() {
@@ -115,15 +114,6 @@ OSIErr Image::ExportWithPlugIn(const OSIFileSpec& target, PlugInRecord* exporter
     const OSIErr err = ExportImageWithPlugIn(target, *render_, exporter);
     EndRender(0.0f);
     return err;
-}
-
-void SetImageExportFunction(ImageExportFunction function) {
-    gExport = function;
-}
-
-OSIErr ExportImageWithPlugIn(const OSIFileSpec& file, const OSIImage& image,
-                             PlugInRecord* exporter) {
-    return gExport ? gExport(file, image, exporter) : kOSIErrOpen;
 }
 
 void Image::RegisterType() {

@@ -78,11 +78,3 @@ private:
 // The open dialog over the picture files the reader knows; 0 with the chosen path, 1 when the
 // user cancels.
 [[nodiscard]] OSIErr ChooseImageFile(OSIFileSpec* file, const OSIString* title);
-
-// Writes an image in an exporter's format; the plug-in host registers it. Without one, writing
-// through an exporter is refused (1).
-using ImageExportFunction = OSIErr (*)(const OSIFileSpec& file, const OSIImage& image,
-                                       PlugInRecord* exporter);
-void SetImageExportFunction(ImageExportFunction function);
-[[nodiscard]] OSIErr ExportImageWithPlugIn(const OSIFileSpec& file, const OSIImage& image,
-                                           PlugInRecord* exporter);

@@ -69,23 +69,3 @@ void UndoRestoreRing(const UndoRing& ring);
 [[nodiscard]] OSIErr StoreSelectionTransformsInKeyFrames();
 [[nodiscard]] OSIErr RecordFlagsChange(Object* object, uint32_t oldFlags, uint32_t newFlags);
 [[nodiscard]] OSIErr RecordVertexColourChange(Object* object);
-
-// ---- Services of other subsystems, registered at start-up ----
-// The current workspace's judgement of whether a step may be replayed there; without one every
-// step may.
-using UndoWorkspaceJudge = bool (*)(int32_t idOrValue, OSIType event);
-void SetUndoWorkspaceJudge(UndoWorkspaceJudge judge);
-// The task recorder's RecordLong.
-using UndoTaskRecorder = void (*)(int32_t value);
-void SetUndoTaskRecorder(UndoTaskRecorder recorder);
-// Conversions of an object's keys to world placement before it is unlinked from its parent, and
-// back under its new parent; without them the keys are kept as they are.
-using UndoKeyTransform = void (*)(Object* object, uint32_t flags);
-void SetUndoKeyTransforms(UndoKeyTransform toWorld, UndoKeyTransform fromWorld);
-// The per-vertex records of a mesh keyframe (null for keys without them).
-using UndoKeyVertices = MeshKeyVertex* (*)(ObjectKF* key);
-void SetUndoKeyVertices(UndoKeyVertices access);
-// The field values of a volume object (key null) or of one of its keys, and their count; null
-// for objects and keys that hold none.
-using UndoFieldValues = float* (*)(Object* object, ObjectKF* key, int32_t* count);
-void SetUndoFieldValues(UndoFieldValues access);

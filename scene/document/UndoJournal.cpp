@@ -101,21 +101,17 @@ bool NeedsKey(OSIType event) {
 }
 } // namespace
 
-void SetUndoWorkspaceJudge(UndoWorkspaceJudge judge) {
+void RegisterUndoWorkspaceJudge(const UndoWorkspaceJudge* judge) {
     gState.judge = judge;
 }
-void SetUndoTaskRecorder(UndoTaskRecorder recorder) {
+void RegisterUndoTaskRecorder(UndoTaskRecorder* recorder) {
     gState.taskRecorder = recorder;
 }
-void SetUndoKeyTransforms(UndoKeyTransform toWorld, UndoKeyTransform fromWorld) {
-    gState.keysToWorld = toWorld;
-    gState.keysFromWorld = fromWorld;
+void RegisterUndoMeshKeys(const UndoMeshKeys* keys) {
+    gState.meshKeys = keys;
 }
-void SetUndoKeyVertices(UndoKeyVertices access) {
-    gState.keyVertices = access;
-}
-void SetUndoFieldValues(UndoFieldValues access) {
-    gState.fieldValues = access;
+void RegisterUndoFieldValues(const UndoFieldValues* values) {
+    gState.fieldValues = values;
 }
 
 UndoRing UndoGetRing() {

@@ -38,7 +38,7 @@ template <class Copy> [[nodiscard]] OSIErr StoreVertices(Object* object, uint32_
     }
     if (OSIErr err = UndoBegin()) return err;
     Record(kUndoDirection, object, kUndoChangeKey, key, mask);
-    MeshKeyVertex* r = gState.keyVertices ? gState.keyVertices(key) : nullptr;
+    MeshKeyVertex* r = gState.meshKeys ? gState.meshKeys->KeyVertices(key) : nullptr;
     for (MeshVertex* v = object->vertices; v && r; v = v->next, r = r->next)
         copy(v, r);
     Record(kRedoDirection, object, kUndoChangeKey, key, mask);
@@ -77,7 +77,7 @@ void SwapColours(Object* object) {
 OSIErr StoreWaxGridInKeyFrame(Object* object) {
     if (!object || !gState.fieldValues) return kOSINoErr;
     int32_t n = 0;
-    const float* grid = gState.fieldValues(object, nullptr, &n);
+    const float* grid = gState.fieldValues->Values(object, nullptr, &n);
     if (!grid || n < 1) return kOSINoErr;
     ObjectKF* key = object->FindKeyFrameAt(CurrentTime());
     if (!key) {
@@ -85,7 +85,7 @@ OSIErr StoreWaxGridInKeyFrame(Object* object) {
         return kOSINoErr;
     }
     int32_t kn = 0;
-    float* values = gState.fieldValues(object, key, &kn);
+    float* values = gState.fieldValues->Values(object, key, &kn);
     if (!values || kn < 1) return kOSINoErr; // a key without values: no step at all
     if (OSIErr err = UndoBegin()) return err;
     Record(kUndoDirection, object, kUndoChangeKey, key, kKeyMaskField);

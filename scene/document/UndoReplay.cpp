@@ -153,7 +153,7 @@ struct RecordHeader {
 }
 
 bool Ask(int32_t idOrValue, OSIType event) {
-    return !gState.judge || gState.judge(idOrValue, event);
+    return !gState.judge || gState.judge->Accepts(idOrValue, event);
 }
 
 // Checks one record of the replayed direction; `refused` when the workspace says no.
@@ -393,7 +393,7 @@ bool IsInSubtree(Object* root, Object* o) {
         if (!o) return kOSIErrOpen;
         int32_t parentId = 0;
         if (OSIErr err = f->ReadLong(&parentId)) return err;
-        if (gState.keysToWorld) gState.keysToWorld(o, 0);
+        if (gState.meshKeys) gState.meshKeys->KeysToWorld(o, 0);
         o->Unlink();
         Object* parent = parentId >= 0 ? Object::FindById(parentId) : nullptr;
         // An object never goes below itself: that would close a loop in the tree.
@@ -401,7 +401,7 @@ bool IsInSubtree(Object* root, Object* o) {
             parent->AddChild(o);
         else
             o->AddToScene();
-        if (gState.keysFromWorld) gState.keysFromWorld(o, 0);
+        if (gState.meshKeys) gState.meshKeys->KeysFromWorld(o, 0);
         return kOSINoErr;
     }
     case kUndoWorkspaceNote:
@@ -450,8 +450,8 @@ namespace {
     if (err) return err;
     if (closeErr) return closeErr;
     if (gState.taskRecorder) {
-        gState.taskRecorder(int32_t(task));
-        gState.taskRecorder(0);
+        gState.taskRecorder->RecordLong(int32_t(task));
+        gState.taskRecorder->RecordLong(0);
     }
     return kOSINoErr;
 }

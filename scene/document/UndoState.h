@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/io/OSIReplaceFile.h"
 #include "scene/document/Undo.h"
+#include "scene/document/UndoServices.h"
 
 namespace undo {
 struct JournalState {
@@ -13,12 +14,10 @@ struct JournalState {
     OSIReplaceFile writer; // the step being written
     OSIFile reader;        // the level being replayed
     OSIErr stepFailed = 0; // first failure of the step being written
-    UndoWorkspaceJudge judge = nullptr;
-    UndoTaskRecorder taskRecorder = nullptr;
-    UndoKeyTransform keysToWorld = nullptr;
-    UndoKeyTransform keysFromWorld = nullptr;
-    UndoKeyVertices keyVertices = nullptr;
-    UndoFieldValues fieldValues = nullptr;
+    const UndoWorkspaceJudge* judge = nullptr;
+    UndoTaskRecorder* taskRecorder = nullptr;
+    const UndoMeshKeys* meshKeys = nullptr;
+    const UndoFieldValues* fieldValues = nullptr;
 };
 extern JournalState gState;
 } // namespace undo

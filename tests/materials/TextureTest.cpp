@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "materials/image/ImageExportService.h"
 #include "platform/image/OSIImage.h"
 #include "scene/document/ExternalFile.h"
 #include "tests/materials/TexturePictures.h"
@@ -275,22 +276,27 @@ TEST_F(TextureTest, ExportNamesCutTheExtensionAtTheLastDot) {
     ASSERT_EQ(destination.SetPath(Folder("out") + "/e.obj"), 0);
     EXPECT_NE(t->SaveExternals(destination, &tiff), kOSINoErr);
     EXPECT_TRUE(fs::is_empty(Folder("out")));
-    // With one, the converted copy gets the exporter's extension and a free name.
-    SetImageExportFunction([](const OSIFileSpec& f, const OSIImage& im, PlugInRecord*) -> OSIErr {
-        OSIFile out;
-        if (OSIErr err = out.SetPath(f.GetPath())) return err;
-        if (OSIErr err = out.Open(1)) return err;
-        const int32_t w = im.Width();
-        (void)out.WriteLong(w);
-        return out.Close();
-    });
+    // With one (here writing the picture's width), the converted copy gets the exporter's
+    // extension and a free name.
+    struct WidthWriter : ImageExportService {
+        OSIErr Export(const OSIFileSpec& f, const OSIImage& im, PlugInRecord*) override {
+            OSIFile out;
+            if (OSIErr err = out.SetPath(f.GetPath())) return err;
+            if (OSIErr err = out.Open(1)) return err;
+            const int32_t w = im.Width();
+            (void)out.WriteLong(w);
+            return out.Close();
+        }
+    };
+    static WidthWriter writer; // outlives the test should an assertion end it early
+    RegisterImageExportService(&writer);
     WriteBytes(Folder("out") + "/old.wood.tif", Bytes{9});
     ASSERT_EQ(t->SaveExternals(destination, &tiff), kOSINoErr);
     EXPECT_EQ(t->exportName.Std(), "old.wood-1.tif");
     EXPECT_EQ(ReadBytes(Folder("out") + "/old.wood-1.tif"), Words({2}));
     EXPECT_EQ(ReadBytes(Folder("out") + "/old.wood.tif"), Bytes{9});
     EXPECT_EQ(t->image->Picture(), t->image->Preview()); // the full picture was freed again
-    SetImageExportFunction(nullptr);
+    RegisterImageExportService(nullptr);
 }
 
 TEST_F(TextureTest, PreviewIs64SquareAndRendersReadTheFileAgain) {

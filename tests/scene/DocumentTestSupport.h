@@ -15,6 +15,7 @@
 #include "scene/document/DocumentShell.h"
 #include "scene/document/Project.h"
 #include "scene/document/Undo.h"
+#include "scene/document/UndoServices.h"
 #include "scene/world/World.h"
 #include "tests/scene/CameraLightSupport.h"
 
@@ -78,7 +79,7 @@ protected:
     ~DocumentTest() override {
         SetDocumentShell(nullptr);
         SetStockMeshMaker(nullptr);
-        SetUndoWorkspaceJudge(nullptr);
+        RegisterUndoWorkspaceJudge(nullptr);
         OSIReplaceFile::SetTestStreamPath("");
         Object::RegisterType("PROJ"_4cc, savedProject_);
         Object::RegisterType("WRLD"_4cc, savedWorld_);

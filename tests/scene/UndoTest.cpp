@@ -29,10 +29,20 @@ protected:
         HostShutdown();
     }
     std::string LevelPath(int level) const { return sandbox.UserResource("UNDO", level); }
-    static bool RefuseNewAndDelete(int32_t, OSIType event) {
-        return event != kUndoNew && event != kUndoDelete && event != kUndoNewKey &&
-               event != kUndoDeleteKey;
-    }
+    // A workspace that takes back no creation or deletion.
+    struct RefuseNewAndDelete : UndoWorkspaceJudge {
+        bool Accepts(int32_t, OSIType event) const override {
+            return event != kUndoNew && event != kUndoDelete && event != kUndoNewKey &&
+                   event != kUndoDeleteKey;
+        }
+    } refuseNewAndDelete;
+    // A workspace that takes back the steps noted for its edited object only.
+    struct EditedObjectJudge : UndoWorkspaceJudge {
+        int32_t edited = -1;
+        bool Accepts(int32_t v, OSIType event) const override {
+            return event != kUndoWorkspaceNote || v == edited;
+        }
+    } editedObjectJudge;
 
     TestObject* target = nullptr;
 };
@@ -131,7 +141,7 @@ TEST_F(UndoTest, WorkspaceRefusesNewAndDeleteSteps) {
     ASSERT_EQ(UndoEnd(), 0);
     ASSERT_EQ(ChangeValue(target, 2.0f), 0);
 
-    SetUndoWorkspaceJudge(RefuseNewAndDelete);
+    RegisterUndoWorkspaceJudge(&refuseNewAndDelete);
     ASSERT_EQ(Undo(), 0); // the value step is allowed
     EXPECT_EQ(target->value, 0.0f);
     const Bytes before = SceneBytes();
@@ -139,16 +149,15 @@ TEST_F(UndoTest, WorkspaceRefusesNewAndDeleteSteps) {
     ASSERT_EQ(Undo(), 0); // the creation step is refused whole
     EXPECT_TRUE(SameBytes(SceneBytes(), before));
     EXPECT_EQ(UndoGetRing().current, ring.current);
-    SetUndoWorkspaceJudge(nullptr); // as in the Composer workspace
+    RegisterUndoWorkspaceJudge(nullptr); // as in the Composer workspace
     ASSERT_EQ(Undo(), 0);
     EXPECT_EQ(Object::FindById(madeId), nullptr);
 }
 
 TEST_F(UndoTest, WorkspaceNoteIsJudgedAndChangesNothing) {
-    static int32_t edited = -1;
+    int32_t& edited = editedObjectJudge.edited;
     edited = target->GetId();
-    SetUndoWorkspaceJudge(
-        [](int32_t v, OSIType event) { return event != kUndoWorkspaceNote || v == edited; });
+    RegisterUndoWorkspaceJudge(&editedObjectJudge);
     ASSERT_EQ(UndoBegin(), 0);
     EXPECT_EQ(
         UndoRecord(kUndoDirection, nullptr, kUndoWorkspaceNote, nullptr, uint32_t(target->GetId())),
