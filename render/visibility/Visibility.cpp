@@ -110,8 +110,8 @@ void LumicastRenderer::RasterizeVisibility(const ScreenPoint& sa, const ScreenPo
     RenderFace& walk = *WalkFace();
 
     auto spans = [&](VisibilityEdge& left, VisibilityEdge& right, double from, double to) {
-        const int32_t first = int32_t(std::max(from, bandStart));
-        const int32_t end = int32_t(std::min(to, bandEnd));
+        const int32_t first = int32_t(std::clamp(from, bandStart, bandEnd));
+        const int32_t end = int32_t(std::clamp(to, bandStart, bandEnd));
         for (int32_t y = first; y < end; ++y) {
             StepVisibilityEdge(left, y);
             StepVisibilityEdge(right, y);

@@ -2,6 +2,7 @@
 // order table, crossing faces, an edge-on face, a vertex far out just in front of the near plane,
 // and results that do not depend on the band size.
 #include <chrono>
+#include <limits>
 #include <cmath>
 #include <random>
 #include <set>
@@ -198,6 +199,20 @@ TEST_F(ScreenTest, OnlyTheBandsRowsAreWritten) {
     }
     const int64_t q[3][2] = {{-20, -20}, {240, -20}, {-20, 240}};
     EXPECT_EQ(seen, ReferenceCoverage(q, kColumns, kRows));
+}
+
+TEST_F(ScreenTest, CornersBeyondTheGuardBand) {
+    ScreenFaces faces(*renderer);
+    // Two corners far above the image (one beyond float range after projection), and corners
+    // not a number: nothing converts out of range, and only real rows are drawn.
+    const float inf = std::numeric_limits<float>::infinity();
+    const int32_t high = faces.Add({{10, -1e20f, 0.5f, 1}, {12, -inf, 0.5f, 1}, {11, 10, 0.5f, 1}});
+    const int32_t bad = faces.Add({{0, 0, 0.5f, 1}, {std::nanf(""), 5, 0.5f, 1}, {9, 9, 0.5f, 1}});
+    faces.Rasterize(high);
+    faces.Rasterize(bad);
+    for (const Sample& s : Holding(*renderer, high))
+        EXPECT_LT(s.second, 10);
+    EXPECT_TRUE(Holding(*renderer, bad).empty());
 }
 
 // A corner far to the side just in front of the near plane projects beyond any integer: the
