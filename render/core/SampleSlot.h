@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "scene/display/PackedColour.h"
+
 using SampleSlot = uint32_t;
 
 constexpr SampleSlot kSlotEmpty = 0;
@@ -32,15 +34,8 @@ inline bool SlotUncoloured(SampleSlot s) {
 // 0x5000000.
 bool SamplesSimilar(SampleSlot a, SampleSlot b);
 
-// truncate(c x 255) limited to 0..255; NaN gives 0.
-inline uint32_t PackChannel(float c) {
-    const float v = c * 255.0f;
-    if (!(v > 0.0f)) return 0;
-    if (v >= 255.0f) return 255;
-    return uint32_t(v);
-}
-
-// A float colour as a slot word with the given low byte.
+// A float colour (each channel x 255, truncated, limited to 0..255) as a slot word with the
+// given low byte.
 inline SampleSlot PackColour(const float rgb[3], SampleSlot low) {
-    return PackChannel(rgb[0]) << 24 | PackChannel(rgb[1]) << 16 | PackChannel(rgb[2]) << 8 | low;
+    return PackFloatColour(rgb[0], rgb[1], rgb[2]) << 8 | low;
 }

@@ -47,8 +47,10 @@ rescomp::Picture Reference(const OSIMatrix& projection, const std::vector<OSIVec
         screen.push_back({h[0] / h[3], h[1] / h[3], h[2] / h[3]});
     }
     const int32_t cols = kWidth * kSide, rows = kHeight * kSide;
-    const SampleSlot background = PackChannel(kSolid[0]) << 24 | PackChannel(kSolid[1]) << 16 |
-                                  PackChannel(kSolid[2]) << 8 | 0x7F;
+    // The solid colour's channels x 255, truncated.
+    const SampleSlot background = uint32_t(kSolid[0] * 255.0f) << 24 |
+                                  uint32_t(kSolid[1] * 255.0f) << 16 |
+                                  uint32_t(kSolid[2] * 255.0f) << 8 | 0x7F;
     std::vector<SampleSlot> samples(size_t(cols * rows), background);
     std::vector<double> depth(samples.size(), 1e300);
     for (size_t t = 0; t < kCubeTris.size(); ++t) {
