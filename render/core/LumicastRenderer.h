@@ -67,7 +67,7 @@ public:
     bool AdvanceFaceWalk();
     RenderFace* WalkFace() { return walkFace < 0 ? nullptr : &frame.faces[size_t(walkFace)]; }
 
-    // ---- Visibility and merge (VisibilityStep.cpp, MergeBlocks.cpp) ----
+    // ---- Visibility and merge (Visibility.cpp, MergeBlocks.cpp) ----
     bool VisibilityStep();
     void RasterizeVisibility(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c);
     // The walk face met at one sample of the band (column, whole-image sample row).
