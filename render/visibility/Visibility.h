@@ -1,0 +1,29 @@
+// The visibility pass's geometry: the corners of a clipped face, the depth of a face's plane at a
+// sample position, and the edge of a triangle evaluated directly at each sample row.
+#pragma once
+#include <cstdint>
+
+#include "render/core/RenderFrame.h"
+
+// The face's corner points after clipping; their number, 0, 3 or 4.
+int32_t ClippedFaceCorners(const RenderFace& face, const ScreenPoint* corners[4]);
+
+// The depth at (x, y) of the plane through the face's corners in sample space (for four corners
+// the plane of the triangle with the larger area of 0, 1, 2 and 0, 2, 3). A face seen edge-on
+// (its plane along the view) gives its nearest corner depth.
+double FacePlaneDepth(const RenderFace& face, double x, double y);
+
+// One edge of a triangle from its upper point to its lower point; x is its position at the
+// current row, computed there from the end points (never stepped), so the result does not depend
+// on the row a walk starts at and no conversion meets a value beyond the guard band.
+struct VisibilityEdge {
+    double px = 0.0, py = 0.0, dx = 0.0, dy = 0.0;
+    double x = 0.0;
+};
+void SetupVisibilityEdge(VisibilityEdge& edge, double row, double px, double py, double qx,
+                         double qy);
+// The edge at the given sample row.
+void StepVisibilityEdge(VisibilityEdge& edge, double row);
+
+// Projected coordinates are held within this guard band before anything is converted.
+constexpr double kGuardBand = 1e30;
