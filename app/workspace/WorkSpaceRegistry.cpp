@@ -65,11 +65,13 @@ OSIErr WorkSpace::CreateAll() {
         return kOSIErrMemory;
     }
     SetUndoWorkspaceJudge(CurrentWorkSpaceAccepts);
+    ModelWorkSpace::WatchDeletions(true);
     return kOSINoErr;
 }
 
 void WorkSpace::DeleteAll() {
     SetUndoWorkspaceJudge(nullptr);
+    ModelWorkSpace::WatchDeletions(false);
     ForgetCurrent(); // never left pointing at a deleted workspace
     for (WorkSpace*& w : gWorkSpaces) {
         delete w;
