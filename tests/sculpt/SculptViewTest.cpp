@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/camview/CameraWindow.h"
 #include "app/prefs/Preferences.h"
 #include "palettes/brush/Brush.h"
+#include "scene/camera/Camera.h"
 #include "palettes/brush/BrushPalette.h"
 #include "scene/document/Document.h"
 #include "scene/document/DocumentShell.h"
@@ -302,6 +304,66 @@ TEST_F(SculptViewTest, AHeldStrokeAtTheFirstZoomCarriesNoVertexThroughTheCentre)
     view->DrawNow(1);
     Paint();
     golden::SavePng(Capture(view), BuildDir() + "/tests/sculpt-held-first-zoom.png");
+}
+
+TEST_F(SculptViewTest, AStrokeIsOneUndoLevelAcrossSwitchesAndViewCommands) {
+    Camera* shown = Camera::Create(); // the Composer's view shows it
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->SetKeyFrameAt(0.0f, kKeyPartsAll), 0);
+    ASSERT_EQ(UndoReset(), 0);
+    const std::vector<OSIVector3> start = Positions();
+    Stroke();
+    const std::vector<OSIVector3> stroked = Positions();
+    auto unchanged = [&](const std::vector<OSIVector3>& want) {
+        const std::vector<OSIVector3> now = Positions();
+        for (size_t i = 0; i < now.size(); ++i)
+            if (!Same(now[i], want[i])) return false;
+        return true;
+    };
+    ASSERT_FALSE(unchanged(start));
+    WorkSpace* composer = WorkSpace::Get(WorkSpaceKind::kComposer);
+    auto backToTools = [&] {
+        WorkSpace::SetCurrent(tools);
+        Drain();
+        view = dynamic_cast<ModelWindow*>(record->window); // made again by the switch
+        ASSERT_NE(view, nullptr);
+    };
+    // To the Composer and back, then Zoom to Fit: nothing of this is a step, one undo takes
+    // the whole stroke back.
+    WorkSpace::SetCurrent(composer);
+    Drain();
+    backToTools();
+    view->SetZoomPreset(0);
+    ASSERT_EQ(UndoGetRing().current, 1);
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_TRUE(unchanged(start));
+    ASSERT_EQ(Redo(), 0);
+    ASSERT_TRUE(unchanged(stroked));
+
+    // Frame All in the Composer is a step of its own, of the camera: a modelling workspace
+    // does not replay it, so Ctrl+Z there changes nothing until the Composer has taken it
+    // back; then one undo takes the stroke back.
+    WorkSpace::SetCurrent(composer);
+    Drain();
+    auto* camera = dynamic_cast<CameraWindow*>(CameraWindowParams::First()->window);
+    ASSERT_NE(camera, nullptr);
+    camera->FrameObjects(0);
+    ASSERT_EQ(UndoGetRing().current, 2);
+    backToTools();
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(Undo(), 0);
+        EXPECT_EQ(UndoGetRing().current, 2) << "refused, the ring where it was";
+        EXPECT_TRUE(unchanged(stroked));
+    }
+    WorkSpace::SetCurrent(composer);
+    Drain();
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_EQ(UndoGetRing().current, 1);
+    EXPECT_TRUE(unchanged(stroked)) << "the framing only";
+    backToTools();
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_EQ(UndoGetRing().current, 0);
+    EXPECT_TRUE(unchanged(start));
 }
 
 // The file dialogs answer with one path; the rest of the frame's part is left out.
