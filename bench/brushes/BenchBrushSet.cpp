@@ -157,8 +157,7 @@ int main() {
                 median(big, &Figures::peakKiB) / 1024.0, median(stock, &Figures::subsystems),
                 median(stock, &Figures::seconds), median(stock, &Figures::peakKiB) / 1024.0);
     bench::Ratios ratios;
-    ratios.AddTimes("start with a 100,000-record brush set", "goal 2 s", bigSeconds,
-                    kGoalSeconds);
+    ratios.AddTimes("start with a 100,000-record brush set", "goal 2 s", bigSeconds, kGoalSeconds);
     ratios.Print();
     return 0;
 }

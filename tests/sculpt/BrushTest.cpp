@@ -115,7 +115,7 @@ TEST_F(BrushTest, NewBrushesGoAtTheEndWhicheverWasTakenOut) {
     delete a;
     Brush* f = make(6);
     EXPECT_EQ(order(), (std::vector<int32_t>{2, 3, 5, 6}));
-    delete c; // one between
+    delete c;    // one between
     f->Unlink(); // the last, kept aside (as the palette's private brush is)
     make(7);
     EXPECT_EQ(order(), (std::vector<int32_t>{2, 5, 7}));

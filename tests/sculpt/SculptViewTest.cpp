@@ -416,4 +416,3 @@ TEST_F(SculptViewTest, TheBrushPalettesPlaceComesBackWithTheDocumentOnTheDesktop
 
 } // namespace
 } // namespace viewtest
-
