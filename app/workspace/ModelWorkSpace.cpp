@@ -8,10 +8,21 @@
 #include "platform/windows/OSIScreen.h"
 #include "scene/document/Undo.h"
 #include "scene/object/Object.h"
+#include "scene/object/ObjectWatcher.h"
 #include "ui/popups/OSIPopUpMenu.h"
 
 namespace {
 Object* gEditedObject = nullptr;
+
+// Lets go of the edited object when it is deleted, so that no later object made at the same
+// address passes for it. It is not left: its editing state went with it.
+class EditedObjectWatcher final : public ObjectWatcher {
+public:
+    void ObjectDeleted(const Object* object) override {
+        if (object == gEditedObject) gEditedObject = nullptr;
+    }
+};
+EditedObjectWatcher gWatcher;
 
 constexpr int16_t kDisplayModeMenu = 125;
 
@@ -57,6 +68,10 @@ Object* ModelWorkSpace::EditedObject() {
 
 void ModelWorkSpace::ForgetEditedObject() {
     gEditedObject = nullptr;
+}
+
+void ModelWorkSpace::WatchDeletions(bool on) {
+    SetObjectWatcher(on ? &gWatcher : nullptr);
 }
 
 Object* ModelWorkSpace::GetEditedObject() {

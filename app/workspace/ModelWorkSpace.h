@@ -40,6 +40,8 @@ public:
     static void AppendObjectItems(OSIStringList& list);
     // Forgets the edited object without leaving it (the scene that held it is gone).
     static void ForgetEditedObject();
+    // Starts (or stops) forgetting the edited object whenever it is deleted.
+    static void WatchDeletions(bool on);
 
     uint32_t paletteMask;
 };

@@ -69,11 +69,13 @@ OSIErr WorkSpace::CreateAll() {
         return kOSIErrMemory;
     }
     RegisterUndoWorkspaceJudge(&gUndoJudge);
+    ModelWorkSpace::WatchDeletions(true);
     return kOSINoErr;
 }
 
 void WorkSpace::DeleteAll() {
     RegisterUndoWorkspaceJudge(nullptr);
+    ModelWorkSpace::WatchDeletions(false);
     ForgetCurrent(); // never left pointing at a deleted workspace
     for (WorkSpace*& w : gWorkSpaces) {
         delete w;

@@ -12,6 +12,8 @@
 namespace {
 
 Brush* gFirstBrush = nullptr;
+Brush* gLastBrush = nullptr;
+int32_t gBrushCount = 0;
 
 float Clamp01(float v) {
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
@@ -59,10 +61,9 @@ Brush* Brush::Create() {
 }
 
 Brush::Brush() {
-    Brush** link = &gFirstBrush;
-    while (*link)
-        link = &(*link)->next;
-    *link = this;
+    (gLastBrush ? gLastBrush->next : gFirstBrush) = this;
+    gLastBrush = this;
+    ++gBrushCount;
     preview.reset(OSIImage::Create(kThumbWidth, kThumbHeight));
     if (!preview) {
         Unlink();
@@ -77,11 +78,15 @@ Brush::~Brush() {
 }
 
 void Brush::Unlink() {
-    for (Brush** link = &gFirstBrush; *link; link = &(*link)->next)
+    Brush* before = nullptr;
+    for (Brush** link = &gFirstBrush; *link; before = *link, link = &(*link)->next)
         if (*link == this) {
             *link = next;
+            if (gLastBrush == this) gLastBrush = before;
+            --gBrushCount;
             break;
         }
+    next = nullptr;
     preview.reset();
 }
 
@@ -90,10 +95,7 @@ Brush* Brush::FirstBrush() {
 }
 
 int32_t Brush::Count() {
-    int32_t n = 0;
-    for (Brush* b = gFirstBrush; b; b = b->next)
-        ++n;
-    return n;
+    return gBrushCount;
 }
 
 void Brush::DeleteAll() {
@@ -181,7 +183,7 @@ OSIErr Brush::Read(OSIFile* f, int32_t) {
     if (OSIErr err = f->ReadLong(&segments)) return err;
     if (OSIErr err = f->ReadLong(&noise)) return err;
     BuildTable();
-    RenderPreview();
+    previewDrawn = false;
     return kOSINoErr;
 }
 
@@ -210,7 +212,14 @@ void BrushPaintBackdrop(OSIImage& image) {
 // across the diameter, roughened by the noise amount), with its outline's side count marked by
 // ticks along the base; drawn twice as large and shrunk.
 void Brush::RenderPreview() {
-    if (preview) RenderPreviewInto(*preview);
+    if (!preview) return;
+    RenderPreviewInto(*preview);
+    previewDrawn = true;
+}
+
+OSIImage* Brush::Thumbnail() {
+    if (preview && !previewDrawn) RenderPreview();
+    return preview.get();
 }
 
 void Brush::RenderPreviewInto(OSIImage& out) const {

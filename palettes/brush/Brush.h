@@ -21,6 +21,10 @@ public:
     static constexpr int32_t kThumbWidth = 54;
     static constexpr int32_t kThumbHeight = 36;
     static constexpr int32_t kStockCount = 14;
+    // The most brushes a set holds: the brush set file's records past it are passed over and a
+    // duplicate at it is not made (the palette's list, 36 px a row of two, stays within the
+    // 16-bit coordinates of its cells).
+    static constexpr int32_t kSetLimit = 1024;
 
     // A brush with the Gaussian profile, 32 sides and no noise, appended at the end of the
     // list; null when memory or its thumbnail cannot be had.
@@ -30,6 +34,7 @@ public:
     static Brush* FirstBrush();
     // Deletes every brush of the list.
     static void DeleteAll();
+    // The number of brushes in the list, kept as they come and go.
     static int32_t Count();
 
     Brush(); // throws when the thumbnail cannot be made
@@ -50,6 +55,9 @@ public:
     void CopyProfile(const Brush& other);
     // Redraws the thumbnail from the profile; nothing without one.
     void RenderPreview();
+    // The thumbnail to show, drawn first when the profile changed since it last was (a brush
+    // read from the set is drawn when the list first shows it); null without one.
+    OSIImage* Thumbnail();
     // The same picture into an image of any size.
     void RenderPreviewInto(OSIImage& out) const;
     // Opens a brush editor window (BrushInfo) on this brush; nothing opens when it cannot be
@@ -58,7 +66,8 @@ public:
 
     // The 144-byte record: with a size accumulator only 144 is stored there.
     [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* size, uint32_t mask) const;
-    // The 136-byte body after tag and size (whatever `size` says), then table and thumbnail.
+    // The 136-byte body after tag and size (whatever `size` says), then the table; the
+    // thumbnail is drawn when first shown.
     [[nodiscard]] OSIErr Read(OSIFile* f, int32_t size);
 
     float points[kPoints][2] = {};
@@ -66,6 +75,7 @@ public:
     float noise = 0.0f;
     float table[kTableSize] = {};
     std::unique_ptr<OSIImage> preview;
+    bool previewDrawn = false; // the thumbnail shows the present profile
     Brush* next = nullptr;
 };
 

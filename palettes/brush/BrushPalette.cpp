@@ -125,7 +125,8 @@ void BrushPalette::LoadBrushes() {
     bool ok = f.SetToResource(kSetType, kSetNumber) == kOSINoErr && f.Open(0) == kOSINoErr;
     int32_t length = 0;
     if (ok) ok = f.GetLength(&length) == kOSINoErr;
-    while (ok) {
+    // Records past the set's limit are passed over unread.
+    for (int32_t read = 0; ok && read < Brush::kSetLimit;) {
         int32_t position = 0;
         if (f.GetPosition(&position) != kOSINoErr) {
             ok = false;
@@ -149,6 +150,7 @@ void BrushPalette::LoadBrushes() {
         }
         Brush* b = Brush::Create();
         if (!b || b->Read(&f, bodySize) != kOSINoErr) ok = false;
+        ++read;
     }
     if (ok && !Brush::FirstBrush()) ok = false;
     if (f.IsOpen() && f.Close() != kOSINoErr) ok = false;
@@ -208,6 +210,10 @@ void BrushPalette::DrawBrushList() {
     for (int32_t k = 0;; ++k) {
         const OSIRect cell = CellAt(CellCorner(list, offset, k));
         if (cell.top >= list.bottom) break;
+        if (b && cell.bottom <= list.top) { // scrolled out above: clipped away whole
+            b = b->next;
+            continue;
+        }
         if (!b) {
             SetGrey(*this, 160);
             PaintRect(cell);
@@ -231,9 +237,9 @@ void BrushPalette::DrawBrushList() {
             source.Set(2, 2, kCellW - 2, kCellH - 2);
             OSIRect inner;
             inner.Set(cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2);
-            if (b->preview) BlitImage(b->preview.get(), source, inner);
-        } else if (b->preview) {
-            BlitImage(b->preview.get(), source, cell);
+            if (OSIImage* thumbnail = b->Thumbnail()) BlitImage(thumbnail, source, inner);
+        } else if (OSIImage* thumbnail = b->Thumbnail()) {
+            BlitImage(thumbnail, source, cell);
         }
         b = b->next;
     }
@@ -427,7 +433,7 @@ void BrushPalette::BrushMenu(OSIEvent& event) {
 }
 
 void BrushPalette::DuplicateBrush() {
-    Brush* copy = Brush::Create();
+    Brush* copy = Brush::Count() < Brush::kSetLimit ? Brush::Create() : nullptr;
     UpdateListScroll();
     if (!copy || !brush) return;
     copy->CopyProfile(*brush);

@@ -144,11 +144,11 @@ void ColorPalette::ControlChanged(OSIEvent& event) {
         ClickSwatch(event);
         break;
     case kResetItem:
-        ResetSwatches();
-        InvalRect(&r);
-        break;
     case kLoadItem: {
-        LoadSwatches();
+        if (event.message == kResetItem)
+            ResetSwatches();
+        else
+            LoadSwatches();
         const OSIRect grid = ItemRect(kSwatchItem);
         InvalRect(&grid);
         break;

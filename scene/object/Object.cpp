@@ -2,8 +2,11 @@
 // operations that are not about lists, records or keyframes.
 #include "scene/object/Object.h"
 
+#include "scene/object/ObjectWatcher.h"
+
 namespace {
 int32_t gNextId = 0;
+ObjectWatcher* gWatcher = nullptr;
 float gNewObjectColour[3] = {0.6039216f, 0.7019608f, 1.0f};
 
 uint32_t ColourByte(float v) {
@@ -29,7 +32,12 @@ Object::Object() : name("Object"), id_(TakeNextId()) {
              (ColourByte(gNewObjectColour[1]) << 8) | ColourByte(gNewObjectColour[2]);
 }
 
+void SetObjectWatcher(ObjectWatcher* watcher) {
+    gWatcher = watcher;
+}
+
 Object::~Object() {
+    if (gWatcher) gWatcher->ObjectDeleted(this);
     // Children first: each child's destructor unlinks it, so the loop ends.
     while (firstChild_)
         delete firstChild_;

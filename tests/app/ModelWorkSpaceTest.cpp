@@ -5,6 +5,7 @@
 #include <set>
 
 #include "geometry/blob/BioSphere.h"
+#include "geometry/mesh/ObjectDuplication.h"
 #include "geometry/tin/Tin.h"
 #include "geometry/volume/Wax.h"
 #include "platform/types/OSIStringList.h"
@@ -142,15 +143,55 @@ TEST_F(ModelWorkSpaceTest, PreviousAndNextWalkTheEditableObjectsAndAlwaysEnd) {
     mask->PreviousObject();
     EXPECT_EQ(ModelWorkSpace::EditedObject(), a);
 
-    // The edited object deleted meanwhile: both do nothing and never touch it.
+    // The edited object deleted meanwhile: it is let go at once; both then do nothing.
     mask->SetEditedObject(b);
     b->Unlink();
     delete b;
+    EXPECT_EQ(ModelWorkSpace::EditedObject(), nullptr);
     mask->NextObject();
     mask->PreviousObject();
-    EXPECT_EQ(ModelWorkSpace::EditedObject(), b); // kept until the default replaces it
+    EXPECT_EQ(ModelWorkSpace::EditedObject(), nullptr);
     EXPECT_EQ(mask->GetDefaultObject(), a);
-    EXPECT_EQ(ModelWorkSpace::EditedObject(), nullptr); // forgotten, not left
+}
+
+TEST_F(ModelWorkSpaceTest, TheEditedObjectIsLetGoWhereverItIsDeleted) {
+    ASSERT_EQ(UndoReset(), 0);
+    WorkSpace* tools = Kind(WorkSpaceKind::kTools);
+    WorkSpace* composer = Kind(WorkSpaceKind::kComposer);
+    // The Composer's delete key.
+    Object* first = NamedMesh("First");
+    (void)Go(tools);
+    ASSERT_EQ(ModelWorkSpace::EditedObject(), first);
+    (void)Go(composer);
+    first->Select(nullptr);
+    composer->DeleteKey();
+    EXPECT_EQ(ModelWorkSpace::EditedObject(), nullptr);
+    Object* second = NamedMesh("Second");
+    (void)Go(tools);
+    EXPECT_EQ(ModelWorkSpace::EditedObject(), second);
+    EXPECT_TRUE(Object::IsInScene(ModelWorkSpace::EditedObject()));
+
+    // An undo that deletes it: a duplicate made in the Composer, edited in Tools, then its
+    // making undone in the Composer.
+    (void)Go(composer);
+    second->Select(nullptr);
+    ASSERT_EQ(DuplicateSelectedObjects(), 0);
+    Object* copy = nullptr;
+    Object::BuildFlatList();
+    for (Object* o = Object::FlatList(); o; o = o->GetNextFlat())
+        if (o != second && ModelWorkSpace::IsEditable(o)) copy = o;
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, second);
+    (void)Go(tools);
+    tools->SetEditedObject(copy);
+    (void)Go(composer);
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_EQ(ModelWorkSpace::EditedObject(), nullptr);
+    Object* third = NamedMesh("Third");
+    (void)Go(tools);
+    EXPECT_EQ(ModelWorkSpace::EditedObject(), second) << "the first editable object";
+    EXPECT_NE(ModelWorkSpace::EditedObject(), third);
+    EXPECT_EQ(UndoShutdown(), 0);
 }
 
 TEST_F(ModelWorkSpaceTest, TheObjectMenuListsEditableObjectsAndMarksTheEditedOne) {

@@ -160,6 +160,30 @@ TEST_F(ColorPaletteTest, SwatchClicksTakeAndAltClicksStore) {
     EXPECT_EQ(Swatches()[143], 0u);
 }
 
+TEST_F(ColorPaletteTest, ResetRepaintsTheGridThatWasShown) {
+    // Every swatch made one colour that no default swatch has, and shown.
+    palette->SetColor(0x3C5A78u);
+    for (int index = 0; index < 144; ++index)
+        Change(ColorPalette::kSwatchItem, index % 12 * 10 + 4, index / 12 * 8 + 4, true);
+    Paint();
+    const OSIRect grid = Item(ColorPalette::kSwatchItem);
+    auto shown = [&](int index) {
+        return At(grid.left + index % 12 * 10 + 4, grid.top + index / 12 * 8 + 4);
+    };
+    for (int index : {0, 77, 143})
+        ASSERT_EQ(shown(index), 0x3C5A78u) << index;
+    Change(ColorPalette::kResetItem);
+    Paint();
+    // What is on screen is the default set, each cell the colour a click on it gives.
+    for (int index = 0; index < 144; ++index) {
+        ASSERT_EQ(shown(index), Swatches()[index] & 0xFFFFFFu) << index;
+        Change(ColorPalette::kSwatchItem, index % 12 * 10 + 4, index / 12 * 8 + 4);
+        ASSERT_EQ(palette->GetColor(), Swatches()[index]) << index;
+    }
+    EXPECT_EQ(shown(0), 0xFFFEFEu);
+    EXPECT_EQ(shown(72), 0xE50101u);
+}
+
 TEST_F(ColorPaletteTest, ReplaySaveAndRestoreRedrawNothing) {
     palette->SetColor(0x102030);
     palette->SaveColor();

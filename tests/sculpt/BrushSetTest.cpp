@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "palettes/brush/Brush.h"
@@ -116,6 +118,61 @@ TEST_F(BrushSetTest, RecordsOfAnotherTypeOrSizeArePassedOver) {
     WriteSet(set);
     BrushPalette::LoadBrushes();
     EXPECT_EQ(Sides(), (std::vector<int32_t>{3, 4}));
+}
+
+// Resident memory of this process, in KiB.
+long ResidentKiB() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+TEST_F(BrushSetTest, AHundredThousandRecordsLoadUpToTheSetsLimit) {
+    // 100,000 valid records whose side counts number them 0, 1, 2, ...
+    const Bytes one = Records(1, dir);
+    ASSERT_EQ(one.size(), 144u);
+    constexpr int kRecords = 100000;
+    Bytes set;
+    set.reserve(size_t(kRecords) * one.size());
+    for (int i = 0; i < kRecords; ++i) {
+        set.insert(set.end(), one.begin(), one.end());
+        uint8_t* sides = &set[set.size() - 8];
+        sides[0] = uint8_t(i >> 24), sides[1] = uint8_t(i >> 16);
+        sides[2] = uint8_t(i >> 8), sides[3] = uint8_t(i);
+    }
+    WriteSet(set);
+    set = Bytes();
+    const long before = ResidentKiB();
+    ASSERT_GT(before, 0);
+    BrushPalette::LoadBrushes();
+    const long grown = ResidentKiB() - before;
+    ASSERT_EQ(Brush::Count(), Brush::kSetLimit);
+    std::vector<int32_t> want(Brush::kSetLimit);
+    for (int32_t i = 0; i < Brush::kSetLimit; ++i)
+        want[size_t(i)] = i;
+    EXPECT_EQ(Sides(), want) << "the first records, in file order";
+    // A thumbnail for each (54 x 36), none of them drawn before it is shown.
+    EXPECT_LT(grown, 40L * 1024) << "KiB for " << Brush::kSetLimit << " brushes";
+    for (Brush* b = Brush::FirstBrush(); b; b = b->next)
+        ASSERT_FALSE(b->previewDrawn);
+    Brush* last = Brush::FirstBrush();
+    while (last->next)
+        last = last->next;
+    last->segments = 5; // a pentagon's ticks, over the backdrop
+    std::unique_ptr<OSIImage> want5(OSIImage::Create(Brush::kThumbWidth, Brush::kThumbHeight));
+    ASSERT_NE(want5, nullptr);
+    last->RenderPreviewInto(*want5);
+    OSIImage* shown = last->Thumbnail();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(last->previewDrawn);
+    for (int y = 0; y < Brush::kThumbHeight; ++y)
+        for (int x = 0; x < Brush::kThumbWidth; ++x)
+            ASSERT_EQ(shown->Row(y)[x], want5->Row(y)[x]) << x << "," << y;
+    // Written back, the set holds what was loaded.
+    BrushPalette::SaveBrushes();
+    EXPECT_EQ(ReadSet().size(), size_t(Brush::kSetLimit) * 144u);
 }
 
 TEST_F(BrushSetTest, WritingReplacesTheWholeSetOrNothing) {

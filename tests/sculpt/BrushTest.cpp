@@ -90,4 +90,42 @@ TEST_F(BrushTest, StockBrushesAndTheList) {
     delete second;
 }
 
+TEST_F(BrushTest, NewBrushesGoAtTheEndWhicheverWasTakenOut) {
+    auto make = [](int32_t sides) {
+        Brush* b = Brush::Create();
+        EXPECT_NE(b, nullptr);
+        if (b) b->segments = sides;
+        return b;
+    };
+    auto order = [] {
+        std::vector<int32_t> out;
+        for (Brush* b = Brush::FirstBrush(); b; b = b->next)
+            out.push_back(b->segments);
+        EXPECT_EQ(Brush::Count(), int32_t(out.size()));
+        return out;
+    };
+    Brush* a = make(1);
+    make(2);
+    Brush* c = make(3);
+    Brush* d = make(4);
+    delete d; // the last
+    make(5);
+    EXPECT_EQ(order(), (std::vector<int32_t>{1, 2, 3, 5}));
+    a->Unlink(); // the first
+    delete a;
+    Brush* f = make(6);
+    EXPECT_EQ(order(), (std::vector<int32_t>{2, 3, 5, 6}));
+    delete c;    // one between
+    f->Unlink(); // the last, kept aside (as the palette's private brush is)
+    make(7);
+    EXPECT_EQ(order(), (std::vector<int32_t>{2, 5, 7}));
+    delete f; // not in the list: nothing changes
+    EXPECT_EQ(order(), (std::vector<int32_t>{2, 5, 7}));
+    Brush::DeleteAll();
+    EXPECT_EQ(order(), std::vector<int32_t>{});
+    make(8);
+    make(9);
+    EXPECT_EQ(order(), (std::vector<int32_t>{8, 9}));
+}
+
 } // namespace

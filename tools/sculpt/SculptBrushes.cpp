@@ -1,6 +1,7 @@
 // The sculpting brushes' stroke and kernels.
 #include "tools/sculpt/SculptBrushes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -67,6 +68,16 @@ bool RadialFrameAt(const OSIMatrix& m, MeshFace* face, const float w[2], bool cy
 
 } // namespace
 
+float RadialTravel(const OSIVector3& s, const OSIVector3& centre, const OSIVector3& d, float w) {
+    float t = -10.0f * w;
+    // The signed distance from the plane through the centre square to D (for the cylindric
+    // brush, D level: the plane through the vertical axis).
+    const float h = (s.x - centre.x) * d.x + (s.y - centre.y) * d.y + (s.z - centre.z) * d.z;
+    if (t < 0.0f) t = std::max(t, -std::max(h, 0.0f));
+    if (t > 0.0f && h < 0.0f) t = std::min(t, -h);
+    return t;
+}
+
 OSIVector3 SculptBoundsCentre(Object* mesh, const OSIMatrix& m) {
     const OSIBox3 box = MeshGetBounds(mesh, &m);
     return {(box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f,
@@ -93,14 +104,14 @@ void SculptRadialDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bo
     e->SetAxisZ(f.d);
     e->SetAxisY(f.up);
     e->SetAxisX(b);
-    const OSIVector3 move{f.d.x * -10.0f, f.d.y * -10.0f, f.d.z * -10.0f};
     ForEachInReach(mesh, reach, *e, [&](MeshVertex* v) {
         const float wt = e->StrengthAt(v->viewPosition) * MaskWeightOf(v->colour);
         if (wt == 0.0f) return;
         v->scratch = 1;
-        v->viewPosition.x += wt * move.x;
-        v->viewPosition.y += wt * move.y;
-        v->viewPosition.z += wt * move.z;
+        const float t = RadialTravel(v->viewPosition, centre, f.d, wt);
+        v->viewPosition.x += t * f.d.x;
+        v->viewPosition.y += t * f.d.y;
+        v->viewPosition.z += t * f.d.z;
     });
 }
 

@@ -54,6 +54,11 @@ public:
 // vertex weighed and moved along that axis on its view position.
 // The box centre is taken once per event (the positions do not move until the event ends).
 OSIVector3 SculptBoundsCentre(Object* mesh, const OSIMatrix& m);
+// How far along D a radial dab moves a vertex at view position s with weight w: -10 w, save
+// that no vertex is carried through the centre. An inward push (w > 0) stops at the plane
+// through the centre square to D and leaves a vertex on it or past it where it is; an outward
+// pull brings a vertex from past the centre no further than that plane.
+float RadialTravel(const OSIVector3& s, const OSIVector3& centre, const OSIVector3& d, float w);
 void SculptRadialDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front,
                      bool cylindric, const OSIVector3& centre, MeshDabIndex* reach = nullptr);
 // The view-aligned kernels: planar along view z, pinch toward the dab, smooth toward the ring.
