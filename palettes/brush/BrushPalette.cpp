@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/workspace/WorkSpace.h"
 #include "palettes/brush/Brush.h"
@@ -120,6 +121,12 @@ void BrushPalette::PlaceDefault() {
 
 // ---- The brush set file ----
 
+namespace {
+// The records past the set's limit, as read (written back unchanged).
+std::vector<uint8_t> gUnreadTail;
+constexpr int32_t kMaxUnreadTail = 64 * 1024 * 1024;
+} // namespace
+
 void BrushPalette::LoadBrushes() {
     OSIFile f;
     bool ok = f.SetToResource(kSetType, kSetNumber) == kOSINoErr && f.Open(0) == kOSINoErr;
@@ -152,9 +159,19 @@ void BrushPalette::LoadBrushes() {
         if (!b || b->Read(&f, bodySize) != kOSINoErr) ok = false;
         ++read;
     }
+    // What lies past the limit stays in the file: it is kept as it stands and written back
+    // after the set, up to a bound that keeps a hostile file from costing memory.
+    gUnreadTail.clear();
+    int32_t position = length;
+    if (ok && f.GetPosition(&position) == kOSINoErr && position < length &&
+        length - position <= kMaxUnreadTail) {
+        gUnreadTail.resize(size_t(length - position));
+        if (f.Read(gUnreadTail.data(), length - position) != kOSINoErr) gUnreadTail.clear();
+    }
     if (ok && !Brush::FirstBrush()) ok = false;
     if (f.IsOpen() && f.Close() != kOSINoErr) ok = false;
     if (!ok) {
+        gUnreadTail.clear();
         Brush::DeleteAll();
         Brush::CreateStockBrushes();
     }
@@ -170,6 +187,11 @@ void BrushPalette::SaveBrushes() {
             file.Abandon(); // the old set stays
             return;
         }
+    if (!gUnreadTail.empty() &&
+        file.Stream().Write(gUnreadTail.data(), int32_t(gUnreadTail.size())) != kOSINoErr) {
+        file.Abandon();
+        return;
+    }
     (void)file.Commit();
 }
 

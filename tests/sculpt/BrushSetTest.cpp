@@ -143,7 +143,6 @@ TEST_F(BrushSetTest, AHundredThousandRecordsLoadUpToTheSetsLimit) {
         sides[2] = uint8_t(i >> 8), sides[3] = uint8_t(i);
     }
     WriteSet(set);
-    set = Bytes();
     const long before = ResidentKiB();
     ASSERT_GT(before, 0);
     BrushPalette::LoadBrushes();
@@ -170,9 +169,10 @@ TEST_F(BrushSetTest, AHundredThousandRecordsLoadUpToTheSetsLimit) {
     for (int y = 0; y < Brush::kThumbHeight; ++y)
         for (int x = 0; x < Brush::kThumbWidth; ++x)
             ASSERT_EQ(shown->Row(y)[x], want5->Row(y)[x]) << x << "," << y;
-    // Written back, the set holds what was loaded.
+    // Written back, the set holds what was loaded and, after it, the records passed over.
+    last->segments = 1023;
     BrushPalette::SaveBrushes();
-    EXPECT_EQ(ReadSet().size(), size_t(Brush::kSetLimit) * 144u);
+    EXPECT_EQ(ReadSet(), set);
 }
 
 TEST_F(BrushSetTest, WritingReplacesTheWholeSetOrNothing) {
