@@ -79,9 +79,8 @@ TEST_F(ColorPaletteTest, StartsMagentaInTheBottomRightCorner) {
     // it end where the desk's 20-pixel bottom strip of texts begins.
     const int shadow = OSIWindow::DeskShadowMargin();
     EXPECT_GT(shadow, 0);
-    EXPECT_EQ(palette->GetContentOrigin(),
-              (OSIPoint{int16_t(screen.v - 20 - shadow - 1 - size.v),
-                        int16_t(screen.h - size.h - 4)}));
+    EXPECT_EQ(palette->GetContentOrigin(), (OSIPoint{int16_t(screen.v - 20 - shadow - 1 - size.v),
+                                                     int16_t(screen.h - size.h - 4)}));
     EXPECT_EQ(palette->GetColor(), 0xFF00FFu);
     EXPECT_FLOAT_EQ(Percent(ColorPalette::kRedItem), 100);
     EXPECT_FLOAT_EQ(Percent(ColorPalette::kGreenItem), 0);

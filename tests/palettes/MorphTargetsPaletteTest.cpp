@@ -208,9 +208,8 @@ TEST_F(MorphTargetsPaletteTest, StartsEmptyAtIndexTwoInTheBottomRightCorner) {
     // it end where the desk's 20-pixel bottom strip of texts begins.
     const int shadow = OSIWindow::DeskShadowMargin();
     EXPECT_GT(shadow, 0);
-    EXPECT_EQ(palette->GetContentOrigin(),
-              (OSIPoint{int16_t(screen.v - 20 - shadow - 1 - size.v),
-                        int16_t(screen.h - size.h - 4)}));
+    EXPECT_EQ(palette->GetContentOrigin(), (OSIPoint{int16_t(screen.v - 20 - shadow - 1 - size.v),
+                                                     int16_t(screen.h - size.h - 4)}));
     EXPECT_EQ(palette->precision, 2);
     EXPECT_EQ(Value(MorphTargetsPalette::kPrecision), 2);
     EXPECT_EQ(palette->selection, Value(MorphTargetsPalette::kSelection));

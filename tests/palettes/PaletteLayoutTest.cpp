@@ -35,9 +35,8 @@ namespace {
 constexpr const char* kDocumentName = "a-document-with-a-rather-long-name.CMF";
 constexpr int kDeskTextStyle = 3;
 
-const char* const kTabNames[12] = {"tasks",  "mask",    "tools",   "fx",
-                                   "relief", "morph",   "paint",   "mapper",
-                                   "shaders", "biosphere", "wax", "composer"};
+const char* const kTabNames[12] = {"tasks", "mask",   "tools",   "fx",        "relief", "morph",
+                                   "paint", "mapper", "shaders", "biosphere", "wax",    "composer"};
 
 // The document commands' dialogs answered with one path; an opened document shows its name.
 class Shell : public DocumentShell {
@@ -160,9 +159,8 @@ TEST_F(PaletteLayoutTest, ToolPaletteButtonsNeverOverlapAndThePaletteIsAsWideAsI
                 bottom = std::max<int>(bottom, a.bottom);
                 for (size_t j = i + 1; j < buttons.size(); ++j)
                     EXPECT_FALSE(Overlap(a, buttons[j].second))
-                        << "workspace " << k << ", icon size " << tics << ": button " << i
-                        << " " << Text(a) << " and button " << j << " "
-                        << Text(buttons[j].second);
+                        << "workspace " << k << ", icon size " << tics << ": button " << i << " "
+                        << Text(a) << " and button " << j << " " << Text(buttons[j].second);
             }
             int widest = 0;
             for (const auto& [top, width] : rowWidth)
@@ -236,9 +234,8 @@ TEST_F(PaletteLayoutTest, NoPaletteCoversTheDocumentNameOnAnyTab) {
         desk->SelectWorkSpaceTab(tab);
         (void)desk->FadeStep(OSIGetSeconds()); // the bar lights the new tab, as its thread does
         Drain();
-        golden::SavePng(Capture(strip),
-                        folder + "/desk-bottom-" + std::to_string(tab) + "-" + kTabNames[tab] +
-                            ".png");
+        golden::SavePng(Capture(strip), folder + "/desk-bottom-" + std::to_string(tab) + "-" +
+                                            kTabNames[tab] + ".png");
         if (tab >= 4 && tab <= 6) // the tabs with palettes at the bottom right: the whole desk
             EXPECT_TRUE(HostSaveScreenPng(folder + "/desk-" + kTabNames[tab] + ".png"));
         for (BasePalette* p = BasePalette::GetFirstPalette(); p; p = p->next) {

@@ -171,9 +171,8 @@ TEST_F(ReliefworksImagePaletteTest, StartsEmptyInTheLowerRightCornerWithTheItems
     // it end where the desk's 20-pixel bottom strip of texts begins.
     const int shadow = OSIWindow::DeskShadowMargin();
     EXPECT_GT(shadow, 0);
-    EXPECT_EQ(palette->GetContentOrigin(),
-              (OSIPoint{int16_t(screen.v - 20 - shadow - 1 - size.v),
-                        int16_t(screen.h - size.h - 4)}));
+    EXPECT_EQ(palette->GetContentOrigin(), (OSIPoint{int16_t(screen.v - 20 - shadow - 1 - size.v),
+                                                     int16_t(screen.h - size.h - 4)}));
     // The template's switches: red, green and blue on; brightness 50 and contrast 0.
     EXPECT_EQ(palette->channelMask, 0x00FFFFFFu);
     EXPECT_FLOAT_EQ(palette->brightness, 0.5f);
