@@ -236,8 +236,9 @@ TEST_F(PaletteLayoutTest, NoPaletteCoversTheDocumentNameOnAnyTab) {
         Drain();
         golden::SavePng(Capture(strip), folder + "/desk-bottom-" + std::to_string(tab) + "-" +
                                             kTabNames[tab] + ".png");
-        if (tab >= 4 && tab <= 6) // the tabs with palettes at the bottom right: the whole desk
+        if (tab >= 4 && tab <= 6) { // the tabs with palettes at the bottom right: the whole desk
             EXPECT_TRUE(HostSaveScreenPng(folder + "/desk-" + kTabNames[tab] + ".png"));
+        }
         for (BasePalette* p = BasePalette::GetFirstPalette(); p; p = p->next) {
             if (!p->IsVisible()) continue;
             // The palette's frame with the shadow it casts to the right and below.
