@@ -504,20 +504,21 @@ def paint(img, inside, rgb, alpha=1.0):
             img[y][x] = new + (clamp(max(old[3], 255 * c)),) if len(old) == 4 else new
 
 
-def tool_key():
-    """The key: lighter at the top, a light bevel top and left, a dark one right and bottom."""
+def tool_key(width=TOOL_W):
+    """The key: lighter at the top, a light bevel top and left, a dark one right and bottom.
+    A narrower width makes a part key, such as the half keys of tools paired in one row."""
     img = []
     for y in range(TOOL_H):
         row = []
-        for x in range(TOOL_W):
+        for x in range(width):
             v = 150 - 34 * y / (TOOL_H - 1)
             if x == 0 or y == 0:
                 v = 214
-            elif x == TOOL_W - 1 or y == TOOL_H - 1:
+            elif x == width - 1 or y == TOOL_H - 1:
                 v = 58
             elif x == 1 or y == 1:
                 v = 186
-            elif x == TOOL_W - 2 or y == TOOL_H - 2:
+            elif x == width - 2 or y == TOOL_H - 2:
                 v = 88
             row.append(grey(v))
         img.append(row)

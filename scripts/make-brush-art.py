@@ -7,7 +7,9 @@ sources in resources/PICT/, with the drawing helpers of make-art.py.
           (0-5 at row 368, 6-11 at row 384), the depth-mode pictures 32 x 32 (400) and
           highlighted (432), depth-mode icons (464, columns 0-47), invert icons off and on (464,
           columns 48-79) and tilt-mode icons (480)
-    3100-3110  the mask tools' buttons, 64 x 56
+    3100-3110  the mask tools' buttons, 64 x 56, except the three unmask and mask pairs (area
+          rectangle 3103-3104, area oval 3105-3106, whole mesh 3107-3108): half keys of
+          32 x 56, each pair side by side in one row of the tool palette, unmask on the left
     3200-3205  the sculpting brushes' buttons, 64 x 56
 
 Run from the repository root: python3 scripts/make-brush-art.py
@@ -123,8 +125,8 @@ def sheet():
     return img
 
 
-def button(shape, fill=None):
-    img = art.tool_key()
+def button(shape, fill=None, width=art.TOOL_W):
+    img = art.tool_key(width)
     if fill:
         art.paint(img, fill[0], fill[1])
     art.symbol(img, shape)
@@ -133,6 +135,14 @@ def button(shape, fill=None):
 
 def brush_dot(cx, cy):
     return art.union(art.disc(cx, cy, 3), art.ring(cx, cy, 9, 10.5))
+
+
+HALF = art.TOOL_W // 2
+
+
+def ellipse(x, y, a, b):
+    """The ellipse's level at (x, y): 1 on the ellipse of half axes a, b about (16, 28)."""
+    return math.hypot((x - 16) / a, (y - 28) / b)
 
 
 def mask_buttons():
@@ -147,17 +157,19 @@ def mask_buttons():
     out[3100] = button(*shapes[0])
     out[3101] = button(*shapes[1])
     out[3102] = button(shapes[2][0])
-    rect = art.union(art.segment(16, 14, 48, 14, 1.2), art.segment(48, 14, 48, 42, 1.2),
-                     art.segment(48, 42, 16, 42, 1.2), art.segment(16, 42, 16, 14, 1.2))
-    inside = lambda x, y: 17 <= x <= 47 and 15 <= y <= 41
-    out[3103] = button(rect, (inside, free))
-    out[3104] = button(rect, (inside, red))
-    oval = art.ring(32, 28, 13, 14.5)
-    out[3105] = button(oval, (art.disc(32, 28, 13), free))
-    out[3106] = button(oval, (art.disc(32, 28, 13), red))
-    whole = art.union(art.ring(32, 28, 15, 16.5))
-    out[3107] = button(whole, (art.disc(32, 28, 15), free))
-    out[3108] = button(whole, (art.disc(32, 28, 15), red))
+    # The pairs: half keys with their symbol on the half key's middle (16, 28).
+    rect = art.union(art.segment(7, 17, 25, 17, 1.2), art.segment(25, 17, 25, 39, 1.2),
+                     art.segment(25, 39, 7, 39, 1.2), art.segment(7, 39, 7, 17, 1.2))
+    inside = lambda x, y: 8 <= x <= 24 and 18 <= y <= 38
+    out[3103] = button(rect, (inside, free), HALF)
+    out[3104] = button(rect, (inside, red), HALF)
+    oval = lambda x, y: 1.0 <= ellipse(x, y, 9, 12) <= 1.16
+    out[3105] = button(oval, (lambda x, y: ellipse(x, y, 9, 12) < 1.0, free), HALF)
+    out[3106] = button(oval, (lambda x, y: ellipse(x, y, 9, 12) < 1.0, red), HALF)
+    pair_whole = art.ring(16, 28, 11, 12.5)
+    out[3107] = button(pair_whole, (art.disc(16, 28, 11), free), HALF)
+    out[3108] = button(pair_whole, (art.disc(16, 28, 11), red), HALF)
+    whole = art.ring(32, 28, 15, 16.5)
     half = lambda x, y: math.hypot(x - 32, y - 28) <= 15 and x < 32
     out[3109] = button(whole, (half, red))
     out[3110] = button(art.union(whole, art.segment(22, 32, 42, 24, 1.5)),
@@ -183,7 +195,7 @@ def sculpt_buttons():
 def main():
     art.write_png(os.path.join(art.OUT, "2300.png"), W, H, sheet())
     for number, img in {**mask_buttons(), **sculpt_buttons()}.items():
-        art.write_png(os.path.join(art.OUT, "%d.png" % number), art.TOOL_W, art.TOOL_H, img)
+        art.write_png(os.path.join(art.OUT, "%d.png" % number), len(img[0]), len(img), img)
 
 
 if __name__ == "__main__":

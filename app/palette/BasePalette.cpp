@@ -64,8 +64,15 @@ void BasePalette::PlaceBottomRight() {
     const OSIPoint screen = OSIGetScreenSize();
     const OSIPoint extent = GetSize();
     OSIPoint at;
-    at.Set(screen.h - extent.h - 4, screen.v - extent.v - 16);
+    at.Set(screen.h - extent.h - 4, screen.v - extent.v - 16 - BottomStripLift());
     MoveByProgram(at);
+}
+
+int16_t BasePalette::BottomStripLift() const {
+    OSIRect frame; // the frame around an empty content at (0, 0): its bottom is the border
+    ContentToFrame(frame);
+    const int below = frame.bottom + OSIWindow::DeskShadowMargin();
+    return int16_t(std::max(0, kDeskBottomStrip + below - 16));
 }
 
 void BasePalette::PlaceTopRight() {

@@ -75,8 +75,13 @@ protected:
     void MoveByProgram(OSIPoint position);
     void SizeByProgram(OSIPoint size);
     // The default place of the small palettes: content 4 px from the desktop's right edge and
-    // 16 px from its bottom.
+    // 16 px from its bottom, raised by BottomStripLift.
     void PlaceBottomRight();
+    // How much higher than 16 px from the bottom a palette's content must end for its frame
+    // and the shadow the desk draws under it to stay above the desk's bottom strip, where the
+    // message line and the document's name are drawn.
+    int16_t BottomStripLift() const;
+    static constexpr int16_t kDeskBottomStrip = 20;
     // The default place of the right-hand palettes: content 4 px from the desktop's right edge
     // and 40 px below its top.
     void PlaceTopRight();

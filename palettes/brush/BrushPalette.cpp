@@ -115,7 +115,9 @@ void BrushPalette::PlaceDefault() {
     PlaceTopRight();
     const OSIPoint screen = OSIGetScreenSize();
     OSIPoint extent = GetSize();
-    extent.v = int16_t(std::max(0, screen.v - 357));
+    // Its bottom meets the top of the height-image palette placed under it at the bottom right,
+    // which stands raised above the desk's bottom strip.
+    extent.v = int16_t(std::max(0, screen.v - 357 - BottomStripLift()));
     SizeByProgram(extent);
 }
 

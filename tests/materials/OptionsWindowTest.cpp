@@ -1,7 +1,9 @@
 // The element options windows on the headless desk: placement by depth, the controls written
 // from the element and read back into it, the preview and the chain redraw, and a screenshot of
 // every window kind.
+#include <cmath>
 #include <filesystem>
+#include <string>
 
 #include "materials/elements/ArithmeticElements.h"
 #include "materials/elements/ConstantElements.h"
@@ -16,6 +18,7 @@
 #include "scene/document/Project.h"
 #include "tests/materials/OptionsTestSupport.h"
 #include "tests/materials/TexturePictures.h"
+#include "ui/controls/OSIControlEdit.h"
 #include "ui/controls/OSIPopUpServices.h"
 
 namespace mattest {
@@ -121,6 +124,79 @@ TEST_F(OptionsWindowTest, TileWindowShowsAndSetsItsFields) {
     board->OpenOptions(0, nullptr);
     EXPECT_EQ(Int(Newest(), 14), 1);
     EXPECT_TRUE(Newest()->GetTitle() == OSIString("Checkboard"));
+}
+
+// The checkerboard's horizontal scale typed into its window, as percent: the preview's tiles
+// are those of the scale about the middle of the (u, v) square, half a unit divided by the
+// scale wide. A scale below 100 makes tiles wider than the preview's half, so the preview
+// shows the four tiles around its middle whatever that scale is.
+TEST_F(OptionsWindowTest, CheckerboardTilesFollowTheTypedScale) {
+    std::unique_ptr<SECheckboard> board(SECheckboard::Create());
+    board->OpenOptions(0, nullptr);
+    ShaderElementWindow* w = Newest();
+    Drain();
+    auto* field = dynamic_cast<OSIControlTextEntry*>(w->GetControl(10));
+    ASSERT_NE(field, nullptr);
+    HostWindow* edit = field->GetEdit()->GetHandle();
+    std::filesystem::create_directories(BuildDir() + "/screenshots");
+    for (int percent : {10, 25, 100, 400}) {
+        // Typed as the user types it: a click into the field, its text selected and replaced.
+        const HostRect r = HostGetWindowRect(edit);
+        HostInputMouseMove(r.left + 2, r.top + 4);
+        HostInputButton(VK_LBUTTON, true);
+        HostInputButton(VK_LBUTTON, false);
+        Drain();
+        HostSendMessage(edit, EM_SETSEL, 0, -1);
+        for (char ch : std::to_string(percent)) {
+            HostInputText(std::string(1, ch));
+            Drain();
+        }
+        EXPECT_FLOAT_EQ(board->scaleU, percent / 100.0f);
+        EXPECT_FLOAT_EQ(board->scaleV, 1.0f);
+        // Tile (i, j) counted from the middle: i = floor((2u - 1) s), j = floor(2v - 1); the
+        // first (white) sub-element where i + j is odd, the second (red) where it is even.
+        const double s = percent / 100.0;
+        for (int y = 0; y < 128; ++y) {
+            for (int x = 0; x < 128; ++x) {
+                const double u = x / 128.0, v = (127 - y) / 128.0;
+                const double across = (2 * u - 1) * s, down = 2 * v - 1;
+                // Pixels on a tile's edge may take either side.
+                if (across == std::floor(across) || down == std::floor(down)) continue;
+                const long parity = std::lround(std::floor(across) + std::floor(down));
+                const uint32_t expected = (parity % 2 != 0) ? 0xFFFFFFu : 0xFF0000u;
+                ASSERT_EQ(PreviewAt(w, x, y), expected) << percent << "% at " << x << ", " << y;
+            }
+        }
+        int changes = 0; // between the pixels of row 32 that lie inside tiles
+        uint32_t last = PreviewAt(w, 1, 32);
+        for (int x = 2; x < 128; ++x) {
+            if (x % 16 == 0) continue; // where edges may lie
+            const uint32_t p = PreviewAt(w, x, 32);
+            changes += p != last;
+            last = p;
+        }
+        // Along a row: one change at the middle up to 100 %, one every 16 pixels at 400 %.
+        EXPECT_EQ(changes, percent <= 100 ? 1 : 7) << percent;
+        EXPECT_TRUE(HostSaveScreenPng(BuildDir() + "/screenshots/options-checkerboard-" +
+                                      std::to_string(percent) + ".png"));
+    }
+    // With joints the small scales part: a joint reaches wj / 4 scaled units, wj / (4 s) in u,
+    // to each side of a tile's edge, so the joints along the middle widen as the scale falls.
+    Enter(w, 12, 10.0f);
+    for (int percent : {10, 25, 100}) {
+        Enter(w, 10, float(percent));
+        Drain();
+        const double reach = 0.1 / (4 * (percent / 100.0));
+        int expected = 0, black = 0;
+        for (int x = 32; x < 96; ++x) {
+            const double off = std::fabs(x / 128.0 - 0.5);
+            if (off == reach) continue;
+            expected += off < reach;
+            black += PreviewAt(w, x, 32) == 0;
+        }
+        EXPECT_EQ(black, expected) << percent;
+    }
+    EXPECT_TRUE(HostSaveScreenPng(BuildDir() + "/screenshots/options-checkerboard-joints.png"));
 }
 
 TEST_F(OptionsWindowTest, PictureInPictureWindow) {

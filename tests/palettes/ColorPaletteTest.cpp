@@ -75,8 +75,12 @@ TEST_F(ColorPaletteTest, StartsMagentaInTheBottomRightCorner) {
     EXPECT_EQ(palette->type, "COLR"_4cc);
     EXPECT_EQ(BasePalette::FindPalette("COLR"_4cc), palette);
     const OSIPoint screen = OSIGetScreenSize(), size = palette->GetSize();
-    EXPECT_EQ(palette->GetContentOrigin(),
-              (OSIPoint{int16_t(screen.v - size.v - 16), int16_t(screen.h - size.h - 4)}));
+    // 4 pixels from the right edge; its frame's bottom border (1 pixel) and the shadow under
+    // it end where the desk's 20-pixel bottom strip of texts begins.
+    const int shadow = OSIWindow::DeskShadowMargin();
+    EXPECT_GT(shadow, 0);
+    EXPECT_EQ(palette->GetContentOrigin(), (OSIPoint{int16_t(screen.v - 20 - shadow - 1 - size.v),
+                                                     int16_t(screen.h - size.h - 4)}));
     EXPECT_EQ(palette->GetColor(), 0xFF00FFu);
     EXPECT_FLOAT_EQ(Percent(ColorPalette::kRedItem), 100);
     EXPECT_FLOAT_EQ(Percent(ColorPalette::kGreenItem), 0);

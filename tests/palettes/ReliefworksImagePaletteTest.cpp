@@ -167,8 +167,12 @@ TEST_F(ReliefworksImagePaletteTest, StartsEmptyInTheLowerRightCornerWithTheItems
     EXPECT_EQ(palette->type, "RELF"_4cc);
     EXPECT_EQ(BasePalette::FindPalette("RELF"_4cc), palette);
     const OSIPoint screen = OSIGetScreenSize(), size = palette->GetSize();
-    EXPECT_EQ(palette->GetContentOrigin(),
-              (OSIPoint{int16_t(screen.v - size.v - 16), int16_t(screen.h - size.h - 4)}));
+    // 4 pixels from the right edge; its frame's bottom border (1 pixel) and the shadow under
+    // it end where the desk's 20-pixel bottom strip of texts begins.
+    const int shadow = OSIWindow::DeskShadowMargin();
+    EXPECT_GT(shadow, 0);
+    EXPECT_EQ(palette->GetContentOrigin(), (OSIPoint{int16_t(screen.v - 20 - shadow - 1 - size.v),
+                                                     int16_t(screen.h - size.h - 4)}));
     // The template's switches: red, green and blue on; brightness 50 and contrast 0.
     EXPECT_EQ(palette->channelMask, 0x00FFFFFFu);
     EXPECT_FLOAT_EQ(palette->brightness, 0.5f);
