@@ -33,7 +33,7 @@
 
 # smoke_wait_for <seconds> <what> <command> [args...]
 #   Runs the command every 0.1 s until it succeeds; what it printed the last time is then in
-#   $smoke_output. The command runs in this shell, so the variables it sets stay set. Past the
+#   $smoke_output (its error output is shown only when the wait fails). The command runs in this shell, so the variables it sets stay set. Past the
 #   deadline, or when the program ends meanwhile, the test fails naming <what> and showing the
 #   start of the command's last output.
 smoke_wait_for() {
@@ -42,7 +42,7 @@ smoke_wait_for() {
   local out=$work/smoke-wait.out end=$((${EPOCHREALTIME/./} + seconds * 1000000))
   smoke_last=$'\x01' smoke_since=0
   while :; do
-    if "$@" >"$out" 2>&1; then
+    if "$@" >"$out" 2>"$out.err"; then
       smoke_output=$(<"$out")
       return 0
     fi
@@ -53,6 +53,7 @@ smoke_wait_for() {
     ((${EPOCHREALTIME/./} < end)) || break
     sleep 0.1
   done
+  tail -5 "$out.err"
   fail "waited $seconds s for $what (last seen: $(head -c 300 <<<"$smoke_output" | tr '\n' ' '))"
 }
 
