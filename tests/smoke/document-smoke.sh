@@ -34,7 +34,8 @@ smoke_wait_for 60 "the document's name shown" smoke_above 4 name_pixels
 
 xdotool key ctrl+q
 smoke_ended "Ctrl+Q"
-grep -qa "$work/docs/first.CMF" "$prefs" 2>/dev/null || fail "the preferences do not name the document"
+grep -qa "$work/docs/first.CMF" "$prefs" 2>/dev/null ||
+  fail "the preferences do not name the document"
 
 smoke_start
 smoke_wait_for 60 "the document reopened (its name shown)" smoke_above 4 name_pixels

@@ -22,7 +22,8 @@ smoke_start
 smoke_dismiss_startup
 smoke_new_document morph
 xdotool mousemove 360 9 click 1  # the Morph tab
-smoke_wait_for 60 "the morph-targets palette" smoke_is b4b4b4 smoke_pixels $((left + 50)) $((top + 50))
+smoke_wait_for 60 "the morph-targets palette" \
+  smoke_is b4b4b4 smoke_pixels $((left + 50)) $((top + 50))
 smoke_wait_for 60 "target A's item drawn" smoke_steady thumbnail_pixels
 empty=$("$xshot" "$shots/morph-1-empty.png" $thumbnail_points) || fail "no screenshot"
 grey=$(echo "$empty" | sort -u)

@@ -9,7 +9,8 @@ smoke_setup
 
 # WALL 0x3060A004 (solid colour 48, 96, 160), GRAD 0, TIME 0, an unknown 4-byte record, ONST 0
 # (no new-document dialog at start-up), END.
-smoke_prefs 'WALL\0\0\0\x04\x30\x60\xa0\x04GRAD\0\0\0\x04\0\0\0\0TIME\0\0\0\x04\0\0\0\0XTRA\0\0\0\x04\0\0\0\x07ONST\0\0\0\x04\0\0\0\0'
+smoke_prefs 'WALL\0\0\0\x04\x30\x60\xa0\x04GRAD\0\0\0\x04\0\0\0\0TIME\0\0\0\x04\0\0\0\0'\
+'XTRA\0\0\0\x04\0\0\0\x07ONST\0\0\0\x04\0\0\0\0'
 
 smoke_start
 points="400 300 900 700"

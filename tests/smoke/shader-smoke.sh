@@ -26,7 +26,8 @@ smoke_wait_for 60 "the shader palette with a full colour bar" bar_at 97 c8c8c8
 "$xshot" "$shots/shader-1-full.png"
 # A drag from the middle of the bar to a quarter of it.
 # The bar follows the pointer while the button is held; the button goes up once it has.
-xdotool mousemove $((bar_left + 52)) $((bar_y - 4)) mousedown 1 mousemove $((bar_left + 40)) $((bar_y - 4))
+xdotool mousemove $((bar_left + 52)) $((bar_y - 4)) mousedown 1 \
+  mousemove $((bar_left + 40)) $((bar_y - 4))
 smoke_wait_for 60 "the bar to follow the drag" bar_at 45 828282
 xdotool mousemove $((bar_left + 27)) $((bar_y - 4))
 smoke_wait_for 60 "the drag to lower the colour amount" bar_at 30 828282

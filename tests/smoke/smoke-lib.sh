@@ -23,9 +23,9 @@
 #   xdotool key ctrl+s
 #   smoke_wait_for 60 "the document saved again" smoke_resaved "$doc" "$stamp"
 #
-# Conditions: smoke_is, smoke_above, smoke_at_most, smoke_steady, smoke_changed, smoke_saved,
-# smoke_resaved, smoke_socket_there, smoke_window_shown, smoke_gone; any command or function
-# that succeeds when its condition holds serves as well. Probes: smoke_pixels, smoke_count,
+# Conditions: smoke_is, smoke_above, smoke_at_most, smoke_steady, smoke_changed, smoke_unlike,
+# smoke_saved, smoke_resaved, smoke_socket_there, smoke_window_shown, smoke_gone; any command or
+# function that succeeds when its condition holds serves as well. Probes: smoke_pixels, smoke_count,
 # smoke_grid (points), smoke_stamp. Steps: smoke_start, smoke_quit, smoke_ended,
 # smoke_dismiss_startup, smoke_menu_pick, smoke_type_name, smoke_new_document.
 
@@ -33,9 +33,9 @@
 
 # smoke_wait_for <seconds> <what> <command> [args...]
 #   Runs the command every 0.1 s until it succeeds; what it printed the last time is then in
-#   $smoke_output (its error output is shown only when the wait fails). The command runs in this shell, so the variables it sets stay set. Past the
-#   deadline, or when the program ends meanwhile, the test fails naming <what> and showing the
-#   start of the command's last output.
+#   $smoke_output (its error output is shown only when the wait fails). The command runs in
+#   this shell, so the variables it sets stay set. Past the deadline, or when the program ends
+#   meanwhile, the test fails naming <what> and showing the start of the command's last output.
 smoke_wait_for() {
   local seconds=$1 what=$2
   shift 2
@@ -228,10 +228,10 @@ smoke_dismiss_startup() {
 
 # smoke_menu_pick <open-x> <open-y> <row-x> <row-y> [screenshot]: a click at (open-x, open-y)
 # opens a pop-up menu (the screenshot, when named, is taken of it open) and its row at
-# (row-x, row-y) is chosen; it returns once the menu has closed. A pop-up reads the button's state when it polls, so a press and a
-# release that reach it between two polls go unseen: the button goes up only after the menu
-# showed that it saw the pointer move while the button was down (the row lit, unlit off the
-# menu at the opening point, lit again).
+# (row-x, row-y) is chosen; it returns once the menu has closed. A pop-up reads the button's
+# state when it polls, so a press and a release that reach it between two polls go unseen: the
+# button goes up only after the menu showed that it saw the pointer move while the button was
+# down (the row lit, unlit off the menu at the opening point, lit again).
 smoke_menu_pick() {
   local ox=$1 oy=$2 x=$3 y=$4 row="" i under plain lit
   for i in $(seq -20 4 20); do row+=" $((x + i)) $y"; done

@@ -61,7 +61,8 @@ turn() {
   xdotool mousemove $cx $cy keydown ctrl mousedown 1
   for i in $(seq 1 10); do xdotool mousemove $((cx + dx * i / 10)) $((cy + dy * i / 10)); done
   xdotool mouseup 1
-  smoke_wait_for 60 "the view turned" smoke_changed "$before" smoke_pixels $title_points $view_points
+  smoke_wait_for 60 "the view turned" \
+    smoke_changed "$before" smoke_pixels $title_points $view_points
   xdotool keyup ctrl mousemove 900 700
 }
 # The spheric brush (the fifth button of the tool palette) chosen.

@@ -64,7 +64,8 @@ smoke_wait_for 60 "the check box to clear" smoke_is "$box1" smoke_pixels $box_po
 wax=$(all_pixels)
 xdotool mousemove 247 9 click 1  # the FX tab
 smoke_wait_for 60 "the FX workspace drawn" smoke_changed "$wax" all_pixels
-[[ $(smoke_pixels $shown_point) != a0a0a0 ]] || fail "the wax palette stayed shown in the FX workspace"
+[[ $(smoke_pixels $shown_point) != a0a0a0 ]] ||
+  fail "the wax palette stayed shown in the FX workspace"
 "$xshot" "$shots/waxfx-5-fx.png" >/dev/null || fail "no screenshot"
 button5=$(smoke_pixels $button_points)
 [[ "$button5" != "$button1" ]] || fail "the FX workspace shows no proxy tool button"
