@@ -7,23 +7,10 @@
 # and title follow, and the saved document keeps it.
 set -u
 program=$1; xshot=$2; shots=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-pid=
-fail() {
-  echo "FAIL: $*"; tail -30 "$work/first.err" 2>/dev/null
-  [[ -n $pid ]] && kill -9 $pid 2>/dev/null
-  exit 1
-}
 source "$(dirname "$0")/smoke-lib.sh"
-smoke_env
-export HOME=$work/home
-mkdir -p "$shots" "$HOME" "$work/docs"
-
-prefs=$XDG_CONFIG_HOME/quelvaris/Resources/PREF/R0128.RES
-mkdir -p "$(dirname "$prefs")"
-# ONST 0 (nothing at start-up), IWSP 1 (a document enters the Tools workspace), END.
-printf 'ONST\0\0\0\x04\0\0\0\0IWSP\0\0\0\x04\0\0\0\x01END \0\0\0\0' >"$prefs"
+smoke_setup
+# ONST 0 (nothing at start-up), IWSP 1 (a document enters the Tools workspace).
+smoke_prefs 'ONST\0\0\0\x04\0\0\0\0IWSP\0\0\0\x04\0\0\0\x01'
 
 # The camera view of a new document: layout 0 (640 x 480) centred in the workspace rectangle
 # 56..1020 x 19..624 of a 1024 x 768 screen (the tool palette's 48-pixel icons at the left),
@@ -47,72 +34,63 @@ project() {
 }
 # True when the pixel at (x, y) or one of its eight neighbours has the colour.
 near() {
-  local shot=$1 x=$2 y=$3 colour=$4 p=""
+  local x=$1 y=$2 colour=$3 p=""
   for dy in -1 0 1; do for dx in -1 0 1; do p+=" $((x + dx)) $((y + dy))"; done; done
-  "$xshot" "$shot" $p | grep -q "^$colour\$"
+  smoke_pixels $p | grep -q "^$colour\$"
 }
 # A band across the view window's title bar.
-title_points() { local p=""; for x in $(seq 400 3 700); do for y in 66 70 74; do p+=" $x $y"; done; done; echo "$p"; }
+title_points=$(smoke_grid 400 700 66 74 3)
+# Every eighth pixel of the view.
+view_points=$(smoke_grid 222 854 105 557 8)
 
 smoke_start
-sleep 2
-xdotool key ctrl+n
-sleep 1
-xdotool type --delay 20 "$work/docs/camera"
-xdotool key Return
-for _ in $(seq 1 50); do [[ -s $work/docs/camera.CMF ]] && break; sleep 0.1; done
-[[ -s $work/docs/camera.CMF ]] || fail "no document made"
-sleep 1.5
+# Ctrl+N: the document is made in the Tools workspace, where its model view shows.
+view=$(smoke_pixels $view_points)
+smoke_new_document camera ctrl+n
+smoke_wait_for 60 "the Tools workspace" smoke_changed "$view" smoke_pixels $view_points
 "$xshot" "$shots/camera-1-tools.png" >/dev/null || fail "no screenshot"
 
 # The Composer tab of the bar: its camera view replaces the model view.
-xdotool mousemove 700 9 click 1
-sleep 1.5
-xdotool mousemove 1000 700
-sleep 0.5
+view=$smoke_output
+xdotool mousemove 700 9 click 1 mousemove 1000 700
+smoke_wait_for 60 "the Composer's camera view" smoke_changed "$view" smoke_pixels $view_points
+view=$smoke_output
 shot=$shots/camera-2-composer.png
 "$xshot" "$shot" >/dev/null || fail "no screenshot"
-read -r corner centre <<<"$("$xshot" "$work/p.png" 850 112 $cx $cy | tr '\n' ' ')"
+read -r corner centre <<<"$(smoke_pixels 850 112 $cx $cy | tr '\n' ' ')"
 [[ $corner == "$background" ]] || fail "no camera view background ($corner)"
 [[ $centre != "$background" && $centre != "$blue" ]] || fail "no sphere at the view's centre ($centre)"
 for point in "170 0 0 $red" "-170 0 0 $red" "0 0 170 $red" "100 0 170 $blue" "-180 0 -60 $blue" \
              "160 0 -120 $blue"; do
   read -r x y z colour <<<"$point"
   read -r px py <<<"$(project "$x" "$y" "$z")"
-  near "$shot" "$px" "$py" "$colour" || fail "no $colour grid line at ($x, $y, $z), pixel ($px, $py)"
+  near "$px" "$py" "$colour" || fail "no $colour grid line at ($x, $y, $z), pixel ($px, $py)"
 done
-title1=$("$xshot" "$work/t1.png" $(title_points))
+title1=$(smoke_pixels $title_points)
 
 # The view's Camera menu (control 1, 62..120 x 2..18 of the content) opens below its label;
 # its third row is the Top camera.
-xdotool mousemove $((218 + 80)) $((81 + 10)) click 1
-sleep 0.7
-"$xshot" "$shots/camera-3-menu.png" >/dev/null || fail "no screenshot"
-xdotool mousemove $((218 + 90)) $((81 + 18 + 2 + 14 * 2 + 7))
-sleep 0.3
-xdotool mousedown 1
-sleep 0.1
-xdotool mouseup 1
-sleep 1
+smoke_menu_pick $((218 + 80)) $((81 + 10)) $((218 + 90)) $((81 + 18 + 2 + 14 * 2 + 7)) \
+  "$shots/camera-3-menu.png"
 xdotool mousemove 1000 700
-sleep 0.5
+smoke_wait_for 60 "the title to change" smoke_changed "$title1" smoke_pixels $title_points
+smoke_wait_for 60 "the top camera's picture" smoke_changed "$view" smoke_pixels $view_points
 shot=$shots/camera-4-top.png
 "$xshot" "$shot" >/dev/null || fail "no screenshot"
-title2=$("$xshot" "$work/t2.png" $(title_points))
-[[ $title1 != "$title2" ]] || fail "the title did not change"
 # Looking straight down at 1/300 (0.767 pixels a unit across 460 pixels): the two red centre
 # lines run along the view's middle row and column, the line x = 100 is 77 pixels right.
 for point in "$((cx + 100)) $cy $red" "$((cx - 100)) $cy $red" "$cx $((cy + 100)) $red" \
              "$cx $((cy - 100)) $red" "$((cx + 77)) $((cy + 100)) $blue" \
              "$((cx - 77)) $((cy - 120)) $blue"; do
   read -r x y colour <<<"$point"
-  near "$shot" "$x" "$y" "$colour" || fail "no $colour line at ($x, $y) in the top view"
+  near "$x" "$y" "$colour" || fail "no $colour line at ($x, $y) in the top view"
 done
 
 # Saved, the document's camera-view record names the top camera (view index 2): CWIN, 16
 # bytes, the rectangle and a reserved word, then the index.
+stamp=$(smoke_stamp "$work/docs/camera.CMF")
 xdotool key ctrl+s
-sleep 1
+smoke_wait_for 60 "Ctrl+S to save the document" smoke_resaved "$work/docs/camera.CMF" "$stamp"
 [[ $(od -An -v -tx1 "$work/docs/camera.CMF" | tr -d ' \n') =~ 4357494e00000010[0-9a-f]{24}00000002 ]] ||
   fail "the saved camera view does not look through the top camera"
 

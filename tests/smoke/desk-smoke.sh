@@ -4,24 +4,16 @@
 # and a quit request ends the program with 0 and no leak report.
 set -u
 program=$1; xshot=$2; shots=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; cat "$work/first.err" 2>/dev/null | tail -30; exit 1; }
 source "$(dirname "$0")/smoke-lib.sh"
-smoke_env
-mkdir -p "$shots"
+smoke_setup
 # Start-up action 0: no new-document dialog over the desk.
-prefs=$XDG_CONFIG_HOME/quelvaris/Resources/PREF/R0128.RES
-mkdir -p "$(dirname "$prefs")"
-printf 'ONST\0\0\0\x04\0\0\0\0END \0\0\0\0' >"$prefs"
+smoke_prefs 'ONST\0\0\0\x04\0\0\0\0'
 
 smoke_start
-sleep 2  # let the desk paint
 "$xshot" "$shots/desk.png" || fail "no screenshot"
-kill -0 $pid || fail "the program ended by itself"
 # What the desk shows by default: grey 20 brightened from 32 at the top of the screen to 128 at
 # its bottom. A screen the desk never painted stays black.
-pixels=$("$xshot" "$work/desk-pixels.png" 512 767 512 400) || fail "no pixels"
+pixels=$(smoke_pixels 512 767 512 400) || fail "no pixels"
 bottom=$(sed -n 1p <<<"$pixels"); middle=$(sed -n 2p <<<"$pixels")
 [[ $bottom == 949494 ]] || fail "the backdrop's bottom row is $bottom, not 949494"
 grey=$((16#${middle:0:2}))
@@ -34,7 +26,7 @@ grey=$((16#${middle:0:2}))
 [[ $rc -eq 0 ]] || fail "a second start with a path ended with $rc"
 "$program"; rc=$?
 [[ $rc -eq 0 ]] || fail "a second start without a path ended with $rc"
-kill -0 $pid || fail "the first instance ended after the hand-over"
+kill -0 "$pid" || fail "the first instance ended after the hand-over"
 
 smoke_quit
 echo "desk smoke test passed: 1 passed, 0 failed"

@@ -5,21 +5,9 @@
 # arrow key steps to the other frame.
 set -u
 program=$1; xshot=$2; shots=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-pid=
-fail() {
-  echo "FAIL: $*"; tail -30 "$work/first.err" 2>/dev/null
-  [[ -n $pid ]] && kill -9 $pid 2>/dev/null
-  exit 1
-}
 source "$(dirname "$0")/smoke-lib.sh"
-smoke_env
-export HOME=$work/home
-mkdir -p "$shots" "$HOME"
-prefs=$XDG_CONFIG_HOME/quelvaris/Resources/PREF/R0128.RES
-mkdir -p "$(dirname "$prefs")"
-printf 'ONST\0\0\0\x04\0\0\0\0END \0\0\0\0' >"$prefs" # nothing at start-up
+smoke_setup
+smoke_prefs 'ONST\0\0\0\x04\0\0\0\0' # nothing at start-up
 
 movie=$work/two.mov
 ffmpeg -v error -f lavfi -i "color=c=red:s=64x48:r=2:d=0.5" -f lavfi -i "color=c=blue:s=64x48:r=2:d=0.5" \
@@ -32,34 +20,41 @@ ffmpeg -v error -f lavfi -i "color=c=red:s=64x48:r=2:d=0.5" -f lavfi -i "color=c
 mx=484; my=376
 # The picture's middle as "red", "blue" or its RRGGBB (the frames pass through YUV on their way).
 colour() {
-  local c; c=$("$xshot" "$work/probe.png" $mx $my)
+  local c; c=$(smoke_pixels $mx $my) || return 1
   local r=$((16#${c:0:2})) g=$((16#${c:2:2})) b=$((16#${c:4:2}))
   if ((r > 220 && g < 30 && b < 30)); then echo red
   elif ((b > 220 && r < 30 && g < 30)); then echo blue
   else echo "$c"; fi
 }
+frame_shown() {
+  local c; c=$(colour) || return 1
+  echo "$c"
+  [[ $c == red || $c == blue ]]
+}
+# Both frames seen, one at a time, since the first call (the colours seen in $seen).
+seen=""
+both_seen() {
+  seen+=" $(colour)"
+  echo "$seen"
+  [[ $seen == *red* && $seen == *blue* ]]
+}
 
 smoke_start "$movie"
-sleep 2
+smoke_wait_for 60 "the movie's picture" frame_shown
 "$xshot" "$shots/movie-1-open.png" >/dev/null || fail "no screenshot"
-# Playing: both frames show within two seconds.
-seen=""
-for _ in $(seq 1 20); do seen+=" $(colour)"; sleep 0.1; done
-[[ $seen == *red* && $seen == *blue* ]] || fail "the movie does not play: $seen"
+# Playing: both frames show, one after the other.
+smoke_wait_for 60 "the movie to play both frames" both_seen
 
+# A click on the play button stops it: the picture stays on one frame for three of its
+# half-second frames.
 xdotool mousemove 462 408 click 1
-sleep 0.3
-first=$(colour)
-sleep 1.2
-[[ $(colour) == "$first" ]] || fail "the movie still plays after the stop click"
+smoke_settle_us=1500000 smoke_wait_for 60 "the movie to stop after the click" smoke_steady colour
+first=$smoke_output
 [[ $first == red || $first == blue ]] || fail "no movie frame at the centre: $first"
 # A step toward the other frame: forward from the first, back from the last.
-if [[ $first == red ]]; then xdotool key Right; else xdotool key Left; fi
-sleep 0.3
-second=$(colour)
-"$xshot" "$shots/movie-2-stepped.png" >/dev/null
-[[ $second != "$first" && ( $second == red || $second == blue ) ]] ||
-  fail "the arrow key did not step ($first then $second)"
+if [[ $first == red ]]; then other=blue; xdotool key Right; else other=red; xdotool key Left; fi
+smoke_wait_for 60 "the arrow key to step from $first to $other" smoke_is $other colour
+"$xshot" "$shots/movie-2-stepped.png" >/dev/null || fail "no screenshot"
 
 smoke_quit
 echo "movie smoke: ok"

@@ -4,24 +4,20 @@
 # writes the preferences back in full (an unknown record dropped, the backdrop kept).
 set -u
 program=$1; xshot=$2; shots=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; tail -30 "$work/first.err" 2>/dev/null; exit 1; }
 source "$(dirname "$0")/smoke-lib.sh"
-smoke_env
-mkdir -p "$shots"
+smoke_setup
 
-prefs=$XDG_CONFIG_HOME/quelvaris/Resources/PREF/R0128.RES
-mkdir -p "$(dirname "$prefs")"
 # WALL 0x3060A004 (solid colour 48, 96, 160), GRAD 0, TIME 0, an unknown 4-byte record, ONST 0
 # (no new-document dialog at start-up), END.
-printf 'WALL\0\0\0\x04\x30\x60\xa0\x04GRAD\0\0\0\x04\0\0\0\0TIME\0\0\0\x04\0\0\0\0' >"$prefs"
-printf 'XTRA\0\0\0\x04\0\0\0\x07ONST\0\0\0\x04\0\0\0\0END \0\0\0\0' >>"$prefs"
+smoke_prefs 'WALL\0\0\0\x04\x30\x60\xa0\x04GRAD\0\0\0\x04\0\0\0\0TIME\0\0\0\x04\0\0\0\0'\
+'XTRA\0\0\0\x04\0\0\0\x07ONST\0\0\0\x04\0\0\0\0'
 
 smoke_start
-sleep 2  # let the desk paint
 points="400 300 900 700"
 for x in $(seq 940 2 990); do for y in 5 9 13; do points+=" $x $y"; done; done  # the clock's place
+# The desk and its bar painted: the sampled pixels no longer black, and settled.
+black=$(printf '000000\n%.0s' $(seq $(($(wc -w <<<"$points") / 2))))
+smoke_wait_for 60 "the desk painted" smoke_changed "$black" smoke_pixels $points
 pixels=$("$xshot" "$shots/prefs-backdrop.png" $points) || fail "no screenshot"
 others=$(echo "$pixels" | grep -vc '^3060a0$')
 [[ $others -eq 0 ]] || fail "$others sampled pixels are not the stored backdrop (clock drawn?)"

@@ -8,22 +8,10 @@
 # with the control key turns it: now the picture changes.
 set -u
 program=$1; xshot=$2; shots=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"; tail -30 "$work/first.err" 2>/dev/null
-  [[ -n ${pid:-} ]] && kill -9 "$pid" 2>/dev/null
-  exit 1
-}
 source "$(dirname "$0")/smoke-lib.sh"
-smoke_env
-export HOME=$work/home
-mkdir -p "$shots" "$HOME" "$work/docs"
-
-prefs=$XDG_CONFIG_HOME/quelvaris/Resources/PREF/R0128.RES
-mkdir -p "$(dirname "$prefs")"
-# ONST 0 (nothing at start-up), IWSP 1 (a document enters the Tools workspace), END.
-printf 'ONST\0\0\0\x04\0\0\0\0IWSP\0\0\0\x04\0\0\0\x01END \0\0\0\0' >"$prefs"
+smoke_setup
+# ONST 0 (nothing at start-up), IWSP 1 (a document enters the Tools workspace).
+smoke_prefs 'ONST\0\0\0\x04\0\0\0\0IWSP\0\0\0\x04\0\0\0\x01'
 
 # The model view of a new document: layout 0 on a 1024 x 768 screen, content 272..672 x
 # 181..581, its view below the 20-pixel menu strip: 400 x 380 pixels centred at (472, 391).
@@ -41,13 +29,10 @@ reach() {
   echo $n
 }
 # A band across the view window's title bar.
-title_points() { local p=""; for x in $(seq 380 3 566); do for y in 166 170 174; do p+=" $x $y"; done; done; echo "$p"; }
+title_points=$(smoke_grid 380 566 166 174 4)
 # Every eighth pixel of the whole view.
-view_pixels() {
-  local p=""
-  for x in $(seq 276 8 668); do for y in $(seq 205 8 577); do p+=" $x $y"; done; done
-  "$xshot" "$1" $p
-}
+view_points=$(smoke_grid 276 668 205 577 8)
+view_pixels() { smoke_pixels $view_points; }
 # How many samples of two such lists differ strongly: by more than 40 in a colour channel. The
 # small shading differences of a turned sphere's facets stay below that.
 strong_change() {
@@ -68,31 +53,31 @@ rotation() {
   [[ -n $at ]] && od -An -tx1 -j $((at + 16)) -N 64 "$1" | tr -d ' \n'
 }
 # A drag with the control key held from the view's centre by (dx, dy) in steps of 8 pixels:
-# the rotate tool turns the view.
+# the rotate tool turns the view. The key goes up once the title or the picture changed, so
+# the program saw it held throughout.
 turn() {
-  local dx=$1 dy=$2 i
-  xdotool mousemove $cx $cy
-  sleep 0.3
-  xdotool keydown ctrl
-  sleep 0.2
-  xdotool mousedown 1
-  for i in $(seq 1 10); do xdotool mousemove $((cx + dx * i / 10)) $((cy + dy * i / 10)); sleep 0.05; done
+  local dx=$1 dy=$2 i before
+  before=$(smoke_pixels $title_points $view_points)
+  xdotool mousemove $cx $cy keydown ctrl mousedown 1
+  for i in $(seq 1 10); do xdotool mousemove $((cx + dx * i / 10)) $((cy + dy * i / 10)); done
   xdotool mouseup 1
-  sleep 0.2
-  xdotool keyup ctrl
-  xdotool mousemove 900 700
-  sleep 1
+  smoke_wait_for 60 "the view turned" \
+    smoke_changed "$before" smoke_pixels $title_points $view_points
+  xdotool keyup ctrl mousemove 900 700
+}
+# The spheric brush (the fifth button of the tool palette) chosen.
+brush() {
+  local points before
+  points=$(smoke_grid 8 48 208 248 4)
+  before=$(smoke_pixels $points)
+  xdotool mousemove 28 228 click 1
+  smoke_wait_for 60 "the spheric brush chosen" smoke_changed "$before" smoke_pixels $points
 }
 
 smoke_start
-sleep 2
-xdotool key ctrl+n
-sleep 1
-xdotool type --delay 20 "$work/docs/views"
-xdotool key Return
-for _ in $(seq 1 50); do [[ -s $work/docs/views.CMF ]] && break; sleep 0.1; done
-[[ -s $work/docs/views.CMF ]] || fail "no document made"
-sleep 1.5
+view=$(view_pixels)
+smoke_new_document views ctrl+n
+smoke_wait_for 60 "the Tools workspace" smoke_changed "$view" view_pixels
 rotation0=$(rotation "$work/docs/views.CMF")
 [[ ${#rotation0} -eq 128 ]] || fail "no model-view record in the new document"
 
@@ -105,35 +90,35 @@ read -r c right left <<<"$(echo $centre)"
 [[ $c != "$background" ]] || fail "no sphere in the model view"
 r1=$(reach "$shots/views-1-new-document.png")
 ((r1 >= 40 && r1 <= 50)) || fail "the sphere reaches $r1 pixels, not about 47"
-title1=$("$xshot" "$shots/views-1b-title.png" $(title_points))
-view1=$(view_pixels "$work/v1.png")
+title1=$("$xshot" "$shots/views-1b-title.png" $title_points)
+view1=$(view_pixels)
 
 # A drag with the control key held: the rotate tool turns the view. The sphere looks the same
 # (only a few samples on its rim may flip).
 turn 80 20
 "$xshot" "$shots/views-2-turned.png" >/dev/null || fail "no screenshot"
-title2=$("$xshot" "$shots/views-2b-title.png" $(title_points))
+title2=$("$xshot" "$shots/views-2b-title.png" $title_points)
 [[ $title1 != "$title2" ]] || fail "the title did not change (Front to Custom)"
-view2=$(view_pixels "$work/v2.png")
+view2=$(view_pixels)
 sphereChange=$(strong_change "$view1" "$view2")
 ((sphereChange <= 12)) || fail "the turned sphere changed in $sphereChange samples"
 
 # Zoom to Fit from the zoom menu (item 0 of the menu that opens below "Zoom"): a click opens
 # it, a click on the item chooses it.
-click() { xdotool mousemove "$1" "$2"; sleep 0.2; xdotool mousedown 1; sleep 0.15; xdotool mouseup 1; }
-click $((272 + 20)) $((181 + 10))
-sleep 0.7
-"$xshot" "$shots/views-3-zoom-menu.png" >/dev/null || fail "no screenshot"
-click $((272 + 30)) $((181 + 18 + 2 + 7))
-sleep 1
+smoke_menu_pick $((272 + 20)) $((181 + 10)) $((272 + 30)) $((181 + 18 + 2 + 7)) \
+  "$shots/views-3-zoom-menu.png"
+xdotool mousemove 900 700
+smoke_wait_for 60 "the view zoomed" smoke_changed "$view2" view_pixels
+"$xshot" "$shots/views-4-fitted.png" >/dev/null || fail "no screenshot"
 r3=$(reach "$shots/views-4-fitted.png")
 # Fitted: 80 % of the smaller half-extent of the view, 0.8 x 190 = 152 pixels.
 ((r3 >= 140 && r3 <= 160)) || fail "after zoom to fit the sphere reaches $r3 pixels, not about 152"
 
 # Saved: the model view's record (MWIN) holds the fitted zoom, between 2 and 4 (exponent byte
 # 0x40 of a big-endian float).
+stamp=$(smoke_stamp "$work/docs/views.CMF")
 xdotool key ctrl+s
-sleep 1
+smoke_wait_for 60 "Ctrl+S to save the document" smoke_resaved "$work/docs/views.CMF" "$stamp"
 at=$(grep -obUa "MWIN" "$work/docs/views.CMF" | head -1 | cut -d: -f1)
 [[ -n $at ]] || fail "no model-view record in the saved document"
 zoom=$(od -An -tx1 -j $((at + 144)) -N 4 "$work/docs/views.CMF" | tr -d ' \n')
@@ -143,28 +128,24 @@ rotation1=$(rotation "$work/docs/views.CMF")
 
 # The spheric brush (the fifth button of the tool palette) drawn across the sphere makes it
 # lopsided; a drag with the control key then turns it, and the picture changes.
-viewFit=$(view_pixels "$work/v-fit.png")
-xdotool mousemove 28 228 click 1
-sleep 0.5
-xdotool mousemove 425 380
-sleep 0.2
-xdotool mousedown 1
-sleep 0.1
-for x in $(seq 430 6 520); do xdotool mousemove $x 385; sleep 0.06; done
-xdotool mouseup 1
-xdotool mousemove 900 700
-sleep 1
+viewFit=$(view_pixels)
+brush
+xdotool mousemove 425 380 mousedown 1
+for x in $(seq 430 6 520); do xdotool mousemove $x 385; done
+xdotool mouseup 1 mousemove 900 700
+smoke_wait_for 60 "the stroke drawn" smoke_changed "$viewFit" view_pixels
 "$xshot" "$shots/views-5-stroke.png" >/dev/null || fail "no screenshot"
-view3=$(view_pixels "$shots/views-5-stroke.png")
+view3=$(view_pixels)
 stroke=$(strong_change "$viewFit" "$view3")
 ((stroke > 40)) || fail "the stroke changed only $stroke samples"
 turn 0 90
 "$xshot" "$shots/views-6-stroke-turned.png" >/dev/null || fail "no screenshot"
-view4=$(view_pixels "$shots/views-6-stroke-turned.png")
+view4=$(view_pixels)
 turned=$(strong_change "$view3" "$view4")
 ((turned > 40)) || fail "the turn changed the lopsided object in only $turned samples"
+stamp=$(smoke_stamp "$work/docs/views.CMF")
 xdotool key ctrl+s
-sleep 1
+smoke_wait_for 60 "Ctrl+S to save the document" smoke_resaved "$work/docs/views.CMF" "$stamp"
 
 smoke_quit
 echo "views smoke test passed: 1 passed, 0 failed (view samples changed strongly: sphere turned $sphereChange, stroke $stroke, lopsided turned $turned, of $(echo "$view4" | wc -l))"

@@ -6,94 +6,71 @@
 # the FX list palette's title; the program quits cleanly.
 set -u
 program=$1; xshot=$2; shots=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-pid=
-fail() {
-  echo "FAIL: $*"; tail -30 "$work/first.err" 2>/dev/null
-  [[ -n $pid ]] && kill -9 $pid 2>/dev/null
-  exit 1
-}
 source "$(dirname "$0")/smoke-lib.sh"
-smoke_env
-export HOME=$work/home
-mkdir -p "$shots" "$HOME" "$work/docs"
-
-pixel() { "$xshot" "$work/probe.png" "$1" "$2"; }
-wait_until() {
-  for _ in $(seq 1 40); do "$@" && return 0; sleep 0.25; done
-  return 1
-}
-
-smoke_start
-sleep 2
-xdotool key Escape  # the start-up action's new-document dialog
-sleep 1
-smoke_new_document wax
+smoke_setup
 
 # On the 1024 x 768 screen the wax palette's content (160 x 74) sits 4 px from the right and
 # 40 px from the top: origin (860, 40). Its strength slider is content (8, 8) to (152, 24), its
 # check box (8, 54) to (152, 68).
 left=860; top=40
-shown() { [[ $(pixel $((left + 4)) $((top + 4))) == a0a0a0 ]]; }
-hidden() { ! shown; }
-# Pixels of a row through the strength slider, every 2 pixels.
-slider_row() {
-  local points=""
-  for x in $(seq $((left + 9)) 2 $((left + 151))); do points+=" $x $((top + 16))"; done
-  "$xshot" "$1" $points
+# A row through the strength slider, every 2 pixels; the check box's square; the first button
+# of the tool palette, every 3 pixels.
+slider_points=$(smoke_grid $((left + 9)) $((left + 151)) $((top + 16)) $((top + 16)) 2)
+box_points=$(smoke_grid $((left + 8)) $((left + 20)) $((top + 55)) $((top + 67)) 1)
+button_points=$(smoke_grid 10 64 46 92 3)
+# The FX list palette's title bar, 128 px wide, 4 px from the right, above its content at 40.
+title_points=$(smoke_grid 892 1019 27 39 1)
+# Where the wax palette's grey shows, and all of the above.
+shown_point="$((left + 4)) $((top + 4))"
+all_pixels() { smoke_pixels $shown_point $slider_points $box_points $button_points $title_points; }
+# click_changes <x> <y> <what> <points>: a click changes the pixels at the points.
+click_changes() {
+  local before
+  before=$(smoke_pixels $4)
+  xdotool mousemove "$1" "$2" click 1
+  smoke_wait_for 60 "$3" smoke_changed "$before" smoke_pixels $4
 }
-# Pixels of the check box's square.
-check_box() {
-  local points=""
-  for x in $(seq $((left + 8)) $((left + 20))); do
-    for y in $(seq $((top + 55)) $((top + 67))); do points+=" $x $y"; done
-  done
-  "$xshot" "$1" $points
-}
-# The first button of the tool palette, every 3 pixels.
-first_button() {
-  local points=""
-  for x in $(seq 10 3 64); do for y in $(seq 46 3 92); do points+=" $x $y"; done; done
-  "$xshot" "$1" $points
-}
-click() { xdotool mousemove "$1" "$2"; sleep 0.2; xdotool mousedown 1; sleep 0.15; xdotool mouseup 1; sleep 0.5; }
 
+smoke_start
+smoke_dismiss_startup
+smoke_new_document wax
+
+composer=$(all_pixels)
 xdotool mousemove 643 9 click 1  # the Wax tab
-wait_until shown || fail "the wax palette is not shown"
-sleep 0.5
+smoke_wait_for 60 "the Wax workspace drawn" smoke_changed "$composer" all_pixels
+smoke_wait_for 60 "the wax palette" smoke_is a0a0a0 smoke_pixels $shown_point
 "$xshot" "$shots/waxfx-1-wax.png" >/dev/null || fail "no screenshot"
-slider1=$(slider_row "$shots/waxfx-1-wax.png")
-box1=$(check_box "$shots/waxfx-1-wax.png")
-button1=$(first_button "$shots/waxfx-1-wax.png")
+slider1=$(smoke_pixels $slider_points)
+box1=$(smoke_pixels $box_points)
+button1=$(smoke_pixels $button_points)
 
-click $((left + 14)) $((top + 61))  # keep depth on
+click_changes $((left + 14)) $((top + 61)) "the keep-depth check box ticked" "$box_points"
 "$xshot" "$shots/waxfx-2-keep-depth.png" >/dev/null || fail "no screenshot"
-box2=$(check_box "$shots/waxfx-2-keep-depth.png")
+box2=$(smoke_pixels $box_points)
 ticked=$(diff <(echo "$box1") <(echo "$box2") | grep -c '^>')
 ((ticked > 5)) || fail "the check box did not change ($ticked pixels)"
 
 # Strength from 70 to 90: the slider's inner 140 pixels fill to 126.
-click $((left + 10 + 126)) $((top + 16))
+click_changes $((left + 10 + 126)) $((top + 16)) "the strength slider moved" "$slider_points"
 "$xshot" "$shots/waxfx-3-strength.png" >/dev/null || fail "no screenshot"
-slider3=$(slider_row "$shots/waxfx-3-strength.png")
+slider3=$(smoke_pixels $slider_points)
 filled=$(diff <(echo "$slider1") <(echo "$slider3") | grep -c '^>')
 ((filled >= 8)) || fail "the strength slider did not fill further ($filled samples)"
 
-click $((left + 14)) $((top + 61))  # keep depth off again
-box4=$(check_box "$shots/waxfx-4-keep-depth-off.png")
-[[ "$box4" == "$box1" ]] || fail "the check box did not clear"
+xdotool mousemove $((left + 14)) $((top + 61)) click 1  # keep depth off again
+smoke_wait_for 60 "the check box to clear" smoke_is "$box1" smoke_pixels $box_points
+"$xshot" "$shots/waxfx-4-keep-depth-off.png" >/dev/null || fail "no screenshot"
 
+wax=$(all_pixels)
 xdotool mousemove 247 9 click 1  # the FX tab
-wait_until hidden || fail "the wax palette stayed shown in the FX workspace"
-sleep 0.5
+smoke_wait_for 60 "the FX workspace drawn" smoke_changed "$wax" all_pixels
+[[ $(smoke_pixels $shown_point) != a0a0a0 ]] ||
+  fail "the wax palette stayed shown in the FX workspace"
 "$xshot" "$shots/waxfx-5-fx.png" >/dev/null || fail "no screenshot"
-button5=$(first_button "$shots/waxfx-5-fx.png")
+button5=$(smoke_pixels $button_points)
 [[ "$button5" != "$button1" ]] || fail "the FX workspace shows no proxy tool button"
-# The FX list palette: with no FX tool built yet it has no rows, only its titled bar, 128 px
-# wide, 4 px from the right, above its content origin at 40.
-title_points() { local p=""; for x in $(seq 892 1019); do for y in $(seq 27 39); do p+=" $x $y"; done; done; echo "$p"; }
-white=$("$xshot" "$shots/waxfx-6-fx-title.png" $(title_points) | grep -c ffffff)
+# The FX list palette: with no FX tool built yet it has no rows, only its titled bar.
+white=$("$xshot" "$shots/waxfx-6-fx-title.png" $title_points | grep -c ffffff)
 ((white > 10)) || fail "no FX list palette title ($white white pixels)"
 smoke_quit
 echo "wax and FX smoke test passed: 1 passed, 0 failed ($ticked box pixels, $filled slider samples changed)"
