@@ -8,9 +8,10 @@ program=$1; xshot=$2; shots=$3
 source "$(dirname "$0")/smoke-lib.sh"
 smoke_setup
 
-# On the 1024 x 768 screen the palette's content (216 x 172) sits 4 px from the right and
-# 16 px from the bottom: origin (804, 580); target A's item is content (4, 4) to (104, 104).
-left=808; top=584
+# On the 1024 x 768 screen the palette's content (216 x 172) sits 4 px from the right, its
+# frame and shadow ending above the desk's bottom text strip: origin (804, 567); target A's
+# item is content (4, 4) to (104, 104).
+left=808; top=571
 # Thumbnail pixels of target A, sampled every 5 pixels.
 thumbnail_points=$(smoke_grid $((left + 2)) $((left + 97)) $((top + 2)) $((top + 97)) 5)
 thumbnail_pixels() { smoke_pixels $thumbnail_points; }
