@@ -193,6 +193,13 @@ public:
 
     void Raise() override { SDL_RaiseWindow(window_); }
 
+    int RefreshRate() override {
+        SDL_DisplayMode mode;
+        const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+        return SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 ? mode.refresh_rate
+                                                                                : 0;
+    }
+
     void Bell() override {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
