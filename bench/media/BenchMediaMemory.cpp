@@ -198,9 +198,9 @@ bool Settled(pid_t pid) {
 }
 
 // The virtual screen and a connection to read it.
-class Screen {
+class VirtualScreen {
 public:
-    Screen() {
+    VirtualScreen() {
         int fds[2];
         if (pipe(fds) != 0) Fail("no pipe");
         xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0",
@@ -219,7 +219,7 @@ public:
         display_ = XOpenDisplay(name.c_str());
         if (!display_) Fail("cannot open " + name);
     }
-    ~Screen() {
+    ~VirtualScreen() {
         XCloseDisplay(display_);
         EndChild(xvfb_);
     }
@@ -259,7 +259,7 @@ private:
 // but the file.
 class ProgramRun {
 public:
-    ProgramRun(const fs::path& program, const fs::path& scratch, const Screen& screen,
+    ProgramRun(const fs::path& program, const fs::path& scratch, const VirtualScreen& screen,
                const fs::path& file) {
         const fs::path home = scratch / ("run" + std::to_string(++runs_));
         const fs::path run = home / "run", config = home / "config";
@@ -320,7 +320,7 @@ int main() {
                 uintmax_t(fs::file_size(files.bomb)), files.fast.filename().c_str(),
                 uintmax_t(fs::file_size(files.fast)));
     {
-        Screen screen;
+        VirtualScreen screen;
         setenv("DISPLAY", screen.name.c_str(), 1);
         bench::Ratios ratios;
 

@@ -84,6 +84,11 @@ public:
 
     bool Open(int* width, int* height) override {
         KeepDisplayLibrariesLoaded();
+        // The screen is composed here in memory: the window system's own shared-memory picture
+        // takes it as it is, where SDL's default would draw it through an OpenGL texture every
+        // frame (with software OpenGL, half a core for a movie playing at the refresh). The
+        // environment may still ask for the texture.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
         started_ = true;
         // Only a real screen will do; SDL's off-screen and dummy drivers show nothing.
