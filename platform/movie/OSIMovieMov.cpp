@@ -142,14 +142,15 @@ OSIErr OSIMovieMov::DecodeFrame(int32_t index, OSIImage& into) {
                                    into.Height(), into.Stride()));
 }
 
-// Rows of big-endian pixels: 16 bits x1555, 24 bits RGB, 32 bits ARGB (alpha dropped). Rows may
-// be padded: the row length is what the sample holds per row, at least the pixels' bytes.
+// Rows may be padded: the row length is what the sample holds per row, at least the pixels'
+// bytes.
 int64_t OSIMovieMov::RawRowBytes(int64_t sampleBytes) const {
     const int64_t w = track_.width, h = track_.height, bytes = track_.depth / 8;
     const int64_t row = sampleBytes / h;
     return row < w * bytes || sampleBytes % h != 0 ? 0 : row;
 }
 
+// Rows of big-endian pixels: 16 bits x1555, 24 bits RGB, 32 bits ARGB (alpha dropped).
 OSIErr OSIMovieMov::DecodeRaw(OSIImage& into) const {
     const int64_t w = track_.width, h = track_.height, bytes = track_.depth / 8;
     const int64_t row = RawRowBytes(int64_t(sample_.size()));

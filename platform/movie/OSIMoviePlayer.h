@@ -31,7 +31,6 @@ public:
 
     // The display's refresh in frames a second (anything below 1 counts as the default).
     void SetRefreshRate(double hz);
-    double RefreshRate() const { return 1.0 / refresh_; }
 
     bool IsPlaying() const { return playing_; }
     bool IsLooping() const { return looping_; }
