@@ -216,6 +216,9 @@ std::vector<uint32_t> HostAppIcon(int* width, int* height); // empty before it i
 void HostToggleOverlayFrame(const HostRect& rect);
 int HostOverlayFrameCount();
 HostPoint HostGetScreenSize();
+// How often the screen refreshes, in frames a second: what the display reports, 60 when it
+// reports nothing (and on the headless screen).
+int HostGetRefreshRate();
 
 // The composited screen: the desk and every visible child on it.
 const HostPixels& HostScreen();

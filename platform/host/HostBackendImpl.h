@@ -18,6 +18,8 @@ public:
     // Any thread: ends a Wait in progress or the next one.
     virtual void Wake() = 0;
     virtual void Present(const HostPixels& screen) = 0;
+    // The display's refresh in frames a second; 0 when it does not say.
+    virtual int RefreshRate() { return 0; }
     // What the screen shows now, read back from where it was presented.
     virtual bool ReadBack(const HostPixels& presented, HostPixels* out) = 0;
     virtual void SetMinimized(bool minimized) = 0;

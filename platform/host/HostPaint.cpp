@@ -154,6 +154,11 @@ HostPoint HostGetScreenSize() {
     return gCore ? HostPoint{gCore->screen.width, gCore->screen.height} : HostPoint{};
 }
 
+int HostGetRefreshRate() {
+    const int hz = gCore ? gCore->backend->RefreshRate() : 0;
+    return hz > 0 ? hz : 60;
+}
+
 const HostPixels& HostScreen() {
     static const HostPixels none;
     if (!gCore) return none;

@@ -84,6 +84,11 @@ public:
 
     bool Open(int* width, int* height) override {
         KeepDisplayLibrariesLoaded();
+        // The screen is composed here in memory: the window system's own shared-memory picture
+        // takes it as it is, where SDL's default would draw it through an OpenGL texture every
+        // frame (with software OpenGL, half a core for a movie playing at the refresh). The
+        // environment may still ask for the texture.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
         started_ = true;
         // Only a real screen will do; SDL's off-screen and dummy drivers show nothing.
@@ -192,6 +197,13 @@ public:
     }
 
     void Raise() override { SDL_RaiseWindow(window_); }
+
+    int RefreshRate() override {
+        SDL_DisplayMode mode;
+        const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+        return SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 ? mode.refresh_rate
+                                                                                : 0;
+    }
 
     void Bell() override {
         SDL_SysWMinfo info;

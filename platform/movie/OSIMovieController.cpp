@@ -14,19 +14,37 @@ void OSIMovieController::OfferMessage(void* sink, const HostMsg& message) {
 }
 
 OSIMovieController::OSIMovieController(OSIMoviePlayer& player, OSIWindow& window)
-    : player_(player), window_(window) {
+    : player_(player), window_(window), shown_(player.Picture().GetSize()) {
     OSIWindowProcHooks& hooks = OSIGetWindowProcHooks();
     if (!hooks.offerToSink) hooks.offerToSink = &OSIMovieController::OfferMessage;
+    player_.SetRefreshRate(HostGetRefreshRate());
 }
 
 OSIMovieController::~OSIMovieController() {
     HostKillTimer(window_.GetHandle(), kTimerId);
 }
 
-OSIRect OSIMovieController::GetMovieRect() const {
+void OSIMovieController::FitWithin(OSIPoint room) {
     const OSIPoint size = player_.Picture().GetSize();
+    const int64_t w = size.h, h = size.v;
+    const int64_t roomW = std::max<int64_t>(room.h, kMinWidth);
+    const int64_t roomH = std::max<int64_t>(room.v - kBarHeight, 1);
+    if (w <= roomW && h <= roomH) {
+        shown_ = size;
+        return;
+    }
+    // The smaller of the two scales, in whole pixels rounded down.
+    int64_t fitW = roomW, fitH = h * roomW / w;
+    if (fitH > roomH) {
+        fitH = roomH;
+        fitW = w * roomH / h;
+    }
+    shown_.Set(int16_t(std::max<int64_t>(fitW, 1)), int16_t(std::max<int64_t>(fitH, 1)));
+}
+
+OSIRect OSIMovieController::GetMovieRect() const {
     OSIRect r;
-    r.Set(0, 0, size.h, size.v);
+    r.Set(0, 0, shown_.h, shown_.v);
     return r;
 }
 

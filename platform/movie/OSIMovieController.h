@@ -1,7 +1,8 @@
 // OSIMovieController: the standard movie controller of a movie window. The movie sits at the
 // content's top-left with a bar below it: play/stop, a position bar with its thumb, and one
-// frame back and forward. It takes the window's raw messages (clicks, keys, its timer), keeps
-// the player running on a host timer and draws movie and bar into the window.
+// frame back and forward. A movie too large for the room it is given is shown scaled down. It takes
+// the window's raw messages (clicks, keys, its timer), keeps the player running on a host timer and
+// draws movie and bar into the window.
 #pragma once
 #include <cstdint>
 
@@ -32,8 +33,13 @@ public:
     OSIMovieController(const OSIMovieController&) = delete;
     OSIMovieController& operator=(const OSIMovieController&) = delete;
 
+    // Keeps movie and bar within a content of `room` pixels: a larger movie is shown scaled
+    // down to fit, its shape kept; a smaller one keeps its own size.
+    void FitWithin(OSIPoint room);
+
     // The movie and the bar together, from (0, 0).
     OSIRect GetBoundsRect() const;
+    // Where the movie is shown: its own size, or smaller after FitWithin.
     OSIRect GetMovieRect() const;
     OSIRect PartRect(Part part) const;
     Part PartAt(OSIPoint local) const;
@@ -59,4 +65,5 @@ private:
 
     OSIMoviePlayer& player_;
     OSIWindow& window_;
+    OSIPoint shown_; // the movie's size on screen
 };

@@ -50,7 +50,10 @@ int OSIMovieController::ThumbLeft() const {
 void OSIMovieController::Draw() {
     const OSIRect movie = GetMovieRect();
     const OSIRect bounds = GetBoundsRect();
-    window_.DrawImage(&player_.Picture(), movie, movie);
+    const OSIPoint size = player_.Picture().GetSize();
+    OSIRect whole;
+    whole.Set(0, 0, size.h, size.v);
+    window_.DrawImage(&player_.Picture(), whole, movie);
     if (bounds.right > movie.right)
         Fill(window_, movie.right, 0, bounds.right, movie.bottom, kOutside);
     DrawBar();

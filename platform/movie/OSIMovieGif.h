@@ -24,8 +24,10 @@ public:
     // of more than maxPixels); 259 unreadable.
     [[nodiscard]] OSIErr Load(const std::string& path, int64_t maxPixels = kMaxPixels);
 
-    // Frames compose in order: going back starts again from the first.
+    // Frames compose in order: going back starts again from the first. The image is written
+    // only once the frame is composed.
     [[nodiscard]] OSIErr DecodeFrame(int32_t index, OSIImage& into) override;
+    bool KeepsImageOnFailure() const override { return true; }
 
 private:
     std::unique_ptr<HostGif> gif_;

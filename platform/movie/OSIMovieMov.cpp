@@ -91,13 +91,16 @@ OSIErr OSIMovieMov::Load(const std::string& path, int64_t maxPixels) {
     size_.Set(int16_t(track.width), int16_t(track.height));
     track.durations.clear();
     track_ = std::move(track);
-    return kOSINoErr;
+    return CheckFirstSample();
 }
 
-OSIErr OSIMovieMov::DecodeFrame(int32_t index, OSIImage& into) {
-    if (index < 0 || index >= FrameCount() || into.Width() != track_.width ||
-        into.Height() != track_.height)
-        return kOSIErrOpen;
+bool OSIMovieMov::KeepsImageOnFailure() const {
+    return track_.codec == Tag("raw ");
+}
+
+OSIErr OSIMovieMov::ReadSample(int32_t index) {
+    if (index == sampleIndex_) return kOSINoErr;
+    sampleIndex_ = -1;
     const OSIMovSample& s = track_.samples[size_t(index)];
     try {
         sample_.resize(s.size);
@@ -106,6 +109,30 @@ OSIErr OSIMovieMov::DecodeFrame(int32_t index, OSIImage& into) {
     }
     if (file_.Seek(0, int32_t(s.offset)) || file_.Read(sample_.data(), int32_t(s.size)))
         return kOSIErrIO;
+    sampleIndex_ = index;
+    return kOSINoErr;
+}
+
+// A description may claim any frame size within the limits over samples of another: the first
+// sample must hold a picture of that size (a raw sample its rows, a JPEG stream a header of that
+// size) before the player makes a frame of it.
+OSIErr OSIMovieMov::CheckFirstSample() {
+    if (track_.codec == Tag("raw "))
+        return RawRowBytes(track_.samples[0].size) ? kOSINoErr : kOSIErrOpen;
+    if (OSIErr err = ReadSample(0)) return err;
+    HostJpegInfo info;
+    if (HostJpegReadInfo(sample_.data(), sample_.size(), kMaxPixels, kMaxSide, &info) !=
+            HostJpegStatus::kOk ||
+        info.width != track_.width || info.height != track_.height)
+        return kOSIErrOpen;
+    return kOSINoErr;
+}
+
+OSIErr OSIMovieMov::DecodeFrame(int32_t index, OSIImage& into) {
+    if (index < 0 || index >= FrameCount() || into.Width() != track_.width ||
+        into.Height() != track_.height)
+        return kOSIErrOpen;
+    if (OSIErr err = ReadSample(index)) return err;
     if (track_.codec == Tag("raw ")) return DecodeRaw(into);
     HostJpegInfo info;
     if (OSIErr err =
@@ -115,12 +142,19 @@ OSIErr OSIMovieMov::DecodeFrame(int32_t index, OSIImage& into) {
                                    into.Height(), into.Stride()));
 }
 
-// Rows of big-endian pixels: 16 bits x1555, 24 bits RGB, 32 bits ARGB (alpha dropped). Rows may
-// be padded: the row length is what the sample holds per row, at least the pixels' bytes.
+// Rows may be padded: the row length is what the sample holds per row, at least the pixels'
+// bytes.
+int64_t OSIMovieMov::RawRowBytes(int64_t sampleBytes) const {
+    const int64_t w = track_.width, h = track_.height, bytes = track_.depth / 8;
+    const int64_t row = sampleBytes / h;
+    return row < w * bytes || sampleBytes % h != 0 ? 0 : row;
+}
+
+// Rows of big-endian pixels: 16 bits x1555, 24 bits RGB, 32 bits ARGB (alpha dropped).
 OSIErr OSIMovieMov::DecodeRaw(OSIImage& into) const {
     const int64_t w = track_.width, h = track_.height, bytes = track_.depth / 8;
-    const int64_t row = int64_t(sample_.size()) / h;
-    if (row < w * bytes || int64_t(sample_.size()) % h != 0) return kOSIErrOpen;
+    const int64_t row = RawRowBytes(int64_t(sample_.size()));
+    if (!row) return kOSIErrOpen;
     for (int64_t y = 0; y < h; ++y) {
         const uint8_t* src = sample_.data() + y * row;
         uint32_t* dst = into.Row(int32_t(y));

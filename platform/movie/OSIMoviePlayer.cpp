@@ -10,8 +10,11 @@ OSIMoviePlayer::OSIMoviePlayer(std::unique_ptr<OSIMovieSource> source, OSIMovieC
     if (!source_ || source_->FrameCount() < 1) throw kOSIErrOpen;
     const OSIPoint size = source_->GetFrameSize();
     picture_.reset(OSIImage::Create(size.h, size.v));
-    spare_.reset(OSIImage::Create(size.h, size.v));
-    if (!picture_ || !spare_) throw kOSIErrMemory;
+    if (!picture_) throw kOSIErrMemory;
+    if (!source_->KeepsImageOnFailure()) {
+        spare_.reset(OSIImage::Create(size.h, size.v));
+        if (!spare_) throw kOSIErrMemory;
+    }
     if (OSIErr err = Show(0)) throw err;
 }
 
@@ -33,6 +36,10 @@ int64_t OSIMoviePlayer::CurrentTime() {
     return looping_ ? t % duration : duration;
 }
 
+void OSIMoviePlayer::SetRefreshRate(double hz) {
+    refresh_ = 1.0 / (hz >= 1 ? hz : kDefaultRefreshRate);
+}
+
 void OSIMoviePlayer::SetLooping(bool on) {
     if (playing_) {
         // Keep the time on show when looping is switched while the clock runs.
@@ -48,6 +55,7 @@ void OSIMoviePlayer::Start() {
     anchorClock_ = clock_.Now();
     playing_ = true;
     error_ = kOSINoErr;
+    shownAt_ = -1e300; // the frame it starts from shows at once
 }
 
 void OSIMoviePlayer::Stop() {
@@ -78,6 +86,7 @@ bool OSIMoviePlayer::Task() {
     }
     const int32_t wanted = source_->FrameAt(t);
     if (wanted == frame_) return false;
+    if (playing_ && clock_.Now() - shownAt_ < refresh_) return false;
     if (OSIErr err = Show(wanted)) {
         Stop();
         error_ = err;
@@ -90,16 +99,25 @@ double OSIMoviePlayer::SecondsToNextFrame() {
     if (!playing_) return -1;
     const int64_t t = CurrentTime();
     const int32_t at = source_->FrameAt(t);
-    if (at != frame_) return 0;
-    const int64_t next =
-        at + 1 < source_->FrameCount() ? source_->FrameStart(at + 1) : source_->Duration();
-    return std::max<double>(0.0, double(next - t) / source_->TimeScale());
+    const double refreshed = refresh_ - (clock_.Now() - shownAt_);
+    double wait = 0;
+    if (at == frame_) {
+        const int64_t next =
+            at + 1 < source_->FrameCount() ? source_->FrameStart(at + 1) : source_->Duration();
+        wait = double(next - t) / source_->TimeScale();
+    }
+    return std::max({0.0, wait, refreshed});
 }
 
 OSIErr OSIMoviePlayer::Show(int32_t frame) {
     if (frame == frame_) return kOSINoErr;
-    if (OSIErr err = source_->DecodeFrame(frame, *spare_)) return err;
-    std::swap(picture_, spare_);
+    if (spare_) {
+        if (OSIErr err = source_->DecodeFrame(frame, *spare_)) return err;
+        std::swap(picture_, spare_);
+    } else if (OSIErr err = source_->DecodeFrame(frame, *picture_)) {
+        return err;
+    }
     frame_ = frame;
+    shownAt_ = clock_.Now();
     return kOSINoErr;
 }

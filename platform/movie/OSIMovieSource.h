@@ -35,6 +35,9 @@ public:
     // Puts frame i (0 <= i < FrameCount()) into an image of the frame size. Frames may be asked
     // for in any order. 0, 1 for a damaged frame, 257 without memory, 259 on a read failure.
     [[nodiscard]] virtual OSIErr DecodeFrame(int32_t index, OSIImage& into) = 0;
+    // True when a failing DecodeFrame leaves the image as it was: the player then needs no
+    // second picture to keep the last good frame on show.
+    virtual bool KeepsImageOnFailure() const { return false; }
 
     // True when a size from a file is within the limits (64-bit product), the pixel count
     // within maxPixels.

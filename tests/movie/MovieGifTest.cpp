@@ -202,3 +202,34 @@ TEST(MovieGif, RefusesDamagedAndOversizedFiles) {
     ASSERT_EQ(OSIOpenMovie(dir.File("cut.gif"), &movie), kOSINoErr);
     EXPECT_EQ(movie->FrameCount(), 3);
 }
+
+// A tiny file declaring a large screen costs the composed screen and the picture on show, not
+// a spare copy of it besides: its price is the screen, whatever the file's size.
+TEST(MovieGif, AScreenCostsOneComposedScreenBesideThePicture) {
+    constexpr int kSide = 2048;
+    TempDir dir;
+    dir.Write("dot.gif", OneDotGif(kSide, kSide, 0xE03010));
+    const std::string gif = dir.File("dot.gif");
+    ASSERT_EQ(dir.Read("dot.gif").size(), 49u);
+    // ImageMagick reads it as we meant it: a 2048 x 2048 screen, one 1 x 1 frame of that colour.
+    EXPECT_EQ(RunCommand("/usr/bin/identify -format \"%W %H %w %h %[pixel:p{0,0}]\" " + gif),
+              "2048 2048 1 1 srgb(224,48,16)");
+
+    const int64_t screen = int64_t(kSide) * kSide * 4;
+    PeakHeap heap;
+    std::unique_ptr<OSIMovieSource> source;
+    ASSERT_EQ(OSIOpenMovie(gif, &source), kOSINoErr);
+    FakeMovieClock clock;
+    OSIMoviePlayer player(std::move(source), clock);
+    player.SetLooping(true);
+    player.Start();
+    clock.now = 0.25;
+    (void)player.Task();
+    EXPECT_EQ(player.Picture().Row(0)[0] & 0xFFFFFF, 0xE03010u);
+    EXPECT_EQ(player.Picture().Row(0)[1] & 0xFFFFFF, 0u);
+    EXPECT_EQ(player.Picture().Row(kSide - 1)[kSide - 1] & 0xFFFFFF, 0u);
+    if (PeakHeap::Available()) {
+        EXPECT_GE(heap.PeakBytes(), 2 * screen);
+        EXPECT_LT(heap.PeakBytes(), 2 * screen + screen / 4);
+    }
+}

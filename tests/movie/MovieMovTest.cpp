@@ -184,3 +184,56 @@ TEST(MovieMov, FuzzSeedsOpenAndDecode) {
     }
     EXPECT_GE(seeds, 4);
 }
+
+// A sample description may claim a frame size its samples do not have: the first sample is
+// checked against it before anything of that size is made, so a small file cannot ask for a
+// large frame and show nothing in it.
+TEST(MovieMov, RefusesSamplesOfAnotherSizeThanDescribed) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        const char* encode;
+        int width, height; // put into the sample description
+    };
+    const Case cases[] = {
+        {"jpeg, 8192 squared", "-c:v mjpeg -q:v 2", 8192, 8192},
+        {"jpeg, smaller", "-c:v mjpeg -q:v 2", 20, 15},
+        {"jpeg, one row more", "-c:v mjpeg -q:v 2", 40, 31},
+        {"raw, 8192 squared", "-c:v rawvideo -pix_fmt rgb24", 8192, 8192},
+        {"raw, one row more", "-c:v rawvideo -pix_fmt rgb24", 40, 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = MakeMovie(dir, "m.mov", 40, 30, {10, 10}, c.encode);
+        ASSERT_FALSE(path.empty());
+        std::unique_ptr<OSIMovieSource> movie;
+        ASSERT_EQ(OSIOpenMovie(path, &movie), kOSINoErr); // as made, it plays
+        auto bytes = Bytes(path);
+        const size_t stsd = Find(bytes, "stsd");
+        ASSERT_TRUE(stsd);
+        bytes[stsd + 12 + 32] = uint8_t(c.width >> 8);
+        bytes[stsd + 12 + 33] = uint8_t(c.width);
+        bytes[stsd + 12 + 34] = uint8_t(c.height >> 8);
+        bytes[stsd + 12 + 35] = uint8_t(c.height);
+        dir.Write("patched.mov", bytes);
+        // ffprobe takes the description's size for raw samples (the patch is in place), and the
+        // size they decode at, another one, for JPEG streams.
+        const std::string probed =
+            RunCommand("ffprobe -v error -select_streams v:0 -show_entries stream=width,height"
+                       " -of csv=p=0 " +
+                       dir.File("patched.mov"));
+        const std::string described =
+            std::to_string(c.width) + "," + std::to_string(c.height) + "\n";
+        if (std::string(c.encode).find("mjpeg") != std::string::npos)
+            EXPECT_NE(probed, described);
+        else
+            EXPECT_EQ(probed, described);
+        movie.reset();
+        PeakHeap heap;
+        EXPECT_EQ(OSIOpenMovie(dir.File("patched.mov"), &movie), kOSIErrOpen);
+        EXPECT_FALSE(movie);
+        if (PeakHeap::Available()) {
+            EXPECT_LT(heap.PeakBytes(), 1 << 20);
+        }
+    }
+}

@@ -180,3 +180,56 @@ TEST_F(MoviePlayerTest, ADamagedFrameStopsPlaybackAndKeepsThePicture) {
     ASSERT_EQ(player->Step(2), kOSINoErr);
     EXPECT_EQ(player->CurrentFrame(), 3);
 }
+
+namespace {
+
+// Three frames of 100 units at 2^31 - 1 units a second (47 ns each), every decode counted.
+class CountingSource final : public OSIMovieSource {
+public:
+    CountingSource() {
+        size_.Set(8, 8);
+        EXPECT_TRUE(SetTiming(INT32_MAX, {100, 100, 100}));
+    }
+    OSIErr DecodeFrame(int32_t index, OSIImage& into) override {
+        ++*decodes;
+        for (int32_t y = 0; y < into.Height(); ++y)
+            std::fill(into.Row(y), into.Row(y) + into.Width(), uint32_t(index) * 0x404040u);
+        return kOSINoErr;
+    }
+    int* decodes = nullptr;
+};
+
+} // namespace
+
+// However short the frames, playback shows at most one a refresh and decodes no frame it does
+// not show: driven the way the controller's timer drives it (each wait as the player asks),
+// and called far more often than the display refreshes.
+TEST(MoviePlayerRefresh, AHugeTimeScaleDecodesOnlyTheFramesShown) {
+    for (const double hz : {60.0, 144.0}) {
+        for (const bool askedWaits : {true, false}) {
+            SCOPED_TRACE(std::to_string(hz) + (askedWaits ? " Hz, waits asked" : " Hz, every ms"));
+            FakeMovieClock clock;
+            int decodes = 0;
+            auto source = std::make_unique<CountingSource>();
+            source->decodes = &decodes;
+            OSIMoviePlayer player(std::move(source), clock);
+            player.SetRefreshRate(hz);
+            player.SetLooping(true);
+            player.Start();
+            decodes = 0;
+            int shown = 0, tasks = 0;
+            // A simulated second; the count of tasks is bounded so that a player that asks for
+            // a wait of nanoseconds ends the loop too.
+            while (clock.now < 1.0 && tasks < 100000) {
+                ++tasks;
+                if (player.Task()) ++shown;
+                clock.now += askedWaits ? std::max(player.SecondsToNextFrame(), 1e-9) : 0.001;
+            }
+            EXPECT_EQ(decodes, shown);
+            EXPECT_LE(decodes, int(hz) + 1);
+            // It still plays: the picture changes at most refreshes.
+            EXPECT_GE(decodes, int(hz) / 3);
+            EXPECT_TRUE(player.IsPlaying());
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include "platform/image/OSIImage.h"
 #include "platform/movie/OSIMovieController.h"
 #include "platform/movie/OSIMoviePlayer.h"
+#include "tests/fixtures/PeakHeap.h"
 #include "tests/platform/support/InterfaceFixture.h"
 #include "tests/platform/support/MovieFiles.h"
 #include "tests/ui/support/PollScript.h"
@@ -209,4 +210,45 @@ TEST_F(MovieWindowTest, AnAnimatedGifPlaysInTheWindow) {
     EXPECT_EQ(ContentAt(24, 16), 0xFF0000u);
     clock_.now = 0.2;
     ASSERT_TRUE(WaitForFrame(0));
+}
+
+// A movie larger than the screen opens in a window that fits on it, the movie scaled down with
+// its shape kept; the window holds no copy of the movie at its own size.
+TEST_F(MovieWindowTest, AMovieLargerThanTheScreenIsShownScaledDown) {
+    const int w = 2048, h = 1536;
+    const std::string gif = dir_.File("wide.gif");
+    int status = 0;
+    RunCommand(MagickConvert() +
+                   " -size 2048x1536 xc:navy -fill red -draw \"rectangle 0,0 1023,767\" " + gif +
+                   " 2>&1",
+               &status);
+    ASSERT_EQ(status, 0);
+    const int64_t screen = int64_t(w) * h * 4;
+    PeakHeap heap;
+    ASSERT_TRUE(Open(gif));
+    if (PeakHeap::Available()) {
+        // The composed screen and the picture on show, and little else.
+        EXPECT_LT(heap.PeakBytes(), 2 * screen + screen / 4);
+    }
+    const OSIRect frame = w_->GetFrameRect();
+    EXPECT_GE(frame.left, 0);
+    EXPECT_GE(frame.top, 0);
+    EXPECT_LE(frame.right, 1024);
+    EXPECT_LE(frame.bottom, 768);
+    // The height sets the scale: 768 less the frame and the rows above it, less the bar.
+    const OSIRect movie = w_->GetController()->GetMovieRect();
+    const int shownH = 768 - 24 - OSIMovieController::kBarHeight;
+    EXPECT_EQ(movie.bottom - movie.top, shownH);
+    EXPECT_EQ(movie.right - movie.left, w * shownH / h);
+    EXPECT_EQ(w_->GetSize().h, movie.right);
+    EXPECT_EQ(w_->GetSize().v, shownH + OSIMovieController::kBarHeight);
+    // The red quarter at the top left, navy beside and below it.
+    const int mw = movie.right, mh = movie.bottom;
+    EXPECT_EQ(ContentAt(mw / 4, mh / 4), 0xFF0000u);
+    EXPECT_EQ(ContentAt(mw / 2 - 2, mh / 2 - 2), 0xFF0000u);
+    EXPECT_EQ(ContentAt(mw / 2 + 2, mh / 4), 0x000080u);
+    EXPECT_EQ(ContentAt(mw / 4, mh / 2 + 2), 0x000080u);
+    EXPECT_EQ(ContentAt(mw - 1, mh - 1), 0x000080u);
+    std::filesystem::create_directories(BuildDir() + "/screenshots");
+    EXPECT_TRUE(HostSaveScreenPng(BuildDir() + "/screenshots/movie-window-scaled.png"));
 }

@@ -6,6 +6,7 @@
 #include "platform/movie/OSIMovieOpen.h"
 #include "platform/movie/OSIMoviePlayer.h"
 #include "platform/types/OSICreate.h"
+#include "platform/windows/OSIFrameKinds.h"
 #include "platform/windows/OSIScreen.h"
 
 OSIDisplayMovie::OSIDisplayMovie(const OSIString& path) : OSIWindow(0, kFlags) {
@@ -47,9 +48,20 @@ OSIErr OSIDisplayMovie::OpenMovie(const OSIString& path, OSIRect& rect) {
         CloseMovie();
         return kOSIErrMemory;
     }
+    controller_->FitWithin(LargestContent());
     const OSIRect bounds = controller_->GetBoundsRect();
     rect.Set(0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top);
     return kOSINoErr;
+}
+
+// The whole window stays on the screen: its frame around the content, and the content no
+// higher than MoveTo lets it go.
+OSIPoint OSIDisplayMovie::LargestContent() const {
+    const OSIFrameKind& kind = OSIGetFrameKind(Kind());
+    const OSIPoint screen = OSIGetScreenSize();
+    OSIPoint room;
+    room.Set(screen.h - 2 * kind.border, screen.v - (kind.moveTitle + 3) - kind.border);
+    return room;
 }
 
 void OSIDisplayMovie::CloseMovie() {

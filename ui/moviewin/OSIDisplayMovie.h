@@ -23,9 +23,10 @@ public:
     static OSIDisplayMovie* Create(const OSIString& path);
     ~OSIDisplayMovie() override;
 
-    // Opens the movie and its controller; the content rectangle (movie and bar) from (0, 0).
-    // 0; the opener's status (1 not a movie or damaged, 257 too large, 259 unreadable); 257
-    // when the controller cannot be made.
+    // Opens the movie and its controller; the content rectangle (movie and bar) from (0, 0),
+    // the movie scaled down when the window would not fit on the screen at its size. 0; the
+    // opener's status (1 not a movie or damaged, 257 too large, 259 unreadable); 257 when the
+    // controller cannot be made.
     [[nodiscard]] OSIErr OpenMovie(const OSIString& path, OSIRect& rect);
     void CloseMovie();
     void StartPlaying();
@@ -38,6 +39,8 @@ public:
     OSIMovieController* GetController() const { return controller_.get(); }
 
 private:
+    OSIPoint LargestContent() const;
+
     std::unique_ptr<OSIMoviePlayer> movie_;
     std::unique_ptr<OSIMovieController> controller_;
 };

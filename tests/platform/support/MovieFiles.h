@@ -51,6 +51,26 @@ inline std::string MakeMovie(const TempDir& dir, const std::string& name, int w,
     return status == 0 ? out : std::string();
 }
 
+// A GIF of a width x height screen holding one frame of one pixel of colour rgb at its top-left
+// corner, shown for a tenth of a second: 49 bytes whatever the screen's size.
+inline std::vector<uint8_t> OneDotGif(int width, int height, uint32_t rgb) {
+    std::vector<uint8_t> b = {'G', 'I', 'F', '8', '9', 'a'};
+    const auto le16 = [&b](int v) {
+        b.push_back(uint8_t(v));
+        b.push_back(uint8_t(v >> 8));
+    };
+    le16(width);
+    le16(height);
+    b.insert(b.end(), {0x81, 0, 0}); // a colour table of four entries follows
+    b.insert(b.end(), {0, 0, 0, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
+    b.insert(b.end(), 6, 0);
+    b.insert(b.end(), {0x21, 0xF9, 4, 0, 10, 0, 0, 0});   // graphic control: delay 10
+    b.insert(b.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0}); // a 1 x 1 frame at (0, 0)
+    // LZW with 2-bit pixels: clear (4), index 1, end (5), three bits each, low bits first.
+    b.insert(b.end(), {2, 2, 0x4C, 0x01, 0, 0x3B});
+    return b;
+}
+
 // ffprobe's start and duration of every video packet, in the stream's time base.
 inline bool ProbePackets(const std::string& path, std::vector<int64_t>* starts,
                          std::vector<int64_t>* durations) {
