@@ -1,6 +1,7 @@
 // Opening files handed to the program (the command line, a second start) by the first handler
 // kind that accepts the name: movies, images, documents, 3D scenes; and the start-up document.
 #include "app/commands/AppCommands.h"
+#include "app/commands/AppDocumentShell.h"
 #include "app/commands/AppFileServices.h"
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
@@ -53,7 +54,7 @@ void OnOpenDocumentEvent(OSIEvent& event) {
     // Only the first document type, the built-in one, is asked.
     const PlugInRecord* document = PlugInsOfKind(kPlugInDocumentOpen);
     if (document && document->MatchesFileName(name)) {
-        (void)services->OpenDocumentWithChoice(file);
+        ReportOpenError(services->OpenDocumentWithChoice(file), file, FileKind::kDocument);
         return;
     }
     if (FirstAccepting(kPlugIn3DImport, name)) {
@@ -67,14 +68,14 @@ void OpenStartupDocument() {
     if (gPreferences.PROJ.IsValid()) {
         const OSIErr err = ReadDocument(gPreferences.PROJ);
         if (err == kOSINoErr) return;
-        ReportError(err);
+        ReportOpenError(err, gPreferences.PROJ, FileKind::kDocument);
     }
     switch (gPreferences.ONST) {
     case 1:
         ReportError(NewDocument());
         break;
     case 2:
-        ReportError(OpenDocumentDialog());
+        ReportError(OpenDocumentDialogAndReport());
         break;
     default:
         break;
