@@ -19,6 +19,12 @@ PlugInRecord* FirstAccepting(uint32_t kinds, const OSIString& name) {
     return nullptr;
 }
 
+// True when the file is the open document's own: handing it over again opens nothing more.
+bool IsOpenDocument(const OSIFileSpec& file) {
+    const Project* p = Project::Instance();
+    return p && p->documentFile.PathStd() == file.PathStd();
+}
+
 // A 3D scene goes into the open document, made first when there is none.
 void Import3D(AppFileServices* services, const OSIFileSpec& file) {
     if (!Project::Instance()) (void)NewDocument(); // a cancelled dialog is not reported
@@ -54,6 +60,9 @@ void OnOpenDocumentEvent(OSIEvent& event) {
     // Only the first document type, the built-in one, is asked.
     const PlugInRecord* document = PlugInsOfKind(kPlugInDocumentOpen);
     if (document && document->MatchesFileName(name)) {
+        // The start-up document of the last session named again on the command line is open
+        // already: one file handed over is one open.
+        if (IsOpenDocument(file)) return;
         ReportOpenError(services->OpenDocumentWithChoice(file), file, FileKind::kDocument);
         return;
     }

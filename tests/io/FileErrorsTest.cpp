@@ -182,10 +182,10 @@ TEST_F(FileErrorsTest, SaveThroughALinkToANodeIsRefusedAndSaid) {
     NewDocumentAt("doc.cmf");
     const std::string doc = dir.File("doc.cmf");
     OSIEvent e;
+    ASSERT_TRUE(fs::remove(doc));
     for (const std::string& node : MakeNodes(dir)) {
         const std::string before = NodeInfo(node);
         ASSERT_FALSE(before.empty());
-        ASSERT_TRUE(fs::remove(doc));
         fs::create_symlink(node, doc);
         Modify();
         const int beeps = HostBeepCount();
