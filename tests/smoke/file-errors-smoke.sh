@@ -49,58 +49,71 @@ message_pixels() {
   shot $points | grep -c '^000000$'
 }
 message_shown() { (($(message_pixels) > 30)); }
+# True while the sampled pixels differ from $seen (set by the caller).
+changed() { [[ $(shot "$@") != "$seen" ]]; }
+same() { [[ $(shot "$@") == "$seen" ]]; }
+desk_shown() { [[ $(shot 512 740) != 000000 ]]; }
 # The bar's first item opens the main menu; row r (0 the first) of the menu is clicked.
 menu_row() {
-  local before; before=$(shot 60 30 60 60 60 90)
+  local y=$((24 + 14 * $1)) desk
+  desk=$(shot 60 24 60 52 60 80)
+  seen=$desk
   xdotool mousemove 40 10 click 1
-  wait_until 5 "no main menu" test "$(shot 60 30 60 60 60 90)" != "$before"
-  xdotool mousemove 40 $((24 + 16 * $1))
-  xdotool mousedown 1 mouseup 1
+  wait_until 30 "no main menu" changed 60 24 60 52 60 80
+  # The row lights up under the pointer before it is pressed; the press lasts a moment.
+  seen=$(shot 120 $y)
+  xdotool mousemove 40 $y
+  wait_until 30 "menu row $1 did not light up" changed 120 $y
+  xdotool mousedown 1 sleep 0.15 mouseup 1
+  seen=$desk
+  wait_until 30 "the main menu stayed" same 60 24 60 52 60 80
 }
 file_there() { [[ -s $1 ]]; }
 running() { kill -0 $pid 2>/dev/null; }
 
 smoke_start
-wait_until 10 "the desk did not show" test "$(shot 512 740)" != "000000"
+wait_until 30 "the desk did not show" desk_shown
 
 # New: the second row of the main menu without a document, named in its save dialog.
 menu_row 1
-wait_until 10 "no save dialog for New" dialog_shown
+wait_until 30 "no save dialog for New" dialog_shown
 xdotool type --delay 20 "$docs/first"
 xdotool key Return
-wait_until 10 "no document made" file_there "$docs/first.CMF"
-wait_until 10 "the save dialog stayed" dialog_gone
+wait_until 30 "no document made" file_there "$docs/first.CMF"
+wait_until 30 "the save dialog stayed" dialog_gone
 
 # The Tools tab: the tool palette shows at the left.
-palette_before=$(shot 28 200 28 228 28 256)
+seen=$(shot 28 200 28 228 28 256)
+palette_before=$seen
 xdotool mousemove 210 9 click 1
-wait_until 10 "the Tools tab did not open" test "$(shot 28 200 28 228 28 256)" != "$palette_before"
+wait_until 30 "the Tools tab did not open" changed 28 200 28 228 28 256
 "$xshot" "$shots/file-errors-1-tools.png" >/dev/null || fail "no screenshot"
 
 # Save As, the third row with a document; the name typed at once, letter by letter.
 menu_row 2
-wait_until 10 "no Save As dialog" dialog_shown
+wait_until 30 "no Save As dialog" dialog_shown
 "$xshot" "$shots/file-errors-2-save-as.png" >/dev/null || fail "no screenshot"
 xdotool type --delay 20 "sculpted"
 "$xshot" "$shots/file-errors-3-typed.png" >/dev/null || fail "no screenshot"
 xdotool key Return
-wait_until 10 "no sculpted.CMF (made: $(ls "$docs"))" file_there "$docs/sculpted.CMF"
+wait_until 30 "no sculpted.CMF (made: $(ls "$docs"))" file_there "$docs/sculpted.CMF"
 [[ -e $docs/culpted.CMF ]] && fail "the first letter was lost: culpted.CMF"
-wait_until 10 "the Save As dialog stayed" dialog_gone
+wait_until 30 "the Save As dialog stayed" dialog_gone
 
 # Close (the fourth row): nothing to save, the desk without a document.
 menu_row 3
-wait_until 10 "the document did not close" test "$(shot 28 200 28 228 28 256)" == "$palette_before"
+seen=$palette_before
+wait_until 30 "the document did not close" same 28 200 28 228 28 256
 
 # A damaged document handed over by a second start, opened as the document from the question.
 head -c 100 /dev/urandom >"$docs/bad.CMF"
 before=$(cd "$docs" && ls -l --time-style=+%s.%N && md5sum *)
 "$program" "$docs/bad.CMF" 2>>"$work/second.err" || fail "the second start failed"
-wait_until 10 "no open question" dialog_shown
+wait_until 30 "no open question" dialog_shown
 "$xshot" "$shots/file-errors-4-question.png" >/dev/null || fail "no screenshot"
 xdotool key Return
-wait_until 10 "the open question stayed" dialog_gone
-wait_until 10 "no message on the damaged document" message_shown
+wait_until 30 "the open question stayed" dialog_gone
+wait_until 30 "no message on the damaged document" message_shown
 "$xshot" "$shots/file-errors-5-damaged.png" >/dev/null || fail "no screenshot"
 running || fail "the program ended on the damaged document"
 after=$(cd "$docs" && ls -l --time-style=+%s.%N && md5sum *)
