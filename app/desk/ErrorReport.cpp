@@ -31,7 +31,8 @@ int16_t Low16(int32_t status) {
 // A path for the message line: a long one keeps its end, where the file's name is.
 OSIString PathForLine(const std::string& path) {
     constexpr size_t kKeep = 120;
-    const std::string shown = path.size() <= kKeep ? path : "\x85" + path.substr(path.size() - kKeep);
+    const std::string shown =
+        path.size() <= kKeep ? path : "\x85" + path.substr(path.size() - kKeep);
     OSIString s;
     s.SetBytes(shown.data(), int(shown.size()));
     return s;

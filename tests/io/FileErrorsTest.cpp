@@ -69,9 +69,9 @@ std::vector<std::string> MakeNodes(const TempDir& dir) {
 
 // A 1 x 1 GIF whose screen says 65535 x 65535.
 std::vector<uint8_t> HugeScreenGif() {
-    return {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0, 0, 0xFF, 0xFF, 0xFF,
-            0,   0,   0,   0x2C, 0,   0,    0,    0,    1,    0,    1,    0, 0, 2, 2,    0x44,
-            1,   0,   0x3B};
+    return {'G', 'I',  'F',  '8',  '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0,
+            0,   0xFF, 0xFF, 0xFF, 0,   0,   0,    0x2C, 0,    0,    0,    0,
+            1,   0,    1,    0,    0,   2,   2,    0x44, 1,    0,    0x3B};
 }
 } // namespace
 
@@ -191,8 +191,8 @@ TEST_F(FileErrorsTest, SaveThroughALinkToANodeIsRefusedAndSaid) {
         const int beeps = HostBeepCount();
         DispatchMenuCommand(e, kCmdSave);
         EXPECT_EQ(HostBeepCount(), beeps + 1) << node;
-        EXPECT_EQ(Message(), "Saving failed: " + doc +
-                                 " is not a regular file, so it was left as it was.")
+        EXPECT_EQ(Message(),
+                  "Saving failed: " + doc + " is not a regular file, so it was left as it was.")
             << node;
         EXPECT_EQ(NodeInfo(node), before) << node;
         EXPECT_TRUE(Modified()) << node;
