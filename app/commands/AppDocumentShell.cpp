@@ -37,6 +37,15 @@ void AppDocumentShell::ReportError(OSIErr status) {
     ::ReportError(status);
 }
 
+void AppDocumentShell::ReportSaveError(OSIErr status, const OSIFileSpec& file) {
+    if (status) ++reports_;
+    ::ReportSaveError(status, file);
+}
+
+void AppDocumentShell::DocumentSaved() {
+    ClearMessageLine();
+}
+
 uint32_t AppDocumentShell::NewSceneObjects() {
     return uint32_t(gPreferences.NEWP);
 }
@@ -51,4 +60,12 @@ OSIErr SaveDocumentAndReport() {
     const OSIErr err = SaveDocument();
     if (err && AppDocumentShell::Reports() == before) DocumentReportError(err);
     return err;
+}
+
+OSIErr OpenDocumentDialogAndReport() {
+    OSIFileSpec chosen;
+    const OSIErr err = OpenDocumentDialog(&chosen);
+    if (!err || !chosen.IsValid()) return err;
+    ReportOpenError(err, chosen, FileKind::kDocument);
+    return kOSINoErr;
 }

@@ -13,6 +13,8 @@ public:
     void DocumentOpened() override;
     void DocumentClosed() override;
     void ReportError(OSIErr status) override;
+    void ReportSaveError(OSIErr status, const OSIFileSpec& file) override;
+    void DocumentSaved() override;
     uint32_t NewSceneObjects() override;
 
     // Counts the reports of every such shell, so a caller can tell whether an operation
@@ -30,3 +32,7 @@ extern AppDocumentShell gAppDocumentShell;
 bool DocumentIsModified();
 // SaveDocument, with every failure reported once: the document stays open and changed.
 [[nodiscard]] OSIErr SaveDocumentAndReport();
+// The document open dialog, then the chosen file read as the document. A file that does not
+// read is reported with its name and gives 0; the dialog's own status (1 when cancelled) is
+// returned for the caller to report or drop.
+[[nodiscard]] OSIErr OpenDocumentDialogAndReport();

@@ -1,6 +1,7 @@
 // Opening files handed to the program (the command line, a second start) by the first handler
 // kind that accepts the name: movies, images, documents, 3D scenes; and the start-up document.
 #include "app/commands/AppCommands.h"
+#include "app/commands/AppDocumentShell.h"
 #include "app/commands/AppFileServices.h"
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
@@ -16,6 +17,12 @@ PlugInRecord* FirstAccepting(uint32_t kinds, const OSIString& name) {
     for (PlugInRecord* r = PlugInsOfKind(kinds); r; r = r->queryNext)
         if (r->MatchesFileName(name)) return r;
     return nullptr;
+}
+
+// True when the file is the open document's own: handing it over again opens nothing more.
+bool IsOpenDocument(const OSIFileSpec& file) {
+    const Project* p = Project::Instance();
+    return p && p->documentFile.PathStd() == file.PathStd();
 }
 
 // A 3D scene goes into the open document, made first when there is none.
@@ -53,7 +60,10 @@ void OnOpenDocumentEvent(OSIEvent& event) {
     // Only the first document type, the built-in one, is asked.
     const PlugInRecord* document = PlugInsOfKind(kPlugInDocumentOpen);
     if (document && document->MatchesFileName(name)) {
-        (void)services->OpenDocumentWithChoice(file);
+        // The start-up document of the last session named again on the command line is open
+        // already: one file handed over is one open.
+        if (IsOpenDocument(file)) return;
+        ReportOpenError(services->OpenDocumentWithChoice(file), file, FileKind::kDocument);
         return;
     }
     if (FirstAccepting(kPlugIn3DImport, name)) {
@@ -67,14 +77,14 @@ void OpenStartupDocument() {
     if (gPreferences.PROJ.IsValid()) {
         const OSIErr err = ReadDocument(gPreferences.PROJ);
         if (err == kOSINoErr) return;
-        ReportError(err);
+        ReportOpenError(err, gPreferences.PROJ, FileKind::kDocument);
     }
     switch (gPreferences.ONST) {
     case 1:
         ReportError(NewDocument());
         break;
     case 2:
-        ReportError(OpenDocumentDialog());
+        ReportError(OpenDocumentDialogAndReport());
         break;
     default:
         break;

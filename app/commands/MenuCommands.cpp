@@ -91,7 +91,7 @@ void DispatchMenuCommand(OSIEvent& event, int32_t command) {
         if (!open) (void)NewDocument();
         return;
     case kCmdOpen:
-        if (!open) (void)OpenDocumentDialog();
+        if (!open) (void)OpenDocumentDialogAndReport();
         return;
     case kCmdSave:
         if (open) Save();
@@ -156,7 +156,7 @@ void DispatchPendingCommand(OSIEvent& event) {
         ReportError(NewDocument());
         break;
     case 1002:
-        ReportError(OpenDocumentDialog());
+        ReportError(OpenDocumentDialogAndReport());
         break;
     case 3000:
     case 3100:

@@ -5,8 +5,22 @@
 
 #include "platform/types/OSITypes.h"
 
+class OSIFileSpec;
+
 // 0, or 257 when the list object cannot be made.
 [[nodiscard]] OSIErr LoadErrorStrings();
 [[nodiscard]] OSIErr FreeErrorStrings();
 // Only the low 16 bits of the status count.
 void ReportError(int32_t status);
+
+// What a file that failed to open should have been, in the words of the open message.
+enum class FileKind : int32_t { kDocument, kPicture, kMovie, kMaterial };
+// A file that could not be opened: a beep and, on the message line, the file's name and why
+// (damaged or not of the kind, too large, unreadable, missing), whatever the status. 0 does
+// nothing.
+void ReportOpenError(int32_t status, const OSIFileSpec& file, FileKind kind);
+// A save that failed: a beep and, on the message line, that saving failed and the path it
+// was writing. 0 does nothing.
+void ReportSaveError(int32_t status, const OSIFileSpec& file);
+// A save that succeeded: the line no longer says anything about an earlier failure.
+void ClearMessageLine();

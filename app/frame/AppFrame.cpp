@@ -1,5 +1,7 @@
 #include "app/frame/AppFrame.h"
 
+#include <cstdio>
+
 #include "app/commands/AppCommands.h"
 #include "app/commands/AppDocumentShell.h"
 #include "app/commands/AppFileServices.h"
@@ -116,8 +118,16 @@ void AppFrame::DispatchPendingCommand(OSIEvent& event) {
 
 void AppFrame::Shutdown(bool savePreferences) {
     // Saved while the document is still open, so that it is the one reopened next time. A
-    // failed save keeps the old file and is not reported.
-    if (savePreferences) (void)gPreferences.Save();
+    // failed save keeps the old file; only a refused one is said, on the standard error, as
+    // the desk is going.
+    if (savePreferences && gPreferences.Save() == kOSIErrNotAFile) {
+        OSIFileSpec file;
+        (void)file.SetToUserResource(Preferences::kResourceType, Preferences::kResourceNumber);
+        std::fprintf(stderr,
+                     "Quelvaris Pro: the preferences were not saved: %s is not a regular file, "
+                     "so it was left as it was.\n",
+                     file.PathStd().c_str());
+    }
     (void)CloseDocument(); // closing cannot fail
     SetDocumentShell(nullptr);
     ToolProgressWindow::Hide();

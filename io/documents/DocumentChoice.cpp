@@ -78,7 +78,12 @@ OSIErr OpenDocumentWithChoice(const OSIFileSpec& file) {
     case kOpenNewAndImport:
         if (!DocumentAskSaveChanges()) return kOSINoErr;
         (void)CloseDocument();
-        if (OSIErr err = NewDocument()) return err;
+        // The new document's failure is none of the file's: a cancelled dialog (1) is silent,
+        // anything else is reported as it is.
+        if (OSIErr err = NewDocument()) {
+            if (err != kOSIErrOpen) ReportError(err);
+            return kOSINoErr;
+        }
         return ImportWithPlugIns(file);
     default:
         return kOSINoErr;

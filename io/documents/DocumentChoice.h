@@ -32,6 +32,7 @@ private:
     int32_t* choice_;
 };
 
-// 0 when cancelled at any point or when everything succeeded, else the first failing step's
-// status.
+// 0 when cancelled at any point or when everything succeeded, else the status of the step
+// that failed on the file (reading it as the document, importing it); a new document that
+// cannot be made is reported here and gives 0.
 [[nodiscard]] OSIErr OpenDocumentWithChoice(const OSIFileSpec& file);

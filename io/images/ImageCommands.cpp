@@ -44,7 +44,10 @@ std::unique_ptr<OSIImage> OpenImageFile() {
 }
 
 OSIWindow* OpenImageWindow(const OSIFileSpec& file) {
-    if (!ImporterTakes(file)) return nullptr;
+    if (!ImporterTakes(file)) {
+        ReportOpenError(kOSIErrOpen, file, FileKind::kPicture);
+        return nullptr;
+    }
     OSIErr status = kOSINoErr;
     OSIDisplayImage* w = OSIOpenImageWindow(
         file.GetPath(),
@@ -52,13 +55,14 @@ OSIWindow* OpenImageWindow(const OSIFileSpec& file) {
             return OSICreate<DisplayImage>(std::move(image), false);
         },
         &status);
-    if (!w) ReportError(status ? status : kOSIErrOpen);
+    if (!w) ReportOpenError(status ? status : kOSIErrOpen, file, FileKind::kPicture);
     return w;
 }
 
 OSIWindow* OpenMovieWindow(const OSIFileSpec& file) {
-    OSIWindow* w = OSIDisplayMovie::Create(file.GetPath());
-    if (!w) ReportError(kOSIErrOpen); // not a movie, or damaged
+    OSIErr status = kOSINoErr;
+    OSIWindow* w = OSIDisplayMovie::Create(file.GetPath(), &status);
+    if (!w) ReportOpenError(status ? status : kOSIErrOpen, file, FileKind::kMovie);
     return w;
 }
 

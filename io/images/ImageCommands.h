@@ -15,10 +15,10 @@ public:
 };
 
 // The window showing the file, read by the image importers that take its name; null when none
-// does or the file gives no picture (its status is reported).
+// does or the file gives no picture (reported with the file's name and why).
 OSIWindow* OpenImageWindow(const OSIFileSpec& file);
-// The movie, Flash or GIF file playing in a movie window; null (and a beep) when it does not
-// open.
+// The movie, Flash or GIF file playing in a movie window; null when it does not open (reported
+// with the file's name and why).
 OSIWindow* OpenMovieWindow(const OSIFileSpec& file);
 
 // The picture of the file, read by the first image importer whose extensions take its name

@@ -208,7 +208,8 @@ void ShaderPalette::LoadMaterial() {
     OSIFile chosen;
     PlugInRecord* accepted = nullptr;
     if (chosen.OpenDialog(types, &accepted, nullptr) != kOSINoErr) return;
-    if (OSIErr err = ReadMaterialFile(chosen, material)) ReportError(err);
+    if (OSIErr err = ReadMaterialFile(chosen, material))
+        ReportOpenError(err, chosen, FileKind::kMaterial);
 }
 
 void ShaderPalette::SaveMaterial() {
@@ -218,5 +219,5 @@ void ShaderPalette::SaveMaterial() {
     OSIFile chosen;
     PlugInRecord* type = nullptr;
     if (chosen.SaveDialog(types, &type) != kOSINoErr) return;
-    if (OSIErr err = WriteMaterialFile(chosen, material)) ReportError(err);
+    if (OSIErr err = WriteMaterialFile(chosen, material)) ReportSaveError(err, chosen);
 }

@@ -83,6 +83,10 @@ OSIToolTipWindow::~OSIToolTipWindow() {
     // Windows left at shutdown are deleted by the window list; the pointer must not outlive
     // its tip either way.
     if (gCurrent == this) gCurrent = nullptr;
+    // Hidden while it still passes keys on: the base's teardown no longer knows that, and would
+    // take the tip for the front window and activate the one behind it anew (which selects the
+    // whole text of its focused field, so the next letter typed replaces the first).
+    OSIWindow::Show(false);
 }
 
 void OSIToolTipWindow::Draw(OSIEvent&) {

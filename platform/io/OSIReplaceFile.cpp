@@ -34,6 +34,8 @@ OSIErr OSIReplaceFile::Begin(const OSIFileSpec& target) {
     // A link is followed: the file it names is replaced and the link stays a link.
     target_ = HostSaveTarget(target.PathStd());
     if (target_.empty() || target_.size() > size_t(OSIString::kMax)) return kOSIErrOpen;
+    // A FIFO or a device is never replaced by a regular file.
+    if (HostIsNonRegularNode(target_)) return kOSIErrNotAFile;
     const size_t slash = target_.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
     const std::string name = target_.substr(folder.size());
@@ -67,6 +69,11 @@ OSIErr OSIReplaceFile::Commit() {
     if (err || !ownsTemp_) {
         Abandon();
         return err ? err : kOSIErrIO;
+    }
+    // What stands at the target now, not only what stood there when the save began.
+    if (HostIsNonRegularNode(target_)) {
+        Abandon();
+        return kOSIErrNotAFile;
     }
     // The new file takes the old one's permissions (the temporary file is made private).
     if (!HostCopyPermissions(target_, temp_) || !HostCommitRename(temp_, target_, gSync)) {

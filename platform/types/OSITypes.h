@@ -6,10 +6,11 @@
 using OSIErr = int16_t;
 
 constexpr OSIErr kOSINoErr = 0;
-constexpr OSIErr kOSIErrOpen = 1;      // failed open, not open, or data not recognised
-constexpr OSIErr kOSIErrMemory = 257;  // out of memory (also: unknown object type code)
-constexpr OSIErr kOSIErrIO = 259;      // a system call on a file failed
-constexpr OSIErr kOSIErrEOF = -39;     // end of file
+constexpr OSIErr kOSIErrOpen = 1;         // failed open, not open, or data not recognised
+constexpr OSIErr kOSIErrMemory = 257;     // out of memory (also: unknown object type code)
+constexpr OSIErr kOSIErrIO = 259;         // a system call on a file failed
+constexpr OSIErr kOSIErrEOF = -39;        // end of file
+constexpr OSIErr kOSIErrNotAFile = -1302; // a save refused: its target is no regular file
 
 // Four-character code, first character in the most significant byte.
 using OSIType = uint32_t;

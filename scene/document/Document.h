@@ -27,12 +27,17 @@ constexpr uint32_t kNewSceneDefault = 0x6;
 [[nodiscard]] OSIErr ResetProject(const OSIFileSpec& path);
 [[nodiscard]] OSIErr CreateDefaultScene();
 [[nodiscard]] OSIErr NewDocument();
-[[nodiscard]] OSIErr OpenDocumentDialog();
+// The open dialog, then ReadDocument of the chosen file, which goes to *chosen when given
+// (left empty when the dialog was cancelled).
+[[nodiscard]] OSIErr OpenDocumentDialog(OSIFileSpec* chosen = nullptr);
 // Reads the document into a fresh scene; on any failure no scene is left.
 [[nodiscard]] OSIErr ReadDocument(const OSIFileSpec& file);
 // Writes the open document back to its file when it has changed, through a temporary file:
-// a failed write leaves the old file as it was and the document changed.
+// a failed write leaves the old file as it was and the document changed, and is reported with
+// the file's path.
 [[nodiscard]] OSIErr SaveDocument();
+// SaveDocument without the report: the first save of a new document, whose caller reports.
+[[nodiscard]] OSIErr SaveNewDocument();
 [[nodiscard]] OSIErr SaveDocumentAs();
 [[nodiscard]] OSIErr CloseDocument();
 

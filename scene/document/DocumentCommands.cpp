@@ -81,6 +81,14 @@ void DocumentReportError(OSIErr status) {
         OSIBeep();
 }
 
+void DocumentReportSaveError(OSIErr status, const OSIFileSpec& file) {
+    if (!status) return;
+    if (gShell)
+        gShell->ReportSaveError(status, file);
+    else
+        OSIBeep();
+}
+
 void SetStockMeshMaker(StockMeshMaker maker) {
     gStockMeshMaker = maker;
 }
@@ -130,7 +138,7 @@ void SetStockMeshMaker(StockMeshMaker maker) {
     if (OSIErr err = ResetProject(chosen)) return err;
     if (OSIErr err = CreateDefaultScene()) return err;
     Project::Instance()->documentModified = 1;
-    if (OSIErr err = SaveDocument()) {
+    if (OSIErr err = SaveNewDocument()) {
         Object::DeleteScene();
         return err;
     }
@@ -138,18 +146,22 @@ void SetStockMeshMaker(StockMeshMaker maker) {
     return kOSINoErr;
 }
 
-[[nodiscard]] OSIErr OpenDocumentDialog() {
-    OSIFileSpec chosen;
+[[nodiscard]] OSIErr OpenDocumentDialog(OSIFileSpec* chosen) {
+    OSIFileSpec file;
     if (!gShell) return kOSIErrOpen;
-    if (OSIErr err = gShell->AskOpenDocument(&chosen)) return err;
-    return ReadDocument(chosen);
+    if (OSIErr err = gShell->AskOpenDocument(&file)) return err;
+    if (chosen) *chosen = file;
+    return ReadDocument(file);
 }
 
 [[nodiscard]] OSIErr SaveDocumentAs() {
     OSIFileSpec chosen;
     if (!gShell || gShell->AskSaveDocument(&chosen)) return kOSINoErr;
     if (!Project::Instance()) return kOSINoErr;
-    if (OSIErr err = SaveSceneCMF2(chosen)) return err;
+    if (OSIErr err = SaveSceneCMF2(chosen)) {
+        DocumentReportSaveError(err, chosen);
+        return err;
+    }
     // The scene is put aside first, so that a new file that does not read back leaves the open
     // document, its undo history included, as it was.
     SceneSnapshot snapshot;
@@ -161,6 +173,7 @@ void SetStockMeshMaker(StockMeshMaker maker) {
         (void)snapshot.Restore();
         return err;
     }
+    if (gShell) gShell->DocumentSaved();
     return kOSINoErr;
 }
 

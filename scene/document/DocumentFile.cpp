@@ -88,9 +88,9 @@ bool IsRootObject(const Object* object) {
     return kOSINoErr;
 }
 
-[[nodiscard]] OSIErr SaveDocument() {
-    Project* p = Project::Instance();
-    if (!p || !p->documentModified) return kOSINoErr;
+namespace {
+// Writes the open document over its file; nothing is reported.
+[[nodiscard]] OSIErr WriteOpenDocument(Project* p) {
     Object::SortScene();
     OSIReplaceFile out;
     if (OSIErr err = out.Begin(p->documentFile)) return err;
@@ -101,11 +101,30 @@ bool IsRootObject(const Object* object) {
     if (!err) err = out.Stream().WaitForWrites();
     if (err) {
         out.Abandon();
-        DocumentReportError(err);
         return err;
     }
-    if ((err = out.Commit())) return err;
+    return out.Commit();
+}
+} // namespace
+
+[[nodiscard]] OSIErr SaveNewDocument() {
+    Project* p = Project::Instance();
+    if (!p || !p->documentModified) return kOSINoErr;
+    if (OSIErr err = WriteOpenDocument(p)) return err;
     p->documentModified = 0;
+    return kOSINoErr;
+}
+
+[[nodiscard]] OSIErr SaveDocument() {
+    Project* p = Project::Instance();
+    if (!p || !p->documentModified) return kOSINoErr;
+    // A failure is reported with the file it was writing; the old file stays as it was.
+    if (OSIErr err = WriteOpenDocument(p)) {
+        DocumentReportSaveError(err, p->documentFile);
+        return err;
+    }
+    p->documentModified = 0;
+    if (DocumentShell* shell = GetDocumentShell()) shell->DocumentSaved();
     return kOSINoErr;
 }
 

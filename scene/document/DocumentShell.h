@@ -24,6 +24,14 @@ public:
     // The document was closed: the empty workspace, the no-document bar, no selected item.
     virtual void DocumentClosed() = 0;
     virtual void ReportError(OSIErr status) = 0;
+    // A save of the document to `file` failed with the status (by default reported as any
+    // other error).
+    virtual void ReportSaveError(OSIErr status, const OSIFileSpec& file) {
+        (void)file;
+        ReportError(status);
+    }
+    // The document was written to its file.
+    virtual void DocumentSaved() {}
     // The preference bits of a new document's default scene (1 radial light, 2 parallel light,
     // 4 default mesh).
     virtual uint32_t NewSceneObjects() = 0;
@@ -34,6 +42,8 @@ DocumentShell* GetDocumentShell();
 
 // Reports through the shell, or beeps when there is none; 0 does nothing.
 void DocumentReportError(OSIErr status);
+// The same for a failed save of the document to `file`.
+void DocumentReportSaveError(OSIErr status, const OSIFileSpec& file);
 
 // The maker of a stock mesh scaled per axis (the geometry layer registers its
 // Mesh::CreateFromDataResource); the new mesh is on the root list. Without one, a default scene

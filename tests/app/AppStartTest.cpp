@@ -5,6 +5,7 @@
 
 #include "platform/events/OSIPostEvent.h"
 #include "tests/app/AppFixture.h"
+#include "tests/fixtures/OutsideTools.h"
 
 namespace fs = std::filesystem;
 
@@ -89,6 +90,30 @@ TEST_F(AppStartTest, QuitRequestOfTheDeskEndsTheLoop) {
     EXPECT_EQ(OSIWinMain(frame, "", options), 0);
     EXPECT_TRUE(frame.began);
     EXPECT_TRUE(frame.opened.empty());
+}
+
+// The preferences file replaced by a link to a FIFO: the save at quit leaves the FIFO as it
+// was, keeps the link, and says why on the standard error.
+TEST_F(AppStartTest, PreferencesThroughALinkToAFifoAreLeftAndTheRefusalSaid) {
+    OSIFileSpec prefs;
+    ASSERT_EQ(prefs.SetToUserResource(Preferences::kResourceType, Preferences::kResourceNumber), 0);
+    const std::string link = prefs.PathStd(), fifo = dir.File("fifo");
+    fs::create_directories(fs::path(link).parent_path());
+    int status = -1;
+    RunCommand("mkfifo " + fifo, &status);
+    ASSERT_EQ(status, 0);
+    fs::create_symlink(fifo, link);
+    frame.onBegin = [] { OSIPostQuit(); };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(OSIWinMain(frame, "", options), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(frame.shutdowns, std::vector<bool>{true});
+    EXPECT_NE(said.find("the preferences were not saved: " + link +
+                        " is not a regular file, so it was left as it was."),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(AppStartTest, MissingTitleStripStopsStartUpWithZero) {

@@ -140,3 +140,17 @@ TEST_F(RoutingTest, OpenImageOrMovieCommandShowsTheChosenPicture) {
     EXPECT_EQ(shown->GetImage()->GetSize().h, 16);
     delete shown;
 }
+
+// The document of the last session reopened at start-up and named again on the command line
+// (or by a second start) is opened once: no second question. Another document still asks.
+TEST_F(RoutingTest, TheOpenDocumentHandedOverAgainIsNotAskedForTwice) {
+    NewDocumentAt("last.cmf");
+    (void)CloseDocument();
+    ASSERT_EQ(gPreferences.PROJ.SetPath(dir.File("last.cmf")), 0);
+    OpenStartupDocument();
+    gPreferences.PROJ = OSIFileSpec();
+    ASSERT_NE(Project::Instance(), nullptr);
+    EXPECT_EQ(Open(dir.File("last.cmf")), "");
+    EXPECT_EQ(Project::Instance()->documentFile.PathStd(), dir.File("last.cmf"));
+    EXPECT_EQ(Open(dir.File("other.cmf")), "choice other.cmf");
+}

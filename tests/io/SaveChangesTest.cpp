@@ -70,7 +70,8 @@ TEST_F(SaveChangesTest, QuitWithAChangedDocument) {
         // One beep as the question opens; a failed save adds its report.
         EXPECT_EQ(HostBeepCount() - beeps, r.failSave ? 2 : 1) << r.what;
         if (r.failSave) {
-            EXPECT_EQ(desk->GetMessage().Std(), "A file could not be read or written.");
+            EXPECT_EQ(desk->GetMessage().Std(),
+                      "Saving failed: " + dir.File("doc.cmf") + " could not be written.");
         }
         if (!r.stillChanged) saved = Bytes();
     }

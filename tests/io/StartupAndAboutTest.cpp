@@ -55,7 +55,8 @@ TEST_F(StartupTest, LastDocumentElseTheStartUpAction) {
     shell.path = dir.File("fresh.cmf");
     desk->SetMessage(OSIString("old"));
     EXPECT_EQ(Start(gone, 1), "save dialog, open fresh.cmf, beep");
-    EXPECT_EQ(desk->GetMessage().Std(), ""); // status 1 has no text: the line is cleared
+    // The line says why the last document did not open; the new one's success keeps it.
+    EXPECT_EQ(desk->GetMessage().Std(), "gone.cmf could not be opened: there is no such file.");
     gPreferences.PROJ = OSIFileSpec();
 }
 

@@ -306,7 +306,7 @@ TEST_F(ShaderPaletteTest, LoadAndSaveThroughTheItems) {
     Change(ShaderPalette::kSaveItem);
     EXPECT_EQ(dir.Read("brick.MTL"), bytes);
 
-    // A file that is not a material, and one cut short: a beep, the line cleared, the
+    // A file that is not a material, and one cut short: a beep, the line naming the file, the
     // material as it was.
     const int32_t kept = Channel(0)->GetMenuIndex();
     ShaderElement* keptElement = Channel(0);
@@ -319,7 +319,9 @@ TEST_F(ShaderPaletteTest, LoadAndSaveThroughTheItems) {
         dialogs.answers = {dir.File(name)};
         Change(ShaderPalette::kLoadItem);
         EXPECT_EQ(HostBeepCount(), beeps + 1) << name;
-        EXPECT_EQ(desk->GetMessage().Std(), "") << name;
+        EXPECT_EQ(desk->GetMessage().Std(),
+                  std::string(name) + " could not be opened: it is damaged or not a material file.")
+            << name;
         EXPECT_EQ(Channel(0), keptElement) << name;
         EXPECT_EQ(Channel(0)->GetMenuIndex(), kept) << name;
     }

@@ -201,11 +201,12 @@ TEST_F(DocumentFileTest, FullDiskKeepsTheOldFile) {
     EXPECT_EQ(FileBytes(DocPath()), before);
     EXPECT_EQ(Project::Instance()->documentModified, 1);
     EXPECT_EQ(FolderFiles(), files);
-    // A document larger than the stream buffer fails while it is written, and is reported.
+    // A document larger than the stream buffer fails while it is written; each failure is
+    // reported.
     for (int i = 0; i < 300; ++i)
         new TestObject("MESH"_4cc, "Filler");
     EXPECT_EQ(SaveDocument(), kOSIErrIO);
-    EXPECT_EQ(shell.errors, std::vector<OSIErr>({kOSIErrIO}));
+    EXPECT_EQ(shell.errors, std::vector<OSIErr>({kOSIErrIO, kOSIErrIO}));
     EXPECT_EQ(FileBytes(DocPath()), before);
     OSIReplaceFile::SetTestStreamPath("");
     EXPECT_EQ(SaveDocument(), 0);

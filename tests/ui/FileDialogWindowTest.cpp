@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/app/OSIAccelerators.h"
+#include "platform/events/OSIToolTip.h"
 #include "platform/io/OSIFile.h"
 #include "platform/windows/OSIFolders.h"
 #include "tests/fixtures/TemplateWindowFixture.h"
@@ -105,6 +106,12 @@ protected:
         Drain();
     }
     bool Closed() { return !OSIWindow::IsInList(w_); }
+    std::string Name() {
+        OSIString s;
+        w_->GetControl(OSIFileDialogWindow::kName)
+            ->GetValue(OSIControl::kTagTitle, OSIControl::kFormatString, &s);
+        return s.Std();
+    }
 
     TempDir tree_;
     std::string root_;
@@ -178,6 +185,26 @@ TEST_F(FileDialogTest, EscapeCancelsFromTheNameField) {
     EXPECT_TRUE(Closed());
     EXPECT_FALSE(answer_.confirmed);
     EXPECT_EQ(last_, root_);
+}
+
+// A tool tip of a window behind (the pointer resting on a tool palette as the dialog opened)
+// that goes with the first letter typed leaves the name field as it was: every letter stays.
+TEST_F(FileDialogTest, ATipGoingAwayKeepsTheLettersTyped) {
+    last_ = root_;
+    OpenDialog(true);
+    OSIPoint below;
+    below.Set(40, 52);
+    for (const char* word : {"sculpted", "zeta"}) {
+        Type("");
+        OSIToolTipWindow::Show(below, OSIString("Spheric Brush"));
+        ASSERT_NE(OSIToolTipWindow::Current(), nullptr);
+        HostInputText(std::string(1, word[0]));
+        Drain();
+        OSIToolTipWindow::Hide(); // as the first key's input resets it
+        HostInputText(word + 1);
+        Drain();
+        EXPECT_EQ(Name(), word);
+    }
 }
 
 TEST_F(FileDialogTest, APathOver255BytesIsRefusedNotCut) {

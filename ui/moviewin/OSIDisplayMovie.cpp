@@ -12,7 +12,7 @@
 OSIDisplayMovie::OSIDisplayMovie(const OSIString& path) : OSIWindow(0, kFlags) {
     SetTitle(OSIString(""));
     OSIRect rect;
-    if (OpenMovie(path, rect)) throw 0;
+    if (OSIErr err = OpenMovie(path, rect)) throw err;
     OSICenterRectOnScreen(rect);
     OSIPoint size;
     size.Set(rect.right - rect.left, rect.bottom - rect.top);
@@ -25,8 +25,16 @@ OSIDisplayMovie::OSIDisplayMovie(const OSIString& path) : OSIWindow(0, kFlags) {
     OSIUpdateWindow(nullptr);
 }
 
-OSIDisplayMovie* OSIDisplayMovie::Create(const OSIString& path) {
-    return OSICreate<OSIDisplayMovie>(path);
+OSIDisplayMovie* OSIDisplayMovie::Create(const OSIString& path, OSIErr* status) {
+    if (status) *status = kOSINoErr;
+    try {
+        return new OSIDisplayMovie(path);
+    } catch (OSIErr err) {
+        if (status) *status = err;
+    } catch (...) {
+        if (status) *status = kOSIErrMemory;
+    }
+    return nullptr;
 }
 
 OSIDisplayMovie::~OSIDisplayMovie() {

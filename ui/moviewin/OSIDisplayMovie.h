@@ -17,10 +17,12 @@ public:
     // Kind 0 with a close box, content clicks handed to the window, and 0x1000.
     static constexpr uint32_t kFlags = 0x1408;
 
-    // Throws 0 (as a failing window constructor does) when the movie cannot be opened.
+    // Throws the opener's status (as a failing window constructor does) when the movie cannot
+    // be opened.
     explicit OSIDisplayMovie(const OSIString& path);
-    // The window, or null (nothing left on screen) when the constructor threw.
-    static OSIDisplayMovie* Create(const OSIString& path);
+    // The window, or null (nothing left on screen) when the constructor threw; then *status,
+    // when given, is why (OpenMovie's status, 257 when memory ran out).
+    static OSIDisplayMovie* Create(const OSIString& path, OSIErr* status = nullptr);
     ~OSIDisplayMovie() override;
 
     // Opens the movie and its controller; the content rectangle (movie and bar) from (0, 0),

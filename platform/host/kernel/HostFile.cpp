@@ -135,6 +135,11 @@ std::string HostSaveTarget(const std::string& path) {
     return {};
 }
 
+bool HostIsNonRegularNode(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 bool HostMakeTempFile(const std::string& pattern, HostTempFile* out) {
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back(0);

@@ -32,6 +32,10 @@ bool HostFileRemove(const std::string& path);
 // may not exist yet), so the link stays a link. Empty when the links loop or cannot be read.
 std::string HostSaveTarget(const std::string& path);
 
+// True when something other than a regular file (a FIFO, a device, a folder, a socket) stands
+// at the path; the path itself is looked at, not what a link there names.
+bool HostIsNonRegularNode(const std::string& path);
+
 // A temporary file made from a pattern ending in "XXXXXX", created private and kept locked
 // while its descriptor stays open, so a later save can tell it from one a killed save left.
 struct HostTempFile {

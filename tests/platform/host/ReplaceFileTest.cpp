@@ -2,6 +2,7 @@
 // removed by the next save, and a path that is not a regular file gives a status at once.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,6 +161,59 @@ TEST(ReplaceFile, PathsThatAreNotRegularFilesGiveAStatusAtOnce) {
     struct stat st {};
     ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A save whose target (or what its links name) is a FIFO, a device or a folder is refused
+// with its own status before anything is written, and the node stays what it was: never a
+// regular file renamed over it. Saving through a link to a regular file still writes that file.
+TEST(ReplaceFile, NodesThatAreNotRegularFilesAreNeverReplaced) {
+    TempDir dir;
+    std::vector<std::string> nodes = {dir.File("pipe"), dir.File("folder")};
+    ASSERT_EQ(::mkfifo(nodes[0].c_str(), 0600), 0);
+    std::filesystem::create_directory(nodes[1]);
+    // Only root can make a device node: a private one, the same device as /dev/full.
+    if (::geteuid() == 0) {
+        nodes.push_back(dir.File("full"));
+        ASSERT_EQ(::mknod(nodes.back().c_str(), S_IFCHR | 0600, makedev(1, 7)), 0);
+    }
+    ASSERT_EQ(Save(dir.File("plain"), "old"), 0);
+    ASSERT_EQ(::symlink("plain", dir.File("to-plain").c_str()), 0);
+    for (const std::string& node : nodes) {
+        struct stat before {};
+        ASSERT_EQ(::lstat(node.c_str(), &before), 0);
+        const std::string link = node + ".CMF", twice = node + "-again.CMF";
+        ASSERT_EQ(::symlink(node.c_str(), link.c_str()), 0);
+        ASSERT_EQ(::symlink(link.c_str(), twice.c_str()), 0);
+        for (const std::string& path : {node, link, twice}) {
+            EXPECT_EQ(Save(path, "document"), kOSIErrNotAFile) << path;
+            struct stat after {};
+            ASSERT_EQ(::lstat(node.c_str(), &after), 0) << path;
+            EXPECT_EQ(after.st_mode, before.st_mode) << path;
+            EXPECT_EQ(after.st_ino, before.st_ino) << path;
+            EXPECT_EQ(after.st_rdev, before.st_rdev) << path;
+        }
+        EXPECT_TRUE(IsLink(link)) << link;
+    }
+    // A node put in the target's place while the save is being written is not replaced either.
+    const std::string late = dir.File("late.CMF");
+    ASSERT_EQ(Save(late, "old"), 0);
+    OSIFileSpec spec;
+    ASSERT_EQ(spec.SetPath(late), 0);
+    OSIReplaceFile out;
+    ASSERT_EQ(out.Begin(spec), 0);
+    ASSERT_EQ(out.Stream().Write("new", 3), 0);
+    ASSERT_EQ(::unlink(late.c_str()), 0);
+    ASSERT_EQ(::mkfifo(late.c_str(), 0600), 0);
+    EXPECT_EQ(out.Commit(), kOSIErrNotAFile);
+    struct stat st {};
+    ASSERT_EQ(::lstat(late.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    // No temporary is left anywhere; the link to a regular file still saves into that file.
+    for (const std::string& name : Names(dir.Path()))
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+    ASSERT_EQ(Save(dir.File("to-plain"), "new"), 0);
+    EXPECT_EQ(dir.Read("plain"), Text("new"));
+    EXPECT_TRUE(IsLink(dir.File("to-plain")));
 }
 
 } // namespace
