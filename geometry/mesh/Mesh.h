@@ -36,7 +36,7 @@ constexpr int32_t kMeshMaxFaces = 1 << 23;
 // indices, a vertex at least its mask byte, a key every vertex's position. A count above
 // kMeshUnbackedCount that the record's remaining bytes cannot back is refused before anything
 // is allocated; counts up to it are taken as they stand (a counts chunk may be the only chunk),
-// which costs no more per byte of the record than backed counts do.
+// which costs about what backed counts do per byte of the record.
 constexpr int32_t kMeshFaceMinBytes = 12;
 constexpr int32_t kMeshVertexMinBytes = 1;
 constexpr int32_t kMeshKeyMinBytesPerVertex = 12;
