@@ -79,6 +79,10 @@ OSIErr Wax::Read(OSIFile* f, int32_t bodySize) {
     });
     if (err) return err;
     if (!grid) return kChunkErrDamaged;
+    // A record without its grid chunk leaves a new Wax without a size.
+    for (float c : {size.x, size.y, size.z}) {
+        if (!(std::isfinite(c) && c > 0.0f)) return kChunkErrDamaged;
+    }
     const bool resized = before[0] != grid->nx || before[1] != grid->ny || before[2] != grid->nz;
     if (polygonizer && resized) {
         EndEditing();
