@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/desk/ErrorReport.h"
 #include "geometry/blob/BioSphere.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/app/OSIMain.h"
@@ -10,9 +11,6 @@
 
 namespace {
 constexpr int32_t kGridItem = 800;
-// The most lattice values a BioSphere record is read back with: a larger lattice could not
-// be undone or saved.
-constexpr int64_t kMaxGridValues = int64_t(1) << 24;
 
 constexpr ObjectInfo::UndoSpec kRecords[] = {
     {kUndoChange, 0x2000}, {kUndoChange, 0x8000}, {kUndoChangeKey, 0x60008}};
@@ -48,8 +46,9 @@ void BioSphereInfo::ReadGridSize() {
     for (int a = 0; a < 3; ++a)
         n[size_t(a)] =
             std::clamp(IntValue(kGridItem + a), kBioSphereMinGridSize, kBioSphereMaxGridSize);
-    if (int64_t(n[0]) * n[1] * n[2] > kMaxGridValues) {
-        OSIBeep(); // too large to keep: the lattice stays as it was
+    // A lattice the document could not be read back with stays as it was.
+    if (!BioSphere::GridSizeUsable(n.data())) {
+        OSIBeep();
         n = oldGridSize_;
     }
     newGridSize_ = n;
@@ -66,7 +65,10 @@ void BioSphereInfo::StorePages() {
     StoreTransform();
     StoreObjectFlagControls();
     StoreDisplayColor();
-    if (!GridChanged()) return;
+    if (GridChanged()) ReportError(StoreGridSize());
+}
+
+OSIErr BioSphereInfo::StoreGridSize() {
     auto* b = static_cast<BioSphere*>(EditedObject());
     // The workspace is told of the new lattice both ways; a failed record fails the step,
     // which then takes the whole edit back.
@@ -74,6 +76,7 @@ void BioSphereInfo::StorePages() {
     for (int a = 0; a < 3; ++a)
         b->gridSize[a] = newGridSize_[size_t(a)];
     (void)UndoRecord(kRedoDirection, nullptr, kUndoWorkspaceNote, nullptr, 0);
+    return kOSINoErr;
 }
 
 std::span<const ObjectInfo::UndoSpec> BioSphereInfo::UndoRecords() const {

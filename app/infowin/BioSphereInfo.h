@@ -21,8 +21,12 @@ protected:
     std::span<const UndoSpec> UndoRecords() const override;
 
 private:
-    // The typed lattice size, each axis within what a BioSphere record may hold.
+    // The typed lattice size, each axis within what a BioSphere may have; a lattice it may not
+    // have in all is refused with a beep (the size stays).
     void ReadGridSize();
+    // The new lattice size into the object, with the workspace's notes on both sides (the
+    // lattice chunk itself is among UndoRecords). Always 0.
+    [[nodiscard]] OSIErr StoreGridSize();
     bool GridChanged() const { return newGridSize_ != oldGridSize_; }
 
     std::array<int32_t, 3> oldGridSize_{};

@@ -141,7 +141,7 @@ double Ours(const Indexed& a, const Indexed& b, int32_t op, Timing* t, int* poin
         if (!err) err = step(&t->assemble, [&] { return run.Assemble(); });
         if (!err) err = step(&t->key, [&] { return run.Key(); });
         if (err) {
-            run.Fail(err);
+            run.FreeBooleanState(err);
             std::printf("  ours failed with status %d\n", int(err));
         } else {
             Mesh* r = run.TakeResult();

@@ -17,7 +17,8 @@
 // BioSphere chunk tag (also its mask bit): the lattice size.
 constexpr uint32_t kBioSphereChunkGridSize = 0x4;
 constexpr int32_t kBioSphereDefaultGridSize = 32;
-// Lattice sizes a record may give on each axis; fewer than 3 samples leave no interior.
+// Lattice sizes a BioSphere may have on each axis (fewer than 3 samples leave no interior);
+// kFieldGridMaxValues bounds their product, the size of its editing grid.
 constexpr int32_t kBioSphereMinGridSize = 3;
 constexpr int32_t kBioSphereMaxGridSize = 1024;
 
@@ -39,9 +40,9 @@ public:
     void Regenerate() override;
     Object* GetShader() override { return shader; }
     OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
-    // Refuses (status 1) a lattice size outside kBioSphereMinGridSize..kBioSphereMaxGridSize or
-    // above the value limit, a record without keys and keys that disagree on their element
-    // count; leaves that many default elements for the next evaluation to fill.
+    // Refuses (status 1) a lattice size GridSizeUsable refuses, a record without keys and keys that
+    // disagree on their element count; leaves that many default elements for the next evaluation to
+    // fill.
     OSIErr Read(OSIFile* f, int32_t bodySize) override;
     OSIErr NewKeyFrame(ObjectKF** out) override;
     // Bit 0x2 builds the copy of the elements first and only then replaces the key's list:
@@ -65,8 +66,12 @@ public:
     bool IsEditing() const { return editPolygonizer != nullptr; }
 
     OSIErr WriteGridSizeChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
-    // Limit of the lattice a record may give, in values, and the lattice size of new objects
-    // (the fuzzer lowers both to keep each run quick).
+    // Whether a BioSphere may have a lattice of these sizes: each within kBioSphereMinGridSize..
+    // kBioSphereMaxGridSize and no more values in all than the limit below. The one test of the
+    // reader and the properties window, so a lattice the window takes reopens.
+    static bool GridSizeUsable(const int32_t n[3]);
+    // Limit of the lattice, in values (kFieldGridMaxValues unless lowered), and the lattice
+    // size of new objects (the fuzzer lowers both to keep each run quick).
     static void SetRecordLimit(int64_t maxValues);
     static void SetDefaultGridSize(int32_t n);
 

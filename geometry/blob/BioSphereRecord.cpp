@@ -6,8 +6,15 @@
 #include "scene/object/ChunkIO.h"
 
 namespace {
-int64_t gMaxValues = int64_t(1) << 24;
+int64_t gMaxValues = kFieldGridMaxValues;
 } // namespace
+
+bool BioSphere::GridSizeUsable(const int32_t n[3]) {
+    for (int axis = 0; axis < 3; ++axis) {
+        if (n[axis] < kBioSphereMinGridSize || n[axis] > kBioSphereMaxGridSize) return false;
+    }
+    return int64_t(n[0]) * n[1] * n[2] <= gMaxValues;
+}
 
 void BioSphere::SetRecordLimit(int64_t maxValues) {
     gMaxValues = maxValues;
@@ -37,10 +44,7 @@ OSIErr BioSphere::ReadGridSizeChunk(OSIFile* f, int32_t size) {
     for (int32_t& c : n) {
         if (OSIErr err = f->ReadLong(&c)) return err;
     }
-    for (int32_t c : n) {
-        if (c < kBioSphereMinGridSize || c > kBioSphereMaxGridSize) return kChunkErrDamaged;
-    }
-    if (int64_t(n[0]) * n[1] * n[2] > gMaxValues) return kChunkErrDamaged;
+    if (!GridSizeUsable(n)) return kChunkErrDamaged;
     for (int a = 0; a < 3; ++a)
         gridSize[a] = n[a];
     return kOSINoErr;

@@ -1,7 +1,8 @@
 // The Boolean engine's pipeline: both inputs prepared (double world positions, edge lists, face
 // trees on the doubles), the five stages run in order, and the result keyed at the document's
 // time and centred. Every failure, an allocation failure in any stage included, goes through
-// the pipeline's Fail, which puts the inputs back as they were and reports the status once.
+// the pipeline's FreeBooleanState, which puts the inputs back as they were and reports the
+// status once.
 #include "geometry/boolean/Boolean.h"
 
 #include <array>
@@ -26,12 +27,15 @@ public:
         for (const MeshFace* f = mesh_->faces; f; f = f->next)
             saved_.push_back({f->flags, {f->edge[0], f->edge[1], f->edge[2]}});
         prepared_ = true;
+        // The doubles are the float world positions a bake gives (the same transform, so
+        // vertices that meet in world space meet here too); the positions themselves are baked
+        // only on success.
         const OSIMatrix m = mesh_->GetWorldMatrix();
         for (MeshVertex* v = mesh_->vertices; v; v = v->next) {
-            const double x = v->position.x, y = v->position.y, z = v->position.z;
-            v->work[0] = m[0] * x + m[1] * y + m[2] * z + m[3];
-            v->work[1] = m[4] * x + m[5] * y + m[6] * z + m[7];
-            v->work[2] = m[8] * x + m[9] * y + m[10] * z + m[11];
+            const OSIVector3 world = MatrixTransformPoint(m, v->position);
+            v->work[0] = world.x;
+            v->work[1] = world.y;
+            v->work[2] = world.z;
         }
         mesh_->FreeEdgeList();
         if (OSIErr err = mesh_->BuildEdgeList()) return err;
@@ -95,7 +99,7 @@ void BooleanPipeline::Release() {
     open_ = false;
 }
 
-void BooleanPipeline::Fail(OSIErr status) {
+void BooleanPipeline::FreeBooleanState(OSIErr status) {
     Release();
     DocumentReportError(status);
 }
@@ -172,7 +176,7 @@ Mesh* BooleanMeshes(Object* first, Object* second, int32_t operation) {
             err = kOSIErrMemory;
         }
         if (err) {
-            run.Fail(err);
+            run.FreeBooleanState(err);
             return nullptr;
         }
         return run.TakeResult();

@@ -15,8 +15,8 @@ class Object;
 
 // The engine's pipeline, one step per stage, for BooleanMeshes and the stage timings of the
 // benchmark. Steps run in order; the first non-zero status (or std::bad_alloc) ends the run,
-// which then goes to Fail. Destroying a pipeline that neither failed nor handed out its result
-// puts the inputs back as Fail does, without a report.
+// which then goes to FreeBooleanState. Destroying a pipeline that neither failed nor handed out its
+// result puts the inputs back as FreeBooleanState does, without a report.
 class BooleanPipeline {
 public:
     BooleanPipeline(Object* first, Object* second, int32_t operation);
@@ -36,7 +36,7 @@ public:
     // The result; the inputs stay baked into world space with their edge lists and face trees.
     Mesh* TakeResult();
     // Frees everything the pipeline holds, puts the inputs back and reports the status once.
-    void Fail(OSIErr status);
+    void FreeBooleanState(OSIErr status);
 
     int32_t PointCount() const { return points_.Count(); }
 

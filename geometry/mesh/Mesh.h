@@ -33,11 +33,14 @@ constexpr float kStockModelScale = 0.0078125f; // stock data is modelled at size
 constexpr int32_t kMeshMaxVertices = 1 << 22;
 constexpr int32_t kMeshMaxFaces = 1 << 23;
 // The fewest bytes each counted item takes in the rest of its record: a face its three corner
-// indices, a vertex at least its mask byte, a key every vertex's position. A count the
-// record's remaining bytes cannot back is refused before anything is allocated.
+// indices, a vertex at least its mask byte, a key every vertex's position. A count above
+// kMeshUnbackedCount that the record's remaining bytes cannot back is refused before anything
+// is allocated; counts up to it are taken as they stand (a counts chunk may be the only chunk),
+// which costs about what backed counts do per byte of the record.
 constexpr int32_t kMeshFaceMinBytes = 12;
 constexpr int32_t kMeshVertexMinBytes = 1;
 constexpr int32_t kMeshKeyMinBytesPerVertex = 12;
+constexpr int32_t kMeshUnbackedCount = 16;
 
 class Mesh : public Object {
 public:

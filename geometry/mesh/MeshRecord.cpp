@@ -245,7 +245,9 @@ OSIErr Mesh::ReadCountsChunk(OSIFile* f, int32_t size, int64_t rest) {
         if (OSIErr err = f->ReadLong(&nf)) return err;
     }
     if (nv < 0 || nv > kMeshMaxVertices || nf < 0 || nf > kMeshMaxFaces) return kChunkErrDamaged;
-    if (int64_t(nv) * kMeshVertexMinBytes > rest || int64_t(nf) * kMeshFaceMinBytes > rest)
+    // A few items cost little, whatever follows; more must be backed by the record's bytes.
+    if ((nv > kMeshUnbackedCount && int64_t(nv) * kMeshVertexMinBytes > rest) ||
+        (nf > kMeshUnbackedCount && int64_t(nf) * kMeshFaceMinBytes > rest))
         return kChunkErrDamaged;
     // Faces need corners: a face count without vertices cannot be resolved.
     if (nf > 0 && nv == 0) return kChunkErrDamaged;

@@ -7,8 +7,10 @@
 
 #include "platform/types/OSIVector.h"
 
-// The most values one grid may hold (2^28 floats, 1 GiB); larger grids are refused.
-constexpr int64_t kFieldGridMaxValues = int64_t(1) << 28;
+// The most values one grid may hold (2^24 floats, 64 MiB); larger grids are refused. The one
+// limit of every field grid: Wax grids and keys and BioSphere lattices, whether sized by a
+// window, a conversion or a document being read.
+constexpr int64_t kFieldGridMaxValues = int64_t(1) << 24;
 
 class FieldGrid {
 public:

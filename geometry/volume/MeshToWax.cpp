@@ -1,29 +1,16 @@
-// Mesh-to-wax conversion: the inside test along -z through the source's face tree, the sampling
-// of the grid points and the new Wax put in the source's place.
+// Mesh-to-wax conversion: the inside test along -z through the source's face tree and the
+// sampling of the grid points.
 #include "geometry/volume/MeshToWax.h"
 
 #include <utility>
 
 #include "geometry/volume/Wax.h"
-#include "scene/document/Project.h"
 #include "scene/object/BoxTree.h"
 #include "scene/object/Object.h"
 
 namespace {
 const OSIVector3& Corner(const MeshFace* f, int slot) {
     return reinterpret_cast<const MeshVertex*>(f->work[slot])->position;
-}
-
-float DocumentTime() {
-    const Project* p = Project::Instance();
-    return p ? p->GetTime() : 0.0f;
-}
-
-bool SizeAccepted(const WaxConversionSize& s) {
-    for (int32_t n : {s.nx, s.ny, s.nz}) {
-        if (n < kWaxConvertMinGrid || n > kWaxConvertMaxGrid) return false;
-    }
-    return s.k >= 1 && s.k <= kWaxConvertMaxSamples;
 }
 
 // The mean inside value of the k^3 sub-samples centred in the cells of the box of side `cell`
@@ -44,6 +31,14 @@ float SampleVoxel(Object* source, const OSIVector3& p, const OSIVector3& cell, i
     return sum / float(k * k * k);
 }
 } // namespace
+
+bool WaxConversionSizeAccepted(const WaxConversionSize& s) {
+    const int32_t n[3] = {s.nx, s.ny, s.nz};
+    for (int32_t axis : n) {
+        if (axis < kWaxConvertMinGrid) return false;
+    }
+    return Wax::GridSizeUsable(n) && s.k >= 1 && s.k <= kWaxConvertMaxSamples;
+}
 
 void SortFaceCornersByY(Object* source) {
     for (MeshFace* f = source->faces; f; f = f->next) {
@@ -141,45 +136,10 @@ OSIErr FillWaxField(Wax* wax, Object* source, const WaxConversionSize& s,
                                    lo.z + float(z) * cell.z};
                 g->Values()[g->Index(x, y, z)] += SampleVoxel(source, p, cell, s.k);
             }
-            if (progress) progress->Step();
+            if (progress) progress->StepProgress();
         }
     }
     wax->size = OSIVector3{m, m, m};
     source->FreeFaceTree();
     return kOSINoErr;
-}
-
-Wax* ConvertObjectToWax(Object* source, const WaxConversionSize& s,
-                        WaxConversionProgress* progress) {
-    if (!source || !SizeAccepted(s)) return nullptr;
-    Wax* wax = Wax::Create(s.nx, s.ny, s.nz);
-    if (!wax) return nullptr;
-    OSIVector3 centre{0.0f, 0.0f, 0.0f};
-    if (FillWaxField(wax, source, s, progress, &centre) != kOSINoErr) {
-        delete wax;
-        return nullptr;
-    }
-    // The source's placement, moved to the centre of its bounds where the grid is centred.
-    OSIMatrix placement = source->GetLocalMatrix();
-    placement.Translate(centre.x, centre.y, centre.z);
-    wax->Transform(placement, 0);
-    wax->name = source->name;
-    if (Object* parent = source->GetParent()) {
-        wax->Unlink();
-        parent->AddChild(wax);
-    }
-    Object* waxShader = wax->GetShader();
-    Object* sourceShader = source->GetShader();
-    const float now = DocumentTime();
-    if (!waxShader || !sourceShader || waxShader->CopyFrom(sourceShader) != kOSINoErr ||
-        wax->SetKeyFrameAt(now, 0x7FFFFFFF) != kOSINoErr) {
-        delete wax;
-        return nullptr;
-    }
-    wax->Update();
-    if (wax->SetTime(now, 0x7FFFFFFF) != kOSINoErr) {
-        delete wax;
-        return nullptr;
-    }
-    return wax;
 }

@@ -17,7 +17,7 @@ class WaxConversionProgress {
 public:
     virtual ~WaxConversionProgress() = default;
     virtual void Start(int32_t total) = 0;
-    virtual void Step() = 0;
+    virtual void StepProgress() = 0;
 };
 
 struct WaxConversionSize {
@@ -25,17 +25,12 @@ struct WaxConversionSize {
     int32_t k = 4;                     // sub-samples per voxel edge
 };
 
-// Grid sizes and sub-sample counts the conversion accepts.
+// Grid sizes and sub-sample counts the conversion accepts: at least kWaxConvertMinGrid on each
+// axis (one inner voxel) in a grid a Wax may have (Wax::GridSizeUsable), 1 to
+// kWaxConvertMaxSamples sub-samples.
 constexpr int32_t kWaxConvertMinGrid = 3;
-constexpr int32_t kWaxConvertMaxGrid = 256;
 constexpr int32_t kWaxConvertMaxSamples = 16;
-
-// A new Wax under the source's parent (or at the end of the root list), with the source's name,
-// material and placement, keyed at the document's time; null (nothing left behind) on any
-// failure or sizes outside the accepted ranges. The source is left as it is, apart from its
-// faces' scratch words. The source's geometry must be current (regenerate it first).
-Wax* ConvertObjectToWax(Object* source, const WaxConversionSize& size,
-                        WaxConversionProgress* progress);
+bool WaxConversionSizeAccepted(const WaxConversionSize& size);
 
 // Puts the Wax in the source's place as one undo step: the source's children move under the Wax
 // (keeping their world placement), then the source is deleted. Undo brings the source back with
@@ -43,7 +38,8 @@ Wax* ConvertObjectToWax(Object* source, const WaxConversionSize& size,
 // when the journal cannot write the step (the journal reports that); its status is returned.
 [[nodiscard]] OSIErr ReplaceObjectByWax(Object* source, Wax* wax);
 
-// Fills the Wax's field from the source and sizes the Wax; `centre` gets the centre of the
+// Fills the Wax's field from the source and sizes the Wax (Convert2Wax::ConvertObject makes the
+// Wax and places it); `centre` gets the centre of the
 // source's bounds (local space), where the Wax's grid is centred. 0 or the box tree's status.
 [[nodiscard]] OSIErr FillWaxField(Wax* wax, Object* source, const WaxConversionSize& size,
                                   WaxConversionProgress* progress, OSIVector3* centre);

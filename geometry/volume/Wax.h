@@ -13,7 +13,7 @@
 
 // Wax chunk tag (also its mask bit): the grid counts and the mesh size.
 constexpr uint32_t kWaxChunkGrid = 0x4;
-// Grid counts a record may declare on each axis.
+// Grid counts a Wax may have on each axis; kFieldGridMaxValues bounds their product.
 constexpr int32_t kWaxMinGridCount = 2;
 constexpr int32_t kWaxMaxGridCount = 1024;
 
@@ -37,8 +37,9 @@ public:
     void Regenerate() override;
     Object* GetShader() override { return shader; }
     OSIErr Write(OSIFile* f, int32_t* outSize, uint32_t mask) override;
-    // Reads the record; grid counts outside 2..kWaxMaxGridCount (or more than kWaxMaxValues in
-    // all) and keys whose value count differs from the grid's make it damaged (status 1).
+    // Reads the record; grid counts GridSizeUsable refuses and a size that is not positive and
+    // finite make it damaged (status 1). Keys whose value count differs from the grid's stay, and
+    // stop the keys from being blended.
     OSIErr Read(OSIFile* f, int32_t bodySize) override;
     OSIErr NewKeyFrame(ObjectKF** out) override;
     OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask) override;
@@ -59,7 +60,12 @@ public:
 
     OSIErr WriteGridChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
 
-    // Limits of the grid a record may declare (the fuzzer lowers them).
+    // Whether a Wax may have a grid of these counts: each within kWaxMinGridCount..
+    // kWaxMaxGridCount and no more values in all than the limit below. The one test of the
+    // reader, the properties window and the conversion, so a grid any of them makes reopens.
+    static bool GridSizeUsable(const int32_t n[3]);
+    // The most values a grid or key may hold, kFieldGridMaxValues unless lowered (the fuzzer
+    // lowers it).
     static void SetRecordLimit(int32_t maxValues);
 
     OSIMatrix localMatrix;

@@ -3,11 +3,12 @@
 
 #include <new>
 
+#include "geometry/volume/FieldGrid.h"
 #include "platform/types/OSICreate.h"
 #include "scene/object/ChunkIO.h"
 
 namespace {
-int32_t gMaxValues = kWaxMaxValues;
+int32_t gMaxValues = int32_t(kFieldGridMaxValues);
 } // namespace
 
 void WaxKF::SetValueLimit(int32_t maxValues) {

@@ -11,9 +11,6 @@
 constexpr uint32_t kWaxKFChunkMatrix = 0x8;
 constexpr uint32_t kWaxKFChunkValues = 0x200;
 
-// The most field values a wax grid or key read from a file may hold (256^3).
-constexpr int32_t kWaxMaxValues = int32_t(1) << 24;
-
 class WaxKF : public ObjectKF {
 public:
     // A key of n values (none for n < 1), or null when memory runs out.

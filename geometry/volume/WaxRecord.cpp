@@ -1,6 +1,9 @@
 // The 'WAX ' record: the grid chunk (counts and mesh size) around the chunks every object
-// shares. The field itself travels in the keyframes. Counts are checked before a grid is made,
-// and a record whose keys do not hold one value per grid point is damaged (status 1).
+// shares. The field itself travels in the keyframes. Counts and size are checked before a grid
+// is made; a key whose value count differs from the grid is kept, and the Wax then does not blend
+// its keys (see Wax::SetTime).
+#include <cmath>
+
 #include "geometry/volume/Wax.h"
 #include "geometry/volume/WaxKF.h"
 #include "scene/document/DocumentShell.h"
@@ -8,12 +11,15 @@
 #include "scene/object/ChunkIO.h"
 
 namespace {
-int32_t gMaxValues = kWaxMaxValues;
-
-bool CountUsable(int32_t n) {
-    return n >= kWaxMinGridCount && n <= kWaxMaxGridCount;
-}
+int64_t gMaxValues = kFieldGridMaxValues;
 } // namespace
+
+bool Wax::GridSizeUsable(const int32_t n[3]) {
+    for (int axis = 0; axis < 3; ++axis) {
+        if (n[axis] < kWaxMinGridCount || n[axis] > kWaxMaxGridCount) return false;
+    }
+    return int64_t(n[0]) * n[1] * n[2] <= gMaxValues;
+}
 
 void Wax::SetRecordLimit(int32_t maxValues) {
     gMaxValues = maxValues;
@@ -52,8 +58,11 @@ OSIErr Wax::ReadGridChunk(OSIFile* f, int32_t chunkSize) {
     for (float* c : {&s.x, &s.y, &s.z}) {
         if (OSIErr err = f->ReadLong(c)) return err;
     }
-    if (!CountUsable(n[0]) || !CountUsable(n[1]) || !CountUsable(n[2])) return kChunkErrDamaged;
-    if (int64_t(n[0]) * n[1] * n[2] > gMaxValues) return kChunkErrDamaged;
+    // The mesh spans -size/2..size/2: an axis of no, negative or no finite extent is damage.
+    for (float c : {s.x, s.y, s.z}) {
+        if (!(std::isfinite(c) && c > 0.0f)) return kChunkErrDamaged;
+    }
+    if (!GridSizeUsable(n)) return kChunkErrDamaged;
     FieldGrid* fresh = FieldGrid::Create(n[0], n[1], n[2]);
     if (!fresh) return kOSIErrMemory;
     delete grid;
@@ -70,10 +79,9 @@ OSIErr Wax::Read(OSIFile* f, int32_t bodySize) {
     });
     if (err) return err;
     if (!grid) return kChunkErrDamaged;
-    // Every key must hold the whole field, whichever order the chunks came in.
-    for (const ObjectKF* k = keyFrames_; k; k = k->next) {
-        if (static_cast<const WaxKF*>(k)->ValueCount() != grid->ValueCount())
-            return kChunkErrDamaged;
+    // A record without its grid chunk leaves a new Wax without a size.
+    for (float c : {size.x, size.y, size.z}) {
+        if (!(std::isfinite(c) && c > 0.0f)) return kChunkErrDamaged;
     }
     const bool resized = before[0] != grid->nx || before[1] != grid->ny || before[2] != grid->nz;
     if (polygonizer && resized) {

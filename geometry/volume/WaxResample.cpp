@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "geometry/volume/Wax.h"
-#include "geometry/volume/WaxKF.h"
 
 namespace {
 int64_t Index(const int32_t n[3], int32_t x, int32_t y, int32_t z) {
@@ -39,9 +38,9 @@ float Lerp(float a, float b, float f) {
 
 bool WaxResolutionAllowed(const int32_t size[3]) {
     for (int axis = 0; axis < 3; ++axis) {
-        if (size[axis] <= 2 || size[axis] > kWaxMaxGridCount) return false;
+        if (size[axis] <= 2) return false;
     }
-    return int64_t(size[0]) * size[1] * size[2] <= kWaxMaxValues;
+    return Wax::GridSizeUsable(size);
 }
 
 float WaxSampleTrilinear(const float* values, const int32_t n[3], const float s[3]) {

@@ -4,8 +4,7 @@
 #include <cstdint>
 
 // A grid size a resample may produce: more than 2 on each axis (the outer layer stays empty
-// and the mapping divides by the size minus 2), at most kWaxMaxGridCount, and no more values
-// than a record may hold.
+// and the mapping divides by the size minus 2) and one a Wax may have (Wax::GridSizeUsable).
 bool WaxResolutionAllowed(const int32_t size[3]);
 
 // The old values (size n, index (n2 * y + z) * n0 + x) at the source point s, blended along

@@ -184,11 +184,9 @@ void Volumetric::TraceRay(const OSIVector3& from, const OSIVector3& to, float co
         if (rho <= 0.0f) continue;
         const OSIVector3 q = MatrixTransformPoint(volumeToRender, p);
         OSIFloatColor light{0.0f, 0.0f, 0.0f};
-        for (Light* l = lightList; l; l = l->nextLight) {
-            // A hidden light lights nothing, smoke included.
-            if (l->flags & kObjectHidden) continue;
+        // Every light, hidden ones included: hiding a light keeps it off surfaces only.
+        for (Light* l = lightList; l; l = l->nextLight)
             l->AddLightAtPoint(q, &light, shadowSwitch);
-        }
         c[0] *= light.r;
         c[1] *= light.g;
         c[2] *= light.b;

@@ -14,6 +14,7 @@ protected:
     Wax* SphereWax() {
         Wax* wax = Wax::Create(32, 32, 32);
         EXPECT_NE(wax, nullptr);
+        wax->size = {100.0f, 100.0f, 100.0f}; // as every made Wax has one
         const int32_t n[3] = {32, 32, 32};
         waxsphere::Fill(wax->grid->Values(), n);
         EXPECT_EQ(wax->SetKeyFrameAt(0.0f, kKeyPartsAll), kOSINoErr);

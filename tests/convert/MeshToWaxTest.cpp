@@ -10,6 +10,7 @@
 #include "materials/shader/Shader.h"
 #include "platform/host/Host.h"
 #include "tests/convert/ConvertTestSupport.h"
+#include "ui/convertwax/Convert2Wax.h"
 #include "tests/scene/DocumentTestSupport.h"
 
 namespace scenetest {
@@ -70,7 +71,7 @@ TEST_F(MeshToWaxTest, BoxFieldMatchesTheBoxAndLinesUpInTheWorld) {
     const OSIBox3 sourceWorld = WorldBounds(box);
 
     const WaxConversionSize size{13, 13, 13, 2};
-    Wax* wax = ConvertObjectToWax(box, size, nullptr);
+    Wax* wax = Convert2Wax::ConvertObject(nullptr, box, size);
     ASSERT_NE(wax, nullptr);
     EXPECT_EQ(wax->name, box->name);
     ASSERT_NE(wax->FindKeyFrameAt(0.0f), nullptr);
@@ -122,10 +123,12 @@ TEST_F(MeshToWaxTest, RefusedSizesLeaveNothing) {
     int before = 0;
     for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
         ++before;
+    // Too few values for an inner voxel, no sub-samples, more values on an axis or in all than
+    // a Wax may have.
     for (const WaxConversionSize s :
          {WaxConversionSize{2, 24, 24, 4}, WaxConversionSize{24, 24, 24, 0},
-          WaxConversionSize{24, 24, 1000, 4}})
-        EXPECT_EQ(ConvertObjectToWax(box, s, nullptr), nullptr);
+          WaxConversionSize{24, 24, 1025, 4}, WaxConversionSize{1024, 1024, 17, 1}})
+        EXPECT_EQ(Convert2Wax::ConvertObject(nullptr, box, s), nullptr);
     int after = 0;
     for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
         ++after;
@@ -147,7 +150,7 @@ TEST_F(MeshToWaxTest, UndoGivesBackTheSourceWithItsIdAndChildren) {
     for (int round = 0; round < 2; ++round) {
         Object* source = Object::FindById(boxId);
         ASSERT_NE(source, nullptr);
-        Wax* wax = ConvertObjectToWax(source, WaxConversionSize{8, 8, 8, 2}, nullptr);
+        Wax* wax = Convert2Wax::ConvertObject(nullptr, source, WaxConversionSize{8, 8, 8, 2});
         ASSERT_NE(wax, nullptr);
         const int32_t waxId = wax->GetId();
         ASSERT_EQ(ReplaceObjectByWax(source, wax), 0);

@@ -110,6 +110,7 @@ TEST_F(FuzzSeedTest, VolumeSeedsAreTodaysRecordsAndReadBack) {
     w->KeyFrames()->id = 3;
     Wax* child = Wax::Create(3, 3, 3);
     child->SetId(4);
+    child->size = {1, 1, 1};
     child->Unlink();
     w->AddChild(child);
     seeds.push_back({"wax-two-keys-and-child", Record(w)});

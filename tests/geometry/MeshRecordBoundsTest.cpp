@@ -1,6 +1,7 @@
-// Counts in a 'MESH' record that its remaining bytes cannot back: refused with status 1 before
-// any list is made, so a few dozen bytes never hold gigabytes. The inputs that once did are kept
-// in the mesh fuzzer's corpus and read here too.
+// Counts in a 'MESH' record that its remaining bytes cannot back: past a small number they are
+// refused with status 1 before any list is made, so a few dozen bytes never hold gigabytes; up
+// to it they are taken as they stand. The inputs that once held gigabytes are kept in the mesh
+// fuzzer's corpus and read here too.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -38,7 +39,10 @@ TEST_F(MeshRecordBoundsTest, UnbackedCountsAndKeysAreRefusedBeforeAllocating) {
         {"vertices past the bytes",
          MeshRecordOf({Chunk(4, Words({65, 0})), Chunk(0x100, Bytes(56, 1))})},
         {"faces past the bytes", MeshRecordOf({Chunk(4, Words({3, 2})), triFaces})},
-        {"counts without any record", MeshRecordOf({Chunk(4, Words({3}))})},
+        {"vertices past the bytes and the unbacked count",
+         MeshRecordOf({Chunk(4, Words({uint32_t(kMeshUnbackedCount + 1)}))})},
+        {"faces past the bytes and the unbacked count",
+         MeshRecordOf({Chunk(4, Words({3, uint32_t(kMeshUnbackedCount + 1)}))})},
         {"empty key after a triangle", MeshRecordOf({tri, triFaces, emptyKey})},
         {"key shorter than its positions",
          MeshRecordOf({tri, triFaces, Chunk(0x1000, Bytes(35, 0))})},
@@ -69,6 +73,35 @@ TEST_F(MeshRecordBoundsTest, CountsBackedByTheRestOfTheRecordRead) {
     o = ReadRecord(MeshRecordOf({Chunk(4, Words({3, 1})), Chunk(0x10, Words({0, 1, 2}))}), &status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(o->CountFaces(false), 1);
+}
+
+TEST_F(MeshRecordBoundsTest, SmallCountsReadWithoutBytesBehindThem) {
+    struct Case {
+        const char* what;
+        Bytes record;
+        int32_t vertices, faces;
+    };
+    const Case cases[] = {
+        {"a counts chunk of three vertices alone", MeshRecordOf({Chunk(4, Words({3}))}), 3, 0},
+        {"three vertices and no faces", MeshRecordOf({Chunk(4, Words({3, 0}))}), 3, 0},
+        {"the most vertices and faces taken unbacked",
+         MeshRecordOf(
+             {Chunk(4, Words({uint32_t(kMeshUnbackedCount), uint32_t(kMeshUnbackedCount)}))}),
+         kMeshUnbackedCount, kMeshUnbackedCount},
+    };
+    for (const Case& c : cases) {
+        OSIErr status = 1;
+        PeakHeap heap;
+        Object* o = ReadRecord(c.record, &status);
+        if (PeakHeap::Available()) {
+            EXPECT_LT(heap.PeakBytes(), kFewMegabytes) << c.what;
+        }
+        ASSERT_EQ(status, 0) << c.what;
+        ASSERT_NE(o, nullptr) << c.what;
+        EXPECT_EQ(o->CountVertices(false), c.vertices) << c.what;
+        EXPECT_EQ(o->CountFaces(false), c.faces) << c.what;
+        Object::DeleteScene();
+    }
 }
 
 TEST(PeakHeapTest, CountsWhatAScopeHolds) {

@@ -1,8 +1,11 @@
 // The 'WAX ' record and its keyframes: chunk sizes and layout, a document round trip, long and
-// unknown chunks, and a table of damaged records that must read as status 1.
+// unknown chunks, keys of another grid size (kept, not blended), and a table of damaged records
+// that must read as status 1.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "geometry/volume/Wax.h"
 #include "geometry/volume/WaxKF.h"
@@ -34,13 +37,13 @@ Bytes WaxRecord(const Bytes& chunks) {
     return b;
 }
 
-Bytes GridChunk(int32_t nx, int32_t ny, int32_t nz, int extra = 0) {
+Bytes GridChunk(int32_t nx, int32_t ny, int32_t nz, int extra = 0, float sizeY = 20.0f) {
     Bytes b;
     Put(b, 4);
     Put(b, uint32_t(24 + extra));
     for (int32_t n : {nx, ny, nz})
         Put(b, uint32_t(n));
-    for (float s : {10.0f, 20.0f, 30.0f})
+    for (float s : {10.0f, sizeY, 30.0f})
         Put(b, FloatBits(s));
     for (int i = 0; i < extra; ++i)
         b.push_back(0xEE);
@@ -179,9 +182,10 @@ TEST_F(WaxRecordTest, DamagedRecordsReadAsStatusOne) {
         {"values chunk longer than its count", WaxRecord(GridChunk(4, 4, 4) + KeyChunk(63, 64))},
         {"negative value count", WaxRecord(GridChunk(4, 4, 4) + KeyChunk(-1, 0))},
         {"huge value count", WaxRecord(GridChunk(4, 4, 4) + KeyChunk(0x40000000, 0))},
-        {"key of another grid", WaxRecord(GridChunk(4, 4, 4) + KeyChunk(27, 27))},
-        {"key before a grid it does not fit", WaxRecord(KeyChunk(64, 64) + GridChunk(5, 5, 5))},
-        {"keys that disagree", WaxRecord(GridChunk(3, 3, 3) + KeyChunk(27, 27) + KeyChunk(8, 8))},
+        {"size 0", WaxRecord(GridChunk(4, 4, 4, 0, 0.0f))},
+        {"negative size", WaxRecord(GridChunk(4, 4, 4, 0, -20.0f))},
+        {"size not a number", WaxRecord(GridChunk(4, 4, 4, 0, std::nanf("")))},
+        {"infinite size", WaxRecord(GridChunk(4, 4, 4, 0, INFINITY))},
     };
     for (const Case& c : cases) {
         OSIErr status = 0;
@@ -190,6 +194,51 @@ TEST_F(WaxRecordTest, DamagedRecordsReadAsStatusOne) {
         EXPECT_EQ(o, nullptr) << c.what;
     }
     EXPECT_EQ(Object::RootList(), nullptr); // nothing half-read stays in the scene
+}
+
+TEST_F(WaxRecordTest, KeysOfAnotherGridSizeStayAndStopTheBlend) {
+    struct Case {
+        const char* what;
+        Bytes record;
+        std::vector<int32_t> counts; // the keys' value counts, in list order
+    };
+    const Case cases[] = {
+        {"key of another grid", WaxRecord(GridChunk(4, 4, 4) + KeyChunk(27, 27)), {27}},
+        {"key before a grid it does not fit",
+         WaxRecord(KeyChunk(64, 64) + GridChunk(5, 5, 5)),
+         {64}},
+        {"keys that disagree",
+         WaxRecord(GridChunk(3, 3, 3) + KeyChunk(27, 27) + KeyChunk(8, 8)),
+         {27, 8}},
+    };
+    for (const Case& c : cases) {
+        OSIErr status = 1;
+        auto* w = static_cast<Wax*>(ReadRecord(c.record, &status));
+        ASSERT_EQ(status, 0) << c.what;
+        ASSERT_NE(w, nullptr) << c.what;
+        std::vector<int32_t> counts;
+        for (ObjectKF* k = w->KeyFrames(); k; k = k->next)
+            counts.push_back(static_cast<WaxKF*>(k)->ValueCount());
+        EXPECT_EQ(counts, c.counts) << c.what;
+        // Evaluating leaves the field (-1 everywhere) and the matrix as they were.
+        w->localMatrix.Translate(1.0f, 2.0f, 3.0f);
+        const OSIMatrix before = w->localMatrix;
+        ASSERT_EQ(w->SetTime(0.0f, 0x7FFFFFFF), 0) << c.what;
+        const std::vector<float> field(w->grid->Values(),
+                                       w->grid->Values() + w->grid->ValueCount());
+        EXPECT_EQ(field, std::vector<float>(field.size(), -1.0f)) << c.what;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(w->localMatrix[i], before[i]) << c.what;
+        // Saved as it stands, the record opens again with the same keys.
+        w->AdoptLoadedIds();
+        const Bytes again = Record(w);
+        Object::DeleteScene();
+        auto* back = static_cast<Wax*>(ReadRecord(again, &status));
+        ASSERT_EQ(status, 0) << c.what;
+        ASSERT_NE(back, nullptr) << c.what;
+        EXPECT_EQ(back->CountKeyFrames(), int32_t(c.counts.size())) << c.what;
+        Object::DeleteScene();
+    }
 }
 
 TEST_F(WaxRecordTest, ValuesChunkOfAnotherCountResizesTheKey) {

@@ -299,7 +299,7 @@ TEST_F(VolumeTest, MarchCountsSamplesAndStopsEarly) {
     EXPECT_GT(t, 0.0f);
 }
 
-TEST_F(VolumeTest, LightsHiddenOrAbsentLightNothing) {
+TEST_F(VolumeTest, AbsentLightLightsNothingAndHiddenLightsLightTheSmoke) {
     VolSmoke* v = VolSmoke::Create();
     v->radius = 1000;
     v->density = 1; // solid smoke: density 1 at every point
@@ -309,15 +309,21 @@ TEST_F(VolumeTest, LightsHiddenOrAbsentLightNothing) {
     v->TraceRay({-5000, 0, 0}, {5000, 0, 0}, c, &t);
     EXPECT_EQ(t, 1.0f);
     EXPECT_EQ(c[0] + c[1] + c[2], 0.0f);
+    // A hidden light is left out of surface shading only: the smoke takes it as any other.
     LightRadial* l = WhiteLight();
     l->flags |= kObjectHidden;
-    v->TraceRay({-5000, 0, 0}, {5000, 0, 0}, c, &t);
-    EXPECT_EQ(t, 1.0f);
-    EXPECT_EQ(c[0], 0.0f);
-    l->flags &= ~kObjectHidden;
+    OSINoiseResetRandom(); // both marches draw the same jitter
     v->TraceRay({-5000, 0, 0}, {5000, 0, 0}, c, &t);
     EXPECT_LT(t, 0.01f);
     EXPECT_GT(c[0], 0.9f); // white smoke in white light
+    const float hidden[3] = {c[0], c[1], c[2]};
+    const float hiddenT = t;
+    l->flags &= ~kObjectHidden;
+    OSINoiseResetRandom();
+    v->TraceRay({-5000, 0, 0}, {5000, 0, 0}, c, &t);
+    EXPECT_EQ(t, hiddenT);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(c[k], hidden[k]) << k;
 }
 
 TEST_F(VolumeTest, ScaledParentMarchesInsideItsOwnSphere) {

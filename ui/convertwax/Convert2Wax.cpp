@@ -9,6 +9,7 @@
 #include "platform/types/OSIColor.h"
 #include "platform/types/OSICreate.h"
 #include "scene/document/DocumentShell.h"
+#include "scene/document/Project.h"
 #include "scene/object/Object.h"
 #include "ui/controls/OSIControl.h"
 #include "ui/controls/OSIWindowTemplate.h"
@@ -61,7 +62,7 @@ void Convert2Wax::Convert() {
     size.k = OSIGetControlInt(this, kSamples) + 1;
     source_->Regenerate();
     BeginDraw(); // the bar is painted as the rows are sampled
-    Wax* wax = ConvertObjectToWax(source_, size, this);
+    Wax* wax = ConvertObject(this, source_, size);
     EndDraw();
     if (!wax) {
         DocumentReportError(kOSIErrMemory);
@@ -74,6 +75,42 @@ void Convert2Wax::Convert() {
     (void)ReplaceObjectByWax(source, wax);
 }
 
+Wax* Convert2Wax::ConvertObject(WaxConversionProgress* window, Object* source,
+                                const WaxConversionSize& s) {
+    if (!source || !WaxConversionSizeAccepted(s)) return nullptr;
+    Wax* wax = Wax::Create(s.nx, s.ny, s.nz);
+    if (!wax) return nullptr;
+    OSIVector3 centre{0.0f, 0.0f, 0.0f};
+    if (FillWaxField(wax, source, s, window, &centre) != kOSINoErr) {
+        delete wax;
+        return nullptr;
+    }
+    // The source's placement, moved to the centre of its bounds where the grid is centred.
+    OSIMatrix placement = source->GetLocalMatrix();
+    placement.Translate(centre.x, centre.y, centre.z);
+    wax->Transform(placement, 0);
+    wax->name = source->name;
+    if (Object* parent = source->GetParent()) {
+        wax->Unlink();
+        parent->AddChild(wax);
+    }
+    Object* waxShader = wax->GetShader();
+    Object* sourceShader = source->GetShader();
+    const Project* project = Project::Instance();
+    const float now = project ? project->GetTime() : 0.0f;
+    if (!waxShader || !sourceShader || waxShader->CopyFrom(sourceShader) != kOSINoErr ||
+        wax->SetKeyFrameAt(now, 0x7FFFFFFF) != kOSINoErr) {
+        delete wax;
+        return nullptr;
+    }
+    wax->Update();
+    if (wax->SetTime(now, 0x7FFFFFFF) != kOSINoErr) {
+        delete wax;
+        return nullptr;
+    }
+    return wax;
+}
+
 void Convert2Wax::Start(int32_t total) {
     OSIColor grey;
     grey.Set(50, 50, 50);
@@ -83,7 +120,7 @@ void Convert2Wax::Start(int32_t total) {
     total_ = total;
 }
 
-void Convert2Wax::Step() {
+void Convert2Wax::StepProgress() {
     if (total_ <= 0) return;
     OSIRect slice;
     const int32_t left = bar_.left + (done_ * kBarWidth) / total_;

@@ -9,6 +9,7 @@
 #include "platform/windows/OSIWindow.h"
 
 class Object;
+class Wax;
 
 class Convert2Wax : public OSIWindow, public WaxConversionProgress {
 public:
@@ -27,8 +28,17 @@ public:
     // failed conversion is reported and leaves the source as it was.
     void Convert();
 
+    // A new Wax under the source's parent (or at the end of the root list), with the source's
+    // name, material and placement, keyed at the document's time; null (nothing left behind)
+    // on any failure or sizes WaxConversionSizeAccepted refuses. The source is left as it is,
+    // apart from its faces' scratch words, and its geometry must be current (regenerate it
+    // first). The window (null for none) shows the progress.
+    static Wax* ConvertObject(WaxConversionProgress* window, Object* source,
+                              const WaxConversionSize& size);
+
     void Start(int32_t total) override;
-    void Step() override;
+    // Paints the next slice of the bar: one per sampled row, kBarWidth pixels in all.
+    void StepProgress() override;
 
     // The current workspace's redraw after the window closes (the frame registers it).
     using RedrawHook = void (*)();
