@@ -72,8 +72,7 @@ uint8_t ColourByte(int32_t thousandths) {
     return uint8_t(int64_t(thousandths) * 255 / 1000);
 }
 
-template <OSIType Code>
-void Preview(OSIResControl& c, OSIWindow& w, const OSIString* text);
+template <OSIType Code> void Preview(OSIResControl& c, OSIWindow& w, const OSIString* text);
 } // namespace
 
 OSIType OSIResControl::KindCode(int32_t index) {
@@ -81,8 +80,7 @@ OSIType OSIResControl::KindCode(int32_t index) {
 }
 
 namespace {
-template <OSIType Code>
-OSIResControl* Make() {
+template <OSIType Code> OSIResControl* Make() {
     return new (std::nothrow) OSIResControlKind<Code>;
 }
 using Factory = OSIResControl* (*)();
@@ -103,7 +101,8 @@ OSIResControl* OSIResControl::Create(int32_t kindOrCode) {
 OSIResControl* OSIResControl::Append(OSIResControl* head, OSIResControl* record) {
     if (!head) return record;
     OSIResControl* last = head;
-    while (last->next) last = last->next;
+    while (last->next)
+        last = last->next;
     last->next = record;
     return head;
 }
@@ -141,8 +140,7 @@ const OSIString* OSIResControl::CurrentText() const {
     return n ? &n->text : nullptr;
 }
 
-template <OSIType Code>
-OSIResControlKind<Code>::OSIResControlKind() {
+template <OSIType Code> OSIResControlKind<Code>::OSIResControlKind() {
     const KindInfo& k = Info(Code);
     type = Code;
     flags = k.flags;
@@ -158,8 +156,7 @@ void OSIResControlKind<Code>::GetPropertyLabels(OSIString& t, OSIString& v3, OSI
         if (k.labels[i]) *out[i] = k.labels[i];
 }
 
-template <OSIType Code>
-void OSIResControlKind<Code>::DrawPreview(OSIWindow& w) {
+template <OSIType Code> void OSIResControlKind<Code>::DrawPreview(OSIWindow& w) {
     Preview<Code>(*this, w, CurrentText());
 }
 
@@ -214,15 +211,16 @@ void SliderPreview(OSIResControl& c, OSIWindow& w) {
     int64_t trackRight = e.right - 55;
     w.FrameRect(Rect(trackLeft, e.mid - 4, trackRight, e.mid + 5));
     if (c.p1 < c.p2)
-        trackRight = trackLeft + (int64_t(c.p3) - c.p1) * (trackRight - trackLeft) /
-                                     (int64_t(c.p2) - c.p1);
+        trackRight =
+            trackLeft + (int64_t(c.p3) - c.p1) * (trackRight - trackLeft) / (int64_t(c.p2) - c.p1);
     w.PaintRect(Rect(trackLeft, e.mid - 4, trackRight, e.mid + 5));
 }
 
 void ScrollPreview(OSIResControl& c, OSIWindow& w, bool vertical) {
     const Edges e(c.rect);
     const int64_t insetH = vertical ? 2 : 6, insetV = vertical ? 6 : 2;
-    const OSIRect track = Rect(e.left + insetH, e.top + insetV, e.right - insetH, e.bottom - insetV);
+    const OSIRect track =
+        Rect(e.left + insetH, e.top + insetV, e.right - insetH, e.bottom - insetV);
     w.FrameRect(track);
     if (c.p1 < c.p2 && c.p2 != 0) {
         const int64_t start = vertical ? track.top : track.left;
@@ -257,8 +255,7 @@ void TabPreview(OSIResControl& c, OSIWindow& w) {
     DrawText(w, &number, tabLeft + 5, t + 8 - 9);
 }
 
-template <OSIType Code>
-void Preview(OSIResControl& c, OSIWindow& w, const OSIString* text) {
+template <OSIType Code> void Preview(OSIResControl& c, OSIWindow& w, const OSIString* text) {
     const Edges e(c.rect);
     if constexpr (Code == "BUTT"_4cc) {
         ButtonText(c, w, text);

@@ -53,8 +53,7 @@ protected:
 };
 
 // One class per kind; Code is the kind's four-character code.
-template <OSIType Code>
-class OSIResControlKind final : public OSIResControl {
+template <OSIType Code> class OSIResControlKind final : public OSIResControl {
 public:
     OSIResControlKind();
     void DrawPreview(OSIWindow& window) override;

@@ -24,7 +24,8 @@ OSIErr OSIWriteCountedString(OSIFile& file, const OSIString& s) {
 OSIStringNode* OSIStringNode::Append(OSIStringNode* head, OSIStringNode* node) {
     if (!head) return node;
     OSIStringNode* last = head;
-    while (last->next) last = last->next;
+    while (last->next)
+        last = last->next;
     last->next = node;
     return head;
 }
@@ -59,7 +60,8 @@ void OSIResStringList::RemoveString(OSIStringNode* node) {
 OSIStringNode* OSIResStringList::GetString(int32_t n) const {
     if (n < 0 || n >= count_) return nullptr;
     OSIStringNode* node = head_;
-    while (n-- > 0) node = node->next;
+    while (n-- > 0)
+        node = node->next;
     return node;
 }
 
@@ -78,7 +80,8 @@ void OSIResStringList::SyncLanguages() {
     const int32_t languages = OSIResGetLanguageCount();
     while (count_ < languages)
         if (!AddLanguage()) break;
-    while (count_ > languages) RemoveLanguage(count_ - 1);
+    while (count_ > languages)
+        RemoveLanguage(count_ - 1);
 }
 
 OSIErr OSIResStringList::Read(OSIFile& file) {
@@ -100,7 +103,8 @@ OSIErr OSIResStringList::Write(OSIFile& file) const {
 OSIResStringList* OSIResStringList::Append(OSIResStringList* a, OSIResStringList* b) {
     if (!a) return b;
     OSIResStringList* last = a;
-    while (last->next) last = last->next;
+    while (last->next)
+        last = last->next;
     last->next = b;
     return a;
 }
@@ -109,7 +113,8 @@ void OSIResStringList::CopyFrom(const OSIResStringList* source) {
     // Counted up front: copying a list into itself doubles it once.
     const int32_t n = source->count_;
     const OSIStringNode* from = source->head_;
-    for (int32_t i = 0; i < n && from; ++i, from = from->next) NewString()->text = from->text;
+    for (int32_t i = 0; i < n && from; ++i, from = from->next)
+        NewString()->text = from->text;
 }
 
 int32_t OSIResGetLanguageCount() {
@@ -136,7 +141,8 @@ void OSIResSetCurrentLanguageName(const OSIString& name) {
 
 void OSIResSetFolder(const std::string& folder) {
     gFolder = folder;
-    while (gFolder.size() > 1 && gFolder.back() == '/') gFolder.pop_back();
+    while (gFolder.size() > 1 && gFolder.back() == '/')
+        gFolder.pop_back();
     gFolderSet = true;
 }
 

@@ -71,17 +71,20 @@ void OSIResWINDData::SortControls() {
 
 void OSIResWINDData::SyncLanguages() {
     title.SyncLanguages();
-    for (OSIResControl* c = controls; c; c = c->next) c->SyncLanguages();
+    for (OSIResControl* c = controls; c; c = c->next)
+        c->SyncLanguages();
 }
 
 void OSIResWINDData::AddLanguage() {
     title.AddLanguage();
-    for (OSIResControl* c = controls; c; c = c->next) c->AddLanguage();
+    for (OSIResControl* c = controls; c; c = c->next)
+        c->AddLanguage();
 }
 
 void OSIResWINDData::RemoveLanguage(int32_t n) {
     title.RemoveLanguage(n);
-    for (OSIResControl* c = controls; c; c = c->next) c->RemoveLanguage(n);
+    for (OSIResControl* c = controls; c; c = c->next)
+        c->RemoveLanguage(n);
 }
 
 void OSIResWINDData::DeleteControl(OSIResControl* control) {
@@ -148,15 +151,18 @@ OSIErr OSIResSTRN::Write(OSIFile& file) {
 }
 
 void OSIResSTRN::SyncLanguages() {
-    for (OSIResStringList* s = strings; s; s = s->next) s->SyncLanguages();
+    for (OSIResStringList* s = strings; s; s = s->next)
+        s->SyncLanguages();
 }
 
 void OSIResSTRN::AddLanguage() {
-    for (OSIResStringList* s = strings; s; s = s->next) s->AddLanguage();
+    for (OSIResStringList* s = strings; s; s = s->next)
+        s->AddLanguage();
 }
 
 void OSIResSTRN::RemoveLanguage(int32_t n) {
-    for (OSIResStringList* s = strings; s; s = s->next) s->RemoveLanguage(n);
+    for (OSIResStringList* s = strings; s; s = s->next)
+        s->RemoveLanguage(n);
 }
 
 OSIResStringList* OSIResSTRN::AddString() {

@@ -14,7 +14,8 @@ bool Matches(const OSIResource* r, OSIType type) {
 
 std::string TypeName(OSIType type) {
     std::string s(4, ' ');
-    for (int i = 0; i < 4; ++i) s[size_t(i)] = char((type >> (24 - 8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        s[size_t(i)] = char((type >> (24 - 8 * i)) & 0xFF);
     return s;
 }
 
@@ -63,7 +64,8 @@ OSIResource* OSIResource::Next(OSIType t) const {
 
 int32_t OSIResource::Count(OSIType type) {
     int32_t n = 0;
-    for (OSIResource* r = First(type); r; r = r->Next(type)) ++n;
+    for (OSIResource* r = First(type); r; r = r->Next(type))
+        ++n;
     return n;
 }
 
@@ -129,7 +131,8 @@ OSIErr OSIResource::Delete(OSIResource* r) {
 }
 
 void OSIResource::DeleteAll() {
-    while (gHead) delete gHead;
+    while (gHead)
+        delete gHead;
 }
 
 std::string OSIResource::FilePath(OSIType type, int32_t id) {
@@ -162,7 +165,8 @@ bool OSIResource::SaveAll(std::vector<std::string>* failed) {
     for (OSIResource* r = gHead; r; r = r->next) {
         const bool written = r->dirty && r->type != "PICT"_4cc;
         if (r->Save() != kOSINoErr) {
-            fail(TypeName(r->type) + " " + std::to_string(r->id) + " \"" + r->name.text.Std() + "\"");
+            fail(TypeName(r->type) + " " + std::to_string(r->id) + " \"" + r->name.text.Std() +
+                 "\"");
             continue;
         }
         if (!written) continue;

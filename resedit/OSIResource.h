@@ -16,7 +16,7 @@ public:
     // Ids that have a file name of their own.
     static constexpr int32_t kMaxID = 9999;
 
-    OSIResource(); // linked at the head of the store
+    OSIResource();          // linked at the head of the store
     virtual ~OSIResource(); // unlinks
     OSIResource(const OSIResource&) = delete;
     OSIResource& operator=(const OSIResource&) = delete;

@@ -10,7 +10,8 @@ void PutCounted(Bytes* b, const std::string& s) {
 }
 
 void PutLong(Bytes* b, int32_t v) {
-    for (int i = 0; i < 4; ++i) b->push_back(uint8_t(uint32_t(v) >> (24 - 8 * i)));
+    for (int i = 0; i < 4; ++i)
+        b->push_back(uint8_t(uint32_t(v) >> (24 - 8 * i)));
 }
 
 class Reader {
@@ -23,7 +24,8 @@ public:
     int32_t Long() {
         Need(4);
         uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v = (v << 8) | b_[at_++];
+        for (int i = 0; i < 4; ++i)
+            v = (v << 8) | b_[at_++];
         return int32_t(v);
     }
     std::string Counted() {
@@ -67,10 +69,12 @@ std::string NameText(const std::string& bytes) {
 
 Bytes CompileLanguages(const std::string& source) {
     std::vector<std::string> names;
-    for (const auto& [n, line] : SourceLines(source)) names.push_back(NameBytes(line, n));
+    for (const auto& [n, line] : SourceLines(source))
+        names.push_back(NameBytes(line, n));
     if (names.size() > 255) throw ResError("more than 255 languages");
     Bytes b{uint8_t(names.size())};
-    for (const auto& name : names) PutCounted(&b, name);
+    for (const auto& name : names)
+        PutCounted(&b, name);
     return b;
 }
 
@@ -78,7 +82,8 @@ std::string DecompileLanguages(const Bytes& bytes) {
     Reader r(bytes, "language list");
     const int count = r.Byte();
     std::string out;
-    for (int i = 0; i < count; ++i) out += NameText(r.Counted()) + "\n";
+    for (int i = 0; i < count; ++i)
+        out += NameText(r.Counted()) + "\n";
     r.End();
     return out;
 }
@@ -97,8 +102,8 @@ Bytes CompilePictureIndex(const std::string& source) {
     std::vector<PictureEntry> pictures;
     for (const auto& [n, line] : SourceLines(source)) {
         const auto words = SplitLine(line, n);
-        if (words.size() != 3 || words[0].quoted || words[0].text != "picture" ||
-            words[1].quoted || !words[2].quoted)
+        if (words.size() != 3 || words[0].quoted || words[0].text != "picture" || words[1].quoted ||
+            !words[2].quoted)
             throw ResError("line " + std::to_string(n) + ": expected picture <id> \"name\"");
         try {
             pictures.emplace_back(std::stoi(words[1].text), words[2].text);

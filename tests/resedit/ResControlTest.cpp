@@ -8,12 +8,12 @@ struct Defaults {
     int width, height, flags;
 };
 const Defaults kDefaults[] = {
-    {"BUTT", 64, 16, 0x10},  {"DBUT", 68, 20, 0x10},   {"COLR", 51, 37, 0x10},
-    {"GRUP", 128, 128, 0},   {"CHKB", 64, 16, 0x10},   {"PICT", 64, 64, 0},
-    {"USER", 32, 32, 0},     {"RADB", 64, 16, 0x10},   {"TABB", 192, 192, 0x10},
-    {"TEXT", 64, 16, 0},     {"EDIT", 64, 16, 0x30},   {"NEDI", 64, 16, 0x30},
-    {"SLID", 155, 20, 0x30}, {"SLDR", 64, 16, 0x10},   {"LIST", 128, 128, 0x10},
-    {"HSCR", 128, 9, 0x10},  {"VSCR", 9, 128, 0x10},   {"MENU", 64, 18, 0x10},
+    {"BUTT", 64, 16, 0x10},  {"DBUT", 68, 20, 0x10}, {"COLR", 51, 37, 0x10},
+    {"GRUP", 128, 128, 0},   {"CHKB", 64, 16, 0x10}, {"PICT", 64, 64, 0},
+    {"USER", 32, 32, 0},     {"RADB", 64, 16, 0x10}, {"TABB", 192, 192, 0x10},
+    {"TEXT", 64, 16, 0},     {"EDIT", 64, 16, 0x30}, {"NEDI", 64, 16, 0x30},
+    {"SLID", 155, 20, 0x30}, {"SLDR", 64, 16, 0x10}, {"LIST", 128, 128, 0x10},
+    {"HSCR", 128, 9, 0x10},  {"VSCR", 9, 128, 0x10}, {"MENU", 64, 18, 0x10},
     {"PRAD", 48, 48, 0x10},  {"ARPU", 64, 18, 0x10},
 };
 
@@ -69,7 +69,8 @@ TEST_F(ResControl, LabelsInTheOrderTextP3P1P2) {
         std::unique_ptr<OSIResControl> r(OSIResControl::Create(int32_t(Code(c.code))));
         OSIString out[4];
         r->GetPropertyLabels(out[0], out[1], out[2], out[3]);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i].Std(), c.labels[i]) << c.code << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(out[i].Std(), c.labels[i]) << c.code << i;
     }
     std::unique_ptr<OSIResControl> base(OSIResControl::Create(99));
     OSIString keep[4] = {"k", "k", "k", "k"};

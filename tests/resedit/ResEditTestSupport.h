@@ -23,7 +23,8 @@ inline void ResetEditor() {
 
 inline void SetLanguages(const std::vector<std::string>& names) {
     OSIResLanguageList.Clear();
-    for (const auto& n : names) OSIResLanguageList.NewString()->text = n.c_str();
+    for (const auto& n : names)
+        OSIResLanguageList.NewString()->text = n.c_str();
 }
 
 class ResEditTest : public ::testing::Test {

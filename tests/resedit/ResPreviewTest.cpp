@@ -78,7 +78,8 @@ protected:
     std::vector<uint32_t> Area(int left, int top, int right, int bottom) const {
         std::vector<uint32_t> out;
         for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) out.push_back(At(x, y));
+            for (int x = left; x < right; ++x)
+                out.push_back(At(x, y));
         return out;
     }
 
@@ -94,9 +95,9 @@ TEST_F(ResPreview, SliderFillsItsShareOfTheTrack) {
     EXPECT_EQ(At(49, 10), kBlack);
     EXPECT_EQ(At(50, 10), kWhite);
     EXPECT_EQ(At(75, 10), kWhite);
-    EXPECT_EQ(At(99, 10), kBlack);  // the track's outline
+    EXPECT_EQ(At(99, 10), kBlack); // the track's outline
     EXPECT_EQ(At(100, 10), kWhite);
-    EXPECT_EQ(At(107, 2), kBlack);  // the numeric box from right - 48
+    EXPECT_EQ(At(107, 2), kBlack); // the numeric box from right - 48
     // Maxima of 32,000,000 draw without overflow: the whole track is filled.
     Show("SLID", 155, 20, 0, 32000000, 32000000);
     EXPECT_EQ(At(75, 10), kBlack);
@@ -128,7 +129,8 @@ TEST_F(ResPreview, TabShowsItsSizeAndAWhiteNumber) {
     EXPECT_EQ(At(101, 3), kBlack);
     EXPECT_EQ(At(102, 3), kWhite);
     int white = 0;
-    for (uint32_t p : Area(70, 2, 102, 10)) white += p == kWhite;
+    for (uint32_t p : Area(70, 2, 102, 10))
+        white += p == kWhite;
     EXPECT_GT(white, 0);
     // The size text is what drawing "182 x 166" at (5, 15) gives.
     const std::vector<uint32_t> preview = Area(3, 11, 69, 40);
@@ -139,7 +141,8 @@ TEST_F(ResPreview, TabShowsItsSizeAndAWhiteNumber) {
     Redraw();
     EXPECT_EQ(Area(3, 11, 69, 40), preview);
     int inked = 0;
-    for (uint32_t p : preview) inked += p != kWhite;
+    for (uint32_t p : preview)
+        inked += p != kWhite;
     EXPECT_GT(inked, 100); // the text and the frame's left edge
 }
 
@@ -154,5 +157,6 @@ TEST_F(ResPreview, ColourFromThousandths) {
 
 TEST_F(ResPreview, PictureNamingNoPictureDrawsNothing) {
     Show("PICT", 64, 64, 0, 0, 4711);
-    for (uint32_t p : Area(0, 0, 64, 64)) ASSERT_EQ(p, kWhite);
+    for (uint32_t p : Area(0, 0, 64, 64))
+        ASSERT_EQ(p, kWhite);
 }

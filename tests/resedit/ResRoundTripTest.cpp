@@ -15,7 +15,8 @@ namespace {
 // Source text without comment and blank lines: what the decompiler gives back.
 std::string Canonical(const std::string& text) {
     std::string out;
-    for (const auto& [n, line] : rescomp::SourceLines(text)) out += line + "\n";
+    for (const auto& [n, line] : rescomp::SourceLines(text))
+        out += line + "\n";
     return out;
 }
 
@@ -37,12 +38,13 @@ std::string SortedControls(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
         (line.rfind("control ", 0) == 0 ? controls : head).push_back(line);
-    std::stable_sort(controls.begin(), controls.end(), [](const auto& a, const auto& b) {
-        return ControlKey(a) < ControlKey(b);
-    });
+    std::stable_sort(controls.begin(), controls.end(),
+                     [](const auto& a, const auto& b) { return ControlKey(a) < ControlKey(b); });
     std::string out;
-    for (const auto& l : head) out += l + "\n";
-    for (const auto& l : controls) out += l + "\n";
+    for (const auto& l : head)
+        out += l + "\n";
+    for (const auto& l : controls)
+        out += l + "\n";
     return out;
 }
 
@@ -86,15 +88,16 @@ TEST_F(ResRoundTrip, LoadsEverythingAndSavesItBack) {
         }
     EXPECT_EQ(OSIResource::Count(0), sources);
 
-    for (OSIResource* r = OSIResource::First(0); r; r = r->Next(0)) r->dirty = 1;
+    for (OSIResource* r = OSIResource::First(0); r; r = r->Next(0))
+        r->dirty = 1;
     ASSERT_TRUE(OSIResource::SaveAll());
     std::vector<int32_t> reordered;
     for (OSIResource* r = OSIResource::First(0); r; r = r->Next(0)) {
         if (r->type == "PICT"_4cc) continue;
         const std::string text = Decompiled(r->type, r->id);
         // Each file is what rescomp makes of its text.
-        const rescomp::Bytes bytes = dir.Read(OSIResource::FilePath(r->type, r->id).substr(
-            dir.Path().size() + 1));
+        const rescomp::Bytes bytes =
+            dir.Read(OSIResource::FilePath(r->type, r->id).substr(dir.Path().size() + 1));
         if (r->type == "STRN"_4cc) {
             EXPECT_EQ(text, Canonical(Source("STRN", r->id))) << r->id;
             EXPECT_EQ(rescomp::CompileStrn(text), bytes) << r->id;
@@ -109,19 +112,17 @@ TEST_F(ResRoundTrip, LoadsEverythingAndSavesItBack) {
         }
     }
     std::string list;
-    for (int32_t id : reordered) list += " " + std::to_string(id);
+    for (int32_t id : reordered)
+        list += " " + std::to_string(id);
     std::printf("templates whose control order the editor changes:%s\n", list.c_str());
     // The index and the language list come out as rescomp built them.
     EXPECT_EQ(rescomp::DecompileFile("LANG", dir.File("Resources")), "English\n");
-    EXPECT_EQ(rescomp::DecompileFile("INFO", OSIResource::IndexFilePath()),
-              [&] {
-                  std::string s;
-                  for (OSIResource* r = OSIResource::First("PICT"_4cc); r;
-                       r = r->Next("PICT"_4cc))
-                      s += "picture " + std::to_string(r->id) + " \"" + r->name.text.Std() +
-                           "\"\n";
-                  return s;
-              }());
+    EXPECT_EQ(rescomp::DecompileFile("INFO", OSIResource::IndexFilePath()), [&] {
+        std::string s;
+        for (OSIResource* r = OSIResource::First("PICT"_4cc); r; r = r->Next("PICT"_4cc))
+            s += "picture " + std::to_string(r->id) + " \"" + r->name.text.Std() + "\"\n";
+        return s;
+    }());
 }
 
 TEST_F(ResRoundTrip, AnEditDecompilesToExactlyThatChange) {
@@ -174,7 +175,8 @@ TEST_F(ResRoundTrip, ADamagedTemplateIsNamedAndLeftAlone) {
     EXPECT_EQ(OSIResource::Find("WIND"_4cc, last), nullptr);
     EXPECT_NE(OSIResource::Find("WIND"_4cc, 100), nullptr);
     EXPECT_EQ(OSIResource::NextFreeID("WIND"_4cc), last + 1);
-    for (OSIResource* r = OSIResource::First(0); r; r = r->Next(0)) r->dirty = 1;
+    for (OSIResource* r = OSIResource::First(0); r; r = r->Next(0))
+        r->dirty = 1;
     OSIResource* fresh = OSIResWIND::Create();
     fresh->id = OSIResource::NextFreeID("WIND"_4cc);
     fresh->dirty = 1;

@@ -3,12 +3,14 @@
 namespace {
 std::vector<std::string> Texts(const OSIResStringList& l) {
     std::vector<std::string> out;
-    for (int32_t i = 0; i < l.Count(); ++i) out.push_back(l.GetString(i)->text.Std());
+    for (int32_t i = 0; i < l.Count(); ++i)
+        out.push_back(l.GetString(i)->text.Std());
     return out;
 }
 
 void Fill(OSIResStringList& l, const std::vector<std::string>& texts) {
-    for (const auto& t : texts) l.NewString()->text = t.c_str();
+    for (const auto& t : texts)
+        l.NewString()->text = t.c_str();
 }
 
 using ResStringList = ResEditTest;

@@ -9,7 +9,8 @@ ByteVec Long(int32_t v) {
 
 ByteVec Cat(std::initializer_list<ByteVec> parts) {
     ByteVec out;
-    for (const ByteVec& p : parts) out.insert(out.end(), p.begin(), p.end());
+    for (const ByteVec& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
@@ -35,8 +36,7 @@ OSIResControl* Control(OSIResWINDData& d, int32_t id, int32_t p1) {
 
 TEST_F(ResWindStrn, StringListLayout) {
     OSIResSTRN* s = OSIResSTRN::Create();
-    EXPECT_EQ(Written([&](OSIFile& f) { return s->Write(f); }),
-              Cat({Counted("NoName"), Long(0)}));
+    EXPECT_EQ(Written([&](OSIFile& f) { return s->Write(f); }), Cat({Counted("NoName"), Long(0)}));
     OSIResStringList* l = s->AddString();
     l->NewString()->text = "Open";
     l->NewString()->text = "Ouvrir";
@@ -47,7 +47,8 @@ TEST_F(ResWindStrn, StringListLayout) {
 TEST_F(ResWindStrn, StringListEditsAndLanguages) {
     SetLanguages({"a", "b", "c"});
     OSIResSTRN* s = OSIResSTRN::Create();
-    for (const char* t : {"zero", "one", "two"}) s->AddString()->NewString()->text = t;
+    for (const char* t : {"zero", "one", "two"})
+        s->AddString()->NewString()->text = t;
     s->SyncLanguages();
     s->RemoveString(3);
     s->RemoveString(-1);
@@ -70,7 +71,8 @@ TEST_F(ResWindStrn, FailedStringListReadKeepsCountAndChainEqual) {
     OSIResSTRN* s = OSIResSTRN::Create();
     EXPECT_EQ(ReadFrom(dir, cut, [&](OSIFile& f) { return s->Read(f); }), kOSIErrEOF);
     int32_t chain = 0;
-    for (OSIResStringList* l = s->strings; l; l = l->next) ++chain;
+    for (OSIResStringList* l = s->strings; l; l = l->next)
+        ++chain;
     EXPECT_EQ(s->count, chain);
     EXPECT_EQ(s->count, 2);
 }
@@ -85,33 +87,45 @@ TEST_F(ResWindStrn, ButtonRecordBytes) {
     c->p1 = 1;
     c->p2 = 2;
     c->p3 = 3;
-    const ByteVec expected{0x42, 0x55, 0x54, 0x54, 0, 0, 0, 5,    0, 0,    0,    0x10, 0,
-                           0x0A, 0,    0x14, 0,    0x1A, 0, 0x54, 2, 2,    0x4F, 0x4B, 2,
-                           0x4A, 0x61, 0,    0,    0,    1, 0,    0, 0,    2,    0,    0,
-                           0,    3};
+    const ByteVec expected{0x42, 0x55, 0x54, 0x54, 0,    0, 0,    5, 0, 0,    0,    0x10, 0,
+                           0x0A, 0,    0x14, 0,    0x1A, 0, 0x54, 2, 2, 0x4F, 0x4B, 2,    0x4A,
+                           0x61, 0,    0,    0,    1,    0, 0,    0, 2, 0,    0,    0,    3};
     EXPECT_EQ(Written([&](OSIFile& f) { return c->Write(f); }), expected);
     EXPECT_EQ(expected.size(), 39u);
     delete c;
 }
 
 TEST_F(ResWindStrn, TemplateKeepsUnknownRecordsAndReadsTitlesToTheLanguages) {
-    const ByteVec record = Cat({Long(0x41424344), Long(9), Long(3), {0, 1, 0, 2, 0, 3, 0, 4},
-                                {3}, Counted("x"), Counted("yy"), Counted(""), Long(7), Long(8),
+    const ByteVec record = Cat({Long(0x41424344),
+                                Long(9),
+                                Long(3),
+                                {0, 1, 0, 2, 0, 3, 0, 4},
+                                {3},
+                                Counted("x"),
+                                Counted("yy"),
+                                Counted(""),
+                                Long(7),
+                                Long(8),
                                 Long(-9)});
-    const ByteVec header = Cat({{3}, Counted("T0"), Counted("T1"), Counted("T2"),
-                                {0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8}, Long(0x480)});
+    const ByteVec header = Cat({{3},
+                                Counted("T0"),
+                                Counted("T1"),
+                                Counted("T2"),
+                                {0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8},
+                                Long(0x480)});
     const ByteVec file = Cat({header, record, Long(0x454E4420)});
     struct Case {
         int languages;
         std::vector<std::string> title;
     };
-    for (const Case& c : {Case{2, {"T0", "T1"}}, Case{4, {"T0", "T1", "T2", "T0"}},
-                          Case{3, {"T0", "T1", "T2"}}}) {
+    for (const Case& c :
+         {Case{2, {"T0", "T1"}}, Case{4, {"T0", "T1", "T2", "T0"}}, Case{3, {"T0", "T1", "T2"}}}) {
         SetLanguages(std::vector<std::string>(size_t(c.languages), "L"));
         OSIResWINDData d;
         ASSERT_EQ(ReadFrom(dir, file, [&](OSIFile& f) { return d.Read(f); }), 0);
         std::vector<std::string> title;
-        for (int i = 0; i < d.title.Count(); ++i) title.push_back(d.title.GetString(i)->text.Std());
+        for (int i = 0; i < d.title.Count(); ++i)
+            title.push_back(d.title.GetString(i)->text.Std());
         EXPECT_EQ(title, c.title);
         ASSERT_NE(d.controls, nullptr);
         EXPECT_EQ(d.controls->type, 0x41424344u);
@@ -138,9 +152,10 @@ TEST_F(ResWindStrn, ControlsSortByIdThenFirstValue) {
     Control(d, -1, 50);
     const ByteVec first = Written([&](OSIFile& f) { return d.Write(f); });
     std::vector<std::pair<int32_t, int32_t>> order;
-    for (OSIResControl* c = d.controls; c; c = c->next) order.emplace_back(c->id, c->p1);
-    EXPECT_EQ(order, (std::vector<std::pair<int32_t, int32_t>>{
-                         {-1, 50}, {2, 3}, {2, 9}, {5, 0}, {5, 1}}));
+    for (OSIResControl* c = d.controls; c; c = c->next)
+        order.emplace_back(c->id, c->p1);
+    EXPECT_EQ(order,
+              (std::vector<std::pair<int32_t, int32_t>>{{-1, 50}, {2, 3}, {2, 9}, {5, 0}, {5, 1}}));
     EXPECT_EQ(Written([&](OSIFile& f) { return d.Write(f); }), first);
     OSIResControl* third = d.controls->next->next;
     d.DeleteControl(third);
@@ -153,7 +168,8 @@ TEST_F(ResWindStrn, EmptyTemplateAndNewWindowFile) {
     EXPECT_EQ(w->id, 0);
     EXPECT_EQ(w->type, "WIND"_4cc);
     const ByteVec bytes = Written([&](OSIFile& f) { return w->Write(f); });
-    EXPECT_EQ(bytes, Cat({Counted("NoName"), {0, 0, 100, 0, 100, 0, 200, 0, 200, 0, 100, 0, 100,
-                                              1, 44, 1, 44},
-                          Long(0x1C08), Long(0x454E4420)}));
+    EXPECT_EQ(bytes, Cat({Counted("NoName"),
+                          {0, 0, 100, 0, 100, 0, 200, 0, 200, 0, 100, 0, 100, 1, 44, 1, 44},
+                          Long(0x1C08),
+                          Long(0x454E4420)}));
 }
