@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "buildtools/rescomp/ResInfo.h"
 #include "buildtools/rescomp/ResPict.h"
 #include "buildtools/rescomp/ResStrn.h"
 #include "buildtools/rescomp/ResWind.h"
@@ -56,6 +57,8 @@ int NumberFromName(const fs::path& p) {
 
 Bytes CompileFile(const std::string& type, const std::string& path) {
     try {
+        if (type == kLanguagesType) return CompileLanguages(ReadWholeFile(path));
+        if (type == kPictureIndexType) return CompilePictureIndex(ReadWholeFile(path));
         return FindFormat(type).compile(path);
     } catch (const ResError& e) {
         throw ResError(path + ": " + e.what());
@@ -64,11 +67,15 @@ Bytes CompileFile(const std::string& type, const std::string& path) {
 
 std::string DecompileFile(const std::string& type, const std::string& path) {
     const std::string data = ReadWholeFile(path);
-    return FindFormat(type).decompile(Bytes(data.begin(), data.end()));
+    const Bytes bytes(data.begin(), data.end());
+    if (type == kLanguagesType) return DecompileLanguages(bytes);
+    if (type == kPictureIndexType) return DecompilePictureIndex(bytes);
+    return FindFormat(type).decompile(bytes);
 }
 
 int BuildAll(const std::string& sourceDir, const std::string& outDir) {
     int count = 0;
+    std::vector<PictureEntry> pictures;
     for (const Format& f : kFormats) {
         const fs::path src = fs::path(sourceDir) / f.type;
         if (!fs::is_directory(src)) continue;
@@ -80,9 +87,20 @@ int BuildAll(const std::string& sourceDir, const std::string& outDir) {
             char name[16];
             std::snprintf(name, sizeof name, "R%04d.RES", number);
             WriteWholeFile((dst / name).string(), CompileFile(f.type, entry.path().string()));
+            if (std::string(f.type) == "PICT")
+                pictures.emplace_back(number, entry.path().filename().string());
             ++count;
         }
     }
+    // The picture index, in id order, and the language list.
+    std::sort(pictures.begin(), pictures.end());
+    fs::create_directories(fs::path(outDir) / "PICT");
+    WriteWholeFile((fs::path(outDir) / "PICT" / kPictureIndexName).string(),
+                   WritePictureIndex(pictures));
+    const fs::path languages = fs::path(sourceDir) / kLanguagesSource;
+    WriteWholeFile((fs::path(outDir) / kLanguagesName).string(),
+                   fs::exists(languages) ? CompileFile(kLanguagesType, languages.string())
+                                         : Bytes{0});
     return count;
 }
 

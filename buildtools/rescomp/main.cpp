@@ -1,5 +1,6 @@
 // rescomp build <resources> <out/Resources>
-// rescomp compile <TYPE> <source> <out.RES>
+// rescomp compile <TYPE> <source> <out.RES>   (TYPE LANG: the language list, INFO: the
+//                                              picture index)
 // rescomp decompile <TYPE> <in.RES> [out]   (to standard output without out)
 #include <cstdio>
 #include <iostream>
