@@ -188,6 +188,7 @@ TEST_F(ObjectInfoTest, ProjectWindowKeepsTheRangeOpen) {
 TEST_F(ObjectInfoTest, WaxWindowMovesAndKeysTheVolume) {
     Wax* wax = Wax::Create(8, 8, 8);
     ASSERT_NE(wax, nullptr);
+    wax->size = {100.0f, 100.0f, 100.0f}; // as every made Wax has one
     ASSERT_EQ(wax->SetKeyFrameAt(0.0f, kKeyPartsAll), kOSINoErr);
     const std::vector<uint8_t> placed = MatrixBytes(wax);
     wax->OpenInfoWindow();
