@@ -4,20 +4,15 @@
 
 #include "tests/app/camview/CameraViewSupport.h"
 #include "tests/convert/ConvertTestSupport.h"
+#include "tests/create/CreateTestSupport.h"
 #include "tools/create/CT.h"
 
 namespace {
 
 using camtest::CameraViewTest;
 using convtest::MakeBox;
-
-// Rays far from the default scene's objects, straight down -z.
-OSIRay DownZ(float x, float y) {
-    OSIRay r;
-    r.origin = {x, y, 50.0f};
-    r.direction = {0.0f, 0.0f, -1.0f};
-    return r;
-}
+using createtest::DownZ; // the boxes lie far from the default scene
+using createtest::SelectedCount;
 
 class CTBaseTest : public CameraViewTest {
 protected:
@@ -36,12 +31,6 @@ protected:
         const bool drawn = !log.empty();
         log.clear();
         return drawn;
-    }
-    static int SelectedCount() {
-        int n = 0;
-        for (Object* o = Object::SelectionList(); o; o = o->GetNextSelected())
-            ++n;
-        return n;
     }
     Object* probe = nullptr;
     Mesh *a = nullptr, *b = nullptr, *c = nullptr;

@@ -52,13 +52,17 @@ Object* CT::ToggleSelectAt(const Object* excluded, const OSIRay& ray) {
 }
 
 void CT::DeselectAll() {
+    if (ClearSelection()) InvalidateViews();
+}
+
+bool CT::ClearSelection() {
     bool any = false;
     while (Object* head = Object::SelectionList()) {
         head->Deselect(nullptr);
         any = true;
         if (Object::SelectionList() == head) Object::RemoveFromSelection(head); // never stuck
     }
-    if (any) InvalidateViews();
+    return any;
 }
 
 bool CT::PickOnPress(const Object* excluded, const OSIRay& ray) {

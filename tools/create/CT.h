@@ -31,6 +31,8 @@ public:
     static Object* ToggleSelectAt(const Object* excluded, const OSIRay& ray);
     // Deselects every selected object; redraws the current workspace when there was one.
     static void DeselectAll();
+    // The same without the redraw; true when there was a selected object.
+    static bool ClearSelection();
     // With an empty selection, the object under the ray becomes the selection for this press.
     bool PickOnPress(const Object* excluded, const OSIRay& ray);
     // Deselects the object picked on the press (when it is still in the scene) and forgets it.
