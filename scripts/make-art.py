@@ -17,6 +17,7 @@
           model as longitude (across, 0 towards +z in the middle, seamless at the edges) and
           latitude (+y at the top): a sky with a sun and soft clouds, hills, and the ground
     3000-3004  the navigation tools' buttons, 64 x 56: move, zoom, rotate, bank, light
+    4100  the Composer's selection tool button, 64 x 56: a pointer on a picked square
     5000  the options mark of a tool button (top-right corner), 14 x 14 with alpha
     5001  the alternatives mark of a tool button (bottom-right corner), 12 x 12 with alpha
 
@@ -596,6 +597,16 @@ def move_icon():
     return img
 
 
+def select_icon():
+    img = tool_key()
+    # A pointer aimed up and to the left, its tip on a small square it picks.
+    paint(img, lambda x, y: 14 <= x <= 24 and 10 <= y <= 20, (196, 214, 236))
+    d = (-1, -1.3)
+    shape = union(arrow_head((22, 17), d, 17, 8), segment(31, 28, 43, 43, 2.6))
+    symbol(img, shape)
+    return img
+
+
 def zoom_icon():
     img = tool_key()
     cx, cy = 27, 24
@@ -730,6 +741,7 @@ def main():
     icons = (move_icon, zoom_icon, rotate_icon, bank_icon, light_icon)
     for k, draw in enumerate(icons):
         write_png(os.path.join(OUT, "%d.png" % (3000 + k)), TOOL_W, TOOL_H, draw())
+    write_png(os.path.join(OUT, "4100.png"), TOOL_W, TOOL_H, select_icon())
     write_png(os.path.join(OUT, "5000.png"), 14, 14, options_mark(), alpha=True)
     write_png(os.path.join(OUT, "5001.png"), 12, 12, alternatives_mark(), alpha=True)
 

@@ -35,6 +35,12 @@ int32_t ToolIndexOf(OSIType id);
 [[nodiscard]] OSIErr RegisterToolMaker(OSIType id, ToolMaker* maker);
 ToolMaker* FindToolMaker(OSIType id);
 
+// Registers the one maker of T for an id of the tool set's own order.
+template <typename T> void RegisterToolClass(OSIType id) {
+    static ToolMakerOf<T> maker;
+    (void)RegisterToolMaker(id, &maker); // 1 only for an id outside the order
+}
+
 // The tools' state in a document: with a size accumulator, every tool of the global list adds
 // the size of its records; otherwise every tool writes them. Stops at the first failure.
 [[nodiscard]] OSIErr WriteToolDocumentState(OSIFile* stream, int32_t* size);

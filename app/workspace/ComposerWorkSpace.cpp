@@ -14,7 +14,8 @@ constexpr uint32_t kComposerPalettes = 0x80000040;
 
 struct DrawerEntry {
     OSIType id;
-    std::initializer_list<OSIType> members; // added to the drawer before it is listed
+    // Added to the drawer before it is listed; none for a plain tool.
+    std::initializer_list<OSIType> members;
 };
 
 bool IsCameraType(OSIType t) {
@@ -52,8 +53,14 @@ ComposerWorkSpace::ComposerWorkSpace() {
     for (const DrawerEntry& entry : entries) {
         Tool* drawer = Tool::FindTool(entry.id);
         if (!drawer) continue;
+        bool anyMember = false;
         for (OSIType member : entry.members)
-            if (Tool* t = Tool::FindTool(member)) drawer->AddMember(t);
+            if (Tool* t = Tool::FindTool(member)) {
+                drawer->AddMember(t);
+                anyMember = true;
+            }
+        // A drawer none of whose members was made would show an empty button.
+        if (entry.members.size() != 0 && !anyMember) continue;
         AppendTools({entry.id});
     }
 }

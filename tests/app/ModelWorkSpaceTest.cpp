@@ -22,10 +22,16 @@ namespace {
 // The object-transform drawer, noting the members it is given.
 class ProbeDrawer : public ProbeTool {
 public:
-    ProbeDrawer() : ProbeTool("ctox"_4cc) {}
+    explicit ProbeDrawer(OSIType drawerId = "ctox"_4cc) : ProbeTool(drawerId) {}
     bool IsDrawer() override { return true; }
     void AddMember(Tool* t) override { members.push_back(t->id); }
     std::vector<OSIType> members;
+};
+
+// The light drawer, made before any of its members exists.
+class EmptyDrawer : public ProbeDrawer {
+public:
+    EmptyDrawer() : ProbeDrawer("ctnl"_4cc) {}
 };
 
 class ModelWorkSpaceTest : public WorkSpaceTest {
@@ -34,6 +40,7 @@ protected:
         for (ProbeMaker& m : probes_)
             ASSERT_EQ(RegisterToolMaker(m.id, &m), 0);
         ASSERT_EQ(RegisterToolMaker("ctox"_4cc, &drawer_), 0);
+        ASSERT_EQ(RegisterToolMaker("ctnl"_4cc, &emptyDrawer_), 0);
     }
     static std::vector<OSIType> Ids(const Tool* list) {
         std::vector<OSIType> ids;
@@ -52,6 +59,7 @@ protected:
     ProbeMaker probes_[5] = {ProbeMaker("maIN"_4cc), ProbeMaker("maMB"_4cc), ProbeMaker("wxSM"_4cc),
                              ProbeMaker("ctSE"_4cc), ProbeMaker("ctOY"_4cc)};
     ToolMakerOf<ProbeDrawer> drawer_;
+    ToolMakerOf<EmptyDrawer> emptyDrawer_;
 };
 
 const std::vector<OSIType> kNavigation = {"bmMO"_4cc, "bmZO"_4cc, "bmRO"_4cc, "bmBA"_4cc,
@@ -75,12 +83,14 @@ TEST_F(ModelWorkSpaceTest, ToolListsHoldTheToolsThatExistInTheirOrder) {
         EXPECT_EQ(Ids(Kind(k)->GetToolList()), kNavigation) << int(k);
         EXPECT_EQ(Kind(k)->GetCurrentTool()->id, "bmMO"_4cc);
     }
-    // The Composer: its drawers with their members, no navigation tools.
+    // The Composer: its drawers with their members, no navigation tools; a drawer none of
+    // whose members exists is left out.
     EXPECT_EQ(Ids(Kind(K::kComposer)->GetToolList()),
               (std::vector<OSIType>{"ctSE"_4cc, "ctox"_4cc}));
     auto* drawer = dynamic_cast<ProbeDrawer*>(Tool::FindTool("ctox"_4cc));
     ASSERT_TRUE(drawer);
     EXPECT_EQ(drawer->members, (std::vector<OSIType>{"ctOY"_4cc}));
+    ASSERT_NE(Tool::FindTool("ctnl"_4cc), nullptr); // made, but not listed
     EXPECT_EQ(Kind(K::kEmpty)->GetToolList(), nullptr);
     EXPECT_EQ(Kind(K::kEmpty)->GetCurrentTool(), nullptr);
     // Display modes.

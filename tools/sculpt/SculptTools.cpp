@@ -6,26 +6,19 @@
 #include "tools/sculpt/MaskTools.h"
 #include "tools/sculpt/SculptBrushes.h"
 
-namespace {
-template <typename T> void Register(OSIType id) {
-    static ToolMakerOf<T> maker;
-    (void)RegisterToolMaker(id, &maker); // ids of the tool set's own order
-}
-} // namespace
-
 void RegisterSculptTools() {
-    Register<ToolsBrushPlanar>("toBR"_4cc);
-    Register<ToolsBrushSmooth>("toSM"_4cc);
-    Register<ToolsBrushPinch>("toPI"_4cc);
-    Register<ToolsBrushCylindric>("toCY"_4cc);
-    Register<ToolsBrushSpheric>("toSP"_4cc);
-    Register<MaskBrushMask>("maMB"_4cc);
-    Register<MaskBrushUnMask>("maUB"_4cc);
-    Register<MaskBrushSmooth>("maSB"_4cc);
-    Register<MaskRectUnMask>("maUR"_4cc);
-    Register<MaskRectMask>("maMR"_4cc);
-    Register<MaskAllUnMask>("maUA"_4cc);
-    Register<MaskAllMask>("maMA"_4cc);
-    Register<MaskInvertMask>("maIN"_4cc);
-    Register<MaskSmoothMask>("maSM"_4cc);
+    RegisterToolClass<ToolsBrushPlanar>("toBR"_4cc);
+    RegisterToolClass<ToolsBrushSmooth>("toSM"_4cc);
+    RegisterToolClass<ToolsBrushPinch>("toPI"_4cc);
+    RegisterToolClass<ToolsBrushCylindric>("toCY"_4cc);
+    RegisterToolClass<ToolsBrushSpheric>("toSP"_4cc);
+    RegisterToolClass<MaskBrushMask>("maMB"_4cc);
+    RegisterToolClass<MaskBrushUnMask>("maUB"_4cc);
+    RegisterToolClass<MaskBrushSmooth>("maSB"_4cc);
+    RegisterToolClass<MaskRectUnMask>("maUR"_4cc);
+    RegisterToolClass<MaskRectMask>("maMR"_4cc);
+    RegisterToolClass<MaskAllUnMask>("maUA"_4cc);
+    RegisterToolClass<MaskAllMask>("maMA"_4cc);
+    RegisterToolClass<MaskInvertMask>("maIN"_4cc);
+    RegisterToolClass<MaskSmoothMask>("maSM"_4cc);
 }

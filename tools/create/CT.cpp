@@ -1,0 +1,109 @@
+#include "tools/create/CT.h"
+
+#include "app/workspace/WorkSpace.h"
+#include "platform/types/OSIBox.h"
+#include "platform/types/OSIMatrix.h"
+#include "scene/object/MeshRecords.h"
+#include "scene/object/Object.h"
+
+namespace {
+constexpr float kFarPick = 10000000.0f;
+
+bool HasAllBits(const Object* object, int32_t bits) {
+    return (object->flags & uint32_t(bits)) == uint32_t(bits);
+}
+} // namespace
+
+Object* CT::FindObjectAt(const Object* excluded, const OSIRay& ray, int32_t* hitBits) {
+    Object::BuildFlatList();
+    *hitBits = 0;
+    float best = kFarPick;
+    Object* result = nullptr;
+    for (Object* o = Object::FlatList(); o; o = o->GetNextFlat()) {
+        if (o == excluded || !(o->flags & kObjectInCameraViews)) continue;
+        float distance = kFarPick;
+        const int32_t bits = o->PickDistance(ray, &distance);
+        if (bits == 0) continue;
+        if (distance > 0.0f && distance < best) {
+            result = o;
+            *hitBits = bits;
+            best = distance;
+        }
+    }
+    return result;
+}
+
+Object* CT::ToggleSelectAt(const Object* excluded, const OSIRay& ray) {
+    int32_t bits = 0;
+    Object* object = FindObjectAt(excluded, ray, &bits);
+    if (!object) {
+        if (Object::SelectionList()) DeselectAll();
+        return nullptr;
+    }
+    Object* selected = nullptr;
+    if (HasAllBits(object, bits)) {
+        object->Deselect(&ray);
+    } else {
+        object->Select(&ray);
+        selected = object;
+    }
+    InvalidateViews();
+    return selected;
+}
+
+void CT::DeselectAll() {
+    if (ClearSelection()) InvalidateViews();
+}
+
+bool CT::ClearSelection() {
+    bool any = false;
+    while (Object* head = Object::SelectionList()) {
+        head->Deselect(nullptr);
+        any = true;
+        if (Object::SelectionList() == head) Object::RemoveFromSelection(head); // never stuck
+    }
+    return any;
+}
+
+bool CT::PickOnPress(const Object* excluded, const OSIRay& ray) {
+    pickedObject = nullptr;
+    if (Object::SelectionList()) return false;
+    pickedObject = ToggleSelectAt(excluded, ray);
+    return pickedObject != nullptr;
+}
+
+bool CT::ReleasePick() {
+    if (!pickedObject) return false;
+    if (Object::IsInScene(pickedObject)) pickedObject->Deselect(nullptr);
+    pickedObject = nullptr;
+    return true;
+}
+
+bool CT::AllSelectedKeyed(float time) {
+    for (Object* o = Object::SelectionList(); o; o = o->GetNextSelected())
+        if (!o->FindKeyFrameAt(time)) return false;
+    return true;
+}
+
+OSIVector3 CT::GetSelectionBounds() {
+    OSIMatrix identity;
+    identity.SetIdentity();
+    OSIBox3 box{};
+    bool first = true;
+    for (Object* o = Object::SelectionList(); o; o = o->GetNextSelected()) {
+        for (MeshVertex* v = o->TransformToView(identity); v; v = v->next) {
+            if (first) {
+                box.Set(v->viewPosition, v->viewPosition);
+                first = false;
+            } else {
+                box.Extend(v->viewPosition);
+            }
+        }
+    }
+    return {(box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f,
+            (box.min.z + box.max.z) * 0.5f};
+}
+
+void CT::InvalidateViews() {
+    if (WorkSpace* w = WorkSpace::GetCurrent()) WorkSpace::DrawWindows(w, nullptr, 1);
+}
