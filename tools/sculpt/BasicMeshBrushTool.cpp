@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/prefs/Preferences.h"
+#include "app/tools/TaskRecording.h"
 #include "palettes/brush/Brush.h"
 #include "palettes/brush/BrushStroke.h"
 #include "palettes/colour/ColorPalette.h"
@@ -18,8 +19,6 @@
 #include "tools/sculpt/MeshDabIndex.h"
 
 namespace {
-
-OSIFile* gStepStream = nullptr;
 
 // The scan-line test of one projected triangle: inside when low.y <= y < high.y and
 // left <= x < right; then z is raised (front) or lowered to the surface's when nearer.
@@ -159,14 +158,6 @@ void RestorePaletteSettings() {
 
 } // namespace
 
-void SetBrushStepStream(OSIFile* stream) {
-    gStepStream = stream;
-}
-
-OSIFile* BrushStepStream() {
-    return gStepStream;
-}
-
 int32_t BasicMeshBrushTool::AcceptsObject(Object* object) {
     if (!object) return 0;
     const Project* project = Project::Instance();
@@ -235,7 +226,7 @@ int32_t BasicMeshBrushTool::FlatBrushCircle(ToolContext* c, OSIMatrix& out) {
 // ---- Recorded steps ----
 
 void BasicMeshBrushTool::WriteStepHeader(ToolContext* c) {
-    OSIFile* f = gStepStream;
+    OSIFile* f = RecordingStream();
     BrushStroke* e = TheBrushStroke();
     if (!f || !e || !e->brush) return;
     BrushStepHeader h;
@@ -251,11 +242,11 @@ void BasicMeshBrushTool::WriteStepHeader(ToolContext* c) {
     h.lineStroke = e->lineStroke;
     RecordPaletteSettings(h);
     h.start = c->currentPlanePoint;
-    (void)h.Write(*f);
+    RecordResult(h.Write(*f));
 }
 
 void BasicMeshBrushTool::WriteRecord(OSIType tag, ToolContext* c) {
-    OSIFile* f = gStepStream;
+    OSIFile* f = RecordingStream();
     BrushStroke* e = TheBrushStroke();
     if (!f || !e) return;
     BrushStepContinue r;
@@ -267,7 +258,7 @@ void BasicMeshBrushTool::WriteRecord(OSIType tag, ToolContext* c) {
     r.effectiveStrength = e->effectiveStrength;
     r.brushSize = e->size;
     r.point = c->currentPlanePoint;
-    (void)r.Write(*f);
+    RecordResult(r.Write(*f));
 }
 
 void BasicMeshBrushTool::WriteStepContinue(ToolContext* c) {
