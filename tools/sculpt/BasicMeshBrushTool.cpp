@@ -11,7 +11,6 @@
 #include "palettes/heightimage/ReliefworksImagePalette.h"
 #include "palettes/morph/MorphTargetsPalette.h"
 #include "platform/io/OSIFile.h"
-#include "scene/document/Project.h"
 #include "scene/object/MeshRecords.h"
 #include "scene/object/Object.h"
 #include "tools/sculpt/BasicMeshBrushEdit.h"
@@ -159,10 +158,7 @@ void RestorePaletteSettings() {
 } // namespace
 
 int32_t BasicMeshBrushTool::AcceptsObject(Object* object) {
-    if (!object) return 0;
-    const Project* project = Project::Instance();
-    if (!object->FindKeyFrameAt(project ? project->GetTime() : 0.0f)) return 0;
-    return object->GetType() == "MESH"_4cc ? 1 : 0;
+    return AcceptsKeyedMesh(object);
 }
 
 void BasicMeshBrushTool::VerticesToView(Object* mesh, const OSIMatrix& m) {
