@@ -2,6 +2,8 @@
 
 #include "app/tools/ToolRegistry.h"
 #include "platform/io/OSIFile.h"
+#include "scene/document/Project.h"
+#include "scene/object/Object.h"
 
 namespace {
 constexpr int16_t kButtonAdvance = 56;
@@ -70,4 +72,11 @@ OSIErr Tool::Init(OSIType toolId, int32_t pictureId, int32_t listId, int32_t ind
 
 void Tool::InitOrThrow(OSIType toolId, int32_t pictureId, int32_t listId, int32_t index) {
     if (Init(toolId, pictureId, listId, index) != kOSINoErr) throw 0;
+}
+
+int32_t Tool::AcceptsKeyedMesh(Object* object) {
+    if (!object) return 0;
+    const Project* project = Project::Instance();
+    if (!object->FindKeyFrameAt(project ? project->GetTime() : 0.0f)) return 0;
+    return object->GetType() == "MESH"_4cc ? 1 : 0;
 }

@@ -52,6 +52,9 @@ public:
     virtual void HidePalette() {}
     // Non-zero when the tool can work on the object (which may be null).
     virtual int32_t AcceptsObject(Object*) { return 0; }
+    // The acceptance of the tools that edit a mesh's keyframe: 1 for a mesh with a keyframe at
+    // the project's current time (asked before the kind is looked at), else 0.
+    static int32_t AcceptsKeyedMesh(Object* object);
     virtual int32_t NeedsKeyFrame() { return 0; }
     virtual int32_t OpenOptions() { return 0; }
     virtual int32_t HasOptions() { return 0; }

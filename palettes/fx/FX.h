@@ -1,7 +1,8 @@
-// FX: the base of the whole-mesh FX tools, as far as the FX list goes. Each FX pushes itself at
-// the head of one global list when it is made, so the tool set, making them in reverse
-// alphabetical order, leaves the list alphabetical. The FX list palette shows the list and
-// picks the current FX, the one the FX proxy tool passes its work on to.
+// FX: the base of the whole-mesh FX tools: the objects they accept (a mesh with a keyframe
+// now) and the FX list. Each FX pushes itself at the head of one global list when it is made,
+// so the tool set, making them in reverse alphabetical order, leaves the list alphabetical.
+// The FX list palette shows the list and picks the current FX, the one the FX proxy tool
+// passes its work on to.
 #pragma once
 #include "app/tools/Tool.h"
 
@@ -13,6 +14,10 @@ public:
     // Leaves the list (a current FX hands that role to the head), so no walk of the list ever
     // meets a deleted tool.
     ~FX() override;
+
+    // A mesh with a keyframe at the current time; every FX needs that keyframe.
+    int32_t AcceptsObject(Object* object) override { return AcceptsKeyedMesh(object); }
+    int32_t NeedsKeyFrame() override { return 1; }
 
     // The number of FX in the list.
     static int32_t Count();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/palette/BasePalette.h"
+#include "app/tools/TaskRecording.h"
 #include "palettes/brush/Brush.h"
 #include "palettes/brush/BrushPalette.h"
 #include "palettes/colour/ColorPalette.h"
@@ -50,7 +51,7 @@ protected:
         ASSERT_EQ(task.SetPath(dir.File("stroke.tsk")), 0);
     }
     void TearDown() override {
-        SetBrushStepStream(nullptr);
+        SetRecordingStream(nullptr);
         for (OSIWindow* w = OSIWindow::GetFront(false); w;) {
             OSIWindow* next = w->GetNextBehind(false);
             if (dynamic_cast<BasicMeshBrushEdit*>(w)) delete w;
@@ -118,12 +119,12 @@ TEST_F(BrushStepEditStrokeTest, TheRewrittenStrokeReplaysWithTheEdits) {
     ASSERT_EQ(task.Open(1), 0);
     ASSERT_EQ(task.WriteLong(int32_t("move"_4cc)), 0);
     ASSERT_EQ(task.WriteLong(0), 0);
-    SetBrushStepStream(&task);
+    SetRecordingStream(&task);
     (void)spheric.MouseDown(&At(-40, 1.0f));
     for (int k = 1; k <= 3; ++k)
         (void)spheric.MouseDrag(&At(-40.0f + 20.0f * float(k), 1.0f + 0.1f * float(k)));
     (void)spheric.MouseUp(&At(20, 1.5f));
-    SetBrushStepStream(nullptr);
+    SetRecordingStream(nullptr);
     EXPECT_EQ(task.Length(), 8 + 188 + 3 * 100 + 100);
     ASSERT_EQ(task.Close(), 0);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/tools/TaskRecording.h"
 #include "palettes/brush/Brush.h"
 #include "palettes/brush/BrushStroke.h"
 #include "platform/draw/OSINoise.h"
@@ -40,7 +41,7 @@ protected:
     }
     void TearDown() override {
         SetBrushStroke(nullptr);
-        SetBrushStepStream(nullptr);
+        SetRecordingStream(nullptr);
         delete kept;
         Brush::DeleteAll();
         OSISetProgramFolder(saved_);
@@ -218,7 +219,7 @@ TEST_F(BrushStepTest, PinchAndSmoothIgnoreTheSign) {
 TEST_F(BrushStepTest, TheStrokeIsRecordedAndReplayed) {
     OSIFile stream;
     ASSERT_EQ(stream.OpenScratch(), 0);
-    SetBrushStepStream(&stream);
+    SetRecordingStream(&stream);
     ToolsBrushSpheric spheric;
     e.size = 30.0f;
     e.symmetry = 3;
@@ -226,7 +227,7 @@ TEST_F(BrushStepTest, TheStrokeIsRecordedAndReplayed) {
     Stroke(spheric, {-20, 0, 20});
     const std::vector<OSIVector3> live = Positions();
     EXPECT_EQ(stream.Position(), 188 + 3 * 100 + 100);
-    SetBrushStepStream(nullptr);
+    SetRecordingStream(nullptr);
 
     // Replay on the same grid put back, with other live settings: the same result, and the
     // user's settings afterwards.
@@ -277,3 +278,36 @@ TEST_F(BrushStepTest, TheStrokeIsRecordedAndReplayed) {
 }
 
 } // namespace
+
+TEST_F(BrushStepTest, AStrokeAndAnotherToolsStepShareTheStream) {
+    OSIFile stream;
+    ASSERT_EQ(stream.OpenScratch(), 0);
+    SetRecordingStream(&stream);
+    ToolsBrushSpheric spheric;
+    Stroke(spheric, {-20, 0, 20});
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    RecordLong(int32_t("fxBU"_4cc));
+    RecordLong(68);
+    RecordValues(m, 16);
+    RecordFloat(0.75f);
+    SetRecordingStream(nullptr);
+    const int32_t strokeBytes = 188 + 3 * 100 + 100;
+    ASSERT_EQ(stream.Length(), strokeBytes + 76);
+    ASSERT_EQ(stream.Seek(0, 0), 0);
+    int32_t tag = 0;
+    ASSERT_EQ(stream.ReadLong(&tag), 0);
+    EXPECT_EQ(OSIType(tag), spheric.id);
+    ASSERT_EQ(stream.Seek(0, strokeBytes - 100), 0);
+    ASSERT_EQ(stream.ReadLong(&tag), 0);
+    EXPECT_EQ(OSIType(tag), "bEND"_4cc);
+    ASSERT_EQ(stream.Seek(0, strokeBytes), 0);
+    ASSERT_EQ(stream.ReadLong(&tag), 0);
+    EXPECT_EQ(OSIType(tag), "fxBU"_4cc);
+    int32_t size = 0;
+    ASSERT_EQ(stream.ReadLong(&size), 0);
+    EXPECT_EQ(size, 68);
+    ASSERT_EQ(stream.Seek(0, strokeBytes + 72), 0);
+    float amount = 0.0f;
+    ASSERT_EQ(stream.ReadLong(&amount), 0);
+    EXPECT_EQ(amount, 0.75f);
+}

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "app/prefs/Preferences.h"
+#include "app/tools/TaskRecording.h"
 #include "palettes/brush/Brush.h"
 #include "palettes/brush/BrushStroke.h"
 #include "palettes/colour/ColorPalette.h"
 #include "palettes/heightimage/ReliefworksImagePalette.h"
 #include "palettes/morph/MorphTargetsPalette.h"
 #include "platform/io/OSIFile.h"
-#include "scene/document/Project.h"
 #include "scene/object/MeshRecords.h"
 #include "scene/object/Object.h"
 #include "tools/sculpt/BasicMeshBrushEdit.h"
@@ -18,8 +18,6 @@
 #include "tools/sculpt/MeshDabIndex.h"
 
 namespace {
-
-OSIFile* gStepStream = nullptr;
 
 // The scan-line test of one projected triangle: inside when low.y <= y < high.y and
 // left <= x < right; then z is raised (front) or lowered to the surface's when nearer.
@@ -159,19 +157,8 @@ void RestorePaletteSettings() {
 
 } // namespace
 
-void SetBrushStepStream(OSIFile* stream) {
-    gStepStream = stream;
-}
-
-OSIFile* BrushStepStream() {
-    return gStepStream;
-}
-
 int32_t BasicMeshBrushTool::AcceptsObject(Object* object) {
-    if (!object) return 0;
-    const Project* project = Project::Instance();
-    if (!object->FindKeyFrameAt(project ? project->GetTime() : 0.0f)) return 0;
-    return object->GetType() == "MESH"_4cc ? 1 : 0;
+    return AcceptsKeyedMesh(object);
 }
 
 void BasicMeshBrushTool::VerticesToView(Object* mesh, const OSIMatrix& m) {
@@ -235,7 +222,7 @@ int32_t BasicMeshBrushTool::FlatBrushCircle(ToolContext* c, OSIMatrix& out) {
 // ---- Recorded steps ----
 
 void BasicMeshBrushTool::WriteStepHeader(ToolContext* c) {
-    OSIFile* f = gStepStream;
+    OSIFile* f = RecordingStream();
     BrushStroke* e = TheBrushStroke();
     if (!f || !e || !e->brush) return;
     BrushStepHeader h;
@@ -251,11 +238,11 @@ void BasicMeshBrushTool::WriteStepHeader(ToolContext* c) {
     h.lineStroke = e->lineStroke;
     RecordPaletteSettings(h);
     h.start = c->currentPlanePoint;
-    (void)h.Write(*f);
+    RecordResult(h.Write(*f));
 }
 
 void BasicMeshBrushTool::WriteRecord(OSIType tag, ToolContext* c) {
-    OSIFile* f = gStepStream;
+    OSIFile* f = RecordingStream();
     BrushStroke* e = TheBrushStroke();
     if (!f || !e) return;
     BrushStepContinue r;
@@ -267,7 +254,7 @@ void BasicMeshBrushTool::WriteRecord(OSIType tag, ToolContext* c) {
     r.effectiveStrength = e->effectiveStrength;
     r.brushSize = e->size;
     r.point = c->currentPlanePoint;
-    (void)r.Write(*f);
+    RecordResult(r.Write(*f));
 }
 
 void BasicMeshBrushTool::WriteStepContinue(ToolContext* c) {

@@ -14,11 +14,6 @@
 class OSIFile;
 struct MeshFace;
 
-// The stream brush steps are recorded into while the task recorder records; null when it does
-// not (then nothing is written).
-void SetBrushStepStream(OSIFile* stream);
-OSIFile* BrushStepStream();
-
 class BasicMeshBrushTool : public Tool {
 public:
     static constexpr int32_t kHeaderSize = 180;  // payload of the step header

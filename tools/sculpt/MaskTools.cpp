@@ -6,7 +6,6 @@
 
 #include "app/views/WorkSpaceWindow.h"
 #include "geometry/mesh/MeshHelpers.h"
-#include "scene/document/Project.h"
 #include "scene/document/Undo.h"
 #include "scene/object/MeshRecords.h"
 #include "scene/object/Object.h"
@@ -28,10 +27,7 @@ OSIWindow* ViewOf(ToolContext* c) {
 } // namespace
 
 int32_t MaskToolAccepts(Object* object) {
-    if (!object) return 0;
-    const Project* project = Project::Instance();
-    if (!object->FindKeyFrameAt(project ? project->GetTime() : 0.0f)) return 0;
-    return object->GetType() == "MESH"_4cc ? 1 : 0;
+    return Tool::AcceptsKeyedMesh(object);
 }
 
 // ---- Area tools ----

@@ -1,0 +1,36 @@
+#include "app/tools/TaskRecording.h"
+
+#include "app/desk/ErrorReport.h"
+#include "platform/io/OSIFile.h"
+
+namespace {
+OSIFile* gStream = nullptr;
+bool gFailed = false;
+} // namespace
+
+void SetRecordingStream(OSIFile* stream) {
+    gStream = stream;
+    gFailed = false;
+}
+
+OSIFile* RecordingStream() {
+    return gFailed ? nullptr : gStream;
+}
+
+void RecordResult(OSIErr status) {
+    if (status == kOSINoErr || gFailed || !gStream) return;
+    gFailed = true;
+    ReportError(status);
+}
+
+void RecordLong(int32_t value) {
+    if (OSIFile* f = RecordingStream()) RecordResult(f->WriteLong(value));
+}
+
+void RecordFloat(float value) {
+    if (OSIFile* f = RecordingStream()) RecordResult(f->WriteFloat(value));
+}
+
+void RecordValues(const float* values, int32_t count) {
+    if (OSIFile* f = RecordingStream()) RecordResult(f->WriteLongs(values, count));
+}

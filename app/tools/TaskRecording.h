@@ -1,0 +1,23 @@
+// The stream the tools record their task steps into while the task recorder records (and is
+// not paused). A step is the tool's id, the payload size and the payload, each value 32 bits,
+// big-endian. Without a stream every call here does nothing. A failed write is reported and
+// the caller goes on; the rest of the recording on that stream is then dropped, so one failure
+// is reported once.
+#pragma once
+#include <cstdint>
+
+#include "platform/types/OSITypes.h"
+
+class OSIFile;
+
+// Null when nothing records.
+void SetRecordingStream(OSIFile* stream);
+// Null when nothing records or when a write to the stream has failed.
+OSIFile* RecordingStream();
+// The end of a write to the recording stream: a failure is reported and stops the recording.
+void RecordResult(OSIErr status);
+
+void RecordLong(int32_t value);
+void RecordFloat(float value);
+// Count 32-bit values (a 4 x 4 matrix is 16).
+void RecordValues(const float* values, int32_t count);
