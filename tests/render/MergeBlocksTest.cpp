@@ -86,7 +86,9 @@ TEST_F(MergeBlocksTest, CoverageBitAloneKeepsBlocksApart) {
     r->MergeBlocks();
     for (int32_t y = 0; y < h * s; ++y)
         for (int32_t c = 0; c < w * s; ++c)
-            if (c % s || y % s) ASSERT_EQ(*r->SlotAt(c, y), 0u) << c << ", " << y;
+            if (c % s || y % s) {
+                ASSERT_EQ(*r->SlotAt(c, y), 0u) << c << ", " << y;
+            }
 }
 
 } // namespace
