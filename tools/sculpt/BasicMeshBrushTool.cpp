@@ -74,7 +74,7 @@ MeshFace* Pick(Object* mesh, const OSIVector3& point, bool front, float weights[
                Corner corner, Faces&& forEachFace) {
     OSIVector3 probe{point.x, point.y, front ? -1.0e10f : 1.0e10f};
     MeshFace* picked = nullptr;
-    OSIVector3 pickedCorners[3];
+    OSIVector3 pickedCorners[3]{};
     forEachFace([&](MeshFace* f) {
         const OSIVector3 v[3] = {corner(f->corner[0].vertex), corner(f->corner[1].vertex),
                                  corner(f->corner[2].vertex)};
