@@ -160,6 +160,8 @@ int OSIWinMain(OSIAppFrame& frame, const std::string& commandLine, const OSIStar
     case OSIStartResult::kNoScreen:
         std::fprintf(stderr, "Quelvaris Pro needs a display: set DISPLAY (X11) or WAYLAND_DISPLAY, "
                              "or run it under xvfb-run.\n");
+        if (const std::string why = HostStartupFailure(); !why.empty())
+            std::fprintf(stderr, "The display could not be opened: %s\n", why.c_str());
         return 1;
     case OSIStartResult::kRun:
         break;

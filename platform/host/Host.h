@@ -69,6 +69,8 @@ enum class HostBackendKind { kHeadless, kSdl };
 // 1024 x 768). SDL: 0 x 0 takes the display size. False when the back end cannot start
 // (no display for SDL).
 bool HostStartup(HostBackendKind kind, int width = 0, int height = 0);
+// Why the last HostStartup failed, in the window system's words; empty when it did not.
+std::string HostStartupFailure();
 void HostShutdown(); // destroys any window left
 bool HostIsStarted();
 HostBackendKind HostBackend();

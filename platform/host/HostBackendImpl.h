@@ -11,6 +11,8 @@ public:
     virtual ~HostBackendImpl() = default;
     // Opens the screen; width and height 0 ask the back end for its own size.
     virtual bool Open(int* width, int* height) = 0;
+    // Why Open failed; empty when it did not say.
+    virtual std::string OpenFailure() const { return {}; }
     // Feeds pending OS input into the core (HostInput... calls); never blocks.
     virtual void Pump() = 0;
     // Blocks until OS input, Wake() or the time has passed; a negative time never passes.

@@ -88,8 +88,17 @@ void DestroyTree(HostWindow* w) {
 
 using namespace hostcore;
 
+namespace {
+std::string gStartupFailure;
+}
+
+std::string HostStartupFailure() {
+    return gStartupFailure;
+}
+
 bool HostStartup(HostBackendKind kind, int width, int height) {
     if (gCore) return false;
+    gStartupFailure.clear();
     auto core = std::make_unique<Core>();
     core->kind = kind;
     if (kind == HostBackendKind::kHeadless) {
@@ -98,7 +107,10 @@ bool HostStartup(HostBackendKind kind, int width, int height) {
     } else {
         core->backend = HostMakeSdl();
     }
-    if (!core->backend || !core->backend->Open(&width, &height)) return false;
+    if (!core->backend || !core->backend->Open(&width, &height)) {
+        if (core->backend) gStartupFailure = core->backend->OpenFailure();
+        return false;
+    }
     core->screen.Resize(width, height, 0);
     gCore = core.release();
     RegisterHostClasses();

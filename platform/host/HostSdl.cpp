@@ -89,22 +89,25 @@ public:
         // frame (with software OpenGL, half a core for a movie playing at the refresh). The
         // environment may still ask for the texture.
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Failed();
         started_ = true;
         // Only a real screen will do; SDL's off-screen and dummy drivers show nothing.
         const char* driver = SDL_GetCurrentVideoDriver();
         const std::string name = driver ? driver : "";
-        if (name != "x11" && name != "wayland" && name != "KMSDRM") return false;
+        if (name != "x11" && name != "wayland" && name != "KMSDRM") {
+            failure_ = "the video driver \"" + name + "\" shows nothing on a screen";
+            return false;
+        }
         wakeEvent_ = SDL_RegisterEvents(1);
         if (*width <= 0 || *height <= 0) {
             SDL_DisplayMode mode;
-            if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+            if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return Failed();
             *width = mode.w;
             *height = mode.h;
         }
         window_ = SDL_CreateWindow("Quelvaris Pro", 0, 0, *width, *height,
                                    SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
-        if (!window_) return false;
+        if (!window_) return Failed();
         SDL_StartTextInput();
         return true;
     }
@@ -250,7 +253,17 @@ public:
         return out;
     }
 
+    std::string OpenFailure() const override { return failure_; }
+
 private:
+    // Keeps SDL's own words for why the screen could not be opened.
+    bool Failed() {
+        const char* why = SDL_GetError();
+        failure_ = why && *why ? why : "the window system gave no reason";
+        return false;
+    }
+
+    std::string failure_;
     bool started_ = false;
     uint32_t wakeEvent_ = 0;
     SDL_Window* window_ = nullptr;
