@@ -1,5 +1,7 @@
 #include "resedit/OSIEditControl.h"
 
+#include <algorithm>
+
 #include "platform/events/OSIEvent.h"
 #include "platform/types/OSICreate.h"
 #include "resedit/OSIResControl.h"
@@ -55,7 +57,9 @@ void OSIEditControl::FillFields() {
     for (int i = 0; i < 4; ++i)
         OSIResSetFieldText(this, kLabels[i], labels[i]);
     const OSIResControl& c = *control_;
-    OSIResSetNumberField(this, 1, 0, 10000000, c.id);
+    // Labels carry negative ids of their own: the field reaches down to the control's id, so
+    // an unchanged OK keeps it rather than making it 0.
+    OSIResSetNumberField(this, 1, std::min(0, c.id), 10000000, c.id);
     const OSIStringNode* text = c.text.GetString(OSIResGetCurrentLanguage());
     OSIResSetFieldText(this, 2, text ? text->text : OSIString());
     OSIResSetNumberField(this, 3, -kMaxCoordinate, kMaxCoordinate, c.rect.left);
