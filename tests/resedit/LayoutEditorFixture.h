@@ -146,6 +146,15 @@ protected:
         Down(h, v, keys, VK_LBUTTON, after);
         Up();
     }
+    // Press and release queued together: a click that opens dialogs, which would otherwise
+    // keep the passes of a held button busy with their fields.
+    void QuickClick(int h, int v, float after) {
+        gEditorNow += after;
+        MoveTo(h, v);
+        HostInputButton(VK_LBUTTON, true);
+        HostInputButton(VK_LBUTTON, false);
+        Drain();
+    }
     void Drag(int fromH, int fromV, int toH, int toV) {
         Down(fromH, fromV);
         MoveTo((fromH + toH) / 2, (fromV + toV) / 2);

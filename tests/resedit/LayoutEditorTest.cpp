@@ -237,7 +237,7 @@ TEST_F(LayoutEditorTest, SecondMouseDownWithinAQuarterSecondIsADoubleClick) {
     EXPECT_TRUE(Windows<OSIEditControl>().empty());
     Click(20, 45, {VK_SHIFT});
     // 0.2 s after the previous mouse-down (of any kind): one dialog per selected control.
-    Click(20, 75, {}, 0.2f);
+    QuickClick(20, 75, 0.2f);
     auto dialogs = Windows<OSIEditControl>();
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_TRUE((dialogs[0]->Control() == c[0] && dialogs[1]->Control() == c[1]) ||
