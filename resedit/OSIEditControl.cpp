@@ -20,7 +20,8 @@ OSIEditControl* OSIEditControl::Create(OSIWindow* editor, OSIResControl* control
 }
 
 OSIEditControl::OSIEditControl(OSIWindow* editor, OSIResControl* control)
-    : OSIResDialog(kTemplate, kCloseBox, {editor, control}), editor_(editor), control_(control) {
+    : OSIResDependentWindow(kTemplate, kCloseBox, {editor, control}), editor_(editor),
+      control_(control) {
     OSIPoint at;
     at.Set(-32000, 1);
     MoveTo(at);

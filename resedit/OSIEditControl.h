@@ -4,14 +4,14 @@
 #pragma once
 #include <cstdint>
 
-#include "resedit/OSIResDialog.h"
+#include "resedit/OSIResDependentWindow.h"
 
 class OSIResControl;
 
 // WIND 9003: labels 98, 94, 93, 92; 1 id, 2 text, 3-4 left and top, 5-6 width and height,
 // 7 visible, 8-10 the third, first and second value, 11-12 the horizontal and vertical resize
 // choice; 0 OK.
-class OSIEditControl : public OSIResDialog {
+class OSIEditControl : public OSIResDependentWindow {
 public:
     static constexpr uint16_t kTemplate = 9003;
     // Null when the window cannot be made. Closes with the editor or the control.

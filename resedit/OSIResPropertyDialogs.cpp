@@ -47,7 +47,7 @@ OSIResEditWindow* OSIResEditWindow::Create(OSIWindow* owner, OSIResWINDData* dat
 }
 
 OSIResEditWindow::OSIResEditWindow(OSIWindow* owner, OSIResWINDData* data)
-    : OSIResDialog(kTemplate, kCloseBox, {owner, data}), owner_(owner), data_(data) {
+    : OSIResDependentWindow(kTemplate, kCloseBox, {owner, data}), owner_(owner), data_(data) {
     PlaceComputed(this);
     // One title per language, so the current language always has one to show and store.
     data_->title.SyncLanguages();
@@ -64,8 +64,7 @@ void OSIResEditWindow::Forget() {
 
 void OSIResEditWindow::LoadControls() {
     if (!data_) return;
-    if (const OSIStringNode* title = CurrentTitle(data_))
-        OSIResSetFieldText(this, 1, title->text);
+    if (const OSIStringNode* title = CurrentTitle(data_)) OSIResSetFieldText(this, 1, title->text);
     for (const PointField& f : kPointFields) {
         const OSIPoint& p = data_->*f.point;
         OSIResSetNumberField(this, f.id, f.minimum, kMaxCoordinate, p.h);
@@ -80,8 +79,7 @@ void OSIResEditWindow::StoreControls() {
     if (!data_) return;
     if (OSIStringNode* title = CurrentTitle(data_)) title->text = OSIResGetFieldText(this, 1);
     for (const PointField& f : kPointFields)
-        (data_->*f.point)
-            .Set(OSIResGetFieldInt(this, f.id), OSIResGetFieldInt(this, f.id + 1));
+        (data_->*f.point).Set(OSIResGetFieldInt(this, f.id), OSIResGetFieldInt(this, f.id + 1));
     int32_t flags = (data_->flags & ~7) | (OSIResGetFieldInt(this, kKindField) & 7);
     for (int32_t i = 0; i < int32_t(std::size(kFlagBits)); ++i) {
         flags &= ~kFlagBits[i];
@@ -108,7 +106,7 @@ OSIResEditString* OSIResEditString::Create(OSIWindow* owner, const OSIRect& rect
 }
 
 OSIResEditString::OSIResEditString(OSIWindow* owner, const OSIRect& rect, OSIString* string)
-    : OSIResDialog(kTemplate, kCloseBox, {owner}), owner_(owner), string_(string) {
+    : OSIResDependentWindow(kTemplate, kCloseBox, {owner}), owner_(owner), string_(string) {
     BeginDraw();
     OSIResSetFieldText(this, 0, *string_);
     EndDraw();
@@ -140,7 +138,7 @@ OSIResAddLanguage* OSIResAddLanguage::Create(OSIString* name, int32_t* outcome) 
 }
 
 OSIResAddLanguage::OSIResAddLanguage(OSIString* name, int32_t* outcome)
-    : OSIResDialog(kTemplate, kCloseBox, {}), name_(name), outcome_(outcome) {
+    : OSIResDependentWindow(kTemplate, kCloseBox, {}), name_(name), outcome_(outcome) {
     // Cancelled unless OK says otherwise, however the dialog closes.
     *outcome_ = 0;
     Show(true);

@@ -14,12 +14,28 @@
 namespace {
 // In the order of the control kinds' index, after the window's own entry and a separator.
 constexpr const char* kItems[] = {
-    "0Window Info...#", "---",           "0Button#",         "0Default Button#",
-    "0Color#",          "0Group#",       "0Check Box#",      "0Picture#",
-    "0User#",           "0Radio Button#", "0Tab#",           "0Text#",
-    "0Edit#",           "0Edit Number#", "0Slider#",         "0Simple Slider#",
-    "0List#",           "0Horizontal Scroll#", "0Vertical Scroll#", "0Menu#",
-    "0Picture Radio Button#", "0Arrow PopUp Menu#",
+    "0Window Info...#",
+    "---",
+    "0Button#",
+    "0Default Button#",
+    "0Color#",
+    "0Group#",
+    "0Check Box#",
+    "0Picture#",
+    "0User#",
+    "0Radio Button#",
+    "0Tab#",
+    "0Text#",
+    "0Edit#",
+    "0Edit Number#",
+    "0Slider#",
+    "0Simple Slider#",
+    "0List#",
+    "0Horizontal Scroll#",
+    "0Vertical Scroll#",
+    "0Menu#",
+    "0Picture Radio Button#",
+    "0Arrow PopUp Menu#",
 };
 static_assert(std::size(kItems) == 2 + OSIResControl::kKindCount);
 } // namespace

@@ -28,8 +28,8 @@ OSIResWINDWindow* OSIResWINDWindow::Create(OSIResWIND* resource) {
 }
 
 OSIResWINDWindow::OSIResWINDWindow(OSIResWIND* resource)
-    : OSIResDialog(0, kEditorFlags, {resource, resource->description}), resource_(resource),
-      lastClick_(OSIGetSeconds() - 2.0f) {
+    : OSIResDependentWindow(0, kEditorFlags, {resource, resource->description}),
+      resource_(resource), lastClick_(OSIGetSeconds() - 2.0f) {
     anchor_.Set(-10000, -10000);
     SetSize(resource_->description->size);
     OSIPoint at;

@@ -6,13 +6,13 @@
 #include <cstdint>
 
 #include "platform/types/OSIPoint.h"
-#include "resedit/OSIResDialog.h"
+#include "resedit/OSIResDependentWindow.h"
 
 class OSIResControl;
 class OSIResWIND;
 class OSIResWINDData;
 
-class OSIResWINDWindow : public OSIResDialog {
+class OSIResWINDWindow : public OSIResDependentWindow {
 public:
     enum DragMode : int32_t { kNone = -1, kMoving = 0, kBand = 1, kResizing = 2 };
     // A click this soon after the previous mouse-down is a double click.

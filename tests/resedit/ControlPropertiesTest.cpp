@@ -28,9 +28,9 @@ TEST_F(ControlPropertiesTest, ResizeChoicesFromTheFlagsAndBack) {
         int32_t after;                // flags after an unchanged OK
     };
     const Case cases[] = {
-        {0x10, 0, 0, 0x10},  {0x11, 0, 0, 0x10},  {0x12, 1, 0, 0x12},  {0x13, 2, 0, 0x13},
-        {0x14, 0, 0, 0x10},  {0x18, 0, 1, 0x18},  {0x1C, 0, 2, 0x1C},  {0x3F, 2, 2, 0x3F},
-        {0x25, 0, 0, 0x20},  {0x0B, 2, 1, 0x0B},
+        {0x10, 0, 0, 0x10}, {0x11, 0, 0, 0x10}, {0x12, 1, 0, 0x12}, {0x13, 2, 0, 0x13},
+        {0x14, 0, 0, 0x10}, {0x18, 0, 1, 0x18}, {0x1C, 0, 2, 0x1C}, {0x3F, 2, 2, 0x3F},
+        {0x25, 0, 0, 0x20}, {0x0B, 2, 1, 0x0B},
     };
     OSIResWIND* r = MakeTemplate({{"BUTT", 10, 10, 74, 26}});
     Open(r);
@@ -152,7 +152,8 @@ TEST_F(ControlPropertiesTest, EachFieldWritesItsOwnPartOfTheRecord) {
 }
 
 TEST_F(ControlPropertiesTest, EachOkRepaintsOnlyItsControlsOldAndNewArea) {
-    OSIResWIND* r = MakeTemplate({{"BUTT", 10, 10, 74, 26, 1}, {"BUTT", 200, 10, 264, 26, 2},
+    OSIResWIND* r = MakeTemplate({{"BUTT", 10, 10, 74, 26, 1},
+                                  {"BUTT", 200, 10, 264, 26, 2},
                                   {"BUTT", 10, 200, 74, 216, 3}});
     Open(r);
     const auto c = Controls(r);

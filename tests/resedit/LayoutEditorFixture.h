@@ -47,9 +47,9 @@ protected:
         // One window at a time: an editor going closes its dialogs by posting their close.
         for (int i = 0; i < 100; ++i) {
             Drain();
-            const auto open = Windows<OSIResDialog>();
+            const auto open = Windows<OSIResDependentWindow>();
             if (open.empty()) break;
-            for (OSIResDialog* w : open)
+            for (OSIResDependentWindow* w : open)
                 if (!w->IsClosing()) {
                     delete w;
                     break;

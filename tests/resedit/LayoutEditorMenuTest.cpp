@@ -28,8 +28,8 @@ TEST_F(LayoutMenuTest, NextIdIsOneAboveTheLargest) {
         std::vector<int32_t> ids;
         int32_t next;
     };
-    const Case cases[] = {{{}, 0}, {{0, 3, 7}, 8}, {{7, 3, 0}, 8}, {{-1, -5}, 0},
-                          {{-3, 2}, 3}, {{INT32_MAX}, INT32_MAX}};
+    const Case cases[] = {{{}, 0},       {{0, 3, 7}, 8}, {{7, 3, 0}, 8},
+                          {{-1, -5}, 0}, {{-3, 2}, 3},   {{INT32_MAX}, INT32_MAX}};
     for (const Case& k : cases) {
         OSIResWIND* r = MakeTemplate({});
         for (int32_t id : k.ids)
@@ -45,7 +45,8 @@ TEST_F(LayoutMenuTest, NextIdIsOneAboveTheLargest) {
 
 TEST_F(LayoutMenuTest, EntriesAddControlsAtTheClickWithTheNextId) {
     SetLanguages({"English", "Deutsch"});
-    OSIResWIND* r = MakeTemplate({{"TEXT", 300, 200, 340, 216, 0}, {"TEXT", 300, 230, 340, 246, 3},
+    OSIResWIND* r = MakeTemplate({{"TEXT", 300, 200, 340, 216, 0},
+                                  {"TEXT", 300, 230, 340, 246, 3},
                                   {"TEXT", 300, 260, 340, 276, 7}});
     Open(r);
     Click(310, 205);
@@ -164,8 +165,8 @@ TEST_F(LayoutMenuTest, OkStoresTheFieldsAndResizesTheEditor) {
     struct Field {
         int32_t id, value;
     };
-    const Field fields[] = {{2, 12}, {3, 34}, {4, 320}, {5, 180}, {6, 0}, {7, 50},
-                            {8, 32000}, {9, 0}, {10, 5}, {11, 1}, {12, 0}, {14, 1}};
+    const Field fields[] = {{2, 12},    {3, 34}, {4, 320}, {5, 180}, {6, 0},  {7, 50},
+                            {8, 32000}, {9, 0},  {10, 5},  {11, 1},  {12, 0}, {14, 1}};
     for (const Field& f : fields)
         OSIResSetFieldInt(dialog, f.id, f.value);
     OSIResSetFieldText(dialog, 1, OSIString("Fenster"));
@@ -187,7 +188,7 @@ TEST_F(LayoutMenuTest, FieldsHoldTheirBounds) {
     Open(r);
     auto* dialog = OSIResEditWindow::Create(editor, r->description);
     const std::pair<int32_t, int32_t> typed[] = {{2, -40000}, {3, 40000}, {4, 1}, {5, 0},
-                                                 {6, -3}, {9, 99999}, {10, 9}};
+                                                 {6, -3},     {9, 99999}, {10, 9}};
     for (auto [id, v] : typed)
         OSIResSetFieldInt(dialog, id, v);
     Confirm(dialog);
@@ -206,11 +207,14 @@ TEST_F(LayoutMenuTest, LanguageDialogWritesItsOutcomeHoweverItCloses) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(outcome, 0);
     EXPECT_EQ(OSIResGetFieldText(dialog, 2), OSIString("")); // not filled in from the name
-    OSIResSetFieldText(dialog, 2, OSIString("Fran\xE7" "ais"));
+    OSIResSetFieldText(dialog, 2,
+                       OSIString("Fran\xE7"
+                                 "ais"));
     Confirm(dialog);
     Drain();
     EXPECT_EQ(outcome, 1);
-    EXPECT_EQ(name, OSIString("Fran\xE7" "ais"));
+    EXPECT_EQ(name, OSIString("Fran\xE7"
+                              "ais"));
     // After a confirmed run: the close box, then Cancel, each leave 0 and the name alone.
     dialog = OSIResAddLanguage::Create(&name, &outcome);
     OSIResSetFieldText(dialog, 2, OSIString("Stale"));
@@ -218,7 +222,8 @@ TEST_F(LayoutMenuTest, LanguageDialogWritesItsOutcomeHoweverItCloses) {
     dialog->CloseRequest(close);
     Drain();
     EXPECT_EQ(outcome, 0);
-    EXPECT_EQ(name, OSIString("Fran\xE7" "ais"));
+    EXPECT_EQ(name, OSIString("Fran\xE7"
+                              "ais"));
     outcome = 1;
     dialog = OSIResAddLanguage::Create(&name, &outcome);
     outcome = 1;

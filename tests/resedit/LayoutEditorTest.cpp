@@ -46,8 +46,14 @@ TEST_F(LayoutEditorTest, HitTestPicksTheSmallestThenTheEarliest) {
     const Case cases[] = {
         {"button after group", {{"GRUP", 0, 0, 200, 200}, {"BUTT", 20, 20, 84, 36}}, P(30, 30), 1},
         {"button before group", {{"BUTT", 20, 20, 84, 36}, {"GRUP", 0, 0, 200, 200}}, P(30, 30), 0},
-        {"group outside button", {{"GRUP", 0, 0, 200, 200}, {"BUTT", 20, 20, 84, 36}}, P(10, 10), 0},
-        {"equal rectangles", {{"TEXT", 10, 10, 50, 30, 1}, {"EDIT", 10, 10, 50, 30, 2}}, P(20, 20), 0},
+        {"group outside button",
+         {{"GRUP", 0, 0, 200, 200}, {"BUTT", 20, 20, 84, 36}},
+         P(10, 10),
+         0},
+        {"equal rectangles",
+         {{"TEXT", 10, 10, 50, 30, 1}, {"EDIT", 10, 10, 50, 30, 2}},
+         P(20, 20),
+         0},
         {"right and bottom edges outside", {{"BUTT", 10, 10, 50, 30}}, P(50, 29), -1},
         {"one million square pixels", {{"USER", -100, -100, 900, 900}}, P(20, 20), -1},
         {"just under a million", {{"USER", -100, -100, 899, 900}}, P(20, 20), 0},
@@ -105,8 +111,8 @@ TEST_F(LayoutEditorTest, MoveSnapsTheOffsetNotThePosition) {
 }
 
 TEST_F(LayoutEditorTest, MoveCarriesTheWholeSelectionAndStaysIn16Bits) {
-    OSIResWIND* r = MakeTemplate({{"BUTT", 200, 200, 264, 216}, {"TEXT", 40, 40, 104, 56},
-                                  {"USER", 300, 30, 332, 62}});
+    OSIResWIND* r = MakeTemplate(
+        {{"BUTT", 200, 200, 264, 216}, {"TEXT", 40, 40, 104, 56}, {"USER", 300, 30, 332, 62}});
     Open(r);
     const auto c = Controls(r);
     Click(210, 210);
@@ -227,8 +233,8 @@ TEST_F(LayoutEditorTest, ShiftClickTogglesAndAltOrRightClickKeepTheSelection) {
 }
 
 TEST_F(LayoutEditorTest, SecondMouseDownWithinAQuarterSecondIsADoubleClick) {
-    OSIResWIND* r = MakeTemplate({{"BUTT", 10, 10, 74, 26}, {"BUTT", 10, 40, 74, 56},
-                                  {"BUTT", 10, 70, 74, 86}});
+    OSIResWIND* r = MakeTemplate(
+        {{"BUTT", 10, 10, 74, 26}, {"BUTT", 10, 40, 74, 56}, {"BUTT", 10, 70, 74, 86}});
     Open(r);
     const auto c = Controls(r);
     // The first click after opening, at the opening's own time, is a single click.
@@ -268,12 +274,9 @@ TEST_F(LayoutEditorTest, ArrowsNudgeByOnePixelWithoutSnapping) {
         int key;
         OSIRect expected;
     };
-    const Step steps[] = {{VK_LEFT, R(12, 13, 76, 29)},
-                          {VK_RIGHT, R(13, 13, 77, 29)},
-                          {VK_RIGHT, R(14, 13, 78, 29)},
-                          {VK_UP, R(14, 12, 78, 28)},
-                          {VK_DOWN, R(14, 13, 78, 29)},
-                          {'X', R(14, 13, 78, 29)}};
+    const Step steps[] = {{VK_LEFT, R(12, 13, 76, 29)},  {VK_RIGHT, R(13, 13, 77, 29)},
+                          {VK_RIGHT, R(14, 13, 78, 29)}, {VK_UP, R(14, 12, 78, 28)},
+                          {VK_DOWN, R(14, 13, 78, 29)},  {'X', R(14, 13, 78, 29)}};
     for (const Step& s : steps) {
         Key(s.key);
         EXPECT_EQ(c[0]->rect, s.expected) << s.key;
@@ -282,8 +285,8 @@ TEST_F(LayoutEditorTest, ArrowsNudgeByOnePixelWithoutSnapping) {
 }
 
 TEST_F(LayoutEditorTest, BackspaceDeletesTheSelectionAndClosesItsDialogs) {
-    OSIResWIND* r = MakeTemplate({{"BUTT", 10, 10, 74, 26, 1}, {"BUTT", 10, 40, 74, 56, 2},
-                                  {"BUTT", 10, 70, 74, 86, 3}});
+    OSIResWIND* r = MakeTemplate(
+        {{"BUTT", 10, 10, 74, 26, 1}, {"BUTT", 10, 40, 74, 56, 2}, {"BUTT", 10, 70, 74, 86, 3}});
     Open(r);
     const auto c = Controls(r);
     // Nothing selected: nothing goes.
@@ -318,8 +321,10 @@ TEST_F(LayoutEditorTest, BackspaceDeletesTheSelectionAndClosesItsDialogs) {
 
 TEST_F(LayoutEditorTest, DuplicateAddsTheNextGroupMembersSelectedAtTheEnd) {
     SetLanguages({"English", "Deutsch"});
-    OSIResWIND* r = MakeTemplate({{"RADB", 10, 10, 74, 26, 5, 0}, {"BUTT", 200, 10, 264, 26, 6},
-                                  {"RADB", 10, 30, 74, 46, 5, 1}, {"RADB", 10, 50, 74, 66, 5, 2}});
+    OSIResWIND* r = MakeTemplate({{"RADB", 10, 10, 74, 26, 5, 0},
+                                  {"BUTT", 200, 10, 264, 26, 6},
+                                  {"RADB", 10, 30, 74, 46, 5, 1},
+                                  {"RADB", 10, 50, 74, 66, 5, 2}});
     const auto c = Controls(r);
     for (OSIResControl* k : c) {
         k->flags = 0x13;
@@ -393,7 +398,7 @@ TEST_F(LayoutEditorTest, DialogsCloseWithTheEditorAndTheEditorWithItsResource) {
     OSINotifyControlChanged(windowDialogs[0], windowDialogs[0]->GetControl(0));
     EXPECT_EQ(r->description->controls->rect, before);
     Drain();
-    EXPECT_TRUE(Windows<OSIResDialog>().empty());
+    EXPECT_TRUE(Windows<OSIResDependentWindow>().empty());
 
     // The resource deleted under an open editor and its dialogs.
     Open(r);
@@ -401,12 +406,12 @@ TEST_F(LayoutEditorTest, DialogsCloseWithTheEditorAndTheEditorWithItsResource) {
     editor->EditSelection();
     OSIResEditWindow::Create(editor, r->description);
     Drain();
-    EXPECT_EQ(Windows<OSIResDialog>().size(), 3u);
+    EXPECT_EQ(Windows<OSIResDependentWindow>().size(), 3u);
     delete r;
     EXPECT_EQ(editor->Template(), nullptr);
     editor->DrawNow();
     Drain();
-    EXPECT_TRUE(Windows<OSIResDialog>().empty());
+    EXPECT_TRUE(Windows<OSIResDependentWindow>().empty());
     editor = nullptr;
 }
 

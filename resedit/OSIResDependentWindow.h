@@ -1,5 +1,5 @@
-// The base of the resource editor's small windows: a window built from a template that depends
-// on records of the editor and closes once, by its own posted close, when it is done or when
+// The base of the resource editor's windows that work on records they do not own (the layout
+// editor and its dialogs): each closes once, by its own posted close, when it is done or when
 // one of those records goes away.
 #pragma once
 #include <initializer_list>
@@ -7,14 +7,15 @@
 #include "platform/windows/OSIWindow.h"
 #include "resedit/OSIResDependents.h"
 
-class OSIResDialog : public OSIWindow, public OSIResDependent {
+class OSIResDependentWindow : public OSIWindow, public OSIResDependent {
 public:
     // The close box closes without writing anything back.
     void CloseRequest(OSIEvent& event) override;
     bool IsClosing() const { return closing_; }
 
 protected:
-    OSIResDialog(uint16_t templateId, uint32_t flags, std::initializer_list<const void*> keys);
+    OSIResDependentWindow(uint16_t templateId, uint32_t flags,
+                          std::initializer_list<const void*> keys);
     // Posts the window's deletion once; later calls do nothing.
     void Close();
     // Drops the subclass's pointers into the editor's records.
