@@ -22,8 +22,8 @@ void Put(const std::string& name, const rescomp::Bytes& bytes) {
     FuzzWriteFile("program/Resources/" + name, bytes.data(), bytes.size());
 }
 
-// A desk on the headless host, the fonts, and the resources templates name: tab pages 9001 and
-// 9002, string lists 9000 and 9001 and a two-look picture 104.
+// A desk on the headless host, the fonts, and the resources templates name: tab pages 9010 and
+// 9011, string lists 9000 and 9001 and a two-look picture 104.
 struct Desk {
     Desk() {
         FuzzScratchFolder();
@@ -32,10 +32,10 @@ struct Desk {
         if (OSIRegisterWindowClass() != 0 || OSILoadUIFonts() != 0) __builtin_trap();
         desk = new OSIWindow(0, OSIWindow::kDesk | 3);
         OSIInstallControls();
-        Put("WIND/R9001.RES", rescomp::CompileWind("title \"One\"\n"
+        Put("WIND/R9010.RES", rescomp::CompileWind("title \"One\"\n"
                                                    "control \"CHKB\" id 30 flags 0x10 rect 8 8 22 "
                                                    "150 title \"Page\" params 0 0 1\n"));
-        Put("WIND/R9002.RES", rescomp::CompileWind("title \"Two\"\n"));
+        Put("WIND/R9011.RES", rescomp::CompileWind("title \"Two\"\n"));
         Put("STRN/R9000.RES", rescomp::CompileStrn("entry \"0Low#\"\nentry \"---\"\n"
                                                    "entry \"1High#\"\n"));
         Put("STRN/R9001.RES", rescomp::CompileStrn("entry \"Row\"\nentry \"Row two\"\n"));

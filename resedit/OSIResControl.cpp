@@ -4,6 +4,7 @@
 
 #include "platform/types/OSIColor.h"
 #include "platform/windows/OSIWindow.h"
+#include "resedit/OSIResDependents.h"
 #include "resedit/OSIResource.h"
 
 namespace {
@@ -74,6 +75,10 @@ uint8_t ColourByte(int32_t thousandths) {
 
 template <OSIType Code> void Preview(OSIResControl& c, OSIWindow& w, const OSIString* text);
 } // namespace
+
+OSIResControl::~OSIResControl() {
+    OSIResDependent::CloseDependents(this);
+}
 
 OSIType OSIResControl::KindCode(int32_t index) {
     return index >= 0 && index < kKindCount ? kKinds[index].code : "????"_4cc;

@@ -20,7 +20,8 @@ public:
     static OSIType KindCode(int32_t index);
 
     OSIResControl() = default;
-    virtual ~OSIResControl() = default;
+    // Its property dialogs close with it.
+    virtual ~OSIResControl();
     OSIResControl(const OSIResControl&) = delete;
     OSIResControl& operator=(const OSIResControl&) = delete;
 

@@ -3,6 +3,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "resedit/OSIResDependents.h"
+
 OSIResWINDData* OSIResWINDData::Create() {
     return new (std::nothrow) OSIResWINDData;
 }
@@ -15,6 +17,8 @@ OSIResWINDData::OSIResWINDData() {
 }
 
 OSIResWINDData::~OSIResWINDData() {
+    // Windows editing the template close with it, before its controls go.
+    OSIResDependent::CloseDependents(this);
     while (controls) {
         OSIResControl* n = controls->next;
         delete controls;
@@ -103,6 +107,7 @@ OSIResWIND::OSIResWIND() : description(OSIResWINDData::Create()) {
 }
 
 OSIResWIND::~OSIResWIND() {
+    OSIResDependent::CloseDependents(this);
     delete description;
 }
 

@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         InterfaceTest::SetUp();
         OSIInstallControls();
-        for (int n : {9000, 9001, 9002})
+        for (int n : {9000, 9010, 9011})
             PutTemplate(box_, n, Source("WIND/" + std::to_string(n) + ".txt"));
         for (int n : {9000, 9001})
             box_.PutProgramResource(
