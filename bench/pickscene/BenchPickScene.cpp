@@ -123,6 +123,7 @@ void RunScene(int count, long total, bench::Ratios* ratios) {
         agree += hit == ours[i] && (t < 0 || std::fabs(ourT - t) <= 1e-4f * std::max(1.0f, t));
     }
     std::printf("Embree 1 thread scene build: %8.2f ms\n", build * 1e3);
+    // A ray that only grazes a sphere's silhouette may count as a hit on one side alone.
     std::printf("Embree 1 thread rays:      %10.0f rays/s  (%d of %zu picks agree)\n", rate[1],
                 agree, rays.size());
     ratios->AddSpeeds("scene pick, " + std::to_string(count) + " meshes", "Embree rtcIntersect1",
