@@ -26,7 +26,7 @@ constexpr float kSpacing = 3.0f;
 
 struct Scene {
     std::vector<Mesh*> meshes;
-    Grid all;                       // every sphere's triangles in world space, one grid
+    Grid all;                        // every sphere's triangles in world space, one grid
     std::vector<uint32_t> firstPrim; // the first triangle of each sphere in `all`
     std::vector<OSIVector3> centres;
 };

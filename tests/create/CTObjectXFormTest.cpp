@@ -253,7 +253,7 @@ TEST_F(CTObjectXFormTest, DropToFloor) {
     auto* tool = new CTDropToFloor();
     Gesture g = Over(tool, 500);
     g.Press(200, 200);
-    EXPECT_NEAR(WorldCentre(low).y, 2, 1e-4);  // lifted by 3
+    EXPECT_NEAR(WorldCentre(low).y, 2, 1e-4);    // lifted by 3
     EXPECT_NEAR(WorldCentre(high).y, 1.5, 1e-4); // lowered by 2
     g.Drag(240, 260);
     g.Drag(100, 20);

@@ -152,7 +152,8 @@ TEST_F(AddKeyFrameDialogTest, NothingToKeyStillMakesAnEmptyStep) {
         const char* what;
         bool select;
     };
-    for (const Case& k : {Case{"every selected object keyed", true}, Case{"nothing selected", false}}) {
+    for (const Case& k :
+         {Case{"every selected object keyed", true}, Case{"nothing selected", false}}) {
         if (k.select) {
             ASSERT_EQ(boxes[0]->SetKeyFrameAt(kNow, kKeyPartsAll), kOSINoErr);
             boxes[0]->Select(nullptr);

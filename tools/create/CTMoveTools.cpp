@@ -37,8 +37,7 @@ CTMoveXObject::CTMoveXObject() {
 }
 
 void CTMoveXObject::ApplyToObject(ToolContext* c, Object* object) {
-    TranslateSelectedParts(object, kUnitsPerPixel * (c->currentPoint.x - c->previousPoint.x), 0,
-                           0);
+    TranslateSelectedParts(object, kUnitsPerPixel * (c->currentPoint.x - c->previousPoint.x), 0, 0);
 }
 
 CTMoveYObject::CTMoveYObject() {
@@ -46,8 +45,7 @@ CTMoveYObject::CTMoveYObject() {
 }
 
 void CTMoveYObject::ApplyToObject(ToolContext* c, Object* object) {
-    TranslateSelectedParts(object, 0, kUnitsPerPixel * (c->previousPoint.y - c->currentPoint.y),
-                           0);
+    TranslateSelectedParts(object, 0, kUnitsPerPixel * (c->previousPoint.y - c->currentPoint.y), 0);
 }
 
 CTMoveZObject::CTMoveZObject() {
@@ -55,8 +53,7 @@ CTMoveZObject::CTMoveZObject() {
 }
 
 void CTMoveZObject::ApplyToObject(ToolContext* c, Object* object) {
-    TranslateSelectedParts(object, 0, 0,
-                           kUnitsPerPixel * (c->currentPoint.x - c->previousPoint.x));
+    TranslateSelectedParts(object, 0, 0, kUnitsPerPixel * (c->currentPoint.x - c->previousPoint.x));
 }
 
 CTLiftObject::CTLiftObject() {

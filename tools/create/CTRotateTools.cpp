@@ -98,11 +98,20 @@ void CTScaleObject::ApplyToObject(ToolContext* c, Object* object) {
     OSIMatrix scale;
     scale.SetIdentity();
     switch (scaleMode) {
-    case 0: scale.Scale(s, s, s); break;
-    case 1: scale.Scale(s, 1, 1); break;
-    case 2: scale.Scale(1, s, 1); break;
-    case 3: scale.Scale(1, 1, s); break;
-    default: break;
+    case 0:
+        scale.Scale(s, s, s);
+        break;
+    case 1:
+        scale.Scale(s, 1, 1);
+        break;
+    case 2:
+        scale.Scale(1, s, 1);
+        break;
+    case 3:
+        scale.Scale(1, 1, s);
+        break;
+    default:
+        break;
     }
     OSIMatrix a, inner;
     q.Multiply(a, scale);
