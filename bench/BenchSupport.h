@@ -61,7 +61,10 @@ public:
     void Print() const {
         std::printf("\nours / peer, speed ratio, median of three runs (above 1: ours is faster)\n");
         for (const Line& l : lines_)
-            std::printf("ratio  %-44s %-30s %7.3f\n", l.kernel.c_str(), l.peer.c_str(), l.ratio);
+            // Ratios far below 1 keep their digits.
+            std::printf(l.ratio > 0 && l.ratio < 0.001 ? "ratio  %-44s %-30s %9.3e\n"
+                                                       : "ratio  %-44s %-30s %7.3f\n",
+                        l.kernel.c_str(), l.peer.c_str(), l.ratio);
     }
 
 private:

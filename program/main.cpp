@@ -8,6 +8,7 @@
 #include "palettes/morph/MorphTargetsPalette.h"
 #include "palettes/shader/ShaderPalette.h"
 #include "palettes/wax/WaxPalette.h"
+#include "timeline/keyframe/TimelineServices.h"
 #include "tools/create/ComposerTools.h"
 #include "tools/fx/FXFX.h"
 #include "tools/sculpt/SculptTools.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     RegisterSculptTools();
     RegisterFXTools();
     RegisterComposerTools();
+    RegisterTimelineServices();
     AppFrame frame;
     const OSIStartOptions options; // the screen, the program's own folder
     return OSIWinMain(frame, argc > 1 ? argv[1] : "", options);

@@ -18,6 +18,11 @@
           latitude (+y at the top): a sky with a sun and soft clouds, hills, and the ground
     3000-3004  the navigation tools' buttons, 64 x 56: move, zoom, rotate, bank, light
     4100  the Composer's selection tool button, 64 x 56: a pointer on a picked square
+    4120-4125  the Composer's camera tools' buttons, 64 x 56: orbit, pan, dolly, track, zoom,
+          bank, each a small camera with the motion it makes
+    4140-4151  the Composer's object tools' buttons, 64 x 56: move, lift, move along x, y and
+          z, rotate, bank, rotate about x, y and z, scale, drop to floor, each a block with
+          the change it makes
     5000  the options mark of a tool button (top-right corner), 14 x 14 with alpha
     5001  the alternatives mark of a tool button (bottom-right corner), 12 x 12 with alpha
 
@@ -726,6 +731,167 @@ def preview_light():
     return img
 
 
+# ---- The Composer's camera and object tools ----
+BLOCK_TOP = (214, 222, 236)
+BLOCK_SIDE = (150, 164, 190)
+BLOCK_FRONT = (186, 198, 222)
+
+
+def box(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
+
+
+def frame(x0, y0, x1, y1, w):
+    return lambda x, y: box(x0, y0, x1, y1)(x, y) and not box(x0 + w, y0 + w, x1 - w, y1 - w)(x, y)
+
+
+def letter(ch, x, y, s, r=1.5):
+    """X, Y or Z drawn in strokes inside the square from (x, y) of side s."""
+    h = s / 2
+    if ch == "X":
+        return union(segment(x, y, x + s, y + s, r), segment(x + s, y, x, y + s, r))
+    if ch == "Y":
+        return union(segment(x, y, x + h, y + h, r), segment(x + s, y, x + h, y + h, r),
+                     segment(x + h, y + h, x + h, y + s, r))
+    return union(segment(x, y, x + s, y, r), segment(x + s, y, x, y + s, r),
+                 segment(x, y + s, x + s, y + s, r))
+
+
+def double_arrow(ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    n = math.hypot(dx, dy)
+    ux, uy = dx / n, dy / n
+    return union(segment(ax + 5 * ux, ay + 5 * uy, bx - 5 * ux, by - 5 * uy, 1.6),
+                 arrow_head((bx, by), (ux, uy), 7, 4.5), arrow_head((ax, ay), (-ux, -uy), 7, 4.5))
+
+
+def arc_arrow(cx, cy, r, a0, a1, width=3.0):
+    """An arc from a0 counter-clockwise to a1 (radians) with its head at a1."""
+    ex, ey = cx + r * math.cos(a1), cy - r * math.sin(a1)
+    dx, dy = -math.sin(a1), -math.cos(a1)
+    return union(ring(cx, cy, r - width / 2, r + width / 2, a0, a1),
+                 arrow_head((ex + 6 * dx, ey + 6 * dy), (dx, dy), 8, 5))
+
+
+def block(img, cx, cy, s):
+    """A small shaded block: front face, top and right side in an oblique view."""
+    d = s * 0.45
+    x0, y0 = cx - s / 2 - d / 2, cy - s / 2 + d / 2
+    paint(img, box(x0, y0, x0 + s, y0 + s), BLOCK_FRONT)
+    paint(img, triangle((x0, y0), (x0 + d, y0 - d), (x0 + s + d, y0 - d)), BLOCK_TOP)
+    paint(img, triangle((x0, y0), (x0 + s, y0), (x0 + s + d, y0 - d)), BLOCK_TOP)
+    paint(img, triangle((x0 + s, y0), (x0 + s + d, y0 - d), (x0 + s + d, y0 + s - d)), BLOCK_SIDE)
+    paint(img, triangle((x0 + s, y0), (x0 + s, y0 + s), (x0 + s + d, y0 + s - d)), BLOCK_SIDE)
+    edges = union(frame(x0, y0, x0 + s, y0 + s, 1.2), segment(x0, y0, x0 + d, y0 - d, 0.6),
+                  segment(x0 + s, y0, x0 + s + d, y0 - d, 0.6),
+                  segment(x0 + s, y0 + s, x0 + s + d, y0 + s - d, 0.6),
+                  segment(x0 + d, y0 - d, x0 + s + d, y0 - d, 0.6),
+                  segment(x0 + s + d, y0 - d, x0 + s + d, y0 + s - d, 0.6))
+    paint(img, edges, INK)
+
+
+def camera_glyph(cx, cy):
+    """A small camera body with its lens to the right, centred near (cx, cy)."""
+    body = box(cx - 9, cy - 5, cx + 3, cy + 5)
+    lens = triangle((cx + 3, cy), (cx + 10, cy - 5), (cx + 10, cy + 5))
+    reels = union(disc(cx - 6, cy - 8, 3), disc(cx + 1, cy - 8, 3))
+    return union(body, lens, reels)
+
+
+def camera_tool(draw_motion):
+    def draw():
+        img = tool_key()
+        draw_motion(img)
+        return img
+    return draw
+
+
+def orbit_motion(img):
+    symbol(img, union(camera_glyph(30, 30), arc_arrow(32, 28, 20, math.radians(200),
+                                                      math.radians(-20))))
+
+
+def pan_motion(img):
+    symbol(img, union(camera_glyph(22, 32), arc_arrow(22, 32, 26, math.radians(-25),
+                                                      math.radians(25))))
+
+
+def dolly_motion(img):
+    symbol(img, union(camera_glyph(18, 30), double_arrow(33, 30, 58, 30)))
+
+
+def track_motion(img):
+    symbol(img, union(camera_glyph(30, 36), double_arrow(8, 12, 56, 12)))
+
+
+def zoom_motion(img):
+    symbol(img, union(camera_glyph(20, 32), segment(34, 32, 56, 18, 1.5),
+                      segment(34, 32, 56, 46, 1.5), arrow_head((56, 18), (22, -14), 7, 4),
+                      arrow_head((56, 46), (22, 14), 7, 4)))
+
+
+def bank_motion(img):
+    symbol(img, union(camera_glyph(31, 32), arc_arrow(32, 30, 22, math.radians(40),
+                                                      math.radians(140))))
+
+
+def object_tool(cx, cy, s, shape=None, after=None):
+    def draw():
+        img = tool_key()
+        block(img, cx, cy, s)
+        if shape:
+            symbol(img, shape)
+        if after:
+            after(img)
+        return img
+    return draw
+
+
+def four_way(cx, cy, r):
+    return union(double_arrow(cx - r, cy, cx + r, cy), double_arrow(cx, cy - r, cx, cy + r))
+
+
+def axis_move(ch):
+    return object_tool(20, 32, 16, union(double_arrow(32, 44, 60, 44), letter(ch, 44, 8, 12)))
+
+
+def axis_turn(ch):
+    return object_tool(30, 33, 16, union(arc_arrow(31, 31, 21, math.radians(200),
+                                                   math.radians(-20)), letter(ch, 46, 4, 10)))
+
+
+def drop_floor(img):
+    paint(img, box(6, 49, 58, 51), INK)
+    symbol(img, double_arrow(50, 8, 50, 44))
+
+
+COMPOSER_ICONS = {
+    4120: camera_tool(orbit_motion),
+    4121: camera_tool(pan_motion),
+    4122: camera_tool(dolly_motion),
+    4123: camera_tool(track_motion),
+    4124: camera_tool(zoom_motion),
+    4125: camera_tool(bank_motion),
+    4140: object_tool(32, 29, 14, four_way(32, 28, 24)),
+    4141: object_tool(24, 30, 16, double_arrow(48, 6, 48, 50)),
+    4142: axis_move("X"),
+    4143: object_tool(22, 32, 16, union(double_arrow(46, 8, 46, 50), letter("Y", 52, 4, 9))),
+    4144: axis_move("Z"),
+    4145: object_tool(32, 30, 16, union(arc_arrow(32, 28, 21, math.radians(200),
+                                                  math.radians(-20)),
+                                        arc_arrow(32, 28, 21, math.radians(20),
+                                                  math.radians(160)))),
+    4146: object_tool(32, 32, 16, arc_arrow(32, 30, 23, math.radians(30), math.radians(150))),
+    4147: axis_turn("X"),
+    4148: axis_turn("Y"),
+    4149: axis_turn("Z"),
+    4150: object_tool(20, 38, 12, union(frame(10, 8, 50, 48, 1.2),
+                                        segment(30, 26, 46, 12, 1.6),
+                                        arrow_head((50, 8), (1, -1), 8, 5))),
+    4151: object_tool(24, 22, 16, after=drop_floor),
+}
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for number, cw, h in ((8200, 32, 20), (8201, 22, 14)):
@@ -742,6 +908,8 @@ def main():
     for k, draw in enumerate(icons):
         write_png(os.path.join(OUT, "%d.png" % (3000 + k)), TOOL_W, TOOL_H, draw())
     write_png(os.path.join(OUT, "4100.png"), TOOL_W, TOOL_H, select_icon())
+    for number, draw in COMPOSER_ICONS.items():
+        write_png(os.path.join(OUT, "%d.png" % number), TOOL_W, TOOL_H, draw())
     write_png(os.path.join(OUT, "5000.png"), 14, 14, options_mark(), alpha=True)
     write_png(os.path.join(OUT, "5001.png"), 12, 12, alternatives_mark(), alpha=True)
 

@@ -1,8 +1,10 @@
 #include "tools/create/CT.h"
 
+#include "app/views/ModelViewServices.h"
 #include "app/workspace/WorkSpace.h"
 #include "platform/types/OSIBox.h"
 #include "platform/types/OSIMatrix.h"
+#include "scene/document/Project.h"
 #include "scene/object/MeshRecords.h"
 #include "scene/object/Object.h"
 
@@ -106,4 +108,13 @@ OSIVector3 CT::GetSelectionBounds() {
 
 void CT::InvalidateViews() {
     if (WorkSpace* w = WorkSpace::GetCurrent()) WorkSpace::DrawWindows(w, nullptr, 1);
+}
+
+void CT::OfferKeyFrame(Object* object) {
+    if (ModelViewServices* services = GetModelViewServices()) services->OfferKeyFrame(object);
+}
+
+float CT::CurrentTime() {
+    const Project* project = Project::Instance();
+    return project ? project->GetTime() : 0.0f;
 }

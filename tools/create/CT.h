@@ -43,6 +43,11 @@ public:
     static OSIVector3 GetSelectionBounds();
     // A full redraw of every window of the current workspace, now.
     static void InvalidateViews();
+    // Offers the key frame an edit needs at the current time: for the object, or for every
+    // selected object lacking one when null (the dialog the model view's services open).
+    static void OfferKeyFrame(Object* object);
+    // The document's current time (0 without a document).
+    static float CurrentTime();
 
     Object* pickedObject = nullptr; // not owned
 };

@@ -1,8 +1,31 @@
 #include "tools/create/ComposerTools.h"
 
 #include "app/tools/ToolRegistry.h"
+#include "tools/create/CTCameraXForm.h"
+#include "tools/create/CTMoveTools.h"
+#include "tools/create/CTRotateTools.h"
 #include "tools/create/CTSelect.h"
 
 void RegisterComposerTools() {
     RegisterToolClass<CTSelect>("ctSE"_4cc);
+    RegisterToolClass<CTCameraXFormDrawer>("ctcx"_4cc);
+    RegisterToolClass<CTCameraOrbit>("ctCO"_4cc);
+    RegisterToolClass<CTCameraPan>("ctCP"_4cc);
+    RegisterToolClass<CTCameraDolly>("ctCD"_4cc);
+    RegisterToolClass<CTCameraTrack>("ctCT"_4cc);
+    RegisterToolClass<CTCameraZoom>("ctCZ"_4cc);
+    RegisterToolClass<CTCameraBank>("ctCB"_4cc);
+    RegisterToolClass<CTObjectXFormDrawer>("ctox"_4cc);
+    RegisterToolClass<CTMoveObject>("ctOM"_4cc);
+    RegisterToolClass<CTLiftObject>("ctOL"_4cc);
+    RegisterToolClass<CTMoveXObject>("ctOX"_4cc);
+    RegisterToolClass<CTMoveYObject>("ctOY"_4cc);
+    RegisterToolClass<CTMoveZObject>("ctOZ"_4cc);
+    RegisterToolClass<CTRotateObject>("ctOR"_4cc);
+    RegisterToolClass<CTBankObject>("ctOB"_4cc);
+    RegisterToolClass<CTRotateXObject>("ctOx"_4cc);
+    RegisterToolClass<CTRotateYObject>("ctOy"_4cc);
+    RegisterToolClass<CTRotateZObject>("ctOz"_4cc);
+    RegisterToolClass<CTScaleObject>("ctOS"_4cc);
+    RegisterToolClass<CTDropToFloor>("ctOD"_4cc);
 }

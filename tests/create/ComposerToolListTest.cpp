@@ -1,0 +1,65 @@
+// The Composer's tool list with the real tools registered: the two transform drawers hold
+// their members in order, the lift tool is made but listed nowhere, the names come from the
+// tools' string list.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/toolpalette/ToolDrawer.h"
+#include "tests/app/camview/CameraViewSupport.h"
+#include "tools/create/ComposerTools.h"
+
+namespace {
+
+class ComposerToolListTest : public camtest::CameraViewTest {
+protected:
+    void SetUp() override {
+        RegisterComposerTools(); // before the tool set is made
+        CameraViewTest::SetUp();
+    }
+    static std::vector<OSIType> Members(OSIType drawerId) {
+        std::vector<OSIType> ids;
+        auto* drawer = dynamic_cast<ToolDrawer*>(Tool::FindTool(drawerId));
+        EXPECT_NE(drawer, nullptr);
+        if (!drawer) return ids;
+        for (int32_t i = 0; Tool* t = drawer->MemberAtIndex(i); ++i)
+            ids.push_back(t->id);
+        return ids;
+    }
+};
+
+TEST_F(ComposerToolListTest, DrawersAndTheirMembers) {
+    std::vector<OSIType> listed;
+    for (const Tool* t = composer->GetToolList(); t && listed.size() < 100; t = t->nextInList)
+        listed.push_back(t->id);
+    EXPECT_EQ(listed, (std::vector<OSIType>{"ctSE"_4cc, "ctcx"_4cc, "ctox"_4cc}));
+    EXPECT_EQ(Members("ctcx"_4cc), (std::vector<OSIType>{"ctCO"_4cc, "ctCP"_4cc, "ctCD"_4cc,
+                                                         "ctCT"_4cc, "ctCZ"_4cc, "ctCB"_4cc}));
+    EXPECT_EQ(Members("ctox"_4cc),
+              (std::vector<OSIType>{"ctOM"_4cc, "ctOX"_4cc, "ctOY"_4cc, "ctOZ"_4cc, "ctOR"_4cc,
+                                    "ctOB"_4cc, "ctOx"_4cc, "ctOy"_4cc, "ctOz"_4cc, "ctOS"_4cc,
+                                    "ctOD"_4cc}));
+    Tool* lift = Tool::FindTool("ctOL"_4cc);
+    ASSERT_NE(lift, nullptr);
+    EXPECT_NE(lift->owner, Tool::FindTool("ctox"_4cc)); // in no drawer
+    for (const Tool* t = composer->GetToolList(); t; t = t->nextInList)
+        EXPECT_NE(t, lift);
+    // Names from string list 212; drawers have no picture of their own.
+    struct Named {
+        OSIType id;
+        const char* name;
+    };
+    const Named names[] = {{"ctcx"_4cc, "Camera Tools"}, {"ctox"_4cc, "Object Tools"},
+                           {"ctCO"_4cc, "Orbit Camera"}, {"ctCB"_4cc, "Bank Camera"},
+                           {"ctOL"_4cc, "Lift"},         {"ctOD"_4cc, "Drop to Floor"},
+                           {"ctOS"_4cc, "Scale"}};
+    for (const Named& n : names) {
+        Tool* t = Tool::FindTool(n.id);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->name.Std(), n.name);
+    }
+    EXPECT_EQ(Tool::FindTool("ctox"_4cc)->picture, nullptr);
+    EXPECT_NE(Tool::FindTool("ctOD"_4cc)->picture, nullptr);
+}
+
+} // namespace
