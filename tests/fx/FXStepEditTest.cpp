@@ -247,10 +247,11 @@ TEST_F(FXStepEditTest, EveryStepEditorRewritesOnlyTheStepItRead) {
                 EXPECT_EQ(Disk().size(), original.size());
                 continue;
             }
-            EXPECT_EQ(Editor(), w) << "the window stays";
+            const bool stays = Editor() == w;
+            EXPECT_TRUE(stays) << "the window stays";
             EXPECT_EQ(HostBeepCount(), beeps + 1) << "reported";
             EXPECT_EQ(Disk(), expected) << "the file as it was";
-            delete w;
+            if (stays) delete w;
         }
     }
 }

@@ -210,6 +210,12 @@ TEST_F(FXStepTest, NoiseDrawsTheTableByVertexWhateverElseDraws) {
         (void)OSINoiseNextRandom(); // a stroke's noise, a shadow march ...
     (void)noise.MouseDrag(&c);
     EXPECT_TRUE(SameBytes(Positions(mesh), first));
+    // The shared position is the others': an apply neither moves nor restarts it.
+    OSINoiseResetRandom();
+    for (int i = 0; i < 5; ++i)
+        (void)OSINoiseNextRandom();
+    (void)noise.MouseDrag(&c);
+    EXPECT_EQ(OSINoiseNextRandom(), OSINoiseRandomAt(5));
     // A replayed step of the same amount on the same mesh, with the table moved again.
     (void)OSINoiseNextRandom();
     Restore(saved);
