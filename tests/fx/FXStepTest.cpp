@@ -5,11 +5,15 @@
 #include <limits>
 #include <memory>
 
+#include "palettes/brush/Brush.h"
+#include "palettes/brush/BrushStroke.h"
 #include "tests/fx/FXMeshSupport.h"
+#include "tools/fx/FXFX.h"
 #include "tools/fx/FXBend.h"
 #include "tools/fx/FXContrast.h"
 #include "tools/fx/FXRelief.h"
 #include "tools/fx/FXShift.h"
+#include "tools/sculpt/SculptBrushes.h"
 
 namespace fxmesh {
 namespace {
@@ -68,6 +72,67 @@ TEST_F(FXStepTest, AStrokeRecordsSeventySixBytesUnderItsOwnIdAndCommitsOneUndoSt
     ASSERT_EQ(Undo(), 0);
     EXPECT_FALSE(SameBytes(Positions(mesh), bulged));
     EXPECT_NEAR(Vertex(At(2, 0))->position.x, kRadius, 1e-5);
+}
+
+TEST_F(FXStepTest, ThroughTheProxyTheStepCarriesTheFXsOwnId) {
+    SetRecordingStream(&stream);
+    FXTwist twist;
+    FXFX proxy;
+    FX::current = &twist;
+    c.currentUnit.x = 0.7f;
+    (void)proxy.MouseDown(&c);
+    (void)proxy.MouseDrag(&c);
+    EXPECT_EQ(proxy.MouseUp(&c), int32_t(0x80000001u));
+    OSIType id = 0;
+    int32_t size = 0;
+    ReadHead(&id, &size);
+    EXPECT_EQ(id, "fxTS"_4cc);
+    EXPECT_EQ(stream.Length(), 76);
+}
+
+TEST_F(FXStepTest, ABrushStrokeAndAnFXStepLandInOneStreamInTheirOrder) {
+    Brush* tip = Brush::Create();
+    Brush* kept = Brush::Create();
+    ASSERT_NE(tip, nullptr);
+    ASSERT_NE(kept, nullptr);
+    kept->Unlink();
+    BrushStroke engine;
+    engine.brush = tip;
+    engine.savedBrush = kept;
+    engine.size = 30.0f;
+    SetBrushStroke(&engine);
+    SetRecordingStream(&stream);
+    ToolsBrushSpheric spheric;
+    c.viewMatrix.SetIdentity();
+    c.hasTimes = 1;
+    float t = 1.0f;
+    for (float x : {-20.0f, 0.0f, 20.0f}) {
+        c.currentPlanePoint = {x, 0, 0};
+        c.currentTime = t += 0.1f;
+        (void)(x < -10 ? spheric.MouseDown(&c) : spheric.MouseDrag(&c));
+    }
+    (void)spheric.MouseUp(&c);
+    FXBulge bulge;
+    (void)Stroke(bulge, 0.75f);
+    SetRecordingStream(nullptr);
+    SetBrushStroke(nullptr);
+    delete kept;
+    Brush::DeleteAll();
+    // Walked as the player walks it.
+    std::vector<OSIType> ids;
+    ASSERT_EQ(stream.Seek(0, 0), 0);
+    while (stream.Position() < stream.Length()) {
+        OSIType id = 0;
+        int32_t size = 0;
+        ASSERT_EQ(stream.ReadLong(&id), 0);
+        ASSERT_EQ(stream.ReadLong(&size), 0);
+        ASSERT_EQ(stream.Seek(1, size), 0);
+        ids.push_back(id);
+    }
+    ASSERT_GE(ids.size(), 3u);
+    EXPECT_EQ(ids.front(), spheric.id);
+    EXPECT_EQ(ids[ids.size() - 2], "bEND"_4cc);
+    EXPECT_EQ(ids.back(), "fxBU"_4cc);
 }
 
 TEST_F(FXStepTest, StatusTextsAtTheEdgesAndTheMiddleOfTheView) {
