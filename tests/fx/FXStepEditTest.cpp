@@ -14,6 +14,8 @@
 #include "platform/host/Host.h"
 #include "platform/io/OSIReplaceFile.h"
 #include "tests/app/AppFixture.h"
+#include "tools/fx/FXBend.h"
+#include "tools/fx/FXContrast.h"
 #include "tools/fx/FXParam.h"
 #include "tools/fx/FXParam0.h"
 #include "tools/fx/FXStepEdit.h"
@@ -200,10 +202,19 @@ TEST_F(FXStepEditTest, EveryStepEditorRewritesOnlyTheStepItRead) {
     const Kind editors[] = {
         {"brush", BrushStepBytes,
          [](OSIFile* f) -> OSIWindow* { return BasicMeshBrushEdit::Create(f, 8); }},
+        // The FX editors as the tools' edit-step command opens them.
         {"centred FX", [] { return FXStepBytes("fxBN"_4cc, 0.3f); },
-         [](OSIFile* f) -> OSIWindow* { return FXParamEdit::Create(f, 8, {}); }},
+         [](OSIFile* f) -> OSIWindow* {
+             FXBend bend;
+             EXPECT_EQ(bend.EditStep(f, 8), 0);
+             return Editor();
+         }},
         {"plain FX", [] { return FXStepBytes("fxCO"_4cc, 0.3f); },
-         [](OSIFile* f) -> OSIWindow* { return FXParam0Edit::Create(f, 8, {}); }},
+         [](OSIFile* f) -> OSIWindow* {
+             FXContrast contrast;
+             EXPECT_EQ(contrast.EditStep(f, 8), 0);
+             return Editor();
+         }},
     };
     enum class Change { kNone, kId, kSize, kCut, kFullDisk };
     const struct {
