@@ -48,6 +48,11 @@ smoke_wait_for() {
     fi
     smoke_output=$(<"$out")
     if [[ -n ${pid:-} ]] && ! kill -0 "$pid" 2>/dev/null; then
+      # It may have ended just after the condition was tried (a wait for its end).
+      if "$@" >"$out" 2>"$out.err"; then
+        smoke_output=$(<"$out")
+        return 0
+      fi
       fail "the program ended while waiting for $what"
     fi
     ((${EPOCHREALTIME/./} < end)) || break
