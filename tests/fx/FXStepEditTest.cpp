@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -190,6 +191,24 @@ TEST_F(FXStepEditTest, CancelWritesNothing) {
     Pump();
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_EQ(Disk(), original);
+}
+
+TEST_F(FXStepEditTest, ScreenshotOfBothEditors) {
+    WriteFile(FXStepBytes("fxBU"_4cc, 0.75f));
+    FXStepEdit* centred = FXParamEdit::Create(&task, 8, OSIString("Bulge"));
+    FXStepEdit* plain = FXParam0Edit::Create(&task, 8, OSIString("Contrast"));
+    ASSERT_NE(centred, nullptr);
+    ASSERT_NE(plain, nullptr);
+    OSIPoint at;
+    at.Set(100, 100);
+    centred->MoveTo(at);
+    at.Set(400, 100);
+    plain->MoveTo(at);
+    Paint();
+    EXPECT_NEAR(Shown(centred), 50.0f, 1e-4);
+    EXPECT_NEAR(Shown(plain), 75.0f, 1e-4);
+    std::filesystem::create_directories(BuildDir() + "/screenshots");
+    EXPECT_TRUE(HostSaveScreenPng(BuildDir() + "/screenshots/fx-step-editors.png"));
 }
 
 // One rule for every step editor.

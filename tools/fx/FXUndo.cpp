@@ -1,5 +1,7 @@
 #include "tools/fx/FXUndo.h"
 
+#include <cstdint>
+
 #include "scene/document/Project.h"
 #include "scene/document/Undo.h"
 #include "tools/fx/FXParam.h"
@@ -15,6 +17,15 @@ void CopyVertex(const MeshVertex* v, MeshKeyVertex* r) {
     r->colour = v->colour;
     r->u = v->u;
     r->v = v->v;
+}
+
+// a x 256 truncated toward zero; an edited step's amount far beyond 0..1 is held to what the
+// word holds (the blend then runs beyond its ends, as the positions do).
+int32_t ColourShare(float a) {
+    const float k = a * 256.0f;
+    if (k >= 2147483520.0f) return INT32_MAX;
+    if (k <= -2147483648.0f) return INT32_MIN;
+    return int32_t(k);
 }
 
 void RecordKey(OSIType direction, Object* o, ObjectKF* key) {
@@ -54,7 +65,7 @@ int32_t FXUndo::MouseDrag(ToolContext* c) {
     if (!o || !redoKeyFrame || !undoKeyFrame) return 0;
     const float a = c->currentUnit.x;
     const float b = 1.0f - a;
-    const uint32_t k = uint32_t(int32_t(a * 256.0f));
+    const uint32_t k = uint32_t(ColourShare(a));
     const MeshKeyVertex* r = redoKeyFrame->records;
     const MeshKeyVertex* u = undoKeyFrame->records;
     for (MeshVertex* v = o->vertices; v && r && u; v = v->next, r = r->next, u = u->next) {
