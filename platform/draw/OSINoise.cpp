@@ -83,6 +83,10 @@ float OSINoiseNextRandom() {
     return gRandom[gNext.fetch_add(1, std::memory_order_relaxed) & (kRandomCount - 1)];
 }
 
+float OSINoiseRandomAt(uint32_t index) {
+    return gRandom[index & (kRandomCount - 1)];
+}
+
 void OSINoiseResetRandom() {
     gNext.store(0, std::memory_order_relaxed);
 }

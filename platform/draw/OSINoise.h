@@ -16,6 +16,9 @@
 // shared by the whole program and safe to advance from several threads at once.
 float OSINoiseNextRandom();
 void OSINoiseResetRandom();
+// Entry `index` of the same table (wrapping after 32768), without reading or moving the shared
+// position: what the sequence gives at that place after a reset when nothing else draws.
+float OSINoiseRandomAt(uint32_t index);
 
 // Value noise 0..1 on a 32 x 32 x 32 lattice, trilinear, repeating every 32 units.
 float OSINoise3(float x, float y, float z);

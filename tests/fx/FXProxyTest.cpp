@@ -92,8 +92,9 @@ protected:
     void SetUp() override {
         gCalls.clear();
         RegisterFXListPalette();
-        ASSERT_TRUE(makers_.Register());
+        // The real proxy; stand-ins in place of the real FX, whose makers they replace.
         RegisterFXTools();
+        ASSERT_TRUE(makers_.Register());
         OSIInstallControls();
         paltest::ToolPaletteTest::SetUp();
         WorkSpace::SetCurrent(WorkSpace::Get(WorkSpaceKind::kFX));

@@ -110,11 +110,18 @@ inline const FXRow kRows[35] = {
 };
 
 // One maker per row; registering them lets the tool set make the 35 in its own order.
+// The FX's item in the FX string list: its place in the list after the proxy's name, but for
+// the radial shear (row 21), whose name comes right after the normal displacement's.
+inline int32_t NameItem(int32_t row) {
+    if (row == 21) return 15;
+    return row >= 14 && row <= 20 ? row + 2 : row + 1;
+}
+
 class FXMakers {
 public:
     FXMakers() {
         for (int32_t i = 0; i < 35; ++i)
-            makers_.emplace_back(kRows[i].id, i + 1, kRows[i].word);
+            makers_.emplace_back(kRows[i].id, NameItem(i), kRows[i].word);
     }
     [[nodiscard]] bool Register() {
         for (TestFXMaker& m : makers_)

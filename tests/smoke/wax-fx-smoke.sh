@@ -69,8 +69,33 @@ smoke_wait_for 60 "the FX workspace drawn" smoke_changed "$wax" all_pixels
 "$xshot" "$shots/waxfx-5-fx.png" >/dev/null || fail "no screenshot"
 button5=$(smoke_pixels $button_points)
 [[ "$button5" != "$button1" ]] || fail "the FX workspace shows no proxy tool button"
-# The FX list palette: with no FX tool built yet it has no rows, only its titled bar.
+# The FX list palette's titled bar above its rows.
 white=$("$xshot" "$shots/waxfx-6-fx-title.png" $title_points | grep -c ffffff)
 ((white > 10)) || fail "no FX list palette title ($white white pixels)"
+
+# Bend, the third row of the FX list (rows of 16 px from the content's top at 40), lights up.
+bend_points=$(smoke_grid 896 984 74 84 2)
+rows=$(smoke_pixels $bend_points)
+xdotool mousemove 930 80 click 1
+smoke_wait_for 60 "the Bend row picked" smoke_changed "$rows" smoke_pixels $bend_points
+# The model view's area (the window at 272..672 across, its view below the menu bar from 201)
+# every 4 pixels, and the sphere in its middle at (471, 390).
+view_points=$(smoke_grid 278 666 206 574 4)
+before=$("$xshot" "$shots/waxfx-7-before-bend.png" $view_points) || fail "no screenshot"
+# A drag from the sphere to the view's right edge: the amount runs to 1, a full bend.
+xdotool mousemove 471 390 mousedown 1
+for x in $(seq 481 10 661) 671; do xdotool mousemove $x 390; done
+xdotool mouseup 1
+smoke_wait_for 60 "the sphere bent" smoke_changed "$before" smoke_pixels $view_points
+after=$("$xshot" "$shots/waxfx-8-bent.png" $view_points) || fail "no screenshot"
+bent=$(diff <(echo "$before") <(echo "$after") | grep -c '^>')
+((bent > 50)) || fail "the bend changed only $bent sampled pixels"
+xdotool key ctrl+z
+smoke_wait_for 60 "Ctrl+Z to bring the sphere back pixel for pixel" smoke_is "$before" smoke_pixels $view_points
+"$xshot" "$shots/waxfx-9-undone.png" >/dev/null || fail "no screenshot"
+# The document changed: saved, so the quit asks nothing.
+stamp=$(smoke_stamp "$work/docs/wax.CMF")
+xdotool key ctrl+s
+smoke_wait_for 60 "Ctrl+S to save the document" smoke_resaved "$work/docs/wax.CMF" "$stamp"
 smoke_quit
-echo "wax and FX smoke test passed: 1 passed, 0 failed ($ticked box pixels, $filled slider samples changed)"
+echo "wax and FX smoke test passed: 1 passed, 0 failed ($ticked box pixels, $filled slider samples, $bent bent view samples changed)"

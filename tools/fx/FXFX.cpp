@@ -1,6 +1,12 @@
 #include "tools/fx/FXFX.h"
 
 #include "app/tools/ToolRegistry.h"
+#include "tools/fx/FXBend.h"
+#include "tools/fx/FXContrast.h"
+#include "tools/fx/FXRelief.h"
+#include "tools/fx/FXShift.h"
+#include "tools/fx/FXSwell.h"
+#include "tools/fx/FXUndo.h"
 
 namespace {
 constexpr int32_t kPicture = 3300;
@@ -42,4 +48,19 @@ void FXFX::StatusText(ToolContext* context, OSIString& text) {
 void RegisterFXTools() {
     static ToolMakerOf<FXFX> proxy;
     (void)RegisterToolMaker("fxFX"_4cc, &proxy); // an id of the tool set's own order
+    RegisterToolClass<FXUndo>("fxUN"_4cc);
+    RegisterToolClass<FXTwist>("fxTS"_4cc);
+    RegisterToolClass<FXTaper>("fxTP"_4cc);
+    RegisterToolClass<FXScale>("fxSC"_4cc);
+    RegisterToolClass<FXRadialShear>("fxRS"_4cc);
+    RegisterToolClass<FXPushPull>("fxPP"_4cc);
+    RegisterToolClass<FXNormalDisplace>("fxND"_4cc);
+    RegisterToolClass<FXNoise>("fxNO"_4cc);
+    RegisterToolClass<FXContrast>("fxCO"_4cc);
+    RegisterToolClass<FXButton>("fxBT"_4cc);
+    RegisterToolClass<FXBulge>("fxBU"_4cc);
+    RegisterToolClass<FXBottle>("fxBO"_4cc);
+    RegisterToolClass<FXBend>("fxBN"_4cc);
+    RegisterToolClass<FXBelly>("fxBE"_4cc);
+    RegisterToolClass<FXBank>("fxBA"_4cc);
 }

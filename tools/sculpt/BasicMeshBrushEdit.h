@@ -61,7 +61,7 @@ public:
     [[nodiscard]] OSIErr ReadStep();
     // The fields and the brush over the step's header, and the overrides into its records up
     // to its bEND record: 0, or the status of the failure, the file then as it was. A file
-    // whose step no longer starts with the tool id that was read is refused with 1.
+    // whose step no longer starts with the tool id and size that were read is refused with 1.
     [[nodiscard]] OSIErr WriteStep();
 
     // The brush whose profile the step carries; this editor's own.

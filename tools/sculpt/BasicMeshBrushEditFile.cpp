@@ -3,8 +3,8 @@
 // records replaced, and renames that over the task file: a failure leaves the file as it was.
 #include "tools/sculpt/BasicMeshBrushEdit.h"
 
+#include "app/tools/TaskStepRewrite.h"
 #include "palettes/brush/Brush.h"
-#include "platform/io/OSIReplaceFile.h"
 #include "tools/sculpt/BrushStepRecord.h"
 
 uint32_t BrushStepColourWord(float red, float green, float blue) {
@@ -51,19 +51,10 @@ OSIErr BasicMeshBrushEdit::ReadStep() {
 }
 
 OSIErr BasicMeshBrushEdit::WriteStep() {
-    OSIFile source;
-    if (OSIErr err = source.SetPath(taskFile.GetPath())) return err;
-    if (OSIErr err = source.Open(0)) return err;
-    OSIReplaceFile out;
-    OSIErr err = out.Begin(taskFile);
-    OSIFile& target = out.Stream();
-    // Everything before the step, unchanged.
-    if (!err) err = target.CopyFrom(source, stepOffset);
     BrushStepHeader h;
-    if (!err) err = h.Read(source);
-    // Another step where this one was: the file changed since it was read.
-    if (!err && h.tool != stepTool) err = 1;
-    if (!err) {
+    const OSIErr err = RewriteTaskStep(taskFile, stepOffset, stepTool, recordSize,
+                                       [&](OSIFile& source, OSIFile& target) -> OSIErr {
+        if (OSIErr e = h.ReadPayload(source)) return e;
         h.tool = tool >= 0 && tool < kToolCount ? ToolAt(tool) : stepTool;
         h.size = recordSize;
         for (int32_t i = 0; i < Brush::kPoints; ++i) {
@@ -80,26 +71,20 @@ OSIErr BasicMeshBrushEdit::WriteStep() {
         h.channelMask = channelMask;
         h.brightness = brightness / 100.0f;
         h.contrast = contrast / 100.0f;
-        err = h.Write(target); // the start point as it was
-    }
-    // The stroke's records, up to and with its bEND record; a record the file cuts short
-    // ends the walk and stays as it is.
-    while (!err && source.Length() - source.Position() >= BrushStepContinue::kBytes) {
-        BrushStepContinue r;
-        err = r.Read(source);
-        if (err) break;
-        if (strengthOverride) r.effectiveStrength = overrideStrength;
-        if (sizeOverride) r.brushSize = overrideSize;
-        err = r.Write(target);
-        if (r.tag == BrushStepContinue::kEndTag) break;
-    }
-    if (!err) err = target.CopyRestFrom(source);
-    (void)source.Close();
-    if (err) {
-        out.Abandon();
-        return err;
-    }
-    if (OSIErr commitErr = out.Commit()) return commitErr;
+        if (OSIErr e = h.Write(target)) return e; // the start point as it was
+        // The stroke's records, up to and with its bEND record; a record the file cuts short
+        // ends the walk and stays as it is.
+        while (source.Length() - source.Position() >= BrushStepContinue::kBytes) {
+            BrushStepContinue r;
+            if (OSIErr e = r.Read(source)) return e;
+            if (strengthOverride) r.effectiveStrength = overrideStrength;
+            if (sizeOverride) r.brushSize = overrideSize;
+            if (OSIErr e = r.Write(target)) return e;
+            if (r.tag == BrushStepContinue::kEndTag) break;
+        }
+        return kOSINoErr;
+    });
+    if (err) return err;
     stepTool = h.tool;
     return kOSINoErr;
 }

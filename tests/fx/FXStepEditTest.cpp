@@ -1,0 +1,289 @@
+// The step editors of the FX (the centred one and the plain one) on task files built word by
+// word, and the one rewrite rule every step editor follows, held by a table over the brush
+// step editor and both FX editors: a step that changed under the window, a file cut before
+// the step and a full disk.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/tools/TaskPaletteServices.h"
+#include "platform/events/OSIPostEvent.h"
+#include "platform/host/Host.h"
+#include "platform/io/OSIReplaceFile.h"
+#include "tests/app/AppFixture.h"
+#include "tools/fx/FXBend.h"
+#include "tools/fx/FXContrast.h"
+#include "tools/fx/FXParam.h"
+#include "tools/fx/FXParam0.h"
+#include "tools/fx/FXStepEdit.h"
+#include "tools/sculpt/BasicMeshBrushEdit.h"
+#include "tools/sculpt/BrushStepRecord.h"
+#include "ui/controls/OSIControl.h"
+#include "ui/controls/OSIControlsInstall.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put(Bytes& b, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8)
+        b.push_back(uint8_t(v >> s));
+}
+void PutF(Bytes& b, float f) {
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    Put(b, v);
+}
+float FloatAt(const Bytes& b, size_t at) {
+    const uint32_t v = uint32_t(b.at(at)) << 24 | uint32_t(b.at(at + 1)) << 16 |
+                       uint32_t(b.at(at + 2)) << 8 | b.at(at + 3);
+    float f;
+    std::memcpy(&f, &v, 4);
+    return f;
+}
+
+// An FX step: the id, 68, a matrix of distinct values and the amount.
+Bytes FXStepBytes(OSIType id, float amount) {
+    Bytes b;
+    Put(b, id);
+    Put(b, 68);
+    for (int k = 0; k < 16; ++k)
+        PutF(b, float(k) * 0.375f - 2.0f);
+    PutF(b, amount);
+    return b;
+}
+
+// A brush step as the brush tools record it: its header and a closing bEND record.
+Bytes BrushStepBytes() {
+    OSIFile f;
+    EXPECT_EQ(f.OpenScratch(), 0);
+    BrushStepHeader h;
+    h.tool = "toSP"_4cc;
+    h.segments = 3;
+    h.spacing = 0.5f;
+    BrushStepContinue end;
+    end.tag = BrushStepContinue::kEndTag;
+    EXPECT_EQ(h.Write(f), 0);
+    EXPECT_EQ(end.Write(f), 0);
+    Bytes b(size_t(f.Length()));
+    EXPECT_EQ(f.Seek(0, 0), 0);
+    EXPECT_EQ(f.Read(b.data(), int32_t(b.size())), 0);
+    return b;
+}
+
+struct FakeTasks : TaskPaletteServices {
+    void Refresh() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+class FXStepEditTest : public AppDeskTest {
+protected:
+    void SetUp() override {
+        AppDeskTest::SetUp();
+        OSIInstallControls();
+        SetTaskPaletteServices(&tasks);
+        path = dir.File("steps.tsk");
+        ASSERT_EQ(task.SetPath(path), 0);
+    }
+    void TearDown() override {
+        while (OSIWindow* w = Editor())
+            delete w;
+        OSIReplaceFile::SetTestStreamPath("");
+        SetTaskPaletteServices(nullptr);
+        AppDeskTest::TearDown();
+    }
+    // Another tool's 8-byte step, the step under test at offset 8, then 6 stray bytes.
+    void WriteFile(const Bytes& step) {
+        original = {'m', 'o', 'v', 'e', 0, 0, 0, 0};
+        original.insert(original.end(), step.begin(), step.end());
+        for (uint8_t x : {1, 2, 3, 4, 5, 6})
+            original.push_back(x);
+        dir.Write("steps.tsk", original);
+    }
+    Bytes Disk() const { return dir.Read("steps.tsk"); }
+    static OSIWindow* Editor() {
+        for (OSIWindow* w = OSIWindow::GetFront(false); w; w = w->GetNextBehind(false))
+            if (dynamic_cast<FXStepEdit*>(w) || dynamic_cast<BasicMeshBrushEdit*>(w)) return w;
+        return nullptr;
+    }
+    void Pump() {
+        HostMsg m;
+        for (int i = 0; i < 1000 && HostPeekMessage(&m, false); ++i)
+            gOSIEvent.GetNext();
+    }
+    static void Press(OSIWindow* w, int32_t id) {
+        OSIControl* c = w->GetControl(id);
+        ASSERT_NE(c, nullptr);
+        OSINotifyControlChanged(w, c);
+    }
+    static void Type(OSIWindow* w, float value) {
+        OSIControl* c = w->GetControl(FXStepEdit::kAmountItem);
+        ASSERT_NE(c, nullptr);
+        c->SetValue(OSIControl::kTagValue, OSIControl::kFormatFloat, &value);
+        OSINotifyControlChanged(w, c);
+    }
+    static float Shown(OSIWindow* w) {
+        float v = -999;
+        if (OSIControl* c = w->GetControl(FXStepEdit::kAmountItem))
+            c->GetValue(OSIControl::kTagValue, OSIControl::kFormatFloat, &v);
+        return v;
+    }
+
+    FakeTasks tasks;
+    std::string path;
+    OSIFile task;
+    Bytes original;
+};
+
+TEST_F(FXStepEditTest, OkUntouchedKeepsTheStepAndTheAmountPassesThroughThePercentage) {
+    for (bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain" : "centred");
+        const float amount = 0.8123f;
+        WriteFile(FXStepBytes(plain ? "fxCO"_4cc : "fxBU"_4cc, amount));
+        FXStepEdit* e = plain ? static_cast<FXStepEdit*>(FXParam0Edit::Create(&task, 8, {}))
+                              : FXParamEdit::Create(&task, 8, {});
+        ASSERT_NE(e, nullptr);
+        const float shown = plain ? FXParam0::Percent(amount) : FXParam::Percent(amount);
+        EXPECT_NEAR(Shown(e), shown, 1e-3);
+        Press(e, FXStepEdit::kOKItem);
+        Pump();
+        EXPECT_EQ(Editor(), nullptr);
+        const Bytes now = Disk();
+        ASSERT_EQ(now.size(), original.size());
+        EXPECT_TRUE(std::equal(now.begin(), now.begin() + 80, original.begin()))
+            << "id, size and matrix";
+        EXPECT_TRUE(std::equal(now.begin() + 84, now.end(), original.begin() + 84));
+        const float back = plain ? shown / 100.0f : float(double(shown) * 0.005 + 0.5);
+        EXPECT_EQ(FloatAt(now, 80), back);
+        EXPECT_GE(tasks.refreshes, 1);
+    }
+}
+
+TEST_F(FXStepEditTest, AnAmountTypedIntoThePlainEditorIsWrittenAsItsHundredth) {
+    WriteFile(FXStepBytes("fxUN"_4cc, 0.25f));
+    FXStepEdit* e = FXParam0Edit::Create(&task, 8, OSIString("Undo"));
+    ASSERT_NE(e, nullptr);
+    EXPECT_NEAR(Shown(e), 25.0f, 1e-4);
+    Type(e, 150.0f);
+    Press(e, FXStepEdit::kOKItem);
+    Pump();
+    EXPECT_EQ(FloatAt(Disk(), 80), 1.5f);
+    // The centred editor: 100 is the right edge.
+    WriteFile(FXStepBytes("fxBU"_4cc, 0.5f));
+    e = FXParamEdit::Create(&task, 8, OSIString("Bulge"));
+    ASSERT_NE(e, nullptr);
+    Type(e, 100.0f);
+    Press(e, FXStepEdit::kOKItem);
+    Pump();
+    EXPECT_EQ(FloatAt(Disk(), 80), 1.0f);
+}
+
+TEST_F(FXStepEditTest, CancelWritesNothing) {
+    WriteFile(FXStepBytes("fxBU"_4cc, 0.7f));
+    FXStepEdit* e = FXParamEdit::Create(&task, 8, {});
+    ASSERT_NE(e, nullptr);
+    Type(e, -30.0f);
+    Press(e, FXStepEdit::kCancelItem);
+    Pump();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Disk(), original);
+}
+
+TEST_F(FXStepEditTest, ScreenshotOfBothEditors) {
+    WriteFile(FXStepBytes("fxBU"_4cc, 0.75f));
+    FXStepEdit* centred = FXParamEdit::Create(&task, 8, OSIString("Bulge"));
+    FXStepEdit* plain = FXParam0Edit::Create(&task, 8, OSIString("Contrast"));
+    ASSERT_NE(centred, nullptr);
+    ASSERT_NE(plain, nullptr);
+    OSIPoint at;
+    at.Set(100, 100);
+    centred->MoveTo(at);
+    at.Set(400, 100);
+    plain->MoveTo(at);
+    Paint();
+    EXPECT_NEAR(Shown(centred), 50.0f, 1e-4);
+    EXPECT_NEAR(Shown(plain), 75.0f, 1e-4);
+    std::filesystem::create_directories(BuildDir() + "/screenshots");
+    EXPECT_TRUE(HostSaveScreenPng(BuildDir() + "/screenshots/fx-step-editors.png"));
+}
+
+// One rule for every step editor.
+TEST_F(FXStepEditTest, EveryStepEditorRewritesOnlyTheStepItRead) {
+    struct Kind {
+        const char* name;
+        std::function<Bytes()> step;
+        std::function<OSIWindow*(OSIFile*)> open;
+    };
+    const Kind editors[] = {
+        {"brush", BrushStepBytes,
+         [](OSIFile* f) -> OSIWindow* { return BasicMeshBrushEdit::Create(f, 8); }},
+        // The FX editors as the tools' edit-step command opens them.
+        {"centred FX", [] { return FXStepBytes("fxBN"_4cc, 0.3f); },
+         [](OSIFile* f) -> OSIWindow* {
+             FXBend bend;
+             EXPECT_EQ(bend.EditStep(f, 8), 0);
+             return Editor();
+         }},
+        {"plain FX", [] { return FXStepBytes("fxCO"_4cc, 0.3f); },
+         [](OSIFile* f) -> OSIWindow* {
+             FXContrast contrast;
+             EXPECT_EQ(contrast.EditStep(f, 8), 0);
+             return Editor();
+         }},
+    };
+    enum class Change { kNone, kId, kSize, kCut, kFullDisk };
+    const struct {
+        const char* what;
+        Change change;
+    } cases[] = {
+        {"the step unchanged", Change::kNone},
+        {"the id changed under the editor", Change::kId},
+        {"the size changed under the editor", Change::kSize},
+        {"the file cut before the step", Change::kCut},
+        {"a full disk", Change::kFullDisk},
+    };
+    for (const Kind& ed : editors) {
+        for (const auto& tc : cases) {
+            SCOPED_TRACE(std::string(ed.name) + ": " + tc.what);
+            WriteFile(ed.step());
+            if (tc.change == Change::kCut) {
+                original.resize(6);
+                dir.Write("steps.tsk", original);
+            }
+            const int beeps = HostBeepCount();
+            OSIWindow* w = ed.open(&task);
+            if (tc.change == Change::kCut) {
+                EXPECT_EQ(w, nullptr);
+                EXPECT_EQ(Editor(), nullptr);
+                EXPECT_EQ(HostBeepCount(), beeps + 1) << "reported";
+                continue;
+            }
+            ASSERT_NE(w, nullptr);
+            Bytes expected = original;
+            if (tc.change == Change::kId) expected[8] ^= 0x20; // 'f' to 'F', 't' to 'T'
+            if (tc.change == Change::kSize) expected[15] ^= 0x04;
+            dir.Write("steps.tsk", expected);
+            if (tc.change == Change::kFullDisk) OSIReplaceFile::SetTestStreamPath("/dev/full");
+            Press(w, 0);
+            Pump();
+            OSIReplaceFile::SetTestStreamPath("");
+            if (tc.change == Change::kNone) {
+                EXPECT_EQ(Editor(), nullptr) << "written and closed";
+                EXPECT_EQ(HostBeepCount(), beeps);
+                EXPECT_EQ(Disk().size(), original.size());
+                continue;
+            }
+            const bool stays = Editor() == w;
+            EXPECT_TRUE(stays) << "the window stays";
+            EXPECT_EQ(HostBeepCount(), beeps + 1) << "reported";
+            EXPECT_EQ(Disk(), expected) << "the file as it was";
+            if (stays) delete w;
+        }
+    }
+}
+
+} // namespace

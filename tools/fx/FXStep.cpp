@@ -1,0 +1,89 @@
+#include "tools/fx/FXStep.h"
+
+#include <cmath>
+
+#include "app/tools/TaskRecording.h"
+#include "app/tools/Tool.h"
+#include "platform/io/OSIFile.h"
+#include "scene/document/Undo.h"
+
+OSIErr FXStep::ReadPayload(OSIFile& f) {
+    if (OSIErr err = f.ReadLongs(matrix.m, 16)) return err;
+    return f.ReadLong(&amount);
+}
+
+OSIErr FXStep::WritePayload(OSIFile& f) const {
+    if (OSIErr err = f.WriteLongs(matrix.m, 16)) return err;
+    return f.WriteFloat(amount);
+}
+
+void FXStep::Record(OSIType id) const {
+    RecordLong(int32_t(id));
+    RecordLong(kPayloadSize);
+    RecordValues(matrix.m, 16);
+    RecordFloat(amount);
+}
+
+bool FXStep::IsUsable() const {
+    OSIMatrix inverse;
+    return std::isfinite(amount) && FXFrameInverse(matrix, &inverse);
+}
+
+bool FXFrameInverse(const OSIMatrix& frame, OSIMatrix* inverse) {
+    for (float e : frame.m)
+        if (!std::isfinite(e)) return false;
+    *inverse = frame;
+    if (!inverse->Invert()) return false;
+    for (float e : inverse->m)
+        if (!std::isfinite(e)) return false;
+    return true;
+}
+
+void FXRecordStep(const Tool& tool, const ToolContext* context) {
+    FXStep step;
+    step.matrix = context->viewRotation;
+    step.amount = context->currentUnit.x;
+    step.Record(tool.id);
+}
+
+int32_t FXCommitStep(Tool& tool, ToolContext* context) {
+    (void)StoreVertexPositionsInKeyFrame(context->object); // it beeps itself without a key
+    FXRecordStep(tool, context);
+    return kToolRedrawOthers | kToolRedrawFull;
+}
+
+namespace {
+// The player reads the next step from where a replay leaves the stream: the payload's end, or
+// the file's end for a payload the file cuts short.
+void SeekPastPayload(OSIFile* stream, int32_t start, int32_t size) {
+    if (size < 0 || stream->Seek(0, start + size)) (void)stream->Seek(2, 0);
+}
+} // namespace
+
+OSIErr FXReplayStep(Tool& tool, OSIFile* stream, int32_t size, ToolContext* context) {
+    const int32_t start = stream->Position();
+    FXStep step;
+    OSIErr err = size == FXStep::kPayloadSize ? step.ReadPayload(*stream) : kOSIErrOpen;
+    SeekPastPayload(stream, start, size);
+    if (err) return err;
+    if (!step.IsUsable()) return kOSIErrOpen;
+    context->viewRotation = step.matrix;
+    context->currentUnit.x = step.amount;
+    (void)tool.MouseDown(context);
+    (void)tool.MouseDrag(context);
+    (void)tool.MouseUp(context);
+    return kOSINoErr;
+}
+
+OSIErr FXDescribeStep(Tool& tool, OSIFile* stream, OSIString& text, float (*shown)(float)) {
+    if (OSIErr err = stream->Seek(1, 64)) return err;
+    float amount = 0.0f;
+    if (OSIErr err = stream->ReadLong(&amount)) return err;
+    OSIString name, value;
+    tool.CopyName(name);
+    value.SetFloat(shown(amount), 3);
+    text = OSIString("^0   ^1");
+    text.ReplaceParam(0, name);
+    text.ReplaceParam(1, value);
+    return kOSINoErr;
+}

@@ -1,0 +1,100 @@
+#include "tools/fx/FXStepEdit.h"
+
+#include "app/desk/ErrorReport.h"
+#include "app/infowin/InfoControls.h"
+#include "app/tools/TaskPaletteServices.h"
+#include "app/tools/TaskStepRewrite.h"
+#include "platform/events/OSIEvent.h"
+#include "platform/events/OSIPostEvent.h"
+#include "platform/types/OSICreate.h"
+#include "tools/fx/FXParam.h"
+#include "tools/fx/FXParam0.h"
+#include "tools/fx/FXStep.h"
+
+FXStepEdit::FXStepEdit(uint16_t templateId, Scale scale, const OSIFile* file, int32_t offset,
+                       const OSIString& title)
+    : OSIWindow(templateId, kCloseBox), stepOffset(offset), scale_(scale) {
+    if (!file) throw 0;
+    taskFile = *file;
+    FXStep step;
+    OSIErr err = ReadTaskStep(taskFile, stepOffset, &stepId, &stepSize,
+                              [&](OSIFile& f) { return step.ReadPayload(f); });
+    // Anything but a one-amount FX step is not this editor's to change.
+    if (!err && stepSize != FXStep::kPayloadSize) err = kOSIErrOpen;
+    if (err) {
+        ReportError(err);
+        throw 0;
+    }
+    matrix = step.matrix;
+    amount = scale_.shown(step.amount);
+    BeginDraw();
+    InfoSetFloat(this, kAmountItem, amount);
+    EndDraw();
+    SetTitle(title);
+    Show(true);
+}
+
+FXStepEdit::~FXStepEdit() {
+    if (TaskPaletteServices* tasks = GetTaskPaletteServices()) tasks->Refresh();
+}
+
+OSIErr FXStepEdit::WriteStep() {
+    FXStep step;
+    step.matrix = matrix;
+    step.amount = scale_.stored(amount);
+    return RewriteTaskStep(taskFile, stepOffset, stepId, stepSize,
+                           [&](OSIFile& source, OSIFile& target) -> OSIErr {
+        FXStep old; // what the edit replaces
+        if (OSIErr err = old.ReadPayload(source)) return err;
+        if (OSIErr err = target.WriteLong(int32_t(stepId))) return err;
+        if (OSIErr err = target.WriteLong(stepSize)) return err;
+        return step.WritePayload(target);
+    });
+}
+
+void FXStepEdit::ControlChanged(OSIEvent& event) {
+    switch (event.message) {
+    case kOKItem:
+        // A file that cannot be written stays as it was, and so does the window.
+        if (OSIErr err = WriteStep()) {
+            ReportError(err);
+            return;
+        }
+        OSIPostCloseWindow(this);
+        break;
+    case kCancelItem:
+        OSIPostCloseWindow(this);
+        break;
+    case kAmountItem:
+        amount = InfoFloat(this, kAmountItem);
+        break;
+    default:
+        break;
+    }
+}
+
+float FXParamEdit::Stored(float percent) {
+    return float(double(percent) * 0.005 + 0.5);
+}
+
+FXParamEdit* FXParamEdit::Create(const OSIFile* taskFile, int32_t stepOffset,
+                                 const OSIString& title) {
+    return OSICreate<FXParamEdit>(taskFile, stepOffset, title);
+}
+
+FXParamEdit::FXParamEdit(const OSIFile* taskFile, int32_t stepOffset, const OSIString& title)
+    : FXStepEdit(kTemplate, {&FXParam::Percent, &FXParamEdit::Stored}, taskFile, stepOffset,
+                 title) {}
+
+float FXParam0Edit::Stored(float percent) {
+    return percent / 100.0f;
+}
+
+FXParam0Edit* FXParam0Edit::Create(const OSIFile* taskFile, int32_t stepOffset,
+                                   const OSIString& title) {
+    return OSICreate<FXParam0Edit>(taskFile, stepOffset, title);
+}
+
+FXParam0Edit::FXParam0Edit(const OSIFile* taskFile, int32_t stepOffset, const OSIString& title)
+    : FXStepEdit(kTemplate, {&FXParam0::Percent, &FXParam0Edit::Stored}, taskFile, stepOffset,
+                 title) {}
