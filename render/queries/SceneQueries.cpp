@@ -10,17 +10,17 @@
 
 namespace {
 
-void Sub(const OSIVector3& a, const OSIVector3& b, float out[3]) {
-    out[0] = a.x - b.x;
-    out[1] = a.y - b.y;
-    out[2] = a.z - b.z;
+void Sub(const OSIVector3& a, const OSIVector3& b, double out[3]) {
+    out[0] = double(a.x) - b.x;
+    out[1] = double(a.y) - b.y;
+    out[2] = double(a.z) - b.z;
 }
-void Cross(const float a[3], const float b[3], float out[3]) {
+void Cross(const double a[3], const double b[3], double out[3]) {
     out[0] = a[1] * b[2] - a[2] * b[1];
     out[1] = a[2] * b[0] - a[0] * b[2];
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
-float Dot(const float a[3], const float b[3]) {
+double Dot(const double a[3], const double b[3]) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
@@ -42,40 +42,27 @@ const float* RenderColourOf(const MeshVertex* v) {
 bool RayTriangleIntersect(const float o[3], const float d[3], const MeshFace* face, float* u,
                           float* v, float* t) {
     const OSIVector3& p0 = face->corner[0].vertex->position;
-    float e1[3], e2[3], tv[3], p[3], q[3];
+    double e1[3], e2[3], p[3], q[3];
     Sub(face->corner[1].vertex->position, p0, e1);
     Sub(face->corner[2].vertex->position, p0, e2);
-    tv[0] = o[0] - p0.x;
-    tv[1] = o[1] - p0.y;
-    tv[2] = o[2] - p0.z;
-    Cross(d, e2, p);
-    const float det = Dot(e1, p);
-    if (det == 0.0f) return false;
-    const float un = Dot(tv, p);
-    if (det > 0.0f) {
-        if (un < 0.0f || un > det) return false;
-        Cross(tv, e1, q);
-        const float tn = Dot(e2, q);
-        if (!(tn > 0.0f)) return false;
-        const float vn = Dot(d, q);
-        if (vn < 0.0f || un + vn > det) return false;
-        *t = tn / det;
-        if (u) {
-            *u = un / det;
-            *v = vn / det;
-        }
-        return true;
-    }
-    if (un > 0.0f || un < det) return false;
+    const double tv[3] = {double(o[0]) - p0.x, double(o[1]) - p0.y, double(o[2]) - p0.z};
+    const double dd[3] = {d[0], d[1], d[2]};
+    Cross(dd, e2, p);
+    const double det = Dot(e1, p);
+    if (det == 0.0) return false;
+    const double un = Dot(tv, p);
     Cross(tv, e1, q);
-    const float tn = Dot(e2, q);
-    if (!(tn < 0.0f)) return false;
-    const float vn = Dot(d, q);
-    if (vn > 0.0f || un + vn < det) return false;
-    *t = tn / det;
+    const double tn = Dot(e2, q);
+    const double vn = Dot(dd, q);
+    if (det > 0.0) {
+        if (un < 0.0 || un > det || !(tn > 0.0) || vn < 0.0 || un + vn > det) return false;
+    } else {
+        if (un > 0.0 || un < det || !(tn < 0.0) || vn > 0.0 || un + vn < det) return false;
+    }
+    *t = float(tn / det);
     if (u) {
-        *u = un / det;
-        *v = vn / det;
+        *u = float(un / det);
+        *v = float(vn / det);
     }
     return true;
 }

@@ -11,11 +11,12 @@ class Object;
 struct MeshFace;
 struct SurfaceSample;
 
-// Two-sided ray against the face's corner positions in floats, without tolerance: det exactly 0
-// misses, edges and corners hit, t = 0 never does, no upper bound on t. Writes t, and u and v
-// (weights of corners 1 and 2) when u is not null. RayHitsTriangle of the mesh walks computes
-// the same crossing in doubles; here the sign tests on the float numerators decide, so a ray
-// grazing an edge is judged as the shading sees it.
+// Two-sided ray against the face's corner positions, without tolerance: det exactly 0 misses,
+// edges and corners hit, t = 0 never does, no upper bound on t. Writes t, and u and v (weights
+// of corners 1 and 2) when u is not null. The products are taken in doubles (a float det loses
+// most of its digits for grazing rays). Unlike the mesh walks' RayHitsTriangle, which answers t
+// only, the tests run on the numerators in a fixed order, u first, so that a ray through a
+// shared edge is decided the same way by every query here.
 bool RayTriangleIntersect(const float origin[3], const float direction[3], const MeshFace* face,
                           float* u, float* v, float* t);
 
