@@ -2,6 +2,7 @@
 // sets, recording every evaluation in a shared log, and a light that adds fixed diffuse and
 // highlight terms and records what it was handed.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,10 @@ public:
         if (r) reflections.push_back(*r);
         exponents.push_back(size);
         shadowSwitches.push_back(shadow);
-        d->r += diffuse.r;
-        d->g += diffuse.g;
-        d->b += diffuse.b;
+        const OSIFloatColor add = diffuseAt ? diffuseAt(point) : diffuse;
+        d->r += add.r;
+        d->g += add.g;
+        d->b += add.b;
         if (s) {
             s->r += highlight.r;
             s->g += highlight.g;
@@ -67,6 +69,7 @@ public:
     void AddLightAtPoint(const OSIVector3&, OSIFloatColor*, int32_t) override {}
 
     OSIFloatColor diffuse{0.0f, 0.0f, 0.0f}, highlight{0.0f, 0.0f, 0.0f};
+    std::function<OSIFloatColor(const OSIVector3&)> diffuseAt; // overrides `diffuse` when set
     int calls = 0;
     std::vector<OSIVector3> points, normals, reflections;
     std::vector<float> exponents;
