@@ -53,4 +53,20 @@ inline Shape SquareY(float y, float half, float cx = 0, float cz = 0) {
     return s;
 }
 
+// A square grid of n x n cells in the plane y = y, facing +y.
+inline Shape GridY(float y, float half, int n) {
+    Shape s;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j)
+            s.points.push_back({-half + 2 * half * float(j) / float(n), y,
+                                -half + 2 * half * float(i) / float(n)});
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const int32_t a = i * (n + 1) + j, b = a + 1, c = a + n + 1, d = c + 1;
+            s.tris.push_back({a, c, b});
+            s.tris.push_back({b, c, d});
+        }
+    return s;
+}
+
 } // namespace rendertest
