@@ -4,7 +4,8 @@
 // render call, as its script measures it), ours / peer, and how far the pictures agree
 // (ImageMagick's RMSE, and the share of pixels whose alpha coverage differs; above 0.5 % the
 // scenes are not matched). The peers are Debian 12's povray and blender, installed by
-// `make bench`. QV_BENCH_RENDER_QUICK=1 renders at 160 x 120, once, to try the bench out.
+// `make bench`. QV_BENCH_RENDER_QUICK=1 renders at 160 x 120, once, to try the bench out;
+// QV_BENCH_RENDER_SCENES picks scenes by name.
 #include <unistd.h>
 
 #include <cstdio>
@@ -76,7 +77,9 @@ double CoverageDifference(const std::string& a, const std::string& b, int pixels
 } // namespace
 
 int main() {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each line as it comes: the runs are long
     const bool quick = std::getenv("QV_BENCH_RENDER_QUICK") != nullptr;
+    const char* only = std::getenv("QV_BENCH_RENDER_SCENES"); // e.g. "S1,S4"; all by default
     const int width = quick ? 160 : 640, height = quick ? 120 : 480, side = 4;
     const int rounds = quick ? 1 : 3;
     Mesh::RegisterType();
@@ -106,6 +109,7 @@ int main() {
     std::string table = "scene  ours s  POV-Ray s  Cycles s  ours/POV  ours/Cycles  RMSE POV  "
                         "RMSE Cycles  coverage POV  coverage Cycles\n";
     for (const renderbench::SceneDesc& scene : renderbench::BenchScenes()) {
+        if (only && std::string(only).find(scene.name) == std::string::npos) continue;
         std::printf("%s: %s\n", scene.name.c_str(), scene.what.c_str());
         const auto [pov, py] = renderbench::WritePeerScenes(scene, folder, width, height, side);
         Project* project = Project::Get();

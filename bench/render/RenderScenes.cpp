@@ -108,13 +108,21 @@ std::vector<SceneDesc> BenchScenes() {
 
 namespace {
 
-void WriteObj(const Body& b, const std::string& path) {
+// Every body as its own object "b<n>" of one OBJ file.
+void WriteObj(const SceneDesc& s, const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "w");
     if (!f) return;
-    for (const Vec& p : b.points)
-        std::fprintf(f, "v %.6f %.6f %.6f\n", double(p[0]), double(p[1]), double(p[2]));
-    for (const auto& t : b.tris)
-        std::fprintf(f, "f %d %d %d\n", t[0] + 1, t[1] + 1, t[2] + 1);
+    size_t base = 1;
+    for (size_t n = 0; n < s.bodies.size(); ++n) {
+        const Body& b = s.bodies[n];
+        std::fprintf(f, "o b%zu\n", n);
+        for (const Vec& p : b.points)
+            std::fprintf(f, "v %.6f %.6f %.6f\n", double(p[0]), double(p[1]), double(p[2]));
+        for (const auto& t : b.tris)
+            std::fprintf(f, "f %zu %zu %zu\n", base + size_t(t[0]), base + size_t(t[1]),
+                         base + size_t(t[2]));
+        base += b.points.size();
+    }
     std::fclose(f);
 }
 
@@ -214,23 +222,25 @@ std::string BlenderWrite(const SceneDesc& s, const std::string& folder, int widt
            << "lo.rotation_euler = d.to_track_quat('Z', 'Y').to_euler()\n";
         ++n;
     }
-    n = 0;
-    for (const Body& b : s.bodies) {
-        const std::string obj = folder + "/" + s.name + "-" + std::to_string(n) + ".obj";
-        WriteObj(b, obj);
-        py << "bpy.ops.wm.obj_import(filepath='" << obj << "')\n"
-           << "o = bpy.context.selected_objects[0]\n"
-           << "m = bpy.data.materials.new('m" << n << "'); m.use_nodes = True\n"
-           << "p = m.node_tree.nodes['Principled BSDF']\n"
-           << "p.inputs['Base Color'].default_value = (" << b.colour[0] << ", " << b.colour[1]
-           << ", " << b.colour[2] << ", 1)\n"
-           << "p.inputs['Metallic'].default_value = " << b.mirror << "\n"
-           << "p.inputs['Roughness'].default_value = " << (b.mirror > 0 ? 0.0 : 0.4) << "\n"
-           << "p.inputs['Transmission'].default_value = " << b.transparency << "\n"
-           << "p.inputs['IOR'].default_value = " << b.index << "\n"
-           << "o.data.materials.clear(); o.data.materials.append(m)\n";
-        ++n;
-    }
+    const std::string obj = folder + "/" + s.name + ".obj";
+    WriteObj(s, obj);
+    // (colour, mirror, transparency, index) of each body, in the order of the OBJ's objects.
+    py << "bodies = [\n";
+    for (const Body& b : s.bodies)
+        py << "  ((" << b.colour[0] << ", " << b.colour[1] << ", " << b.colour[2] << ", 1), "
+           << b.mirror << ", " << b.transparency << ", " << b.index << "),\n";
+    py << "]\n"
+          "bpy.ops.wm.obj_import(filepath='" << obj << "')\n"
+          "for o in bpy.context.selected_objects:\n"
+          "    c, mirror, transparency, index = bodies[int(o.name[1:].split('.')[0])]\n"
+          "    m = bpy.data.materials.new(o.name); m.use_nodes = True\n"
+          "    p = m.node_tree.nodes['Principled BSDF']\n"
+          "    p.inputs['Base Color'].default_value = c\n"
+          "    p.inputs['Metallic'].default_value = mirror\n"
+          "    p.inputs['Roughness'].default_value = 0.0 if mirror > 0 else 0.4\n"
+          "    p.inputs['Transmission'].default_value = transparency\n"
+          "    p.inputs['IOR'].default_value = index\n"
+          "    o.data.materials.clear(); o.data.materials.append(m)\n";
     py << "sc.render.filepath = '" << folder << "/" << s.name << "-cycles.png'\n"
           "t = time.time()\n"
           "bpy.ops.render.render(write_still=True)\n"
