@@ -134,9 +134,9 @@ int main() {
         };
         auto povray = [&]() {
             const auto start = bench::Clock::now();
-            const bool ok = Run("povray +I'" + pov + "' +O'" + povPng + "' +W" +
-                                std::to_string(width) + " +H" + std::to_string(height) +
-                                " +WT1 +A0.0 +AM1 +R4 +UA +FN -D");
+            const bool ok =
+                Run("povray +I'" + pov + "' +O'" + povPng + "' +W" + std::to_string(width) + " +H" +
+                    std::to_string(height) + " +WT1 +A0.0 +AM1 +R4 +UA +FN -D");
             return ok ? bench::Seconds(start) : -1.0;
         };
         auto cycles = [&]() {
@@ -168,10 +168,11 @@ int main() {
                             "0.5 %% of the pixels)\n",
                             peer);
         char row[256];
-        std::snprintf(row, sizeof row, "%-5s  %6.2f  %9.2f  %8.2f  %8.2f  %11.2f  %8.4f  %11.4f  "
+        std::snprintf(row, sizeof row,
+                      "%-5s  %6.2f  %9.2f  %8.2f  %8.2f  %11.2f  %8.4f  %11.4f  "
                       "%11.2f%%  %14.2f%%\n",
-                      scene.name.c_str(), t[0], t[1], t[2], t[0] / t[1], t[0] / t[2], rPov,
-                      rCycles, 100 * cPov, 100 * cCycles);
+                      scene.name.c_str(), t[0], t[1], t[2], t[0] / t[1], t[0] / t[2], rPov, rCycles,
+                      100 * cPov, 100 * cCycles);
         table += row;
         ratios.AddTimes(scene.name + " " + scene.what, "POV-Ray 3.7", t[0], t[1]);
         ratios.AddTimes(scene.name + " " + scene.what, "Cycles (Blender 3.4)", t[0], t[2]);

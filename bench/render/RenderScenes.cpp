@@ -73,7 +73,8 @@ std::vector<SceneDesc> BenchScenes() {
     for (int i = 0; i < 40; ++i)
         for (int j = 0; j < 25; ++j)
             s[1].bodies.push_back(Sphere({-7.8f + 0.4f * float(i), -1.8f, -6 + 0.45f * float(j)},
-                                         0.18f, 8, 12, {0.2f + 0.02f * float(i), 0.5f, 0.9f - 0.02f * float(j)}));
+                                         0.18f, 8, 12,
+                                         {0.2f + 0.02f * float(i), 0.5f, 0.9f - 0.02f * float(j)}));
     s[1].lights.push_back({LightKind::Spot, {2, 9, 4}, {0, -2, 0}, true});
 
     s[2].name = "S3";
@@ -99,7 +100,8 @@ std::vector<SceneDesc> BenchScenes() {
     s[4].bodies.push_back(Quad({0, 0, -8}, {9, 0, 0}, {0, 7, 0}, {0.9f, 0.9f, 0.9f}));
     for (int i = 0; i < 20; ++i) {
         s[4].bodies.push_back(Quad({-2.0f + 0.2f * float(i), 0, 4 - 0.5f * float(i)}, {1.5f, 0, 0},
-                                   {0, 1.5f, 0}, {0.3f + 0.03f * float(i), 0.9f - 0.03f * float(i), 0.6f}));
+                                   {0, 1.5f, 0},
+                                   {0.3f + 0.03f * float(i), 0.9f - 0.03f * float(i), 0.6f}));
         s[4].bodies.back().transparency = 0.5f;
     }
     s[4].lights.push_back({LightKind::Point, {0, 0, 10}, {0, 0, 0}, true});
@@ -137,8 +139,9 @@ std::string PovWrite(const SceneDesc& s, const std::string& folder, int width, i
     FILE* f = std::fopen(path.c_str(), "w");
     if (!f) return path;
     std::fprintf(f, "global_settings { max_trace_level 8 adc_bailout 0.0075 assumed_gamma 1.0 }\n");
-    std::fprintf(f, "camera { perspective location <0, 0, %g> look_at <0, 0, 0> right x*%d/%d "
-                    "angle %g }\n",
+    std::fprintf(f,
+                 "camera { perspective location <0, 0, %g> look_at <0, 0, 0> right x*%d/%d "
+                 "angle %g }\n",
                  -double(s.eyeZ), width, height, HorizontalAngle(s.fov, width, height));
     std::fprintf(f, "background { rgbt <0, 0, 0, 1> }\n");
     for (const LightDesc& l : s.lights) {
@@ -160,8 +163,9 @@ std::string PovWrite(const SceneDesc& s, const std::string& folder, int width, i
         std::fprintf(f, " } face_indices { %zu", b.tris.size());
         for (const auto& t : b.tris)
             std::fprintf(f, ", <%d, %d, %d>", t[0], t[1], t[2]);
-        std::fprintf(f, " }\n  texture { pigment { rgbt <%g, %g, %g, %g> } finish { ambient 0 "
-                        "diffuse 1 specular 0.5 roughness 0.02 reflection %g } }\n",
+        std::fprintf(f,
+                     " }\n  texture { pigment { rgbt <%g, %g, %g, %g> } finish { ambient 0 "
+                     "diffuse 1 specular 0.5 roughness 0.02 reflection %g } }\n",
                      double(b.colour[0]), double(b.colour[1]), double(b.colour[2]),
                      double(b.transparency), double(b.mirror));
         std::fprintf(f, "  interior { ior %g } }\n", double(b.index));
@@ -210,11 +214,16 @@ std::string BlenderWrite(const SceneDesc& s, const std::string& folder, int widt
     };
     int n = 0;
     for (const LightDesc& l : s.lights) {
-        const char* type = l.kind == LightKind::Parallel ? "SUN" : l.kind == LightKind::Spot ? "SPOT" : "POINT";
+        const char* type = l.kind == LightKind::Parallel ? "SUN"
+                           : l.kind == LightKind::Spot   ? "SPOT"
+                                                         : "POINT";
         py << "ld = bpy.data.lights.new('l" << n << "', '" << type << "')\n";
-        if (l.kind == LightKind::Parallel) py << "ld.energy = 3\n";
-        else py << "ld.energy = 3000\n";
-        if (l.kind == LightKind::Spot) py << "ld.spot_size = math.radians(120); ld.spot_blend = 0.3\n";
+        if (l.kind == LightKind::Parallel)
+            py << "ld.energy = 3\n";
+        else
+            py << "ld.energy = 3000\n";
+        if (l.kind == LightKind::Spot)
+            py << "ld.spot_size = math.radians(120); ld.spot_blend = 0.3\n";
         py << "ld.cycles.cast_shadow = " << (l.shadows ? "True" : "False") << "\n"
            << "lo = bpy.data.objects.new('l" << n << "', ld); sc.collection.objects.link(lo)\n"
            << "lo.location = " << at(l.position) << "\n"
@@ -230,7 +239,9 @@ std::string BlenderWrite(const SceneDesc& s, const std::string& folder, int widt
         py << "  ((" << b.colour[0] << ", " << b.colour[1] << ", " << b.colour[2] << ", 1), "
            << b.mirror << ", " << b.transparency << ", " << b.index << "),\n";
     py << "]\n"
-          "bpy.ops.wm.obj_import(filepath='" << obj << "')\n"
+          "bpy.ops.wm.obj_import(filepath='"
+       << obj
+       << "')\n"
           "for o in bpy.context.selected_objects:\n"
           "    c, mirror, transparency, index = bodies[int(o.name[1:].split('.')[0])]\n"
           "    m = bpy.data.materials.new(o.name); m.use_nodes = True\n"
@@ -241,7 +252,8 @@ std::string BlenderWrite(const SceneDesc& s, const std::string& folder, int widt
           "    p.inputs['Transmission'].default_value = transparency\n"
           "    p.inputs['IOR'].default_value = index\n"
           "    o.data.materials.clear(); o.data.materials.append(m)\n";
-    py << "sc.render.filepath = '" << folder << "/" << s.name << "-cycles.png'\n"
+    py << "sc.render.filepath = '" << folder << "/" << s.name
+       << "-cycles.png'\n"
           "t = time.time()\n"
           "bpy.ops.render.render(write_still=True)\n"
           "print('RENDER_SECONDS', time.time() - t)\n";
@@ -250,8 +262,9 @@ std::string BlenderWrite(const SceneDesc& s, const std::string& folder, int widt
 
 } // namespace
 
-std::pair<std::string, std::string> WritePeerScenes(const SceneDesc& scene, const std::string& folder,
-                                                    int width, int height, int samplesPerSide) {
+std::pair<std::string, std::string> WritePeerScenes(const SceneDesc& scene,
+                                                    const std::string& folder, int width,
+                                                    int height, int samplesPerSide) {
     return {PovWrite(scene, folder, width, height),
             BlenderWrite(scene, folder, width, height, samplesPerSide * samplesPerSide)};
 }
@@ -285,7 +298,8 @@ bool BuildOurScene(const SceneDesc& s) {
         m->ComputeFaceNormals();
         m->ComputeVertexNormals();
         auto* sh = static_cast<Shader*>(m->GetShader());
-        if (!sh || !sh->SetChannel(kChannelColour, SEColor::CreateRGB(b.colour[0], b.colour[1], b.colour[2])))
+        if (!sh || !sh->SetChannel(kChannelColour,
+                                   SEColor::CreateRGB(b.colour[0], b.colour[1], b.colour[2])))
             return false;
         if (b.mirror > 0 && !sh->SetChannel(kChannelReflection, SEValue::CreateValue(b.mirror)))
             return false;

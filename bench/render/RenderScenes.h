@@ -32,8 +32,8 @@ struct SceneDesc {
     std::string name, what;
     std::vector<Body> bodies;
     std::vector<LightDesc> lights;
-    float eyeZ = 12.0f;   // camera on the z axis looking at the origin, y up
-    float fov = 50.0f;    // degrees across the smaller side
+    float eyeZ = 12.0f; // camera on the z axis looking at the origin, y up
+    float fov = 50.0f;  // degrees across the smaller side
 };
 
 // S1 ... S5.
@@ -42,8 +42,9 @@ std::vector<SceneDesc> BenchScenes();
 // Writes the scene for POV-Ray (scene file plus mesh2 include) and for Blender (Python script
 // plus one OBJ per body) into `folder`; the images go to folder/<name>-povray.png and
 // folder/<name>-cycles.png. Returns the paths of the POV-Ray scene and the Blender script.
-std::pair<std::string, std::string> WritePeerScenes(const SceneDesc& scene, const std::string& folder,
-                                                    int width, int height, int samplesPerSide);
+std::pair<std::string, std::string> WritePeerScenes(const SceneDesc& scene,
+                                                    const std::string& folder, int width,
+                                                    int height, int samplesPerSide);
 
 // Builds the scene into the document (camera, world, meshes with materials, lights); false
 // when something cannot be made.

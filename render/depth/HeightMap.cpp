@@ -32,9 +32,9 @@ float Distance(SceneQueries& q, const float origin[3], const float direction[3])
 
 float LumicastRenderer::PlanarDepth(int32_t x, int32_t y) {
     const OSIBox3& b = sceneBounds;
-    const float origin[3] = {b.min.x + (b.max.x - b.min.x) * (float(x) / float(width)),
-                             b.min.y + (b.max.y - b.min.y) * (float(height - y - 1) / float(height)),
-                             b.max.z};
+    const float origin[3] = {
+        b.min.x + (b.max.x - b.min.x) * (float(x) / float(width)),
+        b.min.y + (b.max.y - b.min.y) * (float(height - y - 1) / float(height)), b.max.z};
     const float direction[3] = {0.0f, 0.0f, -1.0f};
     return Distance(context.queries, origin, direction);
 }
@@ -47,9 +47,9 @@ float LumicastRenderer::CylindricalDepth(int32_t x, int32_t y) {
     const float a = 6.28318f * float(x) / float(width);
     const float sa = std::sin(a), ca = std::cos(a);
     const float direction[3] = {sa, 0.0f, ca};
-    const float origin[3] = {cx - r * sa,
-                             b.min.y + (b.max.y - b.min.y) * (float(height - y - 1) / float(height)),
-                             cz - r * ca};
+    const float origin[3] = {
+        cx - r * sa, b.min.y + (b.max.y - b.min.y) * (float(height - y - 1) / float(height)),
+        cz - r * ca};
     return Distance(context.queries, origin, direction);
 }
 

@@ -120,21 +120,20 @@ void LumicastRenderer::WalkShadedTriangle(const CornerSetup& a, const CornerSetu
     RenderFace& face = *WalkFace();
     SurfaceSample sample;
     sample.face = nullptr; // set up on the first shaded sample
-    WalkTriangleRows(x, y, bandSampleTop, bandSampleTop + bandSampleRows, sampleRowLength,
-                     [&](const TriangleSpan& s) {
-                         const int32_t r = s.row - bandSampleTop;
-                         if (coarse && (r & sampleMask) != 0) return;
-                         EdgeInterpolants left{}, right{};
-                         SetupEdgeInterpolants(left, float(s.row), *corner[s.leftUpper],
-                                               *corner[s.leftLower]);
-                         SetupEdgeInterpolants(right, float(s.row), *corner[s.rightUpper],
-                                               *corner[s.rightLower]);
-                         if (coarse)
-                             ShadeSpanCoarse(face, s, left, right, sample);
-                         else
-                             ShadeSpan(face, s, left, right, ShadingRunPhase(r, shadeRunMask),
-                                       sample);
-                     });
+    WalkTriangleRows(
+        x, y, bandSampleTop, bandSampleTop + bandSampleRows, sampleRowLength,
+        [&](const TriangleSpan& s) {
+            const int32_t r = s.row - bandSampleTop;
+            if (coarse && (r & sampleMask) != 0) return;
+            EdgeInterpolants left{}, right{};
+            SetupEdgeInterpolants(left, float(s.row), *corner[s.leftUpper], *corner[s.leftLower]);
+            SetupEdgeInterpolants(right, float(s.row), *corner[s.rightUpper],
+                                  *corner[s.rightLower]);
+            if (coarse)
+                ShadeSpanCoarse(face, s, left, right, sample);
+            else
+                ShadeSpan(face, s, left, right, ShadingRunPhase(r, shadeRunMask), sample);
+        });
 }
 
 void LumicastRenderer::ShadeTriangleCoarse(const CornerSetup& a, const CornerSetup& b,
@@ -161,8 +160,8 @@ SampleSlot LumicastRenderer::ShadeOneSample(RenderFace& face, float u, float v,
 }
 
 void LumicastRenderer::ShadeSpanCoarse(RenderFace& face, const TriangleSpan& s,
-                                       const EdgeInterpolants& left,
-                                       const EdgeInterpolants& right, SurfaceSample& sample) {
+                                       const EdgeInterpolants& left, const EdgeInterpolants& right,
+                                       SurfaceSample& sample) {
     if (!(s.rightX - s.leftX > 0.0)) return;
     const SpanValues values(s, left, right);
     const SampleSlot mine = FaceSlot(int32_t(&face - frame.faces.data()));

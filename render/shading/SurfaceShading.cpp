@@ -61,7 +61,8 @@ struct ChannelInput {
     }
     void Evaluate(int32_t channel, float out[3]) const {
         OSIFloatColor c{0.0f, 0.0f, 0.0f};
-        (*material->GetChannel(channel))->EvaluateColour(&c, OSIFloatColor{k[0], k[1], k[2]}, tu, tv);
+        (*material->GetChannel(channel))
+            ->EvaluateColour(&c, OSIFloatColor{k[0], k[1], k[2]}, tu, tv);
         out[0] = c.r;
         out[1] = c.g;
         out[2] = c.b;
@@ -111,7 +112,10 @@ void ShadeSurfaceSample(RenderContext& context, SurfaceSample& s) {
     const OSIVector3 p{w * c[0]->position.x + u * c[1]->position.x + v * c[2]->position.x,
                        w * c[0]->position.y + u * c[1]->position.y + v * c[2]->position.y,
                        w * c[0]->position.z + u * c[1]->position.z + v * c[2]->position.z};
-    ChannelInput in{material, material->renderFlags, {}, w * c[0]->u + u * c[1]->u + v * c[2]->u,
+    ChannelInput in{material,
+                    material->renderFlags,
+                    {},
+                    w * c[0]->u + u * c[1]->u + v * c[2]->u,
                     w * c[0]->v + u * c[1]->v + v * c[2]->v};
 
     float* colour = s.colour;
@@ -119,10 +123,10 @@ void ShadeSurfaceSample(RenderContext& context, SurfaceSample& s) {
     if (c[0]->shade || c[1]->shade || c[2]->shade) {
         for (int k = 0; k < 3; ++k) {
             const int shift = 16 - 8 * k;
-            colour[k] = (w * float((c[0]->shade >> shift) & 255) +
-                         u * float((c[1]->shade >> shift) & 255) +
-                         v * float((c[2]->shade >> shift) & 255)) /
-                        255.0f;
+            colour[k] =
+                (w * float((c[0]->shade >> shift) & 255) + u * float((c[1]->shade >> shift) & 255) +
+                 v * float((c[2]->shade >> shift) & 255)) /
+                255.0f;
         }
     }
     const float* k0 = RenderColourOf(c[0]);
@@ -131,8 +135,8 @@ void ShadeSurfaceSample(RenderContext& context, SurfaceSample& s) {
     for (int k = 0; k < 3; ++k)
         in.k[k] = w * k0[k] + u * k1[k] + v * k2[k];
 
-    OSIVector3 view = s.alongDirection ? OSIVector3{s.direction[0], s.direction[1], s.direction[2]}
-                                       : p;
+    OSIVector3 view =
+        s.alongDirection ? OSIVector3{s.direction[0], s.direction[1], s.direction[2]} : p;
     const float length = std::sqrt(Dot(view, view));
     if (length > 0.0f) view = {view.x / length, view.y / length, view.z / length};
     if (Dot(face->normal, view) > 0.0f) n = {-n.x, -n.y, -n.z};
@@ -140,9 +144,9 @@ void ShadeSurfaceSample(RenderContext& context, SurfaceSample& s) {
         BumpNormal(n, u, v, in.k, material, face, context.halfSampleSteps);
     OSIVector3 mirror;
     ReflectVector(view, n, mirror);
-    const float exponent = in.Scalar(kChannelShininess, kRenderShininessV, kRenderShininessF,
-                                     material->shininess,
-                                     [](float sum) { return 33.333f * sum + 1.0f; });
+    const float exponent =
+        in.Scalar(kChannelShininess, kRenderShininessV, kRenderShininessF, material->shininess,
+                  [](float sum) { return 33.333f * sum + 1.0f; });
 
     OSIFloatColor diffuse{0.0f, 0.0f, 0.0f}, highlight{0.0f, 0.0f, 0.0f};
     const int32_t shadows = int32_t(in.flags & kRenderReceivesShadows);
@@ -169,8 +173,8 @@ void ShadeSurfaceSample(RenderContext& context, SurfaceSample& s) {
                           material->transparency, [](float sum) { return 0.3333f * sum; });
         if (in.flags & kRenderReflectionOn) {
             float m[3];
-            in.Colour(kChannelReflection, kRenderReflectionV, kRenderReflectionF,
-                      material->colour6, m);
+            in.Colour(kChannelReflection, kRenderReflectionV, kRenderReflectionF, material->colour6,
+                      m);
             const float wr = (1.0f - t) * s.weight * std::max({m[0], m[1], m[2]});
             if (wr > kMinRayWeight) {
                 const OSIVector3 start{p.x + 0.02f * n.x, p.y + 0.02f * n.y, p.z + 0.02f * n.z};

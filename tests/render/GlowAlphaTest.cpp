@@ -87,8 +87,7 @@ TEST_F(GlowTest, NothingReachesReceiversFacingAwayBehindBlockersOrWithoutPartner
         const char* what;
         bool facingAway, blocker, receiverGlows;
     };
-    for (const Case c : {Case{"facing away", true, false, true},
-                         Case{"blocked", false, true, true},
+    for (const Case c : {Case{"facing away", true, false, true}, Case{"blocked", false, true, true},
                          Case{"receiver not taking part", false, false, false}}) {
         SCOPED_TRACE(c.what);
         AddCamera();

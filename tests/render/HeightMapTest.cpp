@@ -40,10 +40,14 @@ TEST_F(HeightMapTest, NormalisationTable) {
     };
     const Case cases[] = {
         {"spread", kWorldBlack, {1, 2, 3, -1}, {0xFFFFFFFFu, 0xFF7F7F7Fu, 0xFF000000u, 0u}},
-        {"spread, opaque misses", kWorldSolid, {1, 2, 3, -1},
+        {"spread, opaque misses",
+         kWorldSolid,
+         {1, 2, 3, -1},
          {0xFFFFFFFFu, 0xFF7F7F7Fu, 0xFF000000u, 0xFF000000u}},
         {"one distance", kWorldBlack, {2, 2, -1, 2}, {0xFFFFFFFFu, 0xFFFFFFFFu, 0u, 0xFFFFFFFFu}},
-        {"one distance, opaque misses", kWorldSky, {2, -1, 2, 2},
+        {"one distance, opaque misses",
+         kWorldSky,
+         {2, -1, 2, 2},
          {0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu}},
         {"no hit", kWorldSolid, {-1, -1, -1, -1}, {0u, 0u, 0u, 0u}},
         {"a hit at 0", kWorldBlack, {0, 4, -1, 4}, {0xFFFFFFFFu, 0xFF000000u, 0u, 0xFF000000u}},

@@ -94,7 +94,8 @@ TEST(TriangleHalfSampleSteps, HalfASampleAlongEachEdgeWithinLimits) {
     };
     const Case cases[] = {
         {"ten and twenty samples", at(0, 0), at(10, 0), at(0, 20), 0.05f, 0.025f},
-        {"two corners at one place", at(3, 3), at(3, 3), at(0, 20), 0.1f, 0.5f / std::hypot(3.0f, 17.0f)},
+        {"two corners at one place", at(3, 3), at(3, 3), at(0, 20), 0.1f,
+         0.5f / std::hypot(3.0f, 17.0f)},
         {"short edges", at(0, 0), at(1, 0), at(0, 2), 0.1f, 0.1f},
         {"long edges", at(0, 0), at(30000, 0), at(0, 4000), 0.0001f, 0.000125f},
     };
@@ -120,8 +121,10 @@ TEST_F(RasteriseTest, RunOfFourShadesTheFirstOwnedSampleOfEachRun) {
     const SampleSlot* row = renderer->SlotAt(0, 1);
     // Phase 2 on band row 1: runs start where column + 2 is a multiple of 4: 2 and 6; column 0
     // opens the span.
-    for (int32_t c : {1}) EXPECT_EQ(row[c], row[0]);
-    for (int32_t c : {3, 4, 5}) EXPECT_EQ(row[c], row[2]);
+    for (int32_t c : {1})
+        EXPECT_EQ(row[c], row[0]);
+    for (int32_t c : {3, 4, 5})
+        EXPECT_EQ(row[c], row[2]);
     EXPECT_EQ(row[7], row[6]);
     EXPECT_NE(row[0], row[2]);
     EXPECT_NE(row[2], row[6]);
@@ -159,8 +162,8 @@ TEST_F(RasteriseTest, LeftAndTopEdgesInRightAndBottomOut) {
     // A horizontal top edge at row 1 (no upper half), the left edge at column 2, the long edge
     // from (6, 1) down to (2, 5) passing exactly through samples.
     renderer->ShadeTriangle(At(2, 1), At(6, 1), At(2, 5));
-    const std::set<Sample> want = {{2, 1}, {3, 1}, {4, 1}, {5, 1}, {2, 2}, {3, 2},
-                                   {4, 2}, {2, 3}, {3, 3}};
+    const std::set<Sample> want = {{2, 1}, {3, 1}, {4, 1}, {5, 1}, {2, 2},
+                                   {3, 2}, {4, 2}, {2, 3}, {3, 3}};
     EXPECT_EQ(Coloured(), want); // row 4 lies in the next band... the band holds rows 0-3
     EXPECT_EQ(light->calls, int(want.size()));
     // Corners all on one row or one column colour nothing.

@@ -37,7 +37,9 @@ inline Shape Sphere(const OSIVector3& c, float radius, int rings = 16, int segme
 // A square of side 2 x half in the plane z = z, facing +z (or -z).
 inline Shape SquareZ(float z, float half, bool facingBack = false, float cx = 0, float cy = 0) {
     Shape s;
-    s.points = {{cx - half, cy - half, z}, {cx + half, cy - half, z}, {cx + half, cy + half, z},
+    s.points = {{cx - half, cy - half, z},
+                {cx + half, cy - half, z},
+                {cx + half, cy + half, z},
                 {cx - half, cy + half, z}};
     s.tris = facingBack ? std::vector<Tri>{{0, 2, 1}, {0, 3, 2}}
                         : std::vector<Tri>{{0, 1, 2}, {0, 2, 3}};
@@ -47,7 +49,9 @@ inline Shape SquareZ(float z, float half, bool facingBack = false, float cx = 0,
 // A square in the plane y = y, facing +y.
 inline Shape SquareY(float y, float half, float cx = 0, float cz = 0) {
     Shape s;
-    s.points = {{cx - half, y, cz - half}, {cx + half, y, cz - half}, {cx + half, y, cz + half},
+    s.points = {{cx - half, y, cz - half},
+                {cx + half, y, cz - half},
+                {cx + half, y, cz + half},
                 {cx - half, y, cz + half}};
     s.tris = {{0, 2, 1}, {0, 3, 2}};
     return s;

@@ -194,7 +194,8 @@ TEST_F(ShadingTest, TransparentSurfaceBlendsWhatItSeesThrough) {
     Build();
     const float t = 0.3333f * 1.8f;
     const SurfaceSample s = Shade(0.25f, 0.25f);
-    ExpectColour(s, (1 - t) * kGrey * 0.5f + t * 0.1f + 0.1f, (1 - t) * kGrey * 0.5f + t * 0.2f + 0.1f,
+    ExpectColour(s, (1 - t) * kGrey * 0.5f + t * 0.1f + 0.1f,
+                 (1 - t) * kGrey * 0.5f + t * 0.2f + 0.1f,
                  (1 - t) * kGrey * 0.5f + t * 0.3f + 0.1f);
 }
 
@@ -221,7 +222,7 @@ TEST_F(ShadingTest, FaceSeenFromBehindTurnsItsNormalFirst) {
         Shade(0.25f, 0.25f);
         ASSERT_EQ(light->normals.size(), 1u);
         EXPECT_NEAR(light->normals[0].z, 1.0f, 1e-5f); // towards the eye either way
-        EXPECT_GT(light->reflections[0].z, 0.9f);     // the mirror direction comes back
+        EXPECT_GT(light->reflections[0].z, 0.9f);      // the mirror direction comes back
         renderer.reset();
         Object::DeleteScene();
         RenderTest::SetUp();
@@ -232,16 +233,15 @@ TEST_F(ShadingTest, FaceSeenFromBehindTurnsItsNormalFirst) {
 TEST_F(ShadingTest, ChannelsAreEvaluatedInOrder) {
     Face();
     std::vector<std::string> log;
-    const char* names[kChannelCount] = {"colour",     "specular",   "shininess", "glow",
+    const char* names[kChannelCount] = {"colour",       "specular",   "shininess",  "glow",
                                         "transparency", "refraction", "reflection", "bump"};
     for (int32_t ch = 0; ch < kChannelCount; ++ch)
         SetTestChannel(Material(), ch, kConstVaries, {0.3f, 0.3f, 0.3f}, &log, names[ch]);
     Build();
     Shade(0.25f, 0.25f);
-    const std::vector<std::string> want = {"bump",         "bump",       "bump",
-                                           "shininess",    "colour",     "glow",
-                                           "transparency", "reflection", "refraction",
-                                           "specular"};
+    const std::vector<std::string> want = {"bump",       "bump",    "bump",         "shininess",
+                                           "colour",     "glow",    "transparency", "reflection",
+                                           "refraction", "specular"};
     EXPECT_EQ(log, want);
     // Constant channels are served from the cache: nothing is evaluated.
     log.clear();
