@@ -37,6 +37,7 @@ includes:
 test: includes unit fuzz
 
 bench: deps
+	@bash scripts/install-deps --bench
 	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target bench_all
 	@for b in $(RELEASE_DIR)/bench/bench_*; do echo "== $$b"; "$$b"; done

@@ -8,6 +8,7 @@
 #include "palettes/morph/MorphTargetsPalette.h"
 #include "palettes/shader/ShaderPalette.h"
 #include "palettes/wax/WaxPalette.h"
+#include "render/core/RenderContext.h"
 #include "timeline/keyframe/TimelineServices.h"
 #include "tools/create/ComposerTools.h"
 #include "tools/fx/FXFX.h"
@@ -18,6 +19,7 @@
 int main(int argc, char** argv) {
     OSIInstallControls();
     OSIInstallPopUps();
+    RegisterRenderHooks();
     ProgramFileServices services;
     SetAppFileServices(&services);
     RegisterBrushPalette();

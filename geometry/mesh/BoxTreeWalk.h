@@ -33,10 +33,11 @@ void BoxTreeFacesInBox(const BoxTree* root, const OSIDoubleBox3& query,
 
 // Depth-first walk over a tree with a fixed stack of kBoxTreeStackSize nodes: for each node that
 // `enter(node)` accepts (the query touches its box), its children are pushed (first, then
-// second; the last pushed is walked next) and `visit(face)` is called for every face on its
-// chain. A full stack drops the subtree rather than overrun; the depth limit keeps it far off.
+// second; the last pushed is walked next) and `visit(face, node)` is called for every face on its
+// chain until it returns true, which ends the walk (the result is then true). A full stack drops
+// the subtree rather than overrun; the depth limit keeps it far off.
 template <class Enter, class Visit>
-void BoxTreeWalkFaces(const BoxTree* root, Enter&& enter, Visit&& visit) {
+bool BoxTreeWalkFacesUntil(const BoxTree* root, Enter&& enter, Visit&& visit) {
     const BoxTree* stack[kBoxTreeStackSize];
     int top = 0;
     for (const BoxTree* n = root; n; n = top > 0 ? stack[--top] : nullptr) {
@@ -44,6 +45,16 @@ void BoxTreeWalkFaces(const BoxTree* root, Enter&& enter, Visit&& visit) {
         if (n->first && top < kBoxTreeStackSize) stack[top++] = n->first;
         if (n->second && top < kBoxTreeStackSize) stack[top++] = n->second;
         for (MeshFace* f = n->faces; f; f = f->chain)
-            visit(f);
+            if (visit(f, *n)) return true;
     }
+    return false;
+}
+
+// The same walk over every face of the accepted nodes, `visit(face)` for each.
+template <class Enter, class Visit>
+void BoxTreeWalkFaces(const BoxTree* root, Enter&& enter, Visit&& visit) {
+    BoxTreeWalkFacesUntil(root, enter, [&](MeshFace* f, const BoxTree&) {
+        visit(f);
+        return false;
+    });
 }

@@ -11,7 +11,6 @@
 #include "scene/camera/Camera.h"
 #include "scene/document/Project.h"
 #include "scene/light/Light.h"
-#include "scene/light/LightRenderHooks.h"
 
 namespace {
 
@@ -70,7 +69,7 @@ LumicastRenderer::LumicastRenderer(OSIImage* target) {
     }
     image = target;
     SetupProjection();
-    if (LightRenderHooks* hooks = LightRenderHooks::Get()) hooks->ResetShadowCaches();
+    context.queries.ResetShadowCaches();
     ResetFaceWalk();
     ResetBackgroundRow();
 }

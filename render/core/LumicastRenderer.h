@@ -11,11 +11,15 @@
 #include "platform/types/OSIMatrix.h"
 #include "platform/types/OSITypes.h"
 #include "render/core/NearClip.h"
+#include "render/core/RenderContext.h"
 #include "render/core/RenderFrame.h"
 #include "render/core/SampleSlot.h"
 
 class Camera;
 class OSIImage;
+struct EdgeInterpolants;
+struct SurfaceSample;
+struct TriangleSpan;
 
 // The most bytes the sample buffer may take; the band shrinks until it fits.
 constexpr uint64_t kBandBudgetBytes = uint64_t(1000) << 20;
@@ -77,6 +81,42 @@ public:
     // The pixel whose corner sample is at (pixelX x S, bandPixelRow x S) of the band.
     void MergeBlock(int32_t pixelX, int32_t bandPixelRow);
 
+    // ---- Shading passes (Rasterise.cpp) ----
+    bool AdaptiveStep();
+    bool ShadingStep();
+    void ShadeTriangleCoarse(const CornerSetup& a, const CornerSetup& b, const CornerSetup& c);
+    void ShadeTriangle(const CornerSetup& a, const CornerSetup& b, const CornerSetup& c);
+    void ShadeSpanCoarse(RenderFace& face, const TriangleSpan& span, const EdgeInterpolants& left,
+                         const EdgeInterpolants& right, SurfaceSample& sample);
+    void ShadeSpan(RenderFace& face, const TriangleSpan& span, const EdgeInterpolants& left,
+                   const EdgeInterpolants& right, int32_t phase, SurfaceSample& sample);
+
+    // ---- Glow pre-pass and alpha post-pass (Glow.cpp) ----
+    void GlowBegin();
+    bool GlowVertexStep();
+    void GlowFirstSource();
+    bool GlowTransferStep();
+    void GlowFinish();
+    void GlowClear();
+    void FinishAlpha();
+
+    // ---- Height maps (HeightMap.cpp) ----
+    float PlanarDepth(int32_t x, int32_t y);
+    float CylindricalDepth(int32_t x, int32_t y);
+    float SphericalDepth(int32_t x, int32_t y);
+    void NormaliseDepthImage();
+
+    // ---- Whole frames (RenderPasses.cpp) ----
+    // Every pass of one still frame in the render thread's order, without a window: the glow
+    // pre-pass (or its clearing), the vertex colours, projection and clip, the band buffer, and
+    // per band visibility, the adaptive pass and block merge when adaptive sampling is on, the
+    // shading and background passes and the box filter; then smoothing and the alpha post-pass.
+    // 0, or 257 when a step fails.
+    [[nodiscard]] OSIErr RenderStill();
+    // The height map of the output kind (4 planar, 5 cylindrical, other spherical) into the
+    // image: the scene box, one distance per pixel, then the normalisation.
+    void RenderHeightMap(int32_t kind);
+
     // ---- Background (BackgroundRows.cpp) ----
     void ResetBackgroundRow() { backgroundRow = 0; }
     bool BackgroundRowCoarse();
@@ -113,8 +153,18 @@ public:
     int32_t backgroundRow = 0;
     uint64_t bandBudget = kBandBudgetBytes;
     RenderFrame frame;
+    RenderContext context;
+    RenderContextHold contextHold{&context}; // throws when another render holds the place
+    // Glow cursors: object index in the frame and vertex within it (-1 none).
+    int32_t glowObject = -1;
+    MeshVertex* glowVertex = nullptr;
+    int32_t sourceObject = -1;
+    MeshVertex* sourceVertex = nullptr;
 
 private:
+    void WalkShadedTriangle(const CornerSetup& a, const CornerSetup& b, const CornerSetup& c,
+                            bool coarse);
+    SampleSlot ShadeOneSample(RenderFace& face, float u, float v, SurfaceSample& sample);
     [[nodiscard]] OSIErr PrepareObjects();
     void EndObjects();
     bool FirstFaceFrom(int32_t object);

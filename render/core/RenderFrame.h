@@ -40,7 +40,13 @@ inline int LinkTag(CornerLink link) {
 
 struct RenderVertex {
     ScreenPoint screenPoint; // written only while the vertex is in front of the near plane
+    // The vertex colour as floats; during the glow pre-pass the light the vertex received.
     float renderColour[3] = {0.0f, 0.0f, 0.0f};
+    // Glow pre-pass: the light the vertex sends, 9.42477 over the area of its faces (infinite
+    // without faces) and its material colour packed 0x00RRGGBB.
+    float radiance[3] = {0.0f, 0.0f, 0.0f};
+    float areaTerm = 0.0f;
+    uint32_t surfaceColour = 0;
 };
 
 struct RenderFace {

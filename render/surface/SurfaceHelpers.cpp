@@ -5,9 +5,6 @@
 #include "materials/shader/Shader.h"
 #include "render/core/RenderFrame.h"
 
-float HalfSampleStepU = 0.1f;
-float HalfSampleStepV = 0.1f;
-
 namespace {
 
 float Dot(const OSIVector3& a, const OSIVector3& b) {
@@ -55,10 +52,10 @@ OSIVector3& InterpolateFaceNormal(const MeshFace* face, OSIVector3& out, float u
 }
 
 void BumpNormal(OSIVector3& normal, float u, float v, const float k[3], Shader* material,
-                const MeshFace* face) {
+                const MeshFace* face, const HalfSampleSteps& steps) {
     const MeshVertex* c[3] = {face->corner[0].vertex, face->corner[1].vertex,
                               face->corner[2].vertex};
-    const float du = HalfSampleStepU, dv = HalfSampleStepV;
+    const float du = steps.u, dv = steps.v;
     const float h0 = BumpHeight(material, c, 1.0f - u - v, u, v, k);
     float k1[3], k2[3];
     ColourAt(c, 1.0f - (u + du) - v, u + du, v, k1);

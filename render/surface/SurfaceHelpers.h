@@ -8,10 +8,12 @@ struct MeshFace;
 class Shader;
 
 // Barycentric offsets of about half a sample along the face's first and second edges, within
-// 0.0001..0.1, set by the rasterisers for each triangle they walk and read by BumpNormal (one
-// image render at a time).
-extern float HalfSampleStepU;
-extern float HalfSampleStepV;
+// 0.0001..0.1, set by the rasterisers for each triangle they walk and read by BumpNormal, also
+// for the faces that secondary rays reach meanwhile.
+struct HalfSampleSteps {
+    float u = 0.1f;
+    float v = 0.1f;
+};
 
 // w N0 + u N1 + v N2 (w = 1 - u - v), a flat corner taking the face normal; not normalised.
 OSIVector3& InterpolateFaceNormal(const MeshFace* face, OSIVector3& out, float u, float v);
@@ -20,7 +22,7 @@ OSIVector3& InterpolateFaceNormal(const MeshFace* face, OSIVector3& out, float u
 // channel at (u, v) and half a sample along each edge; k is the vertex colour at (u, v). The
 // normal is replaced only when the bent one has a length. The corners must have render records.
 void BumpNormal(OSIVector3& normal, float u, float v, const float k[3], Shader* material,
-                const MeshFace* face);
+                const MeshFace* face, const HalfSampleSteps& steps);
 
 // d mirrored about n: d - 2 (d . n) n.
 void ReflectVector(const OSIVector3& d, const OSIVector3& n, OSIVector3& r);

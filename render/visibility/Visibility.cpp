@@ -11,10 +11,6 @@
 
 namespace {
 
-struct Point {
-    double x, y;
-};
-
 double Guard(float v) {
     return std::clamp(double(v), -kGuardBand, kGuardBand); // NaN stays NaN
 }
@@ -95,46 +91,68 @@ bool LumicastRenderer::VisibilityStep() {
     return AdvanceFaceWalk();
 }
 
-void LumicastRenderer::RasterizeVisibility(const ScreenPoint& sa, const ScreenPoint& sb,
-                                           const ScreenPoint& sc) {
-    Point a{Guard(sa.x), Guard(sa.y)}, b{Guard(sb.x), Guard(sb.y)}, c{Guard(sc.x), Guard(sc.y)};
-    for (const Point& p : {a, b, c})
+void WalkTriangleRows(const float xs[3], const float ys[3], int32_t bandFirst, int32_t bandLast,
+                      int32_t rowLength, const std::function<void(const TriangleSpan&)>& span) {
+    struct Corner {
+        double x, y;
+        int index;
+    };
+    Corner a{Guard(xs[0]), Guard(ys[0]), 0}, b{Guard(xs[1]), Guard(ys[1]), 1},
+        c{Guard(xs[2]), Guard(ys[2]), 2};
+    for (const Corner& p : {a, b, c})
         if (std::isnan(p.x) || std::isnan(p.y)) return;
     if (b.y < a.y) std::swap(a, b);
     if (c.y < b.y) std::swap(b, c);
     if (b.y < a.y) std::swap(a, b);
     const double ya = std::ceil(a.y), yb = std::ceil(b.y), yc = std::ceil(c.y);
-    const double bandStart = bandSampleTop, bandEnd = double(bandSampleTop) + bandSampleRows;
+    const double bandStart = bandFirst, bandEnd = bandLast;
     if (yc <= bandStart || ya > bandEnd) return;
     const double cross = (b.y - a.y) * (c.x - a.x) - (c.y - a.y) * (b.x - a.x);
-    RenderFace& walk = *WalkFace();
 
-    auto spans = [&](VisibilityEdge& left, VisibilityEdge& right, double from, double to) {
+    // The rows from..to, clamped to the band before they are converted: a walk starts at the
+    // band's first row, whatever row the triangle's top lies on.
+    auto spans = [&](VisibilityEdge& left, const Corner* leftEnds[2], VisibilityEdge& right,
+                     const Corner* rightEnds[2], double from, double to) {
         const int32_t first = int32_t(std::clamp(from, bandStart, bandEnd));
         const int32_t end = int32_t(std::clamp(to, bandStart, bandEnd));
         for (int32_t y = first; y < end; ++y) {
             StepVisibilityEdge(left, y);
             StepVisibilityEdge(right, y);
             const double xl = std::ceil(left.x), xr = std::ceil(right.x);
-            if (!(xl < sampleRowLength) || !(xr > 0.0)) continue;
+            if (!(xl < rowLength) || !(xr > 0.0)) continue;
             const int32_t c0 = int32_t(std::max(xl, 0.0));
-            const int32_t c1 = int32_t(std::min(xr, double(sampleRowLength)));
-            for (int32_t col = c0; col < c1; ++col)
-                VisibilitySample(walk, col, y);
+            const int32_t c1 = int32_t(std::min(xr, double(rowLength)));
+            if (c0 >= c1) continue;
+            span({y, c0, c1, left.x, right.x, leftEnds[0]->index, leftEnds[1]->index,
+                  rightEnds[0]->index, rightEnds[1]->index});
         }
     };
     VisibilityEdge longEdge, shortEdge;
+    const Corner* longEnds[2] = {&a, &c};
+    const Corner* upperEnds[2] = {&a, &b};
+    const Corner* lowerEnds[2] = {&b, &c};
     SetupVisibilityEdge(longEdge, ya, a.x, a.y, c.x, c.y);
     SetupVisibilityEdge(shortEdge, ya, a.x, a.y, b.x, b.y);
     if (cross < 0.0)
-        spans(longEdge, shortEdge, ya, yb);
+        spans(longEdge, longEnds, shortEdge, upperEnds, ya, yb);
     else
-        spans(shortEdge, longEdge, ya, yb);
+        spans(shortEdge, upperEnds, longEdge, longEnds, ya, yb);
     SetupVisibilityEdge(shortEdge, yb, b.x, b.y, c.x, c.y);
     if (cross < 0.0)
-        spans(longEdge, shortEdge, yb, yc);
+        spans(longEdge, longEnds, shortEdge, lowerEnds, yb, yc);
     else
-        spans(shortEdge, longEdge, yb, yc);
+        spans(shortEdge, lowerEnds, longEdge, longEnds, yb, yc);
+}
+
+void LumicastRenderer::RasterizeVisibility(const ScreenPoint& sa, const ScreenPoint& sb,
+                                           const ScreenPoint& sc) {
+    const float x[3] = {sa.x, sb.x, sc.x}, y[3] = {sa.y, sb.y, sc.y};
+    RenderFace& walk = *WalkFace();
+    WalkTriangleRows(x, y, bandSampleTop, bandSampleTop + bandSampleRows, sampleRowLength,
+                     [&](const TriangleSpan& s) {
+                         for (int32_t col = s.c0; col < s.c1; ++col)
+                             VisibilitySample(walk, col, s.row);
+                     });
 }
 
 void LumicastRenderer::VisibilitySample(RenderFace& walk, int32_t column, int32_t row) {

@@ -2,6 +2,7 @@
 // sample position, and the edge of a triangle evaluated directly at each sample row.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "render/core/RenderFrame.h"
 
@@ -27,3 +28,20 @@ void StepVisibilityEdge(VisibilityEdge& edge, double row);
 
 // Projected coordinates are held within this guard band before anything is converted.
 constexpr double kGuardBand = 1e30;
+
+// One row of a triangle walk: the whole-image sample row, the columns [c0, c1) it covers, both
+// edges' x at the row and the corners (0-2, in the order given) at the upper and lower ends of
+// the left and right edges.
+struct TriangleSpan {
+    int32_t row, c0, c1;
+    double leftX, rightX;
+    int leftUpper, leftLower, rightUpper, rightLower;
+};
+
+// Walks the rows of the triangle that lie in the sample rows [bandStart, bandEnd) with the
+// top-left rule (samples on a left or top edge in, on a right or bottom edge out), each edge
+// evaluated at the row itself; `span(TriangleSpan)` for each row with at least one sample among
+// the columns [0, rowLength). Both the visibility and the shading passes walk with it, so shading
+// meets exactly the samples visibility gave a face. Corners with a NaN coordinate give nothing.
+void WalkTriangleRows(const float x[3], const float y[3], int32_t bandStart, int32_t bandEnd,
+                      int32_t rowLength, const std::function<void(const TriangleSpan&)>& span);

@@ -111,21 +111,23 @@ void Volumetric::GetVolumeColour(const OSIVector3&, float colour[3], float* dens
     *density = 1.0f;
 }
 
-void Volumetric::IntersectRay(const OSIVector3& origin, const OSIVector3& direction) {
-    entryDistance = exitDistance = -1.0f;
-    if (flags & kObjectHidden) return;
+bool Volumetric::IntersectRay(const OSIVector3& origin, const OSIVector3& direction, float* entry,
+                              float* exit) const {
+    *entry = *exit = -1.0f;
+    if (flags & kObjectHidden) return false;
     OSIVector3 oc;
     renderCentre.Subtract(oc, origin);
     const float b = Dot(oc, direction);
     const float disc = renderRadius * renderRadius + b * b - Dot(oc, oc);
-    if (disc <= 0.0f) return; // a touch is a miss
+    if (disc <= 0.0f) return false; // a touch is a miss
     const float s = std::sqrt(disc);
     float nearT = b - s;
     const float farT = b + s;
-    if (farT < 0.0f) return;
+    if (farT < 0.0f) return false;
     if (nearT < 0.0f) nearT = 0.0f;
-    entryDistance = nearT;
-    exitDistance = farT;
+    *entry = nearT;
+    *exit = farT;
+    return true;
 }
 
 bool Volumetric::ClipSegment(OSIVector3* p0, OSIVector3* p1) const {
@@ -208,27 +210,42 @@ void MarchVolumes(const OSIVector3& a, const OSIVector3& b, float colour[3]) {
     const float length = std::sqrt(Dot(ab, ab));
     if (!(length > 0.0f)) return;
     const OSIVector3 u{ab.x / length, ab.y / length, ab.z / length};
-    for (Volumetric* v = volumeList; v; v = v->nextVolume)
-        v->IntersectRay(a, u);
     float sum[3] = {0.0f, 0.0f, 0.0f};
     float t = 1.0f;
     float reached = 0.0f;
+    // Volumes are marched in order of entry; of equal entries, the one later in the list first.
+    // The order key is (entry, -list position); each round takes the smallest key above the
+    // last one taken, so nothing is stored in the volumes and the march keeps no state of its
+    // own beyond the call.
+    float lastEntry = -1.0f;
+    int32_t lastIndex = 0;
     for (;;) {
-        // The volume entered first; of equal entries, the one later in the list.
-        Volumetric* next = nullptr;
-        for (Volumetric* v = volumeList; v; v = v->nextVolume) {
-            if (v->entryDistance < 0.0f || v->entryDistance > length) continue;
-            if (!next || v->entryDistance <= next->entryDistance) next = v;
+        const Volumetric* next = nullptr;
+        float entry = 0.0f, exit = 0.0f;
+        int32_t nextIndex = 0;
+        int32_t index = 0;
+        for (const Volumetric* v = volumeList; v; v = v->nextVolume, ++index) {
+            float e, x;
+            if (!v->IntersectRay(a, u, &e, &x) || e > length) continue;
+            const bool afterLast = e > lastEntry || (e == lastEntry && index < lastIndex);
+            if (!afterLast) continue;
+            if (!next || e < entry || (e == entry && index > nextIndex)) {
+                next = v;
+                entry = e;
+                exit = x;
+                nextIndex = index;
+            }
         }
         if (!next) break;
-        const float entry = std::max(std::clamp(next->entryDistance, 0.0f, length), reached);
-        const float exit = std::max(std::clamp(next->exitDistance, 0.0f, length), reached);
-        next->entryDistance = next->exitDistance = -1.0f;
-        reached = exit;
-        if (exit > entry) {
+        lastEntry = entry;
+        lastIndex = nextIndex;
+        const float from = std::max(std::clamp(entry, 0.0f, length), reached);
+        const float to = std::max(std::clamp(exit, 0.0f, length), reached);
+        reached = to;
+        if (to > from) {
             float c[3];
             float through = 1.0f;
-            next->TraceRay(Along(a, u, entry), Along(a, u, exit), c, &through);
+            next->TraceRay(Along(a, u, from), Along(a, u, to), c, &through);
             for (int k = 0; k < 3; ++k)
                 sum[k] += c[k] * t;
             t *= through;

@@ -46,9 +46,10 @@ public:
     // The colour and density of the medium at a point of volume space. The base medium is black
     // with density 1.
     virtual void GetVolumeColour(const OSIVector3& point, float colour[3], float* density) const;
-    // Where a ray with a unit direction enters and leaves the sphere, into entryDistance and
-    // exitDistance (-1 and -1 for a miss, a touch, a sphere behind or a hidden volume).
-    void IntersectRay(const OSIVector3& origin, const OSIVector3& direction);
+    // Where a ray with a unit direction enters and leaves the sphere: true with the two
+    // distances, or false with -1 and -1 for a miss, a touch, a sphere behind or a hidden volume.
+    bool IntersectRay(const OSIVector3& origin, const OSIVector3& direction, float* entry,
+                      float* exit) const;
     // Marches the stretch from `from` to `to`: the colour already weighted by the volume's own
     // transmittance in front of each sample, and the share of what lies behind that gets through.
     void TraceRay(const OSIVector3& from, const OSIVector3& to, float colour[3],
@@ -69,8 +70,6 @@ public:
     float renderRadius = 0.0f;
     OSIMatrix volumeToRender;
     OSIMatrix renderToVolume;
-    float entryDistance = -1.0f;
-    float exitDistance = -1.0f;
 
     Volumetric* nextVolume = nullptr;
 

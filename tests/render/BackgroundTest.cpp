@@ -165,7 +165,6 @@ TEST_F(BackgroundTest, VolumeCompositingTable) {
     ASSERT_FALSE(a->samples.empty());
     EXPECT_NEAR(a->samples.front().z, -18, 1e-4f);
     EXPECT_NEAR(a->samples.back().z, -25, 1e-4f);
-    EXPECT_EQ(a->entryDistance, -1.0f); // used up
     // Nested: a volume inside an earlier one's stretch adds nothing; one overlapping it adds
     // only the part beyond the earlier exit.
     auto* inner = new TestVolume({0, 0, -20}, 2, 0.0f);

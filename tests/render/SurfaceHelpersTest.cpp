@@ -49,14 +49,14 @@ TEST_F(SurfaceHelpersTest, ConstantBumpKeepsTheNormalOnTheFaceSide) {
     RenderFrame frame;
     Object::BuildFlatList();
     ASSERT_EQ(frame.Build(), 0);
-    HalfSampleStepU = HalfSampleStepV = 0.05f;
+    const HalfSampleSteps steps{0.05f, 0.05f};
     const float k[3] = {0.5f, 0.5f, 0.5f};
     // (P1 - P0) x (P2 - P0) points along +z.
     OSIVector3 n{0, 0, 1};
-    BumpNormal(n, 0.2f, 0.3f, k, shader, m->faces);
+    BumpNormal(n, 0.2f, 0.3f, k, shader, m->faces, steps);
     ExpectVector(n, 0, 0, 1);
     n = {0, 0, -1};
-    BumpNormal(n, 0.2f, 0.3f, k, shader, m->faces);
+    BumpNormal(n, 0.2f, 0.3f, k, shader, m->faces, steps);
     ExpectVector(n, 0, 0, 1); // the negation of the incoming normal
 }
 

@@ -216,25 +216,26 @@ TEST_F(VolumeTest, IntersectRayEntersLeavesAndMisses) {
     v->centre = {0, 0, -10};
     v->radius = 2;
     Prepare(v);
-    v->IntersectRay({0, 0, 0}, {0, 0, -1});
-    EXPECT_FLOAT_EQ(v->entryDistance, 8);
-    EXPECT_FLOAT_EQ(v->exitDistance, 12);
-    v->IntersectRay({0, 0, -10}, {0, 0, -1}); // inside
-    EXPECT_EQ(v->entryDistance, 0.0f);
-    EXPECT_FLOAT_EQ(v->exitDistance, 2);
+    float entry = 0, exit = 0;
+    EXPECT_TRUE(v->IntersectRay({0, 0, 0}, {0, 0, -1}, &entry, &exit));
+    EXPECT_FLOAT_EQ(entry, 8);
+    EXPECT_FLOAT_EQ(exit, 12);
+    EXPECT_TRUE(v->IntersectRay({0, 0, -10}, {0, 0, -1}, &entry, &exit)); // inside
+    EXPECT_EQ(entry, 0.0f);
+    EXPECT_FLOAT_EQ(exit, 2);
     struct Miss {
         const char* what;
         OSIVector3 origin, direction;
     };
     for (const Miss& m : {Miss{"touch", {2, 0, 0}, {0, 0, -1}}, Miss{"away", {0, 0, 0}, {0, 0, 1}},
                           Miss{"aside", {5, 0, 0}, {0, 0, -1}}}) {
-        v->IntersectRay(m.origin, m.direction);
-        EXPECT_EQ(v->entryDistance, -1.0f) << m.what;
-        EXPECT_EQ(v->exitDistance, -1.0f) << m.what;
+        EXPECT_FALSE(v->IntersectRay(m.origin, m.direction, &entry, &exit)) << m.what;
+        EXPECT_EQ(entry, -1.0f) << m.what;
+        EXPECT_EQ(exit, -1.0f) << m.what;
     }
     v->flags |= kObjectHidden;
-    v->IntersectRay({0, 0, 0}, {0, 0, -1});
-    EXPECT_EQ(v->entryDistance, -1.0f);
+    EXPECT_FALSE(v->IntersectRay({0, 0, 0}, {0, 0, -1}, &entry, &exit));
+    EXPECT_EQ(entry, -1.0f);
 }
 
 TEST_F(VolumeTest, MarchCountsSamplesAndStopsEarly) {
@@ -372,7 +373,6 @@ TEST_F(VolumeTest, OverlapBelongsToTheVolumeEnteredFirst) {
     EXPECT_NEAR(back->samples.front().z, -17, 1e-4f);
     EXPECT_NEAR(back->samples.back().z, -30, 1e-4f);
     EXPECT_LT(colour[0], 1.0f);
-    EXPECT_EQ(back->entryDistance, -1.0f);
     // Equal entries go to the volume later in the list (the older one).
     front->samples.clear();
     back->samples.clear();
