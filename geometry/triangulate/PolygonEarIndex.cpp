@@ -33,6 +33,14 @@ struct TreeNode {
 };
 constexpr int32_t kLeafSize = 8;
 
+// A triangle prepared for the node tests: its box widened by the margin, and for each edge
+// whose direction can be trusted its outward unit normal and offset plus the margin.
+struct NodeFilter {
+    double x0, y0, x1, y1;
+    int edges = 0;
+    double nx[3], ny[3], limit[3];
+};
+
 class IndexedCutter {
 public:
     IndexedCutter(MeshVertex* const* ring, int32_t n) : verts_(ring), n_(n) {}
@@ -58,7 +66,7 @@ private:
     void Push(int32_t c);
     void Kill(int32_t c);
     int32_t BuildTree(int32_t lo, int32_t hi, int32_t parent);
-    bool MissesTriangle(const struct TreeNode& node, const std::array<Point2D, 3>& t) const;
+    NodeFilter Filter(const std::array<Point2D, 3>& t) const;
     static bool Inside(const std::array<Point2D, 3>& t, const Point2D& q);
     int32_t LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t);
 
@@ -168,27 +176,37 @@ int32_t IndexedCutter::BuildTree(int32_t lo, int32_t hi, int32_t parent) {
     return id;
 }
 
-// True when no point of the node's box lies within the margin of the triangle: the boxes are
-// apart, or the box lies wholly beyond one edge's line. Edges too short for their direction to
-// be trusted are not used.
-bool IndexedCutter::MissesTriangle(const TreeNode& b, const std::array<Point2D, 3>& t) const {
+NodeFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
     const double m = margin_;
-    if (b.x0 > std::max({t[0].x, t[1].x, t[2].x}) + m ||
-        b.x1 < std::min({t[0].x, t[1].x, t[2].x}) - m ||
-        b.y0 > std::max({t[0].y, t[1].y, t[2].y}) + m ||
-        b.y1 < std::min({t[0].y, t[1].y, t[2].y}) - m)
-        return true;
+    NodeFilter f;
+    f.x0 = std::min({t[0].x, t[1].x, t[2].x}) - m;
+    f.x1 = std::max({t[0].x, t[1].x, t[2].x}) + m;
+    f.y0 = std::min({t[0].y, t[1].y, t[2].y}) - m;
+    f.y1 = std::max({t[0].y, t[1].y, t[2].y}) + m;
     const double area = Cross2D(Sub2D(t[1], t[0]), Sub2D(t[2], t[0]));
-    if (area == 0.0) return false;
+    if (area == 0.0) return f;
     for (int i = 0; i < 3; ++i) {
-        const Point2D& a = t[i];
-        const Point2D& e = Sub2D(t[(i + 1) % 3], a);
+        const Point2D& a = t[size_t(i)];
+        const Point2D e = Sub2D(t[size_t(i + 1) % 3], a);
         const double len = std::sqrt(e.x * e.x + e.y * e.y);
         if (len < shortEdge_) continue;
-        // Outward distance of the box corner furthest inside this edge's line.
-        const double nx = area > 0.0 ? e.y : -e.y, ny = area > 0.0 ? -e.x : e.x;
-        const double cx = nx > 0.0 ? b.x0 : b.x1, cy = ny > 0.0 ? b.y0 : b.y1;
-        if ((nx * (cx - a.x) + ny * (cy - a.y)) / len > m) return true;
+        const double nx = (area > 0.0 ? e.y : -e.y) / len, ny = (area > 0.0 ? -e.x : e.x) / len;
+        f.nx[f.edges] = nx;
+        f.ny[f.edges] = ny;
+        f.limit[f.edges] = nx * a.x + ny * a.y + m;
+        ++f.edges;
+    }
+    return f;
+}
+
+// True when no point of the node's box lies within the margin of the triangle: the boxes are
+// apart, or the box lies wholly beyond one edge's line.
+bool Misses(const TreeNode& b, const NodeFilter& f) {
+    if (b.x0 > f.x1 || b.x1 < f.x0 || b.y0 > f.y1 || b.y1 < f.y0) return true;
+    for (int i = 0; i < f.edges; ++i) {
+        // The box corner furthest inside this edge's line.
+        const double cx = f.nx[i] > 0.0 ? b.x0 : b.x1, cy = f.ny[i] > 0.0 ? b.y0 : b.y1;
+        if (f.nx[i] * cx + f.ny[i] * cy > f.limit[i]) return true;
     }
     return false;
 }
@@ -259,8 +277,9 @@ int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<
     const auto after = [this](int32_t a, int32_t b) {
         return tree_[size_t(a)].x0 > tree_[size_t(b)].x0;
     };
+    const NodeFilter filter = Filter(t);
     open_.clear();
-    if (tree_[0].live > 0 && !MissesTriangle(tree_[0], t)) open_.push_back(0);
+    if (tree_[0].live > 0 && !Misses(tree_[0], filter)) open_.push_back(0);
     while (!open_.empty()) {
         std::pop_heap(open_.begin(), open_.end(), after);
         const TreeNode& node = tree_[size_t(open_.back())];
@@ -269,7 +288,7 @@ int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<
         if (node.left >= 0) {
             for (int32_t child : {node.left, node.right}) {
                 const TreeNode& c = tree_[size_t(child)];
-                if (c.live > 0 && c.x0 <= bestX && !MissesTriangle(c, t)) {
+                if (c.live > 0 && c.x0 <= bestX && !Misses(c, filter)) {
                     open_.push_back(child);
                     std::push_heap(open_.begin(), open_.end(), after);
                 }
