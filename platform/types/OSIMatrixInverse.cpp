@@ -92,8 +92,8 @@ void OSIMatrix::SolveLU(float b[4], float x[4], const int32_t p[4]) const {
 
 namespace {
 // The inverse by cofactors and one determinant, in double. False, leaving out untouched, unless
-// the matrix is plainly regular: its determinant at least 1e-3 of the product of its rows'
-// lengths (the largest it could be), so no pivot of the elimination could come near the noise
+// the matrix is plainly regular: its determinant at least 1e-3 of the largest it could be
+// (Hadamard's bound), so no pivot of the elimination could come near the noise
 // level; the rest goes through the elimination and its singular test.
 bool InvertClosedForm(const float* m, float* out) {
     double a[16];
@@ -106,10 +106,15 @@ bool InvertClosedForm(const float* m, float* out) {
     const double c3 = a[9] * a[14] - a[10] * a[13], c2 = a[8] * a[15] - a[11] * a[12];
     const double c1 = a[8] * a[14] - a[10] * a[12], c0 = a[8] * a[13] - a[9] * a[12];
     const double det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
-    double bound = 1.0;
-    for (int r = 0; r < 4; ++r)
-        bound *= std::sqrt(a[4 * r] * a[4 * r] + a[4 * r + 1] * a[4 * r + 1] +
-                           a[4 * r + 2] * a[4 * r + 2] + a[4 * r + 3] * a[4 * r + 3]);
+    // Hadamard's bound on the determinant, the smaller of the rows' and the columns' forms.
+    double rows = 1.0, columns = 1.0;
+    for (int r = 0; r < 4; ++r) {
+        rows *= std::sqrt(a[4 * r] * a[4 * r] + a[4 * r + 1] * a[4 * r + 1] +
+                          a[4 * r + 2] * a[4 * r + 2] + a[4 * r + 3] * a[4 * r + 3]);
+        columns *= std::sqrt(a[r] * a[r] + a[r + 4] * a[r + 4] + a[r + 8] * a[r + 8] +
+                             a[r + 12] * a[r + 12]);
+    }
+    const double bound = std::min(rows, columns);
     if (!std::isfinite(det) || !std::isfinite(bound) || !(std::fabs(det) >= 1e-3 * bound) ||
         bound == 0.0)
         return false;
