@@ -137,7 +137,7 @@ int main() {
         for (int k = 0; k < kDabs; ++k) {
             float w[2];
             OSIVector3 hit{};
-            MeshFace* face = BasicMeshBrushTool::PickFaceInView(mesh, DabAt(k), true, w, hit);
+            MeshFace* face = BasicMeshBrushTool::PickFaceProjected(mesh, DabAt(k), true, w, hit);
             if (!face) continue;
             const OSIVector3 p = BasicMeshBrushTool::TrianglePoint(face, w[0], w[1]);
             OSIVector3 d = p;
