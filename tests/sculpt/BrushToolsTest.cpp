@@ -266,6 +266,7 @@ TEST_F(BrushToolsTest, AnActiveSnapPointHoldsEveryDabAndLeavesTheRelease) {
         (void)snaps.SnapMouseDrag(&c);
         (void)probe.MouseDrag(&c);
     }
+    ASSERT_FALSE(probe.dabs.empty());
     for (const OSIVector3& d : probe.dabs) {
         EXPECT_EQ(d.x, 30.0f);
         EXPECT_EQ(d.y, 20.0f);

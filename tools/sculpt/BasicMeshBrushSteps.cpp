@@ -64,6 +64,10 @@ void RestorePaletteSettings() {
 // The tool whose stroke is being replayed (the task player plays one file at a time); null
 // when none is.
 BasicMeshBrushTool* gReplaying = nullptr;
+// True until the replayed stroke's first continuation: the header carries no brush size, so
+// the press measured the first dab's spacing with the user's size; the stroke's own comes with
+// its first event.
+bool gFirstEvent = false;
 
 bool Finite(const float* values, int32_t n) {
     for (int32_t i = 0; i < n; ++i)
@@ -204,6 +208,7 @@ OSIErr BasicMeshBrushTool::ReplayStep(OSIFile* f, int32_t size, ToolContext* c) 
     c->currentPlanePoint = c->previousPlanePoint = c->startPlanePoint = h.start;
     c->hasTimes = 0;
     gReplaying = this;
+    gFirstEvent = true;
     (void)MouseDown(c);
     return kOSINoErr;
 }
@@ -219,6 +224,8 @@ OSIErr BasicMeshBrushTool::ReadContinue(OSIFile* f, int32_t size, ToolContext* c
         !std::isfinite(r.effectiveStrength) || !Finite(r.point) ||
         !BrushStroke::ValidSize(r.brushSize))
         return kOSIErrOpen;
+    if (gFirstEvent) e->pathRemainder = (1.0f - e->spacing) * 2.0f * r.brushSize;
+    gFirstEvent = false;
     // An event whose dabs would not end soon is a damaged one.
     if (!(e->DabsAhead(r.point, r.brushSize, release) < double(kMaxReplayedDabs)))
         return kOSIErrOpen;
