@@ -183,11 +183,13 @@ void RunSize(int rows, bench::Ratios& ratios) {
 #ifdef QV_HAVE_EMBREE
     std::printf("Embree, with build %12.1f dabs/s\n", m[2]);
     std::printf("Embree, queries    %12.1f dabs/s\n", m[3]);
-    int same = 0, onEdge = 0, other = 0;
+    int same = 0, onEdge = 0, offMesh = 0, other = 0;
     for (size_t i = 0; i < dabs.size(); ++i) {
         const int32_t a = walked.face[i], b = embreed.face[i];
         if (a == b) {
             ++same;
+        } else if (b < 0) {
+            ++offMesh; // no ray hit: ours takes the face of the nearest vertex
         } else if (a >= 0 && b >= 0 && ShareAnEdge(faces[size_t(a)], faces[size_t(b)]) &&
                    std::fabs(walked.depth[i] - embreed.depth[i]) < 1e-2f) {
             ++onEdge;
@@ -195,8 +197,9 @@ void RunSize(int rows, bench::Ratios& ratios) {
             ++other;
         }
     }
-    std::printf("picked faces: %d the same, %d on an edge the two share, %d otherwise\n", same,
-                onEdge, other);
+    std::printf("picked faces: %d the same, %d on an edge the two share, %d off the mesh (ours: "
+                "the nearest vertex's face), %d otherwise\n",
+                same, onEdge, offMesh, other);
     ratios.AddSpeeds(label + ", dab grid", "Embree rtcIntersect1, build counted", m[0], m[2]);
     ratios.AddSpeeds(label + ", dab grid", "Embree rtcIntersect1, queries only", m[0], m[3]);
     ratios.AddSpeeds(label + ", every face", "Embree rtcIntersect1, build counted", m[1], m[2]);
