@@ -10,7 +10,8 @@ sources in resources/PICT/, with the drawing helpers of make-art.py.
     3100-3110  the mask tools' buttons, 64 x 56, except the three unmask and mask pairs (area
           rectangle 3103-3104, area oval 3105-3106, whole mesh 3107-3108): half keys of
           32 x 56, each pair side by side in one row of the tool palette, unmask on the left
-    3200-3205  the sculpting brushes' buttons, 64 x 56
+    3200-3206  the sculpting brushes' buttons, 64 x 56
+    3600-3603  the paint brushes' buttons (paint, eraser, smoother) and the eyedropper's, 64 x 56
 
 Run from the repository root: python3 scripts/make-brush-art.py
 """
@@ -189,12 +190,36 @@ def sculpt_buttons():
                                  art.arrow_head((34, 28), (-1, 0), 9, 6), ground))
     out[3204] = button(art.union(art.ring(32, 28, 14, 15.5), art.segment(32, 8, 32, 48, 1.0)))
     out[3205] = button(art.union(art.ring(32, 28, 14, 15.5), art.disc(32, 28, 3)))
+    # Normal: a bump on the ground with its normal pointing up out of it.
+    bump = art.ring(32, 40, 14, 15.5, 0, math.pi)
+    out[3206] = button(art.union(ground, bump, art.segment(32, 25, 32, 14, 1.2),
+                                 art.arrow_head((32, 10), (0, -1), 6, 4)))
+    return out
+
+
+def paint_buttons():
+    out = {}
+    paint = (60, 110, 210)
+    # A round brush tip over a dab of colour.
+    tip = art.union(art.segment(40, 10, 30, 28, 2.0), art.ring(26, 34, 7, 8.5))
+    out[3600] = button(tip, (art.disc(26, 34, 7), paint))
+    # The eraser: a slanted block over a faded dab.
+    block = art.union(art.segment(20, 38, 36, 22, 1.2), art.segment(36, 22, 46, 32, 1.2),
+                      art.segment(46, 32, 30, 48, 1.2), art.segment(30, 48, 20, 38, 1.2))
+    out[3601] = button(block, (art.triangle((20, 38), (36, 22), (30, 48)), (235, 200, 200)))
+    # The smoother: three dabs running into one another.
+    dabs = art.union(art.ring(20, 30, 6, 7.5), art.ring(32, 30, 6, 7.5), art.ring(44, 30, 6, 7.5))
+    out[3602] = button(dabs, (art.disc(32, 30, 6), (140, 170, 230)))
+    # The eyedropper: a pipette with a drop at its tip.
+    pipette = art.union(art.segment(44, 12, 24, 34, 2.2), art.segment(24, 34, 20, 38, 1.0),
+                        art.disc(18, 44, 3))
+    out[3603] = button(pipette, (art.disc(18, 44, 3), paint))
     return out
 
 
 def main():
     art.write_png(os.path.join(art.OUT, "2300.png"), W, H, sheet())
-    for number, img in {**mask_buttons(), **sculpt_buttons()}.items():
+    for number, img in {**mask_buttons(), **sculpt_buttons(), **paint_buttons()}.items():
         art.write_png(os.path.join(art.OUT, "%d.png" % number), len(img[0]), len(img), img)
 
 

@@ -4,13 +4,15 @@
 // vertices within its reach), next to the same dabs applied by a brute-force loop that scans
 // every face and weighs every vertex in full (distance, profile, depth falloff), and to the
 // kernel walking the whole mesh for every dab. The grid's result is checked to be the walk's,
-// bit for bit. Three runs; the last lines are ours/peer ratios.
+// bit for bit. Then the per-dab face pick on 10k, 100k and 1M faces (BenchFacePick.h). Three
+// runs; the last lines are ours/peer ratios.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/sculpt/BenchFacePick.h"
 #include "geometry/mesh/Mesh.h"
 #include "palettes/brush/Brush.h"
 #include "palettes/brush/BrushStroke.h"
@@ -23,43 +25,6 @@ namespace {
 
 constexpr int kRows = 500, kColumns = 1000; // 2 x 499 x 1000 faces, about 1M
 constexpr int kDabs = 40;
-constexpr float kRadius = 150.0f;
-
-// A latitude-longitude sphere of radius 150 about the origin (view space = object space).
-Mesh* Sphere() {
-    const int vertices = kRows * kColumns, faces = 2 * (kRows - 1) * kColumns;
-    Mesh* m = Mesh::Create(vertices, faces);
-    if (!m) return nullptr;
-    std::vector<MeshVertex*> v;
-    for (MeshVertex* p = m->vertices; p; p = p->next)
-        v.push_back(p);
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c) {
-            const double lat = M_PI * (r + 0.5) / kRows, lon = 2 * M_PI * c / kColumns;
-            v[size_t(r * kColumns + c)]->position = {
-                float(kRadius * std::sin(lat) * std::cos(lon)), float(kRadius * std::cos(lat)),
-                float(kRadius * std::sin(lat) * std::sin(lon))};
-            v[size_t(r * kColumns + c)]->colour = 0xFF808080u;
-        }
-    MeshFace* f = m->faces;
-    for (int r = 0; r + 1 < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c) {
-            MeshVertex* a = v[size_t(r * kColumns + c)];
-            MeshVertex* b = v[size_t(r * kColumns + (c + 1) % kColumns)];
-            MeshVertex* d = v[size_t((r + 1) * kColumns + c)];
-            MeshVertex* e = v[size_t((r + 1) * kColumns + (c + 1) % kColumns)];
-            f->corner[0].vertex = a;
-            f->corner[1].vertex = d;
-            f->corner[2].vertex = b;
-            f = f->next;
-            f->corner[0].vertex = b;
-            f->corner[1].vertex = d;
-            f->corner[2].vertex = e;
-            f = f->next;
-        }
-    m->BuildVertexFaceRings();
-    return m;
-}
 
 OSIVector3 DabAt(int k) {
     return {float(-60 + 3 * k), float(20 - k), 0.0f};
@@ -70,7 +35,7 @@ OSIVector3 DabAt(int k) {
 int main() {
     if (OSIInitNoise() != kOSINoErr) return 1;
     Mesh::RegisterType();
-    Mesh* mesh = Sphere();
+    Mesh* mesh = BenchSphere(kRows, kColumns);
     Brush* tip = Brush::Create();
     if (!mesh || !tip) return 1;
     BrushStroke engine;
@@ -137,7 +102,7 @@ int main() {
         for (int k = 0; k < kDabs; ++k) {
             float w[2];
             OSIVector3 hit{};
-            MeshFace* face = BasicMeshBrushTool::PickFaceInView(mesh, DabAt(k), true, w, hit);
+            MeshFace* face = BasicMeshBrushTool::PickFaceProjected(mesh, DabAt(k), true, w, hit);
             if (!face) continue;
             const OSIVector3 p = BasicMeshBrushTool::TrianglePoint(face, w[0], w[1]);
             OSIVector3 d = p;
@@ -184,6 +149,7 @@ int main() {
                      medians[0], medians[2]);
     ratios.AddSpeeds("spheric dab, 1M faces, 40 a stroke event", "brute-force weighing", medians[0],
                      medians[1]);
+    BenchFacePick(ratios);
     ratios.Print();
     SetBrushStroke(nullptr);
     Brush::DeleteAll();

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "palettes/brush/BrushInfo.h"
-#include "platform/draw/OSINoise.h"
 #include "platform/io/OSIFile.h"
 #include "platform/types/OSICreate.h"
 
@@ -101,6 +100,7 @@ int32_t Brush::Count() {
 void Brush::DeleteAll() {
     while (gFirstBrush)
         delete gFirstBrush;
+    FreePreviewPools();
 }
 
 void Brush::CreateStockBrushes() {
@@ -176,100 +176,24 @@ OSIErr Brush::Write(OSIFile* f, int32_t* size, uint32_t) const {
 }
 
 OSIErr Brush::Read(OSIFile* f, int32_t) {
-    for (auto& p : points) {
+    float read[kPoints][2];
+    int32_t sides = 0;
+    float amount = 0.0f;
+    for (auto& p : read) {
         if (OSIErr err = f->ReadLong(&p[0])) return err;
         if (OSIErr err = f->ReadLong(&p[1])) return err;
     }
-    if (OSIErr err = f->ReadLong(&segments)) return err;
-    if (OSIErr err = f->ReadLong(&noise)) return err;
+    if (OSIErr err = f->ReadLong(&sides)) return err;
+    if (OSIErr err = f->ReadLong(&amount)) return err;
+    // Values are taken as stored, save those no arithmetic can use: a NaN would give every dab
+    // a NaN weight.
+    if (!std::isfinite(amount)) return kOSIErrOpen;
+    for (const auto& p : read)
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1])) return kOSIErrOpen;
+    std::copy(&read[0][0], &read[0][0] + 2 * kPoints, &points[0][0]);
+    segments = sides;
+    noise = amount;
     BuildTable();
     previewDrawn = false;
     return kOSINoErr;
-}
-
-void BrushPaintBackdrop(OSIImage& image) {
-    const int32_t w = image.Width(), h = image.Height();
-    const int32_t half = w / 2, c = h - h / 3;
-    for (int32_t y = 0; y < h; y += 2) {
-        const int32_t a = 2 * std::abs(y - c);
-        for (int32_t k = 0; 2 * k < half; ++k) {
-            int32_t r = a;
-            while ((r + 1) * (r + 1) <= a * a + k * k)
-                ++r;
-            const uint32_t g = uint32_t(std::clamp(64 + (255 - r) / 2, 0, 255));
-            const uint32_t px = (g << 16) | (g << 8) | g;
-            for (int32_t yy = y; yy < std::min(y + 2, h); ++yy) {
-                uint32_t* row = image.Row(yy);
-                for (int32_t x :
-                     {half + 2 * k, half + 2 * k + 1, half - 2 * k - 2, half - 2 * k - 1})
-                    if (x >= 0 && x < w) row[x] = px;
-            }
-        }
-    }
-}
-
-// The thumbnail: the backdrop, then the tip seen from the side as a lit mound (its profile
-// across the diameter, roughened by the noise amount), with its outline's side count marked by
-// ticks along the base; drawn twice as large and shrunk.
-void Brush::RenderPreview() {
-    if (!preview) return;
-    RenderPreviewInto(*preview);
-    previewDrawn = true;
-}
-
-OSIImage* Brush::Thumbnail() {
-    if (preview && !previewDrawn) RenderPreview();
-    return preview.get();
-}
-
-void Brush::RenderPreviewInto(OSIImage& out) const {
-    std::unique_ptr<OSIImage> big(OSIImage::Create(2 * out.Width(), 2 * out.Height()));
-    if (!big) {
-        OSIColor red;
-        red.Set(255, 0, 0);
-        out.SetColor(red);
-        out.Fill();
-        return;
-    }
-    BrushPaintBackdrop(*big);
-    const int32_t w = big->Width(), h = big->Height();
-    const float centre = float(w) / 2.0f, radius = float(w) * 0.42f;
-    const float base = float(h) - float(h) / 3.0f, top = 8.0f;
-    OSINoiseResetRandom();
-    for (int32_t x = 0; x < w; ++x) {
-        const float d = std::fabs((float(x) + 0.5f - centre) / radius);
-        if (d > 1.0f) continue;
-        const float r = OSINoiseNextRandom();
-        const float height = ProfileValue(d) * (1.0f - r * noise);
-        const float slope = ProfileValue(std::min(1.0f, d + 0.02f)) - ProfileValue(d);
-        const float lit =
-            std::clamp(0.55f - slope * 12.0f * (x < centre ? -1.0f : 1.0f), 0.1f, 1.0f);
-        const int32_t y0 = int32_t(base - height * (base - top));
-        for (int32_t y = std::max(0, y0); y < int32_t(base); ++y) {
-            const float depth = float(y - y0) / std::max(1.0f, base - float(y0));
-            const uint32_t red = uint32_t(
-                std::clamp(255.0f * (0.7f * lit + 0.1f) * (1.0f - 0.3f * depth), 0.0f, 255.0f));
-            const uint32_t green = uint32_t(
-                std::clamp(255.0f * (0.5f * lit + 0.1f) * (1.0f - 0.3f * depth), 0.0f, 255.0f));
-            const uint32_t blue = uint32_t(std::clamp(255.0f * 0.1f, 0.0f, 255.0f));
-            big->Row(y)[x] = (red << 16) | (green << 8) | blue;
-        }
-        // The mirror image under the base line, faded.
-        for (int32_t y = int32_t(base); y < std::min(h, int32_t(base) + int32_t(height * 6.0f));
-             ++y) {
-            uint32_t& p = big->Row(y)[x];
-            p = ((p >> 1) & 0x7F7F7F) + 0x302010;
-        }
-    }
-    if (segments < kRound) // a polygonal tip: one tick per side along the base
-        for (int32_t i = 0; i < std::max(segments, 0); ++i) {
-            const int32_t x =
-                int32_t(centre - radius + 2.0f * radius * (float(i) + 0.5f) / float(segments));
-            for (int32_t y = int32_t(base) + 2; y < std::min(h, int32_t(base) + 6); ++y)
-                if (x >= 0 && x < w) big->Row(y)[x] = 0xFFFFFF;
-        }
-    OSIRect from, to;
-    from.Set(0, 0, w, h);
-    to.Set(0, 0, out.Width(), out.Height());
-    out.ShrinkFrom(*big, from, to);
 }

@@ -8,7 +8,11 @@
 #include "platform/image/OSIImage.h"
 #include "platform/types/OSITypes.h"
 
+class OSIContext;
 class OSIFile;
+struct MeshFace;
+struct MeshVertex;
+struct OSIVector3;
 
 class Brush {
 public:
@@ -25,6 +29,9 @@ public:
     // duplicate at it is not made (the palette's list, 36 px a row of two, stays within the
     // 16-bit coordinates of its cells).
     static constexpr int32_t kSetLimit = 1024;
+    // The preview pools: enough for the largest mound (32 sides of 16 rings and the centre).
+    static constexpr int32_t kPoolVertices = 513;
+    static constexpr int32_t kPoolFaces = 992;
 
     // A brush with the Gaussian profile, 32 sides and no noise, appended at the end of the
     // list; null when memory or its thumbnail cannot be had.
@@ -32,8 +39,11 @@ public:
     // Appends the stock brushes, each with its thumbnail drawn.
     static void CreateStockBrushes();
     static Brush* FirstBrush();
-    // Deletes every brush of the list.
+    // Deletes every brush of the list, then frees the preview pools.
     static void DeleteAll();
+    // The preview pools, allocated when missing: 257 when memory runs out.
+    [[nodiscard]] static OSIErr InitPreviewPools();
+    static void FreePreviewPools();
     // The number of brushes in the list, kept as they come and go.
     static int32_t Count();
 
@@ -58,8 +68,22 @@ public:
     // The thumbnail to show, drawn first when the profile changed since it last was (a brush
     // read from the set is drawn when the list first shows it); null without one.
     OSIImage* Thumbnail();
-    // The same picture into an image of any size.
+    // The same picture into an image of any size (drawn at twice its size and shrunk); on a
+    // failure the error is reported and the picture is pure red.
     void RenderPreviewInto(OSIImage& out) const;
+    static void MarkPreviewFailed(OSIImage& out);
+
+    // The steps of the preview scene, which the brush editor draws too. Between
+    // BuildPreviewMesh (false, and nothing taken, when the pools run short) and
+    // ReleasePreviewMesh the brush's preview lists hold the mound's records.
+    static void PaintBackdrop(OSIImage& image);
+    bool BuildPreviewMesh() const;
+    void PlacePreviewVertices() const;
+    void ShadePreviewVertices(const OSIVector3& light) const; // colours into u, v, w
+    void DrawPreviewMesh(OSIContext& context) const;
+    void ReleasePreviewMesh() const;
+    // The mound's sides: the outline's, 3..32.
+    int32_t PreviewSides() const;
     // Opens a brush editor window (BrushInfo) on this brush; nothing opens when it cannot be
     // made. Deleting the brush closes its editor windows.
     void OpenInfoWindow();
@@ -67,7 +91,8 @@ public:
     // The 144-byte record: with a size accumulator only 144 is stored there.
     [[nodiscard]] OSIErr Write(OSIFile* f, int32_t* size, uint32_t mask) const;
     // The 136-byte body after tag and size (whatever `size` says), then the table; the
-    // thumbnail is drawn when first shown.
+    // thumbnail is drawn when first shown. A record with a control value or a noise amount
+    // that is not finite is damaged: 1, and the brush stays as it was.
     [[nodiscard]] OSIErr Read(OSIFile* f, int32_t size);
 
     float points[kPoints][2] = {};
@@ -77,8 +102,13 @@ public:
     std::unique_ptr<OSIImage> preview;
     bool previewDrawn = false; // the thumbnail shows the present profile
     Brush* next = nullptr;
-};
+    mutable MeshVertex* previewVertices = nullptr;
+    mutable MeshFace* previewFaces = nullptr;
 
-// The spotted backdrop of a brush thumbnail (2 x 2 blocks, brightest a third up from the
-// bottom), into the whole image.
-void BrushPaintBackdrop(OSIImage& image);
+    static MeshVertex* vertexPool;
+    static MeshFace* facePool;
+
+private:
+    // Backdrop and mound into the image; false when the context cannot be had or made ready.
+    bool DrawPreviewScene(OSIImage& big) const;
+};

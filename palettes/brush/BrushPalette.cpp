@@ -130,6 +130,8 @@ constexpr int32_t kMaxUnreadTail = 64 * 1024 * 1024;
 } // namespace
 
 void BrushPalette::LoadBrushes() {
+    // Without its pools a thumbnail is drawn in red and reported; the set is still read.
+    (void)Brush::InitPreviewPools();
     OSIFile f;
     bool ok = f.SetToResource(kSetType, kSetNumber) == kOSINoErr && f.Open(0) == kOSINoErr;
     int32_t length = 0;
@@ -158,7 +160,12 @@ void BrushPalette::LoadBrushes() {
             continue;
         }
         Brush* b = Brush::Create();
-        if (!b || b->Read(&f, bodySize) != kOSINoErr) ok = false;
+        const OSIErr err = b ? b->Read(&f, bodySize) : kOSIErrMemory;
+        if (err == kOSIErrOpen) { // a damaged record, read whole: passed over like a strange one
+            delete b;
+            continue;
+        }
+        if (err != kOSINoErr) ok = false;
         ++read;
     }
     // What lies past the limit stays in the file: it is kept as it stands and written back
@@ -175,6 +182,7 @@ void BrushPalette::LoadBrushes() {
     if (!ok) {
         gUnreadTail.clear();
         Brush::DeleteAll();
+        (void)Brush::InitPreviewPools();
         Brush::CreateStockBrushes();
     }
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/tools/ToolContext.h"
+#include "geometry/mesh/ScanLine.h"
 #include "palettes/brush/Brush.h"
 #include "platform/draw/OSINoise.h"
 
@@ -13,6 +14,13 @@ namespace {
 
 BrushStroke* gEngine = nullptr;
 constexpr double kTurn = 6.28318;
+
+// A dab count from path length over step: 0 for NaN or less, at most INT32_MAX.
+int32_t SaturatingCount(float n) {
+    if (!(n > 0.0f)) return 0;
+    if (n >= 2147483520.0f) return INT32_MAX; // the greatest float below 2^31
+    return int32_t(n);
+}
 
 float Dot(const OSIVector3& a, const OSIVector3& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
@@ -79,35 +87,9 @@ void BrushStroke::SetAxisZ(float x, float y, float z) {
 
 bool BrushStroke::TriangleInterpolate(const OSIVector3& p, OSIVector3 v0, OSIVector3 v1,
                                       OSIVector3 v2, float& out) {
-    auto order = [](OSIVector3& a, OSIVector3& b) {
-        if (a.y > b.y) std::swap(a, b);
-    };
-    order(v0, v1);
-    order(v1, v2);
-    order(v0, v1);
-    const OSIVector3& top = v0;
-    const OSIVector3& mid = v1;
-    const OSIVector3& bot = v2;
-    if (!(top.y <= p.y && p.y < bot.y)) return false;
-    const float ta = (p.y - top.y) / (bot.y - top.y);
-    float xa = top.x + (bot.x - top.x) * ta, wa = top.z + (bot.z - top.z) * ta;
-    float xb, wb;
-    if (p.y < mid.y) {
-        const float t = (p.y - top.y) / (mid.y - top.y);
-        xb = top.x + (mid.x - top.x) * t;
-        wb = top.z + (mid.z - top.z) * t;
-    } else {
-        const float t = (p.y - mid.y) / (bot.y - mid.y);
-        xb = mid.x + (bot.x - mid.x) * t;
-        wb = mid.z + (bot.z - mid.z) * t;
-    }
-    if (xb < xa) {
-        std::swap(xa, xb);
-        std::swap(wa, wb);
-    }
-    if (!(xa <= p.x && p.x < xb)) return false;
-    out = wa + (wb - wa) * (p.x - xa) / (xb - xa);
-    return true;
+    float unused = 0.0f;
+    return ScanLineInterpolate({v0.x, v0.y, v0.z}, {v1.x, v1.y, v1.z}, {v2.x, v2.y, v2.z}, p.x,
+                               p.y, out, unused);
 }
 
 float BrushStroke::StrengthAt(const OSIVector3& p) {
@@ -224,7 +206,7 @@ bool BrushStroke::PrepareStrokeStep(ToolContext& ctx) {
     lastPathPoint = p;
     const float step = (1.0f - spacing) * 2.0f * size;
     if (step > 0.0f) {
-        dabCount = int32_t(pathRemainder / step);
+        dabCount = SaturatingCount(pathRemainder / step);
         pathRemainder -= float(dabCount) * step;
     }
     return true;
@@ -241,7 +223,19 @@ void BrushStroke::PrepareStrokeStepContinuous(ToolContext& ctx) {
     pathRemainder += float(std::hypot(double(dabTo.x - dabFrom.x), double(dabTo.y - dabFrom.y)));
     const float sp = spacing > 0.995f ? 0.9f : spacing;
     const float step = (1.0f - sp) * 2.0f * size;
-    if (step > 0.0f) dabCount = int32_t(pathRemainder / step);
+    if (step > 0.0f) dabCount = SaturatingCount(pathRemainder / step);
+}
+
+double BrushStroke::DabsAhead(const OSIVector3& point, float newSize, bool release) const {
+    // A line stroke lays its dabs at the release only, any other stroke never there.
+    if (release ? !lineStroke : lineStroke) return 0.0;
+    if (!release && spacing > 0.995f) return 1.0;
+    const float sp = spacing > 0.995f ? 0.9f : spacing;
+    const double step = double((1.0f - sp) * 2.0f * newSize);
+    if (!(step > 0.0)) return 0.0;
+    const OSIVector3& from = release ? dabFrom : lastPathPoint;
+    return (double(pathRemainder) + std::hypot(double(point.x - from.x), double(point.y - from.y))) /
+           step;
 }
 
 bool BrushStroke::NextDab(OSIVector3& dab, OSIVector3& previous, bool& frontSide) {

@@ -56,6 +56,9 @@ public:
     bool PrepareStrokeStep(ToolContext& ctx);
     // Mouse up: the dabs of a line stroke (none for other strokes).
     void PrepareStrokeStepContinuous(ToolContext& ctx);
+    // How many dabs the next event at `point` would lay with a brush of `size` (release: the
+    // mouse-up step), before symmetry copies; a double, so that no count overflows.
+    double DabsAhead(const OSIVector3& point, float size, bool release) const;
     // The next dab of the prepared event; false when none is left.
     bool NextDab(OSIVector3& dab, OSIVector3& previous, bool& frontSide);
     // The radius within which the current brush has a visible effect.

@@ -69,8 +69,10 @@ std::string ShotFolder() {
     return folder;
 }
 
-// The screen inside a rectangle (screen coordinates), as an opaque picture.
-rescomp::Picture Capture(const OSIRect& r) {
+// The screen inside a rectangle (screen coordinates, cut to the screen), as an opaque picture.
+rescomp::Picture Capture(OSIRect r) {
+    r.right = int16_t(std::min<int>(r.right, HostScreen().width));
+    r.bottom = int16_t(std::min<int>(r.bottom, HostScreen().height));
     rescomp::Picture p{r.right - r.left, r.bottom - r.top, {}};
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x)

@@ -169,7 +169,9 @@ TEST_F(BrushStepTest, VerticesBeyondTheDabsStayBitIdenticalUnderATurnedView) {
     ToolsBrushPlanar planar;
     ToolsBrushPinch pinch;
     ToolsBrushSmooth smooth;
-    Tool* const brushes[] = {&spheric, &cylindric, &planar, &pinch, &smooth};
+    ToolsBrushNormal normal;
+    ToolsBrushSmudge smudge;
+    Tool* const brushes[] = {&spheric, &cylindric, &planar, &pinch, &smooth, &normal, &smudge};
     c.viewMatrix.SetEulerRotation(0.35f, 0.2f, 0.5f);
     c.viewMatrix.Translate(3.25f, -1.5f, 7.0f);
     e.size = 25.0f;

@@ -32,24 +32,35 @@ public:
 
     // Every vertex's view position = m x position; back through the inverse only for the
     // vertices marked changed (scratch not 0), so the others keep their positions bit for bit.
-    static void VerticesToView(Object* mesh, const OSIMatrix& m);
-    static void VerticesFromView(Object* mesh, const OSIMatrix& m);
+    static void ProjectVertices(Object* mesh, const OSIMatrix& m);
+    static void UnprojectVertices(Object* mesh, const OSIMatrix& m);
     // The face under (x, y) of a view point: front-most (greatest z) or back-most, else the
-    // ring face of the nearest vertex that has a face; null for a mesh without faces. On the
-    // view positions (looked up in the dab grid when one is given and built), or on the
-    // positions carried through m.
-    static MeshFace* PickFaceInView(Object* mesh, const OSIVector3& point, bool front,
-                                    float weights[2], OSIVector3& hit,
-                                    MeshDabIndex* reach = nullptr);
+    // ring face of the nearest vertex that has a face; null for a mesh without faces (the hit
+    // then stays as it was). On the view positions (looked up in the dab grid when one is
+    // given and built), or on the positions carried through m.
+    static MeshFace* PickFaceProjected(Object* mesh, const OSIVector3& point, bool front,
+                                       float weights[2], OSIVector3& hit,
+                                       MeshDabIndex* reach = nullptr);
     static MeshFace* PickFace(Object* mesh, const OSIMatrix& m, const OSIVector3& point, bool front,
                               float weights[2], OSIVector3& hit);
+    // The scan-line test of one view triangle: true, with point.z raised (front) or lowered to
+    // the surface's depth, when (x, y) lies inside and the surface is strictly nearer (farther).
+    static bool ScanTriangle(const OSIVector3& a, const OSIVector3& b, const OSIVector3& c,
+                             OSIVector3& point, bool front);
+    // Corners of (x, y, p, q): p and q interpolated at the point's (x, y) into its [2] and [3];
+    // 0.3333 each when the point lies outside.
+    static void InterpolateTriangle(const float a[4], const float b[4], const float c[4],
+                                    float point[4]);
     // (1 - u - v) p0 + u p1 + v p2 of the corners' object-space positions.
     static OSIVector3 TrianglePoint(const MeshFace* face, float u, float v);
 
-    // The recorded step: header at the press, bCON per accepted event, bEND at the release.
-    void WriteStepHeader(ToolContext* c);
-    void WriteStepContinue(ToolContext* c);
-    void WriteStepEnd(ToolContext* c);
+    // The recorded stroke: header at the press, bCON per accepted event, bEND at the release.
+    void RecordStrokeHeader(ToolContext* c);
+    void RecordStrokeContinue(ToolContext* c);
+    void RecordStrokeEnd(ToolContext* c);
+
+    // The most dabs one replayed event may ask for; a live event never comes near it.
+    static constexpr int32_t kMaxReplayedDabs = 1 << 20;
 
 protected:
     // A brush outline of radius r flat around the pointer (false when the preference is off).
@@ -57,29 +68,6 @@ protected:
     static bool BrushCircleWanted();
 
 private:
-    [[nodiscard]] OSIErr ReadContinue(OSIFile* stream, ToolContext* c);
+    [[nodiscard]] OSIErr ReadContinue(OSIFile* stream, int32_t size, ToolContext* c, bool release);
     void WriteRecord(OSIType tag, ToolContext* c);
-};
-
-// The stroke of the brushes that move vertices: press, accepted drags laying dabs through the
-// kernel, release storing the positions into the keyframe as one undo level.
-class SculptBrushTool : public BasicMeshBrushTool {
-public:
-    int32_t MouseDown(ToolContext* c) override;
-    int32_t MouseDrag(ToolContext* c) override;
-    int32_t MouseUp(ToolContext* c) override;
-    int32_t UsesSnaps() override { return 1; }
-
-protected:
-    // Before the dabs of an event, with the positions as they stand at its start.
-    virtual void BeginEvent(Object*, const OSIMatrix&) {}
-    // One dab on the view positions of the mesh's vertices.
-    virtual void ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front) = 0;
-    // The event's dab grid once it is built (from its second dab on), else null.
-    MeshDabIndex* Reach() { return reach_.Built() ? &reach_ : nullptr; }
-
-private:
-    void LayDabs(Object* mesh, const OSIMatrix& m);
-
-    MeshDabIndex reach_;
 };

@@ -2,6 +2,7 @@
 #include "tools/sculpt/MaskTools.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "app/views/WorkSpaceWindow.h"
@@ -67,11 +68,18 @@ int32_t MaskArea::MouseUp(ToolContext* c) {
 void MaskArea::DrawArea(OSIWindow*, const OSIRect&) {}
 void MaskArea::ApplyArea(Object*, const OSIMatrix&, OSIVector3&, OSIVector3&) {}
 
-void MaskRectTool::DrawArea(OSIWindow* view, const OSIRect& b) {
+namespace {
+// The band's rectangle with its corners in order.
+OSIRect Sorted(const OSIRect& b) {
     OSIRect r;
     r.Set(std::min(b.left, b.right), std::min(b.top, b.bottom), std::max(b.left, b.right),
           std::max(b.top, b.bottom));
-    view->InvertRect(r);
+    return r;
+}
+} // namespace
+
+void MaskRectTool::DrawArea(OSIWindow* view, const OSIRect& b) {
+    view->InvertRect(Sorted(b));
 }
 
 void MaskRectTool::ApplyArea(Object* mesh, const OSIMatrix& m, OSIVector3& start, OSIVector3& end) {
@@ -92,6 +100,36 @@ MaskRectMask::MaskRectMask() : MaskRectTool(0) {
 MaskRectUnMask::MaskRectUnMask() : MaskRectTool(255) {
     InitOrThrow("maUR"_4cc, 3103, kNames, 3);
     buttonAdvance.Set(32, 0);
+}
+
+void MaskOvalTool::DrawArea(OSIWindow* view, const OSIRect& b) {
+    view->InvertOval(Sorted(b));
+}
+
+void MaskOvalTool::ApplyArea(Object* mesh, const OSIMatrix& m, OSIVector3& start, OSIVector3& end) {
+    if (start.x > end.x) std::swap(start.x, end.x);
+    if (start.y > end.y) std::swap(start.y, end.y);
+    if (!(start.y < end.y)) return; // no height: nothing inside
+    const OSIVector3 c{(start.x + end.x) * 0.5f, (start.y + end.y) * 0.5f,
+                       (start.z + end.z) * 0.5f};
+    const float a = (end.x - start.x) * 0.5f;
+    const float k = (end.x - start.x) / (end.y - start.y); // stretches y to x
+    for (MeshVertex* v = mesh->vertices; v; v = v->next) {
+        const OSIVector3 q = MatrixTransformPoint(m, v->position);
+        const double dx = double(q.x - c.x), dy = double((q.y - c.y) * k);
+        const float dist = float(std::sqrt(dx * dx + dy * dy));
+        if (dist < a) v->colour = WithMask(v->colour, weight_);
+    }
+}
+
+MaskOvalUnMask::MaskOvalUnMask() : MaskOvalTool(255) {
+    InitOrThrow("maUO"_4cc, 3105, kNames, 5);
+    buttonAdvance.Set(32, 0);
+}
+
+MaskOvalMask::MaskOvalMask() : MaskOvalTool(0) {
+    InitOrThrow("maMO"_4cc, 3106, kNames, 6);
+    buttonAdvance.Set(-32, 56);
 }
 
 // ---- Whole-mesh tools ----

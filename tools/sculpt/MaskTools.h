@@ -45,6 +45,28 @@ public:
     MaskRectUnMask();
 };
 
+// The oval twins: the band is the inverted ellipse inscribed in the rectangle, and a vertex is
+// inside when its view x and y lie strictly within that ellipse, whatever its depth.
+class MaskOvalTool : public MaskArea {
+public:
+    explicit MaskOvalTool(uint32_t weight) : weight_(weight) {}
+    void DrawArea(OSIWindow* view, const OSIRect& band) override;
+    void ApplyArea(Object* mesh, const OSIMatrix& m, OSIVector3& start, OSIVector3& end) override;
+
+private:
+    uint32_t weight_;
+};
+
+class MaskOvalMask : public MaskOvalTool {
+public:
+    MaskOvalMask();
+};
+
+class MaskOvalUnMask : public MaskOvalTool {
+public:
+    MaskOvalUnMask();
+};
+
 // The one-click tools: the operation on every vertex, in list order, at the press.
 class MaskWholeMesh : public Tool {
 public:

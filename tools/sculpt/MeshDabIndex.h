@@ -6,6 +6,8 @@
 // them gives the same result, bit for bit, as a run over the whole mesh.
 #pragma once
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/types/OSIVector.h"
@@ -53,3 +55,24 @@ private:
     std::vector<int32_t> cellOf_, next_, prev_; // per vertex; cell n (last) = outside the grid
     std::vector<int32_t> head_;                 // per cell, then the outside list
 };
+
+// Runs `weigh` on every vertex the frame set in the engine can reach, in list order: those the
+// grid answers (when one is given and built), else all of the mesh's; the grid is told of each
+// vertex whose view position `weigh` changed.
+template <class Mesh, class Weigh>
+void ForEachVertexInReach(Mesh* mesh, MeshDabIndex* reach, const BrushStroke& e, Weigh&& weigh) {
+    using Vertex = std::remove_pointer_t<decltype(mesh->vertices)>;
+    static std::vector<MeshVertex*> reached; // the user-interface thread's
+    const auto visit = [&](Vertex* v) {
+        const OSIVector3 before = v->viewPosition;
+        weigh(v);
+        if (reach && std::memcmp(&before, &v->viewPosition, sizeof before) != 0) reach->Moved(v);
+    };
+    if (reach && reach->Built() && reach->VerticesInReach(e, reached)) {
+        for (MeshVertex* v : reached)
+            visit(v);
+        return;
+    }
+    for (Vertex* v = mesh->vertices; v; v = v->next)
+        visit(v);
+}

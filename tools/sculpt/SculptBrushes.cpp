@@ -17,38 +17,6 @@ namespace {
 constexpr int32_t kNames = 202;
 constexpr int32_t kRedraw = kToolRedrawFull | kToolRedrawOthers;
 
-// Runs `weigh` on every vertex the frame set in the engine can reach, in list order: those
-// the dab grid answers, else all of them; the grid is told of each vertex that moved.
-template <class Weigh>
-void ForEachInReach(Object* mesh, MeshDabIndex* reach, const BrushStroke& e, Weigh&& weigh) {
-    static std::vector<MeshVertex*> reached; // the user-interface thread's
-    const auto visit = [&](MeshVertex* v) {
-        const OSIVector3 before = v->viewPosition;
-        weigh(v);
-        if (reach && std::memcmp(&before, &v->viewPosition, sizeof before) != 0) reach->Moved(v);
-    };
-    if (reach && reach->VerticesInReach(e, reached)) {
-        for (MeshVertex* v : reached)
-            visit(v);
-        return;
-    }
-    for (MeshVertex* v = mesh->vertices; v; v = v->next)
-        visit(v);
-}
-
-// The view-aligned frame at the pick's hit point.
-bool ViewAlignedFrame(BrushStroke& e, Object* mesh, const OSIVector3& dab, bool front,
-                      MeshDabIndex* reach) {
-    float w[2];
-    OSIVector3 hit{};
-    if (!BasicMeshBrushTool::PickFaceInView(mesh, dab, front, w, hit, reach)) return false;
-    e.SetCenter(hit);
-    e.SetAxisX(1, 0, 0);
-    e.SetAxisY(0, 1, 0);
-    e.SetAxisZ(0, 0, 1);
-    return true;
-}
-
 // The radial frame of the spheric (flat false) and cylindric (flat true) brushes: centred on
 // the picked point (from the positions as they stood when the event began), its depth axis D
 // from the centre of the mesh's view-space box to that point. Answers D.
@@ -67,6 +35,18 @@ bool RadialFrameAt(const OSIMatrix& m, MeshFace* face, const float w[2], bool cy
 }
 
 } // namespace
+
+bool ViewAlignedFrame(BrushStroke& e, Object* mesh, const OSIVector3& dab, bool front,
+                      MeshDabIndex* reach) {
+    float w[2];
+    OSIVector3 hit{};
+    if (!BasicMeshBrushTool::PickFaceProjected(mesh, dab, front, w, hit, reach)) return false;
+    e.SetCenter(hit);
+    e.SetAxisX(1, 0, 0);
+    e.SetAxisY(0, 1, 0);
+    e.SetAxisZ(0, 0, 1);
+    return true;
+}
 
 float RadialTravel(const OSIVector3& s, const OSIVector3& centre, const OSIVector3& d, float w) {
     float t = -10.0f * w;
@@ -90,7 +70,7 @@ void SculptRadialDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bo
     if (!e) return;
     float w[2];
     OSIVector3 hit{};
-    MeshFace* face = BasicMeshBrushTool::PickFaceInView(mesh, dab, front, w, hit, reach);
+    MeshFace* face = BasicMeshBrushTool::PickFaceProjected(mesh, dab, front, w, hit, reach);
     if (!face) return;
     RadialFrame f;
     RadialFrameAt(m, face, w, cylindric, centre, f);
@@ -104,7 +84,7 @@ void SculptRadialDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bo
     e->SetAxisZ(f.d);
     e->SetAxisY(f.up);
     e->SetAxisX(b);
-    ForEachInReach(mesh, reach, *e, [&](MeshVertex* v) {
+    ForEachVertexInReach(mesh, reach, *e, [&](MeshVertex* v) {
         const float wt = e->StrengthAt(v->viewPosition) * MaskWeightOf(v->colour);
         if (wt == 0.0f) return;
         v->scratch = 1;
@@ -118,7 +98,7 @@ void SculptRadialDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bo
 void SculptPlanarDab(Object* mesh, const OSIVector3& dab, bool front, MeshDabIndex* reach) {
     BrushStroke* e = TheBrushStroke();
     if (!e || !ViewAlignedFrame(*e, mesh, dab, front, reach)) return;
-    ForEachInReach(mesh, reach, *e, [&](MeshVertex* v) {
+    ForEachVertexInReach(mesh, reach, *e, [&](MeshVertex* v) {
         const float w = e->StrengthAt(v->viewPosition) * MaskWeightOf(v->colour);
         if (w == 0.0f) return;
         v->scratch = 1;
@@ -129,7 +109,7 @@ void SculptPlanarDab(Object* mesh, const OSIVector3& dab, bool front, MeshDabInd
 void SculptPinchDab(Object* mesh, const OSIVector3& dab, bool front, MeshDabIndex* reach) {
     BrushStroke* e = TheBrushStroke();
     if (!e || !ViewAlignedFrame(*e, mesh, dab, front, reach)) return;
-    ForEachInReach(mesh, reach, *e, [&](MeshVertex* v) {
+    ForEachVertexInReach(mesh, reach, *e, [&](MeshVertex* v) {
         const float w = e->StrengthAt(v->viewPosition) * MaskWeightOf(v->colour);
         if (w == 0.0f) return;
         const float a = std::fabs(w);
@@ -142,7 +122,7 @@ void SculptPinchDab(Object* mesh, const OSIVector3& dab, bool front, MeshDabInde
 void SculptSmoothDab(Object* mesh, const OSIVector3& dab, bool front, MeshDabIndex* reach) {
     BrushStroke* e = TheBrushStroke();
     if (!e || !ViewAlignedFrame(*e, mesh, dab, front, reach)) return;
-    ForEachInReach(mesh, reach, *e, [&](MeshVertex* v) {
+    ForEachVertexInReach(mesh, reach, *e, [&](MeshVertex* v) {
         const float w = e->StrengthAt(v->viewPosition) * MaskWeightOf(v->colour);
         if (w == 0.0f) return;
         v->scratch = 1;
@@ -167,63 +147,25 @@ void SculptSmoothDab(Object* mesh, const OSIVector3& dab, bool front, MeshDabInd
     });
 }
 
-// ---- Stroke ----
-
-void SculptBrushTool::LayDabs(Object* mesh, const OSIMatrix& m) {
-    BrushStroke* e = TheBrushStroke();
-    OSIVector3 dab{}, previous{};
-    bool front = true;
-    BeginEvent(mesh, m);
-    reach_.Clear();
-    int32_t laid = 0;
-    while (e->NextDab(dab, previous, front)) {
-        // The first dab walks the whole mesh; a second one in the same event builds the grid.
-        if (laid++ == 1) (void)reach_.Build(mesh, e->size);
-        ApplyDab(mesh, m, dab, front);
-    }
-    reach_.Clear();
-}
-
-int32_t SculptBrushTool::MouseDown(ToolContext* c) {
-    BrushStroke* e = TheBrushStroke();
-    if (!e) return 0;
-    e->BeginStroke(*c);
-    WriteStepHeader(c);
-    return 0;
-}
-
-int32_t SculptBrushTool::MouseDrag(ToolContext* c) {
-    BrushStroke* e = TheBrushStroke();
-    Object* mesh = c->object;
-    if (!e || !mesh) return 0;
-    ClearVertexFlags(mesh);
-    VerticesToView(mesh, c->viewMatrix);
-    if (!e->PrepareStrokeStep(*c)) return 0;
-    LayDabs(mesh, c->viewMatrix);
-    VerticesFromView(mesh, c->viewMatrix);
-    RecomputeMeshNormals(mesh);
-    WriteStepContinue(c);
-    return kRedraw;
-}
-
-int32_t SculptBrushTool::MouseUp(ToolContext* c) {
-    BrushStroke* e = TheBrushStroke();
-    Object* mesh = c->object;
-    if (!e || !mesh) return 0;
-    ClearVertexFlags(mesh);
-    VerticesToView(mesh, c->viewMatrix);
-    e->PrepareStrokeStepContinuous(*c);
-    LayDabs(mesh, c->viewMatrix);
-    VerticesFromView(mesh, c->viewMatrix);
-    RecomputeMeshNormals(mesh);
-    (void)StoreVertexPositionsInKeyFrame(mesh); // beeps itself without a keyframe
-    WriteStepEnd(c);
-    return kRedraw;
-}
-
 // ---- Radial brushes ----
 
 namespace {
+// The brush circle laid into the plane square to d through the view point (x, y), seen from
+// the view: translate, scale by the radius, then the inverse of the look-at rotation toward d.
+void SurfaceCircle(OSIMatrix& out, const OSIVector3& at, const OSIVector3& d,
+                   const OSIVector3& up, float r) {
+    out.Translate(at.x, at.y, 0.0f);
+    out.Scale(r, r, 1.0f);
+    OSIMatrix look;
+    look.SetIdentity();
+    look.LookAt(0, 0, 0, d.x, d.y, d.z, up.x, up.y, up.z);
+    if (look.Invert()) {
+        OSIMatrix product;
+        out.Multiply(product, look);
+        out = product;
+    }
+}
+
 int32_t RadialCircle(ToolContext* c, OSIMatrix& out, bool cylindric, bool wanted) {
     out.SetIdentity();
     BrushStroke* e = TheBrushStroke();
@@ -236,20 +178,30 @@ int32_t RadialCircle(ToolContext* c, OSIMatrix& out, bool cylindric, bool wanted
     if (!face) return 0;
     RadialFrame f;
     RadialFrameAt(c->viewMatrix, face, w, cylindric, SculptBoundsCentre(mesh, c->viewMatrix), f);
-    const float r = e->EffectiveRadius();
-    out.Translate(f.point.x, f.point.y, 0.0f);
-    out.Scale(r, r, 1.0f);
-    OSIMatrix look;
-    look.SetIdentity();
-    look.LookAt(0, 0, 0, f.d.x, f.d.y, f.d.z, f.up.x, f.up.y, f.up.z);
-    if (look.Invert()) {
-        OSIMatrix product;
-        out.Multiply(product, look);
-        out = product;
-    }
+    SurfaceCircle(out, f.point, f.d, f.up, e->EffectiveRadius());
     return 1;
 }
+
+// The surface point and unit normal in view space at the weights of a face: the point carried
+// by m, the interpolated normal by m's upper-left 3 x 3 only.
+void SurfaceAt(const OSIMatrix& m, const MeshFace* face, const float w[2], OSIVector3& point,
+               OSIVector3& normal) {
+    point = MatrixTransformPoint(m, BasicMeshBrushTool::TrianglePoint(face, w[0], w[1]));
+    const OSIVector3 n = TriangleNormal(face, w[0], w[1]);
+    normal = {m.m[0] * n.x + m.m[1] * n.y + m.m[2] * n.z, m.m[4] * n.x + m.m[5] * n.y + m.m[6] * n.z,
+              m.m[8] * n.x + m.m[9] * n.y + m.m[10] * n.z};
+    Vector3Normalize(normal);
+}
 } // namespace
+
+OSIVector3 TriangleNormal(const MeshFace* face, float u, float v) {
+    const OSIVector3& n0 = face->corner[0].vertex->normal;
+    const OSIVector3& n1 = face->corner[1].vertex->normal;
+    const OSIVector3& n2 = face->corner[2].vertex->normal;
+    const float w = 1.0f - u - v;
+    return {w * n0.x + u * n1.x + v * n2.x, w * n0.y + u * n1.y + v * n2.y,
+            w * n0.z + u * n1.z + v * n2.z};
+}
 
 ToolsBrushSpheric::ToolsBrushSpheric() {
     InitOrThrow("toSP"_4cc, 3205, kNames, 5);
@@ -264,7 +216,7 @@ int32_t ToolsBrushSpheric::BrushCircle(ToolContext* c, OSIMatrix& out) {
 }
 
 void ToolsBrushSpheric::ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab,
-                                 bool front) {
+                                 const OSIVector3&, bool front) {
     SculptRadialDab(mesh, m, dab, front, false, centre_, Reach());
 }
 
@@ -281,7 +233,7 @@ int32_t ToolsBrushCylindric::BrushCircle(ToolContext* c, OSIMatrix& out) {
 }
 
 void ToolsBrushCylindric::ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab,
-                                   bool front) {
+                                 const OSIVector3&, bool front) {
     SculptRadialDab(mesh, m, dab, front, true, centre_, Reach());
 }
 
@@ -291,7 +243,8 @@ ToolsBrushPlanar::ToolsBrushPlanar() {
     InitOrThrow("toBR"_4cc, 3200, kNames, 0);
 }
 
-void ToolsBrushPlanar::ApplyDab(Object* mesh, const OSIMatrix&, const OSIVector3& dab, bool front) {
+void ToolsBrushPlanar::ApplyDab(Object* mesh, const OSIMatrix&, const OSIVector3& dab,
+                                 const OSIVector3&, bool front) {
     SculptPlanarDab(mesh, dab, front, Reach());
 }
 
@@ -299,7 +252,8 @@ ToolsBrushPinch::ToolsBrushPinch() {
     InitOrThrow("toPI"_4cc, 3203, kNames, 3);
 }
 
-void ToolsBrushPinch::ApplyDab(Object* mesh, const OSIMatrix&, const OSIVector3& dab, bool front) {
+void ToolsBrushPinch::ApplyDab(Object* mesh, const OSIMatrix&, const OSIVector3& dab,
+                                 const OSIVector3&, bool front) {
     SculptPinchDab(mesh, dab, front, Reach());
 }
 
@@ -307,6 +261,85 @@ ToolsBrushSmooth::ToolsBrushSmooth() {
     InitOrThrow("toSM"_4cc, 3201, kNames, 1);
 }
 
-void ToolsBrushSmooth::ApplyDab(Object* mesh, const OSIMatrix&, const OSIVector3& dab, bool front) {
+void ToolsBrushSmooth::ApplyDab(Object* mesh, const OSIMatrix&, const OSIVector3& dab,
+                                 const OSIVector3&, bool front) {
     SculptSmoothDab(mesh, dab, front, Reach());
+}
+
+// ---- Normal and smudge brushes ----
+
+void SculptNormalDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab, bool front,
+                     MeshDabIndex* reach) {
+    BrushStroke* e = TheBrushStroke();
+    float w[2];
+    OSIVector3 hit{};
+    const MeshFace* face =
+        e ? BasicMeshBrushTool::PickFaceProjected(mesh, dab, front, w, hit, reach) : nullptr;
+    if (!face) return;
+    OSIVector3 p, n, a, b;
+    SurfaceAt(m, face, w, p, n);
+    OrthogonalUp(n, a);
+    a.Cross(b, n);
+    Vector3Normalize(b);
+    e->SetCenter(p);
+    e->SetAxisZ(n);
+    e->SetAxisY(a);
+    e->SetAxisX(b);
+    const OSIVector3 d{-10.0f * n.x, -10.0f * n.y, -10.0f * n.z};
+    ForEachVertexInReach(mesh, reach, *e, [&](MeshVertex* v) {
+        const float wt = e->StrengthAt(v->viewPosition) * MaskWeightOf(v->colour);
+        if (wt == 0.0f) return;
+        v->scratch = 1;
+        v->viewPosition = {v->viewPosition.x + wt * d.x, v->viewPosition.y + wt * d.y,
+                           v->viewPosition.z + wt * d.z};
+    });
+}
+
+void SculptSmudgeDab(Object* mesh, const OSIVector3& end, const OSIVector3& start, bool front,
+                     MeshDabIndex* reach) {
+    BrushStroke* e = TheBrushStroke();
+    if (!e || !ViewAlignedFrame(*e, mesh, end, front, reach)) return;
+    const OSIVector3 d{end.x - start.x, end.y - start.y, end.z - start.z};
+    if (d.x == 0.0f && d.y == 0.0f) return; // a dab that does not move smudges nothing
+    ForEachVertexInReach(mesh, reach, *e, [&](MeshVertex* v) {
+        const float wt = e->StrengthAt(v->viewPosition) * MaskWeightOf(v->colour);
+        if (wt == 0.0f) return;
+        v->scratch = 1;
+        v->viewPosition = {v->viewPosition.x + wt * d.x, v->viewPosition.y + wt * d.y,
+                           v->viewPosition.z + wt * d.z};
+    });
+}
+
+ToolsBrushNormal::ToolsBrushNormal() {
+    InitOrThrow("toNO"_4cc, 3206, kNames, 6);
+}
+
+int32_t ToolsBrushNormal::BrushCircle(ToolContext* c, OSIMatrix& out) {
+    out.SetIdentity();
+    BrushStroke* e = TheBrushStroke();
+    Object* mesh = c->object;
+    if (!BrushCircleWanted() || !e || !mesh) return 0;
+    float w[2];
+    OSIVector3 hit{};
+    const MeshFace* face = PickFace(mesh, c->viewMatrix, c->currentPlanePoint, true, w, hit);
+    if (!face) return 0;
+    OSIVector3 p, n, up;
+    SurfaceAt(c->viewMatrix, face, w, p, n);
+    OrthogonalUp(n, up);
+    SurfaceCircle(out, p, n, up, e->EffectiveRadius());
+    return 1;
+}
+
+void ToolsBrushNormal::ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& dab,
+                                const OSIVector3&, bool front) {
+    SculptNormalDab(mesh, m, dab, front, Reach());
+}
+
+ToolsBrushSmudge::ToolsBrushSmudge() {
+    InitOrThrow("toSG"_4cc, 3202, kNames, 2);
+}
+
+void ToolsBrushSmudge::ApplyDab(Object* mesh, const OSIMatrix&, const OSIVector3& dab,
+                                const OSIVector3& start, bool front) {
+    SculptSmudgeDab(mesh, dab, start, front, Reach());
 }

@@ -1,0 +1,126 @@
+// The paint brushes' kernels and the eyedropper.
+#include "tools/sculpt/PaintBrushes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "palettes/brush/BrushStroke.h"
+#include "palettes/colour/ColorPalette.h"
+#include "scene/display/PackedColour.h"
+#include "scene/object/MeshRecords.h"
+#include "scene/object/Object.h"
+#include "tools/sculpt/SculptBrushes.h"
+
+namespace {
+constexpr int32_t kNames = 206;
+
+// The brush weight of a vertex times its mask weight.
+float PaintWeight(BrushStroke& e, const MeshVertex* v) {
+    const float k = float(double(v->colour >> 24) * (1.0 / 255.0));
+    return e.StrengthAt(v->viewPosition) * k;
+}
+
+} // namespace
+
+uint32_t PaintBlend(uint32_t colour, uint32_t target, uint32_t t) {
+    return MixChannels(target, t, colour, 256u - t) | (colour & 0xFF000000u);
+}
+
+void PaintBlendDab(Object* mesh, const OSIVector3& dab, bool front, bool eraser,
+                   MeshDabIndex* reach) {
+    BrushStroke* e = TheBrushStroke();
+    if (!e || !ViewAlignedFrame(*e, mesh, dab, front, reach)) return;
+    const ColorPalette* palette = ColorPalette::Get();
+    const uint32_t paint = palette ? palette->GetColor() : 0u;
+    const uint32_t object = mesh->colour;
+    // A positive weight blends toward the first, a negative one toward the second.
+    const uint32_t toward = eraser ? object : paint, back = eraser ? paint : object;
+    ForEachVertexInReach(mesh, reach, *e, [&](MeshVertex* v) {
+        const float w = PaintWeight(*e, v);
+        if (w == 0.0f) return;
+        const uint32_t t = uint32_t(int32_t(256.0f * std::fabs(w)));
+        v->colour = PaintBlend(v->colour, w < 0.0f ? back : toward, t);
+    });
+}
+
+void PaintSmoothDab(Object* mesh, const OSIVector3& dab, bool front, MeshDabIndex* reach) {
+    BrushStroke* e = TheBrushStroke();
+    if (!e || !ViewAlignedFrame(*e, mesh, dab, front, reach)) return;
+    ForEachVertexInReach(mesh, reach, *e, [&](MeshVertex* v) {
+        const float w = PaintWeight(*e, v);
+        if (w == 0.0f) return;
+        const float a = std::fabs(w);
+        float sum[3] = {0.0f, 0.0f, 0.0f}, n = 0.0f;
+        for (TaggedFace h = v->firstFace; h; h = RingFace(h)->ring[RingCorner(h)]) {
+            for (const MeshCorner& k : RingFace(h)->corner)
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += float((k.vertex->colour >> (16 - 8 * c)) & 0xFFu);
+            n += 1.0f;
+        }
+        if (n == 0.0f) return; // a vertex of no face has no neighbours: it keeps its colour
+        uint32_t out = v->colour & 0xFF000000u;
+        for (int c = 0; c < 3; ++c) {
+            const float o = float((v->colour >> (16 - 8 * c)) & 0xFFu);
+            const float m = (sum[c] / n - o) * 0.5f;
+            const float value = o * (1.0f - a) + a * m;
+            out |= uint32_t(std::clamp(int32_t(value), 0, 255)) << (16 - 8 * c);
+        }
+        v->colour = out;
+    });
+}
+
+PaintBrushPaint::PaintBrushPaint() {
+    InitOrThrow("paPA"_4cc, 3600, kNames, 0);
+}
+
+void PaintBrushPaint::ApplyDab(Object* mesh, const OSIMatrix&, const OSIVector3& dab,
+                               const OSIVector3&, bool front) {
+    PaintBlendDab(mesh, dab, front, false, Reach());
+}
+
+PaintBrushEraser::PaintBrushEraser() {
+    InitOrThrow("paER"_4cc, 3601, kNames, 1);
+}
+
+void PaintBrushEraser::ApplyDab(Object* mesh, const OSIMatrix&, const OSIVector3& dab,
+                                const OSIVector3&, bool front) {
+    PaintBlendDab(mesh, dab, front, true, Reach());
+}
+
+PaintBrushSmoother::PaintBrushSmoother() {
+    InitOrThrow("paSM"_4cc, 3602, kNames, 2);
+}
+
+void PaintBrushSmoother::ApplyDab(Object* mesh, const OSIMatrix&, const OSIVector3& dab,
+                                  const OSIVector3&, bool front) {
+    PaintSmoothDab(mesh, dab, front, Reach());
+}
+
+PaintEyedropper::PaintEyedropper() {
+    InitOrThrow("paEY"_4cc, 3603, kNames, 3);
+}
+
+int32_t PaintEyedropper::AcceptsObject(Object* object) {
+    if (!object) return 0;
+    const OSIType type = object->GetType();
+    return type == "MESH"_4cc || type == "BSPH"_4cc || type == "WAX "_4cc ? 1 : 0;
+}
+
+bool PaintEyedropper::ColorUnderCursor(Object* object, const OSIMatrix& m,
+                                       const OSIVector3& point, uint32_t* colour) {
+    float w[2];
+    OSIVector3 hit{};
+    const MeshFace* face = PickFace(object, m, point, true, w, hit);
+    if (!face) return false;
+    *colour = face->corner[0].vertex->colour;
+    return true;
+}
+
+int32_t PaintEyedropper::MouseDrag(ToolContext* c) {
+    if (!c->object) return 0;
+    uint32_t colour = 0;
+    ColorPalette* palette = ColorPalette::Get();
+    if (palette && ColorUnderCursor(c->object, c->viewMatrix, c->currentPlanePoint, &colour))
+        palette->SetColor(colour);
+    return 0;
+}
