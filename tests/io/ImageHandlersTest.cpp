@@ -86,7 +86,7 @@ TEST_F(ImageHandlersTest, TheExportNameTakesTheExportersExtension) {
         EXPECT_EQ(file.PathStd(), r.named);
     }
     OSIFileSpec full;
-    ASSERT_EQ(full.SetPath("/" + std::string(250, 'a') + ".x"), 0);
+    ASSERT_EQ(full.SetPath("/" + std::string(252, 'a') + ".x"), 0);
     EXPECT_EQ(SetFileExtensionFromPlugIn(&full, &tif), kOSIErrOpen); // would pass 255 bytes
 }
 
@@ -164,12 +164,14 @@ TEST_F(ImageHandlersTest, PicturesKeepColoursAndAlpha) {
 
 // Pictures ImageMagick writes from a 24-bit and from an 8-bit palette PNG, several widths so
 // rows are both raw and packed with byte and word counts: our reading equals ImageMagick's.
+// (Not below 8 pixels wide: ImageMagick then writes rows that its own reader takes wrongly,
+// packing what the format stores raw.)
 TEST_F(ImageHandlersTest, PicturesFromImageMagickReadAsItReadsThem) {
     QV_REQUIRE_MAGICK();
     for (const char* kind : {"PNG24", "PNG8"})
-        for (int width : {1, 3, 55, 70, 300}) {
+        for (int width : {8, 55, 70, 300}) {
             const std::string png = dir_.File("in.png"), pct = "in.pct";
-            ASSERT_TRUE(magick::Run("-size " + std::to_string(width) + "x5 plasma:fractal " +
+            ASSERT_TRUE(magick::Run("-seed 3 -size " + std::to_string(width) + "x5 plasma:fractal " +
                                     (std::string(kind) == "PNG8" ? "-colors 40 " : "") + kind +
                                     ":" + png));
             ASSERT_TRUE(magick::Run(png + " PICT:" + dir_.File(pct)));
@@ -251,7 +253,7 @@ TEST_F(ImageHandlersTest, FailedExportsKeepTheOldFile) {
     std::unique_ptr<OSIImage> image = ImageOf(300, 2, std::vector<uint32_t>(600, 0xFF336699u));
     const std::vector<uint8_t> old = {'o', 'l', 'd'};
     for (const char* name : {"QuickTime Picture", "Compuserve GIF", "Compuserve GIF Transparent"}) {
-        for (int n = 0; n <= 4; ++n) {
+        for (int n = 0; n <= 3; ++n) { // the GIF writer writes three times
             dir_.Write("kept.out", old);
             if (n == 0)
                 OSIReplaceFile::SetTestStreamPath("/dev/full");
@@ -271,6 +273,77 @@ TEST_F(ImageHandlersTest, FailedExportsKeepTheOldFile) {
         ASSERT_EQ(ExportImageThroughHandler(Spec("kept.out"), *image, Exporter(name)), 0);
         EXPECT_NE(dir_.Read("kept.out"), old);
     }
+}
+
+} // namespace
+
+#include "materials/options/ShaderEditHost.h"
+#include "materials/elements/TextureElement.h"
+#include "materials/image/Image.h"
+#include "materials/image/ImageExportService.h"
+#include "materials/image/ImageImportService.h"
+#include "platform/host/Host.h"
+#include "platform/draw/OSINoise.h"
+#include "platform/windows/OSIFileDialog.h"
+#include "scene/document/Project.h"
+
+namespace {
+
+// The open dialog answered with one path.
+class OneAnswer : public OSIFileDialogUI {
+public:
+    explicit OneAnswer(std::string path) : path_(std::move(path)) { OSISetFileDialogUI(this); }
+    ~OneAnswer() override { OSISetFileDialogUI(nullptr); }
+    bool Run(const Request&, std::string* path, int32_t* index) override {
+        *path = path_;
+        *index = 1;
+        return true;
+    }
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+
+private:
+    std::string path_;
+};
+
+// A picture in a plug-in library's own format, chosen for a texture element: it is read by
+// the plug-in, shared as the document's image and shows in the element's swatch.
+TEST_F(ImageHandlersTest, ATextureInAPlugInsFormatShowsInItsSwatch) {
+    ASSERT_EQ(OSIInitNoise(), kOSINoErr);
+    ASSERT_TRUE(HostStartup(HostBackendKind::kHeadless));
+    Image::RegisterType();
+    RegisterImageFileServices();
+    Project* project = Project::Get();
+    ASSERT_NE(project, nullptr);
+    fs::create_directories(dir_.File("doc"));
+    ASSERT_EQ(project->documentFile.SetPath(dir_.File("doc/scene.cmf")), 0);
+    // "QVT", width, height, then the pixels as little-endian words.
+    std::vector<uint8_t> qvt = {'Q', 'V', 'T', 2, 2};
+    for (int i = 0; i < 4; ++i)
+        qvt.insert(qvt.end(), {0x60, 0x40, 0x20, 0xFF});
+    dir_.Write("doc/wood.qvt", qvt);
+    {
+        // Without the plug-in no importer takes the name.
+        OneAnswer dialog(dir_.File("doc/wood.qvt"));
+        std::unique_ptr<SETexture> none(SETexture::CreateWithFile());
+        EXPECT_EQ(none, nullptr);
+    }
+    OSIFileSpec library;
+    ASSERT_EQ(library.SetPath(TestPlugIn("importer")), 0);
+    ASSERT_TRUE(PlugInRecord::InitFromLibrary(library));
+    QueryPlugIn(PlugInsOfKind(0xFFFFFFFF));
+    {
+        OneAnswer dialog(dir_.File("doc/wood.qvt"));
+        std::unique_ptr<SETexture> texture(SETexture::CreateWithFile());
+        ASSERT_NE(texture, nullptr);
+        ASSERT_NE(texture->image, nullptr);
+        EXPECT_EQ(texture->fileName.Std(), "wood.qvt");
+        for (float u : {0.0f, 0.5f, 0.97f})
+            EXPECT_EQ(ShaderPreviewPixel(*texture, nullptr, u, 1.0f - u), 0x204060u) << u;
+    }
+    Object::DeleteScene();
+    RegisterImageExportService(nullptr);
+    RegisterImageImportService(nullptr);
+    HostShutdown();
 }
 
 } // namespace

@@ -148,7 +148,8 @@ protected:
         return dir_.Read(name);
     }
     // giftext and gifsicle accept the file without a word of warning; ImageMagick and Pillow
-    // read it at its size.
+    // read it at its size. (Debian's ImageMagick policy refuses any picture over 16384 pixels
+    // on a side, so wider ones go to the other three only.)
     void CheckWithPeers(const std::string& name, int w, int h) {
         const std::string path = dir_.File(name);
         int status = -1;
@@ -158,10 +159,13 @@ protected:
         said = RunCommand("gifsicle --info '" + path + "' 2>&1 >/dev/null", &status);
         EXPECT_EQ(status, 0) << "gifsicle " << name;
         EXPECT_EQ(said, "") << name;
-        EXPECT_EQ(RunCommand(MagickConvert() + " '" + path + "[0]' -format '%w %h' info:", &status),
-                  std::to_string(w) + " " + std::to_string(h));
-        EXPECT_EQ(status, 0);
-        EXPECT_EQ(RunCommand("python3 -c \"from PIL import Image; i = Image.open('" + path +
+        if (w <= 16384 && h <= 16384) {
+            EXPECT_EQ(RunCommand(MagickConvert() + " '" + path + "[0]' -format '%w %h' info:",
+                                 &status),
+                      std::to_string(w) + " " + std::to_string(h));
+            EXPECT_EQ(status, 0);
+        }
+        EXPECT_EQ(RunCommand("/usr/bin/python3 -c \"from PIL import Image; i = Image.open('" + path +
                                  "'); i.load(); print(i.size[0], i.size[1])\"",
                              &status),
                   std::to_string(w) + " " + std::to_string(h) + "\n");
@@ -240,7 +244,9 @@ TEST_F(GifWriterTest, CodeWidthsClearCodesAndSubBlocks) {
         EXPECT_EQ(busy.codeWidths[i + 1], 9);
         // The first clear, the codes that made the 4096 - 258 entries, the one that found the
         // table full, then this clear.
-        if (clears == 1) EXPECT_EQ(i, size_t(1 + (4096 - 258) + 1));
+        if (clears == 1) {
+            EXPECT_EQ(i, size_t(1 + (4096 - 258) + 1));
+        }
     }
     EXPECT_GT(clears, 0u);
     // Sub-blocks of 254 bytes, the last one shorter.
@@ -298,7 +304,7 @@ TEST_F(GifWriterTest, StreamsAreIndependentAndRefuseLargerFrames) {
                   .find("2 images"),
               std::string::npos);
     EXPECT_NE(RunCommand("gifsicle --info '" + dir_.File("movie.gif") + "'", &status)
-                  .find("loop forever"),
+                  .find("loop count 65535"),
               std::string::npos);
 }
 

@@ -13,20 +13,20 @@
 #include "plugins/sdk/PIProtocol.h"
 
 namespace {
-void SetText(void* block, const char* text) {
+[[maybe_unused]] void SetText(void* block, const char* text) {
     PIString& s = static_cast<PINameParams*>(block)->text;
     s.length = uint8_t(std::strlen(text));
     std::memcpy(s.text, text, s.length);
 }
 
-FILE* OpenPath(const PIFile* file, const char* mode) {
+[[maybe_unused]] FILE* OpenPath(const PIFile* file, const char* mode) {
     char path[256];
     std::memcpy(path, file->path.text, file->path.length);
     path[file->path.length] = 0;
     return std::fopen(path, mode);
 }
 
-int32_t Answer(int32_t selector, void* block, int32_t kind, const char* name, const char* types) {
+[[maybe_unused]] int32_t Answer(int32_t selector, void* block, int32_t kind, const char* name, const char* types) {
     if (selector == kPISelectorType) static_cast<PITypeParams*>(block)->kind = kind;
     if (selector == kPISelectorName) SetText(block, name);
     if (selector == kPISelectorFileTypes) SetText(block, types);
@@ -34,7 +34,7 @@ int32_t Answer(int32_t selector, void* block, int32_t kind, const char* name, co
 }
 
 // A new host image through the callback; null when the host has none.
-PINewImageParams NewImage(PIHostCallback host, int32_t w, int32_t h) {
+[[maybe_unused]] PINewImageParams NewImage(PIHostCallback host, int32_t w, int32_t h) {
     PINewImageParams p{};
     p.width = w;
     p.height = h;

@@ -11,7 +11,7 @@ smoke_setup
 smoke_prefs 'ONST\0\0\0\x04\0\0\0\0' # nothing at start-up
 docs=$work/docs
 command -v gifsicle >/dev/null || fail "gifsicle is not installed"
-python3 -c 'import PIL' 2>/dev/null || fail "Pillow is not installed"
+/usr/bin/python3 -c 'import PIL' 2>/dev/null || fail "Pillow is not installed"
 
 # A 64 x 48 picture of four colours.
 png=$docs/four.png
@@ -27,7 +27,7 @@ image_x=480; image_y=371; movie_x=452; movie_y=352
 # smoke_picture_at <picture> <x> <y>: the screen shows the picture's pixels exactly there.
 smoke_picture_at() {
   "$xshot" "$work/screen.png" >/dev/null || return 1
-  python3 - "$work/screen.png" "$1" "$2" "$3" <<'PY'
+  /usr/bin/python3 - "$work/screen.png" "$1" "$2" "$3" <<'PY'
 import sys
 from PIL import Image
 screen = Image.open(sys.argv[1]).convert('RGB')
@@ -85,7 +85,7 @@ smoke_wait_for 60 "saved.PIC (made: $(ls "$docs"))" smoke_saved "$docs/saved.PIC
 smoke_wait_for 60 "the save dialog to close" smoke_at_most 20 smoke_dialog_pixels
 
 # The GIF opens in a movie window: its first frame where a movie window of its size shows it.
-python3 -c "from PIL import Image; Image.open('$docs/saved.GIF').convert('RGB').save('$work/gif.png')"
+/usr/bin/python3 -c "from PIL import Image; Image.open('$docs/saved.GIF').convert('RGB').save('$work/gif.png')"
 open_with_command "$docs/saved.GIF"
 smoke_wait_for 60 "the GIF in a movie window" smoke_picture_at "$work/gif.png" $movie_x $movie_y
 "$xshot" "$shots/image-3-gif-movie.png" >/dev/null || fail "no screenshot"
