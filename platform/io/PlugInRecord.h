@@ -26,7 +26,6 @@ public:
     virtual ~PlugInRecord(); // frees the library of a library record
     PlugInRecord(const PlugInRecord&) = delete;
     PlugInRecord& operator=(const PlugInRecord&) = delete;
-    PlugInRecord(PlugInRecord&&) = default;
 
     // A built-in record registered after the others; null when it cannot be allocated.
     static PlugInRecord* Create(PIEntryProc entry);
