@@ -6,6 +6,7 @@
 #include "io/images/ImageCommands.h"
 #include "io/plugins/PlugInHost.h"
 #include "platform/types/OSICreate.h"
+#include "platform/windows/OSIFileDialog.h"
 #include "tests/fixtures/OutsideTools.h"
 #include "tests/io/CommandsFixture.h"
 
