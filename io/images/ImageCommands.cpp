@@ -2,60 +2,29 @@
 
 #include "app/commands/CommandTargets.h"
 #include "app/desk/ErrorReport.h"
-#include "platform/image/OSIPictureReader.h"
+#include "io/images/ImageHandlers.h"
+#include "materials/image/Image.h"
 #include "platform/io/PlugInRecord.h"
 #include "platform/types/OSICreate.h"
-#include "ui/imagewin/OSIOpenImage.h"
 #include "ui/moviewin/OSIDisplayMovie.h"
 
 DisplayImage::DisplayImage(std::unique_ptr<OSIImage> image, bool unsaved)
     : OSIDisplayImage(std::move(image), unsaved) {}
 
 OSIErr DisplayImage::SaveImage() {
-    ReportUnavailable(Unavailable::kImageExport);
-    return kOSIErrOpen;
-}
-
-namespace {
-// The one image importer is the built-in picture reader: a file goes to it when an importer's
-// extensions take the name.
-bool ImporterTakes(const OSIFileSpec& file) {
-    OSIString name;
-    file.GetName(&name);
-    for (const PlugInRecord* r = PlugInsOfKind(kPlugInImageImport); r; r = r->queryNext)
-        if (r->MatchesFileName(name)) return true;
-    return false;
-}
-} // namespace
-
-std::unique_ptr<OSIImage> ImportImageFile(const OSIFileSpec& file) {
-    std::unique_ptr<OSIImage> image;
-    if (ImporterTakes(file) && OSIReadPictureFile(file.GetPath(), &image) != kOSINoErr)
-        image.reset();
-    return image;
+    return ExportImageDialog(GetImage());
 }
 
 std::unique_ptr<OSIImage> OpenImageFile() {
-    OSIFile file;
-    PlugInRecord* accepted = nullptr;
-    if (file.OpenDialog(PlugInsOfKind(kPlugInImageImport), &accepted, nullptr) != kOSINoErr)
-        return nullptr;
-    return ImportImageFile(file);
+    OSIFileSpec chosen;
+    if (ChooseImageFile(&chosen, nullptr) != kOSINoErr) return nullptr;
+    return ImportImageWithPlugIns(chosen);
 }
 
 OSIWindow* OpenImageWindow(const OSIFileSpec& file) {
-    if (!ImporterTakes(file)) {
-        ReportOpenError(kOSIErrOpen, file, FileKind::kPicture);
-        return nullptr;
-    }
-    OSIErr status = kOSINoErr;
-    OSIDisplayImage* w = OSIOpenImageWindow(
-        file.GetPath(),
-        [](std::unique_ptr<OSIImage> image) -> OSIDisplayImage* {
-            return OSICreate<DisplayImage>(std::move(image), false);
-        },
-        &status);
-    if (!w) ReportOpenError(status ? status : kOSIErrOpen, file, FileKind::kPicture);
+    std::unique_ptr<OSIImage> image = ImportImageWithPlugIns(file);
+    OSIWindow* w = image ? OSICreate<DisplayImage>(std::move(image), false) : nullptr;
+    if (!w) ReportOpenError(kOSIErrOpen, file, FileKind::kPicture);
     return w;
 }
 

@@ -7,7 +7,8 @@
 #include "platform/types/OSITypes.h"
 #include "ui/imagewin/OSIDisplayImage.h"
 
-// The image window of a file or a render: its save button goes to the image exporters.
+// The image window of a file or a render: its save button goes to the image exporters, and
+// SaveImage answers the export's status (1 when cancelled).
 class DisplayImage : public OSIDisplayImage {
 public:
     DisplayImage(std::unique_ptr<OSIImage> image, bool unsaved);
@@ -21,11 +22,8 @@ OSIWindow* OpenImageWindow(const OSIFileSpec& file);
 // with the file's name and why).
 OSIWindow* OpenMovieWindow(const OSIFileSpec& file);
 
-// The picture of the file, read by the first image importer whose extensions take its name
-// and that succeeds; null when none does.
-std::unique_ptr<OSIImage> ImportImageFile(const OSIFileSpec& file);
-// The open dialog over the image importers, then ImportImageFile of the chosen file; null when
-// cancelled. The caller owns the picture.
+// The open dialog over the image importers, then ImportImageWithPlugIns of the chosen file;
+// null when cancelled. The caller owns the picture.
 std::unique_ptr<OSIImage> OpenImageFile();
 
 // The open dialog over the movie, Flash and GIF types and the image importers: a file one of

@@ -1,48 +1,70 @@
 #include "io/plugins/BuiltInFileTypes.h"
 
-#include <new>
-
+#include "io/plugins/PictureFiles.h"
+#include "io/plugins/PlugInHost.h"
 #include "platform/io/PlugInRecord.h"
 
 namespace {
-struct BuiltIn {
+// The start-up answers of the handlers that answer nothing else, by row of the table below.
+struct NameOnly {
     uint32_t kind;
     const char* name;
-    const char* extensions;
+    const char* types;
 };
 
-constexpr BuiltIn kBuiltIns[] = {
-    {kPlugIn3DExport, "Quelvaris 2.0 CMF", ".CMF"},
-    {kPlugIn3DExport, "Quelvaris 1.0 CMF", ".CMF"},
-    {kPlugInDocumentSave, "Quelvaris 2.0 CMF", ".CMF"},
-    {0x20000000, "Quelvaris 2.0 Material", ".MTL"},
-    {0x08000000, "Quelvaris 2.0 Tasks", ".TSK"},
-    {0x02000000, "Quelvaris 2.0 Color Swatch", ".CSW"},
-    {0x00800000, "QuickTime Movie", ".MOV"},
-    {0x00200000, "Macromedia Flash", ".SWF"},
-    {0x00080000, "GIF", ".GIF"},
-    {kPlugIn3DImport, "Quelvaris 2.0 CMF", "CMF .CMF"},
-    {kPlugIn3DImport, "Quelvaris 1.0 CMF", "CMF .CMF"},
-    {kPlugInDocumentOpen, "Quelvaris 2.0 CMF", "CMF .CMF"},
-    {0x10000000, "Quelvaris 2.0 Material", "MTRL .MTL"},
-    {0x04000000, "Quelvaris 2.0 Tasks", "TASK .TSK"},
-    {0x01000000, "Quelvaris 2.0 Color Swatch", "COSW .CSW"},
-    {kPlugInMovieOpen, "QuickTime Movie", "MooV .MOV"},
-    {kPlugInFlashOpen, "Macromedia Flash", "SWFL .SWF"},
-    {kPlugInGIFOpen, "GIF", "GIFf .GIF"},
-    {kPlugInImageExport, "QuickTime Picture", ".PIC"},
-    {kPlugInImageExport, "Compuserve GIF", ".GIF"},
-    {kPlugInImageExport, "Compuserve GIF Transparent", ".GIF"},
-    {kPlugInImageImport, "QuickTime Picture",
-     "PICT .PIC .PCT TIFF .TIFF .TIF GIFf .GIF JPEG .JPEG .JPG PNGf .PNG TPIC .TGA .PS BMP .BMP"},
+constexpr NameOnly kNamed[] = {
+    {kPlugIn3DExport, "Quelvaris 2.0 CMF", ".CMF"},                      // CMF2ExportEntry
+    {kPlugIn3DExport, "Quelvaris 1.0 CMF", ".CMF"},                      // CMF1ExportEntry
+    {kPlugInDocumentSave, "Quelvaris 2.0 CMF", ".CMF"},                  // CMFSaveTypeEntry
+    {0x20000000, "Quelvaris 2.0 Material", ".MTL"},                      // MaterialSaveTypeEntry
+    {0x08000000, "Quelvaris 2.0 Tasks", ".TSK"},                         // TasksSaveTypeEntry
+    {0x02000000, "Quelvaris 2.0 Color Swatch", ".CSW"},                  // SwatchSaveTypeEntry
+    {0x00800000, "QuickTime Movie", ".MOV"},                             // MovieSaveTypeEntry
+    {0x00200000, "Macromedia Flash", ".SWF"},                            // FlashSaveTypeEntry
+    {0x00080000, "GIF", ".GIF"},                                         // GIFSaveTypeEntry
+    {kPlugIn3DImport, "Quelvaris 2.0 CMF", "CMF .CMF"},                  // CMF2ImportEntry
+    {kPlugIn3DImport, "Quelvaris 1.0 CMF", "CMF .CMF"},                  // CMF1ImportEntry
+    {kPlugInDocumentOpen, "Quelvaris 2.0 CMF", "CMF .CMF"},              // CMFOpenTypeEntry
+    {0x10000000, "Quelvaris 2.0 Material", "MTRL .MTL"},                 // MaterialOpenTypeEntry
+    {0x04000000, "Quelvaris 2.0 Tasks", "TASK .TSK"},                    // TasksOpenTypeEntry
+    {0x01000000, "Quelvaris 2.0 Color Swatch", "COSW .CSW"},             // SwatchOpenTypeEntry
+    {kPlugInMovieOpen, "QuickTime Movie", "MooV .MOV"},                  // MovieOpenTypeEntry
+    {kPlugInFlashOpen, "Macromedia Flash", "SWFL .SWF"},                 // FlashOpenTypeEntry
+    {kPlugInGIFOpen, "GIF", "GIFf .GIF"},                                // GIFOpenTypeEntry
 };
+
+template <int Row> int32_t NamedEntry(int32_t selector, int32_t, void* block) {
+    const NameOnly& n = kNamed[Row];
+    if (selector == kPISelectorType)
+        PlugInParamSetType(block, int32_t(n.kind));
+    else if (selector == kPISelectorName)
+        PlugInParamSetName(block, n.name);
+    else if (selector == kPISelectorFileTypes)
+        PlugInParamSetFileTypes(block, n.types);
+    // The CMF readers and writers answer 1 to their work for now: an importer that fails hands
+    // the file to the next one.
+    else if ((n.kind == kPlugIn3DExport && selector == kPISelectorExport3D) ||
+             (n.kind == kPlugIn3DImport && selector == kPISelectorImport3D))
+        return 1;
+    return 0;
+}
+
+// Registration order: the order of every query.
+constexpr PIEntryProc kBuiltIns[] = {
+    NamedEntry<0>,  NamedEntry<1>,  NamedEntry<2>,  NamedEntry<3>,      NamedEntry<4>,
+    NamedEntry<5>,  NamedEntry<6>,  NamedEntry<7>,  NamedEntry<8>,      NamedEntry<9>,
+    NamedEntry<10>, NamedEntry<11>, NamedEntry<12>, NamedEntry<13>,     NamedEntry<14>,
+    NamedEntry<15>, NamedEntry<16>, NamedEntry<17>, PictureExportEntry, GIFExportEntry,
+    GIFTransparentExportEntry, PictureImportEntry,
+};
+static_assert(sizeof kBuiltIns / sizeof kBuiltIns[0] == 22);
 } // namespace
 
 OSIErr InitPlugInRegistry() {
-    for (const BuiltIn& b : kBuiltIns) {
-        auto* r = new (std::nothrow) PlugInRecord(b.kind, b.name, b.extensions);
-        if (!r) return kOSIErrMemory;
-        RegisterPlugIn(r);
-    }
+    for (PIEntryProc entry : kBuiltIns)
+        if (!PlugInRecord::Create(entry)) return kOSIErrMemory;
+    (void)ScanPlugInFolder();
+    for (PlugInRecord* r = PlugInsOfKind(0xFFFFFFFF); r; r = r->queryNext)
+        QueryPlugIn(r);
     return kOSINoErr;
 }

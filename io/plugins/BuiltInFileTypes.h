@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/types/OSITypes.h"
 
-// Registers the built-in records after whatever the registry holds; 0, or 257 when a record
-// cannot be made (those made so far stay).
+// Registers the built-in records after whatever the registry holds, then the plug-in libraries
+// of the PlugIn folder, then asks every record its kind, name and file types. 0, or 257 when a
+// built-in record cannot be made (those made so far stay; no library is loaded).
 [[nodiscard]] OSIErr InitPlugInRegistry();

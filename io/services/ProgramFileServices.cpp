@@ -3,6 +3,7 @@
 #include "app/commands/CommandTargets.h"
 #include "io/documents/DocumentChoice.h"
 #include "io/images/ImageCommands.h"
+#include "io/images/ImageHandlers.h"
 #include "io/plugins/BuiltInFileTypes.h"
 
 OSIErr ImportWithPlugIns(const OSIFileSpec&) {
@@ -11,6 +12,7 @@ OSIErr ImportWithPlugIns(const OSIFileSpec&) {
 }
 
 OSIErr ProgramFileServices::StartUp() {
+    RegisterImageFileServices();
     return InitPlugInRegistry();
 }
 

@@ -3,8 +3,8 @@
 #include "materials/image/Image.h"
 
 #include "materials/image/ImageExportService.h"
+#include "materials/image/ImageImportService.h"
 #include "platform/image/OSIImage.h"
-#include "platform/image/OSIPictureReader.h"
 #include "platform/types/OSICreate.h"
 #include "scene/document/ExternalFile.h"
 
@@ -17,13 +17,11 @@ Object* MakeImage() {
     return Image::Create();
 }
 
-// The picture of a bare name in the document's folder, or null.
+// The picture of a bare name in the document's folder, read by the image importers; or null.
 std::unique_ptr<OSIImage> ReadDocumentPicture(const OSIString& name) {
     OSIFileSpec file;
-    std::unique_ptr<OSIImage> picture;
-    if (ExternalFileInDocument(name, &file) != kOSINoErr) return picture;
-    if (OSIReadPictureFile(file.GetPath(), &picture) != kOSINoErr) picture.reset();
-    return picture;
+    if (ExternalFileInDocument(name, &file) != kOSINoErr) return nullptr;
+    return ImportImageThroughService(file);
 }
 } // namespace
 

@@ -75,6 +75,5 @@ private:
     OSIImage* render_ = nullptr;
 };
 
-// The open dialog over the picture files the reader knows; 0 with the chosen path, 1 when the
-// user cancels.
+// The open dialog over the image importers; 0 with the chosen path, 1 when the user cancels.
 [[nodiscard]] OSIErr ChooseImageFile(OSIFileSpec* file, const OSIString* title);

@@ -34,12 +34,10 @@ void RegisterWorldPictures() {
 }
 
 OSIErr ChooseImageFile(OSIFileSpec* file, const OSIString* title) {
-    static PlugInRecord pictures("Pictures",
-                                 ".png .jpg .jpeg .tif .tiff .gif .bmp .tga .pct .pict");
-    pictures.queryNext = nullptr;
     OSIFile chosen;
     PlugInRecord* accepted = nullptr;
-    if (chosen.OpenDialog(&pictures, &accepted, title) != kOSINoErr) return kOSIErrOpen;
+    if (chosen.OpenDialog(PlugInsOfKind(kPlugInImageImport), &accepted, title) != kOSINoErr)
+        return kOSIErrOpen;
     return file->SetPath(chosen.GetPath());
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/host/draw/HostCanvas.h"
 #include "platform/types/OSICreate.h"
 
 namespace {
@@ -53,6 +54,13 @@ OSIImage::OSIImage(int32_t width, int32_t height) {
     width_ = width;
     height_ = height;
     stride_ = width;
+    dc_ = std::make_unique<HostCanvas>(HostSurface{pixels_.get(), width, height, width});
+    world_ = std::make_unique<OSIGWorld>();
+    OSIPixMap& map = world_->pixMap;
+    map.baseAddr = pixels_.get();
+    map.rowPixels = width;
+    map.right = int16_t(width);
+    map.bottom = int16_t(height);
 }
 
 OSIImage::~OSIImage() = default;

@@ -10,6 +10,21 @@
 #include "platform/types/OSITypes.h"
 
 class OSIFile;
+class HostCanvas;
+
+// The image's pixels as an off-screen pixel map: what the picture recorder writes from and the
+// picture importers draw into. Same buffer, no copy.
+struct OSIPixMap {
+    uint32_t* baseAddr = nullptr; // top row, 0xAARRGGBB
+    int32_t rowPixels = 0;        // row stride in pixels
+    int16_t left = 0, top = 0, right = 0, bottom = 0;
+    int16_t pixelSize = 32;
+    int16_t cmpCount = 3; // components recorded: 3 (red, green, blue) or 4 (alpha first)
+    int16_t cmpSize = 8;
+};
+struct OSIGWorld {
+    OSIPixMap pixMap;
+};
 
 class OSIImage {
 public:
@@ -31,6 +46,13 @@ public:
     int32_t Height() const { return height_; }
     int32_t Stride() const { return stride_; }
     uint32_t* Row(int32_t y) const { return pixels_.get() + int64_t(y) * stride_; }
+
+    // The drawing context over the pixels (made with the image); release does nothing.
+    HostCanvas* GetDC() const { return dc_.get(); }
+    void ReleaseDC() const {}
+    // The off-screen world over the pixels (made with the image); release does nothing.
+    OSIGWorld* GetGWorld() { return world_.get(); }
+    void ReleaseGWorld() {}
 
     // The current colour, 0x00RRGGBB.
     void SetColor(const OSIColor& c) { color_ = c.GetPacked(); }
@@ -61,6 +83,8 @@ public:
 
 private:
     std::unique_ptr<uint32_t[]> pixels_;
+    std::unique_ptr<HostCanvas> dc_;
+    std::unique_ptr<OSIGWorld> world_;
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t stride_ = 0;

@@ -9,6 +9,7 @@
 #include "platform/host/HostGif.h"
 #include "platform/host/HostImageDecode.h"
 #include "platform/host/HostJpeg.h"
+#include "platform/image/OSIPictQuickDraw.h"
 #include "platform/image/OSIPictureDecoders.h"
 #include "platform/io/OSIFile.h"
 
@@ -128,6 +129,7 @@ OSIPictureFormat OSIPictureFormatOf(const uint8_t* data, size_t size) {
     if (Starts(data, size, "GIF87a", 6) || Starts(data, size, "GIF89a", 6))
         return OSIPictureFormat::kGif;
     if (Starts(data, size, "BM", 2)) return OSIPictureFormat::kBmp;
+    if (OSILooksLikeQuickDrawPict({data, size})) return OSIPictureFormat::kQuickDrawPict;
     if (size >= kPictMapOffset + sizeof kPictMap &&
         std::memcmp(data + kPictMapOffset, kPictMap, sizeof kPictMap) == 0)
         return OSIPictureFormat::kPict;
@@ -154,6 +156,8 @@ OSIErr OSIReadPicture(const uint8_t* data, size_t size, std::unique_ptr<OSIImage
         return OSIDecodeTga({data, size}, maxPixels, image);
     case OSIPictureFormat::kPict:
         return ReadPict(data, size, maxPixels, image);
+    case OSIPictureFormat::kQuickDrawPict:
+        return OSIDecodeQuickDrawPict({data, size}, maxPixels, image);
     case OSIPictureFormat::kUnknown:
         break;
     }

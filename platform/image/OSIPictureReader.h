@@ -1,4 +1,5 @@
-// The picture reader: PNG, JPEG, TIFF, GIF (its first frame), BMP, TGA and our PICT files,
+// The picture reader: PNG, JPEG, TIFF, GIF (its first frame), BMP, TGA, QuickDraw pictures
+// (version 2) and our PICT resources,
 // told apart by their first bytes (TGA, which has none, by a plausible header), read into a
 // new OSIImage of 0xAARRGGBB pixels (alpha 255 where the file has none). Every size is checked,
 // in 64 bits, before anything is allocated: at most OSIImage::kMaxSide on a side and the
@@ -15,7 +16,17 @@
 #include "platform/types/OSIString.h"
 #include "platform/types/OSITypes.h"
 
-enum class OSIPictureFormat : int16_t { kUnknown, kPng, kJpeg, kTiff, kGif, kBmp, kTga, kPict };
+enum class OSIPictureFormat : int16_t {
+    kUnknown,
+    kPng,
+    kJpeg,
+    kTiff,
+    kGif,
+    kBmp,
+    kTga,
+    kPict,         // the program's own picture resources
+    kQuickDrawPict // version 2 QuickDraw pictures (".PIC", ".PCT")
+};
 
 constexpr int64_t kMaxPictureFileBytes = int64_t(1) << 30;
 

@@ -19,6 +19,7 @@ namespace {
 bool gForceUnbuffered = false;
 bool gWriteBehind = false;
 std::string gDeviceForTesting;
+int32_t gFailWriteIn = 0; // the countdown of FailWriteForTesting
 constexpr int32_t kBufferSizes[] = {65536, 32768, 16384};
 } // namespace
 
@@ -196,6 +197,10 @@ void OSIFile::WriteBehindForTesting(bool on) {
 
 void OSIFile::AllowDeviceForTesting(const std::string& path) {
     gDeviceForTesting = path;
+}
+
+void OSIFile::FailWriteForTesting(int32_t n) {
+    gFailWriteIn = n;
 }
 
 OSIFile::OSIFile() = default;
@@ -427,6 +432,7 @@ OSIErr OSIFile::Read(void* dst, int32_t n) {
 OSIErr OSIFile::Write(const void* src, int32_t n) {
     if (!open_) return kOSIErrOpen;
     if (n < 1) return kOSINoErr;
+    if (gFailWriteIn > 0 && --gFailWriteIn == 0) return Fail();
     if (!buffer_) return WriteUnbuffered(src, n);
     if (n >= bufferSize_) return WriteLarge(src, n);
     const auto* in = static_cast<const uint8_t*>(src);

@@ -154,6 +154,8 @@ public:
     // Test hook: Open accepts this device path (such as /dev/full) though it is not a regular
     // file; empty turns it off.
     static void AllowDeviceForTesting(const std::string& path);
+    // Test hook: the n-th Write from now (of any stream) fails as a system failure would; 0 off.
+    static void FailWriteForTesting(int32_t n);
 
 private:
     [[nodiscard]] OSIErr Fail(); // closes on a system failure and returns 259
@@ -187,7 +189,8 @@ private:
     int32_t windowEnd_ = 0;
 };
 
-// Calls back for each file of a folder (and of its subfolders when recursive).
+// Calls back for each file of a folder (and of its subfolders when recursive), names in sorted
+// order; a symbolic link to a folder is not followed.
 using OSIScanCallback = void (*)(OSIFile& file, void* data);
 [[nodiscard]] OSIErr OSIScanFolder(const OSIFileSpec& folder, bool recursive,
                                    OSIScanCallback callback, void* data);

@@ -125,22 +125,22 @@ OSIErr OSIFileSpec::SetToUserResource(OSIType type, int number) {
 }
 
 namespace {
-constexpr int kMaxScanDepth = 32; // guards against folder loops made by links
+constexpr int kMaxScanDepth = 32;
 
+// Names sorted, so every walk of one folder meets its files in one order. A link to a folder
+// is not followed: one link to a folder above would walk the same files again and again.
 void ScanFolder(const std::string& folder, bool recursive, OSIScanCallback callback, void* data,
                 int depth) {
     std::vector<HostFolderEntry> entries;
     if (!HostListFolder(folder, &entries)) return;
-    std::vector<std::string> names;
-    for (const HostFolderEntry& e : entries)
-        names.push_back(e.name);
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        const std::string path = folder + name;
+    std::sort(entries.begin(), entries.end(),
+              [](const HostFolderEntry& a, const HostFolderEntry& b) { return a.name < b.name; });
+    for (const HostFolderEntry& e : entries) {
+        const std::string path = folder + e.name;
         const int kind = HostPathKind(path);
         if (kind == 0) continue;
         if (kind == 2) {
-            if (recursive && depth < kMaxScanDepth)
+            if (recursive && !e.link && depth < kMaxScanDepth)
                 ScanFolder(path + "/", recursive, callback, data, depth + 1);
             continue;
         }

@@ -2,7 +2,7 @@
 // saved name with the chosen type's extension, and the replace question.
 #include "platform/windows/OSIFileDialog.h"
 
-#include <cstring>
+#include <string_view>
 
 #include "platform/host/kernel/HostFolders.h"
 #include "platform/io/OSIFile.h"
@@ -12,33 +12,14 @@
 namespace {
 OSIFileDialogUI* gFileDialogs = nullptr;
 
-// Appends a zero-terminated text when it fits, keeping room for the final zero.
-bool AppendText(char* buffer, int32_t* at, std::string_view text) {
-    if (*at + int32_t(text.size()) + 1 >= kOSIFileFilterSize) return false;
-    std::memcpy(buffer + *at, text.data(), text.size());
-    *at += int32_t(text.size());
-    buffer[(*at)++] = 0;
-    return true;
-}
-
-// One label and pattern pair; nothing of it stays when it does not fit.
-bool AppendPair(char* buffer, int32_t* at, std::string_view label, const PlugInRecord* first,
+// One label and pattern pair.
+void AppendPair(std::string* out, std::string_view label, const PlugInRecord* first,
                 const PlugInRecord* onlyThis) {
-    const int32_t start = *at;
-    if (!AppendText(buffer, at, label)) return false;
-    for (const PlugInRecord* r = first; r; r = r->queryNext) {
-        if (onlyThis && r != onlyThis) continue;
-        if (!r->AppendFilterPatterns(buffer, kOSIFileFilterSize - 2, at)) {
-            *at = start;
-            return false;
-        }
-    }
-    if (*at + 2 > kOSIFileFilterSize) {
-        *at = start;
-        return false;
-    }
-    buffer[(*at)++] = 0;
-    return true;
+    out->append(label);
+    out->push_back(0);
+    for (const PlugInRecord* r = first; r; r = r->queryNext)
+        if (!onlyThis || r == onlyThis) r->AppendFilterPatterns(out);
+    out->push_back(0);
 }
 } // namespace
 
@@ -50,13 +31,13 @@ OSIFileDialogUI* OSIGetFileDialogUI() {
     return gFileDialogs;
 }
 
-int32_t OSIBuildFileFilter(const PlugInRecord* records, char* buffer, bool withAll) {
-    int32_t at = 0;
-    if (withAll) (void)AppendPair(buffer, &at, "All Types", records, nullptr);
+std::string OSIBuildFileFilter(const PlugInRecord* records, bool withAll) {
+    std::string filter;
+    if (withAll) AppendPair(&filter, "All Types", records, nullptr);
     for (const PlugInRecord* r = records; r; r = r->queryNext)
-        (void)AppendPair(buffer, &at, r->name.View(), r, r); // a pair that does not fit is left out
-    buffer[at++] = 0;
-    return at;
+        AppendPair(&filter, r->name.View(), r, r);
+    filter.push_back(0);
+    return filter;
 }
 
 void OSICenterFileDialog(OSIWindow* dialog) {
@@ -88,10 +69,9 @@ OSIErr OSIFile::OpenDialog(PlugInRecord* records, PlugInRecord** accepted, const
     *accepted = nullptr;
     OSIFileDialogUI* ui = gFileDialogs;
     if (!ui) return kOSIErrOpen;
-    char filter[kOSIFileFilterSize];
-    (void)OSIBuildFileFilter(records, filter, true);
+    const std::string filter = OSIBuildFileFilter(records, true);
     OSIFileDialogUI::Request request;
-    request.filter = filter;
+    request.filter = filter.c_str();
     if (title) request.title = title->Std();
     std::string chosen;
     int32_t index = 0;
@@ -115,10 +95,9 @@ OSIErr OSIFile::SaveDialog(PlugInRecord* records, PlugInRecord** chosenRecord) {
     OSIFileDialogUI* ui = gFileDialogs;
     if (!ui) return kOSIErrOpen;
     const OSIString remembered = path_;
-    char filter[kOSIFileFilterSize];
-    (void)OSIBuildFileFilter(records, filter, false);
+    const std::string filter = OSIBuildFileFilter(records, false);
     OSIFileDialogUI::Request request;
-    request.filter = filter;
+    request.filter = filter.c_str();
     request.saving = true;
     request.proposed = path_.Std();
     std::string chosen;

@@ -10,8 +10,6 @@
 
 class OSIWindow;
 
-constexpr int32_t kOSIFileFilterSize = 2048;
-
 class OSIFileDialogUI {
 public:
     virtual ~OSIFileDialogUI() = default;
@@ -33,9 +31,9 @@ void OSISetFileDialogUI(OSIFileDialogUI* ui);
 OSIFileDialogUI* OSIGetFileDialogUI();
 
 // Builds the filter: the pair "All Types" with the patterns of every record first when withAll,
-// then each record's name and patterns, in chain order; a final zero byte. A pair that would
-// not fit in kOSIFileFilterSize bytes is left out. Returns the bytes used.
-int32_t OSIBuildFileFilter(const PlugInRecord* records, char* buffer, bool withAll);
+// then each record's name and patterns, in chain order, every text zero-terminated; a final
+// zero byte. Every record gets its pair, so the n-th pair after "All Types" is the n-th record.
+std::string OSIBuildFileFilter(const PlugInRecord* records, bool withAll);
 
 // Places a dialog window as it opens: centred across the screen, a third of the free height
 // above it; the size and the stacking stay.

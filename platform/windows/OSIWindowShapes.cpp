@@ -21,10 +21,6 @@ uint32_t ColorRef(int r, int g, int b) {
     return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16);
 }
 
-HostSurface SurfaceOf(const OSIImage& image) {
-    return {image.GetPixels(), image.Width(), image.Height(), image.Stride()};
-}
-
 } // namespace
 
 void OSIWindow::SetForeColor(const OSIColor& c) {
@@ -120,8 +116,11 @@ int32_t OSIWindow::StringWidth(const OSIString& text, int style) {
 }
 
 void OSIWindow::DrawImage(const OSIImage* image, const OSIRect& source, const OSIRect& dest) {
-    if (!dc_ || !image || !image->GetPixels()) return;
-    HostCanvas(dc_).StretchBlit(dest, SurfaceOf(*image), source);
+    if (!dc_ || !image) return;
+    const HostCanvas* from = image->GetDC();
+    if (!from) return;
+    HostCanvas(dc_).StretchBlit(dest, from->Surface(), source);
+    image->ReleaseDC();
 }
 
 void OSIWindow::BlitImage(const OSIImage* image, const OSIRect& source, const OSIRect& dest) {

@@ -8,6 +8,7 @@
 
 #include "platform/io/OSIReplaceFile.h"
 #include "platform/io/PlugInRecord.h"
+#include "platform/windows/OSIFileDialog.h"
 #include "scene/document/Project.h"
 
 namespace {
@@ -53,13 +54,13 @@ OSIErr ExternalFileInDocument(const OSIString& name, OSIFileSpec* file) {
     return file->SetInSameFolder(project->documentFile, name);
 }
 
-void ReplaceExtensionForExporter(OSIString* name, PlugInRecord* exporter) {
-    std::string s = name->Std();
-    const size_t dot = s.rfind('.');
-    if (dot != std::string::npos) s.erase(dot);
+bool ReplaceExtensionForExporter(OSIString* name, PlugInRecord* exporter) {
     OSIString extension;
     exporter->GetDefaultExtension(&extension);
-    *name = OSIString((s + extension.Std()).c_str());
+    std::string named;
+    if (!OSIReplaceExtension(name->Std(), extension.Std(), &named)) return false;
+    name->SetBytes(named.data(), int(named.size()));
+    return true;
 }
 
 OSIErr FreeFileInFolder(const OSIFileSpec& beside, const OSIString& name, const OSIFileSpec* source,
@@ -104,7 +105,7 @@ OSIErr SaveExternalFile(const OSIString& name, const OSIFileSpec& destination,
     OSIFileSpec source;
     if (OSIErr err = ExternalFileInDocument(name, &source)) return err;
     OSIString targetName = name;
-    if (exporter) ReplaceExtensionForExporter(&targetName, exporter);
+    if (exporter && !ReplaceExtensionForExporter(&targetName, exporter)) return kOSIErrOpen;
     OSIFileSpec target;
     if (OSIErr err = target.SetInSameFolder(destination, targetName)) return err;
     if (!exporter && source.GetPath() == target.GetPath()) {

@@ -26,8 +26,10 @@ protected:
     ~ExternalConverter() = default;
 };
 
-// The name with its extension (from its last dot) replaced by the exporter's default one.
-void ReplaceExtensionForExporter(OSIString* name, PlugInRecord* exporter);
+// The name or path with its extension (from the last dot of its last path element) replaced by
+// the exporter's default one. False, the name unchanged, when the result would pass 255 bytes
+// or the last element holds no name.
+bool ReplaceExtensionForExporter(OSIString* name, PlugInRecord* exporter);
 
 // A path beside `beside` for a file of `name` that takes nothing from anyone: the name itself when
 // no file has it, else "<stem>-<n><ext>". When `source` is given and a file of one of those

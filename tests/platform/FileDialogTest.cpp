@@ -70,7 +70,6 @@ PlugInRecord* Chain(std::vector<PlugInRecord*> records) {
 TEST(FileDialogTest, FilterBytesForOneTwoAndThreeRecords) {
     PlugInRecord cmf("Scene", ".CMF .cmf"), obj("Wavefront OBJ", "OBJ .obj"),
         png("PNG image", "PNGf .png .PNG");
-    char buffer[kOSIFileFilterSize];
     struct Case {
         std::vector<PlugInRecord*> records;
         bool all;
@@ -93,19 +92,9 @@ TEST(FileDialogTest, FilterBytesForOneTwoAndThreeRecords) {
                 "PNG image", "*.png;*.PNG;", "Scene", "*.CMF;*.cmf;"})},
     };
     for (const Case& c : cases) {
-        const int32_t n = OSIBuildFileFilter(Chain(c.records), buffer, c.all);
-        EXPECT_EQ(std::string(buffer, size_t(n)), c.expected) << c.records.size() << c.all;
+        EXPECT_EQ(OSIBuildFileFilter(Chain(c.records), c.all), c.expected)
+            << c.records.size() << c.all;
     }
-    // Pairs that do not fit the buffer are left out; the list still ends properly.
-    std::vector<PlugInRecord> many(200, PlugInRecord("A long file type name", ".abcdefgh .ijk"));
-    std::vector<PlugInRecord*> chain;
-    for (PlugInRecord& r : many)
-        chain.push_back(&r);
-    const int32_t n = OSIBuildFileFilter(Chain(chain), buffer, true);
-    EXPECT_LE(n, kOSIFileFilterSize);
-    EXPECT_EQ(buffer[n - 1], 0);
-    EXPECT_EQ(buffer[n - 2], 0);
-    EXPECT_EQ(std::string(buffer).substr(0, 21), "A long file type name"); // All Types left out
 }
 
 TEST(FileDialogTest, RecordsOfTheRegistry) {

@@ -19,6 +19,8 @@ bool HostListFolder(const std::string& path, std::vector<HostFolderEntry>* out) 
         HostFolderEntry entry;
         entry.name = name;
         entry.folder = HostPathKind(path + "/" + name) == 2;
+        struct stat st {};
+        entry.link = ::lstat((path + "/" + name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
         out->push_back(std::move(entry));
     }
     ::closedir(dir);

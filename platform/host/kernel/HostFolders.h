@@ -7,6 +7,7 @@
 struct HostFolderEntry {
     std::string name; // UTF-8 as the system gives it
     bool folder = false;
+    bool link = false; // a symbolic link (folder then tells what it names)
 };
 
 // The entries of a folder, without "." and "..", in the system's order. False when the

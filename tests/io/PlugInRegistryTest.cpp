@@ -1,0 +1,239 @@
+// The plug-in registry with its libraries: the PlugIn folder's walk, the start-up queries
+// through the entries, the kind queries, the extension tokens, and the filter and choice of
+// the save dialog over many exporters.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "io/plugins/BuiltInFileTypes.h"
+#include "io/plugins/PlugInHost.h"
+#include "platform/io/OSIFile.h"
+#include "platform/io/PlugInRecord.h"
+#include "platform/windows/OSIFileDialog.h"
+#include "tests/fixtures/TempDir.h"
+
+namespace fs = std::filesystem;
+
+std::string TestPlugIn(const std::string& name) {
+    return std::string(QV_TEST_PLUGIN_DIR) + "/" + name + ".so";
+}
+
+namespace {
+
+// The registry built by the start-up set-up over a PlugIn folder of the test's own.
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = OSIProgramFolder();
+        OSISetProgramFolder(dir_.Path());
+        fs::create_directories(PlugIns());
+    }
+    void TearDown() override {
+        UnloadPlugIns();
+        OSISetProgramFolder(saved_);
+    }
+    std::string PlugIns() const { return dir_.File("PlugIn"); }
+    void Copy(const std::string& plugIn, const std::string& as) const {
+        fs::create_directories(fs::path(PlugIns() + "/" + as).parent_path());
+        fs::copy_file(TestPlugIn(plugIn), PlugIns() + "/" + as);
+    }
+    // "name|kind|list|library" of every record in registration order.
+    static std::vector<std::string> Table() {
+        std::vector<std::string> rows;
+        for (PlugInRecord* r = PlugInsOfKind(0xFFFFFFFF); r; r = r->queryNext) {
+            char kind[16];
+            std::snprintf(kind, sizeof kind, "%X", r->kind);
+            rows.push_back(r->name.Std() + "|" + kind + "|" + r->extensions.Std() + "|" +
+                           (r->fromLibrary ? "lib" : "built-in"));
+        }
+        return rows;
+    }
+
+    TempDir dir_;
+    std::string saved_;
+};
+
+TEST_F(RegistryTest, TheFolderGivesOneRecordPerPlugInInNameOrder) {
+    std::ofstream(PlugIns() + "/readme.txt") << "not a library";
+    std::ofstream(PlugIns() + "/empty.so");
+    Copy("no_entry", "no_entry.so");
+    {
+        std::ifstream in(TestPlugIn("exporter"), std::ios::binary);
+        std::vector<char> head(1000);
+        in.read(head.data(), std::streamsize(head.size()));
+        std::ofstream(PlugIns() + "/truncated.so", std::ios::binary).write(head.data(), 1000);
+    }
+    fs::create_directory_symlink(PlugIns(), PlugIns() + "/loop");
+    Copy("importer", "sub/b_importer.so");
+    Copy("exporter", "sub/a_exporter.so");
+
+    std::vector<std::string> first;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(InitPlugInRegistry(), 0);
+        const std::vector<std::string> rows = Table();
+        ASSERT_EQ(rows.size(), 24u);
+        EXPECT_EQ(rows[22], "Test Image Exporter|4|.TXI|lib");
+        EXPECT_EQ(rows[23], "Test Image Importer|8|QVTX .QVT|lib");
+        for (size_t i = 0; i < 22; ++i)
+            EXPECT_NE(rows[i].find("|built-in"), std::string::npos) << rows[i];
+        if (run == 0) first = rows;
+        EXPECT_EQ(rows, first);
+        UnloadPlugIns();
+        EXPECT_EQ(PlugInsOfKind(0xFFFFFFFF), nullptr);
+    }
+}
+
+TEST_F(RegistryTest, TwoLinksToTheFolderItselfEndTheScanAtOnce) {
+    Copy("exporter", "a.so");
+    fs::create_directory_symlink(PlugIns(), PlugIns() + "/again");
+    fs::create_directory_symlink(PlugIns(), PlugIns() + "/more");
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(InitPlugInRegistry(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(Table().size(), 23u);
+}
+
+TEST_F(RegistryTest, KindQueries) {
+    Copy("silent", "silent.so");
+    Copy("exporter", "z_exporter.so");
+    ASSERT_EQ(InitPlugInRegistry(), 0);
+    // A handler that writes no answer leaves kind 0 and empty texts.
+    const std::vector<std::string> rows = Table();
+    ASSERT_EQ(rows.size(), 24u);
+    EXPECT_EQ(rows[22], "|0||lib");
+    EXPECT_EQ(PlugInsOfKind(0), nullptr);
+    // -1 takes the record of kind 0 too.
+    int all = 0;
+    bool sawKindZero = false;
+    for (PlugInRecord* r = PlugInsOfKind(0xFFFFFFFF); r; r = r->queryNext, ++all)
+        sawKindZero = sawKindZero || r->kind == 0;
+    EXPECT_EQ(all, 24);
+    EXPECT_TRUE(sawKindZero);
+    // The image exporters in registration order, the library last.
+    std::vector<std::string> exporters;
+    PlugInRecord* chain = PlugInsOfKind(kPlugInImageExport);
+    for (PlugInRecord* r = chain; r; r = r->queryNext)
+        exporters.push_back(r->name.Std());
+    EXPECT_EQ(exporters, (std::vector<std::string>{"QuickTime Picture", "Compuserve GIF",
+                                                   "Compuserve GIF Transparent",
+                                                   "Test Image Exporter"}));
+    // A second query replaces the first chain.
+    PlugInRecord* importers = PlugInsOfKind(kPlugInImageImport);
+    ASSERT_NE(importers, nullptr);
+    EXPECT_EQ(importers->name.Std(), "QuickTime Picture");
+    EXPECT_EQ(importers->queryNext, nullptr);
+    EXPECT_EQ(chain->queryNext, nullptr); // the picture exporter no longer leads anywhere
+}
+
+// The answers of the 22 built-ins come from their entries; the landed table test checks them
+// row by row. A name-only row ignores work selectors.
+TEST_F(RegistryTest, NameOnlyRowsIgnoreWork) {
+    ASSERT_EQ(InitPlugInRegistry(), 0);
+    int row = 0;
+    for (PlugInRecord* r = PlugInsOfKind(0xFFFFFFFF); r; r = r->queryNext, ++row) {
+        const bool nameOnly = (row >= 2 && row <= 8) || (row >= 11 && row <= 17);
+        if (!nameOnly) continue;
+        PIExport3DParams block{};
+        std::vector<uint8_t> before(sizeof block, 0xA5);
+        std::memcpy(&block, before.data(), sizeof block);
+        EXPECT_EQ(r->entry(kPISelectorExport3D, int32_t(sizeof block), &block), 0) << row;
+        EXPECT_EQ(std::memcmp(&block, before.data(), sizeof block), 0) << row;
+    }
+    // The CMF readers fail for now, so the next importer is asked.
+    PlugInRecord* cmf = PlugInsOfKind(kPlugIn3DImport);
+    ASSERT_NE(cmf, nullptr);
+    PIImport3DParams block{};
+    EXPECT_EQ(cmf->entry(kPISelectorImport3D, int32_t(sizeof block), &block), 1);
+}
+
+TEST(PlugInRecordTest, TokensDefaultsAndMatching) {
+    struct Row {
+        const char* list;
+        const char* defaultExtension;
+        const char* name;
+        bool matches;
+    };
+    const Row rows[] = {
+        {"GIFf .GIF", ".GIF", "anim.gif", true},
+        {"GIFf .GIF", ".GIF", "GIFf", false}, // type codes are not extensions
+        {"MooV .MOV", ".MOV", "take.MoV", true},
+        {"", ".txt", "a.txt", false},
+        {"TEXT", ".txt", "a.txt", false},
+        {"A  .B", ".B", "x.b", true},  // two spaces: an empty token between, then ".B"
+        {"  ", ".txt", "x", false},    // only empty tokens
+        {"PICT .PIC .PCT TIFF .TIFF .TIF", ".PIC", "a.b.tif", true},
+        {"CMF .CMF", ".CMF", "scene.cmf", true},
+        {"CMF .CMF", ".CMF", "SCENE.CMF", true},
+        {".\xC9T\xC9", ".\xC9T\xC9", "x.\xC9T\xC9", true},  // an accented letter matches itself
+        {".\xC9T\xC9", ".\xC9T\xC9", "x.\xE9t\xE9", false}, // but not its other case
+        {".LONG .LONGER", ".LONG", "ong", false},           // shorter than every token
+        {".LONG", ".LONG", ".LONG", true},
+    };
+    for (const Row& r : rows) {
+        PlugInRecord record("T", r.list);
+        OSIString ext;
+        record.GetDefaultExtension(&ext);
+        EXPECT_EQ(ext.Std(), r.defaultExtension) << r.list;
+        EXPECT_EQ(record.MatchesFileName(OSIString(r.name)), r.matches) << r.list << " " << r.name;
+    }
+    // The tokens themselves, positions from 1.
+    PlugInRecord record("T", "A  .BC");
+    std::vector<std::pair<int, int>> tokens;
+    int start = 0, length = 0;
+    while (record.NextExtensionToken(&start, &length))
+        tokens.emplace_back(start, length);
+    EXPECT_EQ(tokens, (std::vector<std::pair<int, int>>{{1, 1}, {3, 0}, {4, 3}}));
+}
+
+// A chain of exporters whose lists fill far more than the old 2048-byte filter: every pair is
+// there, and choosing entry n saves through record n.
+class ScriptedSave : public OSIFileDialogUI {
+public:
+    ScriptedSave() { OSISetFileDialogUI(this); }
+    ~ScriptedSave() override { OSISetFileDialogUI(nullptr); }
+    bool Run(const Request& r, std::string* path, int32_t* index) override {
+        filter.clear();
+        for (const char* f = r.filter; *f; f += std::strlen(f) + 1)
+            filter.push_back(f);
+        *path = answer;
+        *index = choice;
+        return true;
+    }
+    bool AskYesNo(const std::string&, const std::string&) override { return true; }
+    std::vector<std::string> filter;
+    std::string answer;
+    int32_t choice = 1;
+};
+
+TEST(PlugInRecordTest, ManyLongExporterListsAllReachTheSaveDialog) {
+    std::vector<std::unique_ptr<PlugInRecord>> records;
+    for (int i = 0; i < 40; ++i) {
+        std::string list = ".E" + std::to_string(i);
+        while (list.size() + 5 <= 250)
+            list += " .X" + std::to_string(list.size() % 10) + "Y";
+        const std::string name = "Exporter " + std::to_string(i);
+        records.push_back(std::make_unique<PlugInRecord>(kPlugInImageExport, name.c_str(),
+                                                         list.c_str()));
+        if (i) records[i - 1]->queryNext = records[i].get();
+    }
+    ScriptedSave ui;
+    TempDir dir;
+    ui.answer = dir.File("picture");
+    for (int n = 1; n <= 40; ++n) {
+        ui.choice = n;
+        OSIFile file;
+        PlugInRecord* chosen = nullptr;
+        ASSERT_EQ(file.SaveDialog(records[0].get(), &chosen), 0) << n;
+        ASSERT_EQ(ui.filter.size(), 80u);
+        EXPECT_EQ(ui.filter[size_t(2 * (n - 1))], "Exporter " + std::to_string(n - 1));
+        EXPECT_EQ(chosen, records[size_t(n - 1)].get()) << n;
+        EXPECT_EQ(file.PathStd(), dir.File("picture.E" + std::to_string(n - 1)));
+    }
+}
+
+} // namespace
