@@ -163,7 +163,11 @@ TEST_F(ThreadTest, SuspendedSleeperStaysPausedUntilResumed) {
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(w.counter, paused);
     t->Resume();
-    EXPECT_TRUE(WaitFor([&] { return w.counter > paused; }));
+    // Resumed, it may already be back in a sleep of its own: woken, it counts again.
+    EXPECT_TRUE(WaitFor([&] {
+        OSIWakeSleepingThreads();
+        return w.counter > paused;
+    }));
     delete t;
 }
 
