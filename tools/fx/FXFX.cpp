@@ -3,10 +3,15 @@
 #include "app/tools/ToolRegistry.h"
 #include "tools/fx/FXBend.h"
 #include "tools/fx/FXContrast.h"
+#include "tools/fx/FXEqualize.h"
+#include "tools/fx/FXPaintPatterns.h"
 #include "tools/fx/FXRelief.h"
+#include "tools/fx/FXShear.h"
 #include "tools/fx/FXShift.h"
+#include "tools/fx/FXSmooth.h"
 #include "tools/fx/FXSwell.h"
 #include "tools/fx/FXUndo.h"
+#include "tools/fx/FXZigZag.h"
 
 namespace {
 constexpr int32_t kPicture = 3300;
@@ -48,15 +53,28 @@ void FXFX::StatusText(ToolContext* context, OSIString& text) {
 void RegisterFXTools() {
     static ToolMakerOf<FXFX> proxy;
     (void)RegisterToolMaker("fxFX"_4cc, &proxy); // an id of the tool set's own order
+    RegisterToolClass<FXZigZag>("fxZZ"_4cc);
     RegisterToolClass<FXUndo>("fxUN"_4cc);
     RegisterToolClass<FXTwist>("fxTS"_4cc);
+    RegisterToolClass<FXTwirl>("fxTW"_4cc);
     RegisterToolClass<FXTaper>("fxTP"_4cc);
+    RegisterToolClass<FXSmoothPaint>("fxSP"_4cc);
+    RegisterToolClass<FXSmooth>("fxSM"_4cc);
+    RegisterToolClass<FXShear>("fxSH"_4cc);
     RegisterToolClass<FXScale>("fxSC"_4cc);
     RegisterToolClass<FXRadialShear>("fxRS"_4cc);
     RegisterToolClass<FXPushPull>("fxPP"_4cc);
+    RegisterToolClass<FXPaintVeins>("fxPV"_4cc);
+    RegisterToolClass<FXPaintNoise>("fxPN"_4cc);
+    RegisterToolClass<FXPaintMaterial>("fxPM"_4cc);
+    RegisterToolClass<FXPaintMarble>("fxPR"_4cc);
+    RegisterToolClass<FXPaintGradient>("fxPG"_4cc);
+    RegisterToolClass<FXPaintClouds>("fxPC"_4cc);
     RegisterToolClass<FXNormalDisplace>("fxND"_4cc);
     RegisterToolClass<FXNoise>("fxNO"_4cc);
+    RegisterToolClass<FXEqualize>("fxEQ"_4cc);
     RegisterToolClass<FXContrast>("fxCO"_4cc);
+    RegisterToolClass<FXCenter>("fxCE"_4cc);
     RegisterToolClass<FXButton>("fxBT"_4cc);
     RegisterToolClass<FXBulge>("fxBU"_4cc);
     RegisterToolClass<FXBottle>("fxBO"_4cc);

@@ -2,6 +2,7 @@
 
 #include "geometry/mesh/MeshHelpers.h"
 #include "tools/fx/FXStepEdit.h"
+#include "tools/sculpt/PaintBrushes.h"
 
 int32_t FXParam::MouseUp(ToolContext* context) {
     return FXCommitStep(*this, context);
@@ -30,6 +31,12 @@ OSIErr FXParam::DescribeStep(OSIFile* stream, int32_t, OSIString& text) {
 }
 
 namespace fxleaf {
+
+uint32_t BlendToward(uint32_t saved, uint32_t target, float w) {
+    const float k = w * 256.0f;
+    const uint32_t share = !(k > 0.0f) ? 0u : k >= 256.0f ? 256u : uint32_t(k);
+    return PaintBlend(saved, target, share);
+}
 
 float FlooredHeight(const OSIBox3& box) {
     const float h = box.max.y - box.min.y;

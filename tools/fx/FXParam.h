@@ -35,6 +35,9 @@ inline float Weight(uint32_t colour) {
 inline OSIVector3 Middle(const OSIVector3& a, const OSIVector3& b) {
     return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
 }
+// The pattern blend of the colour FX: w x 256 truncated and held to 0..256 (NaN gives 0), then
+// each channel (target x k + saved x (256 - k)) >> 8, the mask byte of the saved word kept.
+uint32_t BlendToward(uint32_t saved, uint32_t target, float w);
 // The vertical size of a box, at least 0.0001.
 float FlooredHeight(const OSIBox3& box);
 // The usual set-up: the vertices backed up, and the box of the mesh in the FX frame.

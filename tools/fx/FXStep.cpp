@@ -46,8 +46,12 @@ void FXRecordStep(const Tool& tool, const ToolContext* context) {
     step.Record(tool.id);
 }
 
-int32_t FXCommitStep(Tool& tool, ToolContext* context) {
-    (void)StoreVertexPositionsInKeyFrame(context->object); // it beeps itself without a key
+int32_t FXCommitStep(Tool& tool, ToolContext* context, FXCommits what) {
+    // Each beeps itself without a key.
+    if (what == FXCommits::kColours)
+        (void)StoreVertexColoursInKeyFrame(context->object);
+    else
+        (void)StoreVertexPositionsInKeyFrame(context->object);
     FXRecordStep(tool, context);
     return kToolRedrawOthers | kToolRedrawFull;
 }
@@ -60,18 +64,29 @@ void SeekPastPayload(OSIFile* stream, int32_t start, int32_t size) {
 }
 } // namespace
 
-OSIErr FXReplayStep(Tool& tool, OSIFile* stream, int32_t size, ToolContext* context) {
+OSIErr FXReadStepPayload(OSIFile* stream, int32_t size, int32_t expected,
+                         const std::function<OSIErr(OSIFile&)>& read) {
     const int32_t start = stream->Position();
-    FXStep step;
-    OSIErr err = size == FXStep::kPayloadSize ? step.ReadPayload(*stream) : kOSIErrOpen;
+    const OSIErr err = size == expected ? read(*stream) : kOSIErrOpen;
     SeekPastPayload(stream, start, size);
-    if (err) return err;
-    if (!step.IsUsable()) return kOSIErrOpen;
-    context->viewRotation = step.matrix;
-    context->currentUnit.x = step.amount;
+    return err;
+}
+
+void FXRunStroke(Tool& tool, ToolContext* context) {
     (void)tool.MouseDown(context);
     (void)tool.MouseDrag(context);
     (void)tool.MouseUp(context);
+}
+
+OSIErr FXReplayStep(Tool& tool, OSIFile* stream, int32_t size, ToolContext* context) {
+    FXStep step;
+    if (OSIErr err = FXReadStepPayload(stream, size, FXStep::kPayloadSize,
+                                       [&](OSIFile& f) { return step.ReadPayload(f); }))
+        return err;
+    if (!step.IsUsable()) return kOSIErrOpen;
+    context->viewRotation = step.matrix;
+    context->currentUnit.x = step.amount;
+    FXRunStroke(tool, context);
     return kOSINoErr;
 }
 

@@ -3,6 +3,7 @@
 // around it: the commit, the replay, the step text and the test of a usable frame.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "platform/types/OSIMatrix.h"
 #include "platform/types/OSIString.h"
@@ -34,9 +35,20 @@ bool FXFrameInverse(const OSIMatrix& frame, OSIMatrix* inverse);
 
 // The step of the context's frame and amount under the tool's own id.
 void FXRecordStep(const Tool& tool, const ToolContext* context);
-// Mouse up of both FX bases: the positions into the keyframe at the current time (one undo
-// step), then the step under the tool's own id; the full-redraw result word.
-int32_t FXCommitStep(Tool& tool, ToolContext* context);
+// What a stroke commits into the keyframe at the current time.
+enum class FXCommits { kPositions, kColours };
+// Mouse up of both FX bases: the positions (or the colours) into the keyframe at the current
+// time (one undo step), then the step under the tool's own id; the full-redraw result word.
+int32_t FXCommitStep(Tool& tool, ToolContext* context,
+                     FXCommits what = FXCommits::kPositions);
+// The payload of a replayed step of `expected` bytes through `read`: a payload size other than
+// `expected` is skipped with status 1, a read failure answers its status; the stream is left at
+// the end of the payload (or the file's end for one the file cuts short) in every case.
+[[nodiscard]] OSIErr FXReadStepPayload(OSIFile* stream, int32_t size, int32_t expected,
+                                       const std::function<OSIErr(OSIFile&)>& read);
+// A replay's stroke: the tool's own mouse down, drag and up with the context, their results
+// ignored (the up commits with undo and records the step again while the recorder records).
+void FXRunStroke(Tool& tool, ToolContext* context);
 // The step's frame and amount into the context (the amount into the current unit point's x),
 // then the tool's own mouse down, drag and up. A payload size other than 68 is skipped with
 // status 1; a payload that cannot be read, or a frame or amount that cannot be used (status

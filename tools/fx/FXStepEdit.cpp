@@ -1,11 +1,6 @@
 #include "tools/fx/FXStepEdit.h"
 
-#include "app/desk/ErrorReport.h"
 #include "app/infowin/InfoControls.h"
-#include "app/tools/TaskPaletteServices.h"
-#include "app/tools/TaskStepRewrite.h"
-#include "platform/events/OSIEvent.h"
-#include "platform/events/OSIPostEvent.h"
 #include "platform/types/OSICreate.h"
 #include "tools/fx/FXParam.h"
 #include "tools/fx/FXParam0.h"
@@ -13,18 +8,10 @@
 
 FXStepEdit::FXStepEdit(uint16_t templateId, Scale scale, const OSIFile* file, int32_t offset,
                        const OSIString& title)
-    : OSIWindow(templateId, kCloseBox), stepOffset(offset), scale_(scale) {
+    : FXOptionsWindow(templateId, file, offset), scale_(scale) {
     if (!file) throw 0;
-    taskFile = *file;
     FXStep step;
-    OSIErr err = ReadTaskStep(taskFile, stepOffset, &stepId, &stepSize,
-                              [&](OSIFile& f) { return step.ReadPayload(f); });
-    // Anything but a one-amount FX step is not this editor's to change.
-    if (!err && stepSize != FXStep::kPayloadSize) err = kOSIErrOpen;
-    if (err) {
-        ReportError(err);
-        throw 0;
-    }
+    ReadStep(FXStep::kPayloadSize, [&](OSIFile& f) { return step.ReadPayload(f); });
     matrix = step.matrix;
     amount = scale_.shown(step.amount);
     BeginDraw();
@@ -34,43 +21,19 @@ FXStepEdit::FXStepEdit(uint16_t templateId, Scale scale, const OSIFile* file, in
     Show(true);
 }
 
-FXStepEdit::~FXStepEdit() {
-    if (TaskPaletteServices* tasks = GetTaskPaletteServices()) tasks->Refresh();
-}
-
 OSIErr FXStepEdit::WriteStep() {
     FXStep step;
     step.matrix = matrix;
     step.amount = scale_.stored(amount);
-    return RewriteTaskStep(taskFile, stepOffset, stepId, stepSize,
-                           [&](OSIFile& source, OSIFile& target) -> OSIErr {
+    return RewriteStep([&](OSIFile& source, OSIFile& target) -> OSIErr {
         FXStep old; // what the edit replaces
         if (OSIErr err = old.ReadPayload(source)) return err;
-        if (OSIErr err = target.WriteLong(int32_t(stepId))) return err;
-        if (OSIErr err = target.WriteLong(stepSize)) return err;
         return step.WritePayload(target);
     });
 }
 
-void FXStepEdit::ControlChanged(OSIEvent& event) {
-    switch (event.message) {
-    case kOKItem:
-        // A file that cannot be written stays as it was, and so does the window.
-        if (OSIErr err = WriteStep()) {
-            ReportError(err);
-            return;
-        }
-        OSIPostCloseWindow(this);
-        break;
-    case kCancelItem:
-        OSIPostCloseWindow(this);
-        break;
-    case kAmountItem:
-        amount = InfoFloat(this, kAmountItem);
-        break;
-    default:
-        break;
-    }
+void FXStepEdit::Changed(int32_t id) {
+    if (id == kAmountItem) amount = InfoFloat(this, kAmountItem);
 }
 
 float FXParamEdit::Stored(float percent) {

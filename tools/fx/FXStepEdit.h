@@ -5,13 +5,12 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/io/OSIFile.h"
 #include "platform/types/OSIMatrix.h"
-#include "platform/windows/OSIWindow.h"
+#include "tools/fx/FXOptionsWindow.h"
 
-class FXStepEdit : public OSIWindow {
+class FXStepEdit : public FXOptionsWindow {
 public:
-    enum Item : int32_t { kOKItem = 0, kCancelItem = 1, kAmountItem = 100 };
+    enum : int32_t { kAmountItem = 100 };
     // The amount's conversions between the step and the field.
     struct Scale {
         float (*shown)(float amount);
@@ -21,26 +20,18 @@ public:
     // Throws when the template cannot be made or the step cannot be read (that is reported).
     FXStepEdit(uint16_t templateId, Scale scale, const OSIFile* file, int32_t offset,
                const OSIString& title);
-    // Redraws the task palette's step list.
-    ~FXStepEdit() override;
 
-    void ControlChanged(OSIEvent& event) override;
-
-    // The step with the field's amount: 0, or the failure's status with the file as it was
-    // (1 when the step at the offset is no longer the one read).
-    [[nodiscard]] OSIErr WriteStep();
-
-    OSIFileSpec taskFile;
-    int32_t stepOffset = 0;
-    OSIType stepId = 0;
-    int32_t stepSize = 0;
     OSIMatrix matrix{};
     float amount = 0.0f; // as the field shows it while the window is open
+
+protected:
+    // The step with the field's amount.
+    [[nodiscard]] OSIErr WriteStep() override;
+    void Changed(int32_t id) override;
 
 private:
     Scale scale_;
 };
-
 class FXParamEdit : public FXStepEdit {
 public:
     static constexpr uint16_t kTemplate = 1007;

@@ -9,6 +9,7 @@
 #include "scene/display/PackedColour.h"
 #include "scene/object/MeshRecords.h"
 #include "scene/object/Object.h"
+#include "tools/sculpt/RingMean.h"
 #include "tools/sculpt/SculptBrushes.h"
 
 namespace {
@@ -49,23 +50,7 @@ void PaintSmoothDab(Object* mesh, const OSIVector3& dab, bool front, MeshDabInde
     ForEachVertexInReach(mesh, reach, *e, [&](MeshVertex* v) {
         const float w = PaintWeight(*e, v);
         if (w == 0.0f) return;
-        const float a = std::fabs(w);
-        float sum[3] = {0.0f, 0.0f, 0.0f}, n = 0.0f;
-        for (TaggedFace h = v->firstFace; h; h = RingFace(h)->ring[RingCorner(h)]) {
-            for (const MeshCorner& k : RingFace(h)->corner)
-                for (int c = 0; c < 3; ++c)
-                    sum[c] += float((k.vertex->colour >> (16 - 8 * c)) & 0xFFu);
-            n += 1.0f;
-        }
-        if (n == 0.0f) return; // a vertex of no face has no neighbours: it keeps its colour
-        uint32_t out = v->colour & 0xFF000000u;
-        for (int c = 0; c < 3; ++c) {
-            const float o = float((v->colour >> (16 - 8 * c)) & 0xFFu);
-            const float m = (sum[c] / n - o) * 0.5f;
-            const float value = o * (1.0f - a) + a * m;
-            out |= uint32_t(std::clamp(int32_t(value), 0, 255)) << (16 - 8 * c);
-        }
-        v->colour = out;
+        v->colour = RingSmoothedColour(v, &MeshVertex::colour, std::fabs(w));
     });
 }
 

@@ -11,6 +11,7 @@
 #include "scene/document/Undo.h"
 #include "scene/object/MeshRecords.h"
 #include "scene/object/Object.h"
+#include "tools/sculpt/RingMean.h"
 
 namespace {
 
@@ -126,24 +127,7 @@ void SculptSmoothDab(Object* mesh, const OSIVector3& dab, bool front, MeshDabInd
         const float w = e->StrengthAt(v->viewPosition) * MaskWeightOf(v->colour);
         if (w == 0.0f) return;
         v->scratch = 1;
-        OSIVector3 t{0, 0, 0};
-        int32_t n = 0;
-        for (TaggedFace h = v->firstFace; h; h = RingFace(h)->ring[RingCorner(h)]) {
-            const MeshFace* f = RingFace(h);
-            for (const MeshCorner& k : f->corner) {
-                t.x += k.vertex->viewPosition.x;
-                t.y += k.vertex->viewPosition.y;
-                t.z += k.vertex->viewPosition.z;
-            }
-            ++n;
-        }
-        if (n == 0) return; // a vertex of no face has no neighbourhood: it stays
-        const float a = std::fabs(w);
-        const OSIVector3& s = v->viewPosition;
-        const OSIVector3 mean{(t.x / float(n) - s.x) * 0.5f, (t.y / float(n) - s.y) * 0.5f,
-                              (t.z / float(n) - s.z) * 0.5f};
-        v->viewPosition = {(1.0f - a) * s.x + a * mean.x, (1.0f - a) * s.y + a * mean.y,
-                           (1.0f - a) * s.z + a * mean.z};
+        v->viewPosition = RingSmoothedPosition(v, &MeshVertex::viewPosition, std::fabs(w));
     });
 }
 
