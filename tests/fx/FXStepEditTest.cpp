@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/infowin/InfoControls.h"
 #include "app/tools/TaskPaletteServices.h"
 #include "platform/events/OSIPostEvent.h"
 #include "platform/host/Host.h"
@@ -17,9 +18,11 @@
 #include "tests/app/AppFixture.h"
 #include "tools/fx/FXBend.h"
 #include "tools/fx/FXContrast.h"
+#include "tools/fx/FXPaintPatterns.h"
 #include "tools/fx/FXParam.h"
 #include "tools/fx/FXParam0.h"
 #include "tools/fx/FXStepEdit.h"
+#include "tools/fx/FXZigZag.h"
 #include "tools/sculpt/BasicMeshBrushEdit.h"
 #include "tools/sculpt/BrushStepRecord.h"
 #include "ui/controls/OSIControl.h"
@@ -38,6 +41,10 @@ void PutF(Bytes& b, float f) {
     std::memcpy(&v, &f, 4);
     Put(b, v);
 }
+uint32_t WordAt(const Bytes& b, size_t at) {
+    return uint32_t(b.at(at)) << 24 | uint32_t(b.at(at + 1)) << 16 | uint32_t(b.at(at + 2)) << 8 |
+           b.at(at + 3);
+}
 float FloatAt(const Bytes& b, size_t at) {
     const uint32_t v = uint32_t(b.at(at)) << 24 | uint32_t(b.at(at + 1)) << 16 |
                        uint32_t(b.at(at + 2)) << 8 | b.at(at + 3);
@@ -54,6 +61,25 @@ Bytes FXStepBytes(OSIType id, float amount) {
     for (int k = 0; k < 16; ++k)
         PutF(b, float(k) * 0.375f - 2.0f);
     PutF(b, amount);
+    return b;
+}
+
+// A zig-zag step: the id, 76, the matrix, shape, count and amount.
+Bytes ZigZagStepBytes(int32_t shape, int32_t count, float amount) {
+    Bytes b = FXStepBytes("fxZZ"_4cc, 0.0f);
+    b.resize(72);
+    b[7] = 76;
+    Put(b, uint32_t(shape));
+    Put(b, uint32_t(count));
+    PutF(b, amount);
+    return b;
+}
+
+// A colour step: the id, 72, the matrix, the amount and the colour.
+Bytes ColourStepBytes(OSIType id, float amount, uint32_t colour) {
+    Bytes b = FXStepBytes(id, amount);
+    b[7] = 72;
+    Put(b, colour);
     return b;
 }
 
@@ -107,7 +133,7 @@ protected:
     Bytes Disk() const { return dir.Read("steps.tsk"); }
     static OSIWindow* Editor() {
         for (OSIWindow* w = OSIWindow::GetFront(false); w; w = w->GetNextBehind(false))
-            if (dynamic_cast<FXStepEdit*>(w) || dynamic_cast<BasicMeshBrushEdit*>(w)) return w;
+            if (dynamic_cast<FXOptionsWindow*>(w) || dynamic_cast<BasicMeshBrushEdit*>(w)) return w;
         return nullptr;
     }
     void Pump() {
@@ -211,6 +237,172 @@ TEST_F(FXStepEditTest, ScreenshotOfBothEditors) {
     EXPECT_TRUE(HostSaveScreenPng(BuildDir() + "/screenshots/fx-step-editors.png"));
 }
 
+// The zig-zag's window as its step editor: the step's settings shown, Cancel writing nothing,
+// OK rewriting the 12 bytes after the matrix only (a shape the menu cannot show kept unless
+// another is chosen); as the tool's options: no amount in sight, OK handing count and shape on.
+TEST_F(FXStepEditTest, TheZigZagWindowEditsAStepOrTheToolsSettings) {
+    WriteFile(ZigZagStepBytes(5, 3, 0.75f));
+    FXZigZag zz;
+    ASSERT_EQ(zz.EditStep(&task, 8), 0);
+    auto* e = dynamic_cast<FXZigZagOptions*>(Editor());
+    ASSERT_NE(e, nullptr);
+    EXPECT_NEAR(InfoFloat(e, FXZigZagOptions::kAmountItem), 50.0f, 1e-4);
+    EXPECT_EQ(InfoInt(e, FXZigZagOptions::kCountItem), 3);
+    EXPECT_EQ(InfoInt(e, FXZigZagOptions::kShapeItem), int32_t(FXZigZag::kTriangle));
+    InfoSetInt(e, FXZigZagOptions::kCountItem, 9);
+    Press(e, FXZigZagOptions::kCancelItem);
+    Pump();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Disk(), original);
+
+    ASSERT_EQ(zz.EditStep(&task, 8), 0);
+    e = dynamic_cast<FXZigZagOptions*>(Editor());
+    ASSERT_NE(e, nullptr);
+    InfoSetInt(e, FXZigZagOptions::kCountItem, 9);
+    InfoSetFloat(e, FXZigZagOptions::kAmountItem, -50.0f);
+    Press(e, FXZigZagOptions::kOKItem);
+    Pump();
+    EXPECT_EQ(Editor(), nullptr);
+    Bytes now = Disk();
+    ASSERT_EQ(now.size(), original.size());
+    // The step's 84 bytes start at 8: only 80..91 (after the matrix) may differ.
+    for (size_t k = 0; k < now.size(); ++k)
+        if (k < 80 || k >= 92) ASSERT_EQ(now[k], original[k]) << k;
+    const Bytes settings(now.begin() + 80, now.begin() + 92);
+    Bytes expected;
+    Put(expected, 5); // the shape the menu shows as the triangle, kept
+    Put(expected, 9);
+    PutF(expected, 0.25f);
+    EXPECT_EQ(settings, expected);
+
+    // The options: the amount's field and label out of sight, the tool's settings shown.
+    zz.waveCount = 6;
+    zz.waveShape = FXZigZag::kStep;
+    ASSERT_EQ(zz.OpenOptions(), 0);
+    e = dynamic_cast<FXZigZagOptions*>(Editor());
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(e->EditsStep());
+    for (int32_t id : {int32_t(FXZigZagOptions::kAmountItem),
+                       int32_t(FXZigZagOptions::kAmountLabelItem)}) {
+        OSIRect r;
+        ASSERT_NE(e->GetControl(id), nullptr);
+        e->GetControl(id)->GetRect(&r);
+        EXPECT_LT(r.bottom, 0) << id;
+        EXPECT_LT(r.right, 0) << id;
+    }
+    EXPECT_EQ(InfoInt(e, FXZigZagOptions::kCountItem), 6);
+    EXPECT_EQ(InfoInt(e, FXZigZagOptions::kShapeItem), int32_t(FXZigZag::kStep));
+    InfoSetInt(e, FXZigZagOptions::kCountItem, 8);
+    InfoSetInt(e, FXZigZagOptions::kShapeItem, int32_t(FXZigZag::kSinus));
+    Press(e, FXZigZagOptions::kOKItem);
+    Pump();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(zz.waveCount, 8);
+    EXPECT_EQ(zz.waveShape, FXZigZag::kSinus);
+    EXPECT_EQ(Disk(), now) << "the options write no step";
+}
+
+// The colour window: the percentages to bytes (x 0.01, x 255, truncated, held to 0..255) into
+// the tool at OK, nothing at Cancel; as a step editor the amount x 100 shown and OK rewriting
+// the amount and the colour after the matrix.
+TEST_F(FXStepEditTest, TheColourWindowSetsThePatternColourOrEditsAStep) {
+    FXPaintClouds clouds;
+    const struct {
+        float r, g, b;
+        uint32_t word;
+    } cases[] = {
+        {100, 50, 0, 0x00FF7F00u},
+        {150, -20, 100, 0x00FF00FFu},
+        {0.2f, 99.9f, 39.3f, 0x0000FE64u},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.word);
+        ASSERT_EQ(clouds.OpenOptions(), 0);
+        auto* e = dynamic_cast<FXParamColorEdit*>(Editor());
+        ASSERT_NE(e, nullptr);
+        OSIRect r;
+        e->GetControl(FXParamColorEdit::kAmountItem)->GetRect(&r);
+        EXPECT_LT(r.right, 0) << "no amount in the options";
+        for (auto [id, value] : {std::pair{FXParamColorEdit::kRedItem, tc.r},
+                                 std::pair{FXParamColorEdit::kGreenItem, tc.g},
+                                 std::pair{FXParamColorEdit::kBlueItem, tc.b}}) {
+            InfoSetFloat(e, id, value);
+            Press(e, id);
+        }
+        const int refreshes = tasks.refreshes;
+        Press(e, FXParamColorEdit::kOKItem);
+        Pump();
+        EXPECT_EQ(Editor(), nullptr);
+        EXPECT_EQ(clouds.patternColor, tc.word);
+        EXPECT_EQ(tasks.refreshes, refreshes + 1);
+    }
+    // Cancel keeps the colour; the task list is redrawn all the same.
+    ASSERT_EQ(clouds.OpenOptions(), 0);
+    OSIWindow* w = Editor();
+    ASSERT_NE(w, nullptr);
+    EXPECT_NEAR(InfoFloat(w, FXParamColorEdit::kBlueItem), 100.0f * 0x64 / 255, 1e-3);
+    InfoSetFloat(w, FXParamColorEdit::kRedItem, 0.0f);
+    Press(w, FXParamColorEdit::kRedItem);
+    const int refreshes = tasks.refreshes;
+    Press(w, FXParamColorEdit::kCancelItem);
+    Pump();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(clouds.patternColor, 0x0000FE64u);
+    EXPECT_EQ(tasks.refreshes, refreshes + 1);
+
+    // The step editor: 0.25 shows 25; OK untouched keeps id, size, matrix and colour.
+    WriteFile(ColourStepBytes("fxPC"_4cc, 0.25f, 0x00C08040u));
+    ASSERT_EQ(clouds.EditStep(&task, 8), 0);
+    auto* e = dynamic_cast<FXParamColorEdit*>(Editor());
+    ASSERT_NE(e, nullptr);
+    EXPECT_NEAR(InfoFloat(e, FXParamColorEdit::kAmountItem), 25.0f, 1e-4);
+    Press(e, FXParamColorEdit::kOKItem);
+    Pump();
+    Bytes now = Disk();
+    EXPECT_EQ(now, original);
+    // A new amount and green.
+    ASSERT_EQ(clouds.EditStep(&task, 8), 0);
+    e = dynamic_cast<FXParamColorEdit*>(Editor());
+    ASSERT_NE(e, nullptr);
+    InfoSetFloat(e, FXParamColorEdit::kAmountItem, 80.0f);
+    Press(e, FXParamColorEdit::kAmountItem);
+    InfoSetFloat(e, FXParamColorEdit::kGreenItem, 100.0f);
+    Press(e, FXParamColorEdit::kGreenItem);
+    Press(e, FXParamColorEdit::kOKItem);
+    Pump();
+    now = Disk();
+    ASSERT_EQ(now.size(), original.size());
+    for (size_t k = 0; k < now.size(); ++k)
+        if (k < 80 || k >= 88) ASSERT_EQ(now[k], original[k]) << k;
+    EXPECT_EQ(FloatAt(now, 80), 0.8f);
+    EXPECT_EQ(WordAt(now, 84), 0x00C0FF40u);
+    EXPECT_EQ(clouds.patternColor, 0x0000FE64u) << "a step's colour is not the tool's";
+}
+
+TEST_F(FXStepEditTest, ScreenshotOfTheZigZagAndColourWindows) {
+    WriteFile(ZigZagStepBytes(1, 7, 0.75f));
+    FXZigZag zz;
+    FXPaintMarble marble;
+    marble.patternColor = 0x00E08020u;
+    ASSERT_EQ(zz.EditStep(&task, 8), 0);
+    OSIWindow* step = Editor();
+    ASSERT_EQ(zz.OpenOptions(), 0);
+    OSIWindow* options = Editor();
+    ASSERT_EQ(marble.OpenOptions(), 0);
+    OSIWindow* colour = Editor();
+    ASSERT_TRUE(step && options && colour);
+    OSIPoint at;
+    at.Set(60, 100);
+    step->MoveTo(at);
+    at.Set(330, 100);
+    options->MoveTo(at);
+    at.Set(600, 100);
+    colour->MoveTo(at);
+    Paint();
+    std::filesystem::create_directories(BuildDir() + "/screenshots");
+    EXPECT_TRUE(HostSaveScreenPng(BuildDir() + "/screenshots/fx-options-windows.png"));
+}
+
 // One rule for every step editor.
 TEST_F(FXStepEditTest, EveryStepEditorRewritesOnlyTheStepItRead) {
     struct Kind {
@@ -232,6 +424,18 @@ TEST_F(FXStepEditTest, EveryStepEditorRewritesOnlyTheStepItRead) {
          [](OSIFile* f) -> OSIWindow* {
              FXContrast contrast;
              EXPECT_EQ(contrast.EditStep(f, 8), 0);
+             return Editor();
+         }},
+        {"zig-zag", [] { return ZigZagStepBytes(1, 4, 0.3f); },
+         [](OSIFile* f) -> OSIWindow* {
+             FXZigZag zz;
+             EXPECT_EQ(zz.EditStep(f, 8), 0);
+             return Editor();
+         }},
+        {"colour FX", [] { return ColourStepBytes("fxPV"_4cc, 0.3f, 0x00102030u); },
+         [](OSIFile* f) -> OSIWindow* {
+             FXPaintVeins veins;
+             EXPECT_EQ(veins.EditStep(f, 8), 0);
              return Editor();
          }},
     };

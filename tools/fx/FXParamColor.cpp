@@ -166,9 +166,9 @@ void FXParamColorEdit::Changed(int32_t id) {
     case kRedItem:
     case kGreenItem:
     case kBlueItem:
-        color[0] = InfoFloat(this, kRedItem) * 0.01f;
-        color[1] = InfoFloat(this, kGreenItem) * 0.01f;
-        color[2] = InfoFloat(this, kBlueItem) * 0.01f;
+        // Only the field that changed: the others keep their exact colour, which the rounded
+        // percentage in their fields might bring a byte lower.
+        color[id - kRedItem] = InfoFloat(this, id) * 0.01f;
         BeginDraw();
         PaintSwatch();
         EndDraw();
