@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "tests/fx/FXMeshSupport.h"
+#include "platform/windows/OSIWindow.h"
 #include "tools/fx/FXPaintPatterns.h"
+#include "tools/fx/FXZigZag.h"
 
 namespace fxmesh {
 namespace {
@@ -290,6 +292,29 @@ TEST_F(FXColourTest, ThePatterns) {
         tc.run();
         reset();
     }
+}
+
+} // namespace
+} // namespace fxmesh
+
+namespace fxmesh {
+namespace {
+
+// Without the window templates the options of the zig-zag and of a colour FX beep and open
+// nothing; a step editor fails silently.
+TEST_F(FXColourTest, OptionsThatCannotBeMadeBeep) {
+    OSISetProgramFolder(folder.File("no program"));
+    FXZigZag zz;
+    FXPaintNoise noise;
+    const int beeps = HostBeepCount();
+    EXPECT_EQ(zz.OpenOptions(), 0);
+    EXPECT_EQ(noise.OpenOptions(), 0);
+    EXPECT_EQ(HostBeepCount(), beeps + 2);
+    EXPECT_EQ(OSIWindow::GetFront(false), nullptr);
+    EXPECT_EQ(zz.EditStep(&stream, 0), 0);
+    EXPECT_EQ(noise.EditStep(&stream, 0), 0);
+    EXPECT_EQ(HostBeepCount(), beeps + 2);
+    EXPECT_EQ(OSIWindow::GetFront(false), nullptr);
 }
 
 } // namespace

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "app/infowin/InfoControls.h"
+#include "palettes/colour/ColorPalette.h"
+#include "platform/draw/OSINoise.h"
+#include "platform/types/OSICreate.h"
+#include "tests/geometry/GeometryTestSupport.h"
 #include "app/tools/TaskPaletteServices.h"
 #include "platform/events/OSIPostEvent.h"
 #include "platform/host/Host.h"
@@ -377,6 +381,38 @@ TEST_F(FXStepEditTest, TheColourWindowSetsThePatternColourOrEditsAStep) {
     EXPECT_EQ(FloatAt(now, 80), 0.8f);
     EXPECT_EQ(WordAt(now, 84), 0x00C0FF40u);
     EXPECT_EQ(clouds.patternColor, 0x0000FE64u) << "a step's colour is not the tool's";
+}
+
+// A replay paints with the step's colour and puts the colour palette's colour back.
+TEST_F(FXStepEditTest, AColourReplayPutsThePalettesColourBack) {
+    std::unique_ptr<ColorPalette> palette(OSICreate<ColorPalette>());
+    ASSERT_NE(palette, nullptr);
+    palette->SetColor(0x00123456u);
+    std::unique_ptr<Mesh> mesh(geomtest::Octahedron());
+    ASSERT_NE(mesh, nullptr);
+    for (MeshVertex* v = mesh->vertices; v; v = v->next) v->colour = 0xFF000000u;
+    OSIFile stream;
+    ASSERT_EQ(stream.OpenScratch(), 0);
+    OSIMatrix identity;
+    identity.SetIdentity();
+    ASSERT_EQ(stream.WriteLong(int32_t("fxPN"_4cc)), 0);
+    ASSERT_EQ(stream.WriteLong(72), 0);
+    ASSERT_EQ(stream.WriteLongs(identity.m, 16), 0);
+    ASSERT_EQ(stream.WriteFloat(1.0f), 0);
+    ASSERT_EQ(stream.WriteLong(0x00FF0000), 0);
+    ASSERT_EQ(stream.Seek(0, 8), 0);
+    FXPaintNoise noise;
+    ToolContext player;
+    player.object = mesh.get();
+    // Whatever the palette holds while the step runs, it comes back.
+    palette->SaveColor();
+    palette->SetColor(0x00ABCDEFu);
+    EXPECT_EQ(noise.ReplayStep(&stream, 72, &player), 0);
+    EXPECT_EQ(palette->GetColor(), 0x00ABCDEFu);
+    EXPECT_EQ(noise.patternColor, 0x00FFFFFFu);
+    // Vertex 1 at its noise weight of red.
+    const uint32_t k = uint32_t(OSINoiseRandomAt(1) * 256.0f);
+    EXPECT_EQ(geomtest::VertexTable(mesh.get())[1]->colour, 0xFF000000u | (255u * k >> 8) << 16);
 }
 
 TEST_F(FXStepEditTest, ScreenshotOfTheZigZagAndColourWindows) {
