@@ -3,7 +3,9 @@
 # xdotool: a new document, the Wax workspace from the bar's tab shows the wax palette, a click
 # on its keep-depth check box ticks it and a click near the strength slider's right end fills
 # it further; the FX tab hides the wax palette and shows the FX workspace's proxy tool button and
-# the FX list palette's title; the program quits cleanly.
+# the FX list palette's title; a bend is dragged and undone; Paint Clouds' swatch opens its
+# colour options, red entered there turns the swatch red, a drag reddens the sphere and Ctrl+Z
+# gives its pixels back; the program quits cleanly.
 set -u
 program=$1; xshot=$2; shots=$3
 source "$(dirname "$0")/smoke-lib.sh"
@@ -93,9 +95,69 @@ bent=$(diff <(echo "$before") <(echo "$after") | grep -c '^>')
 xdotool key ctrl+z
 smoke_wait_for 60 "Ctrl+Z to bring the sphere back pixel for pixel" smoke_is "$before" smoke_pixels $view_points
 "$xshot" "$shots/waxfx-9-undone.png" >/dev/null || fail "no screenshot"
+
+# The view shows the painted vertex colours: "Painted", the third of the 14 display modes of the
+# bar's Display menu, which opens upwards from the bottom bar (rows of 14 px from y 546).
+smoke_menu_pick 81 755 100 581
+smoke_wait_for 60 "the painted colours shown" smoke_changed "$before" smoke_pixels $view_points
+painted=$smoke_output
+"$xshot" "$shots/waxfx-10-painted-mode.png" >/dev/null || fail "no screenshot"
+
+# Paint Clouds, row 11 of the FX list: its swatch (content x 96..128 of the palette at 892) is
+# white after start-up. A click on it opens its colour options in the middle of the screen.
+clouds_y=$((40 + 11 * 16 + 8))
+swatch_points=$(smoke_grid 992 1016 $((clouds_y - 5)) $((clouds_y + 5)) 3)
+white=$(smoke_pixels $swatch_points | grep -c ffffff)
+((white > 10)) || fail "Paint Clouds shows no white swatch ($white white pixels)"
+dialog_points=$(smoke_grid 400 624 300 470 6)
+dialog_before=$(smoke_pixels $dialog_points)
+xdotool mousemove 1004 $clouds_y click 1
+smoke_wait_for 60 "the colour options" smoke_changed "$dialog_before" smoke_pixels $dialog_points
+"$xshot" "$shots/waxfx-11-colour-options.png" >/dev/null || fail "no screenshot"
+# The window's content stands at (397, 297): red, green and blue fields at content y 54, 78 and
+# 102 (x 180), the swatch at (12..76, 44..108), OK at (181, 152).
+dialog_swatch=$(smoke_grid 414 468 346 400 6)
+# set_field <y> <percent>: the field's text replaced by the percent.
+set_field() {
+  xdotool mousemove 577 "$1" click 1 key End key shift+Home
+  xdotool type --delay 20 "$2"
+}
+set_field 375 0
+set_field 399 0
+smoke_wait_for 60 "the options' swatch red" smoke_above 50 smoke_count ff0000 $dialog_swatch
+set_field 351 100
+"$xshot" "$shots/waxfx-12-red-entered.png" >/dev/null || fail "no screenshot"
+xdotool mousemove 578 449 click 1
+smoke_wait_for 60 "the FX list's swatch red" smoke_above 10 smoke_count ff0000 $swatch_points
+smoke_wait_for 60 "the options closed over the sphere" smoke_is "$painted" smoke_pixels $view_points
+"$xshot" "$shots/waxfx-13-red-swatch.png" >/dev/null || fail "no screenshot"
+# reddish: how many of the view's sampled pixels have more red than green by over 40.
+reddish() {
+  local n=0 p
+  for p in $(smoke_pixels $view_points); do
+    ((16#${p:0:2} > 16#${p:2:2} + 40)) && n=$((n + 1))
+  done
+  echo $n
+}
+red_before=$(reddish)
+# Paint Clouds made current by its name, the model window brought back to the front by its
+# title bar, then a drag from the sphere to the view's right edge.
+xdotool mousemove 930 $clouds_y click 1
+xdotool mousemove 520 170 click 1
+xdotool mousemove 471 390 mousedown 1
+for x in $(seq 481 10 661) 671; do xdotool mousemove $x 390; done
+xdotool mouseup 1
+smoke_wait_for 60 "the sphere painted" smoke_changed "$painted" smoke_pixels $view_points
+"$xshot" "$shots/waxfx-14-clouds.png" >/dev/null || fail "no screenshot"
+red_after=$(reddish)
+((red_after > red_before + 50)) ||
+  fail "the sphere did not redden ($red_before reddish sampled pixels before, $red_after after)"
+xdotool key ctrl+z
+smoke_wait_for 60 "Ctrl+Z to bring the sphere's colours back" smoke_is "$painted" smoke_pixels $view_points
+"$xshot" "$shots/waxfx-15-clouds-undone.png" >/dev/null || fail "no screenshot"
 # The document changed: saved, so the quit asks nothing.
 stamp=$(smoke_stamp "$work/docs/wax.CMF")
 xdotool key ctrl+s
 smoke_wait_for 60 "Ctrl+S to save the document" smoke_resaved "$work/docs/wax.CMF" "$stamp"
 smoke_quit
-echo "wax and FX smoke test passed: 1 passed, 0 failed ($ticked box pixels, $filled slider samples, $bent bent view samples changed)"
+echo "wax and FX smoke test passed: 1 passed, 0 failed ($ticked box pixels, $filled slider samples, $bent bent view samples changed, $red_before to $red_after reddish samples)"
