@@ -14,6 +14,7 @@
 #include <OpenMesh/Tools/Smoother/JacobiLaplaceSmootherT.hh>
 
 #include "bench/BenchSupport.h"
+#include "bench/common/BenchMeshes.h"
 #include "geometry/mesh/Mesh.h"
 #include "tools/fx/FXSmooth.h"
 
@@ -21,72 +22,52 @@ namespace {
 
 using OMesh = OpenMesh::TriMesh_ArrayKernelT<>;
 
-struct Torus {
-    std::vector<OSIVector3> points;
-    std::vector<int> corners; // three a face
-};
-
 // `around` x `rings` vertices on a torus of radii 100 and 30, quads split in two: every vertex
 // in a closed fan of six faces.
-Torus MakeTorus(int around, int rings) {
-    Torus t;
+bench::Indexed MakeTorus(int around, int rings) {
+    bench::Indexed t;
     for (int r = 0; r < rings; ++r)
         for (int k = 0; k < around; ++k) {
             const double a = 2 * M_PI * k / around, b = 2 * M_PI * r / rings;
             const double d = 100 + 30 * std::cos(b);
             // A little unevenness, so the smoothing has work to do.
             const double wobble = 1.0 + 0.05 * std::sin(7 * a + 3 * b);
-            t.points.push_back({float(d * std::cos(a) * wobble), float(30 * std::sin(b) * wobble),
+            t.positions.insert(t.positions.end(),
+                               {float(d * std::cos(a) * wobble), float(30 * std::sin(b) * wobble),
                                 float(d * std::sin(a) * wobble)});
         }
     for (int r = 0; r < rings; ++r)
         for (int k = 0; k < around; ++k) {
             const int r1 = (r + 1) % rings, k1 = (k + 1) % around;
-            const int a = r * around + k, b = r * around + k1, c = r1 * around + k,
-                      d = r1 * around + k1;
-            t.corners.insert(t.corners.end(), {a, c, d, a, d, b});
+            const unsigned a = unsigned(r * around + k), b = unsigned(r * around + k1),
+                           c = unsigned(r1 * around + k), d = unsigned(r1 * around + k1);
+            t.indices.insert(t.indices.end(), {a, c, d, a, d, b});
         }
     return t;
 }
 
-Mesh* OurMesh(const Torus& t) {
-    Mesh* m = Mesh::Create(int32_t(t.points.size()), int32_t(t.corners.size() / 3));
-    if (!m) return nullptr;
-    std::vector<MeshVertex*> v;
-    size_t i = 0;
-    for (MeshVertex* p = m->vertices; p; p = p->next, ++i) {
-        p->position = t.points[i];
-        p->colour = 0xFF808080u;
-        v.push_back(p);
-    }
-    i = 0;
-    for (MeshFace* f = m->faces; f; f = f->next, i += 3)
-        for (int k = 0; k < 3; ++k)
-            f->corner[k].vertex = v[size_t(t.corners[i + size_t(k)])];
-    m->BuildVertexFaceRings();
-    m->ComputeFaceNormals();
-    m->ComputeVertexNormals();
-    return m;
+OSIVector3 PointOf(const bench::Indexed& t, size_t i) {
+    return {t.positions[3 * i], t.positions[3 * i + 1], t.positions[3 * i + 2]};
 }
 
-void PeerMesh(const Torus& t, OMesh& om) {
+void PeerMesh(const bench::Indexed& t, OMesh& om) {
     std::vector<OMesh::VertexHandle> h;
-    for (const OSIVector3& p : t.points)
-        h.push_back(om.add_vertex(OMesh::Point(p.x, p.y, p.z)));
-    for (size_t i = 0; i < t.corners.size(); i += 3)
-        om.add_face(h[size_t(t.corners[i])], h[size_t(t.corners[i + 1])],
-                    h[size_t(t.corners[i + 2])]);
+    for (size_t i = 0; i < t.positions.size() / 3; ++i)
+        h.push_back(om.add_vertex(OMesh::Point(t.positions[3 * i], t.positions[3 * i + 1],
+                                               t.positions[3 * i + 2])));
+    for (size_t i = 0; i < t.indices.size(); i += 3)
+        om.add_face(h[t.indices[i]], h[t.indices[i + 1]], h[t.indices[i + 2]]);
 }
 
 // The neighbours of every vertex, each once, in a flat table.
 struct Neighbours {
     std::vector<int> start, list;
 };
-Neighbours NeighbourTable(const Torus& t) {
-    std::vector<std::vector<int>> n(t.points.size());
-    for (size_t i = 0; i < t.corners.size(); i += 3)
+Neighbours NeighbourTable(const bench::Indexed& t) {
+    std::vector<std::vector<int>> n(t.positions.size() / 3);
+    for (size_t i = 0; i < t.indices.size(); i += 3)
         for (int k = 0; k < 3; ++k) {
-            const int a = t.corners[i + size_t(k)], b = t.corners[i + size_t((k + 1) % 3)];
+            const int a = int(t.indices[i + size_t(k)]), b = int(t.indices[i + size_t((k + 1) % 3)]);
             n[size_t(a)].push_back(b);
             n[size_t(b)].push_back(a);
         }
@@ -107,15 +88,17 @@ int main() {
     Mesh::RegisterType();
     bench::Ratios ratios;
     for (auto [around, rings] : {std::pair{250, 200}, std::pair{1000, 500}}) {
-        const Torus torus = MakeTorus(around, rings);
+        const bench::Indexed torus = MakeTorus(around, rings);
+        const size_t count = torus.positions.size() / 3;
         const Neighbours table = NeighbourTable(torus);
-        Mesh* ours = OurMesh(torus);
+        Mesh* ours = bench::MeshOf(torus);
         if (!ours) return 1;
+        for (MeshVertex* v = ours->vertices; v; v = v->next) v->colour = 0xFF808080u; // free
         OMesh peer;
         PeerMesh(torus, peer);
-        const size_t faces = torus.corners.size() / 3;
+        const size_t faces = torus.indices.size() / 3;
         const std::string size = std::to_string(faces / 1000) + "k faces";
-        std::printf("torus of %zu vertices, %zu faces\n", torus.points.size(), faces);
+        std::printf("torus of %zu vertices, %zu faces\n", count, faces);
 
         FXSmooth smooth;
         ToolContext c;
@@ -123,7 +106,7 @@ int main() {
         c.viewRotation.SetIdentity();
         c.currentUnit.x = 0.5f;
         (void)smooth.MouseDown(&c);
-        std::vector<OSIVector3> plain(torus.points.size());
+        std::vector<OSIVector3> plain(count);
         const std::vector<double> t = bench::Medians3({
             [&] {
                 const auto from = bench::Clock::now();
@@ -134,7 +117,7 @@ int main() {
                 // A fresh copy each run, so every run smooths the same shape.
                 size_t i = 0;
                 for (auto vh : peer.vertices()) {
-                    const OSIVector3& p = torus.points[i++];
+                    const OSIVector3 p = PointOf(torus, i++);
                     peer.set_point(vh, OMesh::Point(p.x, p.y, p.z));
                 }
                 const auto from = bench::Clock::now();
@@ -150,13 +133,13 @@ int main() {
                     OSIVector3 sum{0, 0, 0};
                     const int first = table.start[v], last = table.start[v + 1];
                     for (int j = first; j < last; ++j) {
-                        const OSIVector3& q = torus.points[size_t(table.list[size_t(j)])];
+                        const OSIVector3 q = PointOf(torus, size_t(table.list[size_t(j)]));
                         sum.x += q.x;
                         sum.y += q.y;
                         sum.z += q.z;
                     }
                     const float n = float(last - first);
-                    const OSIVector3& p = torus.points[v];
+                    const OSIVector3 p = PointOf(torus, v);
                     plain[v] = {p.x + (sum.x / n - p.x) * 0.5f, p.y + (sum.y / n - p.y) * 0.5f,
                                 p.z + (sum.z / n - p.z) * 0.5f};
                 }

@@ -14,15 +14,6 @@
 namespace fxmesh {
 namespace {
 
-using Colours = std::vector<uint32_t>;
-
-Colours ColoursOf(const Object* o) {
-    Colours out;
-    for (MeshVertex* v = o->vertices; v; v = v->next)
-        out.push_back(v->colour);
-    return out;
-}
-
 std::vector<std::unique_ptr<FXParamColor>> Patterns() {
     std::vector<std::unique_ptr<FXParamColor>> out;
     out.emplace_back(new FXPaintClouds);

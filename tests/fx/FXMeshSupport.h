@@ -62,6 +62,13 @@ inline Points Positions(const Object* o) {
         out.push_back(v->position);
     return out;
 }
+using Colours = std::vector<uint32_t>;
+inline Colours ColoursOf(const Object* o) {
+    Colours out;
+    for (MeshVertex* v = o->vertices; v; v = v->next)
+        out.push_back(v->colour);
+    return out;
+}
 inline bool SameBytes(const Points& a, const Points& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
 }

@@ -15,15 +15,6 @@
 namespace fxmesh {
 namespace {
 
-using Colours = std::vector<uint32_t>;
-
-Colours ColoursOf(const Object* o) {
-    Colours out;
-    for (MeshVertex* v = o->vertices; v; v = v->next)
-        out.push_back(v->colour);
-    return out;
-}
-
 // The other corners of the faces around a vertex, each once.
 std::vector<MeshVertex*> Neighbours(MeshVertex* v) {
     std::set<MeshVertex*> seen;

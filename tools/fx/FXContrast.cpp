@@ -20,17 +20,7 @@ FXContrast::FXContrast() {
 
 int32_t FXContrast::MouseDown(ToolContext* c) {
     MeshBackupVertices(c->object);
-    const OSIBox3 box = MeshGetBounds(c->object, nullptr);
-    boundsMin = box.min;
-    boundsMax = box.max;
-    const OSIVector3 m = fxleaf::Middle(boundsMin, boundsMax);
-    minRadius = 1e10f;
-    maxRadius = 0.001f;
-    for (MeshVertex* v = c->object ? c->object->vertices : nullptr; v; v = v->next) {
-        const float r = Length(Minus(v->position, m));
-        if (r < minRadius) minRadius = r;
-        if (r > maxRadius) maxRadius = r;
-    }
+    fxleaf::RadialRange(c->object, &boundsMin, &boundsMax, &minRadius, &maxRadius);
     return 0;
 }
 

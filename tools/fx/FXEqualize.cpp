@@ -31,17 +31,7 @@ FXEqualize::FXEqualize() {
 
 int32_t FXEqualize::MouseDown(ToolContext* c) {
     MeshBackupVertices(c->object);
-    const OSIBox3 box = MeshGetBounds(c->object, nullptr);
-    boundsMin = box.min;
-    boundsMax = box.max;
-    const OSIVector3 m = fxleaf::Middle(boundsMin, boundsMax);
-    minDistance = 1e10f;
-    maxDistance = 0.001f;
-    for (MeshVertex* v = c->object ? c->object->vertices : nullptr; v; v = v->next) {
-        const float r = Length({v->position.x - m.x, v->position.y - m.y, v->position.z - m.z});
-        if (r < minDistance) minDistance = r;
-        if (r > maxDistance) maxDistance = r;
-    }
+    fxleaf::RadialRange(c->object, &boundsMin, &boundsMax, &minDistance, &maxDistance);
     return 0;
 }
 

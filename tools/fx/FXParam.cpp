@@ -1,5 +1,7 @@
 #include "tools/fx/FXParam.h"
 
+#include <cmath>
+
 #include "geometry/mesh/MeshHelpers.h"
 #include "tools/fx/FXStepEdit.h"
 #include "tools/sculpt/PaintBrushes.h"
@@ -46,6 +48,22 @@ float FlooredHeight(const OSIBox3& box) {
 OSIBox3 BackUpAndBound(ToolContext* c) {
     MeshBackupVertices(c->object);
     return MeshGetBounds(c->object, &c->viewRotation);
+}
+
+void RadialRange(Object* o, OSIVector3* boundsMin, OSIVector3* boundsMax, float* smallest,
+                 float* largest) {
+    const OSIBox3 box = MeshGetBounds(o, nullptr);
+    *boundsMin = box.min;
+    *boundsMax = box.max;
+    const OSIVector3 m = Middle(box.min, box.max);
+    *smallest = 1e10f;
+    *largest = 0.001f;
+    for (MeshVertex* v = o ? o->vertices : nullptr; v; v = v->next) {
+        const OSIVector3 d{v->position.x - m.x, v->position.y - m.y, v->position.z - m.z};
+        const float r = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        if (r < *smallest) *smallest = r;
+        if (r > *largest) *largest = r;
+    }
 }
 
 float LargestHalfSize(const OSIVector3& boundsMin, const OSIVector3& boundsMax) {

@@ -59,6 +59,11 @@ template <class Deform> int32_t ApplyInFrame(ToolContext* c, Deform&& deform) {
     return Renormal(c->object);
 }
 
+// The object-space box of the vertices into the bounds, and the smallest (from 1e10) and the
+// largest (from 0.001) distance of a vertex from its centre.
+void RadialRange(Object* o, OSIVector3* boundsMin, OSIVector3* boundsMax, float* smallest,
+                 float* largest);
+
 // The largest half size of a box: x, then y or z where strictly larger.
 float LargestHalfSize(const OSIVector3& boundsMin, const OSIVector3& boundsMax);
 
