@@ -101,6 +101,11 @@ TEST_F(FXColourTest, AStepIs80BytesDescribedByItsAmountAndReplaysItsOwnColour) {
     OSIString text;
     ASSERT_EQ(clouds.DescribeStep(&stream, 72, text), 0);
     EXPECT_EQ(text.Std(), "Paint Clouds   50.000");
+    // The status while dragging: the plain percentage.
+    OSIString status;
+    c.currentUnit.x = 0.25f;
+    clouds.StatusText(&c, status);
+    EXPECT_EQ(status.Std(), "25.000");
     EXPECT_EQ(stream.Position(), 80);
     // Undone, then replayed by a tool of another colour: the recorded red, and both colours
     // as they were.

@@ -238,6 +238,11 @@ TEST_F(FXFrameTest, AZigZagStepIs84BytesAndReplaysWithItsOwnSettings) {
     EXPECT_EQ(shape, 5);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(amount, 0.8f);
+    // The status while dragging: the centred percentage.
+    OSIString status;
+    c.currentUnit.x = 0.75f;
+    zz.StatusText(&c, status);
+    EXPECT_EQ(status.Std(), "50.000");
     // Described with the shape it runs as.
     ASSERT_EQ(stream.Seek(0, 8), 0);
     OSIString text;
