@@ -224,7 +224,9 @@ void OSIFile::Reset() {
 void OSIFile::ReleaseHandle() {
     StopWriteBehind();
     OSIMemFree(buffer_);
+    buffer_ = nullptr;
     bufferSize_ = 0;
+    windowEnd_ = windowStart_; // the inline byte calls find no window
     if (fd_ >= 0) (void)HostFileClose(fd_);
     fd_ = -1;
     open_ = false;
@@ -294,7 +296,9 @@ OSIErr OSIFile::Close() {
     if (!Drain()) return Fail();
     StopWriteBehind();
     OSIMemFree(buffer_);
+    buffer_ = nullptr;
     bufferSize_ = 0;
+    windowEnd_ = windowStart_; // the inline byte calls find no window
     const bool closed = HostFileClose(fd_);
     fd_ = -1;
     open_ = false;
@@ -517,10 +521,6 @@ OSIErr OSIFile::CopyFrom(OSIFile& other, int32_t n) {
 
 // Typed readers and writers: big-endian on disk.
 
-OSIErr OSIFile::ReadByte(uint8_t* b) {
-    return Read(b, 1);
-}
-
 OSIErr OSIFile::ReadShort(int16_t* v) {
     uint8_t b[2] = {0, 0};
     const OSIErr err = Read(b, 2);
@@ -582,10 +582,6 @@ OSIErr OSIFile::ReadMultiLangString(OSIString* s) {
         }
     }
     return kOSINoErr;
-}
-
-OSIErr OSIFile::WriteByte(const uint8_t* b) {
-    return Write(b, 1);
 }
 
 OSIErr OSIFile::WriteShort(int16_t v) {

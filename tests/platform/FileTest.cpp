@@ -58,6 +58,11 @@ TEST_P(FileTest, OpenModes) {
     EXPECT_EQ(f.Close(), 0);
     EXPECT_EQ(f.Close(), kOSIErrOpen);
     EXPECT_EQ(f.Read(nullptr, 1), kOSIErrOpen);
+    // The byte calls see the closed stream too, not the window it had.
+    uint8_t byte = 1;
+    EXPECT_EQ(f.ReadByte(&byte), kOSIErrOpen);
+    EXPECT_EQ(f.WriteByte(&byte), kOSIErrOpen);
+    EXPECT_EQ(f.Position(), 4);
     EXPECT_EQ(f.Open(3), 0);
     EXPECT_EQ(f.Position(), 4);
     OSIFile folder;
@@ -72,6 +77,41 @@ TEST_P(FileTest, SingleByteWritesReachTheDisk) {
     const Bytes want = Pattern(65537);
     for (uint8_t b : want)
         ASSERT_EQ(f.WriteByte(&b), 0);
+    ASSERT_EQ(f.Close(), 0);
+    EXPECT_EQ(dir.Read("bytes"), want);
+}
+
+// Byte by byte across several windows: reads, then overwrites from the middle on, then reads
+// again; the end of the file gives end-of-file and leaves the position.
+TEST_P(FileTest, SingleByteReadsAndWritesCrossTheWindows) {
+    Bytes want = Pattern(200001);
+    dir.Write("bytes", want);
+    OSIFile f;
+    Name(f, "bytes");
+    ASSERT_EQ(f.Open(2), 0);
+    for (size_t i = 0; i < want.size(); ++i) {
+        uint8_t b = 0;
+        ASSERT_EQ(f.ReadByte(&b), 0) << i;
+        ASSERT_EQ(b, want[i]) << i;
+    }
+    uint8_t b = 7;
+    EXPECT_EQ(f.ReadByte(&b), kOSIErrEOF);
+    EXPECT_EQ(f.Position(), int32_t(want.size()));
+    ASSERT_EQ(f.Seek(0, 70000), 0);
+    for (size_t i = 70000; i < want.size() + 5000; ++i) {
+        const auto v = uint8_t(i * 7 + 3);
+        ASSERT_EQ(f.WriteByte(&v), 0) << i;
+        if (i < want.size())
+            want[i] = v;
+        else
+            want.push_back(v);
+    }
+    EXPECT_EQ(f.Length(), int32_t(want.size()));
+    ASSERT_EQ(f.Seek(0, 0), 0);
+    for (size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(f.ReadByte(&b), 0) << i;
+        ASSERT_EQ(b, want[i]) << i;
+    }
     ASSERT_EQ(f.Close(), 0);
     EXPECT_EQ(dir.Read("bytes"), want);
 }
@@ -295,8 +335,10 @@ TEST_P(FileTest, FailedWriteClosesTheFile) {
     if (!err) err = f.Close();
     EXPECT_EQ(err, kOSIErrIO);
     EXPECT_FALSE(f.IsOpen());
-    uint8_t b;
+    uint8_t b = 0;
     EXPECT_EQ(f.Read(&b, 1), kOSIErrOpen);
+    EXPECT_EQ(f.ReadByte(&b), kOSIErrOpen);
+    EXPECT_EQ(f.WriteByte(&b), kOSIErrOpen);
 }
 
 TEST_P(FileTest, CopyRestFrom) {
