@@ -433,6 +433,7 @@ OSIErr OSIFile::Write(const void* src, int32_t n) {
     if (!open_) return kOSIErrOpen;
     if (n < 1) return kOSINoErr;
     if (gFailWriteIn > 0 && --gFailWriteIn == 0) return Fail();
+    if (int64_t(position_) + n > kMaxLength) return Fail();
     if (!buffer_) return WriteUnbuffered(src, n);
     if (n >= bufferSize_) return WriteLarge(src, n);
     const auto* in = static_cast<const uint8_t*>(src);
@@ -443,13 +444,15 @@ OSIErr OSIFile::Write(const void* src, int32_t n) {
     } else {
         int32_t done = 0;
         while (done < n) {
-            if (position_ < windowStart_ || position_ >= windowStart_ + bufferSize_) {
+            const int64_t windowLimit = int64_t(windowStart_) + bufferSize_;
+            if (position_ < windowStart_ || position_ >= windowLimit) {
                 if (windowEnd_ < position_) windowEnd_ = position_;
                 if (length_ < position_) length_ = position_;
                 const OSIErr err = FillBuffer();
                 if (err && err != kOSIErrEOF) return err;
             }
-            const int32_t k = std::min(n - done, windowStart_ + bufferSize_ - position_);
+            const auto k = int32_t(
+                std::min<int64_t>(n - done, int64_t(windowStart_) + bufferSize_ - position_));
             std::memcpy(buffer_ + (position_ - windowStart_), in + done, size_t(k));
             dirty_ = true;
             done += k;

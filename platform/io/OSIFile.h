@@ -117,7 +117,8 @@ public:
     [[nodiscard]] OSIErr ReadMultiLangString(OSIString* s);
 
     [[nodiscard]] OSIErr WriteByte(const uint8_t* b) {
-        if (uint64_t(uint32_t(position_ - windowStart_)) + 1 < uint64_t(uint32_t(bufferSize_))) {
+        if (uint64_t(uint32_t(position_ - windowStart_)) + 1 < uint64_t(uint32_t(bufferSize_)) &&
+            position_ < kMaxLength) {
             buffer_[position_ - windowStart_] = *b;
             ++position_;
             dirty_ = true;
@@ -158,6 +159,10 @@ public:
     static void FailWriteForTesting(int32_t n);
 
 private:
+    // Positions and lengths are 32-bit: a write that would carry the file past this fails as a
+    // full disk would (259, the file closed).
+    static constexpr int32_t kMaxLength = 0x7FFFFFFF;
+
     [[nodiscard]] OSIErr Fail(); // closes on a system failure and returns 259
     void ReleaseHandle();
     // Marks the open handle in fd_ as the stream, at position 0, with a buffer when one can be

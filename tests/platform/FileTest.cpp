@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,8 @@ TEST_P(FileTest, SingleByteReadsAndWritesCrossTheWindows) {
     EXPECT_EQ(f.ReadByte(&b), kOSIErrEOF);
     EXPECT_EQ(f.Position(), int32_t(want.size()));
     ASSERT_EQ(f.Seek(0, 70000), 0);
-    for (size_t i = 70000; i < want.size() + 5000; ++i) {
+    const size_t end = want.size() + 5000;
+    for (size_t i = 70000; i < end; ++i) {
         const auto v = uint8_t(i * 7 + 3);
         ASSERT_EQ(f.WriteByte(&v), 0) << i;
         if (i < want.size())
@@ -114,6 +116,36 @@ TEST_P(FileTest, SingleByteReadsAndWritesCrossTheWindows) {
     }
     ASSERT_EQ(f.Close(), 0);
     EXPECT_EQ(dir.Read("bytes"), want);
+}
+
+// Positions are 32-bit: a file grows to 2^31 - 1 bytes and no further. The write that would pass
+// that fails as on a full disk (259, the file closed) and the bytes before it are kept.
+TEST_P(FileTest, WritesStopAtTheLargestLength) {
+    constexpr int32_t kMax = 0x7FFFFFFF;
+    dir.Write("big", {});
+    std::filesystem::resize_file(dir.File("big"), uintmax_t(kMax) - 6); // sparse
+    OSIFile f;
+    Name(f, "big");
+    ASSERT_EQ(f.Open(3), 0);
+    EXPECT_EQ(f.WriteLong(0x01020304), 0);
+    const uint8_t five = 5;
+    EXPECT_EQ(f.WriteByte(&five), 0);
+    EXPECT_EQ(f.Position(), kMax - 1);
+    EXPECT_EQ(f.WriteShort(0x0607), kOSIErrIO);
+    EXPECT_FALSE(f.IsOpen());
+    ASSERT_EQ(f.Open(3), 0);
+    EXPECT_EQ(f.Length(), kMax - 1);
+    EXPECT_EQ(f.WriteByte(&five), 0);
+    EXPECT_EQ(f.Length(), kMax);
+    EXPECT_EQ(f.WriteByte(&five), kOSIErrIO);
+    EXPECT_FALSE(f.IsOpen());
+    ASSERT_EQ(f.Open(0), 0);
+    EXPECT_EQ(f.Length(), kMax);
+    ASSERT_EQ(f.Seek(2, 6), 0);
+    uint8_t tail[6] = {};
+    EXPECT_EQ(f.Read(tail, 6), 0);
+    EXPECT_EQ(Bytes(tail, tail + 6), (Bytes{1, 2, 3, 4, 5, 5}));
+    EXPECT_EQ(f.Close(), 0);
 }
 
 TEST_P(FileTest, ShortReadGivesEndOfFile) {
