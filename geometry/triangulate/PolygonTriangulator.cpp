@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include "geometry/triangulate/PlanePredicates.h"
+#include "geometry/triangulate/PolygonEarIndex.h"
 #include "platform/types/OSICreate.h"
 
 namespace {
@@ -73,11 +75,9 @@ PolygonTriangulator::~PolygonTriangulator() {
 void PolygonTriangulator::AddVertex(MeshVertex* v) {
     if (status_) return;
     if (chain_ && chain_->vertex == v) return;
-    for (PolygonVertexNode* n = chain_; n; n = n->next) {
-        if (n->vertex == v) {
-            CutLoop(v);
-            return;
-        }
+    if (InChain(v)) {
+        CutLoop(v);
+        return;
     }
     auto* node = new (std::nothrow) PolygonVertexNode{v, chain_};
     if (!node) {
@@ -86,6 +86,78 @@ void PolygonTriangulator::AddVertex(MeshVertex* v) {
         return;
     }
     chain_ = node;
+    ++chainLength_;
+    ChainSetInsert(v);
+}
+
+namespace {
+constexpr int32_t kChainSetMinLength = 32;
+size_t ChainSlot(const MeshVertex* v, size_t mask) {
+    const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(v)) * 0x9E3779B97F4A7C15ull;
+    return size_t(h >> 32) & mask;
+}
+} // namespace
+
+bool PolygonTriangulator::InChain(MeshVertex* v) const {
+    if (chainSet_.empty()) {
+        for (PolygonVertexNode* n = chain_; n; n = n->next)
+            if (n->vertex == v) return true;
+        return false;
+    }
+    const size_t mask = chainSet_.size() - 1;
+    for (size_t i = ChainSlot(v, mask);; i = (i + 1) & mask) {
+        if (chainSet_[i] == v) return true;
+        if (!chainSet_[i]) return false;
+    }
+}
+
+// Adds v (already at the head of the chain); builds the set, or doubles it, when due.
+void PolygonTriangulator::ChainSetInsert(MeshVertex* v) {
+    if (chainSetUnavailable_ || chainLength_ < kChainSetMinLength) return;
+    if (size_t(chainLength_) * 2 > chainSet_.size()) {
+        size_t size = 64;
+        while (size < size_t(chainLength_) * 4)
+            size *= 2;
+        try {
+            chainSet_.assign(size, nullptr);
+        } catch (const std::bad_alloc&) {
+            chainSet_.clear();
+            chainSetUnavailable_ = true;
+            return;
+        }
+        for (PolygonVertexNode* n = chain_; n; n = n->next) {
+            size_t i = ChainSlot(n->vertex, size - 1);
+            while (chainSet_[i])
+                i = (i + 1) & (size - 1);
+            chainSet_[i] = n->vertex;
+        }
+        return;
+    }
+    const size_t mask = chainSet_.size() - 1;
+    size_t i = ChainSlot(v, mask);
+    while (chainSet_[i])
+        i = (i + 1) & mask;
+    chainSet_[i] = v;
+}
+
+// Removes v, moving later entries of its probe run back so every lookup still finds them.
+void PolygonTriangulator::ChainSetErase(MeshVertex* v) {
+    if (chainSet_.empty()) return;
+    const size_t mask = chainSet_.size() - 1;
+    size_t i = ChainSlot(v, mask);
+    while (chainSet_[i] != v) {
+        if (!chainSet_[i]) return;
+        i = (i + 1) & mask;
+    }
+    for (size_t j = (i + 1) & mask; chainSet_[j]; j = (j + 1) & mask) {
+        const size_t home = ChainSlot(chainSet_[j], mask);
+        // Move j's entry into the hole at i unless its home lies cyclically in (i, j].
+        if (((j - home) & mask) >= ((j - i) & mask)) {
+            chainSet_[i] = chainSet_[j];
+            i = j;
+        }
+    }
+    chainSet_[i] = nullptr;
 }
 
 // The chain from its head down to v is a closed loop: it is triangulated on its own (no
@@ -94,6 +166,8 @@ void PolygonTriangulator::CutLoop(MeshVertex* v) {
     PolygonTriangulator loop;
     while (chain_->vertex != v) {
         loop.AddVertex(chain_->vertex);
+        ChainSetErase(chain_->vertex);
+        --chainLength_;
         PolygonVertexNode* next = chain_->next;
         delete chain_;
         chain_ = next;
@@ -199,6 +273,11 @@ OSIErr PolygonTriangulator::TriangulatePlanar(MeshFace** out) {
         *out = faces_;
         return kOSINoErr;
     }
+    if (n >= kIndexedCuttingMinCorners && CutIndexed(n, made)) {
+        faces_ = FaceListAppend(faces_, made);
+        *out = faces_;
+        return kOSINoErr;
+    }
     for (PolygonVertexNode* p = chain_; p; p = p->next)
         p->vertex->scratch = OwnCorner((p->next ? p->next : chain_)->vertex);
     fillCursor_ = queueCursor_ = spareCursor_ = made;
@@ -211,6 +290,19 @@ OSIErr PolygonTriangulator::TriangulatePlanar(MeshFace** out) {
     faces_ = FaceListAppend(faces_, made);
     *out = faces_;
     return kOSINoErr;
+}
+
+// Large polygons: the same cuts through the indexed search; false when it cannot run.
+bool PolygonTriangulator::CutIndexed(int32_t n, MeshFace* made) {
+    try {
+        std::vector<MeshVertex*> ring;
+        ring.reserve(size_t(n));
+        for (PolygonVertexNode* p = chain_; p; p = p->next)
+            ring.push_back(p->vertex);
+        return CutPolygonIndexed(ring.data(), n, made);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 // The corner of smallest x with its neighbours P and N, then, while vertices lie inside the

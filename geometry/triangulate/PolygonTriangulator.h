@@ -1,13 +1,15 @@
 // Polygon triangulator: the leftmost-vertex method. Each step takes the corner of smallest x with
 // its two neighbours, shrinks that triangle towards the leftmost vertex inside it, and cuts it
-// off as an ear or by two diagonals. A polygon of n corners gives exactly n - 2 faces; the only
-// allocations are those faces and one chain node per added vertex.
+// off as an ear or by two diagonals. A polygon of n corners gives exactly n - 2 faces. Besides
+// those faces and one chain node per added vertex, long chains keep a set of their vertices and
+// large polygons a search index for the cutting; either, short of memory, gives way to walking.
 //
 // Borrowed while it runs: each chain vertex's scratch word (its own polygon corner and the
 // excluded mark) and, of the faces it makes, the ring links (queue slots and extra corners).
 // Only the working doubles are read; Triangulate changes them and restores them bit for bit.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/types/OSITypes.h"
 #include "scene/object/MeshRecords.h"
@@ -51,6 +53,10 @@ private:
         Corner first, second, third;
     };
 
+    bool CutIndexed(int32_t n, MeshFace* made);
+    bool InChain(MeshVertex* v) const;
+    void ChainSetInsert(MeshVertex* v);
+    void ChainSetErase(MeshVertex* v);
     Triangle FindTriangle(Corner c0);
     Corner CutTriangle(Corner ring);
     void CutLoop(MeshVertex* v);
@@ -61,6 +67,11 @@ private:
     MeshFace* fillCursor_ = nullptr;
     MeshFace* queueCursor_ = nullptr;
     MeshFace* spareCursor_ = nullptr;
+    // Once the chain is long, its vertices also sit in this open-addressed set (null: empty
+    // slot) so a repeat is found without walking the chain; without memory the walk serves.
+    std::vector<MeshVertex*> chainSet_;
+    int32_t chainLength_ = 0;
+    bool chainSetUnavailable_ = false;
 };
 
 // The dominant-plane moves as plain functions, for callers that project other vertex sets.

@@ -224,7 +224,9 @@ void OSIFile::Reset() {
 void OSIFile::ReleaseHandle() {
     StopWriteBehind();
     OSIMemFree(buffer_);
+    buffer_ = nullptr;
     bufferSize_ = 0;
+    windowEnd_ = windowStart_; // the inline byte calls find no window
     if (fd_ >= 0) (void)HostFileClose(fd_);
     fd_ = -1;
     open_ = false;
@@ -294,7 +296,9 @@ OSIErr OSIFile::Close() {
     if (!Drain()) return Fail();
     StopWriteBehind();
     OSIMemFree(buffer_);
+    buffer_ = nullptr;
     bufferSize_ = 0;
+    windowEnd_ = windowStart_; // the inline byte calls find no window
     const bool closed = HostFileClose(fd_);
     fd_ = -1;
     open_ = false;
@@ -429,6 +433,7 @@ OSIErr OSIFile::Write(const void* src, int32_t n) {
     if (!open_) return kOSIErrOpen;
     if (n < 1) return kOSINoErr;
     if (gFailWriteIn > 0 && --gFailWriteIn == 0) return Fail();
+    if (int64_t(position_) + n > kMaxLength) return Fail();
     if (!buffer_) return WriteUnbuffered(src, n);
     if (n >= bufferSize_) return WriteLarge(src, n);
     const auto* in = static_cast<const uint8_t*>(src);
@@ -439,13 +444,15 @@ OSIErr OSIFile::Write(const void* src, int32_t n) {
     } else {
         int32_t done = 0;
         while (done < n) {
-            if (position_ < windowStart_ || position_ >= windowStart_ + bufferSize_) {
+            const int64_t windowLimit = int64_t(windowStart_) + bufferSize_;
+            if (position_ < windowStart_ || position_ >= windowLimit) {
                 if (windowEnd_ < position_) windowEnd_ = position_;
                 if (length_ < position_) length_ = position_;
                 const OSIErr err = FillBuffer();
                 if (err && err != kOSIErrEOF) return err;
             }
-            const int32_t k = std::min(n - done, windowStart_ + bufferSize_ - position_);
+            const auto k = int32_t(
+                std::min<int64_t>(n - done, int64_t(windowStart_) + bufferSize_ - position_));
             std::memcpy(buffer_ + (position_ - windowStart_), in + done, size_t(k));
             dirty_ = true;
             done += k;
@@ -517,10 +524,6 @@ OSIErr OSIFile::CopyFrom(OSIFile& other, int32_t n) {
 
 // Typed readers and writers: big-endian on disk.
 
-OSIErr OSIFile::ReadByte(uint8_t* b) {
-    return Read(b, 1);
-}
-
 OSIErr OSIFile::ReadShort(int16_t* v) {
     uint8_t b[2] = {0, 0};
     const OSIErr err = Read(b, 2);
@@ -582,10 +585,6 @@ OSIErr OSIFile::ReadMultiLangString(OSIString* s) {
         }
     }
     return kOSINoErr;
-}
-
-OSIErr OSIFile::WriteByte(const uint8_t* b) {
-    return Write(b, 1);
 }
 
 OSIErr OSIFile::WriteShort(int16_t v) {

@@ -96,7 +96,15 @@ public:
     // closed) when one of them failed. A stream without the thread has nothing to wait for.
     [[nodiscard]] OSIErr WaitForWrites();
 
-    [[nodiscard]] OSIErr ReadByte(uint8_t* b);
+    // One byte: inline while the buffer's window holds it (or, writing, has room for it).
+    [[nodiscard]] OSIErr ReadByte(uint8_t* b) {
+        if (uint32_t(position_ - windowStart_) < uint32_t(windowEnd_ - windowStart_)) {
+            *b = buffer_[position_ - windowStart_];
+            ++position_;
+            return kOSINoErr;
+        }
+        return Read(b, 1);
+    }
     [[nodiscard]] OSIErr ReadShort(int16_t* v);
     [[nodiscard]] OSIErr ReadShort(uint16_t* v) { return ReadShort(reinterpret_cast<int16_t*>(v)); }
     [[nodiscard]] OSIErr ReadLong(int32_t* v);
@@ -108,7 +116,18 @@ public:
     [[nodiscard]] OSIErr ReadStr255(OSIString* s);
     [[nodiscard]] OSIErr ReadMultiLangString(OSIString* s);
 
-    [[nodiscard]] OSIErr WriteByte(const uint8_t* b);
+    [[nodiscard]] OSIErr WriteByte(const uint8_t* b) {
+        if (uint64_t(uint32_t(position_ - windowStart_)) + 1 < uint64_t(uint32_t(bufferSize_)) &&
+            position_ < kMaxLength) {
+            buffer_[position_ - windowStart_] = *b;
+            ++position_;
+            dirty_ = true;
+            windowEnd_ = windowEnd_ < position_ ? position_ : windowEnd_;
+            length_ = length_ < position_ ? position_ : length_;
+            return kOSINoErr;
+        }
+        return Write(b, 1);
+    }
     [[nodiscard]] OSIErr WriteShort(int16_t v);
     [[nodiscard]] OSIErr WriteShortAt(const int16_t* v) { return WriteShort(*v); }
     [[nodiscard]] OSIErr WriteLong(int32_t v);
@@ -140,6 +159,10 @@ public:
     static void FailWriteForTesting(int32_t n);
 
 private:
+    // Positions and lengths are 32-bit: a write that would carry the file past this fails as a
+    // full disk would (259, the file closed).
+    static constexpr int32_t kMaxLength = 0x7FFFFFFF;
+
     [[nodiscard]] OSIErr Fail(); // closes on a system failure and returns 259
     void ReleaseHandle();
     // Marks the open handle in fd_ as the stream, at position 0, with a buffer when one can be

@@ -3,6 +3,7 @@
 #include "scene/object/BoxTree.h"
 
 #include "platform/types/OSICreate.h"
+#include "scene/object/BoxTreeGrow.h"
 
 BoxTree* BoxTree::Create(MeshFace* chain, int32_t mode) {
     return OSICreate<BoxTree>(chain, mode);
@@ -17,27 +18,16 @@ BoxTree::~BoxTree() {
     second = nullptr;
 }
 
-namespace {
-template <class Box> void Grow(Box& box, const Box& other) {
-    if (other.min.x < box.min.x) box.min.x = other.min.x;
-    if (other.min.y < box.min.y) box.min.y = other.min.y;
-    if (other.min.z < box.min.z) box.min.z = other.min.z;
-    if (other.max.x > box.max.x) box.max.x = other.max.x;
-    if (other.max.y > box.max.y) box.max.y = other.max.y;
-    if (other.max.z > box.max.z) box.max.z = other.max.z;
-}
-} // namespace
-
 void BoxTree::ComputeBounds() {
     if (!faces) return;
     if (IsDouble()) {
         doubleBox = faces->GetDoubleBounds();
         for (MeshFace* f = faces->chain; f; f = f->chain)
-            Grow(doubleBox, f->GetDoubleBounds());
+            BoxTreeGrow(doubleBox, f->GetDoubleBounds());
     } else {
         box = faces->GetBounds();
         for (MeshFace* f = faces->chain; f; f = f->chain)
-            Grow(box, f->GetBounds());
+            BoxTreeGrow(box, f->GetBounds());
     }
 }
 

@@ -273,7 +273,7 @@ OSIErr Object::BuildFaceTree(int32_t mode) {
     faceTree_ = root;
     root->faceCount = count;
     root->ComputeBounds();
-    if (OSIErr err = root->Split(0)) {
+    if (OSIErr err = root->SplitFromRoot()) {
         FreeFaceTree();
         return err;
     }

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "geometry/mesh/BoxTreeWalk.h"
+#include "platform/types/OSIParallel.h"
 #include "tests/geometry/GeometryTestSupport.h"
 
 namespace geomtest {
@@ -407,6 +410,66 @@ TEST_F(BoxTreeTest, BoxQueriesListFacesInWalkOrderInBothModes) {
                 if (d.Overlaps(q)) expected.push_back(f);
             }
             EXPECT_EQ(found, expected) << "mode " << mode << ", query " << i;
+        }
+    }
+}
+
+// A tree written out node by node, depth first: children, face count, box bits, chain.
+std::string Describe(const BoxTree* n) {
+    if (!n) return "-";
+    std::string out = "(" + std::to_string(n->faceCount) + " ";
+    if (n->IsDouble()) {
+        const double* b = &n->doubleBox.min.x;
+        for (int k = 0; k < 6; ++k)
+            out += std::to_string(std::bit_cast<uint64_t>(b[k])) + ",";
+    } else {
+        const float* b = &n->box.min.x;
+        for (int k = 0; k < 6; ++k)
+            out += std::to_string(std::bit_cast<uint32_t>(b[k])) + ",";
+    }
+    for (const MeshFace* f = n->faces; f; f = f->chain)
+        out += std::to_string(reinterpret_cast<uintptr_t>(f)) + " ";
+    return out + Describe(n->first) + Describe(n->second) + ")";
+}
+
+// The tree the chain split gives, node by node from the root as the build makes it.
+std::string ChainSplitTree(Mesh* m, int32_t mode) {
+    int32_t count = 0;
+    for (MeshFace* f = m->faces; f; f = f->next) {
+        f->chain = f->next;
+        ++count;
+    }
+    std::unique_ptr<BoxTree> root(BoxTree::Create(m->faces, mode));
+    root->faceCount = count;
+    root->ComputeBounds();
+    EXPECT_EQ(root->Split(0), 0);
+    BoxTree::CollapseSingleChildNodes(root.get());
+    return Describe(root.get());
+}
+
+// The build over the table of face boxes, on one thread and on several, makes the very tree the
+// chain split makes: same nodes, same boxes to the bit, same faces in the same chain order.
+TEST_F(BoxTreeTest, TableSplitMakesTheChainSplitsTree) {
+    std::mt19937 rng(5);
+    std::vector<Mesh*> meshes = {RandomMesh(rng, 40000, 10, 0.3f),
+                                 RandomMesh(rng, 3000, 1, 3),
+                                 GridMesh(150),
+                                 CoplanarMesh(300),
+                                 PoleFanMesh(5000),
+                                 RandomMesh(rng, 8, 1, 1)};
+    for (Mesh* m : meshes) {
+        VertexListToDouble(m->vertices);
+        for (int32_t mode : {0, 1}) {
+            const std::string want = ChainSplitTree(m, mode);
+            for (int threads : {1, 0}) {
+                SCOPED_TRACE(std::to_string(m->CountFaces(false)) + " faces, mode " +
+                             std::to_string(mode) + ", threads " + std::to_string(threads));
+                OSISetParallelThreadsForTesting(threads);
+                ASSERT_EQ(m->BuildFaceTree(mode), 0);
+                OSISetParallelThreadsForTesting(0);
+                EXPECT_TRUE(Describe(m->FaceTree()) == want);
+                EXPECT_EQ(CheckTree(m), "");
+            }
         }
     }
 }

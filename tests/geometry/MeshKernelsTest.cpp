@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <array>
+#include <random>
 #include <set>
+#include <tuple>
 
 #include "geometry/kernels/MeshKernels.h"
 #include "geometry/mesh/ObjectDuplication.h"
@@ -96,6 +100,95 @@ TEST_F(MeshKernelsTest, WeldJoinsAnExplodedSphereBackIntoAClosedOne) {
     EXPECT_EQ(w->CountFaces(false), sphere->CountFaces(false));
     EXPECT_TRUE(IsClosedSurface(w));
     EXPECT_NEAR(SignedVolume(w), SignedVolume(sphere), 1e-6);
+}
+
+// Random clouds with companions 0.009, 0.0099 and 0.01 away (along an axis or a diagonal) and
+// chains of them, some points used by no face: the welded mesh against a brute-force pairwise
+// weld written from the rule (in list order each vertex still its own representative claims the
+// unclaimed used vertices nearer than 0.01 by the single-precision distance; corners follow the
+// claims to the end; collapsed faces and unused vertices go).
+TEST_F(MeshKernelsTest, WeldMatchesABruteForcePairwiseWeld) {
+    std::mt19937 rng(4242);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    const float gaps[] = {0.009f, 0.0099f, 0.01f};
+    const OSIVector3 directions[] = {
+        {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.6f, 0.8f, 0}, {0, 0.6f, -0.8f}};
+    for (int cloud = 0; cloud < 6; ++cloud) {
+        SCOPED_TRACE(cloud);
+        std::vector<OSIVector3> points;
+        const int bases = 40 + cloud * 60;
+        for (int b = 0; b < bases; ++b) {
+            OSIVector3 p{u(rng) * 3.0f - 1.5f, u(rng) * 3.0f - 1.5f, u(rng) * 3.0f - 1.5f};
+            points.push_back(p);
+            const int chain = int(u(rng) * 4.0f);
+            for (int c = 0; c < chain; ++c) {
+                const float gap = gaps[size_t(u(rng) * 2.999f)];
+                const OSIVector3& d = directions[size_t(u(rng) * 4.999f)];
+                p = {p.x + gap * d.x, p.y + gap * d.y, p.z + gap * d.z};
+                points.push_back(p);
+            }
+        }
+        std::shuffle(points.begin(), points.end(), rng);
+        // Faces over all but the last few points, which only claim.
+        const int used = int(points.size()) - 5;
+        std::vector<Tri> tris;
+        for (int f = 0; f < int(points.size()); ++f) {
+            tris.push_back({int(u(rng) * float(used - 1)), int(u(rng) * float(used - 1)),
+                            int(u(rng) * float(used - 1))});
+        }
+
+        // The reference.
+        const size_t n = points.size();
+        std::vector<size_t> rep(n);
+        std::vector<char> isUsed(n, 0);
+        for (size_t i = 0; i < n; ++i)
+            rep[i] = i;
+        for (const Tri& t : tris)
+            for (int k : t)
+                isUsed[size_t(k)] = 1;
+        for (size_t v = 0; v < n; ++v) {
+            if (rep[v] != v) continue;
+            for (size_t w = 0; w < n; ++w) {
+                if (!isUsed[w] || rep[w] != w || w == v) continue;
+                const float dx = points[v].x - points[w].x, dy = points[v].y - points[w].y,
+                            dz = points[v].z - points[w].z;
+                if (std::sqrt(dx * dx + dy * dy + dz * dz) < 0.01f) rep[w] = v;
+            }
+        }
+        using Key = std::tuple<float, float, float>;
+        const auto key = [](const OSIVector3& p) { return Key{p.x, p.y, p.z}; };
+        std::multiset<std::array<Key, 3>> wantFaces;
+        std::multiset<Key> wantVertices;
+        std::set<size_t> kept;
+        for (const Tri& t : tris) {
+            size_t c[3];
+            for (int k = 0; k < 3; ++k) {
+                size_t r = size_t(t[size_t(k)]);
+                while (rep[r] != r)
+                    r = rep[r];
+                c[k] = r;
+            }
+            if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;
+            wantFaces.insert({key(points[c[0]]), key(points[c[1]]), key(points[c[2]])});
+            kept.insert(c, c + 3);
+        }
+        for (size_t i : kept)
+            wantVertices.insert(key(points[i]));
+
+        Mesh* m = MakeMesh(points, tris);
+        ASSERT_NE(m, nullptr);
+        Mesh* w = WeldMesh(m);
+        ASSERT_NE(w, nullptr);
+        std::multiset<std::array<Key, 3>> gotFaces;
+        for (MeshFace* f = w->faces; f; f = f->next)
+            gotFaces.insert({key(f->corner[0].vertex->position), key(f->corner[1].vertex->position),
+                             key(f->corner[2].vertex->position)});
+        EXPECT_TRUE(gotFaces == wantFaces);
+        EXPECT_EQ(Positions(w), wantVertices);
+        EXPECT_LT(wantVertices.size(), n); // some merges happened
+        delete w;
+        delete m;
+    }
 }
 
 TEST_F(MeshKernelsTest, SubdividingAFreeSphereQuadruplesItAndKeepsItClosed) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ TEST_P(FileTest, OpenModes) {
     EXPECT_EQ(f.Close(), 0);
     EXPECT_EQ(f.Close(), kOSIErrOpen);
     EXPECT_EQ(f.Read(nullptr, 1), kOSIErrOpen);
+    // The byte calls see the closed stream too, not the window it had.
+    uint8_t byte = 1;
+    EXPECT_EQ(f.ReadByte(&byte), kOSIErrOpen);
+    EXPECT_EQ(f.WriteByte(&byte), kOSIErrOpen);
+    EXPECT_EQ(f.Position(), 4);
     EXPECT_EQ(f.Open(3), 0);
     EXPECT_EQ(f.Position(), 4);
     OSIFile folder;
@@ -74,6 +80,72 @@ TEST_P(FileTest, SingleByteWritesReachTheDisk) {
         ASSERT_EQ(f.WriteByte(&b), 0);
     ASSERT_EQ(f.Close(), 0);
     EXPECT_EQ(dir.Read("bytes"), want);
+}
+
+// Byte by byte across several windows: reads, then overwrites from the middle on, then reads
+// again; the end of the file gives end-of-file and leaves the position.
+TEST_P(FileTest, SingleByteReadsAndWritesCrossTheWindows) {
+    Bytes want = Pattern(200001);
+    dir.Write("bytes", want);
+    OSIFile f;
+    Name(f, "bytes");
+    ASSERT_EQ(f.Open(2), 0);
+    for (size_t i = 0; i < want.size(); ++i) {
+        uint8_t b = 0;
+        ASSERT_EQ(f.ReadByte(&b), 0) << i;
+        ASSERT_EQ(b, want[i]) << i;
+    }
+    uint8_t b = 7;
+    EXPECT_EQ(f.ReadByte(&b), kOSIErrEOF);
+    EXPECT_EQ(f.Position(), int32_t(want.size()));
+    ASSERT_EQ(f.Seek(0, 70000), 0);
+    const size_t end = want.size() + 5000;
+    for (size_t i = 70000; i < end; ++i) {
+        const auto v = uint8_t(i * 7 + 3);
+        ASSERT_EQ(f.WriteByte(&v), 0) << i;
+        if (i < want.size())
+            want[i] = v;
+        else
+            want.push_back(v);
+    }
+    EXPECT_EQ(f.Length(), int32_t(want.size()));
+    ASSERT_EQ(f.Seek(0, 0), 0);
+    for (size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(f.ReadByte(&b), 0) << i;
+        ASSERT_EQ(b, want[i]) << i;
+    }
+    ASSERT_EQ(f.Close(), 0);
+    EXPECT_EQ(dir.Read("bytes"), want);
+}
+
+// Positions are 32-bit: a file grows to 2^31 - 1 bytes and no further. The write that would pass
+// that fails as on a full disk (259, the file closed) and the bytes before it are kept.
+TEST_P(FileTest, WritesStopAtTheLargestLength) {
+    constexpr int32_t kMax = 0x7FFFFFFF;
+    dir.Write("big", {});
+    std::filesystem::resize_file(dir.File("big"), uintmax_t(kMax) - 6); // sparse
+    OSIFile f;
+    Name(f, "big");
+    ASSERT_EQ(f.Open(3), 0);
+    EXPECT_EQ(f.WriteLong(0x01020304), 0);
+    const uint8_t five = 5;
+    EXPECT_EQ(f.WriteByte(&five), 0);
+    EXPECT_EQ(f.Position(), kMax - 1);
+    EXPECT_EQ(f.WriteShort(0x0607), kOSIErrIO);
+    EXPECT_FALSE(f.IsOpen());
+    ASSERT_EQ(f.Open(3), 0);
+    EXPECT_EQ(f.Length(), kMax - 1);
+    EXPECT_EQ(f.WriteByte(&five), 0);
+    EXPECT_EQ(f.Length(), kMax);
+    EXPECT_EQ(f.WriteByte(&five), kOSIErrIO);
+    EXPECT_FALSE(f.IsOpen());
+    ASSERT_EQ(f.Open(0), 0);
+    EXPECT_EQ(f.Length(), kMax);
+    ASSERT_EQ(f.Seek(2, 6), 0);
+    uint8_t tail[6] = {};
+    EXPECT_EQ(f.Read(tail, 6), 0);
+    EXPECT_EQ(Bytes(tail, tail + 6), (Bytes{1, 2, 3, 4, 5, 5}));
+    EXPECT_EQ(f.Close(), 0);
 }
 
 TEST_P(FileTest, ShortReadGivesEndOfFile) {
@@ -295,8 +367,10 @@ TEST_P(FileTest, FailedWriteClosesTheFile) {
     if (!err) err = f.Close();
     EXPECT_EQ(err, kOSIErrIO);
     EXPECT_FALSE(f.IsOpen());
-    uint8_t b;
+    uint8_t b = 0;
     EXPECT_EQ(f.Read(&b, 1), kOSIErrOpen);
+    EXPECT_EQ(f.ReadByte(&b), kOSIErrOpen);
+    EXPECT_EQ(f.WriteByte(&b), kOSIErrOpen);
 }
 
 TEST_P(FileTest, CopyRestFrom) {

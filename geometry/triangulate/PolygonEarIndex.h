@@ -1,0 +1,18 @@
+// The leftmost-vertex cutting of PolygonTriangulator, for large polygons: the same triangles in
+// the same order, with the leftmost corner of a ring kept in a heap and the corners near a
+// triangle found through a k-d tree, so a step costs the corners near it rather than the whole
+// ring.
+#pragma once
+#include <cstdint>
+
+#include "scene/object/MeshRecords.h"
+
+// Below this many corners the plain ring walk is as fast and allocates nothing.
+constexpr int32_t kIndexedCuttingMinCorners = 24;
+
+// Cuts the polygon ring[0], ring[1], ..., ring[n - 1] (each next in that order, the last back to
+// the first; n >= 3) on the working x and y, writing its n - 2 triangles into the faces of
+// `faces` in order; the faces' ring links are left as they are. False when it cannot run
+// (memory, coordinates that are not finite): the caller then cuts the ring itself, writing every
+// face again.
+bool CutPolygonIndexed(MeshVertex* const* ring, int32_t n, MeshFace* faces);
