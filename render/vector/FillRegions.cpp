@@ -371,7 +371,8 @@ void AssignChainFills(RegionMap& map, FillRegion* first, EdgeChain* chains) {
     for (FillRegion* r = first; r; r = r->next) {
         const OSIRect rect = map.FillOutline(*r);
         const uint32_t ownerWord = r->owner ? uint32_t(r->owner->styleIndex) << 2 : 0u;
-        ForInside(map, rect, [&](int32_t x, int32_t y, uint32_t) { map.SetCell(x, y, ownerWord, 0); });
+        ForInside(map, rect,
+                  [&](int32_t x, int32_t y, uint32_t) { map.SetCell(x, y, ownerWord, 0); });
     }
     auto owner = [&](int32_t x, int32_t y) -> FillRegion* {
         if (!map.Inside(x, y)) return nullptr;

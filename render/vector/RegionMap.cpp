@@ -299,7 +299,8 @@ OSIRect RegionMap::FillOutline(const FillRegion& region, OSIRect* out) {
     ToggleBoundary(region);
     for (const FillRegion* c = region.child; c; c = c->sibling)
         ToggleBoundary(*c);
-    const int32_t top = std::max<int32_t>(dirty.top, 0), bottom = std::min<int32_t>(dirty.bottom, height);
+    const int32_t top = std::max<int32_t>(dirty.top, 0),
+                  bottom = std::min<int32_t>(dirty.bottom, height);
     const int32_t left = std::max<int32_t>(dirty.left, 0);
     const int32_t end = std::min<int32_t>(dirty.right + 1, width);
     for (int32_t y = top; y < bottom; ++y) {

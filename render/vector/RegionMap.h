@@ -121,8 +121,8 @@ private:
 
 // The size of a grid of (width x scale) by (height x scale) cells in 64 bits: 0 and the sides,
 // or 257 when a side passes kRegionMapMaxSide, a side is below 1 or the memory passes the budget.
-[[nodiscard]] OSIErr RegionMapSize(int32_t width, int32_t height, int32_t scale,
-                                   int32_t* cellsWide, int32_t* cellsHigh);
+[[nodiscard]] OSIErr RegionMapSize(int32_t width, int32_t height, int32_t scale, int32_t* cellsWide,
+                                   int32_t* cellsHigh);
 // A map of (width x scale) by (height x scale) cells, contents undefined until cleared; null
 // with 257 in *status when the grid is refused or memory runs out.
 std::unique_ptr<RegionMap> NewRegionMap(int32_t width, int32_t height, int32_t scale,

@@ -68,8 +68,7 @@ void ShadeFacePoint(const FaceColourSet& colours, const MeshFace* face, float u,
     OSIVector3 n;
     InterpolateFaceNormal(face, n, u, v);
     const float l = n.x * n.x + n.y * n.y + n.z * n.z;
-    const float k =
-        2.4609375f - (3.28125f - (2.953125f - (1.40625f - 0.2734375f * l) * l) * l) * l;
+    const float k = 2.4609375f - (3.28125f - (2.953125f - (1.40625f - 0.2734375f * l) * l) * l) * l;
     n = {n.x * k, n.y * k, n.z * k};
     const OSIVector3& c0 = face->corner[0].vertex->position;
     const OSIVector3& c1 = face->corner[1].vertex->position;
@@ -94,7 +93,9 @@ void ShadeFacePoint(const FaceColourSet& colours, const MeshFace* face, float u,
     }
     if (!blend) {
         if (level == 2 && Project::Instance()->vector506 == 0) level = 1;
-        const float* c = level == 0 ? colours.shadow : level == 1 ? colours.base : colours.highlight;
+        const float* c = level == 0   ? colours.shadow
+                         : level == 1 ? colours.base
+                                      : colours.highlight;
         std::copy(c, c + 3, out);
         return;
     }

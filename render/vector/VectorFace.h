@@ -8,7 +8,7 @@
 // Bits of VectorFace::flags.
 constexpr uint32_t kVectorEdgeExplored0 = 0x10; // << k: region walk crossed edge k
 constexpr uint32_t kVectorFacePlaced = 0x80;
-constexpr uint32_t kVectorRegionStep = 0x100; // region ids count up by this
+constexpr uint32_t kVectorRegionStep = 0x100;         // region ids count up by this
 constexpr uint32_t kVectorOutlineEdge0 = 0x10000000u; // << k: edge k is an outline edge
 
 struct VectorFace {

@@ -65,16 +65,19 @@ OSIErr TraceVectorFrame(RegionMap& map, VectorFrame& frame, VectorFrameLists& li
             map.ClearEdgeMap();
             MarkOutlineEdges(frame);
             MarkDepthEdges(map, frame);
-            err = Locked([&] { return map.FindOutlineEdges(&lists.outlineEdges, &lists.outlineVertices); });
+            err = Locked(
+                [&] { return map.FindOutlineEdges(&lists.outlineEdges, &lists.outlineVertices); });
         } else {
             err = map.MajorityFilter();
             if (!err)
-                err = Locked([&] { return map.FindFaceEdges(&lists.outlineEdges, &lists.outlineVertices); });
+                err = Locked(
+                    [&] { return map.FindFaceEdges(&lists.outlineEdges, &lists.outlineVertices); });
         }
         if (err) return err;
         clock.Add(&T::edges);
         LinkLatticeEdges(lists.outlineEdges);
-        if (OSIErr e = Locked([&] { return BuildEdgeChains(&lists.outlineEdges, &lists.outlineChains); }))
+        if (OSIErr e =
+                Locked([&] { return BuildEdgeChains(&lists.outlineEdges, &lists.outlineChains); }))
             return e;
         LinkEdgeChains(lists.outlineChains);
         clock.Add(&T::chains);
@@ -97,7 +100,8 @@ OSIErr TraceVectorFrame(RegionMap& map, VectorFrame& frame, VectorFrameLists& li
         map.MarkRegionEdges();
         ColourVisibleFaces(frame.camera, map, frame, false);
         clock.Add(&T::rasterise);
-        if (OSIErr e = Locked([&] { return map.FindColourEdges(&lists.fillEdges, &lists.fillVertices); }))
+        if (OSIErr e =
+                Locked([&] { return map.FindColourEdges(&lists.fillEdges, &lists.fillVertices); }))
             return e;
         clock.Add(&T::edges);
         LinkLatticeEdges(lists.fillEdges);
@@ -105,7 +109,8 @@ OSIErr TraceVectorFrame(RegionMap& map, VectorFrame& frame, VectorFrameLists& li
             return e;
         LinkEdgeChains(lists.fillChains);
         clock.Add(&T::chains);
-        if (OSIErr e = Locked([&] { return BuildFillRegions(&lists.fillChains, &lists.fillRegions); }))
+        if (OSIErr e =
+                Locked([&] { return BuildFillRegions(&lists.fillChains, &lists.fillRegions); }))
             return e;
         NestFillRegions(lists.fillRegions);
         if (mode == 1) {

@@ -29,9 +29,8 @@ double FaceDepthAt(VectorFrame& frame, const VectorFace& face, double x, double 
 
 void OrderFaces(VectorFrame& frame, int32_t newFace, int32_t oldFace) {
     VectorFace& g = frame.faces[size_t(oldFace)];
-    g.orderCache = FaceWord(newFace) |
-                   DepthOrderCode(*frame.faces[size_t(newFace)].render, *g.render,
-                                  &frame.planeDepths);
+    g.orderCache = FaceWord(newFace) | DepthOrderCode(*frame.faces[size_t(newFace)].render,
+                                                      *g.render, &frame.planeDepths);
 }
 
 void RasteriseFaceTriangle(RegionMap& map, VectorFrame& frame, int32_t face, const ScreenPoint& p0,
@@ -70,8 +69,8 @@ double EdgeDepthAt(const ScreenPoint& a, const ScreenPoint& b, int32_t x, int32_
 namespace {
 
 // Whether the lattice edge between cells p and q shows the traced edge.
-bool EdgeShows(VectorFrame& frame, int32_t face, const ScreenPoint& a,
-               const ScreenPoint& b, int32_t x, int32_t y, uint32_t p, uint32_t q) {
+bool EdgeShows(VectorFrame& frame, int32_t face, const ScreenPoint& a, const ScreenPoint& b,
+               int32_t x, int32_t y, uint32_t p, uint32_t q) {
     if (p == q || p == 0 || q == 0) return false;
     const uint32_t mine = FaceWord(face);
     if (p == mine || q == mine) return true;

@@ -177,8 +177,7 @@ void LumicastRenderer::VisibilitySample(RenderFace& walk, int32_t column, int32_
     --occupant.sampleCount;
 }
 
-uint32_t DepthOrderCode(const RenderFace& walk, const RenderFace& occupant,
-                        int64_t* planeDepths) {
+uint32_t DepthOrderCode(const RenderFace& walk, const RenderFace& occupant, int64_t* planeDepths) {
     const ScreenPoint* w[4];
     const ScreenPoint* o[4];
     const int32_t nw = ClippedFaceCorners(walk, w);

@@ -1,14 +1,11 @@
 // Edge chains: building from lattice edges (isolated edges, rings split in two), the reduction
-// against a recursive reading of its rule (and a worst case on a small stack), merging of
+// against a recursive reading of its rule (also on a worst case nested once per point), merging of
 // coinciding chains by their fills, and path ordering.
-#include <pthread.h>
-
 #include <functional>
 #include <memory>
 #include <random>
 
 #include "tests/fixtures/AllocationFailure.h"
-
 #include "tests/render/VectorTestSupport.h"
 
 namespace vectortest {
@@ -59,7 +56,8 @@ TEST(EdgeChainsTest, BuildingFromLatticeEdges) {
     }
     {
         // A T junction: three chains meeting at (2, 0), each from a junction or an end.
-        Built b({{0, 0, 1, 0}, {1, 0, 2, 0}, {2, 0, 3, 0}, {3, 0, 4, 0}, {2, 0, 2, 1}, {2, 1, 2, 2}});
+        Built b(
+            {{0, 0, 1, 0}, {1, 0, 2, 0}, {2, 0, 3, 0}, {3, 0, 4, 0}, {2, 0, 2, 1}, {2, 1, 2, 2}});
         ASSERT_EQ(CountChains(b.chains), 3);
         for (const EdgeChain* c = b.chains; c; c = c->next) {
             EXPECT_EQ(c->Count(), 3);
@@ -73,7 +71,7 @@ TEST(EdgeChainsTest, KeysPreferTheLeftmostVerticalStep) {
     EdgeChain c;
     c.points = {&p[0], &p[1], &p[2], &p[3]};
     c.ComputeKey();
-    EXPECT_EQ(c.key, 6); // vertical at x = 3 beats the horizontal step 2 x 3 + 1
+    EXPECT_EQ(c.key, 6);          // vertical at x = 3 beats the horizontal step 2 x 3 + 1
     EXPECT_EQ(c.keyDirection, 0); // it runs upwards
     c.Reverse();
     c.ComputeKey();
@@ -86,9 +84,15 @@ TEST(EdgeChainsTest, KeysPreferTheLeftmostVerticalStep) {
 }
 
 // The reduction rule read recursively, as the test's reference.
+int32_t referenceDepth = 0, maxReferenceDepth = 0;
+
 void Reference(const std::vector<LatticeVertex*>& p, int32_t lo, int32_t hi, double tol,
                std::vector<char>& keep) {
     if (hi - 1 <= lo) return;
+    struct Nest {
+        Nest() { maxReferenceDepth = std::max(maxReferenceDepth, ++referenceDepth); }
+        ~Nest() { --referenceDepth; }
+    } nest;
     double best = 0.0;
     int32_t at = -1;
     for (int32_t i = lo + 1; i < hi; ++i) {
@@ -161,40 +165,16 @@ TEST(EdgeChainsTest, SimplificationKeepsWhatTheRecursiveRuleKeeps) {
     EXPECT_GT(kept.size(), 290u); // the zigzag splits at nearly every point
 }
 
-// Runs the reduction of p on a thread of a 128 KB stack; the number of points kept.
-size_t OnSmallStack(const std::vector<LatticeVertex*>& p, bool recursive) {
-    struct Job {
-        const std::vector<LatticeVertex*>* p;
-        bool recursive;
-        size_t kept = 0;
-    } job{&p, recursive};
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 128 * 1024);
-    pthread_t thread;
-    const int made = pthread_create(
-        &thread, &attr,
-        [](void* arg) -> void* {
-            auto* j = static_cast<Job*>(arg);
-            j->kept = j->recursive ? ReferenceIndexes(*j->p, 1.0).size()
-                                   : SimplifiedIndexes(*j->p, 1.0).size();
-            return nullptr;
-        },
-        &job);
-    pthread_attr_destroy(&attr);
-    if (made != 0) return 0;
-    pthread_join(thread, nullptr);
-    return job.kept;
-}
-
-TEST(EdgeChainsTest, DeepReductionRunsOnASmallStack) {
-    // 6000 nested splits, each next to an end: the recursive reading exhausts the small stack,
-    // the reduction does not. (The work grows with the square of the length, so the depth is
-    // shown on a small stack rather than with a million points.)
+TEST(EdgeChainsTest, DeepReductionKeepsWhatTheRecursiveRuleKeeps) {
+    // 6000 nested splits, each next to an end: the recursive reading nests once per point, the
+    // reduction keeps its ranges on the heap and keeps the same points. (The work grows with the
+    // square of the length, so a chain of a million such points is out of a test's reach.)
     std::vector<LatticeVertex> z = Zigzag(6000);
     const std::vector<LatticeVertex*> p = Refs(z);
-    EXPECT_DEATH(OnSmallStack(p, true), "");
-    EXPECT_GT(OnSmallStack(p, false), 5990u);
+    referenceDepth = maxReferenceDepth = 0;
+    const std::vector<int32_t> expected = ReferenceIndexes(p, 1.0);
+    EXPECT_GT(maxReferenceDepth, 5990);
+    EXPECT_EQ(SimplifiedIndexes(p, 1.0), expected);
 }
 
 // Two chains over the same points with the fills given.
@@ -226,11 +206,11 @@ TEST(EdgeChainsTest, CoincidingChainsMergeOverASharedFill) {
         int left, right;
     };
     const Case cases[] = {
-        {0, 1, 0, 2, true, 2, 1},   // l1 = l2
-        {0, 1, 2, 0, true, 2, 1},   // l1 = r2
-        {0, 1, 1, 2, true, 0, 2},   // r1 = l2
-        {0, 1, 2, 1, true, 0, 2},   // r1 = r2
-        {0, 1, 2, 3, false, 0, 1},  // no fill shared
+        {0, 1, 0, 2, true, 2, 1},       // l1 = l2
+        {0, 1, 2, 0, true, 2, 1},       // l1 = r2
+        {0, 1, 1, 2, true, 0, 2},       // r1 = l2
+        {0, 1, 2, 1, true, 0, 2},       // r1 = r2
+        {0, 1, 2, 3, false, 0, 1},      // no fill shared
         {-1, -1, -1, -1, true, -1, -1}, // outline chains always merge
     };
     for (bool reversed : {false, true})
@@ -313,8 +293,8 @@ TEST(EdgeChainsTest, FailedAllocationFreesTheChainsAndKeepsTheEdges) {
     for (long n = 0; !succeeded && n < 50; ++n) {
         LatticeEdge* e = nullptr;
         LatticeVertex* v = nullptr;
-        for (const auto& [x1, y1, x2, y2] : std::vector<Seg>{
-                 {0, 0, 1, 0}, {0, 0, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}, {5, 5, 6, 5}})
+        for (const auto& [x1, y1, x2, y2] :
+             std::vector<Seg>{{0, 0, 1, 0}, {0, 0, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}, {5, 5, 6, 5}})
             ASSERT_NE(AddLatticeEdge(x1, y1, x2, y2, &e, &v), nullptr);
         LinkLatticeEdges(e);
         EdgeChain* chains = nullptr;

@@ -17,8 +17,8 @@ TEST(FillRegionsTest, TurnClassesAndGradientWeight) {
         int32_t ix, iy, ox, oy, k;
     };
     const Turn turns[] = {
-        {1, 0, 1, 0, 1},  {1, 0, -1, 0, 3}, {1, 0, 0, -1, 0}, {1, 0, 0, 1, 2},
-        {0, 1, 1, 0, 0},  {0, 1, -1, 0, 2}, {0, -1, -1, 0, 0}, {-1, 0, 0, 1, 0},
+        {1, 0, 1, 0, 1}, {1, 0, -1, 0, 3}, {1, 0, 0, -1, 0},  {1, 0, 0, 1, 2},
+        {0, 1, 1, 0, 0}, {0, 1, -1, 0, 2}, {0, -1, -1, 0, 0}, {-1, 0, 0, 1, 0},
     };
     for (const Turn& t : turns)
         EXPECT_EQ(TurnClass(t.ix, t.iy, t.ox, t.oy), t.k) << t.ix << t.iy << t.ox << t.oy;

@@ -16,20 +16,19 @@ TEST(RegionMapTest, GridSizeIsComputedWideAndRefusedBeyondItsLimits) {
         int32_t cw, ch;
     };
     const Case cases[] = {
-        {640, 480, 2, 0, 1280, 960},
-        {640, 480, 1, 0, 640, 480},
-        {16384, 16384, 3, 257, 0, 0},        // 49152 a side: 32-bit area would wrap
-        {32767, 1, 1, 0, 32767, 1},          // the widest row
-        {32768, 1, 1, 257, 0, 0},            // one cell too wide for the 16-bit rectangle
-        {1, 1, 2147483647, 257, 0, 0},       // a scale that overflows a 32-bit side
-        {16384, 16384, 2, 257, 0, 0},        // 32768 a side
-        {16000, 16000, 2, 257, 0, 0},        // sides fit, memory (4.25 GB) does not
-        {640, 480, 0, 257, 0, 0},
-        {0, 480, 1, 257, 0, 0},
+        {640, 480, 2, 0, 1280, 960},   {640, 480, 1, 0, 640, 480},
+        {16384, 16384, 3, 257, 0, 0},  // 49152 a side: 32-bit area would wrap
+        {32767, 1, 1, 0, 32767, 1},    // the widest row
+        {32768, 1, 1, 257, 0, 0},      // one cell too wide for the 16-bit rectangle
+        {1, 1, 2147483647, 257, 0, 0}, // a scale that overflows a 32-bit side
+        {16384, 16384, 2, 257, 0, 0},  // 32768 a side
+        {16000, 16000, 2, 257, 0, 0},  // sides fit, memory (4.25 GB) does not
+        {640, 480, 0, 257, 0, 0},      {0, 480, 1, 257, 0, 0},
     };
     for (const Case& c : cases) {
         int32_t cw = 0, ch = 0;
-        EXPECT_EQ(RegionMapSize(c.w, c.h, c.s, &cw, &ch), c.status) << c.w << "x" << c.h << "@" << c.s;
+        EXPECT_EQ(RegionMapSize(c.w, c.h, c.s, &cw, &ch), c.status)
+            << c.w << "x" << c.h << "@" << c.s;
         EXPECT_EQ(cw, c.cw);
         EXPECT_EQ(ch, c.ch);
     }
@@ -81,8 +80,9 @@ TEST(RegionMapTest, BorderCellsInTheColourAndFacePasses) {
         for (int32_t x = 0; x < 4; ++x)
             map->SetCell(x, y, map->GetCell(x, y) == kRegionBackground ? 8u : 4u, 0);
     ASSERT_EQ(map->FindFaceEdges(&e, &v), 0);
-    EXPECT_EQ(EdgeSet(e), (std::set<Seg>{{3, 1, 4, 1}, {4, 1, 5, 1}, {3, 2, 4, 2}, {4, 2, 5, 2},
-                                         {3, 1, 3, 2}}));
+    EXPECT_EQ(
+        EdgeSet(e),
+        (std::set<Seg>{{3, 1, 4, 1}, {4, 1, 5, 1}, {3, 2, 4, 2}, {4, 2, 5, 2}, {3, 1, 3, 2}}));
     FreeLatticeEdges(&e);
     FreeLatticeVertices(&v);
     // Below the last row a vertical unit edge continues.
@@ -169,14 +169,15 @@ TEST(RegionMapTest, HolesAndIslandsStayClear) {
     EXPECT_EQ(r.bottom, 7);
     for (int32_t y = 0; y < 8; ++y)
         for (int32_t x = 0; x < 9; ++x) {
-            const bool ring = (y == 1 || y == 6 || x == 1 || x == 7) && x >= 1 && x <= 7 &&
-                              y >= 1 && y <= 6;
+            const bool ring =
+                (y == 1 || y == 6 || x == 1 || x == 7) && x >= 1 && x <= 7 && y >= 1 && y <= 6;
             EXPECT_EQ((map->GetCell(x, y) & 1) != 0, ring) << x << "," << y;
         }
     map->FillOutline(*hole);
     for (int32_t y = 0; y < 8; ++y)
         for (int32_t x = 0; x < 9; ++x) {
-            const bool in = x >= 2 && x <= 6 && y >= 2 && y <= 5 && !(x >= 3 && x <= 5 && y >= 3 && y <= 4);
+            const bool in =
+                x >= 2 && x <= 6 && y >= 2 && y <= 5 && !(x >= 3 && x <= 5 && y >= 3 && y <= 4);
             EXPECT_EQ((map->GetCell(x, y) & 1) != 0, in) << x << "," << y;
         }
 }
@@ -210,7 +211,8 @@ TEST(RegionMapTest, FillOutlineMatchesEvenOddOnRandomNestedRegions) {
         const int n = 2 + int(rng() % 6);
         for (int k = 0; k < n; ++k) {
             const int32_t x0 = int32_t(rng() % w), y0 = int32_t(rng() % h);
-            const int32_t x1 = x0 + 1 + int32_t(rng() % (w - x0)), y1 = y0 + 1 + int32_t(rng() % (h - y0));
+            const int32_t x1 = x0 + 1 + int32_t(rng() % (w - x0)),
+                          y1 = y0 + 1 + int32_t(rng() % (h - y0));
             const char c = "ab.c"[rng() % 4];
             for (int32_t y = y0; y < y1; ++y)
                 for (int32_t x = x0; x < x1; ++x)

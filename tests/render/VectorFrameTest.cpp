@@ -120,15 +120,19 @@ TEST_F(VectorFrameTest, DepthRangeOfAFlatScene) {
 TEST_F(VectorFrameTest, OutlineEdgesFollowTheSilhouetteOfAClosedMesh) {
     AddCamera(10.0f);
     // An octahedron turned off the axes, faces outwards.
-    std::vector<OSIVector3> p = {{2, 0, 0}, {-2, 0, 0}, {0, 2, 0}, {0, -2, 0}, {0, 0, 2}, {0, 0, -2}};
+    std::vector<OSIVector3> p = {{2, 0, 0},  {-2, 0, 0}, {0, 2, 0},
+                                 {0, -2, 0}, {0, 0, 2},  {0, 0, -2}};
     const float a = 0.5f, b = 0.3f;
     for (OSIVector3& v : p) {
-        const float x = v.x * std::cos(a) - v.z * std::sin(a), z = v.x * std::sin(a) + v.z * std::cos(a);
-        const float y = v.y * std::cos(b) - z * std::sin(b), z2 = v.y * std::sin(b) + z * std::cos(b);
+        const float x = v.x * std::cos(a) - v.z * std::sin(a),
+                    z = v.x * std::sin(a) + v.z * std::cos(a);
+        const float y = v.y * std::cos(b) - z * std::sin(b),
+                    z2 = v.y * std::sin(b) + z * std::cos(b);
         v = {x, y, z2};
     }
-    Mesh* m = AddMesh(p, {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4},
-                          {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}});
+    Mesh* m = AddMesh(
+        p,
+        {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}});
     ASSERT_EQ(Prepare(), 0);
     MarkOutlineEdges(*frame);
     // Facing from view space: the normal against the direction to the face.
@@ -174,7 +178,8 @@ TEST_F(VectorFrameTest, QuadBordersAreOutlinesAndRegionsStayWithinAMesh) {
     for (const MeshFace* f = a->faces; f; f = f->next)
         for (int k = 0; k < 3; ++k) {
             int j;
-            const bool marked = frame->faces[size_t(frame->IndexOf(f))].flags & (kVectorOutlineEdge0 << k);
+            const bool marked =
+                frame->faces[size_t(frame->IndexOf(f))].flags & (kVectorOutlineEdge0 << k);
             if (f->NeighborAcrossEdge(k, &j))
                 inner += marked;
             else
@@ -198,10 +203,10 @@ TEST_F(VectorFrameTest, DegenerateNeighboursAndZeroAreas) {
     };
     const Case cases[] = {
         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, false},
-        {{0, 0, 0}, {0.00005f, 0, 0}, {0, 1, 0}, true},  // edge 0-1 of squared length 2.5e-9
-        {{0, 0, 0}, {1, 0, 0}, {1, 0.00009f, 0}, true},   // edge 1-2
-        {{0, 0, 0}, {1, 0, 0}, {0.00009f, 0, 0}, true},   // edge 2-0
-        {{0, 0, 0}, {0.0002f, 0, 0}, {0, 1, 0}, false},   // 4e-8: long enough
+        {{0, 0, 0}, {0.00005f, 0, 0}, {0, 1, 0}, true}, // edge 0-1 of squared length 2.5e-9
+        {{0, 0, 0}, {1, 0, 0}, {1, 0.00009f, 0}, true}, // edge 1-2
+        {{0, 0, 0}, {1, 0, 0}, {0.00009f, 0, 0}, true}, // edge 2-0
+        {{0, 0, 0}, {0.0002f, 0, 0}, {0, 1, 0}, false}, // 4e-8: long enough
     };
     for (const Case& c : cases) {
         MeshVertex v[3];
@@ -254,10 +259,10 @@ TEST_F(VectorFrameTest, PosterisedColoursByLevelAndHighlightSwitch) {
         uint32_t expected;
     };
     const Case cases[] = {
-        {0, 0, Packed(0.2f, 0.1f, 0.3f)},    // shadow: (0 + tint) x base
-        {1, 0, Packed(0.4f, 0.2f, 0.6f)},    // base
-        {2, 0, Packed(0.4f, 0.2f, 0.6f)},    // highlight counted as lit
-        {2, 1, Packed(1.0f, 0.7f, 0.7f)},    // base + highlight, red clamped at 255
+        {0, 0, Packed(0.2f, 0.1f, 0.3f)}, // shadow: (0 + tint) x base
+        {1, 0, Packed(0.4f, 0.2f, 0.6f)}, // base
+        {2, 0, Packed(0.4f, 0.2f, 0.6f)}, // highlight counted as lit
+        {2, 1, Packed(1.0f, 0.7f, 0.7f)}, // base + highlight, red clamped at 255
     };
     AddLight(0);
     for (const Case& c : cases) {

@@ -20,8 +20,10 @@ Shape Cube() {
     const double ay = 0.6, ax = 0.45;
     for (int i = 0; i < 8; ++i) {
         const double x = (i & 1) ? 2 : -2, y = (i & 2) ? 2 : -2, z = (i & 4) ? 2 : -2;
-        const double x1 = x * std::cos(ay) + z * std::sin(ay), z1 = -x * std::sin(ay) + z * std::cos(ay);
-        const double y2 = y * std::cos(ax) - z1 * std::sin(ax), z2 = y * std::sin(ax) + z1 * std::cos(ax);
+        const double x1 = x * std::cos(ay) + z * std::sin(ay),
+                     z1 = -x * std::sin(ay) + z * std::cos(ay);
+        const double y2 = y * std::cos(ax) - z1 * std::sin(ax),
+                     z2 = y * std::sin(ax) + z1 * std::cos(ax);
         s.points.push_back({float(x1), float(y2), float(z2)});
     }
     s.tris = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
@@ -38,7 +40,8 @@ Shape Torus(const OSIVector3& c, float major, float minor, int n = 24, int m = 1
             const double u = 2 * 3.14159265358979 * i / n, v = 2 * 3.14159265358979 * j / m;
             const double r = major + minor * std::cos(v);
             const double x = r * std::cos(u), y = minor * std::sin(v), z = r * std::sin(u);
-            const double y1 = y * std::cos(tilt) - z * std::sin(tilt), z1 = y * std::sin(tilt) + z * std::cos(tilt);
+            const double y1 = y * std::cos(tilt) - z * std::sin(tilt),
+                         z1 = y * std::sin(tilt) + z * std::cos(tilt);
             s.points.push_back({c.x + float(x), c.y + float(y1), c.z + float(z1)});
         }
     for (int i = 0; i < n; ++i)
@@ -119,7 +122,8 @@ protected:
         const std::vector<const MeshFace*> ref = Reference();
         int32_t differ = 0, covered = 0;
         for (size_t i = 0; i < visible.size(); ++i) {
-            const MeshFace* got = visible[i] ? frame->faces[size_t(FaceWordIndex(visible[i]))].Mesh() : nullptr;
+            const MeshFace* got =
+                visible[i] ? frame->faces[size_t(FaceWordIndex(visible[i]))].Mesh() : nullptr;
             differ += got != ref[i];
             covered += got != nullptr;
         }
@@ -128,8 +132,10 @@ protected:
         // Region map picture: a colour per face.
         rescomp::Picture regions{kWidth, kHeight, {}};
         for (uint32_t w : visible)
-            regions.pixels.push_back(w ? 0xFF000000u | (FaceColour(FaceWordIndex(w)) >> 8) : 0xFF000000u);
-        const rescomp::Picture g1 = golden::Load(regions, "render/golden/vector-" + name + "-regions");
+            regions.pixels.push_back(w ? 0xFF000000u | (FaceColour(FaceWordIndex(w)) >> 8)
+                                       : 0xFF000000u);
+        const rescomp::Picture g1 =
+            golden::Load(regions, "render/golden/vector-" + name + "-regions");
         EXPECT_EQ(golden::CountDiffering(regions, g1), 0);
         // Chains picture, enlarged: fill chains blue, outline chains red, their points black.
         const int32_t w = kWidth * kZoom + 1, h = kHeight * kZoom + 1;
@@ -142,10 +148,12 @@ protected:
             for (const EdgeChain* c = list; c; c = c->next, ++n)
                 for (size_t i = 0; i + 1 < c->points.size(); ++i) {
                     const int32_t x0 = c->points[i]->x * kZoom, y0 = c->points[i]->y * kZoom;
-                    const int32_t x1 = c->points[i + 1]->x * kZoom, y1 = c->points[i + 1]->y * kZoom;
+                    const int32_t x1 = c->points[i + 1]->x * kZoom,
+                                  y1 = c->points[i + 1]->y * kZoom;
                     const int32_t steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
                     for (int32_t s = 0; s <= steps; ++s)
-                        plot(x0 + (x1 - x0) * s / std::max(steps, 1), y0 + (y1 - y0) * s / std::max(steps, 1), colour);
+                        plot(x0 + (x1 - x0) * s / std::max(steps, 1),
+                             y0 + (y1 - y0) * s / std::max(steps, 1), colour);
                 }
             return n;
         };
@@ -155,7 +163,8 @@ protected:
             for (const EdgeChain* c = list; c; c = c->next)
                 for (const LatticeVertex* p : c->points)
                     plot(p->x * kZoom, p->y * kZoom, 0xFF000000u);
-        const rescomp::Picture g2 = golden::Load(chains, "render/golden/vector-" + name + "-chains");
+        const rescomp::Picture g2 =
+            golden::Load(chains, "render/golden/vector-" + name + "-chains");
         EXPECT_EQ(golden::CountDiffering(chains, g2), 0);
         // Every fill chain borders a fill on at least one side; outline chains carry none.
         for (const EdgeChain* c = lists->fillChains; c; c = c->next)

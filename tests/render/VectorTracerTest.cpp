@@ -109,7 +109,8 @@ TEST(VectorTracerTest, IntersectingFacesAreSettledPerCell) {
                 // Pairs settled by their ranges or corners agree with the planes over the
                 // whole face, up to rounding at a shared depth.
                 ASSERT_GE(best, 0);
-                const double dg = FacePlaneDepth(f.frame.render.faces[size_t(FaceWordIndex(got))], x, y);
+                const double dg =
+                    FacePlaneDepth(f.frame.render.faces[size_t(FaceWordIndex(got))], x, y);
                 EXPECT_NEAR(dg, depth, 1e-4) << "trial " << trial << " cell " << x << "," << y;
             }
     }
@@ -139,8 +140,10 @@ TEST(VectorTracerTest, SharedEdgesGiveEveryCellToOneFace) {
         HandFrame f({{a, b, c}, {a, b, d}});
         const std::vector<char> p = Coverage(f, 0, 16, 16), q = Coverage(f, 1, 16, 16);
         // Only when c and d lie on opposite sides of a-b do the two triangles meet along it.
-        const double sc = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
-        const double sd = (double(b.x) - a.x) * (double(d.y) - a.y) - (double(b.y) - a.y) * (double(d.x) - a.x);
+        const double sc =
+            (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+        const double sd =
+            (double(b.x) - a.x) * (double(d.y) - a.y) - (double(b.y) - a.y) * (double(d.x) - a.x);
         if (!(sc * sd < 0)) continue;
         for (size_t k = 0; k < p.size(); ++k)
             EXPECT_FALSE(p[k] && q[k]) << "trial " << trial << " cell " << k;
