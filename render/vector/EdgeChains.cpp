@@ -185,7 +185,12 @@ std::vector<int32_t> SimplifiedIndexes(const std::vector<LatticeVertex*>& p, dou
 
 void SimplifyEdgeChains(EdgeChain* first, double tolerance) {
     for (EdgeChain* c = first; c; c = c->next) {
-        const std::vector<int32_t> kept = SimplifiedIndexes(c->points, tolerance);
+        std::vector<int32_t> kept;
+        try {
+            kept = SimplifiedIndexes(c->points, tolerance);
+        } catch (const std::bad_alloc&) {
+            continue; // short of memory the chain keeps every point
+        }
         for (size_t i = 0; i < kept.size(); ++i)
             c->points[i] = c->points[size_t(kept[i])];
         c->points.resize(kept.size());

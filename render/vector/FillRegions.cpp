@@ -356,11 +356,20 @@ bool EqualFills(const FillRegion& a, const FillRegion& b) {
 void AssignChainFills(RegionMap& map, FillRegion* first, EdgeChain* chains) {
     // Cells hold an owner as its list position from 1 (kept meanwhile in the style index,
     // which NumberFillStyles sets afresh), 0 for none.
-    std::vector<FillRegion*> byWord(1, nullptr);
+    // Positions map back through a table, or by walking the list when the table cannot be had.
+    std::vector<FillRegion*> byWord;
+    int32_t position = 0;
     for (FillRegion* r = first; r; r = r->next) {
         r->owner = r->kind == 0 || r->kind == 1 ? r : nullptr;
-        r->styleIndex = int32_t(byWord.size());
-        byWord.push_back(r);
+        r->styleIndex = ++position;
+    }
+    try {
+        byWord.reserve(size_t(position) + 1);
+        byWord.push_back(nullptr);
+        for (FillRegion* r = first; r; r = r->next)
+            byWord.push_back(r);
+    } catch (const std::bad_alloc&) {
+        byWord.clear();
     }
     for (FillRegion* o = first; o; o = o->next) {
         if (o->owner != o) continue;
@@ -376,7 +385,12 @@ void AssignChainFills(RegionMap& map, FillRegion* first, EdgeChain* chains) {
     }
     auto owner = [&](int32_t x, int32_t y) -> FillRegion* {
         if (!map.Inside(x, y)) return nullptr;
-        return byWord[map.GetCell(x, y) >> 2];
+        const uint32_t at = map.GetCell(x, y) >> 2;
+        if (!byWord.empty()) return byWord[at];
+        FillRegion* r = at ? first : nullptr;
+        for (uint32_t i = 1; r && i < at; ++i)
+            r = r->next;
+        return r;
     };
     for (EdgeChain* c = chains; c; c = c->next) {
         if (c->points.size() < 2) continue;

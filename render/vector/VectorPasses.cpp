@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <new>
 
 #include "platform/events/OSIThread.h"
 #include "render/vector/VectorColour.h"
@@ -49,8 +50,10 @@ template <class F> OSIErr Locked(F&& f) {
 
 } // namespace
 
-OSIErr TraceVectorFrame(RegionMap& map, VectorFrame& frame, VectorFrameLists& lists,
-                        VectorStageTimes* times) {
+namespace {
+
+OSIErr TracePasses(RegionMap& map, VectorFrame& frame, VectorFrameLists& lists,
+                   VectorStageTimes* times) {
     const Project* project = Project::Instance();
     const double tolerance = TraceTolerance(project->vector505);
     if (times) *times = VectorStageTimes{};
@@ -134,4 +137,15 @@ OSIErr TraceVectorFrame(RegionMap& map, VectorFrame& frame, VectorFrameLists& li
         clock.Add(&T::simplify);
     }
     return kOSINoErr;
+}
+
+} // namespace
+
+OSIErr TraceVectorFrame(RegionMap& map, VectorFrame& frame, VectorFrameLists& lists,
+                        VectorStageTimes* times) {
+    try {
+        return TracePasses(map, frame, lists, times);
+    } catch (const std::bad_alloc&) {
+        return kOSIErrMemory; // what was made stays in the lists for the caller to free
+    }
 }

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "render/vector/VectorColour.h"
+#include "render/vector/VectorPasses.h"
 #include "render/vector/VectorTracer.h"
+#include "tests/fixtures/AllocationFailure.h"
 #include "tests/render/SceneMeshes.h"
 #include "tests/render/ShadingTestSupport.h"
 #include "tests/render/VectorTestSupport.h"
@@ -356,6 +358,60 @@ TEST_F(VectorFrameTest, FacesWithoutAMaterialTakeTheNeutralSet) {
         EXPECT_FLOAT_EQ(none.highlight[i], neutral.highlight[i]);
         EXPECT_FLOAT_EQ(none.shadow[i], neutral.shadow[i]);
     }
+}
+
+TEST_F(VectorFrameTest, PassesByOutlineAndFillMode) {
+    EXPECT_DOUBLE_EQ(TraceTolerance(0.0f), 20.0);
+    EXPECT_DOUBLE_EQ(TraceTolerance(1.0f), 1.1);
+    EXPECT_NEAR(TraceTolerance(0.5f), std::pow(0.5, 5.56224) * 18.9 + 1.1, 1e-12);
+    AddCamera(10.0f);
+    Add(SquareZ(0, 3));
+    Add(Sphere({1, 1, 1}, 1.5f, 6, 8));
+    AddLight(1);
+    for (int32_t outline : {0, 1, 2})
+        for (int32_t fill : {0, 1, 2, 3}) {
+            project->vector500 = outline;
+            project->vector504 = fill;
+            ASSERT_EQ(Prepare(), 0);
+            VectorFrameLists lists;
+            ASSERT_EQ(TraceVectorFrame(*map, *frame, lists), 0);
+            EXPECT_EQ(lists.outlineChains != nullptr, outline != 0) << outline << fill;
+            EXPECT_EQ(lists.fillRegions != nullptr, fill != 0) << outline << fill;
+            EXPECT_EQ(lists.outlineEdges, nullptr);
+            EXPECT_EQ(lists.fillEdges, nullptr);
+            // The style indexes number the owning regions from 1 in list order.
+            int32_t next = 1;
+            for (const FillRegion* r = lists.fillRegions; r; r = r->next)
+                if (r->owner == r) EXPECT_EQ(r->styleIndex, next++);
+            for (const EdgeChain* c = lists.fillChains; c; c = c->next)
+                for (const FillRegion* f : {c->left, c->right})
+                    if (f) EXPECT_GT(f->styleIndex, 0);
+            EndRenderAll(0.0f);
+        }
+}
+
+TEST_F(VectorFrameTest, RunningOutOfMemoryInAFrameGivesItsStatus) {
+    AddCamera(10.0f);
+    Add(SquareZ(0, 3));
+    Add(SquareZ(-1, 2, false, 2, 1));
+    project->vector500 = 2;
+    project->vector504 = 3;
+    ASSERT_EQ(Prepare(16, 12), 0);
+    // Every allocation of the frame's passes fails in turn; the lists free what was made.
+    bool complete = false, refused = false;
+    for (long n = 0; !complete && n < 5000; ++n) {
+        VectorFrameLists lists;
+        allocfail::FailAt(n);
+        const OSIErr status = TraceVectorFrame(*map, *frame, lists);
+        const bool fired = allocfail::Fired();
+        allocfail::Disarm();
+        EXPECT_TRUE(status == 0 || (status == 257 && fired)) << n << ": " << status;
+        refused = refused || status == 257;
+        complete = !fired;
+    }
+    EXPECT_TRUE(complete);
+    EXPECT_TRUE(refused);
+    EndRenderAll(0.0f);
 }
 
 } // namespace
