@@ -1,7 +1,7 @@
 // The vector tracer: seconds per frame of each stage (rasterise, edges, chains, regions,
 // simplify) on the thousand-sphere scene of the render bench at 640 x 480, grid detail 0 and 1
 // (1 and 2 cells a pixel), outline mode 1 and gradient fills; then the chain building and
-// simplification of one binary region map (the spheres' odd faces) next to potrace 1.16 on the
+// simplification of one binary region map (the spheres' coverage) next to potrace 1.16 on the
 // same bitmap, polygons only (`potrace -a 0 -t 0`, the whole run timed, GeoJSON output):
 // seconds and output point counts side by side. Medians of three runs. potrace is Debian's,
 // installed by `make bench`.
@@ -113,8 +113,7 @@ int main() {
                     map->width, map->height, r, e, c, g, s, r + e + c + g + s);
     }
 
-    // One binary region map: the cells whose visible face is odd in the frame's face table, over
-    // the spheres (the floor left out) - thousands of small triangles.
+    // One binary region map: the spheres' coverage (every object but the floor).
     std::unique_ptr<RegionMap> map = NewRegionMap(640, 480, 1);
     std::vector<char> bits(640 * 480, 0);
     {
@@ -130,8 +129,7 @@ int main() {
             }
         for (size_t i = 0; i < bits.size(); ++i) {
             const uint32_t w = map->cells[i];
-            bits[i] = w && frame.faces[size_t(FaceWordIndex(w))].object != floor &&
-                      (FaceWordIndex(w) & 1);
+            bits[i] = w && frame.faces[size_t(FaceWordIndex(w))].object != floor;
         }
         EndRenderAll(0.0f);
     }
