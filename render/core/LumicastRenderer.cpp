@@ -19,7 +19,8 @@ bool IsCameraType(OSIType t) {
            t == "CAMI"_4cc;
 }
 
-// The camera the Project's camera index names among the flat list's cameras; null when none.
+} // namespace
+
 Camera* RenderCamera(int32_t index) {
     int32_t count = 0;
     for (Object* o = Object::FlatList(); o; o = o->GetNextFlat()) {
@@ -28,8 +29,6 @@ Camera* RenderCamera(int32_t index) {
     }
     return nullptr;
 }
-
-} // namespace
 
 LumicastRenderer* LumicastRenderer::Create(OSIImage* image) {
     return OSICreate<LumicastRenderer>(image);

@@ -21,6 +21,10 @@ struct EdgeInterpolants;
 struct SurfaceSample;
 struct TriangleSpan;
 
+// The camera the index names among the flat list's cameras (from 0, in list order); null when
+// the scene has fewer.
+Camera* RenderCamera(int32_t index);
+
 // The most bytes the sample buffer may take; the band shrinks until it fits.
 constexpr uint64_t kBandBudgetBytes = uint64_t(1000) << 20;
 

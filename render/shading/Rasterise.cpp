@@ -56,31 +56,23 @@ HalfSampleSteps TriangleHalfSampleSteps(const CornerSetup& a, const CornerSetup&
     return {step(b), step(c)};
 }
 
-namespace {
-
-// 1/W, u/W and v/W along a span: their values at the left edge and their slopes per sample.
-struct SpanValues {
-    double left[3], slope[3], leftX;
-
-    SpanValues(const TriangleSpan& s, const EdgeInterpolants& l, const EdgeInterpolants& r) {
-        const double dx = s.rightX - s.leftX;
-        const double lv[3] = {l.invW, l.uOverW, l.vOverW}, rv[3] = {r.invW, r.uOverW, r.vOverW};
-        leftX = s.leftX;
-        for (int k = 0; k < 3; ++k) {
-            left[k] = lv[k];
-            slope[k] = (rv[k] - lv[k]) / dx;
-        }
+SpanValues::SpanValues(double leftX, double rightX, const EdgeInterpolants& l,
+                       const EdgeInterpolants& r) {
+    const double dx = rightX - leftX;
+    const double lv[3] = {l.invW, l.uOverW, l.vOverW}, rv[3] = {r.invW, r.uOverW, r.vOverW};
+    this->leftX = leftX;
+    for (int k = 0; k < 3; ++k) {
+        left[k] = lv[k];
+        slope[k] = (rv[k] - lv[k]) / dx;
     }
-    // u and v at a column: (u/W) / (1/W) and (v/W) / (1/W).
-    void At(int32_t column, float* u, float* v) const {
-        const double along = double(column) - leftX;
-        const double invW = left[0] + slope[0] * along;
-        *u = float((left[1] + slope[1] * along) / invW);
-        *v = float((left[2] + slope[2] * along) / invW);
-    }
-};
+}
 
-} // namespace
+void SpanValues::At(int32_t column, float* u, float* v) const {
+    const double along = double(column) - leftX;
+    const double invW = left[0] + slope[0] * along;
+    *u = float((left[1] + slope[1] * along) / invW);
+    *v = float((left[2] + slope[2] * along) / invW);
+}
 
 bool LumicastRenderer::AdaptiveStep() {
     RenderFace* face = WalkFace();
@@ -163,7 +155,7 @@ void LumicastRenderer::ShadeSpanCoarse(RenderFace& face, const TriangleSpan& s,
                                        const EdgeInterpolants& left, const EdgeInterpolants& right,
                                        SurfaceSample& sample) {
     if (!(s.rightX - s.leftX > 0.0)) return;
-    const SpanValues values(s, left, right);
+    const SpanValues values(s.leftX, s.rightX, left, right);
     const SampleSlot mine = FaceSlot(int32_t(&face - frame.faces.data()));
     SampleSlot* row = SlotAt(0, s.row - bandSampleTop);
     int32_t c0 = s.c0;
@@ -181,7 +173,7 @@ void LumicastRenderer::ShadeSpan(RenderFace& face, const TriangleSpan& s,
                                  const EdgeInterpolants& left, const EdgeInterpolants& right,
                                  int32_t phase, SurfaceSample& sample) {
     if (!(s.rightX - s.leftX > 0.0)) return;
-    const SpanValues values(s, left, right);
+    const SpanValues values(s.leftX, s.rightX, left, right);
     const SampleSlot mine = FaceSlot(int32_t(&face - frame.faces.data()));
     SampleSlot* row = SlotAt(0, s.row - bandSampleTop);
     SampleSlot cached = 0;

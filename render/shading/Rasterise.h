@@ -20,6 +20,16 @@ void SetupEdgeInterpolants(EdgeInterpolants& edge, float firstRow, const CornerS
 // The record one sample row further down.
 void StepEdgeInterpolants(EdgeInterpolants& edge);
 
+// 1/W, u/W and v/W along a span from the left edge at leftX to the right edge at rightX: their
+// values at the left edge and their slopes per column.
+struct SpanValues {
+    double left[3], slope[3], leftX;
+
+    SpanValues(double leftX, double rightX, const EdgeInterpolants& l, const EdgeInterpolants& r);
+    // u and v at a column: (u/W) / (1/W) and (v/W) / (1/W).
+    void At(int32_t column, float* u, float* v) const;
+};
+
 // The column offset at which shading runs of R = mask + 1 samples start on band row r, so that
 // consecutive rows stagger their runs.
 int32_t ShadingRunPhase(int32_t r, int32_t mask);

@@ -177,7 +177,7 @@ void LumicastRenderer::VisibilitySample(RenderFace& walk, int32_t column, int32_
     --occupant.sampleCount;
 }
 
-void LumicastRenderer::OrderFaces(RenderFace& walk, RenderFace& occupant) {
+uint32_t DepthOrderCode(const RenderFace& walk, const RenderFace& occupant, int64_t* planeDepths) {
     const ScreenPoint* w[4];
     const ScreenPoint* o[4];
     const int32_t nw = ClippedFaceCorners(walk, w);
@@ -191,26 +191,29 @@ void LumicastRenderer::OrderFaces(RenderFace& walk, RenderFace& occupant) {
     };
     // Every corner of `corners` on one side of `plane`: `nearer` for all in front of it (the
     // plane nearer), `farther` for all behind, else `mixed`.
-    auto sides = [](const RenderFace& plane, const ScreenPoint* const* corners, int32_t n,
-                    uint32_t nearer, uint32_t farther, uint32_t mixed) {
-        const bool first = FacePlaneDepth(plane, corners[0]->x, corners[0]->y) < corners[0]->z;
+    auto sides = [&](const RenderFace& plane, const ScreenPoint* const* corners, int32_t n,
+                     uint32_t nearer, uint32_t farther, uint32_t mixed) {
+        auto depth = [&](const ScreenPoint* c) {
+            if (planeDepths) ++*planeDepths;
+            return FacePlaneDepth(plane, c->x, c->y);
+        };
+        const bool first = depth(corners[0]) < corners[0]->z;
         for (int32_t k = 1; k < n; ++k) {
-            const bool in = FacePlaneDepth(plane, corners[k]->x, corners[k]->y) < corners[k]->z;
+            const bool in = depth(corners[k]) < corners[k]->z;
             if (in != first) return mixed;
         }
         return first ? nearer : farther;
     };
-    uint32_t relation = 2;
     float wmin, wmax, omin, omax;
     range(w, nw, &wmin, &wmax);
     range(o, no, &omin, &omax);
-    if (wmax <= omin) {
-        relation = 0;
-    } else if (omax <= wmin) {
-        relation = 1;
-    } else {
-        relation = sides(occupant, w, nw, 1, 0, 3);
-        if (relation == 3) relation = sides(walk, o, no, 0, 1, 2);
-    }
-    occupant.depthOrder = FaceSlot(int32_t(&walk - frame.faces.data())) | relation;
+    if (wmax <= omin) return 0;
+    if (omax <= wmin) return 1;
+    const uint32_t relation = sides(occupant, w, nw, 1, 0, 3);
+    return relation != 3 ? relation : sides(walk, o, no, 0, 1, 2);
+}
+
+void LumicastRenderer::OrderFaces(RenderFace& walk, RenderFace& occupant) {
+    occupant.depthOrder =
+        FaceSlot(int32_t(&walk - frame.faces.data())) | DepthOrderCode(walk, occupant);
 }

@@ -14,6 +14,13 @@ int32_t ClippedFaceCorners(const RenderFace& face, const ScreenPoint* corners[4]
 // (its plane along the view) gives its nearest corner depth.
 double FacePlaneDepth(const RenderFace& face, double x, double y);
 
+// How a face being drawn stands against the face already present where both cover a sample: 0
+// the drawn face in front everywhere, 1 the present face in front, 2 decide per sample (by
+// depth ranges, then each face's corners against the other's plane). Each plane depth taken
+// counts in *planeDepths when given.
+uint32_t DepthOrderCode(const RenderFace& drawn, const RenderFace& present,
+                        int64_t* planeDepths = nullptr);
+
 // One edge of a triangle from its upper point to its lower point; x is its position at the
 // current row, computed there from the end points (never stepped), so the result does not depend
 // on the row a walk starts at and no conversion meets a value beyond the guard band.

@@ -14,6 +14,9 @@ constexpr int32_t kProjectSettingsPayload = 288;
 
 // Limits applied to settings read from a file.
 constexpr int32_t kProjectMaxOutputSide = 16384;
+// The vector trace's grid detail: the grid has (detail + 1) cells a pixel along each side and at
+// most 32767 cells a side, so no larger detail can give a grid at any output size.
+constexpr int32_t kProjectMaxGridDetail = 32766;
 constexpr int32_t kProjectMaxCodecIndex = 255;
 constexpr uint32_t kProjectRenderFlagBits = 0x3FF;
 

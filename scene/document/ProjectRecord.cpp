@@ -124,6 +124,7 @@ void Project::ClampSettings() {
     outputWidth = ClampInt(outputWidth, 1, kProjectMaxOutputSide);
     outputHeight = ClampInt(outputHeight, 1, kProjectMaxOutputSide);
     movieCodecIndex = ClampInt(movieCodecIndex, 0, kProjectMaxCodecIndex);
+    vector508 = ClampInt(vector508, 0, kProjectMaxGridDetail);
     renderFlags &= kProjectRenderFlagBits;
     const uint32_t n = renderFlags & 0x7, m = (renderFlags >> 3) & 0x7;
     if (m > n) renderFlags = (renderFlags & ~0x38u) | (n << 3);

@@ -147,6 +147,10 @@ TEST_F(ProjectTest, ReadSettingsAreClampedAndBounded) {
         {0x00020003, 0x80000000, nullptr, &Project::outputHeight, 1},
         {0x00040001, 0xFFFFFFFF, nullptr, &Project::movieCodecIndex, 0},
         {0x00040001, 100000, nullptr, &Project::movieCodecIndex, kProjectMaxCodecIndex},
+        // The vector grid detail sizes the trace grid.
+        {0x00050009, 0x7FFFFFFF, nullptr, &Project::vector508, kProjectMaxGridDetail},
+        {0x00050009, 0xFFFFFFFF, nullptr, &Project::vector508, 0},
+        {0x00050009, 2, nullptr, &Project::vector508, 2},
     };
     for (const Case& c : cases) {
         Bytes payload;
