@@ -4,6 +4,7 @@
 
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
+#include "platform/types/OSIColor.h"
 #include "platform/types/OSICreate.h"
 #include "platform/windows/OSIScreen.h"
 #include "resedit/OSIResFields.h"
@@ -170,7 +171,13 @@ OSIResEditDesk::OSIResEditDesk() : OSIWindow(0, kDeskFlags) {
 }
 
 void OSIResEditDesk::Draw(OSIEvent&) {
-    EraseContent();
+    // Darker than the windows' grey, so they stand out.
+    OSIColor colour;
+    SetForeColor(colour.InitRGB(96, 104, 112));
+    const OSIPoint size = GetSize();
+    OSIRect all;
+    all.Set(0, 0, size.h, size.v);
+    PaintRect(all);
 }
 
 OSIWindow* OSIResEditFrame::CreateDesk() {

@@ -46,7 +46,7 @@ public:
     OSIString Message() const;
 };
 
-// The editor's desk: a plain grey backdrop the size of the screen.
+// The editor's desk: a plain backdrop the size of the screen.
 class OSIResEditDesk : public OSIWindow {
 public:
     OSIResEditDesk();
