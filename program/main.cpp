@@ -1,5 +1,7 @@
 // varnholt: the Quelvaris Pro program. The one argument is a document to open; with
 // "--resource-editor [folder]" the program is the resource editor on that folder instead.
+#include <string>
+
 #include "app/frame/AppFrame.h"
 #include "io/services/ProgramFileServices.h"
 #include "palettes/brush/BrushPalette.h"
@@ -17,8 +19,6 @@
 #include "tools/sculpt/SculptTools.h"
 #include "ui/controls/OSIControlsInstall.h"
 #include "ui/popups/OSIPopUpsInstall.h"
-
-#include <string>
 
 int main(int argc, char** argv) {
     OSIInstallControls();

@@ -69,8 +69,8 @@ void OSIResListWindow::UpdateScroll() {
     OSIControl* bar = GetControl(kScrollBar);
     if (!bar) return;
     const OSIRect area = ListArea();
-    bar->SetScrollRange(area.bottom - area.top, int32_t(std::min<int64_t>(
-                                                    int64_t(kRowHeight) * n, INT32_MAX)));
+    bar->SetScrollRange(area.bottom - area.top,
+                        int32_t(std::min<int64_t>(int64_t(kRowHeight) * n, INT32_MAX)));
     int32_t value = 0;
     bar->GetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &value);
     scroll_ = value;

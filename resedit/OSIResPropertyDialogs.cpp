@@ -100,8 +100,8 @@ void OSIResEditWindow::ControlChanged(OSIEvent& event) {
 
 // ---- String editor ----
 
-OSIResEditString* OSIResEditString::Create(OSIWindow* owner, const OSIRect& rect,
-                                           OSIString* string, const void* subject) {
+OSIResEditString* OSIResEditString::Create(OSIWindow* owner, const OSIRect& rect, OSIString* string,
+                                           const void* subject) {
     return OSICreate<OSIResEditString>(owner, rect, string, subject);
 }
 

@@ -41,8 +41,7 @@ public:
     // subject, may be null) does.
     static OSIResEditString* Create(OSIWindow* owner, const OSIRect& rect, OSIString* string,
                                     const void* subject = nullptr);
-    OSIResEditString(OSIWindow* owner, const OSIRect& rect, OSIString* string,
-                     const void* subject);
+    OSIResEditString(OSIWindow* owner, const OSIRect& rect, OSIString* string, const void* subject);
 
     bool EnterKey(OSIEvent& event) override;
 

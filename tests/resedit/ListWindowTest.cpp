@@ -170,8 +170,7 @@ TEST_F(ListBaseTest, QuickMouseDownOpensAndRightClickEditsByColumn) {
         float t = 250.0f;
         MouseDown(w, 100, area.top + 3, t);
         if (c.releaseBetween) MouseUp(w, t += 0.2f);
-        MouseDown(w, area.left + c.h, area.top + 14 * c.secondRow + 3, t + c.interval,
-                  c.modifiers);
+        MouseDown(w, area.left + c.h, area.top + 14 * c.secondRow + 3, t + c.interval, c.modifiers);
         EXPECT_EQ(w->Selected(), c.secondRow);
         EXPECT_EQ(w->opened, c.opened);
         EXPECT_EQ(w->names, c.names);

@@ -67,8 +67,8 @@ protected:
 };
 
 TEST_F(ResEditMainTest, WithoutLanguagesTheMenuHoldsTheTwoCommands) {
-    EXPECT_EQ(MenuItems(),
-              (std::vector<std::string>{"---", "0Add New Language...#", "0Delete Current Language#"}));
+    EXPECT_EQ(MenuItems(), (std::vector<std::string>{"---", "0Add New Language...#",
+                                                     "0Delete Current Language#"}));
     // Value 1 deletes: language 0 is never deleted.
     const int beeps = HostBeepCount();
     Choose(1);
@@ -81,7 +81,7 @@ TEST_F(ResEditMainTest, WithoutLanguagesTheMenuHoldsTheTwoCommands) {
     EXPECT_EQ(OSIResGetCurrentLanguage(), 0);
     EXPECT_EQ(t->description->title.Count(), 1);
     EXPECT_EQ(MenuItems(), (std::vector<std::string>{"0English#", "---", "0Add New Language...#",
-                                                      "0Delete Current Language#"}));
+                                                     "0Delete Current Language#"}));
     EXPECT_EQ(MenuValue(), 0);
 }
 
