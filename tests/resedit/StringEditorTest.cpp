@@ -161,7 +161,9 @@ TEST_F(PictureViewerTest, SmallSidesAreRaisedTo64AndThePictureCentred) {
         v->DrawNow();
         const OSIPoint o = v->GetContentOrigin();
         EXPECT_EQ(ScreenAt(o.h + c.left, o.v + c.top), 0xFF0000u);
-        if (c.left > 0) EXPECT_NE(ScreenAt(o.h + c.left - 1, o.v + c.top), 0xFF0000u);
+        if (c.left > 0) {
+            EXPECT_NE(ScreenAt(o.h + c.left - 1, o.v + c.top), 0xFF0000u);
+        }
         // The resource deleted: the viewer closes and draws nothing meanwhile.
         (void)OSIResource::Delete(p);
         EXPECT_EQ(v->Resource(), nullptr);
