@@ -1,4 +1,7 @@
-// varnholt: the Quelvaris Pro program. The one argument is a document to open.
+// varnholt: the Quelvaris Pro program. The one argument is a document to open; with
+// "--resource-editor [folder]" the program is the resource editor on that folder instead.
+#include <string>
+
 #include "app/frame/AppFrame.h"
 #include "io/services/ProgramFileServices.h"
 #include "palettes/brush/BrushPalette.h"
@@ -8,6 +11,7 @@
 #include "palettes/morph/MorphTargetsPalette.h"
 #include "palettes/shader/ShaderPalette.h"
 #include "palettes/wax/WaxPalette.h"
+#include "resedit/OSIResEdit.h"
 #include "render/core/RenderContext.h"
 #include "timeline/keyframe/TimelineServices.h"
 #include "tools/create/ComposerTools.h"
@@ -19,6 +23,14 @@
 int main(int argc, char** argv) {
     OSIInstallControls();
     OSIInstallPopUps();
+    if (argc > 1 && std::string(argv[1]) == "--resource-editor") {
+        // An instance of its own: it neither hands its option to a running program as a
+        // document nor takes one over.
+        OSIResEditFrame editor(argc > 2 ? argv[2] : "");
+        OSIStartOptions options;
+        options.instanceName = "QuelvarisProResourceEditor";
+        return OSIWinMain(editor, "", options);
+    }
     RegisterRenderHooks();
     ProgramFileServices services;
     SetAppFileServices(&services);

@@ -100,13 +100,15 @@ void OSIResEditWindow::ControlChanged(OSIEvent& event) {
 
 // ---- String editor ----
 
-OSIResEditString* OSIResEditString::Create(OSIWindow* owner, const OSIRect& rect,
-                                           OSIString* string) {
-    return OSICreate<OSIResEditString>(owner, rect, string);
+OSIResEditString* OSIResEditString::Create(OSIWindow* owner, const OSIRect& rect, OSIString* string,
+                                           const void* subject) {
+    return OSICreate<OSIResEditString>(owner, rect, string, subject);
 }
 
-OSIResEditString::OSIResEditString(OSIWindow* owner, const OSIRect& rect, OSIString* string)
-    : OSIResDependentWindow(kTemplate, kCloseBox, {owner}), owner_(owner), string_(string) {
+OSIResEditString::OSIResEditString(OSIWindow* owner, const OSIRect& rect, OSIString* string,
+                                   const void* subject)
+    : OSIResDependentWindow(kTemplate, kCloseBox, {owner, subject}), owner_(owner),
+      string_(string) {
     BeginDraw();
     OSIResSetFieldText(this, 0, *string_);
     EndDraw();

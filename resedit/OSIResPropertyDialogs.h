@@ -36,10 +36,12 @@ private:
 class OSIResEditString : public OSIResDependentWindow {
 public:
     static constexpr uint16_t kTemplate = 9002;
-    // The rectangle in screen coordinates; the owner (may be null) is redrawn after Enter and
-    // closes this window when it goes away.
-    static OSIResEditString* Create(OSIWindow* owner, const OSIRect& rect, OSIString* string);
-    OSIResEditString(OSIWindow* owner, const OSIRect& rect, OSIString* string);
+    // The rectangle in screen coordinates; the owner (may be null) is redrawn after Enter. The
+    // window closes when the owner goes away, and when the record holding the string (the
+    // subject, may be null) does.
+    static OSIResEditString* Create(OSIWindow* owner, const OSIRect& rect, OSIString* string,
+                                    const void* subject = nullptr);
+    OSIResEditString(OSIWindow* owner, const OSIRect& rect, OSIString* string, const void* subject);
 
     bool EnterKey(OSIEvent& event) override;
 

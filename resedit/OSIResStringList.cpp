@@ -1,5 +1,6 @@
 #include "resedit/OSIResStringList.h"
 
+#include "resedit/OSIResDependents.h"
 #include "resedit/OSIResFiles.h"
 
 OSIResStringList OSIResLanguageList;
@@ -30,8 +31,10 @@ OSIStringNode* OSIStringNode::Append(OSIStringNode* head, OSIStringNode* node) {
     return head;
 }
 
+// A dialog editing a string closes before the string goes.
 void OSIResStringList::Clear() {
     while (head_) {
+        OSIResDependent::CloseDependents(head_);
         OSIStringNode* n = head_->next;
         delete head_;
         head_ = n;
@@ -49,6 +52,7 @@ OSIStringNode* OSIResStringList::NewString() {
 void OSIResStringList::RemoveString(OSIStringNode* node) {
     for (OSIStringNode** link = &head_; *link; link = &(*link)->next) {
         if (*link == node) {
+            OSIResDependent::CloseDependents(node);
             *link = node->next;
             delete node;
             --count_;

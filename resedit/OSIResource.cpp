@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "resedit/OSIResDependents.h"
 #include "resedit/OSIResFiles.h"
 
 namespace {
@@ -38,6 +39,8 @@ OSIResource::OSIResource() {
 }
 
 OSIResource::~OSIResource() {
+    // Windows and dialogs open on the resource close with it.
+    OSIResDependent::CloseDependents(this);
     for (OSIResource** link = &gHead; *link; link = &(*link)->next) {
         if (*link == this) {
             *link = next;
