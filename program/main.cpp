@@ -10,9 +10,13 @@
 #include "palettes/wax/WaxPalette.h"
 #include "render/core/RenderContext.h"
 #include "timeline/keyframe/TimelineServices.h"
+#include "tools/blob/BioSphereTools.h"
 #include "tools/create/ComposerTools.h"
 #include "tools/fx/FXFX.h"
+#include "tools/mapper/MapperTools.h"
 #include "tools/sculpt/SculptTools.h"
+#include "tools/tin/TinTools.h"
+#include "tools/wax/WaxBrushes.h"
 #include "ui/controls/OSIControlsInstall.h"
 #include "ui/popups/OSIPopUpsInstall.h"
 
@@ -30,6 +34,10 @@ int main(int argc, char** argv) {
     RegisterReliefworksImagePalette();
     RegisterShaderPalette();
     RegisterSculptTools();
+    RegisterMapperTools();
+    RegisterBioSphereTools();
+    RegisterWaxTools();
+    RegisterTinTools();
     RegisterFXTools();
     RegisterComposerTools();
     RegisterTimelineServices();
