@@ -38,6 +38,8 @@ public:
     static bool PointAtDepth(ToolContext* c, OSIVector3& grid, float depth);
     // An object point in grid coordinates: the grid spans the object's own -size/2 .. size/2.
     static OSIVector3 ObjectToGrid(const Wax& wax, const OSIVector3& p);
+    // Polygonises the box a kernel returned, widened by one sample on every side.
+    static void Repolygonize(Wax& wax, const int32_t boxMin[3], const int32_t boxMax[3]);
 
     float hitDepth = 0.0f;
     float lastApplyTime = 0.0f;
@@ -46,8 +48,6 @@ protected:
     // The wax palette's strength and size (the start values without a palette).
     static float Strength();
     static float Size();
-    // Polygonises the box a kernel returned, widened by one sample on every side.
-    static void Repolygonize(Wax& wax, const int32_t boxMin[3], const int32_t boxMax[3]);
 };
 
 class WaxBrushMelt : public BasicWaxBrushTool {
