@@ -14,9 +14,13 @@
 #include "resedit/OSIResEdit.h"
 #include "render/core/RenderContext.h"
 #include "timeline/keyframe/TimelineServices.h"
+#include "tools/blob/BioSphereTools.h"
 #include "tools/create/ComposerTools.h"
 #include "tools/fx/FXFX.h"
+#include "tools/mapper/MapperTools.h"
 #include "tools/sculpt/SculptTools.h"
+#include "tools/tin/TinTools.h"
+#include "tools/wax/WaxBrushes.h"
 #include "ui/controls/OSIControlsInstall.h"
 #include "ui/popups/OSIPopUpsInstall.h"
 
@@ -42,6 +46,10 @@ int main(int argc, char** argv) {
     RegisterReliefworksImagePalette();
     RegisterShaderPalette();
     RegisterSculptTools();
+    RegisterMapperTools();
+    RegisterBioSphereTools();
+    RegisterWaxTools();
+    RegisterTinTools();
     RegisterFXTools();
     RegisterComposerTools();
     RegisterTimelineServices();

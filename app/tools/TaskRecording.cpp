@@ -34,3 +34,7 @@ void RecordFloat(float value) {
 void RecordValues(const float* values, int32_t count) {
     if (OSIFile* f = RecordingStream()) RecordResult(f->WriteLongs(values, count));
 }
+
+void SkipStepPayload(OSIFile* stream, int32_t start, int32_t size) {
+    if (size < 0 || stream->Seek(0, start + size)) (void)stream->Seek(2, 0);
+}

@@ -21,3 +21,8 @@ void RecordLong(int32_t value);
 void RecordFloat(float value);
 // Count 32-bit values (a 4 x 4 matrix is 16).
 void RecordValues(const float* values, int32_t count);
+
+// Where a replay leaves the stream: the end of the payload that began at `start`, or the file's
+// end for a payload the file cuts short (or a negative size). The player reads the next step
+// from there.
+void SkipStepPayload(OSIFile* stream, int32_t start, int32_t size);

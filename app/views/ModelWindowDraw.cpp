@@ -5,6 +5,7 @@
 
 #include "app/prefs/Preferences.h"
 #include "app/tools/Tool.h"
+#include "app/tools/ToolViewRay.h"
 #include "app/views/ModelWindow.h"
 #include "app/views/WorkSpaceWindowParams.h"
 #include "app/workspace/WorkSpace.h"
@@ -13,7 +14,6 @@
 
 namespace {
 constexpr float kOrthographicScale = 0.005f;
-constexpr float kDepth = 2000.0f;
 constexpr float kSnapLift = 2.0f;
 constexpr float kSnapHalfSize = 2.0f;
 constexpr int kCircleSegments = 36;
@@ -51,7 +51,7 @@ void ModelWindow::Draw(OSIContext* context, int32_t flags) {
     context->SetTexturing(false);
     context->SetMatrixMode(0);
     context->LoadIdentity();
-    context->SetProjection(1, kOrthographicScale, kDepth);
+    context->SetProjection(1, kOrthographicScale, kModelViewDepth);
     context->SetMatrixMode(1);
     context->LoadIdentity();
 

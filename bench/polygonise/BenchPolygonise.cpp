@@ -2,7 +2,11 @@
 // of blobs and a gyroid cut by a ball) into caller-owned vertex and index arrays, next to
 // OpenVDB's tools::volumeToMesh on the same values (sign flipped: OpenVDB's inside is
 // negative). Prints time, triangles per second, the extra peak memory of each, and the area and
-// volume of both surfaces (times: the median of three runs); last, the ours / peer speed ratios.
+// volume of both surfaces (times: the median of three runs). Then one application of the wax
+// add brush on a ball of wax being edited at 32^3, 64^3 and 128^3 (the cursor ray cast against
+// the surface, the kernel, the touched box polygonised again) next to OpenVDB meshing the whole
+// grid after the same sphere edit, with both triangle counts. Last, the ours / peer speed
+// ratios.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,8 +16,11 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "geometry/volume/EditCells.h"
 #include "geometry/volume/FieldGrid.h"
 #include "geometry/volume/Polygonizer.h"
+#include "geometry/volume/Wax.h"
+#include "tools/wax/WaxBrushes.h"
 
 #ifdef QV_HAVE_OPENVDB
 #include <openvdb/openvdb.h>
@@ -195,9 +202,7 @@ Result RunOurs(const FieldGrid& g) {
 }
 
 #ifdef QV_HAVE_OPENVDB
-Result RunPeer(const FieldGrid& g) {
-    Result r;
-    double ms[3];
+openvdb::FloatGrid::Ptr PeerGrid(const FieldGrid& g) {
     openvdb::FloatGrid::Ptr grid = openvdb::FloatGrid::create(1.0f);
     auto access = grid->getAccessor();
     for (int y = 0; y < g.ny; ++y)
@@ -206,6 +211,13 @@ Result RunPeer(const FieldGrid& g) {
                 const float v = -g.Values()[g.Index(x, y, z)];
                 if (v != 1.0f) access.setValue(openvdb::Coord(x, y, z), v);
             }
+    return grid;
+}
+
+Result RunPeer(const FieldGrid& g) {
+    Result r;
+    double ms[3];
+    openvdb::FloatGrid::Ptr grid = PeerGrid(g);
     for (int run = 0; run < 3; ++run) {
         std::vector<openvdb::Vec3s> points;
         std::vector<openvdb::Vec3I> triangles;
@@ -235,6 +247,98 @@ Result RunPeer(const FieldGrid& g) {
     return r;
 }
 #endif
+
+// A ball of wax of n samples a side (radius 0.3 of the grid) being edited, seen through the
+// identity view: its grid spans -150 .. 150.
+Wax* WaxBall(int n) {
+    Wax* w = Wax::Create(n, n, n);
+    if (!w) return nullptr;
+    w->size = {300, 300, 300};
+    const float c = 0.5f * float(n - 1), r = 0.3f * float(n - 1);
+    for (int y = 0; y < n; ++y)
+        for (int z = 0; z < n; ++z)
+            for (int x = 0; x < n; ++x) {
+                const bool outer = x == 0 || y == 0 || z == 0 || x == n - 1 || y == n - 1 ||
+                                   z == n - 1;
+                const float d = std::sqrt((x - c) * (x - c) + (y - c) * (y - c) + (z - c) * (z - c));
+                w->grid->Values()[w->grid->Index(x, y, z)] = outer ? -1.0f : Clamp1(r - d);
+            }
+    if (w->SetKeyFrameAt(0.0f, kKeyPartsAll) || w->BeginEditing() || !w->polygonizer) {
+        delete w;
+        return nullptr;
+    }
+    return w;
+}
+
+size_t EditTriangles(Polygonizer& p) {
+    size_t n = 0;
+    ForEachEditTriangle(p, [&](auto&, auto&, auto&) { ++n; });
+    return n;
+}
+
+// One add-brush application at the start settings (radius 2.25 samples, strength 0.14) under
+// the view point (20, 30): the ray cast, the kernel and the touched box polygonised again.
+double ApplyAddBrush(Wax& w) {
+    ToolContext c;
+    c.object = &w;
+    c.viewMatrix.SetIdentity();
+    c.currentPlanePoint = {20.0f, 30.0f, 0.0f};
+    const auto t0 = Clock::now();
+    OSIVector3 g;
+    float depth = 0.0f;
+    if (!BasicWaxBrushTool::FindSurfacePoint(&c, g, depth)) return 0.0;
+    int32_t lo[3], hi[3];
+    w.grid->AddSphere(g, 0.25f * 9.0f, 0.7f * 0.2f, lo, hi);
+    BasicWaxBrushTool::Repolygonize(w, lo, hi);
+    return Seconds(t0, Clock::now()) * 1e3;
+}
+
+void BenchWaxBrush(bench::Ratios& ratios) {
+    for (int n : {32, 64, 128}) {
+        double ms[3];
+        size_t ours = 0;
+        FieldGrid* edited = nullptr;
+        for (int run = 0; run < 3; ++run) {
+            Wax* w = WaxBall(n);
+            if (!w) return;
+            ms[run] = ApplyAddBrush(*w);
+            ours = EditTriangles(*w->polygonizer);
+            if (!edited) {
+                edited = FieldGrid::Create(n, n, n);
+                if (edited) std::copy(w->grid->Values(), w->grid->Values() + w->grid->ValueCount(),
+                                      edited->Values());
+            }
+            delete w;
+        }
+        const double oursMs = Median(ms);
+        std::printf("wax add brush %3d^3 ours: %8.3f ms  %9zu tri  (ray cast, kernel, touched "
+                    "box)\n",
+                    n, oursMs, ours);
+#ifdef QV_HAVE_OPENVDB
+        if (edited) {
+            openvdb::FloatGrid::Ptr grid = PeerGrid(*edited);
+            double peer[3];
+            size_t tris = 0;
+            for (double& t : peer) {
+                std::vector<openvdb::Vec3s> points;
+                std::vector<openvdb::Vec3I> triangles;
+                std::vector<openvdb::Vec4I> quads;
+                const auto t0 = Clock::now();
+                openvdb::tools::volumeToMesh(*grid, points, triangles, quads, 0.0);
+                t = Seconds(t0, Clock::now()) * 1e3;
+                tris = triangles.size() + 2 * quads.size();
+            }
+            const double peerMs = Median(peer);
+            std::printf("wax add brush %3d^3 peer: %8.3f ms  %9zu tri  (volumeToMesh, whole "
+                        "grid)\n",
+                        n, peerMs, tris);
+            ratios.AddTimes("wax add brush " + std::to_string(n) + "^3",
+                            "OpenVDB volumeToMesh (whole grid)", oursMs, peerMs);
+        }
+#endif
+        delete edited;
+    }
+}
 } // namespace
 
 int main() {
@@ -269,6 +373,7 @@ int main() {
             delete g;
         }
     }
+    BenchWaxBrush(ratios);
 #ifdef QV_HAVE_OPENVDB
     ratios.Print();
 #else

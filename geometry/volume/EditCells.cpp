@@ -7,14 +7,12 @@
 
 namespace {
 template <class Visit> void ForEachCorner(Polygonizer& p, Visit visit) {
-    PolygonizerCell* cells = p.GetCells();
-    const int32_t n = p.GetCellCount();
-    for (PolygonizerCell* c = cells; c < cells + n; ++c) {
-        const PolygonizerCaseRow* row = p.Row(c);
-        const uint8_t* t = row->Triangles();
-        for (int i = 0; i < row->TriangleCount() * 3; ++i)
-            visit(*p.EdgeVertex(c, t[i]));
-    }
+    ForEachEditTriangle(p, [&](const PolygonizerEdgeVertex& a, const PolygonizerEdgeVertex& b,
+                               const PolygonizerEdgeVertex& c) {
+        visit(a);
+        visit(b);
+        visit(c);
+    });
 }
 } // namespace
 

@@ -4,12 +4,25 @@
 #pragma once
 #include <cstdint>
 
+#include "geometry/volume/Polygonizer.h"
 #include "platform/types/OSIBox.h"
 #include "platform/types/OSIMatrix.h"
 #include "platform/types/OSIVector.h"
 
 class OSIContext;
-class Polygonizer;
+
+// The one walk over the triangles the polygoniser's cells hold, in cell order, each cell's in
+// its case-table row's order: visit(a, b, c) with the three corner crossings.
+template <class Visit> void ForEachEditTriangle(Polygonizer& p, Visit&& visit) {
+    PolygonizerCell* cells = p.GetCells();
+    const int32_t n = p.GetCellCount();
+    for (PolygonizerCell* c = cells; c < cells + n; ++c) {
+        const PolygonizerCaseRow* row = p.Row(c);
+        const uint8_t* t = row->Triangles();
+        for (int i = 0; i < row->TriangleCount(); ++i, t += 3)
+            visit(*p.EdgeVertex(c, t[0]), *p.EdgeVertex(c, t[1]), *p.EdgeVertex(c, t[2]));
+    }
+}
 
 // The light (a unit direction in view space) brought into the cells' space through the inverse
 // of the view rotation, then every cell shaded.

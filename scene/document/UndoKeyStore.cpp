@@ -14,7 +14,8 @@ constexpr uint32_t kKeyMaskPlacement = 0x8;
 constexpr uint32_t kKeyMaskPositions = 0x20;
 constexpr uint32_t kKeyMaskColours = 0x40;
 constexpr uint32_t kKeyMaskUV = 0x80;
-constexpr uint32_t kKeyMaskObject = 0x400;
+// The state a key keeps of a whole object: a blob key's elements, a cage key's positions.
+constexpr uint32_t kKeyMaskObject = 0x400 | 0x10000;
 constexpr uint32_t kKeyMaskField = 0x200;
 constexpr uint32_t kMaskVertexWeights = 0x100;
 

@@ -4,6 +4,7 @@
 
 #include "app/tools/TaskRecording.h"
 #include "app/tools/Tool.h"
+#include "app/tools/ToolViewRay.h"
 #include "platform/io/OSIFile.h"
 #include "scene/document/Undo.h"
 
@@ -30,13 +31,7 @@ bool FXStep::IsUsable() const {
 }
 
 bool FXFrameInverse(const OSIMatrix& frame, OSIMatrix* inverse) {
-    for (float e : frame.m)
-        if (!std::isfinite(e)) return false;
-    *inverse = frame;
-    if (!inverse->Invert()) return false;
-    for (float e : inverse->m)
-        if (!std::isfinite(e)) return false;
-    return true;
+    return ToolMatrixInverse(frame, inverse);
 }
 
 void FXRecordStep(const Tool& tool, const ToolContext* context) {
@@ -56,19 +51,11 @@ int32_t FXCommitStep(Tool& tool, ToolContext* context, FXCommits what) {
     return kToolRedrawOthers | kToolRedrawFull;
 }
 
-namespace {
-// The player reads the next step from where a replay leaves the stream: the payload's end, or
-// the file's end for a payload the file cuts short.
-void SeekPastPayload(OSIFile* stream, int32_t start, int32_t size) {
-    if (size < 0 || stream->Seek(0, start + size)) (void)stream->Seek(2, 0);
-}
-} // namespace
-
 OSIErr FXReadStepPayload(OSIFile* stream, int32_t size, int32_t expected,
                          const std::function<OSIErr(OSIFile&)>& read) {
     const int32_t start = stream->Position();
     const OSIErr err = size == expected ? read(*stream) : kOSIErrOpen;
-    SeekPastPayload(stream, start, size);
+    SkipStepPayload(stream, start, size);
     return err;
 }
 

@@ -71,9 +71,11 @@ int32_t MeshStrokeTool::MouseUp(ToolContext* c) {
     if (!e || !mesh) return 0;
     const bool moves = kind_ == Kind::kPosition;
     if (moves) ClearVertexFlags(mesh);
-    ProjectVertices(mesh, c->viewMatrix);
-    e->PrepareStrokeStepContinuous(*c);
-    LayDabs(mesh, c->viewMatrix);
+    if (ReleaseLaysDabs()) {
+        ProjectVertices(mesh, c->viewMatrix);
+        e->PrepareStrokeStepContinuous(*c);
+        LayDabs(mesh, c->viewMatrix);
+    }
     if (moves) {
         UnprojectVertices(mesh, c->viewMatrix);
         RecomputeMeshNormals(mesh);

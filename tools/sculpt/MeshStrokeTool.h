@@ -22,6 +22,9 @@ protected:
     // One dab from `start` to `end` on the view positions of the mesh's vertices.
     virtual void ApplyDab(Object* mesh, const OSIMatrix& m, const OSIVector3& end,
                           const OSIVector3& start, bool front) = 0;
+    // Whether the release lays the dabs of a stroke begun with shift held (a brush that lays
+    // none until its first accepted drag answers false before it).
+    virtual bool ReleaseLaysDabs() { return true; }
     // The event's dab grid once it is built (from its second dab on), else null.
     MeshDabIndex* Reach() { return reach_.Built() ? &reach_ : nullptr; }
 
