@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "geometry/outline/FlattenPresets.h"
 #include "geometry/outline/TextOutlineFont.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
@@ -12,10 +13,6 @@
 
 namespace {
 constexpr uint16_t kTemplate = 100;
-
-// Flatten presets: angle in degrees, tolerance.
-constexpr float kPresetAngle[FontManDialog::kPresets] = {10.0f, 5.0f, 2.5f, 1.0f, 0.5f};
-constexpr float kPresetTolerance[FontManDialog::kPresets] = {10.0f, 5.0f, 2.5f, 1.0f, 0.5f};
 } // namespace
 
 OSIErr FontManDialog::Create(Callback callback, void* tool) {
@@ -93,16 +90,12 @@ void FontManDialog::InitControls() {
 void FontManDialog::SetFlattenPreset(int32_t k) {
     if (k < 0) k = 0;
     if (k >= kPresets) return;
-    SetFloat(kFlattenAngle, kPresetAngle[k]);
-    SetFloat(kFlattenTolerance, kPresetTolerance[k]);
+    SetFloat(kFlattenAngle, kFlattenPresetAngle[k]);
+    SetFloat(kFlattenTolerance, kFlattenPresetTolerance[k]);
 }
 
 void FontManDialog::SyncFlattenPreset() {
-    const float angle = FloatValue(kFlattenAngle), tolerance = FloatValue(kFlattenTolerance);
-    int32_t k = 0;
-    while (k < kPresets && !(kPresetAngle[k] == angle && kPresetTolerance[k] == tolerance))
-        ++k;
-    SetInt(kFlattenPreset, k);
+    SetInt(kFlattenPreset, MatchFlattenPreset(FloatValue(kFlattenAngle), FloatValue(kFlattenTolerance)));
 }
 
 void FontManDialog::ControlChanged(OSIEvent& event) {
