@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # 3D export and import end to end on a virtual X display (run under xvfb-run), on a scratch copy
 # of the program folder whose PlugIn folder holds the recording exporter and the node importer
-# built with the tests. A new document's sphere is selected in the Composer (Ctrl+A); Ctrl+E
-# opens the export dialog (the sphere marked), OK, and the save dialog's third type, "Recording
-# Exporter", writes out.TXR, which holds what the exporter logged of the sphere. Ctrl+I on a
+# built with the tests. A new document's light and sphere are selected in the Composer (Ctrl+A);
+# Ctrl+E opens the export dialog (both marked), OK, and the save dialog's third type, "Recording
+# Exporter", writes out.TXR, which holds what the exporter logged of them. Ctrl+I on a
 # node file adds its two meshes to the view; Ctrl+Z takes both away again.
 set -u
 program=$1; xshot=$2; shots=$3
@@ -49,14 +49,17 @@ smoke_type_name "$docs/out"
 smoke_wait_for 60 "out.TXR (made: $(ls "$docs"))" smoke_saved "$docs/out.TXR"
 smoke_wait_for 60 "the save dialog to close" smoke_at_most 2 smoke_dialog_pixels
 log=$(<"$docs/out.TXR")
-head -n 2 <<<"$log"
-[[ $(sed -n 1p <<<"$log") == "object 0 "* ]] || fail "no first object in out.TXR"
-read -r _ vertices faces children descendants <<<"$(sed -n 2p <<<"$log")"
-((vertices > 0 && faces > 0 && children == 0 && descendants == 0)) ||
-  fail "the sphere's counts are wrong: $(sed -n 2p <<<"$log")"
-read -r tag count _ <<<"$(sed -n 4p <<<"$log")"
+head -n 20 <<<"$log" | cut -c1-100
+# Select all took the light and the sphere: both logged, in the list's order, each with its
+# counts; the sphere's positions are one per vertex.
+[[ $(grep -c '^object ' <<<"$log") == 2 ]] || fail "not two objects in out.TXR"
+[[ $(grep '^object ' <<<"$log" | cut -d' ' -f2 | tr '\n' ' ') == "0 1 " ]] || fail "list indices"
+mesh=$(grep -n '^counts [1-9]' <<<"$log" | head -1 | cut -d: -f1)
+[[ -n $mesh ]] || fail "no object with vertices in out.TXR"
+read -r _ vertices faces children descendants <<<"$(sed -n "${mesh}p" <<<"$log")"
+((faces > 0 && children == 0 && descendants == 0)) || fail "the sphere's counts are wrong"
+read -r tag count _ <<<"$(sed -n "$((mesh + 2))p" <<<"$log")"
 [[ $tag == positions && $count == "$vertices" ]] || fail "no positions of every vertex"
-[[ $(grep -c '^object ' <<<"$log") == 1 ]] || fail "more than the sphere exported"
 [[ $(tail -n 1 <<<"$log") == "scratch ok" ]] || fail "the exporter did not finish"
 
 # Import: two boxes beside the sphere, the second a child of the first.
@@ -80,7 +83,13 @@ imported=$smoke_output
 xdotool key ctrl+z
 smoke_wait_for 60 "one undo to take the boxes away" smoke_changed "$imported" view_pixels
 "$xshot" "$shots/import-export-5-undone.png" >/dev/null || fail "no screenshot"
-[[ $smoke_output == "$view" ]] || fail "the view after the undo differs from before the import"
+# The undo also ended the selection: selected again, the view is the one before the import.
+xdotool key ctrl+a
+smoke_wait_for 60 "the scene before the import" smoke_is "$view" view_pixels
 
+# Saved, so the quit asks nothing.
+stamp=$(smoke_stamp "$docs/scene.CMF")
+xdotool key ctrl+s
+smoke_wait_for 60 "the document saved again" smoke_resaved "$docs/scene.CMF" "$stamp"
 smoke_quit
 echo "import-export smoke: ok"
