@@ -31,39 +31,27 @@ FontManDialog::FontManDialog(Callback callback, void* tool)
 FontManDialog::~FontManDialog() = default;
 
 int32_t FontManDialog::IntValue(int32_t id) const {
-    int32_t v = 0;
-    if (OSIControl* c = GetControl(id))
-        OSIGetControlLayer().GetValue(c, kOSIValue, kOSIFormatInt, &v);
-    return v;
+    return OSIControlIntValue(this, id);
 }
 
 float FontManDialog::FloatValue(int32_t id) const {
-    float v = 0.0f;
-    if (OSIControl* c = GetControl(id))
-        OSIGetControlLayer().GetValue(c, kOSIValue, kOSIFormatFloat, &v);
-    return v;
+    return OSIControlFloatValue(this, id);
 }
 
 void FontManDialog::SetInt(int32_t id, int32_t value) {
-    if (OSIControl* c = GetControl(id))
-        OSIGetControlLayer().SetValue(c, kOSIValue, kOSIFormatInt, &value);
+    OSISetControlIntValue(this, id, value);
 }
 
 void FontManDialog::SetFloat(int32_t id, float value) {
-    if (OSIControl* c = GetControl(id))
-        OSIGetControlLayer().SetValue(c, kOSIValue, kOSIFormatFloat, &value);
+    OSISetControlFloatValue(this, id, value);
 }
 
 void FontManDialog::GetColor(int32_t id, float* rgb) const {
-    rgb[0] = rgb[1] = rgb[2] = 0.0f;
-    if (OSIControl* c = GetControl(id))
-        OSIGetControlLayer().GetValue(c, kOSIValueColor, kOSIFormatFloat, rgb);
+    OSIControlColourValue(this, id, rgb);
 }
 
 void FontManDialog::SetColor(int32_t id, float r, float g, float b) {
-    const float rgb[3] = {r, g, b};
-    if (OSIControl* c = GetControl(id))
-        OSIGetControlLayer().SetValue(c, kOSIValueColor, kOSIFormatFloat, rgb);
+    OSISetControlColourValue(this, id, r, g, b);
 }
 
 void FontManDialog::InitControls() {
@@ -95,7 +83,8 @@ void FontManDialog::SetFlattenPreset(int32_t k) {
 }
 
 void FontManDialog::SyncFlattenPreset() {
-    SetInt(kFlattenPreset, MatchFlattenPreset(FloatValue(kFlattenAngle), FloatValue(kFlattenTolerance)));
+    SetInt(kFlattenPreset,
+           MatchFlattenPreset(FloatValue(kFlattenAngle), FloatValue(kFlattenTolerance)));
 }
 
 void FontManDialog::ControlChanged(OSIEvent& event) {

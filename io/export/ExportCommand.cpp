@@ -27,8 +27,7 @@ int32_t RunExporter(PlugInRecord* exporter, const OSIFileSpec& file, Object* fir
 OSIErr CallExporter(Object* first) {
     OSIFile file;
     PlugInRecord* chosen = nullptr;
-    if (file.SaveDialog(PlugInsOfKind(kPlugIn3DExport), &chosen) != kOSINoErr)
-        return kOSIErrOpen;
+    if (file.SaveDialog(PlugInsOfKind(kPlugIn3DExport), &chosen) != kOSINoErr) return kOSIErrOpen;
     ReportError(RunExporter(chosen, file, first));
     return kOSINoErr;
 }

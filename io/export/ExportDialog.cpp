@@ -30,17 +30,6 @@ template <class Visit> bool WalkShown(Object* first, int32_t depth, int32_t* row
     return false;
 }
 
-int32_t IntValue(const OSIWindow* w, int32_t id) {
-    int32_t v = 0;
-    if (OSIControl* c = w->GetControl(id))
-        OSIGetControlLayer().GetValue(c, kOSIValue, kOSIFormatInt, &v);
-    return v;
-}
-
-void SetInt(OSIWindow* w, int32_t id, int32_t value) {
-    if (OSIControl* c = w->GetControl(id))
-        OSIGetControlLayer().SetValue(c, kOSIValue, kOSIFormatInt, &value);
-}
 } // namespace
 
 int32_t ExportDialog::IconOffset(uint32_t type) {
@@ -89,8 +78,8 @@ ExportDialog::ExportDialog(int32_t* result) : OSIWindow(kTemplate, kCloseBox), r
             OSIGetControlLayer().SetValue(format, kOSIValueTitle, kOSIFormatString, &item);
         }
     }
-    SetInt(this, kFormat, 0);
-    SetInt(this, kSize, 3);
+    OSISetControlIntValue(this, kFormat, 0);
+    OSISetControlIntValue(this, kSize, 3);
     EndDraw();
     Show(true);
     Select();
@@ -150,7 +139,7 @@ void ExportDialog::ControlChanged(OSIEvent& event) {
     switch (event.message) {
     case kScroll: {
         const int32_t old = scroll_;
-        scroll_ = IntValue(this, kScroll);
+        scroll_ = OSIControlIntValue(this, kScroll);
         BeginDraw();
         ScrollRect(OutlineRect(), 0, old - scroll_);
         DrawOutline();
@@ -158,7 +147,7 @@ void ExportDialog::ControlChanged(OSIEvent& event) {
         break;
     }
     case kOK:
-        SetTextureExportOptions(IntValue(this, kFormat), IntValue(this, kSize));
+        SetTextureExportOptions(OSIControlIntValue(this, kFormat), OSIControlIntValue(this, kSize));
         *result_ = 1;
         OSIPostCloseWindow(this);
         break;
@@ -176,7 +165,7 @@ void ExportDialog::UpdateScrollBar() {
     if (!bar) return;
     const OSIRect area = OutlineRect();
     bar->SetScrollRange(area.bottom - area.top, CountShown() * kRowHeight);
-    scroll_ = IntValue(this, kScroll);
+    scroll_ = OSIControlIntValue(this, kScroll);
 }
 
 void ExportDialog::Resized(OSIEvent*) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/workspace/WorkSpace.h"
+#include "geometry/kernels/MeshKernels.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/mesh/MeshHelpers.h"
 #include "geometry/triangulate/PolygonTriangulator.h"
@@ -55,27 +56,6 @@ OSIErr BuildFaces(Mesh* mesh, const PIObject* node, const std::vector<MeshVertex
     return kOSINoErr;
 }
 
-// Deletes every vertex that no face uses; the kept ones end in reverse list order.
-void DropUnusedVertices(Mesh* mesh) {
-    for (MeshVertex* v = mesh->vertices; v; v = v->next)
-        v->scratch = 0;
-    for (MeshFace* f = mesh->faces; f; f = f->next)
-        for (const MeshCorner& c : f->corner)
-            if (c.vertex) c.vertex->scratch = 1;
-    MeshVertex* kept = nullptr;
-    for (MeshVertex* v = mesh->vertices; v;) {
-        MeshVertex* next = v->next;
-        if (v->scratch) {
-            v->next = kept;
-            kept = v;
-        } else {
-            delete v;
-        }
-        v = next;
-    }
-    mesh->vertices = kept;
-}
-
 // Deletes the new root objects from `first` along the root list (each takes its children).
 void DeleteFrom(Object* first) {
     OSIGlobalLock lock;
@@ -110,8 +90,7 @@ OSIErr BuildMesh(Mesh* mesh, PIObject* node) {
     OSIMemFree(node->words);
     DropUnusedVertices(mesh);
     if (node->outlineCount > 0) {
-        if (OSIErr err = ImportOutlinePolygons(node->outlineCount, node->outline, mesh))
-            return err;
+        if (OSIErr err = ImportOutlinePolygons(node->outlineCount, node->outline, mesh)) return err;
     }
     OSIMemFree(node->outline);
     mesh->Update();

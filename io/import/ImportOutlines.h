@@ -11,9 +11,9 @@ class Object;
 class Outline;
 
 struct ImportPolygonSettings {
-    double flattenAngle;     // radians
+    double flattenAngle; // radians
     double flattenTolerance;
-    double bevelSize;        // 0: no bevel
+    double bevelSize; // 0: no bevel
     double depth;
     float faceColour[3];
     float bevelColour[3];

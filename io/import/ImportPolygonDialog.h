@@ -38,10 +38,4 @@ public:
 private:
     void InitControls();
     void StoreSettings();
-    int32_t IntValue(int32_t id) const;
-    float FloatValue(int32_t id) const;
-    void SetInt(int32_t id, int32_t value);
-    void SetFloat(int32_t id, float value);
-    void GetColour(int32_t id, float* rgb) const;
-    void SetColour(int32_t id, float r, float g, float b);
 };

@@ -177,7 +177,7 @@ int32_t HostGetObjectElement(PIObjectElementParams* p) {
     case kPIElementNormals:
         return WorldNormals(p, o, world, vertices);
     case kPIElementColours:
-        return Answer<uint8_t[3]>(p, o->vertices, vertices, [](MeshVertex* v, uint8_t (*e)[3]) {
+        return Answer<uint8_t[3]>(p, o->vertices, vertices, [](MeshVertex* v, uint8_t(*e)[3]) {
             (*e)[0] = uint8_t(v->colour >> 16);
             (*e)[1] = uint8_t(v->colour >> 8);
             (*e)[2] = uint8_t(v->colour);
@@ -186,25 +186,27 @@ int32_t HostGetObjectElement(PIObjectElementParams* p) {
         return Answer<uint8_t>(p, o->vertices, vertices,
                                [](MeshVertex* v, uint8_t* e) { *e = uint8_t(v->colour >> 24); });
     case kPIElementUV:
-        return Answer<PIVector2f>(p, o->vertices, vertices,
-                                  [](MeshVertex* v, PIVector2f* e) { *e = {v->u, v->v}; });
+        return Answer<PIVector2f>(p, o->vertices, vertices, [](MeshVertex* v, PIVector2f* e) {
+            *e = {v->u, v->v};
+        });
     case kPIElementTriangles: {
         int32_t i = 0;
         for (MeshVertex* v = o->vertices; v; v = v->next)
             v->index = i++;
-        return Answer<int32_t[4]>(p, o->faces, faces, [](MeshFace* f, int32_t (*e)[4]) {
+        return Answer<int32_t[4]>(p, o->faces, faces, [](MeshFace* f, int32_t(*e)[4]) {
             (*e)[0] = 3;
             for (int c = 0; c < 3; ++c)
                 (*e)[c + 1] = f->corner[c].vertex ? f->corner[c].vertex->index : 0;
         });
     }
     case kPIElementFaceColours:
-        return Answer<uint8_t[3]>(p, o->faces, faces, [](MeshFace* f, uint8_t (*e)[3]) {
+        return Answer<uint8_t[3]>(p, o->faces, faces, [](MeshFace* f, uint8_t(*e)[3]) {
             for (int k = 0; k < 3; ++k) {
                 const int shift = 16 - 8 * k;
                 uint32_t sum = 0;
                 for (int c = 0; c < 3; ++c)
-                    if (const MeshVertex* v = f->corner[c].vertex) sum += (v->colour >> shift) & 0xFF;
+                    if (const MeshVertex* v = f->corner[c].vertex)
+                        sum += (v->colour >> shift) & 0xFF;
                 (*e)[k] = uint8_t(sum / 3);
             }
         });

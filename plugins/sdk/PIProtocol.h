@@ -126,8 +126,7 @@ struct PIExport2DParams {
 };
 static_assert(offsetof(PIExport2DParams, file) == 8 && offsetof(PIExport2DParams, image) == 16 &&
               offsetof(PIExport2DParams, pixels) == 24 &&
-              offsetof(PIExport2DParams, stride) == 32 &&
-              offsetof(PIExport2DParams, width) == 36 &&
+              offsetof(PIExport2DParams, stride) == 32 && offsetof(PIExport2DParams, width) == 36 &&
               offsetof(PIExport2DParams, height) == 40 && sizeof(PIExport2DParams) == 48);
 
 struct PIImport2DParams {

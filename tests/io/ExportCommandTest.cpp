@@ -293,7 +293,8 @@ TEST_F(ExportDialogTest, ScrollingMovesTheRowsUnderThePointer) {
     Object* before = d->RowAt(p, &depth, &top);
     int32_t thumb = 40; // the thumb's position; the bar answers the content offset
     d->BeginDraw();
-    d->GetControl(ExportDialog::kScroll)->SetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &thumb);
+    d->GetControl(ExportDialog::kScroll)
+        ->SetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &thumb);
     d->EndDraw();
     OSIEvent e;
     e.message = ExportDialog::kScroll;

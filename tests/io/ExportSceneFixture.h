@@ -16,7 +16,6 @@ protected:
     void TearDown() override { Object::DeleteScene(); }
 
 public:
-
     // A mesh of the positions and triangles (vertex indices), named, with rings and normals.
     static Mesh* MakeMesh(const char* name, const std::vector<OSIVector3>& positions,
                           const std::vector<std::array<int, 3>>& triangles) {
@@ -56,7 +55,17 @@ public:
         for (int i = 0; i < 8; ++i)
             p.push_back({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
         return MakeMesh(name, p,
-                        {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
-                         {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}});
+                        {{0, 2, 1},
+                         {1, 2, 3},
+                         {4, 5, 6},
+                         {5, 7, 6},
+                         {0, 1, 4},
+                         {1, 5, 4},
+                         {2, 6, 3},
+                         {3, 6, 7},
+                         {0, 4, 2},
+                         {2, 4, 6},
+                         {1, 3, 5},
+                         {3, 7, 5}});
     }
 };

@@ -72,7 +72,8 @@ std::vector<OSIVector3> NormalsOf(Object* o, OSIVector3 (*place)(OSIVector3)) {
                          c = place(f->corner[2].vertex->position);
         const OSIVector3 n = Unit(Cross(Sub(b, a), Sub(c, a)));
         for (int k = 0; k < 3; ++k) {
-            const size_t i = size_t(std::find(vs.begin(), vs.end(), f->corner[k].vertex) - vs.begin());
+            const size_t i =
+                size_t(std::find(vs.begin(), vs.end(), f->corner[k].vertex) - vs.begin());
             sum[i] = {sum[i].x + n.x, sum[i].y + n.y, sum[i].z + n.z};
         }
     }
@@ -132,8 +133,10 @@ TEST_F(HostCallbackTest, ObjectFactsOfTheExportTree) {
         Object* object;
         int32_t vertices, faces, children, descendants;
     };
-    for (const Row& r : {Row{parent, 8, 12, 1, 1}, Row{child, 4, 4, 0, 0}, Row{light, 0, 0, 0, 0}}) {
-        EXPECT_EQ(InfoAs<int32_t>(r.object, kPIInfoVertexCount), r.vertices) << r.object->name.Std();
+    for (const Row& r :
+         {Row{parent, 8, 12, 1, 1}, Row{child, 4, 4, 0, 0}, Row{light, 0, 0, 0, 0}}) {
+        EXPECT_EQ(InfoAs<int32_t>(r.object, kPIInfoVertexCount), r.vertices)
+            << r.object->name.Std();
         EXPECT_EQ(InfoAs<int32_t>(r.object, kPIInfoFaceCount), r.faces);
         EXPECT_EQ(InfoAs<int32_t>(r.object, kPIInfoChildCount), r.children);
         EXPECT_EQ(InfoAs<int32_t>(r.object, kPIInfoDescendantCount), r.descendants);
@@ -243,7 +246,9 @@ TEST_F(HostCallbackTest, NormalsOfTheStretchedShapeLeaveTheObjectAsItWas) {
         before.push_back(v->position);
     const auto normals = Elements<PIVector3f>(child, kPIElementNormals);
     // x doubled (the translations change no normal).
-    const auto expected = NormalsOf(child, [](OSIVector3 p) { return OSIVector3{2 * p.x, p.y, p.z}; });
+    const auto expected = NormalsOf(child, [](OSIVector3 p) {
+        return OSIVector3{2 * p.x, p.y, p.z};
+    });
     const auto unstretched = NormalsOf(child, [](OSIVector3 p) { return p; });
     ASSERT_EQ(normals.size(), expected.size());
     bool turned = false;

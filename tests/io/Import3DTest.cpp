@@ -191,7 +191,8 @@ TEST_F(Import3DTest, AFailedImporterLeavesNothingForTheNext) {
 TEST_F(Import3DTest, BadWordTablesDropTheWholeImport) {
     EmptyDocument();
     Load({"node_importer"});
-    const std::string good = "node -1 Good\nv 0 0 0 0 0 0\nv 1 0 0 0 0 0\nv 0 1 0 0 0 0\nw 3 0 1 2\n";
+    const std::string good =
+        "node -1 Good\nv 0 0 0 0 0 0\nv 1 0 0 0 0 0\nv 0 1 0 0 0 0\nw 3 0 1 2\n";
     const std::string three = "v 0 0 0 0 0 0\nv 1 0 0 0 0 0\nv 0 1 0 0 0 0\n";
     const char* bad[] = {
         "w 4 0 1 2\n",        // a corner count past the remaining words
@@ -211,7 +212,8 @@ TEST_F(Import3DTest, BadWordTablesDropTheWholeImport) {
         EXPECT_TRUE(SameRing(UndoGetRing(), ring)) << words;
     }
     // The same tree with good words is built.
-    EXPECT_EQ(ImportWithPlugIns(File("bad.qvn", good + "node 0 Fine\n" + three + "w 3 2 1 0\n")), 0);
+    EXPECT_EQ(ImportWithPlugIns(File("bad.qvn", good + "node 0 Fine\n" + three + "w 3 2 1 0\n")),
+              0);
     EXPECT_EQ(Roots().size(), 1u);
 }
 
@@ -219,7 +221,8 @@ TEST_F(Import3DTest, BadWordTablesDropTheWholeImport) {
 // without one the new-document dialog comes first.
 TEST_F(Import3DTest, FilesHandedToTheProgramAreImported) {
     Load({"node_importer"});
-    const std::string text = "node -1 Handed\nv 0 0 0 0 0 0\nv 1 0 0 0 0 0\nv 0 1 0 0 0 0\nw 3 0 1 2\n";
+    const std::string text =
+        "node -1 Handed\nv 0 0 0 0 0 0\nv 1 0 0 0 0 0\nv 0 1 0 0 0 0\nw 3 0 1 2\n";
     File("handed.qvn", text);
     OSIEvent e;
     e.what = kOSIOpenDocument;
@@ -316,7 +319,8 @@ TEST_F(Import3DTest, PresetsFollowTheTypedValues) {
     };
     auto preset = [&] {
         int32_t v = -1;
-        d->GetControl(ImportPolygonDialog::kFlattenPreset)->GetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &v);
+        d->GetControl(ImportPolygonDialog::kFlattenPreset)
+            ->GetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &v);
         return v;
     };
     EXPECT_EQ(preset(), 2);
@@ -347,7 +351,9 @@ TEST_F(Import3DTest, OutlinesAreExtrudedWithTheSettingsInForce) {
     Load({"node_importer"});
     // One click only: a second dialog would wait for ever (and the test time out).
     ClickInTurn({{"Polygon Import", -1}});
-    ASSERT_EQ(ImportWithPlugIns(File("art.qvn", "node -1 Art\n" + kSquare + "node -1 More\n" + kSquare)), 0);
+    ASSERT_EQ(
+        ImportWithPlugIns(File("art.qvn", "node -1 Art\n" + kSquare + "node -1 More\n" + kSquare)),
+        0);
     EXPECT_EQ(ClicksMade(), 1u);
     const std::vector<Object*> roots = Roots();
     ASSERT_EQ(roots.size(), 2u);

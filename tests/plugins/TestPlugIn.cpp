@@ -33,7 +33,8 @@ namespace {
     return std::fopen(path, mode);
 }
 
-[[maybe_unused]] int32_t Answer(int32_t selector, void* block, int32_t kind, const char* name, const char* types) {
+[[maybe_unused]] int32_t Answer(int32_t selector, void* block, int32_t kind, const char* name,
+                                const char* types) {
     if (selector == kPISelectorType) static_cast<PITypeParams*>(block)->kind = kind;
     if (selector == kPISelectorName) SetText(block, name);
     if (selector == kPISelectorFileTypes) SetText(block, types);
@@ -124,8 +125,8 @@ namespace {
     PIHostCallback host = p->callback;
     for (void* o = p->object; o; o = InfoHandle(host, o, kPIInfoNextInList)) {
         const PIObjectInfoParams name = Info(host, o, kPIInfoName);
-        std::fprintf(f, "object %d %.*s\n", InfoInt(host, o, kPIInfoListIndex),
-                     int(name.answer[0]), reinterpret_cast<const char*>(name.answer + 1));
+        std::fprintf(f, "object %d %.*s\n", InfoInt(host, o, kPIInfoListIndex), int(name.answer[0]),
+                     reinterpret_cast<const char*>(name.answer + 1));
         std::fprintf(f, "counts %d %d %d %d\n", InfoInt(host, o, kPIInfoVertexCount),
                      InfoInt(host, o, kPIInfoFaceCount), InfoInt(host, o, kPIInfoChildCount),
                      InfoInt(host, o, kPIInfoDescendantCount));
@@ -226,8 +227,8 @@ template <class T> T* HostArray(PIHostCallback host, const std::vector<T>& items
     std::vector<PIObject*> made;
     for (const NodeText& n : nodes) {
         PINewObjectParams block{};
-        block.parent = n.parent >= 0 && size_t(n.parent) < made.size() ? made[size_t(n.parent)]
-                                                                         : nullptr;
+        block.parent =
+            n.parent >= 0 && size_t(n.parent) < made.size() ? made[size_t(n.parent)] : nullptr;
         if (p->callback(kPIHostNewObject, int32_t(sizeof block), &block) != 0) return 1;
         PIObject* o = block.object;
         made.push_back(o);
