@@ -892,6 +892,87 @@ COMPOSER_ICONS = {
 }
 
 
+# ---- Picture 5100: the object-type icons (row y 0-14, 20 x 14 each, left edge by type), the
+# time line's row switches and key markers (y 14-28) and the ruler's range markers (y 28-42) ----
+STRIP_W, STRIP_H = 240, 42
+STRIP_BG = (190, 190, 190)
+
+
+def cell(w, h, shapes):
+    img = [[STRIP_BG for _ in range(w)] for _ in range(h)]
+    for shape, rgb in shapes:
+        paint(img, shape, rgb)
+    return img
+
+
+def blit(dst, src, x0, y0):
+    for y, row in enumerate(src):
+        for x, px in enumerate(row):
+            dst[y0 + y][x0 + x] = px
+
+
+def rect_shape(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x < x1 and y0 <= y < y1
+
+
+def icon_strip():
+    img = [[STRIP_BG for _ in range(STRIP_W)] for _ in range(STRIP_H)]
+    dark, yellow = (40, 40, 48), (250, 210, 40)
+    icons = {
+        0: [(ring(10, 7, 4.5, 6, None, None), dark), (segment(10, 7, 10, 3.5, 0.8), dark),
+            (segment(10, 7, 12.5, 7, 0.8), dark)],                                # time
+        20: [(disc(10, 7, 6), (60, 120, 210)),
+             (union(disc(8, 5, 2.2), disc(12, 9, 1.8)), (70, 170, 80))],          # World
+        40: [(rect_shape(3, 4, 13, 11), dark), (triangle((13, 7.5), (18, 4), (18, 11)), dark),
+             (disc(6, 3, 1.8), dark), (disc(10, 3, 1.8), dark)],                   # camera
+        60: [(segment(3, 4, 15, 4, 0.8), yellow), (segment(3, 7, 15, 7, 0.8), yellow),
+             (segment(3, 10, 15, 10, 0.8), yellow),
+             (triangle((15, 2), (18, 4), (15, 6)), yellow),
+             (triangle((15, 5), (18, 7), (15, 9)), yellow),
+             (triangle((15, 8), (18, 10), (15, 12)), yellow)],                     # parallel
+        80: [(disc(10, 7, 3.5), yellow)] + [
+            (segment(10 + 4.5 * math.cos(a), 7 + 4.5 * math.sin(a),
+                     10 + 6.5 * math.cos(a), 7 + 6.5 * math.sin(a), 0.7), yellow)
+            for a in [k * math.pi / 4 for k in range(8)]],                          # radial
+        100: [(triangle((10, 1), (3, 13), (17, 13)), yellow), (disc(10, 2.5, 1.8), dark)],
+        120: [(triangle((4, 5), (10, 2), (16, 5)), (150, 170, 220)),
+              (rect_shape(4, 5, 10, 13), (90, 110, 170)),
+              (rect_shape(10, 5, 16, 13), (60, 80, 140))],                          # mesh
+        140: [(disc(7, 8, 4), (210, 90, 150)), (disc(13, 6, 3.5), (230, 120, 180))],  # blobs
+        160: [(union(disc(10, 9, 4.5), triangle((10, 1), (5.8, 7.5), (14.2, 7.5))),
+               (200, 160, 90))],                                                    # wax
+        180: [(union(disc(7, 8, 3.5), disc(11, 6, 4), disc(14, 9, 3)), (235, 235, 240))],
+        200: [(rect_shape(5, 1, 15, 13), (250, 250, 250)),
+              (segment(7, 4, 13, 4, 0.5), dark), (segment(7, 7, 13, 7, 0.5), dark),
+              (segment(7, 10, 11, 10, 0.5), dark)],                                 # project
+    }
+    for x, shapes in icons.items():
+        blit(img, cell(20, 14, shapes), x, 0)
+    eye = lambda: union(ring(7, 7, 4, 5.5, None, None), disc(7, 7, 2))
+    switches = {
+        0: [(segment(2, 7, 12, 7, 0.8), dark)],                                     # hidden
+        20: [(eye(), dark)],                                                        # shown
+        40: [(segment(3, 3, 11, 11, 1), (200, 40, 40)),
+             (segment(3, 11, 11, 3, 1), (200, 40, 40))],                            # no render
+        60: [(disc(7, 7, 4), (40, 150, 60))],                                       # rendered
+        80: [(triangle((4, 3), (11, 7), (4, 11)), dark)],                           # collapsed
+        100: [(triangle((3, 4), (11, 4), (7, 11)), dark)],                          # expanded
+        200: [(segment(4, 7, 10, 7, 0.6), (130, 130, 130))],
+        220: [(segment(4, 7, 10, 7, 0.6), (130, 130, 130))],
+    }
+    for x, shapes in switches.items():
+        blit(img, cell(14, 14, shapes), x, 14)
+    fill(img, 120, 14, 124, 28, (160, 160, 160))
+    fill(img, 121, 14, 122, 28, (120, 120, 120))
+    blit(img, cell(5, 11, [(triangle((2.5, 0), (5, 5.5), (2.5, 11)), (220, 40, 40)),
+                           (triangle((2.5, 0), (0, 5.5), (2.5, 11)), (220, 40, 40))]), 160, 15)
+    blit(img, cell(5, 11, [(triangle((2.5, 0), (5, 5.5), (2.5, 11)), (60, 60, 60)),
+                           (triangle((2.5, 0), (0, 5.5), (2.5, 11)), (60, 60, 60))]), 180, 15)
+    blit(img, cell(6, 14, [(triangle((6, 0), (6, 14), (0, 7)), (40, 120, 40))]), 0, 28)
+    blit(img, cell(6, 14, [(triangle((0, 0), (0, 14), (6, 7)), (160, 40, 40))]), 20, 28)
+    return img
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for number, cw, h in ((8200, 32, 20), (8201, 22, 14)):
@@ -912,6 +993,7 @@ def main():
         write_png(os.path.join(OUT, "%d.png" % number), TOOL_W, TOOL_H, draw())
     write_png(os.path.join(OUT, "5000.png"), 14, 14, options_mark(), alpha=True)
     write_png(os.path.join(OUT, "5001.png"), 12, 12, alternatives_mark(), alpha=True)
+    write_png(os.path.join(OUT, "5100.png"), STRIP_W, STRIP_H, icon_strip())
 
 
 if __name__ == "__main__":

@@ -13,6 +13,6 @@ void SelectWorkSpaceTab(int32_t tab);
 void OpenPreferencesWindow();
 
 // Services the program does not have yet, each with its line of STRN 1001.
-enum class Unavailable : int32_t { kImportExport = 0, kPreferences };
+enum class Unavailable : int32_t { kPreferences = 0 };
 // Beeps and says so on the desk's message line.
 void ReportUnavailable(Unavailable what);

@@ -87,6 +87,11 @@ void ReportError(int32_t status) {
     if (gAppDesk) gAppDesk->SetMessage(text);
 }
 
+void ReportErrorEntry(int32_t entry) {
+    OSIBeep();
+    if (gErrorStrings && gAppDesk) gAppDesk->SetMessage(gErrorStrings->GetItem(entry));
+}
+
 void ReportOpenError(int32_t status, const OSIFileSpec& file, FileKind kind) {
     const int16_t s = Low16(status);
     if (s == 0) return;

@@ -12,6 +12,8 @@ class OSIFileSpec;
 [[nodiscard]] OSIErr FreeErrorStrings();
 // Only the low 16 bits of the status count.
 void ReportError(int32_t status);
+// A beep and entry `entry` of the error strings on the message line.
+void ReportErrorEntry(int32_t entry);
 
 // What a file that failed to open should have been, in the words of the open message.
 enum class FileKind : int32_t { kDocument, kPicture, kMovie, kMaterial };

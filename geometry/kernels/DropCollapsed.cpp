@@ -7,11 +7,15 @@ void DropCollapsedFaces(Object* mesh) {
     // Proxy faces name vertices that may be freed below; the next ring build makes new ones.
     ProxyFaceListFree(&mesh->lowDetailFaces);
     FaceListDropDegenerate(&mesh->faces);
+    DropUnusedVertices(mesh);
+}
+
+void DropUnusedVertices(Object* mesh) {
     for (MeshVertex* v = mesh->vertices; v; v = v->next)
         v->scratch = 0;
     for (const MeshFace* f = mesh->faces; f; f = f->next) {
         for (const MeshCorner& c : f->corner)
-            c.vertex->scratch = 1;
+            if (c.vertex) c.vertex->scratch = 1;
     }
     MeshVertex* kept = nullptr;
     for (MeshVertex* v = mesh->vertices; v;) {

@@ -53,6 +53,9 @@ Mesh* ExplodeMesh(Object* mesh);
 // Frees faces with two equal corners and then vertices no face uses, relinking both lists in
 // reverse order. The low-detail faces go too (they may name freed vertices).
 void DropCollapsedFaces(Object* mesh);
+// Frees the vertices no face uses; the kept ones are relinked in reverse list order. Borrows
+// the vertices' scratch words.
+void DropUnusedVertices(Object* mesh);
 // Weight 0 for both ends of every edge without a face across it.
 void ZeroBorderWeights(Object* mesh);
 // The mesh's face tree must be built; every vertex within 0.01 of v that is still its own

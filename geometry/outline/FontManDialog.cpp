@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "geometry/outline/FlattenPresets.h"
 #include "geometry/outline/TextOutlineFont.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
@@ -12,10 +13,6 @@
 
 namespace {
 constexpr uint16_t kTemplate = 100;
-
-// Flatten presets: angle in degrees, tolerance.
-constexpr float kPresetAngle[FontManDialog::kPresets] = {10.0f, 5.0f, 2.5f, 1.0f, 0.5f};
-constexpr float kPresetTolerance[FontManDialog::kPresets] = {10.0f, 5.0f, 2.5f, 1.0f, 0.5f};
 } // namespace
 
 OSIErr FontManDialog::Create(Callback callback, void* tool) {
@@ -34,39 +31,27 @@ FontManDialog::FontManDialog(Callback callback, void* tool)
 FontManDialog::~FontManDialog() = default;
 
 int32_t FontManDialog::IntValue(int32_t id) const {
-    int32_t v = 0;
-    if (OSIControl* c = GetControl(id))
-        OSIGetControlLayer().GetValue(c, kOSIValue, kOSIFormatInt, &v);
-    return v;
+    return OSIControlIntValue(this, id);
 }
 
 float FontManDialog::FloatValue(int32_t id) const {
-    float v = 0.0f;
-    if (OSIControl* c = GetControl(id))
-        OSIGetControlLayer().GetValue(c, kOSIValue, kOSIFormatFloat, &v);
-    return v;
+    return OSIControlFloatValue(this, id);
 }
 
 void FontManDialog::SetInt(int32_t id, int32_t value) {
-    if (OSIControl* c = GetControl(id))
-        OSIGetControlLayer().SetValue(c, kOSIValue, kOSIFormatInt, &value);
+    OSISetControlIntValue(this, id, value);
 }
 
 void FontManDialog::SetFloat(int32_t id, float value) {
-    if (OSIControl* c = GetControl(id))
-        OSIGetControlLayer().SetValue(c, kOSIValue, kOSIFormatFloat, &value);
+    OSISetControlFloatValue(this, id, value);
 }
 
 void FontManDialog::GetColor(int32_t id, float* rgb) const {
-    rgb[0] = rgb[1] = rgb[2] = 0.0f;
-    if (OSIControl* c = GetControl(id))
-        OSIGetControlLayer().GetValue(c, kOSIValueColor, kOSIFormatFloat, rgb);
+    OSIControlColourValue(this, id, rgb);
 }
 
 void FontManDialog::SetColor(int32_t id, float r, float g, float b) {
-    const float rgb[3] = {r, g, b};
-    if (OSIControl* c = GetControl(id))
-        OSIGetControlLayer().SetValue(c, kOSIValueColor, kOSIFormatFloat, rgb);
+    OSISetControlColourValue(this, id, r, g, b);
 }
 
 void FontManDialog::InitControls() {
@@ -93,16 +78,13 @@ void FontManDialog::InitControls() {
 void FontManDialog::SetFlattenPreset(int32_t k) {
     if (k < 0) k = 0;
     if (k >= kPresets) return;
-    SetFloat(kFlattenAngle, kPresetAngle[k]);
-    SetFloat(kFlattenTolerance, kPresetTolerance[k]);
+    SetFloat(kFlattenAngle, kFlattenPresetAngle[k]);
+    SetFloat(kFlattenTolerance, kFlattenPresetTolerance[k]);
 }
 
 void FontManDialog::SyncFlattenPreset() {
-    const float angle = FloatValue(kFlattenAngle), tolerance = FloatValue(kFlattenTolerance);
-    int32_t k = 0;
-    while (k < kPresets && !(kPresetAngle[k] == angle && kPresetTolerance[k] == tolerance))
-        ++k;
-    SetInt(kFlattenPreset, k);
+    SetInt(kFlattenPreset,
+           MatchFlattenPreset(FloatValue(kFlattenAngle), FloatValue(kFlattenTolerance)));
 }
 
 void FontManDialog::ControlChanged(OSIEvent& event) {

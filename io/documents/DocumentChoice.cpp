@@ -3,6 +3,7 @@
 #include "app/commands/AppDocumentShell.h"
 #include "app/commands/SaveChangesDialog.h"
 #include "app/desk/ErrorReport.h"
+#include "io/import/Import3D.h"
 #include "io/services/ProgramFileServices.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"

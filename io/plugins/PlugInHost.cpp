@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "io/export/ExportList.h"
+#include "io/import/ImportNodes.h"
+#include "io/plugins/HostObjects.h"
+#include "io/plugins/TextureExport.h"
 #include "platform/app/OSIMain.h"
 #include "platform/image/OSIImage.h"
 #include "platform/types/OSIMemory.h"
@@ -23,6 +27,33 @@ int32_t HostMalloc(PIAllocParams* p) {
     }
     p->pointer = OSIMemAlloc(uint32_t(p->size));
     return p->pointer ? 0 : 1;
+}
+
+// A null handle answers nothing; a handle the current export did not give out is refused.
+int32_t HostSaveObjectTexture(PISaveTextureParams* p) {
+    p->saved = 0;
+    if (!p->object) return 0;
+    Object* object = ExportedObjectOfHandle(p->object);
+    if (!object || !p->path) return 1;
+    OSIString path;
+    path.SetBytes(p->path->text, p->path->length);
+    OSIFileSpec base, texture;
+    if (OSIErr err = base.SetPath(path)) return err;
+    if (OSIErr err = SaveObjectTexture(object, base, &texture)) return err;
+    if (!texture.IsValid()) return 0;
+    const OSIString& written = texture.GetPath();
+    p->path->length = uint8_t(written.Length());
+    std::memcpy(p->path->text, written.Raw() + 1, size_t(written.Length()));
+    p->saved = 1;
+    p->width = p->height = GetTextureExportSize();
+    return 0;
+}
+
+int32_t HostRenderObjectTexture(PIRenderTextureParams* p) {
+    if (!p->object) return 0;
+    Object* object = ExportedObjectOfHandle(p->object);
+    if (!object) return 1;
+    return RenderObjectTexture(object, &p->width, &p->height, &p->pixels);
 }
 
 int32_t HostNewImage(PINewImageParams* p) {
@@ -47,6 +78,18 @@ int32_t PlugInHostCallback(int32_t selector, int32_t, void* block) {
     case kPIHostFree:
         OSIMemFree(static_cast<PIFreeParams*>(block)->pointer);
         return 0;
+    case kPIHostObjectInfo:
+        return HostObjectInfo(static_cast<PIObjectInfoParams*>(block));
+    case kPIHostGetElement:
+        return HostGetObjectElement(static_cast<PIObjectElementParams*>(block));
+    case kPIHostFreeElement:
+        return HostFreeObjectElement(static_cast<PIObjectElementParams*>(block));
+    case kPIHostNewObject:
+        return HostNewObject(static_cast<PINewObjectParams*>(block));
+    case kPIHostSaveTexture:
+        return HostSaveObjectTexture(static_cast<PISaveTextureParams*>(block));
+    case kPIHostRenderTexture:
+        return HostRenderObjectTexture(static_cast<PIRenderTextureParams*>(block));
     case kPIHostNewImage:
         return HostNewImage(static_cast<PINewImageParams*>(block));
     }

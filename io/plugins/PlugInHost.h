@@ -8,7 +8,8 @@
 #include "platform/io/PlugInRecord.h"
 #include "plugins/sdk/PIProtocol.h"
 
-// BEEP, MALC, FREE and NIMG; any other selector answers 1.
+// The ten host services (beep, memory, object facts and element arrays of the current export,
+// import nodes, object textures, images); any other selector answers 1.
 int32_t PlugInHostCallback(int32_t selector, int32_t size, void* block);
 
 // Start-up answers of built-in handlers, at their place in a PTYP, PNAM or FTYP block; the

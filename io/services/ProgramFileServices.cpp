@@ -1,15 +1,11 @@
 #include "io/services/ProgramFileServices.h"
 
-#include "app/commands/CommandTargets.h"
 #include "io/documents/DocumentChoice.h"
+#include "io/export/ExportCommand.h"
+#include "io/import/Import3D.h"
 #include "io/images/ImageCommands.h"
 #include "io/images/ImageHandlers.h"
 #include "io/plugins/BuiltInFileTypes.h"
-
-OSIErr ImportWithPlugIns(const OSIFileSpec&) {
-    ReportUnavailable(Unavailable::kImportExport);
-    return kOSINoErr;
-}
 
 OSIErr ProgramFileServices::StartUp() {
     RegisterImageFileServices();
@@ -29,13 +25,11 @@ OSIErr ProgramFileServices::ImportWithPlugIns(const OSIFileSpec& file) {
 }
 
 OSIErr ProgramFileServices::ImportFileWithDialog() {
-    ReportUnavailable(Unavailable::kImportExport);
-    return kOSINoErr;
+    return ::ImportFileWithDialog();
 }
 
 OSIErr ProgramFileServices::Export3DCommand(OSIEvent&) {
-    ReportUnavailable(Unavailable::kImportExport);
-    return kOSINoErr;
+    return ::Export3DCommand();
 }
 
 OSIErr ProgramFileServices::OpenImageOrMovieCommand() {

@@ -16,7 +16,3 @@ public:
     void OpenMovieWindow(const OSIFileSpec& file) override;
     std::unique_ptr<OSIImage> OpenImageFile() override;
 };
-
-// 3D import through the importers; until the plug-in host is there it says so on the message
-// line and imports nothing (0: the message stays).
-[[nodiscard]] OSIErr ImportWithPlugIns(const OSIFileSpec& file);

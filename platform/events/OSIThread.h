@@ -57,6 +57,14 @@ void OSIKillAllThreads();
 
 void OSILockGlobalMutex();
 void OSIUnlockGlobalMutex();
+// Holds the global mutex for the length of a scope.
+class OSIGlobalLock {
+public:
+    OSIGlobalLock() { OSILockGlobalMutex(); }
+    ~OSIGlobalLock() { OSIUnlockGlobalMutex(); }
+    OSIGlobalLock(const OSIGlobalLock&) = delete;
+    OSIGlobalLock& operator=(const OSIGlobalLock&) = delete;
+};
 // Renderers call this between steps: the explicit safe point of a worker.
 void OSIThreadYield();
 // A worker's wait of up to the given seconds, at a safe point: a suspend or terminate request

@@ -32,7 +32,43 @@ constexpr int32_t kPISelectorImport2D = PIFourCC("IM2D");
 constexpr int32_t kPIHostBeep = PIFourCC("BEEP");
 constexpr int32_t kPIHostAlloc = PIFourCC("MALC");
 constexpr int32_t kPIHostFree = PIFourCC("FREE");
+constexpr int32_t kPIHostObjectInfo = PIFourCC("OINF");
+constexpr int32_t kPIHostGetElement = PIFourCC("GOBE");
+constexpr int32_t kPIHostFreeElement = PIFourCC("FOBE");
+constexpr int32_t kPIHostNewObject = PIFourCC("NEWO");
+constexpr int32_t kPIHostSaveTexture = PIFourCC("SOTE");
+constexpr int32_t kPIHostRenderTexture = PIFourCC("ROTE");
 constexpr int32_t kPIHostNewImage = PIFourCC("NIMG");
+
+// OINF sub-selectors: facts of one exported object.
+constexpr int32_t kPIInfoName = PIFourCC("NAME");
+constexpr int32_t kPIInfoMatrix = PIFourCC("XFRM");
+constexpr int32_t kPIInfoVertexCount = PIFourCC("NVER");
+constexpr int32_t kPIInfoFaceCount = PIFourCC("NFAC");
+constexpr int32_t kPIInfoChildCount = PIFourCC("NCHI");
+constexpr int32_t kPIInfoDescendantCount = PIFourCC("NTCH");
+constexpr int32_t kPIInfoExtent = PIFourCC("EXTN");
+constexpr int32_t kPIInfoBaseExtent = PIFourCC("BEXT");
+constexpr int32_t kPIInfoNextSibling = PIFourCC("NOBJ");
+constexpr int32_t kPIInfoFirstChild = PIFourCC("COBJ");
+constexpr int32_t kPIInfoNextInList = PIFourCC("NLOB");
+constexpr int32_t kPIInfoListIndex = PIFourCC("OBLI");
+
+// GOBE sub-selectors: element arrays of one exported object.
+constexpr int32_t kPIElementPositions = PIFourCC("VCRD");
+constexpr int32_t kPIElementBasePositions = PIFourCC("VBCR");
+constexpr int32_t kPIElementNormals = PIFourCC("VNRM");
+constexpr int32_t kPIElementColours = PIFourCC("VCOL");
+constexpr int32_t kPIElementMask = PIFourCC("VMSK");
+constexpr int32_t kPIElementUV = PIFourCC("VTUV");
+constexpr int32_t kPIElementTriangles = PIFourCC("TIND");
+constexpr int32_t kPIElementFaceColours = PIFourCC("TCOL");
+constexpr int32_t kPIElementLights = PIFourCC("LGHT");
+
+// Light types of a PILight.
+constexpr int32_t kPILightParallel = PIFourCC("LIGP");
+constexpr int32_t kPILightRadial = PIFourCC("LIGR");
+constexpr int32_t kPILightSpot = PIFourCC("LIGS");
 
 // Handler kinds, the bits of the PTYP answer.
 constexpr int32_t kPIKind3DExport = 0x1;
@@ -90,8 +126,7 @@ struct PIExport2DParams {
 };
 static_assert(offsetof(PIExport2DParams, file) == 8 && offsetof(PIExport2DParams, image) == 16 &&
               offsetof(PIExport2DParams, pixels) == 24 &&
-              offsetof(PIExport2DParams, stride) == 32 &&
-              offsetof(PIExport2DParams, width) == 36 &&
+              offsetof(PIExport2DParams, stride) == 32 && offsetof(PIExport2DParams, width) == 36 &&
               offsetof(PIExport2DParams, height) == 40 && sizeof(PIExport2DParams) == 48);
 
 struct PIImport2DParams {
@@ -124,6 +159,109 @@ struct PINewImageParams {
 };
 static_assert(offsetof(PINewImageParams, image) == 8 && offsetof(PINewImageParams, pixels) == 16 &&
               offsetof(PINewImageParams, stride) == 24 && sizeof(PINewImageParams) == 32);
+
+struct PIObjectInfoParams {
+    void* object; // handle the host gave out
+    int32_t selector;
+    alignas(4) unsigned char answer[256];
+};
+static_assert(offsetof(PIObjectInfoParams, selector) == 8 &&
+              offsetof(PIObjectInfoParams, answer) == 12 && sizeof(PIObjectInfoParams) == 272);
+
+struct PIObjectElementParams {
+    void* object;
+    int32_t selector;
+    int32_t count; // answer
+    void* array;   // answer: from the host's allocator
+};
+static_assert(offsetof(PIObjectElementParams, selector) == 8 &&
+              offsetof(PIObjectElementParams, count) == 12 &&
+              offsetof(PIObjectElementParams, array) == 16 && sizeof(PIObjectElementParams) == 24);
+
+struct PIVector3f {
+    float x, y, z;
+};
+struct PIVector2f {
+    float u, v;
+};
+static_assert(sizeof(PIVector3f) == 12 && sizeof(PIVector2f) == 8);
+
+struct PILight {
+    int32_t type; // kPILightParallel, kPILightRadial or kPILightSpot
+    float colour[3];
+    PIVector3f position;
+    PIVector3f aim;
+    float innerCone; // radians
+    float outerCone; // radians
+};
+static_assert(offsetof(PILight, colour) == 4 && offsetof(PILight, position) == 16 &&
+              offsetof(PILight, aim) == 28 && offsetof(PILight, innerCone) == 40 &&
+              offsetof(PILight, outerCone) == 44 && sizeof(PILight) == 48);
+
+// An import node's vertex: position, texture coordinates, colour 0xMMRRGGBB (MM the mask).
+struct PIVertex {
+    float x, y, z;
+    float u, v;
+    uint32_t colour;
+};
+static_assert(sizeof(PIVertex) == 24);
+
+// One point of a flat outline: type 0 begins a contour, 1 ends a segment, 2 is a curve point.
+struct PIPVertex {
+    int32_t type;
+    float x, y;
+    float unused[2];
+    uint32_t colour;
+};
+static_assert(offsetof(PIPVertex, x) == 4 && sizeof(PIPVertex) == 24);
+
+// An import node, made by the host through NEWO and filled by an importer; every array on it
+// comes from MALC, and the host frees them with the node.
+struct PIObject {
+    void* own; // the importer's own block (MALC) or null
+    PIString name;
+    PIObject* next;
+    PIObject* child;
+    int32_t vertexCount;
+    PIVertex* vertices;
+    int32_t wordCount;
+    int32_t* words; // per polygon: its corner count n, then n vertex indices from 0
+    int32_t outlineCount;
+    PIPVertex* outline;
+};
+static_assert(offsetof(PIObject, name) == 8 && offsetof(PIObject, next) == 264 &&
+              offsetof(PIObject, child) == 272 && offsetof(PIObject, vertexCount) == 280 &&
+              offsetof(PIObject, vertices) == 288 && offsetof(PIObject, wordCount) == 296 &&
+              offsetof(PIObject, words) == 304 && offsetof(PIObject, outlineCount) == 312 &&
+              offsetof(PIObject, outline) == 320 && sizeof(PIObject) == 328);
+
+struct PINewObjectParams {
+    PIObject* parent; // null: a new root of the import
+    PIObject* object; // answer
+};
+static_assert(offsetof(PINewObjectParams, object) == 8 && sizeof(PINewObjectParams) == 16);
+
+struct PISaveTextureParams {
+    void* object;
+    PIString* path; // in: a file beside which the texture goes; out: the texture's path
+    int32_t saved;  // answer
+    int32_t width;  // answer
+    int32_t height; // answer
+};
+static_assert(offsetof(PISaveTextureParams, path) == 8 &&
+              offsetof(PISaveTextureParams, saved) == 16 &&
+              offsetof(PISaveTextureParams, width) == 20 &&
+              offsetof(PISaveTextureParams, height) == 24 && sizeof(PISaveTextureParams) == 32);
+
+struct PIRenderTextureParams {
+    void* object;
+    int32_t width;    // in and answer
+    int32_t height;   // in and answer
+    uint32_t* pixels; // answer: from the host's allocator, freed by the handler with FREE
+};
+static_assert(offsetof(PIRenderTextureParams, width) == 8 &&
+              offsetof(PIRenderTextureParams, height) == 12 &&
+              offsetof(PIRenderTextureParams, pixels) == 16 && sizeof(PIRenderTextureParams) == 24);
 
 // The name a plug-in library exports its entry under.
 #define PI_ENTRY_NAME "PlugInEntry"

@@ -77,16 +77,6 @@ TEST_F(RoutingTest, WhileARenderRunsEveryFileBeeps) {
         EXPECT_EQ(Open(path), "beep") << path;
 }
 
-// The real 3D route without the import plug-ins: the user is told so on the message line.
-TEST_F(RoutingTest, ThreeDImportSaysItIsNotThereYet) {
-    NewDocumentAt("open.cmf");
-    OSIFileSpec file;
-    ASSERT_EQ(file.SetPath(std::string("/models/x.obj")), 0);
-    EXPECT_EQ(ImportWithPlugIns(file), 0);
-    EXPECT_EQ(desk->GetMessage().Std(),
-              "Importing and exporting 3D files needs the plug-ins, which are not there yet.");
-}
-
 // The real image and movie routes: a picture opens in an image window; a damaged picture or
 // movie opens none and beeps.
 TEST_F(RoutingTest, PicturesOpenInImageWindows) {

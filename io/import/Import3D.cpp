@@ -1,0 +1,225 @@
+#include "io/import/Import3D.h"
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "app/workspace/WorkSpace.h"
+#include "geometry/kernels/MeshKernels.h"
+#include "geometry/mesh/Mesh.h"
+#include "geometry/mesh/MeshHelpers.h"
+#include "geometry/triangulate/PolygonTriangulator.h"
+#include "io/import/ImportNodes.h"
+#include "io/import/ImportOutlines.h"
+#include "io/plugins/PlugInHost.h"
+#include "platform/events/OSIThread.h"
+#include "platform/io/PlugInRecord.h"
+#include "platform/types/OSIMemory.h"
+#include "scene/document/Project.h"
+#include "scene/document/Undo.h"
+
+namespace {
+float CurrentTime() {
+    return Project::Instance() ? Project::Instance()->GetTime() : 0.0f;
+}
+
+// Faces made from the resolved polygon words, appended at the end of the mesh's face list.
+OSIErr BuildFaces(Mesh* mesh, const PIObject* node, const std::vector<MeshVertex*>& table) {
+    MeshFace** tail = &mesh->faces;
+    while (*tail)
+        tail = &(*tail)->next;
+    for (int32_t w = 0; w < node->wordCount;) {
+        const int32_t n = node->words[w++];
+        const int32_t* corners = node->words + w;
+        w += n;
+        if (n < 3) continue;
+        if (n == 3) {
+            auto* f = new (std::nothrow) MeshFace;
+            if (!f) return kOSIErrMemory;
+            for (int c = 0; c < 3; ++c)
+                f->corner[c].vertex = table[size_t(corners[c])];
+            *tail = f;
+            tail = &f->next;
+            continue;
+        }
+        std::unique_ptr<PolygonTriangulator> t(PolygonTriangulator::Create());
+        if (!t) return kOSIErrMemory;
+        for (int32_t c = 0; c < n; ++c)
+            t->AddVertex(table[size_t(corners[c])]);
+        MeshFace* made = nullptr;
+        const OSIErr err = t->Triangulate(&made);
+        *tail = made;
+        while (*tail)
+            tail = &(*tail)->next;
+        if (err) return err;
+    }
+    return kOSINoErr;
+}
+
+// Deletes the new root objects from `first` along the root list (each takes its children).
+void DeleteFrom(Object* first) {
+    OSIGlobalLock lock;
+    while (first) {
+        Object* next = first->GetNextSibling();
+        delete first;
+        first = next;
+    }
+}
+
+OSIErr BuildMesh(Mesh* mesh, PIObject* node) {
+    std::vector<MeshVertex*> table;
+    try {
+        table.reserve(size_t(node->vertexCount));
+    } catch (const std::bad_alloc&) {
+        return kOSIErrMemory;
+    }
+    const PIVertex* in = node->vertices;
+    for (MeshVertex* v = mesh->vertices; v; v = v->next, ++in) {
+        v->position = {in->x, in->y, in->z};
+        v->work[0] = in->x;
+        v->work[1] = in->y;
+        v->work[2] = in->z;
+        v->u = in->u;
+        v->v = in->v;
+        v->w = 0.0f;
+        v->colour = in->colour;
+        table.push_back(v);
+    }
+    OSIMemFree(node->vertices);
+    if (OSIErr err = BuildFaces(mesh, node, table)) return err;
+    OSIMemFree(node->words);
+    DropUnusedVertices(mesh);
+    if (node->outlineCount > 0) {
+        if (OSIErr err = ImportOutlinePolygons(node->outlineCount, node->outline, mesh)) return err;
+    }
+    OSIMemFree(node->outline);
+    mesh->Update();
+    MeshCenterOnBounds(mesh);
+    return mesh->SetKeyFrameAt(CurrentTime(), kKeyPartsAll);
+}
+} // namespace
+
+bool ImportedNodeIsValid(const PIObject* node) {
+    if (node->vertexCount < 0 || node->vertexCount > kMeshMaxVertices || node->wordCount < 0 ||
+        node->outlineCount < 0)
+        return false;
+    if ((node->vertexCount > 0 && !node->vertices) || (node->wordCount > 0 && !node->words) ||
+        (node->outlineCount > 0 && !node->outline))
+        return false;
+    for (int32_t w = 0; w < node->wordCount;) {
+        const int32_t n = node->words[w++];
+        if (n < 0 || n > node->wordCount - w) return false;
+        for (int32_t c = 0; c < n; ++c, ++w)
+            if (node->words[w] < 0 || node->words[w] >= node->vertexCount) return false;
+    }
+    return true;
+}
+
+Mesh* MeshFromImportedObject(PIObject* node) {
+    if (!ImportedNodeIsValid(node)) return nullptr;
+    Mesh* mesh;
+    {
+        OSIGlobalLock lock;
+        mesh = Mesh::Create(node->vertexCount, 0);
+        if (!mesh) return nullptr;
+        mesh->Unlink();
+    }
+    OSIMemFree(node->own);
+    mesh->name.SetBytes(node->name.text, node->name.length);
+    if (BuildMesh(mesh, node) != kOSINoErr) {
+        delete mesh;
+        return nullptr;
+    }
+    return mesh;
+}
+
+OSIErr BuildImportedChildren(Object* parent, PIObject* node) {
+    for (; node; node = node->next) {
+        Mesh* mesh = MeshFromImportedObject(node);
+        if (!mesh) return kOSIErrMemory;
+        {
+            OSIGlobalLock lock;
+            parent->AddChild(mesh);
+        }
+        if (OSIErr err = BuildImportedChildren(mesh, node->child)) return err;
+    }
+    return kOSINoErr;
+}
+
+void BuildImportedObjects() {
+    PIObject* roots = ImportRootList();
+    ClearImportRootList();
+    Object* first = nullptr;
+    bool failed = false;
+    for (PIObject* node = roots; node && !failed; node = node->next) {
+        Mesh* mesh = MeshFromImportedObject(node);
+        if (!mesh) {
+            failed = true;
+            break;
+        }
+        if (!first) first = mesh;
+        {
+            OSIGlobalLock lock;
+            mesh->AddToScene();
+        }
+        failed = BuildImportedChildren(mesh, node->child) != kOSINoErr;
+    }
+    FreeImportedObjects(roots);
+    if (failed) {
+        DeleteFrom(first);
+        return;
+    }
+    if (!first) return;
+    {
+        OSIGlobalLock lock;
+        for (Object* o = first; o; o = o->GetNextSibling())
+            ObjectTransformKeysByInverseParentMatrix(o, kKeyPartChildren, CurrentTime());
+    }
+    if (UndoBegin() == kOSINoErr) {
+        for (Object* o = first; o; o = o->GetNextSibling()) {
+            (void)UndoRecord(kRedoDirection, o, kUndoNew, nullptr, 0);
+            (void)UndoRecord(kUndoDirection, o, kUndoDelete, nullptr, 0);
+        }
+        (void)UndoEnd();
+    }
+    if (WorkSpace* current = WorkSpace::GetCurrent()) {
+        current->SetEditedObject(first);
+        WorkSpace::DrawWindows(current, nullptr, 1);
+    }
+}
+
+OSIErr ImportWithPlugIns(const OSIFileSpec& file) {
+    OSIString name;
+    file.GetName(&name);
+    PIFile source = PlugInFileOf(file);
+    bool done = false;
+    for (PlugInRecord* r = PlugInsOfKind(kPlugIn3DImport); r && !done; r = r->queryNext) {
+        ClearImportRootList();
+        if (!r->entry || !r->MatchesFileName(name)) continue;
+        PIImport3DParams block{PlugInHostCallback, &source};
+        int32_t result;
+        {
+            OSIGlobalLock lock;
+            result = r->entry(kPISelectorImport3D, int32_t(sizeof block), &block);
+        }
+        if ((result & 0xFFFF) == 0) {
+            done = true;
+            break;
+        }
+        FreeImportedObjects(ImportRootList());
+        ClearImportRootList();
+    }
+    if (!done) return kOSIErrOpen;
+    ResetOutlineDialogFlag();
+    BuildImportedObjects();
+    return kOSINoErr;
+}
+
+OSIErr ImportFileWithDialog() {
+    OSIFile file;
+    PlugInRecord* accepted = nullptr;
+    if (file.OpenDialog(PlugInsOfKind(kPlugIn3DImport), &accepted, nullptr) != kOSINoErr)
+        return kOSINoErr;
+    (void)ImportWithPlugIns(file);
+    return kOSINoErr;
+}

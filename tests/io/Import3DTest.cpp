@@ -1,0 +1,393 @@
+// 3D import through the node importer libraries: meshes from node tables (triangulated,
+// unused vertices dropped, centred), hierarchies as one undo step, failed importers, bad word
+// tables dropping the whole import, the real open route, and imported outlines with the
+// polygon import dialog.
+#include <algorithm>
+#include <fstream>
+
+#include "app/commands/AppCommands.h"
+#include "app/workspace/WorkSpace.h"
+#include "geometry/mesh/Mesh.h"
+#include "geometry/outline/Outline.h"
+#include "io/import/Import3D.h"
+#include "io/plugins/BuiltInFileTypes.h"
+#include "io/import/ImportOutlines.h"
+#include "io/import/ImportPolygonDialog.h"
+#include "io/plugins/PlugInHost.h"
+#include "scene/document/Undo.h"
+#include "tests/io/CommandsFixture.h"
+#include "tests/io/PlugInDialogs.h"
+
+std::string TestPlugIn(const std::string& name); // PlugInRegistryTest.cpp
+
+namespace {
+
+class Import3DTest : public CommandsTest {
+protected:
+    void SetUp() override {
+        CommandsTest::SetUp();
+        if (HasFatalFailure()) return;
+        SetAppFileServices(&real);
+        GetImportPolygonSettings() = DefaultImportPolygonSettings();
+    }
+    void Load(std::initializer_list<const char*> plugIns) {
+        for (const char* name : plugIns) {
+            OSIFileSpec library;
+            ASSERT_EQ(library.SetPath(TestPlugIn(name)), 0);
+            ASSERT_TRUE(PlugInRecord::InitFromLibrary(library));
+        }
+        for (PlugInRecord* r = PlugInsOfKind(0xFFFFFFFF); r; r = r->queryNext)
+            if (r->fromLibrary) QueryPlugIn(r);
+    }
+    OSIFileSpec File(const std::string& name, const std::string& text) {
+        std::ofstream(dir.File(name)) << text;
+        OSIFileSpec f;
+        EXPECT_EQ(f.SetPath(dir.File(name)), 0);
+        return f;
+    }
+    // A new document without the meshes it starts with, in the Composer workspace (which takes
+    // back new objects on undo).
+    void EmptyDocument() {
+        NewDocumentAt("scene.cmf");
+        for (Object* o : Roots())
+            delete o;
+        ASSERT_TRUE(Roots().empty());
+        WorkSpace::SetCurrent(WorkSpace::Get(WorkSpaceKind::kComposer));
+        Drain();
+    }
+    static std::vector<Object*> Roots() {
+        std::vector<Object*> out;
+        for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
+            if (o->GetType() == "MESH"_4cc) out.push_back(o);
+        return out;
+    }
+    static int32_t Count(MeshVertex* v) {
+        int32_t n = 0;
+        for (; v; v = v->next)
+            ++n;
+        return n;
+    }
+    static int32_t Count(MeshFace* f) {
+        int32_t n = 0;
+        for (; f; f = f->next)
+            ++n;
+        return n;
+    }
+    static bool SameRing(const UndoRing& a, const UndoRing& b) {
+        return a.current == b.current && a.newest == b.newest && a.count == b.count;
+    }
+
+    ProgramFileServices real;
+};
+
+TEST_F(Import3DTest, NodeTablesBecomeMeshes) {
+    EmptyDocument();
+    Load({"node_importer"});
+    // A workspace with an edited object: the first new mesh becomes it.
+    WorkSpace::SetCurrent(WorkSpace::Get(WorkSpaceKind::kTools));
+    Drain();
+    struct Row {
+        const char* nodes;
+        int32_t vertices, faces;
+    };
+    const Row rows[] = {
+        // A quad: two triangles.
+        {"node -1 Quad\nv 0 0 0 0 0 ff000000\nv 1 0 0 0 0 ff000000\nv 1 1 0 0 0 ff000000\n"
+         "v 0 1 0 0 0 ff000000\nw 4 0 1 2 3\n",
+         4, 2},
+        // Only a two-corner polygon: no face, so no vertex either.
+        {"node -1 Line\nv 0 0 0 0 0 0\nv 1 0 0 0 0 0\nw 2 0 1\n", 0, 0},
+        // A triangle and an L of six corners: 1 + 4 faces.
+        {"node -1 Ell\nv 0 0 0 0 0 0\nv 2 0 0 0 0 0\nv 2 1 0 0 0 0\nv 1 1 0 0 0 0\n"
+         "v 1 2 0 0 0 0\nv 0 2 0 0 0 0\nv 5 5 5 0 0 0\nw 3 0 1 2 6 0 1 2 3 4 5\n",
+         6, 5},
+    };
+    for (const Row& r : rows) {
+        const size_t before = Roots().size();
+        ASSERT_EQ(ImportWithPlugIns(File("a.qvn", r.nodes)), 0) << r.nodes;
+        const std::vector<Object*> roots = Roots();
+        ASSERT_EQ(roots.size(), before + 1);
+        EXPECT_EQ(Count(roots.back()->vertices), r.vertices) << r.nodes;
+        EXPECT_EQ(Count(roots.back()->faces), r.faces) << r.nodes;
+        EXPECT_EQ(WorkSpace::GetCurrent()->GetEditedObject(), roots.back());
+    }
+}
+
+TEST_F(Import3DTest, UnusedVerticesGoAndTheRestReverse) {
+    EmptyDocument();
+    Load({"node_importer"});
+    // u numbers the vertices; vertex 2 is unused.
+    ASSERT_EQ(ImportWithPlugIns(File("a.qvn", "node -1 Five\n"
+                                              "v 10 0 0 0 0 ffff0000\nv 20 0 0 1 0 ffff0000\n"
+                                              "v 30 0 0 2 0 ffff0000\nv 20 4 0 3 0 80112233\n"
+                                              "v 10 4 2 4 0 ffff0000\nw 4 0 1 3 4\n")),
+              0);
+    Object* m = Roots().back();
+    EXPECT_EQ(m->name.Std(), "Five");
+    std::vector<float> order;
+    for (MeshVertex* v = m->vertices; v; v = v->next)
+        order.push_back(v->u);
+    EXPECT_EQ(order, (std::vector<float>{4, 3, 1, 0}));
+    // Centred: x 10..20 becomes -5..5, the matrix moves it by 15 (y by 2, z by 1).
+    float lo = 1e9f, hi = -1e9f;
+    for (MeshVertex* v = m->vertices; v; v = v->next) {
+        lo = std::min(lo, v->position.x);
+        hi = std::max(hi, v->position.x);
+        if (v->u == 3) EXPECT_EQ(v->colour, 0x80112233u);
+        EXPECT_EQ(v->w, 0.0f);
+    }
+    EXPECT_EQ(lo, -5.0f);
+    EXPECT_EQ(hi, 5.0f);
+    const OSIMatrix local = m->GetLocalMatrix();
+    EXPECT_EQ(local[3], 15.0f);
+    EXPECT_EQ(local[7], 2.0f);
+    EXPECT_EQ(local[11], 1.0f);
+    EXPECT_NE(m->KeyFrames(), nullptr);
+}
+
+TEST_F(Import3DTest, AHierarchyIsOneUndoStep) {
+    EmptyDocument();
+    Load({"node_importer"});
+    const std::string tri = "v 0 0 0 0 0 0\nv 1 0 0 0 0 0\nv 0 1 0 0 0 0\nw 3 0 1 2\n";
+    const UndoRing before = UndoGetRing();
+    ASSERT_EQ(ImportWithPlugIns(File("h.qvn", "node -1 One\n" + tri + "node -1 Two\n" + tri +
+                                                  "node 1 Three\n" + tri)),
+              0);
+    std::vector<Object*> roots = Roots();
+    ASSERT_EQ(roots.size(), 2u);
+    EXPECT_EQ(roots[0]->name.Std(), "One");
+    EXPECT_EQ(roots[1]->name.Std(), "Two");
+    ASSERT_NE(roots[1]->GetFirstChild(), nullptr);
+    EXPECT_EQ(roots[1]->GetFirstChild()->name.Std(), "Three");
+    EXPECT_FALSE(SameRing(UndoGetRing(), before));
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_TRUE(Roots().empty());
+    ASSERT_EQ(Redo(), 0);
+    EXPECT_EQ(Roots().size(), 2u);
+}
+
+TEST_F(Import3DTest, AFailedImporterLeavesNothingForTheNext) {
+    EmptyDocument();
+    Load({"node_failer", "node_importer"});
+    ASSERT_EQ(ImportWithPlugIns(File("f.qvn", "node -1 Made\nv 0 0 0 0 0 0\nv 1 0 0 0 0 0\n"
+                                              "v 0 1 0 0 0 0\nw 3 0 1 2\nnode 0 Child\n")),
+              0);
+    // The failing importer's two nodes are gone (the sanitizer sees any leak); only the
+    // second importer's tree was built.
+    const std::vector<Object*> roots = Roots();
+    ASSERT_EQ(roots.size(), 1u);
+    ASSERT_NE(roots[0]->GetFirstChild(), nullptr);
+    EXPECT_EQ(roots[0]->GetFirstChild()->GetNextSibling(), nullptr);
+    // Nothing takes the name: 1, nothing changed.
+    EXPECT_EQ(ImportWithPlugIns(File("f.obj", "node -1 X\n")), 1);
+    // Every matching importer fails.
+    UnloadPlugIns();
+    ASSERT_EQ(InitPlugInRegistry(), 0);
+    Load({"node_failer"});
+    EXPECT_EQ(ImportWithPlugIns(File("g.qvn", "node -1 Made\n")), 1);
+    EXPECT_EQ(Roots().size(), 1u);
+}
+
+TEST_F(Import3DTest, BadWordTablesDropTheWholeImport) {
+    EmptyDocument();
+    Load({"node_importer"});
+    const std::string good =
+        "node -1 Good\nv 0 0 0 0 0 0\nv 1 0 0 0 0 0\nv 0 1 0 0 0 0\nw 3 0 1 2\n";
+    const std::string three = "v 0 0 0 0 0 0\nv 1 0 0 0 0 0\nv 0 1 0 0 0 0\n";
+    const char* bad[] = {
+        "w 4 0 1 2\n",        // a corner count past the remaining words
+        "w 3 0 1 -1\n",       // an index below 0
+        "w 3 0 1 3\n",        // an index not below the vertex count
+        "w -1 0\n",           // a negative corner count
+        "w 3 0 1 2\nvc -1\n", // a negative vertex count
+        "w 3 0 1 2\nwc -4\n", // a negative word count
+        "w 3 0 1 2\noc -2\n", // a negative outline count
+    };
+    for (const char* words : bad) {
+        // The bad node is the good root's child: the root already built goes again.
+        const std::string text = good + "node 0 Bad\n" + three + words;
+        const UndoRing ring = UndoGetRing();
+        EXPECT_EQ(ImportWithPlugIns(File("bad.qvn", text)), 0) << words;
+        EXPECT_TRUE(Roots().empty()) << words;
+        EXPECT_TRUE(SameRing(UndoGetRing(), ring)) << words;
+    }
+    // The same tree with good words is built.
+    EXPECT_EQ(ImportWithPlugIns(File("bad.qvn", good + "node 0 Fine\n" + three + "w 3 2 1 0\n")),
+              0);
+    EXPECT_EQ(Roots().size(), 1u);
+}
+
+// The landed open route reaches the real import: with a document open the meshes are added;
+// without one the new-document dialog comes first.
+TEST_F(Import3DTest, FilesHandedToTheProgramAreImported) {
+    Load({"node_importer"});
+    const std::string text =
+        "node -1 Handed\nv 0 0 0 0 0 0\nv 1 0 0 0 0 0\nv 0 1 0 0 0 0\nw 3 0 1 2\n";
+    File("handed.qvn", text);
+    OSIEvent e;
+    e.what = kOSIOpenDocument;
+    ASSERT_EQ(e.path.SetPath(dir.File("handed.qvn")), 0);
+    shell.path = dir.File("made.cmf");
+    OnOpenDocumentEvent(e);
+    ASSERT_NE(Project::Instance(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"save dialog"}));
+    const auto handed = [] {
+        int32_t n = 0;
+        for (Object* o : Roots())
+            n += o->name.Std() == "Handed";
+        return n;
+    };
+    EXPECT_EQ(handed(), 1);
+    shell.path.clear();
+    OnOpenDocumentEvent(e);
+    EXPECT_EQ(handed(), 2);
+}
+
+TEST_F(Import3DTest, TheImportCommandAsksForTheFile) {
+    EmptyDocument();
+    Load({"node_importer"});
+    File("chosen.qvn", "node -1 Chosen\nv 0 0 0 0 0 0\nv 1 0 0 0 0 0\nv 0 1 0 0 0 0\nw 3 0 1 2\n");
+    ScriptedFileDialogs dialogs;
+    EXPECT_EQ(real.ImportFileWithDialog(), 0); // cancelled
+    EXPECT_TRUE(Roots().empty());
+    dialogs.path = dir.File("chosen.qvn");
+    EXPECT_EQ(real.ImportFileWithDialog(), 0);
+    EXPECT_EQ(dialogs.asked, 2);
+    ASSERT_EQ(Roots().size(), 1u);
+    EXPECT_EQ(Roots()[0]->name.Std(), "Chosen");
+}
+
+// ---- Outlines ----
+std::vector<PIPVertex> Points(std::initializer_list<int32_t> types) {
+    std::vector<PIPVertex> out;
+    float x = 0;
+    for (int32_t t : types) {
+        PIPVertex p{};
+        p.type = t;
+        p.x = x;
+        p.y = x * x;
+        x += 1;
+        out.push_back(p);
+    }
+    return out;
+}
+
+// "kind:x" of every point of every contour, contours split by '|'.
+std::string Grouped(std::initializer_list<int32_t> types) {
+    const std::vector<PIPVertex> points = Points(types);
+    std::unique_ptr<Outline> outline(Outline::Create());
+    EXPECT_EQ(outline->BeginContour(), 0);
+    EXPECT_EQ(AddOutlinePoints(outline.get(), int32_t(points.size()), points.data()), 0);
+    std::string s;
+    for (OutlineContour* c = outline->FirstContour(); c; c = c->Next()) {
+        s += "|";
+        for (int32_t i = 0; i < c->Count(); ++i)
+            s += " " + std::to_string(c->PointAt(i).kind) + ":" +
+                 std::to_string(int(c->PointAt(i).x));
+    }
+    return s;
+}
+
+TEST(ImportOutlineTest, PointsGroupIntoSegments) {
+    struct Row {
+        std::initializer_list<int32_t> types;
+        const char* segments;
+    };
+    const Row rows[] = {
+        // A first move leaves the first contour empty; then three lines of two points each.
+        {{0, 1, 1, 1}, "|| 1:0 1:1 1:1 1:2 1:2 1:3"},
+        {{0, 2, 2, 2}, "|| 3:0 3:1 3:2 3:3"},
+        {{0, 2, 1}, "|| 2:0 2:1 2:2"},
+        {{0, 2, 2, 1}, "|| 3:0 3:1 3:2 3:3"},
+        // A second move begins a new contour.
+        {{0, 1, 0, 1}, "|| 1:0 1:1| 1:2 1:3"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(Grouped(r.types), r.segments);
+}
+
+TEST_F(Import3DTest, PresetsFollowTheTypedValues) {
+    ImportPolygonDialog* d = ImportPolygonDialog::Create();
+    ASSERT_NE(d, nullptr);
+    auto set = [&](int32_t id, float v) {
+        d->BeginDraw();
+        d->GetControl(id)->SetValue(OSIControl::kTagValue, OSIControl::kFormatFloat, &v);
+        d->EndDraw();
+        OSIEvent e;
+        e.message = id;
+        d->ControlChanged(e);
+    };
+    auto preset = [&] {
+        int32_t v = -1;
+        d->GetControl(ImportPolygonDialog::kFlattenPreset)
+            ->GetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &v);
+        return v;
+    };
+    EXPECT_EQ(preset(), 2);
+    set(ImportPolygonDialog::kFlattenAngle, 5.0f);
+    set(ImportPolygonDialog::kFlattenTolerance, 5.0f);
+    EXPECT_EQ(preset(), 1);
+    set(ImportPolygonDialog::kFlattenTolerance, 4.0f);
+    EXPECT_EQ(preset(), 5);
+    // Confirming stores them; a bevel of 0.05 is no bevel.
+    set(ImportPolygonDialog::kBevelSize, 0.05f);
+    OSIEvent ok;
+    ok.message = ImportPolygonDialog::kConfirm;
+    d->ControlChanged(ok);
+    Drain();
+    const ImportPolygonSettings& s = GetImportPolygonSettings();
+    EXPECT_EQ(s.bevelSize, 0.0);
+    EXPECT_EQ(s.flattenTolerance, 4.0);
+    EXPECT_NEAR(s.flattenAngle, 5.0 * 3.14159 / 180.0, 1e-9);
+    EXPECT_EQ(s.depth, 50.0);
+}
+
+const std::string kSquare = "o 0 0 0\no 1 100 0\no 1 100 100\no 1 0 100\no 1 0 0\n";
+
+// The close box on the first import's dialog keeps the opening values: depth 50, red face,
+// yellow bevel and blue sides. A second outline of the same import asks nothing.
+TEST_F(Import3DTest, OutlinesAreExtrudedWithTheSettingsInForce) {
+    EmptyDocument();
+    Load({"node_importer"});
+    // One click only: a second dialog would wait for ever (and the test time out).
+    ClickInTurn({{"Polygon Import", -1}});
+    ASSERT_EQ(
+        ImportWithPlugIns(File("art.qvn", "node -1 Art\n" + kSquare + "node -1 More\n" + kSquare)),
+        0);
+    EXPECT_EQ(ClicksMade(), 1u);
+    const std::vector<Object*> roots = Roots();
+    ASSERT_EQ(roots.size(), 2u);
+    for (Object* m : roots) {
+        // The sides (blue) span the depth; the bevels (yellow) of 2 stand out on both faces.
+        float zlo = 1e9f, zhi = -1e9f, sideLo = 1e9f, sideHi = -1e9f;
+        bool red = false, yellow = false;
+        for (MeshVertex* v = m->vertices; v; v = v->next) {
+            zlo = std::min(zlo, v->position.z);
+            zhi = std::max(zhi, v->position.z);
+            red = red || (v->colour & 0xFFFFFF) == 0xFF0000;
+            yellow = yellow || (v->colour & 0xFFFFFF) == 0xFFFF00;
+            if ((v->colour & 0xFFFFFF) == 0x0000FF) {
+                sideLo = std::min(sideLo, v->position.z);
+                sideHi = std::max(sideHi, v->position.z);
+            }
+        }
+        EXPECT_FLOAT_EQ(sideHi - sideLo, 50.0f);
+        EXPECT_FLOAT_EQ(zhi - zlo, 54.0f);
+        EXPECT_TRUE(red && yellow);
+        EXPECT_GT(Count(m->faces), 0);
+    }
+    // A later import shows the dialog again. Without a bevel no vertex takes the bevel colour.
+    ClickInTurn({{"Polygon Import", ImportPolygonDialog::kConfirm}});
+    ASSERT_EQ(ImportWithPlugIns(File("art2.qvn", "node -1 Again\n" + kSquare)), 0);
+    EXPECT_EQ(ClicksMade(), 1u);
+    ASSERT_EQ(Roots().size(), 3u);
+    GetImportPolygonSettings().bevelSize = 0.0;
+    ClickInTurn({{"Polygon Import", -1}});
+    ASSERT_EQ(ImportWithPlugIns(File("art3.qvn", "node -1 Flat\n" + kSquare)), 0);
+    bool yellow = false;
+    for (MeshVertex* v = Roots().back()->vertices; v; v = v->next)
+        yellow = yellow || (v->colour & 0xFFFFFF) == 0xFFFF00;
+    EXPECT_FALSE(yellow);
+}
+
+} // namespace
