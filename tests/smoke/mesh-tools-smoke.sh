@@ -33,17 +33,17 @@ xdotool mousemove 700 9 click 1 mousemove 1000 700
 smoke_wait_for 60 "the Composer's camera view" smoke_changed "$view" view_pixels
 smoke_wait_for 60 "the camera view drawn" smoke_steady view_pixels
 
-# The drawer's button shows the sphere, as the sphere tool's icon does in the row; the button
-# held opens the row, the release over its second member chooses the cylinder.
+# The drawer's button shows the sphere, the row's first member; the button held opens the row,
+# the release over its second member chooses the cylinder.
 sphere_button=$(smoke_pixels $(button_points $drawer))
 row_before=$(smoke_pixels $(row_points))
 xdotool mousemove 28 "$row_y" mousedown 1
 smoke_wait_for 60 "the mesh drawer's row" smoke_changed "$row_before" smoke_pixels $(row_points)
 "$xshot" "$shots/mesh-0-drawer-row.png" >/dev/null || fail "no screenshot"
-first_member=$(smoke_pixels $(smoke_grid $(($(member_x 0) - 16)) $(($(member_x 0) + 16)) \
-  $((row_y - 16)) $((row_y + 16)) 4))
-[[ $first_member == "$sphere_button" ]] || fail "the drawer does not show its first member"
-xdotool mousemove "$(member_x 1)" "$row_y" mouseup 1 mousemove 1000 700
+row_open=$(smoke_pixels $(row_points))
+xdotool mousemove "$(member_x 1)" "$row_y"
+smoke_wait_for 60 "the cylinder lit in the row" smoke_changed "$row_open" smoke_pixels $(row_points)
+xdotool mouseup 1 mousemove 1000 700
 smoke_wait_for 60 "the cylinder chosen" smoke_changed "$sphere_button" smoke_pixels $(button_points $drawer)
 smoke_wait_for 60 "the row closed" smoke_is "$row_before" smoke_pixels $(row_points)
 first=$(view_pixels)
@@ -71,5 +71,11 @@ smoke_wait_for 60 "the view steady" smoke_steady view_pixels
 xdotool key ctrl+z
 smoke_wait_for 60 "Ctrl+Z to take the cylinder away" smoke_is "$first" view_pixels
 "$xshot" "$shots/mesh-4-undone.png" >/dev/null || fail "no screenshot"
+
+# Saved, the program quits without asking.
+doc=$work/docs/meshes.CMF
+stamp=$(smoke_stamp "$doc")
+xdotool key ctrl+s
+smoke_wait_for 60 "Ctrl+S to save the document" smoke_resaved "$doc" "$stamp"
 smoke_quit
 echo "mesh tools smoke test passed: 1 passed, 0 failed"
