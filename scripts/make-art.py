@@ -23,6 +23,8 @@
     4140-4151  the Composer's object tools' buttons, 64 x 56: move, lift, move along x, y and
           z, rotate, bank, rotate about x, y and z, scale, drop to floor, each a block with
           the change it makes
+    4180-4185  the Composer's mesh creation tools' buttons, 64 x 56: sphere, cylinder, cube,
+          cone, torus and plane, each the shaded shape it makes
     5000  the options mark of a tool button (top-right corner), 14 x 14 with alpha
     5001  the alternatives mark of a tool button (bottom-right corner), 12 x 12 with alpha
 
@@ -865,6 +867,81 @@ def drop_floor(img):
     symbol(img, double_arrow(50, 8, 50, 44))
 
 
+# ---- The Composer's mesh creation tools ----
+def ellipse(cx, cy, rx, ry):
+    return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0
+
+
+def outline(shape, width=1.2):
+    """The shape's rim: its points with a point outside it within the width."""
+    steps = [(width * math.cos(k * math.pi / 4), width * math.sin(k * math.pi / 4)) for k in range(8)]
+    return lambda x, y: shape(x, y) and any(not shape(x + dx, y + dy) for dx, dy in steps)
+
+
+def mesh_tool(parts):
+    """A key with shapes painted in order, each (shape, colour), each outlined in ink."""
+    def draw():
+        img = tool_key()
+        for shape, rgb in parts:
+            paint(img, shape, rgb)
+            paint(img, outline(shape), INK)
+        return img
+    return draw
+
+
+def shaded_disc(cx, cy, r):
+    def draw():
+        img = tool_key()
+        for k in range(6):  # lighter towards the upper left
+            t = k / 5
+            paint(img, disc(cx - 4 * t, cy - 4 * t, r * (1 - 0.75 * t)), mix(BLOCK_SIDE, BLOCK_TOP, t))
+        paint(img, outline(disc(cx, cy, r)), INK)
+        return img
+    return draw
+
+
+def plane_grid():
+    def draw():
+        img = tool_key()
+        corners = ((8, 42), (40, 46), (56, 22), (24, 18))
+
+        def lerp(a, b, t):
+            return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
+        quad = union(triangle(corners[0], corners[1], corners[2]),
+                     triangle(corners[0], corners[2], corners[3]))
+        paint(img, quad, BLOCK_TOP)
+        lines = []
+        for k in range(5):
+            t = k / 4
+            a, b = lerp(corners[0], corners[1], t), lerp(corners[3], corners[2], t)
+            c, d = lerp(corners[0], corners[3], t), lerp(corners[1], corners[2], t)
+            lines += [segment(a[0], a[1], b[0], b[1], 0.7), segment(c[0], c[1], d[0], d[1], 0.7)]
+        paint(img, union(*lines), INK)
+        return img
+    return draw
+
+
+MESH_ICONS = {
+    4180: shaded_disc(32, 28, 19),
+    4181: mesh_tool([(union(box(18, 14, 46, 42), ellipse(32, 42, 14, 6)), BLOCK_FRONT),
+                     (ellipse(32, 14, 14, 6), BLOCK_TOP)]),
+    4182: None,
+    4183: mesh_tool([(union(triangle((32, 6), (17, 42), (47, 42)), ellipse(32, 42, 15, 6)),
+                      BLOCK_FRONT)]),
+    4184: mesh_tool([(lambda x, y: ellipse(32, 30, 24, 14)(x, y)
+                      and not ellipse(32, 28, 11, 5)(x, y), BLOCK_FRONT)]),
+    4185: plane_grid(),
+}
+
+
+def cube_icon():
+    img = tool_key()
+    block(img, 32, 30, 26)
+    return img
+
+
+MESH_ICONS[4182] = cube_icon
+
 COMPOSER_ICONS = {
     4120: camera_tool(orbit_motion),
     4121: camera_tool(pan_motion),
@@ -989,7 +1066,7 @@ def main():
     for k, draw in enumerate(icons):
         write_png(os.path.join(OUT, "%d.png" % (3000 + k)), TOOL_W, TOOL_H, draw())
     write_png(os.path.join(OUT, "4100.png"), TOOL_W, TOOL_H, select_icon())
-    for number, draw in COMPOSER_ICONS.items():
+    for number, draw in list(COMPOSER_ICONS.items()) + list(MESH_ICONS.items()):
         write_png(os.path.join(OUT, "%d.png" % number), TOOL_W, TOOL_H, draw())
     write_png(os.path.join(OUT, "5000.png"), 14, 14, options_mark(), alpha=True)
     write_png(os.path.join(OUT, "5001.png"), 12, 12, alternatives_mark(), alpha=True)

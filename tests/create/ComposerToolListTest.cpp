@@ -32,13 +32,17 @@ TEST_F(ComposerToolListTest, DrawersAndTheirMembers) {
     std::vector<OSIType> listed;
     for (const Tool* t = composer->GetToolList(); t && listed.size() < 100; t = t->nextInList)
         listed.push_back(t->id);
-    EXPECT_EQ(listed, (std::vector<OSIType>{"ctSE"_4cc, "ctcx"_4cc, "ctox"_4cc}));
+    EXPECT_EQ(listed, (std::vector<OSIType>{"ctSE"_4cc, "ctcx"_4cc, "ctox"_4cc, "ctnm"_4cc}));
     EXPECT_EQ(Members("ctcx"_4cc), (std::vector<OSIType>{"ctCO"_4cc, "ctCP"_4cc, "ctCD"_4cc,
                                                          "ctCT"_4cc, "ctCZ"_4cc, "ctCB"_4cc}));
     EXPECT_EQ(Members("ctox"_4cc),
               (std::vector<OSIType>{"ctOM"_4cc, "ctOX"_4cc, "ctOY"_4cc, "ctOZ"_4cc, "ctOR"_4cc,
                                     "ctOB"_4cc, "ctOx"_4cc, "ctOy"_4cc, "ctOz"_4cc, "ctOS"_4cc,
                                     "ctOD"_4cc}));
+    // The mesh drawer in its order so far; its head, the sphere, is what it shows.
+    EXPECT_EQ(Members("ctnm"_4cc), (std::vector<OSIType>{"ctMS"_4cc, "ctMC"_4cc, "ctMB"_4cc,
+                                                         "ctMN"_4cc, "ctMT"_4cc, "ctMP"_4cc}));
+    EXPECT_EQ(Tool::FindTool("ctnm"_4cc)->ActiveTool(), Tool::FindTool("ctMS"_4cc));
     Tool* lift = Tool::FindTool("ctOL"_4cc);
     ASSERT_NE(lift, nullptr);
     EXPECT_NE(lift->owner, Tool::FindTool("ctox"_4cc)); // in no drawer
@@ -52,14 +56,20 @@ TEST_F(ComposerToolListTest, DrawersAndTheirMembers) {
     const Named names[] = {{"ctcx"_4cc, "Camera Tools"}, {"ctox"_4cc, "Object Tools"},
                            {"ctCO"_4cc, "Orbit Camera"}, {"ctCB"_4cc, "Bank Camera"},
                            {"ctOL"_4cc, "Lift"},         {"ctOD"_4cc, "Drop to Floor"},
-                           {"ctOS"_4cc, "Scale"}};
+                           {"ctOS"_4cc, "Scale"},        {"ctnm"_4cc, "Meshes"},
+                           {"ctMS"_4cc, "Sphere"},       {"ctMC"_4cc, "Cylinder"},
+                           {"ctMB"_4cc, "Cube"},         {"ctMN"_4cc, "Cone"},
+                           {"ctMT"_4cc, "Torus"},        {"ctMP"_4cc, "Plane"}};
     for (const Named& n : names) {
         Tool* t = Tool::FindTool(n.id);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->name.Std(), n.name);
     }
     EXPECT_EQ(Tool::FindTool("ctox"_4cc)->picture, nullptr);
-    EXPECT_NE(Tool::FindTool("ctOD"_4cc)->picture, nullptr);
+    EXPECT_EQ(Tool::FindTool("ctnm"_4cc)->picture, nullptr);
+    for (OSIType id : {"ctOD"_4cc, "ctMS"_4cc, "ctMC"_4cc, "ctMB"_4cc, "ctMN"_4cc, "ctMT"_4cc,
+                       "ctMP"_4cc})
+        EXPECT_NE(Tool::FindTool(id)->picture, nullptr);
 }
 
 } // namespace

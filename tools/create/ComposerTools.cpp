@@ -3,6 +3,7 @@
 #include "app/tools/ToolRegistry.h"
 #include "tools/create/CTCameraXForm.h"
 #include "tools/create/CTMoveTools.h"
+#include "tools/create/CTNewMeshTools.h"
 #include "tools/create/CTRotateTools.h"
 #include "tools/create/CTSelect.h"
 
@@ -28,4 +29,11 @@ void RegisterComposerTools() {
     RegisterToolClass<CTRotateZObject>("ctOz"_4cc);
     RegisterToolClass<CTScaleObject>("ctOS"_4cc);
     RegisterToolClass<CTDropToFloor>("ctOD"_4cc);
+    RegisterToolClass<CTNewMeshDrawer>("ctnm"_4cc);
+    RegisterToolClass<CTNewMeshSphere>("ctMS"_4cc);
+    RegisterToolClass<CTNewMeshCylinder>("ctMC"_4cc);
+    RegisterToolClass<CTNewMeshCube>("ctMB"_4cc);
+    RegisterToolClass<CTNewMeshCone>("ctMN"_4cc);
+    RegisterToolClass<CTNewMeshTorus>("ctMT"_4cc);
+    RegisterToolClass<CTNewMeshPlane>("ctMP"_4cc);
 }

@@ -1,6 +1,7 @@
 // Folder listing, path kinds and the home folder through POSIX.
 #include "platform/host/kernel/HostFolders.h"
 
+#include <memory>
 #include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -8,12 +9,15 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 
 bool HostListFolder(const std::string& path, std::vector<HostFolderEntry>* out) {
     out->clear();
-    DIR* dir = ::opendir(path.empty() ? "/" : path.c_str());
+    // Closed also when an entry cannot be stored (an allocation that throws).
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.empty() ? "/" : path.c_str()),
+                                            ::closedir);
     if (!dir) return false;
-    while (dirent* e = ::readdir(dir)) {
+    while (dirent* e = ::readdir(dir.get())) {
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
         HostFolderEntry entry;
@@ -23,7 +27,6 @@ bool HostListFolder(const std::string& path, std::vector<HostFolderEntry>* out) 
         entry.link = ::lstat((path + "/" + name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
         out->push_back(std::move(entry));
     }
-    ::closedir(dir);
     return true;
 }
 
