@@ -1,0 +1,122 @@
+#include "tools/sculpt/PaintBucketOptions.h"
+
+#include <algorithm>
+
+#include "app/desk/ErrorReport.h"
+#include "app/infowin/InfoControls.h"
+#include "app/tools/TaskPaletteServices.h"
+#include "app/tools/TaskStepRewrite.h"
+#include "platform/events/OSIEvent.h"
+#include "platform/events/OSIPostEvent.h"
+#include "platform/types/OSIColor.h"
+#include "platform/types/OSICreate.h"
+#include "tools/sculpt/PaintBucket.h"
+#include "ui/controls/OSIControl.h"
+
+namespace {
+constexpr OSIType kId = "paFI"_4cc;
+
+uint32_t Channel(float c) {
+    return uint32_t(std::clamp(int32_t(c * 255.0f), 0, 255));
+}
+} // namespace
+
+PaintBucketOptions* PaintBucketOptions::Create(const OSIFile* taskFile, int32_t stepOffset) {
+    return OSICreate<PaintBucketOptions>(taskFile, stepOffset);
+}
+
+PaintBucketOptions::PaintBucketOptions(const OSIFile* file, int32_t offset)
+    : OSIWindow(kTemplate, kCloseBox), stepOffset(offset) {
+    if (!file) throw 0;
+    taskFile = *file;
+    OSIType id = 0;
+    int32_t size = 0;
+    uint32_t c = 0;
+    OSIErr err = ReadTaskStep(taskFile, stepOffset, &id, &size, [&](OSIFile& f) {
+        return size == PaintBucket::kPayloadSize ? f.ReadLong(&c) : kOSINoErr;
+    });
+    // Only a bucket step of its own size is this editor's to show and change.
+    if (!err && (id != kId || size != PaintBucket::kPayloadSize)) err = kOSIErrOpen;
+    if (err) {
+        ReportError(err);
+        throw 0;
+    }
+    color = {float(double((c >> 16) & 0xFF) * (1.0 / 255.0)),
+             float(double((c >> 8) & 0xFF) * (1.0 / 255.0)),
+             float(double(c & 0xFF) * (1.0 / 255.0))};
+    BeginDraw();
+    ShowValues();
+    EndDraw();
+    Show(true);
+}
+
+PaintBucketOptions::~PaintBucketOptions() {
+    if (TaskPaletteServices* tasks = GetTaskPaletteServices()) tasks->Refresh();
+}
+
+uint32_t PaintBucketOptions::Packed() const {
+    return Channel(color.r) << 16 | Channel(color.g) << 8 | Channel(color.b);
+}
+
+OSIErr PaintBucketOptions::WriteStep() {
+    const uint32_t packed = Packed();
+    return RewriteTaskStep(taskFile, stepOffset, kId, PaintBucket::kPayloadSize,
+                           [&](OSIFile& source, OSIFile& target) -> OSIErr {
+        uint32_t old = 0; // what the edit replaces
+        if (OSIErr err = source.ReadLong(&old)) return err;
+        if (OSIErr err = target.WriteLong(int32_t(kId))) return err;
+        if (OSIErr err = target.WriteLong(PaintBucket::kPayloadSize)) return err;
+        return target.WriteLong(int32_t(packed));
+    });
+}
+
+void PaintBucketOptions::ShowValues() {
+    InfoSetFloat(this, kRedItem, color.r * 100.0f);
+    InfoSetFloat(this, kGreenItem, color.g * 100.0f);
+    InfoSetFloat(this, kBlueItem, color.b * 100.0f);
+}
+
+void PaintBucketOptions::PaintSwatch() {
+    OSIControl* swatch = GetControl(kSwatchItem);
+    if (!swatch) return;
+    OSIColor fore;
+    fore.InitPacked(Packed());
+    SetForeColor(fore);
+    PaintRect(swatch->Rect());
+}
+
+void PaintBucketOptions::Draw(OSIEvent&) {
+    EraseContent();
+    DrawControls();
+    PaintSwatch();
+}
+
+void PaintBucketOptions::ControlChanged(OSIEvent& event) {
+    switch (event.message) {
+    case kOKItem:
+        // A file that cannot be written stays as it was, and so does the window.
+        if (OSIErr err = WriteStep()) {
+            ReportError(err);
+            return;
+        }
+        OSIPostCloseWindow(this);
+        break;
+    case kCancelItem:
+        OSIPostCloseWindow(this);
+        break;
+    case kRedItem:
+    case kGreenItem:
+    case kBlueItem:
+        color = {InfoFloat(this, kRedItem) * 0.01f, InfoFloat(this, kGreenItem) * 0.01f,
+                 InfoFloat(this, kBlueItem) * 0.01f};
+        PaintSwatch();
+        break;
+    case kPickItem:
+        (void)color.PickWithSystemDialog();
+        ShowValues();
+        PaintSwatch();
+        break;
+    default:
+        break;
+    }
+}
