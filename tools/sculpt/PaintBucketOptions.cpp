@@ -16,8 +16,11 @@
 namespace {
 constexpr OSIType kId = "paFI"_4cc;
 
+// Truncated, save that a value a rounding step short of a whole byte is that byte: a byte
+// read from the step comes back as itself.
 uint32_t Channel(float c) {
-    return uint32_t(std::clamp(int32_t(c * 255.0f), 0, 255));
+    const double v = std::clamp(double(c) * 255.0 + 1e-4, -1.0, 256.0);
+    return uint32_t(std::clamp(int32_t(v), 0, 255));
 }
 } // namespace
 
@@ -104,11 +107,18 @@ void PaintBucketOptions::ControlChanged(OSIEvent& event) {
     case kCancelItem:
         OSIPostCloseWindow(this);
         break;
+    // Only the channel typed into is read back: the fields show fewer decimals than a byte's
+    // percentage has, so reading the other two would change them.
     case kRedItem:
+        color.r = float(double(InfoFloat(this, kRedItem)) * 0.01);
+        PaintSwatch();
+        break;
     case kGreenItem:
+        color.g = float(double(InfoFloat(this, kGreenItem)) * 0.01);
+        PaintSwatch();
+        break;
     case kBlueItem:
-        color = {InfoFloat(this, kRedItem) * 0.01f, InfoFloat(this, kGreenItem) * 0.01f,
-                 InfoFloat(this, kBlueItem) * 0.01f};
+        color.b = float(double(InfoFloat(this, kBlueItem)) * 0.01);
         PaintSwatch();
         break;
     case kPickItem:
