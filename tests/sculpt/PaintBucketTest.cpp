@@ -4,15 +4,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/tools/TaskPaletteServices.h"
 #include "geometry/blob/BioSphere.h"
 #include "geometry/volume/Wax.h"
-#include "platform/events/OSIPostEvent.h"
 #include "platform/host/Host.h"
 #include "tests/sculpt/ReliefMorphSupport.h"
 #include "tools/sculpt/PaintBucket.h"
 #include "tools/sculpt/PaintBucketOptions.h"
-#include "ui/controls/OSIControl.h"
 
 namespace viewtest {
 namespace {
@@ -183,56 +180,8 @@ TEST_F(PaintBucketTest, AReplayFillsWithTheStepsColourAndLeavesThePaintColourAlo
     EXPECT_EQ(UndoSteps(), steps);
 }
 
-struct FakeTasks : TaskPaletteServices {
-    void Refresh() override { ++refreshes; }
-    int refreshes = 0;
-};
-
 class PaintBucketEditTest : public PaintBucketTest {
 protected:
-    void SetUp() override {
-        PaintBucketTest::SetUp();
-        SetTaskPaletteServices(&tasks);
-        path = dir.File("steps.tsk");
-        ASSERT_EQ(task.SetPath(path), 0);
-    }
-    void TearDown() override {
-        while (OSIWindow* w = Editor())
-            delete w;
-        SetTaskPaletteServices(nullptr);
-        PaintBucketTest::TearDown();
-    }
-    // Another tool's 8-byte step, then the step under test at offset 8, then 4 stray bytes.
-    void WriteFile(const Bytes& step) {
-        original = {'m', 'o', 'v', 'e', 0, 0, 0, 0};
-        original.insert(original.end(), step.begin(), step.end());
-        for (uint8_t x : {1, 2, 3, 4})
-            original.push_back(x);
-        dir.Write("steps.tsk", original);
-    }
-    Bytes Disk() const { return dir.Read("steps.tsk"); }
-    static OSIWindow* Editor() {
-        for (OSIWindow* w = OSIWindow::GetFront(false); w; w = w->GetNextBehind(false))
-            if (dynamic_cast<PaintBucketOptions*>(w)) return w;
-        return nullptr;
-    }
-    static float Value(OSIWindow* w, int32_t id) {
-        float v = -999;
-        if (OSIControl* c = w->GetControl(id))
-            c->GetValue(OSIControl::kTagValue, OSIControl::kFormatFloat, &v);
-        return v;
-    }
-    static void Type(OSIWindow* w, int32_t id, float value) {
-        OSIControl* c = w->GetControl(id);
-        ASSERT_NE(c, nullptr);
-        c->SetValue(OSIControl::kTagValue, OSIControl::kFormatFloat, &value);
-        OSINotifyControlChanged(w, c);
-    }
-    static void Press(OSIWindow* w, int32_t id) {
-        OSIControl* c = w->GetControl(id);
-        ASSERT_NE(c, nullptr);
-        OSINotifyControlChanged(w, c);
-    }
     static Bytes Step(uint32_t colour, int32_t size = 4) {
         Bytes b;
         Put(b, "paFI"_4cc);
@@ -241,11 +190,7 @@ protected:
         if (size == 8) Put(b, 0);
         return b;
     }
-
-    FakeTasks tasks;
-    std::string path;
-    OSIFile task;
-    Bytes original;
+    static OSIWindow* Editor() { return EditorOf<PaintBucketOptions>(); }
 };
 
 TEST_F(PaintBucketEditTest, ShowsThePercentagesAndOkWritesTheSameColourBack) {

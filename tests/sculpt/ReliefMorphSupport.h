@@ -7,9 +7,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <functional>
 #include <vector>
 
+#include "app/tools/TaskPaletteServices.h"
 #include "app/tools/TaskRecording.h"
 #include "geometry/mesh/LatheProfile.h"
 #include "geometry/morph/MorphTarget.h"
@@ -18,11 +21,17 @@
 #include "palettes/colour/ColorPalette.h"
 #include "palettes/heightimage/ReliefworksImagePalette.h"
 #include "palettes/morph/MorphTargetsPalette.h"
+#include "platform/events/OSIPostEvent.h"
+#include "platform/host/Host.h"
 #include "platform/io/OSIFile.h"
 #include "scene/document/Undo.h"
 #include "tests/app/ModelViewSupport.h"
 #include "tests/geometry/GeometryTestSupport.h"
+#include "tools/morph/MorphMorphOptions.h"
+#include "tools/relief/ReliefworksMapOptions.h"
+#include "tools/sculpt/PaintBucketOptions.h"
 #include "tools/sculpt/SculptTools.h"
+#include "ui/controls/OSIControl.h"
 
 namespace viewtest {
 
@@ -85,6 +94,11 @@ inline Mesh* Ball(float radius, int32_t rings = 32, int32_t steps = 16) {
     return m;
 }
 
+struct FakeTasks : TaskPaletteServices {
+    void Refresh() override { ++refreshes; }
+    int refreshes = 0;
+};
+
 class ReliefMorphTest : public ModelViewTest {
 protected:
     void SetUp() override {
@@ -106,8 +120,18 @@ protected:
         brushes->strength = 1.0f;
         ASSERT_EQ(UndoReset(), 0);
         ASSERT_EQ(record_.OpenScratch(), 0);
+        SetTaskPaletteServices(&tasks);
+        ASSERT_EQ(task.SetPath(dir.File("steps.tsk")), 0);
     }
     void TearDown() override {
+        for (OSIWindow* w = OSIWindow::GetFront(false); w;) {
+            OSIWindow* next = w->GetNextBehind(false);
+            if (dynamic_cast<PaintBucketOptions*>(w) || dynamic_cast<ReliefworksMapOptions*>(w) ||
+                dynamic_cast<MorphMorphOptions*>(w))
+                delete w;
+            w = next;
+        }
+        SetTaskPaletteServices(nullptr);
         SetRecordingStream(nullptr);
         (void)record_.Close();
         ModelViewTest::TearDown();
@@ -215,6 +239,60 @@ protected:
         (void)f.Close();
         return out;
     }
+
+    // ---- Step editors on a task file ----
+    // Another tool's 8-byte step, then the step under test at offset 8, then 4 stray bytes.
+    void WriteFile(const Bytes& step) {
+        original = {'m', 'o', 'v', 'e', 0, 0, 0, 0};
+        original.insert(original.end(), step.begin(), step.end());
+        for (uint8_t x : {1, 2, 3, 4})
+            original.push_back(x);
+        dir.Write("steps.tsk", original);
+    }
+    Bytes Disk() const { return dir.Read("steps.tsk"); }
+    template <class W> static W* EditorOf() {
+        for (OSIWindow* w = OSIWindow::GetFront(false); w; w = w->GetNextBehind(false))
+            if (auto* e = dynamic_cast<W*>(w)) return e;
+        return nullptr;
+    }
+    static float Value(OSIWindow* w, int32_t id) {
+        float v = -999;
+        if (OSIControl* c = w->GetControl(id))
+            c->GetValue(OSIControl::kTagValue, OSIControl::kFormatFloat, &v);
+        return v;
+    }
+    static int32_t IntValue(OSIWindow* w, int32_t id) {
+        int32_t v = -999;
+        if (OSIControl* c = w->GetControl(id))
+            c->GetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &v);
+        return v;
+    }
+    static void Type(OSIWindow* w, int32_t id, float value) {
+        OSIControl* c = w->GetControl(id);
+        ASSERT_NE(c, nullptr);
+        c->SetValue(OSIControl::kTagValue, OSIControl::kFormatFloat, &value);
+        OSINotifyControlChanged(w, c);
+    }
+    static void Choose(OSIWindow* w, int32_t id, int32_t value) {
+        OSIControl* c = w->GetControl(id);
+        ASSERT_NE(c, nullptr);
+        c->SetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &value);
+        OSINotifyControlChanged(w, c);
+    }
+    static void Press(OSIWindow* w, int32_t id) {
+        OSIControl* c = w->GetControl(id);
+        ASSERT_NE(c, nullptr);
+        OSINotifyControlChanged(w, c);
+    }
+    void Shot(const std::string& name) {
+        Paint();
+        std::filesystem::create_directories(BuildDir() + "/screenshots");
+        EXPECT_TRUE(HostSaveScreenPng(BuildDir() + "/screenshots/" + name));
+    }
+
+    FakeTasks tasks;
+    OSIFile task;
+    Bytes original;
 
     BrushPalette* brushes = nullptr;
     ColorPalette* colours = nullptr;
