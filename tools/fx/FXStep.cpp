@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/tools/TaskRecording.h"
+#include "app/tools/TaskStepRewrite.h"
 #include "app/tools/Tool.h"
 #include "platform/io/OSIFile.h"
 #include "scene/document/Undo.h"
@@ -52,21 +53,9 @@ int32_t FXCommitStep(Tool& tool, ToolContext* context) {
     return kToolRedrawOthers | kToolRedrawFull;
 }
 
-namespace {
-// The player reads the next step from where a replay leaves the stream: the payload's end, or
-// the file's end for a payload the file cuts short.
-void SeekPastPayload(OSIFile* stream, int32_t start, int32_t size) {
-    if (size < 0 || stream->Seek(0, start + size)) (void)stream->Seek(2, 0);
-}
-} // namespace
-
 OSIErr FXReplayStep(Tool& tool, OSIFile* stream, int32_t size, ToolContext* context) {
-    const int32_t start = stream->Position();
     FXStep step;
-    OSIErr err = size == FXStep::kPayloadSize ? step.ReadPayload(*stream) : kOSIErrOpen;
-    SeekPastPayload(stream, start, size);
-    if (err) return err;
-    if (!step.IsUsable()) return kOSIErrOpen;
+    if (OSIErr err = ReadPlayedStep(stream, size, step, true)) return err;
     context->viewRotation = step.matrix;
     context->currentUnit.x = step.amount;
     (void)tool.MouseDown(context);

@@ -5,7 +5,6 @@
 #include "app/tools/TaskPaletteServices.h"
 #include "app/tools/TaskStepRewrite.h"
 #include "platform/events/OSIEvent.h"
-#include "platform/events/OSIPostEvent.h"
 #include "platform/types/OSICreate.h"
 #include "tools/fx/FXParam.h"
 #include "tools/fx/FXParam0.h"
@@ -17,10 +16,9 @@ FXStepEdit::FXStepEdit(uint16_t templateId, Scale scale, const OSIFile* file, in
     if (!file) throw 0;
     taskFile = *file;
     FXStep step;
-    OSIErr err = ReadTaskStep(taskFile, stepOffset, &stepId, &stepSize,
-                              [&](OSIFile& f) { return step.ReadPayload(f); });
     // Anything but a one-amount FX step is not this editor's to change.
-    if (!err && stepSize != FXStep::kPayloadSize) err = kOSIErrOpen;
+    OSIErr err = ReadTaskStepToEdit(taskFile, stepOffset, &stepId, step);
+    stepSize = FXStep::kPayloadSize;
     if (err) {
         ReportError(err);
         throw 0;
@@ -53,24 +51,8 @@ OSIErr FXStepEdit::WriteStep() {
 }
 
 void FXStepEdit::ControlChanged(OSIEvent& event) {
-    switch (event.message) {
-    case kOKItem:
-        // A file that cannot be written stays as it was, and so does the window.
-        if (OSIErr err = WriteStep()) {
-            ReportError(err);
-            return;
-        }
-        OSIPostCloseWindow(this);
-        break;
-    case kCancelItem:
-        OSIPostCloseWindow(this);
-        break;
-    case kAmountItem:
-        amount = InfoFloat(this, kAmountItem);
-        break;
-    default:
-        break;
-    }
+    if (StepEditorButton(*this, event.message, [this] { return WriteStep(); })) return;
+    if (event.message == kAmountItem) amount = InfoFloat(this, kAmountItem);
 }
 
 float FXParamEdit::Stored(float percent) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/tools/TaskRecording.h"
+#include "app/tools/TaskStepRewrite.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/mesh/MeshHelpers.h"
 #include "geometry/mesh/MeshKF.h"
@@ -42,10 +43,6 @@ float UniformScale(const OSIMatrix& m) {
                  h = m[9], i = m[10];
     const double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
     return float(std::cbrt(std::fabs(det)));
-}
-
-void SeekPastPayload(OSIFile* stream, int32_t start, int32_t size) {
-    if (size < 0 || stream->Seek(0, start + size)) (void)stream->Seek(2, 0);
 }
 } // namespace
 
@@ -213,12 +210,9 @@ void MorphMorph::BlendRadial(Object* mesh, const OSIMatrix& m, const MorphTarget
 }
 
 OSIErr MorphMorph::ReplayStep(OSIFile* stream, int32_t size, ToolContext* c) {
-    const int32_t start = stream->Position();
+    // Everything is read and checked before the palette or the mesh is touched.
     MorphMorphStep step;
-    OSIErr err = size == MorphMorphStep::kPayloadSize ? step.ReadPayload(*stream) : kOSIErrOpen;
-    SeekPastPayload(stream, start, size);
-    if (err) return err;
-    if (!step.IsUsable()) return kOSIErrOpen;
+    if (OSIErr err = ReadPlayedStep(stream, size, step, true)) return err;
     if (MorphTargetsPalette* palette = MorphTargetsPalette::Get())
         palette->enableBits = step.enableBits;
     c->viewMatrix = step.matrix;
@@ -241,13 +235,8 @@ const char* MorphMorph::TargetsText(uint32_t bits) {
 }
 
 OSIErr MorphMorph::DescribeStep(OSIFile* stream, int32_t size, OSIString& text) {
-    const int32_t start = stream->Position();
     MorphMorphStep step;
-    OSIErr err = size == MorphMorphStep::kPayloadSize ? step.ReadPayload(*stream) : kOSIErrOpen;
-    if (err) {
-        SeekPastPayload(stream, start, size);
-        return err;
-    }
+    if (OSIErr err = ReadPlayedStep(stream, size, step, false)) return err;
     describedBits = step.enableBits;
     OSIString name, mix;
     CopyName(name);

@@ -5,7 +5,6 @@
 #include "app/tools/TaskPaletteServices.h"
 #include "app/tools/TaskStepRewrite.h"
 #include "platform/events/OSIEvent.h"
-#include "platform/events/OSIPostEvent.h"
 #include "platform/types/OSICreate.h"
 #include "tools/morph/MorphMorph.h"
 
@@ -17,12 +16,8 @@ MorphMorphOptions::MorphMorphOptions(const OSIFile* file, int32_t offset)
     : OSIWindow(kTemplate, kCloseBox), stepOffset(offset) {
     if (!file) throw 0;
     taskFile = *file;
-    int32_t size = 0;
     MorphMorphStep step;
-    OSIErr err = ReadTaskStep(taskFile, stepOffset, &stepId, &size, [&](OSIFile& f) {
-        return size == MorphMorphStep::kPayloadSize ? step.ReadPayload(f) : kOSIErrOpen;
-    });
-    if (err) {
+    if (OSIErr err = ReadTaskStepToEdit(taskFile, stepOffset, &stepId, step)) {
         ReportError(err);
         throw 0;
     }
@@ -62,19 +57,5 @@ OSIErr MorphMorphOptions::WriteStep() {
 }
 
 void MorphMorphOptions::ControlChanged(OSIEvent& event) {
-    switch (event.message) {
-    case kOKItem:
-        // A file that cannot be written stays as it was, and so does the window.
-        if (OSIErr err = WriteStep()) {
-            ReportError(err);
-            return;
-        }
-        OSIPostCloseWindow(this);
-        break;
-    case kCancelItem:
-        OSIPostCloseWindow(this);
-        break;
-    default:
-        break;
-    }
+    (void)StepEditorButton(*this, event.message, [this] { return WriteStep(); });
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/tools/TaskRecording.h"
+#include "app/tools/TaskStepRewrite.h"
 #include "geometry/mesh/MeshHelpers.h"
 #include "geometry/mesh/MeshKF.h"
 #include "geometry/mesh/TextureMapping.h"
@@ -149,20 +150,10 @@ void ReliefworksMap::Project(Object* object, const OSIBox3& b, const OSIMatrix& 
     RecomputeMeshNormals(object);
 }
 
-namespace {
-// The player reads the next step from where a replay leaves the stream.
-void SeekPastPayload(OSIFile* stream, int32_t start, int32_t size) {
-    if (size < 0 || stream->Seek(0, start + size)) (void)stream->Seek(2, 0);
-}
-} // namespace
-
 OSIErr ReliefworksMap::ReplayStep(OSIFile* stream, int32_t size, ToolContext* c) {
-    const int32_t start = stream->Position();
+    // Everything is read and checked before the palette or the mesh is touched.
     ReliefworksMapStep step;
-    OSIErr err = size == ReliefworksMapStep::kPayloadSize ? step.ReadPayload(*stream) : kOSIErrOpen;
-    SeekPastPayload(stream, start, size);
-    if (err) return err;
-    if (!step.IsUsable()) return kOSIErrOpen;
+    if (OSIErr err = ReadPlayedStep(stream, size, step, true)) return err;
     ReliefworksImagePalette* palette = ReliefworksImagePalette::Get();
     if (palette) {
         palette->SaveSettings();
@@ -187,13 +178,8 @@ OSIErr ReliefworksMap::EditStep(OSIFile* taskFile, int32_t stepOffset) {
 }
 
 OSIErr ReliefworksMap::DescribeStep(OSIFile* stream, int32_t size, OSIString& text) {
-    const int32_t start = stream->Position();
     ReliefworksMapStep step;
-    OSIErr err = size == ReliefworksMapStep::kPayloadSize ? step.ReadPayload(*stream) : kOSIErrOpen;
-    if (err) {
-        SeekPastPayload(stream, start, size);
-        return err;
-    }
+    if (OSIErr err = ReadPlayedStep(stream, size, step, false)) return err;
     OSIString name, value;
     CopyName(name);
     value.SetFloat(Percent(step.x), 3);

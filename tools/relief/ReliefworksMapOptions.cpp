@@ -5,7 +5,6 @@
 #include "app/tools/TaskPaletteServices.h"
 #include "app/tools/TaskStepRewrite.h"
 #include "platform/events/OSIEvent.h"
-#include "platform/events/OSIPostEvent.h"
 #include "platform/types/OSICreate.h"
 #include "ui/controls/OSIControl.h"
 
@@ -32,12 +31,8 @@ ReliefworksMapOptions::ReliefworksMapOptions(const OSIFile* file, int32_t offset
     : OSIWindow(kTemplate, kCloseBox), stepOffset(offset) {
     if (!file) throw 0;
     taskFile = *file;
-    int32_t size = 0;
     ReliefworksMapStep step;
-    OSIErr err = ReadTaskStep(taskFile, stepOffset, &stepId, &size, [&](OSIFile& f) {
-        return size == ReliefworksMapStep::kPayloadSize ? step.ReadPayload(f) : kOSIErrOpen;
-    });
-    if (err) {
+    if (OSIErr err = ReadTaskStepToEdit(taskFile, stepOffset, &stepId, step)) {
         ReportError(err);
         throw 0;
     }
@@ -99,19 +94,5 @@ OSIErr ReliefworksMapOptions::WriteStep() {
 }
 
 void ReliefworksMapOptions::ControlChanged(OSIEvent& event) {
-    switch (event.message) {
-    case kOKItem:
-        // A file that cannot be written stays as it was, and so does the window.
-        if (OSIErr err = WriteStep()) {
-            ReportError(err);
-            return;
-        }
-        OSIPostCloseWindow(this);
-        break;
-    case kCancelItem:
-        OSIPostCloseWindow(this);
-        break;
-    default:
-        break;
-    }
+    (void)StepEditorButton(*this, event.message, [this] { return WriteStep(); });
 }

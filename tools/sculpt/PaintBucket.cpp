@@ -2,6 +2,7 @@
 #include "tools/sculpt/PaintBucket.h"
 
 #include "app/tools/TaskRecording.h"
+#include "app/tools/TaskStepRewrite.h"
 #include "geometry/mesh/MeshKF.h"
 #include "palettes/colour/ColorPalette.h"
 #include "platform/io/OSIFile.h"
@@ -86,8 +87,7 @@ OSIErr PaintBucket::ReplayStep(OSIFile* stream, int32_t size, ToolContext* c) {
     const int32_t start = stream->Position();
     uint32_t paint = 0;
     OSIErr err = size == kPayloadSize ? stream->ReadLong(&paint) : kOSIErrOpen;
-    // The next step is read from the payload's end, whatever this one held.
-    if (size >= 0) (void)stream->Seek(0, start + size);
+    SkipToPayloadEnd(stream, start, size);
     if (err) return err;
     ColorPalette* palette = ColorPalette::Get();
     if (palette) {

@@ -7,7 +7,6 @@
 #include "app/tools/TaskPaletteServices.h"
 #include "app/tools/TaskStepRewrite.h"
 #include "platform/events/OSIEvent.h"
-#include "platform/events/OSIPostEvent.h"
 #include "platform/types/OSIColor.h"
 #include "platform/types/OSICreate.h"
 #include "tools/sculpt/PaintBucket.h"
@@ -95,18 +94,8 @@ void PaintBucketOptions::Draw(OSIEvent&) {
 }
 
 void PaintBucketOptions::ControlChanged(OSIEvent& event) {
+    if (StepEditorButton(*this, event.message, [this] { return WriteStep(); })) return;
     switch (event.message) {
-    case kOKItem:
-        // A file that cannot be written stays as it was, and so does the window.
-        if (OSIErr err = WriteStep()) {
-            ReportError(err);
-            return;
-        }
-        OSIPostCloseWindow(this);
-        break;
-    case kCancelItem:
-        OSIPostCloseWindow(this);
-        break;
     // Only the channel typed into is read back: the fields show fewer decimals than a byte's
     // percentage has, so reading the other two would change them.
     case kRedItem:
