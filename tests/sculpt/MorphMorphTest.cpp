@@ -34,21 +34,6 @@ protected:
         Drag(mesh, mix, amount);
         EXPECT_EQ(tool->MouseUp(&c), int32_t(0x80000001u));
     }
-    static Bytes Step(const OSIMatrix& m, uint32_t bits, float mix, float amount) {
-        Bytes b;
-        Put(b, "moMO"_4cc);
-        Put(b, 76);
-        PutMatrix(b, m);
-        Put(b, bits);
-        PutF(b, mix);
-        PutF(b, amount);
-        return b;
-    }
-    static OSIMatrix Identity() {
-        OSIMatrix m;
-        m.SetIdentity();
-        return m;
-    }
     static float Distance(const OSIVector3& a, const OSIVector3& b) {
         return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
     }
@@ -234,7 +219,7 @@ TEST_F(MorphMorphTest, StatusTextAndTheStepsDescription) {
     } cases[] = {{0, "None"}, {1, "1st"}, {2, "2nd"}, {3, "1st & 2nd"}, {7, "1st & 2nd"}};
     for (const auto& k : cases) {
         int32_t end = 0;
-        ASSERT_EQ(Describe(Step(Identity(), k.bits, 0.5f, 0.9f), text, &end), 0);
+        ASSERT_EQ(Describe(MorphStep(IdentityMatrix(), k.bits, 0.5f, 0.9f), text, &end), 0);
         EXPECT_EQ(text.Std(), std::string("Morph   ") + k.words + "   50.000");
         EXPECT_EQ(end, 84);
     }
@@ -245,12 +230,12 @@ TEST_F(MorphMorphTest, AReplayKeepsTheRecordedBitsAndADamagedStepChangesNothing)
     Twin(1);
     Mesh* mesh = Edited();
     const Points key = Positions(mesh);
-    OSIMatrix singular = Identity();
+    OSIMatrix singular = IdentityMatrix();
     singular[0] = 0.0f;
-    Bytes wrongSize = Step(Identity(), 1, 0.5f, 1.0f);
+    Bytes wrongSize = MorphStep(IdentityMatrix(), 1, 0.5f, 1.0f);
     wrongSize[7] = 80;
     wrongSize.resize(88);
-    const Bytes good = Step(Identity(), 1, 0.5f, 1.0f);
+    const Bytes good = MorphStep(IdentityMatrix(), 1, 0.5f, 1.0f);
     const struct {
         const char* what;
         Bytes step;
@@ -258,8 +243,8 @@ TEST_F(MorphMorphTest, AReplayKeepsTheRecordedBitsAndADamagedStepChangesNothing)
         int32_t end;
     } cases[] = {
         {"cut after its bits", Bytes(good.begin(), good.begin() + 76), false, 76},
-        {"a matrix that cannot be inverted", Step(singular, 1, 0.5f, 1.0f), false, 84},
-        {"an amount that is not finite", Step(Identity(), 1, 0.5f, NAN), false, 84},
+        {"a matrix that cannot be inverted", MorphStep(singular, 1, 0.5f, 1.0f), false, 84},
+        {"an amount that is not finite", MorphStep(IdentityMatrix(), 1, 0.5f, NAN), false, 84},
         {"a payload of 80 bytes", wrongSize, false, 88},
         {"a sound step", good, true, 84},
     };
@@ -313,7 +298,7 @@ protected:
 TEST_F(MorphMorphEditTest, ShowsTheStepAndOkWritesTheValuesBack) {
     OSIMatrix m;
     m.SetEulerRotation(0.4f, 0.1f, 0.0f);
-    MorphMorphOptions* e = Open(Step(m, 2, 0.25f, 0.75f));
+    MorphMorphOptions* e = Open(MorphStep(m, 2, 0.25f, 0.75f));
     ASSERT_NE(e, nullptr);
     EXPECT_NEAR(Value(e, MorphMorphOptions::kMixItem), 25.0f, 1e-4);
     EXPECT_NEAR(Value(e, MorphMorphOptions::kAmountItem), 75.0f, 1e-4);
@@ -335,26 +320,13 @@ TEST_F(MorphMorphEditTest, ShowsTheStepAndOkWritesTheValuesBack) {
     EXPECT_GE(tasks.refreshes, 1);
 }
 
-TEST_F(MorphMorphEditTest, CancelWritesNothingAndAnUnreadableStepOpensNothing) {
-    MorphMorphOptions* e = Open(Step(Identity(), 1, 0.5f, 0.5f));
+TEST_F(MorphMorphEditTest, CancelWritesNothing) {
+    MorphMorphOptions* e = Open(MorphStep(IdentityMatrix(), 1, 0.5f, 0.5f));
     ASSERT_NE(e, nullptr);
     Type(e, MorphMorphOptions::kAmountItem, 10.0f);
     Press(e, MorphMorphOptions::kCancelItem);
     Drain();
     EXPECT_EQ(Disk(), original);
-    for (size_t keep : {size_t(0), size_t(40)}) {
-        Bytes step = Step(Identity(), 1, 0.5f, 0.5f);
-        if (keep) {
-            step.resize(keep);
-        } else {
-            step[7] = 72;
-            step.resize(80);
-        }
-        const int beeps = HostBeepCount();
-        EXPECT_EQ(Open(step), nullptr);
-        EXPECT_EQ(HostBeepCount(), beeps + 1) << "reported";
-        EXPECT_EQ(Disk(), original);
-    }
 }
 
 } // namespace

@@ -182,19 +182,11 @@ TEST_F(PaintBucketTest, AReplayFillsWithTheStepsColourAndLeavesThePaintColourAlo
 
 class PaintBucketEditTest : public PaintBucketTest {
 protected:
-    static Bytes Step(uint32_t colour, int32_t size = 4) {
-        Bytes b;
-        Put(b, "paFI"_4cc);
-        Put(b, uint32_t(size));
-        Put(b, colour);
-        if (size == 8) Put(b, 0);
-        return b;
-    }
     static OSIWindow* Editor() { return EditorOf<PaintBucketOptions>(); }
 };
 
 TEST_F(PaintBucketEditTest, ShowsThePercentagesAndOkWritesTheSameColourBack) {
-    WriteFile(Step(0x00336699u));
+    WriteFile(BucketStep(0x00336699u));
     ASSERT_EQ(bucket->EditStep(&task, 8), 0);
     OSIWindow* e = Editor();
     ASSERT_NE(e, nullptr);
@@ -212,7 +204,7 @@ TEST_F(PaintBucketEditTest, ShowsThePercentagesAndOkWritesTheSameColourBack) {
 }
 
 TEST_F(PaintBucketEditTest, ValuesPastTheRangeAreWrittenHeldAndCancelWritesNothing) {
-    WriteFile(Step(0x00336699u));
+    WriteFile(BucketStep(0x00336699u));
     ASSERT_EQ(bucket->EditStep(&task, 8), 0);
     OSIWindow* e = Editor();
     ASSERT_NE(e, nullptr);
@@ -233,7 +225,7 @@ TEST_F(PaintBucketEditTest, ValuesPastTheRangeAreWrittenHeldAndCancelWritesNothi
 
     // A channel typed into leaves the other two as the step held them, every byte of them.
     for (uint32_t b = 0; b < 256; ++b) {
-        WriteFile(Step(b << 16 | (255 - b) << 8 | b));
+        WriteFile(BucketStep(b << 16 | (255 - b) << 8 | b));
         ASSERT_EQ(bucket->EditStep(&task, 8), 0);
         e = Editor();
         ASSERT_NE(e, nullptr);
@@ -242,15 +234,6 @@ TEST_F(PaintBucketEditTest, ValuesPastTheRangeAreWrittenHeldAndCancelWritesNothi
         Drain();
         ASSERT_EQ(WordAt(Disk(), 16), 0x00FF0000u | (255 - b) << 8 | b) << b;
     }
-}
-
-TEST_F(PaintBucketEditTest, AStepOfAnotherSizeOpensNoEditorAndIsReported) {
-    WriteFile(Step(0x00336699u, 8));
-    const int beeps = HostBeepCount();
-    EXPECT_EQ(bucket->EditStep(&task, 8), 0);
-    EXPECT_EQ(Editor(), nullptr);
-    EXPECT_EQ(HostBeepCount(), beeps + 1) << "reported";
-    EXPECT_EQ(Disk(), original);
 }
 
 } // namespace

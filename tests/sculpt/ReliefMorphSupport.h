@@ -62,6 +62,46 @@ inline void PutMatrix(Bytes& b, const OSIMatrix& m) {
         PutF(b, e);
 }
 
+inline OSIMatrix IdentityMatrix() {
+    OSIMatrix m;
+    m.SetIdentity();
+    return m;
+}
+
+// Steps as the tools record them: the paint bucket's (a size other than 4 pads the payload
+// with zeros), the height-map projection's and the morph tool's.
+inline Bytes BucketStep(uint32_t colour, int32_t size = 4) {
+    Bytes b;
+    Put(b, "paFI"_4cc);
+    Put(b, uint32_t(size));
+    Put(b, colour);
+    for (int32_t k = 4; k < size; k += 4)
+        Put(b, 0);
+    return b;
+}
+inline Bytes ReliefStep(OSIType id, const OSIMatrix& m, float x, uint32_t mask = 0x00FFFFFFu,
+                        float brightness = 0.5f, float contrast = 0.0f) {
+    Bytes b;
+    Put(b, id);
+    Put(b, 80);
+    PutMatrix(b, m);
+    PutF(b, x);
+    Put(b, mask);
+    PutF(b, brightness);
+    PutF(b, contrast);
+    return b;
+}
+inline Bytes MorphStep(const OSIMatrix& m, uint32_t bits, float mix, float amount) {
+    Bytes b;
+    Put(b, "moMO"_4cc);
+    Put(b, 76);
+    PutMatrix(b, m);
+    Put(b, bits);
+    PutF(b, mix);
+    PutF(b, amount);
+    return b;
+}
+
 inline Points Positions(const Object* o) {
     Points out;
     for (MeshVertex* v = o->vertices; v; v = v->next)

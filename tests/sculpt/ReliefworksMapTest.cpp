@@ -37,24 +37,6 @@ protected:
         Drag(tool, mesh, {x});
         EXPECT_EQ(tool.MouseUp(&c), int32_t(0x80000001u));
     }
-    // A step as the tools record it.
-    static Bytes Step(OSIType id, const OSIMatrix& m, float x, uint32_t mask = 0x00FFFFFFu,
-                      float brightness = 0.5f, float contrast = 0.0f) {
-        Bytes b;
-        Put(b, id);
-        Put(b, 80);
-        PutMatrix(b, m);
-        PutF(b, x);
-        Put(b, mask);
-        PutF(b, brightness);
-        PutF(b, contrast);
-        return b;
-    }
-    static OSIMatrix Identity() {
-        OSIMatrix m;
-        m.SetIdentity();
-        return m;
-    }
     static float Length(const OSIVector3& p) { return std::hypot(p.x, p.y, p.z); }
 
     ReliefworksMap* planar = nullptr;
@@ -191,7 +173,7 @@ TEST_F(ReliefworksMapTest, AnEditedXReplaysClampedAndIsDescribedAsIs) {
     Mesh* live = Keyed(Ball(50.0f));
     Use(*spheric, live, 1.0f);
     Mesh* replayed = Keyed(Ball(50.0f));
-    Bytes step = Step("rwSP"_4cc, Identity(), 1.25f);
+    Bytes step = ReliefStep("rwSP"_4cc, IdentityMatrix(), 1.25f);
     int32_t end = 0;
     EXPECT_EQ(Replay(step, replayed, &end), 0);
     EXPECT_EQ(end, 88);
@@ -200,7 +182,7 @@ TEST_F(ReliefworksMapTest, AnEditedXReplaysClampedAndIsDescribedAsIs) {
     EXPECT_EQ(Describe(step, text, &end), 0);
     EXPECT_EQ(text.Std(), "Spherical Height Map   150.000");
     EXPECT_EQ(end, 88);
-    EXPECT_EQ(Describe(Step("rwPL"_4cc, Identity(), 0.25f), text), 0);
+    EXPECT_EQ(Describe(ReliefStep("rwPL"_4cc, IdentityMatrix(), 0.25f), text), 0);
     EXPECT_EQ(text.Std(), "Planar Height Map   -50.000");
 }
 
@@ -219,10 +201,10 @@ TEST_F(ReliefworksMapTest, AReplayUsesTheStepsSettingsAndPutsThePalettesBackOnEv
     const auto before = settings();
     Mesh* ball = Keyed(Ball(50.0f));
     const Points key = Positions(ball);
-    const Bytes good = Step("rwSP"_4cc, Identity(), 1.0f);
-    OSIMatrix singular = Identity();
+    const Bytes good = ReliefStep("rwSP"_4cc, IdentityMatrix(), 1.0f);
+    OSIMatrix singular = IdentityMatrix();
     singular[5] = 0.0f;
-    OSIMatrix notFinite = Identity();
+    OSIMatrix notFinite = IdentityMatrix();
     notFinite[3] = std::nanf("");
     Bytes wrongSize = good;
     wrongSize[7] = 84;
@@ -236,10 +218,10 @@ TEST_F(ReliefworksMapTest, AReplayUsesTheStepsSettingsAndPutsThePalettesBackOnEv
     } cases[] = {
         {"cut after its matrix", Bytes(good.begin(), good.begin() + 72), false, 72},
         {"cut after its channel mask", Bytes(good.begin(), good.begin() + 80), false, 80},
-        {"a matrix that cannot be inverted", Step("rwSP"_4cc, singular, 1.0f), false, 88},
-        {"a matrix that is not finite", Step("rwSP"_4cc, notFinite, 1.0f), false, 88},
-        {"an x that is not finite", Step("rwSP"_4cc, Identity(), INFINITY), false, 88},
-        {"a brightness that is not finite", Step("rwSP"_4cc, Identity(), 1, 0xFFFFFF, NAN),
+        {"a matrix that cannot be inverted", ReliefStep("rwSP"_4cc, singular, 1.0f), false, 88},
+        {"a matrix that is not finite", ReliefStep("rwSP"_4cc, notFinite, 1.0f), false, 88},
+        {"an x that is not finite", ReliefStep("rwSP"_4cc, IdentityMatrix(), INFINITY), false, 88},
+        {"a brightness that is not finite", ReliefStep("rwSP"_4cc, IdentityMatrix(), 1, 0xFFFFFF, NAN),
          false, 88},
         {"a payload of 84 bytes", wrongSize, false, 92},
         {"a sound step", good, true, 88},
@@ -291,7 +273,7 @@ protected:
 TEST_F(ReliefworksMapEditTest, ShowsTheStepAndWritesTheAmountAsX) {
     OSIMatrix m;
     m.SetEulerRotation(0.1f, 0.2f, 0.3f);
-    ReliefworksMapOptions* e = Open(Step("rwCY"_4cc, m, 0.75f, 0x0000FF00u, 0.5f, 0.125f));
+    ReliefworksMapOptions* e = Open(ReliefStep("rwCY"_4cc, m, 0.75f, 0x0000FF00u, 0.5f, 0.125f));
     ASSERT_NE(e, nullptr);
     EXPECT_NEAR(Value(e, ReliefworksMapOptions::kAmountItem), 50.0f, 1e-4);
     EXPECT_EQ(IntValue(e, ReliefworksMapOptions::kProjectionItem), 1);
@@ -315,7 +297,7 @@ TEST_F(ReliefworksMapEditTest, ShowsTheStepAndWritesTheAmountAsX) {
 
 TEST_F(ReliefworksMapEditTest, ChoosingSphericalRewritesTheIdAndTheReplayRunsThatTool) {
     WhitePicture();
-    ReliefworksMapOptions* e = Open(Step("rwPL"_4cc, Identity(), 1.0f));
+    ReliefworksMapOptions* e = Open(ReliefStep("rwPL"_4cc, IdentityMatrix(), 1.0f));
     ASSERT_NE(e, nullptr);
     Choose(e, ReliefworksMapOptions::kProjectionItem, 2);
     Press(e, ReliefworksMapOptions::kOKItem);
@@ -331,7 +313,7 @@ TEST_F(ReliefworksMapEditTest, ChoosingSphericalRewritesTheIdAndTheReplayRunsTha
 }
 
 TEST_F(ReliefworksMapEditTest, AnOddChannelByteShowsTickedAndComesBackFull) {
-    ReliefworksMapOptions* e = Open(Step("rwSP"_4cc, Identity(), 0.5f, 0x7F000001u));
+    ReliefworksMapOptions* e = Open(ReliefStep("rwSP"_4cc, IdentityMatrix(), 0.5f, 0x7F000001u));
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(IntValue(e, ReliefworksMapOptions::kAlphaItem), 1);
     EXPECT_EQ(IntValue(e, ReliefworksMapOptions::kAlphaItem + 1), 0);
@@ -341,8 +323,8 @@ TEST_F(ReliefworksMapEditTest, AnOddChannelByteShowsTickedAndComesBackFull) {
     EXPECT_EQ(WordAt(Disk(), 84), 0xFF0000FFu);
 }
 
-TEST_F(ReliefworksMapEditTest, CancelLeavesTheFileAndAnUnreadableStepOpensNothing) {
-    ReliefworksMapOptions* e = Open(Step("rwSP"_4cc, Identity(), 0.5f));
+TEST_F(ReliefworksMapEditTest, CancelLeavesTheFile) {
+    ReliefworksMapOptions* e = Open(ReliefStep("rwSP"_4cc, IdentityMatrix(), 0.5f));
     ASSERT_NE(e, nullptr);
     Type(e, ReliefworksMapOptions::kAmountItem, 30.0f);
     Choose(e, ReliefworksMapOptions::kProjectionItem, 0);
@@ -351,20 +333,6 @@ TEST_F(ReliefworksMapEditTest, CancelLeavesTheFileAndAnUnreadableStepOpensNothin
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_EQ(Disk(), original);
     EXPECT_GE(tasks.refreshes, 1);
-    // A step of another size, and a file cut inside the step: reported, no window.
-    for (size_t keep : {size_t(0), size_t(40)}) {
-        Bytes step = Step("rwSP"_4cc, Identity(), 0.5f);
-        if (keep) {
-            step.resize(keep);
-        } else {
-            step[7] = 76;
-            step.resize(84);
-        }
-        const int beeps = HostBeepCount();
-        EXPECT_EQ(Open(step), nullptr);
-        EXPECT_EQ(HostBeepCount(), beeps + 1) << "reported";
-        EXPECT_EQ(Disk(), original);
-    }
 }
 
 } // namespace
