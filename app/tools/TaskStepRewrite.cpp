@@ -1,5 +1,7 @@
 #include "app/tools/TaskStepRewrite.h"
 
+#include "app/desk/ErrorReport.h"
+#include "platform/events/OSIPostEvent.h"
 #include "platform/io/OSIFile.h"
 #include "platform/io/OSIReplaceFile.h"
 
@@ -41,4 +43,20 @@ OSIErr RewriteTaskStep(const OSIFileSpec& taskFile, int32_t stepOffset, OSIType 
         return err;
     }
     return out.Commit();
+}
+
+void SkipToPayloadEnd(OSIFile* stream, int32_t start, int32_t size) {
+    if (size < 0 || stream->Seek(0, start + size)) (void)stream->Seek(2, 0);
+}
+
+bool StepEditorButton(OSIWindow& window, int32_t item, const std::function<OSIErr()>& write) {
+    if (item != 0 && item != 1) return false;
+    if (item == 0) {
+        if (OSIErr err = write()) {
+            ReportError(err);
+            return true;
+        }
+    }
+    OSIPostCloseWindow(&window);
+    return true;
 }

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/io/OSIFile.h"
 #include "platform/types/OSITypes.h"
 
-class OSIFile;
-class OSIFileSpec;
+class OSIWindow;
 
 // Writes the edited step from its id on into `target`, reading what it replaces from `source`,
 // which stands just past the step's id and size; what it leaves unread of `source` is copied
@@ -27,3 +27,36 @@ using TaskStepWriter = std::function<OSIErr(OSIFile& source, OSIFile& target)>;
 [[nodiscard]] OSIErr ReadTaskStep(const OSIFileSpec& taskFile, int32_t stepOffset, OSIType* id,
                                   int32_t* size,
                                   const std::function<OSIErr(OSIFile& source)>& payload);
+
+// A step of a fixed payload (Step: kPayloadSize, ReadPayload(OSIFile&)) read for its editor
+// at the offset: 0, the file's status, or 1 for a payload of another size.
+template <class Step>
+[[nodiscard]] OSIErr ReadTaskStepToEdit(const OSIFileSpec& taskFile, int32_t stepOffset,
+                                        OSIType* id, Step& step) {
+    int32_t size = 0;
+    return ReadTaskStep(taskFile, stepOffset, id, &size, [&](OSIFile& f) {
+        return size == Step::kPayloadSize ? step.ReadPayload(f) : kOSIErrOpen;
+    });
+}
+
+// Leaves a stream that stood at a payload of `size` bytes beginning at `start` at its end (or
+// at the file's end when the file is cut short): the task player and the step list read the
+// next step from there.
+void SkipToPayloadEnd(OSIFile* stream, int32_t start, int32_t size);
+
+// The payload of a fixed-size step read from the stream, which stands at it: 0, the stream's
+// status, or 1 for a payload of another size or (when `usable`) values the step cannot use.
+// The stream is left at the payload's end on every path.
+template <class Step>
+[[nodiscard]] OSIErr ReadPlayedStep(OSIFile* stream, int32_t size, Step& step, bool usable) {
+    const int32_t start = stream->Position();
+    OSIErr err = size == Step::kPayloadSize ? step.ReadPayload(*stream) : kOSIErrOpen;
+    SkipToPayloadEnd(stream, start, size);
+    if (!err && usable && !step.IsUsable()) err = kOSIErrOpen;
+    return err;
+}
+
+// The OK (0) and Cancel (1) buttons of a step editor: OK writes (a failure is reported and
+// keeps the window, the file as it was), then either closes the window. False for any other
+// item.
+bool StepEditorButton(OSIWindow& window, int32_t item, const std::function<OSIErr()>& write);

@@ -84,6 +84,9 @@ public:
     void ReleasePreviewMesh() const;
     // The mound's sides: the outline's, 3..32.
     int32_t PreviewSides() const;
+    // The whole scene (backdrop and mound) into the image through a software context made on
+    // that image; false, with nothing drawn, when the frame cannot begin or the pools run short.
+    bool DrawPreviewScene(OSIContext& context, OSIImage& image) const;
     // Opens a brush editor window (BrushInfo) on this brush; nothing opens when it cannot be
     // made. Deleting the brush closes its editor windows.
     void OpenInfoWindow();
@@ -107,8 +110,4 @@ public:
 
     static MeshVertex* vertexPool;
     static MeshFace* facePool;
-
-private:
-    // Backdrop and mound into the image; false when the context cannot be had or made ready.
-    bool DrawPreviewScene(OSIImage& big) const;
 };

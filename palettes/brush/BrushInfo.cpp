@@ -7,6 +7,7 @@
 #include "app/infowin/InfoControls.h"
 #include "palettes/brush/Brush.h"
 #include "palettes/brush/BrushPalette.h"
+#include "platform/draw/OSIContextSoftDraw.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
 #include "platform/types/OSIColor.h"
@@ -31,7 +32,8 @@ void Brush::OpenInfoWindow() {
 
 BrushInfo::BrushInfo(Brush* b) : OSIWindow(kTemplate, kCloseBox), brush(b) {
     image.reset(OSIImage::Create(kPreviewSize, kPreviewSize));
-    if (!brush || !image) throw 0;
+    if (image) context.reset(OSIContextSoftDraw::CreateForImage(image.get()));
+    if (!brush || !image || !context) throw 0;
     BeginDraw();
     if (brush->segments < Brush::kRound) {
         InfoSetInt(this, kPolygonItem, 1);
@@ -50,6 +52,7 @@ BrushInfo::~BrushInfo() {
             *link = nextInfo_;
             break;
         }
+    context.reset();
     image.reset();
     brush->RenderPreview();
     if (BrushPalette* palette = BrushPalette::Get()) palette->RedrawBrushList();
@@ -152,8 +155,9 @@ void BrushInfo::DrawOutline() {
 }
 
 void BrushInfo::DrawPreview() {
-    // The same picture as the brush's thumbnail, stretched into the view.
-    brush->RenderPreviewInto(*image);
+    // The thumbnail's scene, drawn by the window's own context; a frame that cannot begin
+    // leaves the view as it was.
+    if (!brush->DrawPreviewScene(*context, *image)) return;
     OSIRect from;
     from.Set(0, 0, image->Width(), image->Height());
     DrawImage(image.get(), from, ItemRect(kPreviewItem));

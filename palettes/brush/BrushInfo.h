@@ -1,7 +1,8 @@
 // BrushInfo: the floating window that edits one brush tip in place: its falloff curve (the 16
 // control points dragged up and down over the plotted table), a polygonal outline and its
-// side count, the noise amount and the eleven presets, with the outline and the thumbnail
-// picture drawn as they change. Closing it redraws the brush's thumbnail and the brush list.
+// side count, the noise amount and the eleven presets, with the outline and the thumbnail's
+// 3-D scene drawn as they change, the scene into the window's own image. Closing it redraws
+// the brush's thumbnail and the brush list.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "platform/windows/OSIWindow.h"
 
 class Brush;
+class OSIContextSoftDraw;
 
 class BrushInfo : public OSIWindow {
 public:
@@ -49,7 +51,9 @@ public:
     OSIPoint PointAt(int32_t i) const;
 
     Brush* brush;
+    // The 3-D view's own 64 x 64 picture and the software context that draws into it.
     std::unique_ptr<OSIImage> image;
+    std::unique_ptr<OSIContextSoftDraw> context;
 
 private:
     OSIRect ItemRect(int32_t id) const;

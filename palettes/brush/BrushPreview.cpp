@@ -203,40 +203,40 @@ OSIImage* Brush::Thumbnail() {
     return preview.get();
 }
 
-bool Brush::DrawPreviewScene(OSIImage& big) const {
-    std::unique_ptr<OSIContextSoftDraw> context(OSIContextSoftDraw::CreateForImage(&big));
-    if (!context) return false;
-    context->SetDepthTest(true);
-    context->SetDither(false);
-    if (context->BeginFrame(0.0f, 0.0f, 0.0f) != kOSINoErr) return false;
-    PaintBackdrop(big);
+bool Brush::DrawPreviewScene(OSIContext& context, OSIImage& image) const {
+    context.SetDepthTest(true);
+    context.SetDither(false);
+    if (context.BeginFrame(0.0f, 0.0f, 0.0f) != kOSINoErr) return false;
+    PaintBackdrop(image);
     if (InitPreviewPools() != kOSINoErr || !BuildPreviewMesh()) {
-        context->EndFrame();
+        context.EndFrame();
         return false;
     }
     PlacePreviewVertices();
     OSIVector3 light{-1.0f, 1.0f, 1.0f};
     Normalise(light);
     ShadePreviewVertices(light);
-    context->SetSmoothShading(true);
-    context->SetTexturing(false);
-    context->SetCulling(false);
-    context->SetMatrixMode(0);
-    context->LoadIdentity();
-    context->SetProjection(1, 0.005f, 500.0f);
-    context->SetMatrixMode(1);
-    context->LoadIdentity();
-    context->Translate(0.0f, -60.0f, 0.0f);
-    context->Rotate(0.45f, 1.0f, 0.0f, 0.0f);
-    DrawPreviewMesh(*context);
+    context.SetSmoothShading(true);
+    context.SetTexturing(false);
+    context.SetCulling(false);
+    context.SetMatrixMode(0);
+    context.LoadIdentity();
+    context.SetProjection(1, 0.005f, 500.0f);
+    context.SetMatrixMode(1);
+    context.LoadIdentity();
+    context.Translate(0.0f, -60.0f, 0.0f);
+    context.Rotate(0.45f, 1.0f, 0.0f, 0.0f);
+    DrawPreviewMesh(context);
     ReleasePreviewMesh();
-    context->EndFrame();
+    context.EndFrame();
     return true;
 }
 
 void Brush::RenderPreviewInto(OSIImage& out) const {
     std::unique_ptr<OSIImage> big(OSIImage::Create(2 * out.Width(), 2 * out.Height()));
-    if (!big || !DrawPreviewScene(*big)) {
+    std::unique_ptr<OSIContextSoftDraw> context(
+        big ? OSIContextSoftDraw::CreateForImage(big.get()) : nullptr);
+    if (!context || !DrawPreviewScene(*context, *big)) {
         ReportError(kOSIErrMemory);
         MarkPreviewFailed(out);
         return;

@@ -1,13 +1,17 @@
 // The brush editor window on a brush of the list: dragging control points (overlapping hit
 // boxes, the jump at the press, the limits of the area), the side count and noise controls,
-// a preset, the outline drawn, and the thumbnail redrawn when it closes or its brush goes.
+// a preset, the outline drawn, the 3-D view drawn into the window's own image, and the
+// thumbnail redrawn when it closes or its brush goes.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <vector>
 #include <memory>
 
 #include "palettes/brush/Brush.h"
 #include "palettes/brush/BrushInfo.h"
+#include "platform/draw/OSIContextSoftDraw.h"
 #include "platform/events/OSIPostEvent.h"
 #include "platform/host/Host.h"
 #include "tests/app/AppFixture.h"
@@ -155,6 +159,44 @@ TEST_F(BrushInfoTest, TheOutlineIsARegularPolygonWithACornerToTheRight) {
     Change(BrushInfo::kPolygonItem, 0);
     Paint();
     EXPECT_EQ(ScreenAt(cx - 30, cy), 0x000000u);
+}
+
+TEST_F(BrushInfoTest, ThePreviewShowsTheBrushsSceneDrawnIntoItsOwnImage) {
+    // The scene of the brush as it stands, drawn at 64 x 64 through a context of its own.
+    auto scene = [&] {
+        std::vector<uint32_t> pixels;
+        std::unique_ptr<OSIImage> image(OSIImage::Create(64, 64));
+        EXPECT_TRUE(image);
+        if (!image) return pixels;
+        std::unique_ptr<OSIContextSoftDraw> context(OSIContextSoftDraw::CreateForImage(image.get()));
+        EXPECT_TRUE(context);
+        if (!context || !brush->DrawPreviewScene(*context, *image)) return pixels;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                pixels.push_back(image->Row(y)[x]);
+        return pixels;
+    };
+    auto shown = [&] {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < info->image->Height(); ++y)
+            for (int x = 0; x < info->image->Width(); ++x)
+                pixels.push_back(info->image->Row(y)[x]);
+        return pixels;
+    };
+    ASSERT_EQ(info->image->Width(), 64);
+    const std::vector<uint32_t> before = shown();
+    EXPECT_EQ(before, scene());
+    OSINotifyControlChanged(info, info->GetControl(404)); // the ring
+    const std::vector<uint32_t> ring = shown();
+    EXPECT_NE(ring, before);
+    EXPECT_EQ(ring, scene());
+    // The view shows the image stretched over its rectangle.
+    Paint();
+    const OSIRect r = Rect(BrushInfo::kPreviewItem);
+    EXPECT_EQ(ScreenAt(r.left, r.top), info->image->Row(0)[0] & 0xFFFFFFu);
+    EXPECT_EQ(ScreenAt(r.right - 1, r.bottom - 1), info->image->Row(63)[63] & 0xFFFFFFu);
+    std::filesystem::create_directories(BuildDir() + "/screenshots");
+    EXPECT_TRUE(HostSaveScreenPng(BuildDir() + "/screenshots/brush-editor-ring.png"));
 }
 
 TEST_F(BrushInfoTest, ClosingRedrawsTheThumbnailAndDeletingTheBrushClosesIt) {

@@ -5,9 +5,9 @@
 #include "app/desk/ErrorReport.h"
 #include "app/infowin/InfoControls.h"
 #include "app/tools/TaskPaletteServices.h"
+#include "app/tools/TaskStepRewrite.h"
 #include "palettes/brush/Brush.h"
 #include "platform/events/OSIEvent.h"
-#include "platform/events/OSIPostEvent.h"
 #include "platform/types/OSICreate.h"
 #include "platform/types/OSIFloatColor.h"
 #include "ui/controls/OSIControl.h"
@@ -163,18 +163,8 @@ void BasicMeshBrushEdit::PaintSwatch() {
 }
 
 void BasicMeshBrushEdit::ControlChanged(OSIEvent& event) {
+    if (StepEditorButton(*this, event.message, [this] { return WriteStep(); })) return;
     switch (event.message) {
-    case kOKItem:
-        // A file that cannot be written stays as it was, and so does the window.
-        if (OSIErr err = WriteStep()) {
-            ReportError(err);
-            return;
-        }
-        OSIPostCloseWindow(this);
-        break;
-    case kCancelItem:
-        OSIPostCloseWindow(this);
-        break;
     case kProfileItem:
         brush_->OpenInfoWindow();
         break;

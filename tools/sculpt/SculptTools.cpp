@@ -2,9 +2,14 @@
 #include "tools/sculpt/SculptTools.h"
 
 #include "app/tools/ToolRegistry.h"
+#include "tools/morph/MorphBrushFusion.h"
+#include "tools/morph/MorphMorph.h"
+#include "tools/relief/ReliefworksBrushFusion.h"
+#include "tools/relief/ReliefworksMap.h"
 #include "tools/sculpt/MaskBrushes.h"
 #include "tools/sculpt/MaskTools.h"
 #include "tools/sculpt/PaintBrushes.h"
+#include "tools/sculpt/PaintBucket.h"
 #include "tools/sculpt/SculptBrushes.h"
 #include "tools/sculpt/SnapsTool.h"
 
@@ -20,6 +25,13 @@ void RegisterSculptTools() {
     RegisterToolClass<PaintBrushEraser>("paER"_4cc);
     RegisterToolClass<PaintBrushSmoother>("paSM"_4cc);
     RegisterToolClass<PaintEyedropper>("paEY"_4cc);
+    RegisterToolClass<PaintBucket>("paFI"_4cc);
+    RegisterToolClass<ReliefworksBrushFusion>("rwFS"_4cc);
+    RegisterToolClass<ReliefworksMapPlanar>("rwPL"_4cc);
+    RegisterToolClass<ReliefworksMapCylindric>("rwCY"_4cc);
+    RegisterToolClass<ReliefworksMapSpheric>("rwSP"_4cc);
+    RegisterToolClass<MorphBrushFusion>("moFS"_4cc);
+    RegisterToolClass<MorphMorph>("moMO"_4cc);
     RegisterToolClass<SnapsTool>("snSN"_4cc);
     RegisterToolClass<MaskBrushMask>("maMB"_4cc);
     RegisterToolClass<MaskBrushUnMask>("maUB"_4cc);
