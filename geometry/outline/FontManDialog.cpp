@@ -10,6 +10,7 @@
 #include "platform/events/OSIPostEvent.h"
 #include "platform/types/OSICreate.h"
 #include "platform/windows/OSIControlLayer.h"
+#include "platform/windows/OSIControlLayerValues.h"
 
 namespace {
 constexpr uint16_t kTemplate = 100;

@@ -9,6 +9,7 @@
 #include "platform/io/PlugInRecord.h"
 #include "platform/types/OSICreate.h"
 #include "platform/windows/OSIControlLayer.h"
+#include "platform/windows/OSIControlLayerValues.h"
 #include "scene/object/Object.h"
 #include "ui/controls/OSIControl.h"
 

@@ -6,6 +6,7 @@
 #include "platform/events/OSIPostEvent.h"
 #include "platform/types/OSICreate.h"
 #include "platform/windows/OSIControlLayer.h"
+#include "platform/windows/OSIControlLayerValues.h"
 
 ImportPolygonDialog* ImportPolygonDialog::Create() {
     return OSICreate<ImportPolygonDialog>();

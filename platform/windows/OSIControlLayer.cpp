@@ -1,8 +1,6 @@
 // The installed controls layer.
 #include "platform/windows/OSIControlLayer.h"
 
-#include "platform/windows/OSIWindow.h"
-
 namespace {
 
 OSINoControlLayer gNoControls;
@@ -16,38 +14,4 @@ OSIControlLayer& OSIGetControlLayer() {
 
 void OSISetControlLayer(OSIControlLayer* layer) {
     gLayer = layer ? layer : &gNoControls;
-}
-
-int32_t OSIControlIntValue(const OSIWindow* window, int32_t id) {
-    int32_t v = 0;
-    if (OSIControl* c = window->GetControl(id)) gLayer->GetValue(c, kOSIValue, kOSIFormatInt, &v);
-    return v;
-}
-
-float OSIControlFloatValue(const OSIWindow* window, int32_t id) {
-    float v = 0.0f;
-    if (OSIControl* c = window->GetControl(id)) gLayer->GetValue(c, kOSIValue, kOSIFormatFloat, &v);
-    return v;
-}
-
-void OSIControlColourValue(const OSIWindow* window, int32_t id, float* rgb) {
-    rgb[0] = rgb[1] = rgb[2] = 0.0f;
-    if (OSIControl* c = window->GetControl(id))
-        gLayer->GetValue(c, kOSIValueColor, kOSIFormatFloat, rgb);
-}
-
-void OSISetControlIntValue(OSIWindow* window, int32_t id, int32_t value) {
-    if (OSIControl* c = window->GetControl(id))
-        gLayer->SetValue(c, kOSIValue, kOSIFormatInt, &value);
-}
-
-void OSISetControlFloatValue(OSIWindow* window, int32_t id, float value) {
-    if (OSIControl* c = window->GetControl(id))
-        gLayer->SetValue(c, kOSIValue, kOSIFormatFloat, &value);
-}
-
-void OSISetControlColourValue(OSIWindow* window, int32_t id, float r, float g, float b) {
-    const float rgb[3] = {r, g, b};
-    if (OSIControl* c = window->GetControl(id))
-        gLayer->SetValue(c, kOSIValueColor, kOSIFormatFloat, rgb);
 }
