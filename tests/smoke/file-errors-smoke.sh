@@ -15,6 +15,7 @@ message_points=$(smoke_grid 212 812 754 762 2)
 palette_points="28 200 28 228 28 256"
 
 smoke_start
+desk_before=$(smoke_pixels $palette_points)
 smoke_new_document first
 
 # The Tools tab: the tool palette shows at the left.
@@ -33,7 +34,7 @@ smoke_wait_for 60 "the Save As dialog to close" smoke_at_most 20 smoke_dialog_pi
 
 # Close (the fourth row): nothing to save, the desk without a document.
 smoke_menu_pick 40 10 40 67
-smoke_wait_for 60 "the document closed" smoke_is "$palette_before" smoke_pixels $palette_points
+smoke_wait_for 60 "the document closed" smoke_is "$desk_before" smoke_pixels $palette_points
 
 # A damaged document handed over by a second start, opened as the document from the question.
 head -c 100 /dev/urandom >"$docs/bad.CMF"
