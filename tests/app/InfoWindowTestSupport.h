@@ -17,6 +17,7 @@
 #include "ui/controls/OSIControlTextEntry.h"
 #include "ui/controls/OSIControlsInstall.h"
 #include "ui/popups/OSIPopUpsInstall.h"
+#include "tests/fixtures/UndoRecords.h"
 
 namespace infotest {
 
@@ -118,32 +119,10 @@ protected:
         return bytes;
     }
 
-    // The (direction, event, mask or value) of every record of the newest undo level.
-    struct Record {
-        OSIType direction, event;
-    };
-    static std::vector<Record> LastStepRecords() {
-        std::vector<Record> out;
-        const UndoRing ring = UndoGetRing();
-        const int32_t level = (ring.current + ring.count - 1) % ring.count;
-        OSIFile f;
-        EXPECT_EQ(f.SetToUserResource(kUndoDirection, level), kOSINoErr);
-        EXPECT_EQ(f.Open(0), kOSINoErr);
-        for (;;) {
-            uint32_t direction = 0, event = 0;
-            int32_t size = 0;
-            if (f.ReadLong(&direction) || direction == kUndoEnd) break;
-            if (f.ReadLong(&event) || f.ReadLong(&size)) break;
-            out.push_back({direction, event});
-            if (f.Seek(1, size)) break;
-        }
-        (void)f.Close();
-        return out;
-    }
-    static int32_t Steps() {
-        const UndoRing r = UndoGetRing();
-        return (r.current - r.oldest + r.count) % r.count;
-    }
+    // The (direction, event) of every record of the newest undo level.
+    using Record = UndoRecordHead;
+    static std::vector<Record> LastStepRecords() { return LastUndoStepRecords(); }
+    static int32_t Steps() { return UndoStepCount(); }
 
     // A screenshot of the desk with the window on it, under build/screenshots.
     void Shot(const std::string& name) {

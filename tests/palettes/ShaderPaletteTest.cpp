@@ -23,6 +23,7 @@
 #include "tests/materials/TexturePictures.h"
 #include "ui/controls/OSIControl.h"
 #include "ui/controls/OSIControlValues.h"
+#include "platform/windows/OSIControlLayerValues.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ protected:
         return r;
     }
     int32_t PopUp(int32_t row) {
-        return OSIControlIntValue(*palette, ShaderPalette::kPopUpItem + row);
+        return OSIControlIntValue(palette, ShaderPalette::kPopUpItem + row);
     }
     // The item handler as the dispatch calls it, inside a drawing bracket.
     void Change(int32_t id) {

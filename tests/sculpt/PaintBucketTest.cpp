@@ -97,7 +97,7 @@ TEST_F(PaintBucketTest, TheUndoStepHoldsFourRecordsOnAMeshAndTwoOnBlobAndWax) {
     (void)Click(mesh);
     EXPECT_EQ(UndoSteps(), steps + 1);
     const auto r = LastStepRecords();
-    const std::vector<std::pair<OSIType, OSIType>> meshRecords = {
+    const std::vector<UndoRecordHead> meshRecords = {
         {kUndoDirection, kUndoChange},
         {kRedoDirection, kUndoChange},
         {kUndoDirection, kUndoChangeKey},
@@ -126,7 +126,7 @@ TEST_F(PaintBucketTest, TheUndoStepHoldsFourRecordsOnAMeshAndTwoOnBlobAndWax) {
         EXPECT_EQ(bucket->AcceptsObject(o), 1);
         o->colour = 0x7F000000u;
         (void)Click(o);
-        const std::vector<std::pair<OSIType, OSIType>> two = {{kUndoDirection, kUndoChange},
+        const std::vector<UndoRecordHead> two = {{kUndoDirection, kUndoChange},
                                                                {kRedoDirection, kUndoChange}};
         EXPECT_EQ(LastStepRecords(), two);
         EXPECT_EQ(o->colour, 0x7F336699u);

@@ -32,6 +32,7 @@
 #include "tools/sculpt/PaintBucketOptions.h"
 #include "tools/sculpt/SculptTools.h"
 #include "ui/controls/OSIControl.h"
+#include "tests/fixtures/UndoRecords.h"
 
 namespace viewtest {
 
@@ -256,29 +257,9 @@ protected:
         if (endPosition) *endPosition = f.Position();
         return err;
     }
-    static int32_t UndoSteps() {
-        const UndoRing r = UndoGetRing();
-        return (r.current - r.oldest + r.count) % r.count;
-    }
+    static int32_t UndoSteps() { return UndoStepCount(); }
     // The events of every record of the newest undo level, in order.
-    static std::vector<std::pair<OSIType, OSIType>> LastStepRecords() {
-        std::vector<std::pair<OSIType, OSIType>> out;
-        const UndoRing ring = UndoGetRing();
-        const int32_t level = (ring.current + ring.count - 1) % ring.count;
-        OSIFile f;
-        EXPECT_EQ(f.SetToUserResource(kUndoDirection, level), kOSINoErr);
-        EXPECT_EQ(f.Open(0), kOSINoErr);
-        for (;;) {
-            uint32_t direction = 0, event = 0;
-            int32_t size = 0;
-            if (f.ReadLong(&direction) || direction == kUndoEnd) break;
-            if (f.ReadLong(&event) || f.ReadLong(&size)) break;
-            out.push_back({direction, event});
-            if (f.Seek(1, size)) break;
-        }
-        (void)f.Close();
-        return out;
-    }
+    static std::vector<UndoRecordHead> LastStepRecords() { return LastUndoStepRecords(); }
 
     // ---- Step editors on a task file ----
     // Another tool's 8-byte step, then the step under test at offset 8, then 4 stray bytes.
