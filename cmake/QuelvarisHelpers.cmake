@@ -30,5 +30,8 @@ function(qv_test_suite name)
   endif()
   add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/fixtures/LsanSuppressions.cpp)
   target_link_libraries(${name} PRIVATE ${QV_DEPS} qv_testsupport GTest::gtest_main GTest::gmock)
+  # Every test runs in a process of its own: a position-dependent executable starts in half the
+  # time (no relative relocations to apply), which adds up over the whole test set.
+  target_link_options(${name} PRIVATE -no-pie)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -13,6 +13,7 @@
 #include "scene/object/Object.h"
 #include "ui/controls/OSIControl.h"
 #include "ui/controls/OSIControlValues.h"
+#include "platform/windows/OSIControlLayerValues.h"
 
 namespace {
 // The undo step of the top-level windows: one at a time, for one object.
@@ -196,7 +197,7 @@ void ShaderElementWindow::SetFloatValue(int32_t id, float value) {
 }
 
 int32_t ShaderElementWindow::IntValue(int32_t id) const {
-    return OSIControlIntValue(*this, id);
+    return OSIControlIntValue(this, id);
 }
 
 float ShaderElementWindow::FloatValue(int32_t id) const {

@@ -10,6 +10,7 @@
 #include "platform/events/OSIEvent.h"
 #include "ui/controls/OSIControl.h"
 #include "ui/controls/OSIControlValues.h"
+#include "platform/windows/OSIControlLayerValues.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void ReliefworksImagePalette::ReadChannels() {
                      {kBlueItem, 0x000000FFu}};
     channelMask = 0;
     for (const auto& c : kChannels)
-        if (OSIControlIntValue(*this, c.item)) channelMask |= c.bits;
+        if (OSIControlIntValue(this, c.item)) channelMask |= c.bits;
 }
 
 void ReliefworksImagePalette::ReadBrightness() {

@@ -16,6 +16,7 @@
 #include "ui/controls/OSIControl.h"
 #include "ui/controls/OSIControlValues.h"
 #include "ui/popups/OSIPopUpMenu.h"
+#include "platform/windows/OSIControlLayerValues.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ MorphTargetsPalette::MorphTargetsPalette() : BasePalette(kTemplate, 0) {
     gMorphTargetsPalette = this;
     PlaceDefault();
     BeginDraw();
-    selection = OSIControlIntValue(*this, kSelection);
+    selection = OSIControlIntValue(this, kSelection);
     ReadEnableBits();
     // Whatever the template holds, the palette starts at index 2 and shows it.
     precision = -1;
@@ -75,8 +76,8 @@ void MorphTargetsPalette::PlaceDefault() {
 
 void MorphTargetsPalette::ReadEnableBits() {
     enableBits = 0;
-    if (OSIControlIntValue(*this, kEnableA) != 0) enableBits |= 1;
-    if (OSIControlIntValue(*this, kEnableB) != 0) enableBits |= 2;
+    if (OSIControlIntValue(this, kEnableA) != 0) enableBits |= 1;
+    if (OSIControlIntValue(this, kEnableB) != 0) enableBits |= 2;
 }
 
 void MorphTargetsPalette::ControlChanged(OSIEvent& event) {
@@ -90,10 +91,10 @@ void MorphTargetsPalette::ControlChanged(OSIEvent& event) {
         ReadEnableBits();
         break;
     case kSelection:
-        selection = OSIControlIntValue(*this, kSelection);
+        selection = OSIControlIntValue(this, kSelection);
         break;
     case kPrecision:
-        (void)SetPrecision(OSIControlIntValue(*this, kPrecision));
+        (void)SetPrecision(OSIControlIntValue(this, kPrecision));
         break;
     default:
         return;

@@ -47,9 +47,3 @@ void OSIAppendOrClear(OSIStringList& items, const void* in) {
         items.RemoveAll();
 }
 
-int32_t OSIControlIntValue(const OSIWindow& window, int32_t id) {
-    int32_t v = 0;
-    if (OSIControl* c = window.GetControl(id))
-        c->GetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &v);
-    return v;
-}

@@ -21,5 +21,3 @@ float OSIClampMaxFirst(float value, float minimum, float maximum);
 float OSIReadNumber(const OSIString& text);
 // The item text at in (an OSIString) appended to the list; null empties the list.
 void OSIAppendOrClear(OSIStringList& items, const void* in);
-// The value of the window's control with that id as a 32-bit integer; 0 when it has none.
-int32_t OSIControlIntValue(const OSIWindow& window, int32_t id);
