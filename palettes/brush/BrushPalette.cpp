@@ -81,7 +81,7 @@ BrushPalette::BrushPalette() : BasePalette(kTemplate, 0) {
         // A sheet too small for the icons and pop-ups would be read past its end: refused.
         if (!sheet || sheet->Width() < kSheetWidth || sheet->Height() < kSheetHeight) throw 0;
     } catch (...) {
-        Brush::DeleteAll();
+        DiscardBrushes();
         gBrushPalette = nullptr;
         throw;
     }
@@ -107,7 +107,7 @@ BrushPalette::~BrushPalette() {
     keptBrush_.reset();
     sheet.reset();
     SaveBrushes();
-    Brush::DeleteAll();
+    DiscardBrushes();
     if (gBrushPalette == this) gBrushPalette = nullptr;
 }
 
@@ -185,6 +185,11 @@ void BrushPalette::LoadBrushes() {
         (void)Brush::InitPreviewPools();
         Brush::CreateStockBrushes();
     }
+}
+
+void BrushPalette::DiscardBrushes() {
+    Brush::DeleteAll();
+    gUnreadTail.clear();
 }
 
 void BrushPalette::SaveBrushes() {

@@ -41,6 +41,8 @@ public:
     // temporary file renamed over the old one).
     static void LoadBrushes();
     static void SaveBrushes();
+    // Deletes every brush and what was kept of the set file past its limit.
+    static void DiscardBrushes();
 
     // Brush menu actions on the current brush.
     void DuplicateBrush();

@@ -15,6 +15,7 @@
 #include "scene/document/DocumentShell.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/scene/SceneTestObjects.h"
+#include "tests/fixtures/RecordFiles.h"
 
 namespace geomtest {
 
@@ -142,32 +143,11 @@ private:
     Object::Maker previous_;
 };
 
-class GeometryTest : public ::testing::Test {
+class GeometryTest : public RecordFileTest {
 protected:
     void SetUp() override { Mesh::RegisterType(); }
     void TearDown() override { Object::DeleteScene(); }
 
-    Bytes WriteWith(const std::function<OSIErr(OSIFile*)>& write) {
-        const std::string name = "out" + std::to_string(count_++);
-        OSIFile f;
-        EXPECT_EQ(f.SetPath(dir.File(name)), 0);
-        EXPECT_EQ(f.Open(1), 0);
-        EXPECT_EQ(write(&f), 0);
-        EXPECT_EQ(f.Truncate(), 0);
-        EXPECT_EQ(f.Close(), 0);
-        return dir.Read(name);
-    }
-    Bytes Record(Object* o, uint32_t mask = 0xFFFFFFFF) {
-        return WriteWith([&](OSIFile* f) { return o->Write(f, nullptr, mask); });
-    }
-    [[nodiscard]] OSIErr ReadWith(const Bytes& bytes, const std::function<OSIErr(OSIFile*)>& read) {
-        const std::string name = "in" + std::to_string(count_++);
-        dir.Write(name, bytes);
-        OSIFile f;
-        EXPECT_EQ(f.SetPath(dir.File(name)), 0);
-        EXPECT_EQ(f.Open(0), 0);
-        return read(&f);
-    }
     // Reads one top-level record as the document reader does: made by the factory, read, and
     // deleted again when its reader fails. The object, or null on failure.
     Object* ReadRecord(const Bytes& bytes, OSIErr* status) {
@@ -189,11 +169,6 @@ protected:
         });
         return made;
     }
-
-    TempDir dir;
-
-private:
-    int count_ = 0;
 };
 
 } // namespace geomtest

@@ -10,6 +10,7 @@
 
 #include "tests/fixtures/TempDir.h"
 #include "tests/scene/SceneTestObjects.h"
+#include "tests/fixtures/RecordFiles.h"
 
 namespace scenetest {
 
@@ -32,45 +33,18 @@ inline void PutName(Bytes& b, const char* text) {
     b.insert(b.end(), raw.begin(), raw.end());
 }
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public RecordFileTest {
 protected:
     void TearDown() override {
         Object::DeleteScene();
         EXPECT_EQ(Object::SelectionList(), nullptr);
     }
 
-    // Runs `write` on a fresh file and returns what it wrote.
-    Bytes WriteWith(const std::function<OSIErr(OSIFile*)>& write) {
-        const std::string name = "out" + std::to_string(count_++);
-        OSIFile f;
-        EXPECT_EQ(f.SetPath(dir.File(name)), 0);
-        EXPECT_EQ(f.Open(1), 0);
-        EXPECT_EQ(write(&f), 0);
-        EXPECT_EQ(f.Truncate(), 0);
-        EXPECT_EQ(f.Close(), 0);
-        return dir.Read(name);
-    }
-    Bytes Record(Object* o, uint32_t mask = 0xFFFFFFFF) {
-        return WriteWith([&](OSIFile* f) { return o->Write(f, nullptr, mask); });
-    }
-    // Opens a file holding `bytes` for `read`.
-    [[nodiscard]] OSIErr ReadWith(const Bytes& bytes, const std::function<OSIErr(OSIFile*)>& read) {
-        const std::string name = "in" + std::to_string(count_++);
-        dir.Write(name, bytes);
-        OSIFile f;
-        EXPECT_EQ(f.SetPath(dir.File(name)), 0);
-        EXPECT_EQ(f.Open(0), 0);
-        return read(&f);
-    }
     [[nodiscard]] OSIErr ReadScene(const Bytes& bytes) {
         return ReadWith(bytes, [&](OSIFile* f) { return ReadRecords(f, int32_t(bytes.size())); });
     }
 
-    TempDir dir;
     TestTypes types;
-
-private:
-    int count_ = 0;
 };
 
 } // namespace scenetest

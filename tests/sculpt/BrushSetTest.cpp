@@ -28,7 +28,7 @@ protected:
         OSISetUserResourceFolder(dir.File("user"));
     }
     void TearDown() override {
-        Brush::DeleteAll();
+        BrushPalette::DiscardBrushes();
         OSIReplaceFile::SetTestStreamPath("");
         OSISetUserResourceFolder("");
         OSISetProgramFolder(savedProgram_);

@@ -1,0 +1,32 @@
+# Writes one ctest test per GoogleTest suite of a test program (run after each link).
+# A suite runs in one process: the program starts once for all its tests, not once per test.
+# In: EXE (the test program), WORKDIR (where its tests run), OUT (the file to write).
+execute_process(COMMAND ${EXE} --gtest_list_tests
+                WORKING_DIRECTORY ${WORKDIR}
+                OUTPUT_VARIABLE listing
+                RESULT_VARIABLE status
+                TIMEOUT 120)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${EXE} --gtest_list_tests failed: ${status}")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(script "")
+foreach(line IN LISTS lines)
+  # Suite lines start at the margin and end with '.', maybe followed by a type comment.
+  if(line MATCHES "^([A-Za-z0-9_/]+)\\.( *#.*)?$")
+    set(suite ${CMAKE_MATCH_1})
+    string(APPEND script
+           "add_test([=[${suite}]=] [==[${EXE}]==] [=[--gtest_filter=${suite}.*]=])\n"
+           "set_tests_properties([=[${suite}]=] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==])\n")
+  endif()
+endforeach()
+if(script STREQUAL "")
+  message(FATAL_ERROR "${EXE} lists no test suite")
+endif()
+set(old "")
+if(EXISTS ${OUT})
+  file(READ ${OUT} old)
+endif()
+if(NOT old STREQUAL script)
+  file(WRITE ${OUT} "${script}")
+endif()
