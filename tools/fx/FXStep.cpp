@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/tools/TaskRecording.h"
+#include "app/tools/TaskStepRewrite.h"
 #include "app/tools/Tool.h"
 #include "app/tools/ToolViewRay.h"
 #include "platform/io/OSIFile.h"
@@ -26,8 +27,14 @@ void FXStep::Record(OSIType id) const {
 }
 
 bool FXStep::IsUsable() const {
+    return FXFrameUsable(matrix, {amount});
+}
+
+bool FXFrameUsable(const OSIMatrix& frame, std::initializer_list<float> values) {
+    for (float v : values)
+        if (!std::isfinite(v)) return false;
     OSIMatrix inverse;
-    return std::isfinite(amount) && FXFrameInverse(matrix, &inverse);
+    return FXFrameInverse(frame, &inverse);
 }
 
 bool FXFrameInverse(const OSIMatrix& frame, OSIMatrix* inverse) {
@@ -51,14 +58,6 @@ int32_t FXCommitStep(Tool& tool, ToolContext* context, FXCommits what) {
     return kToolRedrawOthers | kToolRedrawFull;
 }
 
-OSIErr FXReadStepPayload(OSIFile* stream, int32_t size, int32_t expected,
-                         const std::function<OSIErr(OSIFile&)>& read) {
-    const int32_t start = stream->Position();
-    const OSIErr err = size == expected ? read(*stream) : kOSIErrOpen;
-    SkipStepPayload(stream, start, size);
-    return err;
-}
-
 void FXRunStroke(Tool& tool, ToolContext* context) {
     (void)tool.MouseDown(context);
     (void)tool.MouseDrag(context);
@@ -67,10 +66,7 @@ void FXRunStroke(Tool& tool, ToolContext* context) {
 
 OSIErr FXReplayStep(Tool& tool, OSIFile* stream, int32_t size, ToolContext* context) {
     FXStep step;
-    if (OSIErr err = FXReadStepPayload(stream, size, FXStep::kPayloadSize,
-                                       [&](OSIFile& f) { return step.ReadPayload(f); }))
-        return err;
-    if (!step.IsUsable()) return kOSIErrOpen;
+    if (OSIErr err = ReadPlayedStep(stream, size, step, true)) return err;
     context->viewRotation = step.matrix;
     context->currentUnit.x = step.amount;
     FXRunStroke(tool, context);

@@ -3,7 +3,7 @@
 // around it: the commit, the replay, the step text and the test of a usable frame.
 #pragma once
 #include <cstdint>
-#include <functional>
+#include <initializer_list>
 
 #include "platform/types/OSIMatrix.h"
 #include "platform/types/OSIString.h"
@@ -29,6 +29,9 @@ struct FXStep {
     bool IsUsable() const;
 };
 
+// A frame that is finite and can be inverted, and values that are all finite.
+bool FXFrameUsable(const OSIMatrix& frame, std::initializer_list<float> values);
+
 // The inverse of a frame, or false (the inverse then unset) for a matrix that is not finite or
 // cannot be inverted: an apply that cannot map back changes nothing.
 bool FXFrameInverse(const OSIMatrix& frame, OSIMatrix* inverse);
@@ -41,11 +44,6 @@ enum class FXCommits { kPositions, kColours };
 // time (one undo step), then the step under the tool's own id; the full-redraw result word.
 int32_t FXCommitStep(Tool& tool, ToolContext* context,
                      FXCommits what = FXCommits::kPositions);
-// The payload of a replayed step of `expected` bytes through `read`: a payload size other than
-// `expected` is skipped with status 1, a read failure answers its status; the stream is left at
-// the end of the payload (or the file's end for one the file cuts short) in every case.
-[[nodiscard]] OSIErr FXReadStepPayload(OSIFile* stream, int32_t size, int32_t expected,
-                                       const std::function<OSIErr(OSIFile&)>& read);
 // A replay's stroke: the tool's own mouse down, drag and up with the context, their results
 // ignored (the up commits with undo and records the step again while the recorder records).
 void FXRunStroke(Tool& tool, ToolContext* context);

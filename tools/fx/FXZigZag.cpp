@@ -12,11 +12,15 @@
 #include "tools/fx/FXStepEdit.h"
 #include "ui/controls/OSIControl.h"
 
-OSIErr FXZigZagStep::Read(OSIFile& f) {
+OSIErr FXZigZagStep::ReadPayload(OSIFile& f) {
     if (OSIErr err = f.ReadLongs(matrix.m, 16)) return err;
     if (OSIErr err = f.ReadLong(&shape)) return err;
     if (OSIErr err = f.ReadLong(&count)) return err;
     return f.ReadLong(&amount);
+}
+
+bool FXZigZagStep::IsUsable() const {
+    return FXFrameUsable(matrix, {amount});
 }
 
 OSIErr FXZigZagStep::WriteSettings(OSIFile& f) const {
@@ -87,11 +91,7 @@ void FXZigZag::StatusText(ToolContext* c, OSIString& text) {
 
 OSIErr FXZigZag::ReplayStep(OSIFile* stream, int32_t size, ToolContext* c) {
     FXZigZagStep step;
-    if (OSIErr err = FXReadStepPayload(stream, size, kPayloadSize,
-                                       [&](OSIFile& f) { return step.Read(f); }))
-        return err;
-    OSIMatrix inverse;
-    if (!std::isfinite(step.amount) || !FXFrameInverse(step.matrix, &inverse)) return kOSIErrOpen;
+    if (OSIErr err = ReadPlayedStep(stream, size, step, true)) return err;
     const int32_t count = waveCount, shape = waveShape;
     waveCount = step.count;
     waveShape = step.shape;
@@ -148,7 +148,7 @@ FXZigZagOptions::FXZigZagOptions(FXZigZag* owner, const OSIFile* stream, int32_t
     } else {
         if (!stream) throw 0;
         FXZigZagStep step;
-        ReadStep(FXZigZag::kPayloadSize, [&](OSIFile& f) { return step.Read(f); });
+        ReadStep(step);
         amount = step.amount;
         waveCount = step.count;
         waveShape = step.shape;
@@ -183,7 +183,7 @@ OSIErr FXZigZagOptions::WriteStep() {
     step.amount = amount;
     return RewriteStep([&](OSIFile& source, OSIFile& target) -> OSIErr {
         FXZigZagStep old; // the matrix stays as it is in the file
-        if (OSIErr err = old.Read(source)) return err;
+        if (OSIErr err = old.ReadPayload(source)) return err;
         if (OSIErr err = target.WriteLongs(old.matrix.m, 16)) return err;
         return step.WriteSettings(target);
     });

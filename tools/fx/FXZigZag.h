@@ -40,10 +40,13 @@ public:
 
 // The payload of a zig-zag step.
 struct FXZigZagStep {
+    static constexpr int32_t kPayloadSize = FXZigZag::kPayloadSize;
     OSIMatrix matrix{};
     int32_t shape = 0, count = 0;
     float amount = 0.0f;
-    [[nodiscard]] OSIErr Read(OSIFile& f);
+    [[nodiscard]] OSIErr ReadPayload(OSIFile& f);
+    // A usable frame and a finite amount.
+    bool IsUsable() const;
     // The 12 bytes after the matrix.
     [[nodiscard]] OSIErr WriteSettings(OSIFile& f) const;
 };
