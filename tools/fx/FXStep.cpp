@@ -8,6 +8,7 @@
 #include "app/tools/ToolViewRay.h"
 #include "platform/io/OSIFile.h"
 #include "scene/document/Undo.h"
+#include "tools/fx/FXParam.h"
 
 OSIErr FXStep::ReadPayload(OSIFile& f) {
     if (OSIErr err = f.ReadLongs(matrix.m, 16)) return err;
@@ -83,5 +84,22 @@ OSIErr FXDescribeStep(Tool& tool, OSIFile* stream, OSIString& text, float (*show
     text = OSIString("^0   ^1");
     text.ReplaceParam(0, name);
     text.ReplaceParam(1, value);
+    return kOSINoErr;
+}
+
+OSIErr FXDescribeCountStep(const Tool& tool, OSIFile* stream, OSIString& text) {
+    if (OSIErr err = stream->Seek(1, 64)) return err;
+    int32_t n = 0;
+    float amount = 0.0f;
+    if (OSIErr err = stream->ReadLong(&n)) return err;
+    if (OSIErr err = stream->ReadLong(&amount)) return err;
+    OSIString name, count, percent;
+    tool.CopyName(name);
+    count.SetInt(n);
+    percent.SetFloat(FXParam::Percent(amount), 3);
+    text = OSIString("^0   ^1   ^2");
+    text.ReplaceParam(0, name);
+    text.ReplaceParam(1, count);
+    text.ReplaceParam(2, percent);
     return kOSINoErr;
 }

@@ -56,3 +56,6 @@ void FXRunStroke(Tool& tool, ToolContext* context);
 // text untouched) when the payload cannot be read.
 [[nodiscard]] OSIErr FXDescribeStep(Tool& tool, OSIFile* stream, OSIString& text,
                                     float (*shown)(float amount));
+// "<name>   <count>   <centred amount>" of a step whose payload after the matrix is an integer
+// and the amount; the stream's status (the text untouched) when it cannot be read.
+[[nodiscard]] OSIErr FXDescribeCountStep(const Tool& tool, OSIFile* stream, OSIString& text);

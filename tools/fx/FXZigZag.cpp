@@ -109,6 +109,10 @@ OSIErr FXZigZag::EditStep(OSIFile* taskFile, int32_t stepOffset) {
 }
 
 OSIErr FXZigZag::DescribeStep(OSIFile* stream, int32_t, OSIString& text) {
+    return DescribeShapeStep(*this, stream, text);
+}
+
+OSIErr FXZigZag::DescribeShapeStep(const Tool& tool, OSIFile* stream, OSIString& text) {
     if (OSIErr err = stream->Seek(1, 64)) return err;
     int32_t shape = 0, count = 0;
     float amount = 0.0f;
@@ -116,7 +120,7 @@ OSIErr FXZigZag::DescribeStep(OSIFile* stream, int32_t, OSIString& text) {
     if (OSIErr err = stream->ReadLong(&count)) return err;
     if (OSIErr err = stream->ReadLong(&amount)) return err;
     OSIString name, waves, percent;
-    CopyName(name);
+    tool.CopyName(name);
     waves.SetInt(count);
     percent.SetFloat(FXParam::Percent(amount), 3);
     text = OSIString("^0   ^1   ^2   ^3");

@@ -32,6 +32,11 @@ public:
     static float Wave(int32_t shape, float phase);
     // The name of a shape, as the task list shows it.
     static const char* ShapeName(int32_t shape);
+    // "<name>   <shape>   <count>   <centred amount>" of a step whose payload after the matrix
+    // is shape, count and amount (the zig-zag's and the cogs'); the stream's status (the text
+    // untouched) when it cannot be read.
+    [[nodiscard]] static OSIErr DescribeShapeStep(const Tool& tool, OSIFile* stream,
+                                                  OSIString& text);
 
     int32_t waveCount = 5;
     int32_t waveShape = kSinus;
