@@ -49,13 +49,15 @@ protected:
         ASSERT_EQ(file->WriteLong(int32_t(id)), 0);
         ASSERT_EQ(file->WriteLong(int32_t(64 + 4 * words.size())), 0);
         ASSERT_EQ(file->WriteLongs(frame.m, 16), 0);
-        for (uint32_t w : words) ASSERT_EQ(file->WriteLong(int32_t(w)), 0);
+        for (uint32_t w : words)
+            ASSERT_EQ(file->WriteLong(int32_t(w)), 0);
         ASSERT_EQ(file->Seek(0, 8), 0);
     }
     static uint32_t F(float f) { return std::bit_cast<uint32_t>(f); }
     static std::vector<uint32_t> Words(const OSIMatrix& m) {
         std::vector<uint32_t> out;
-        for (float e : m.m) out.push_back(F(e));
+        for (float e : m.m)
+            out.push_back(F(e));
         return out;
     }
     int32_t Size() const { return file->Length() - 8; }
@@ -89,7 +91,8 @@ TEST_F(FXSettingsShapeTest, Displace) {
         return fx.MouseDrag(&c);
     };
     const Case cases[] = {
-        {"11.208: a click gives no travel and no movement, yet an undo step and a task step", [&] {
+        {"11.208: a click gives no travel and no movement, yet an undo step and a task step",
+         [&] {
              OSIFile rec;
              ASSERT_EQ(rec.OpenScratch(), 0);
              SetRecordingStream(&rec);
@@ -107,7 +110,8 @@ TEST_F(FXSettingsShapeTest, Displace) {
              fx.StatusText(&c, status);
              EXPECT_EQ(status.Std(), "0.000 , 0.000");
          }},
-        {"11.208: mirrored with a purely vertical drag equals non-mirrored", [&] {
+        {"11.208: mirrored with a purely vertical drag equals non-mirrored",
+         [&] {
              press(0.5f, 0.2f);
              (void)move(0.5f, 0.7f);
              const Points plain = Positions(mesh);
@@ -119,7 +123,8 @@ TEST_F(FXSettingsShapeTest, Displace) {
              fx.mirrored = 0;
              EXPECT_TRUE(SameBytes(Positions(mesh), plain));
          }},
-        {"11.208: mirrored to the right moves the halves apart by the same weighted amount", [&] {
+        {"11.208: mirrored to the right moves the halves apart by the same weighted amount",
+         [&] {
              Vertex(At(1, 0))->colour = 0x80FFFFFFu; // right half, weight 128/255
              Vertex(At(1, 4))->colour = 0x80FFFFFFu; // left half
              fx.mirrored = 1;
@@ -135,7 +140,8 @@ TEST_F(FXSettingsShapeTest, Displace) {
              }
              Vertex(At(1, 0))->colour = Vertex(At(1, 4))->colour = 0xFF336699u;
          }},
-        {"11.208: described as \"Mirrored\" or as nothing", [&] {
+        {"11.208: described as \"Mirrored\" or as nothing",
+         [&] {
              Step("fxDI"_4cc, identity, {1, F(3.0f), F(4.0f)});
              EXPECT_EQ(Describe(fx), "Displace   Mirrored");
              Step("fxDI"_4cc, identity, {0, F(3.0f), F(4.0f)});
@@ -163,10 +169,9 @@ TEST_F(FXSettingsShapeTest, Rotate) {
         Points out;
         const double cs = std::cos(angle), sn = std::sin(angle);
         for (const OSIVector3& p : saved)
-            out.push_back(aboutY ? OSIVector3{float(cs * p.x + sn * p.z), p.y,
-                                              float(-sn * p.x + cs * p.z)}
-                                 : OSIVector3{p.x, float(cs * p.y - sn * p.z),
-                                              float(sn * p.y + cs * p.z)});
+            out.push_back(
+                aboutY ? OSIVector3{float(cs * p.x + sn * p.z), p.y, float(-sn * p.x + cs * p.z)}
+                       : OSIVector3{p.x, float(cs * p.y - sn * p.z), float(sn * p.y + cs * p.z)});
         return out;
     };
     auto near = [&](const Points& a, const Points& b) {
@@ -174,18 +179,21 @@ TEST_F(FXSettingsShapeTest, Rotate) {
             ASSERT_LT(Distance(a[k], b[k]), 2e-3f) << k;
     };
     const Case cases[] = {
-        {"11.209: lock 1 with a horizontal drag changes nothing and asks for no redraw", [&] {
+        {"11.209: lock 1 with a horizontal drag changes nothing and asks for no redraw",
+         [&] {
              fx.lock = FXRotate::kVerticalOnly;
              EXPECT_EQ(press(0.2f, 0.5f), 0);
              EXPECT_EQ(move(0.6f, 0.5f), 0);
              fx.lock = FXRotate::kNoLock;
              EXPECT_TRUE(SameBytes(Positions(mesh), saved));
          }},
-        {"11.209: the drag right after the press changes nothing", [&] {
+        {"11.209: the drag right after the press changes nothing",
+         [&] {
              EXPECT_EQ(press(0.3f, 0.4f), 0);
              EXPECT_TRUE(SameBytes(Positions(mesh), saved));
          }},
-        {"11.209: a horizontal drag across the whole view turns 4 radians about the view's y", [&] {
+        {"11.209: a horizontal drag across the whole view turns 4 radians about the view's y",
+         [&] {
              for (int32_t lock : {0, 2}) {
                  fx.lock = lock;
                  Restore(saved);
@@ -197,7 +205,8 @@ TEST_F(FXSettingsShapeTest, Rotate) {
              }
              fx.lock = 0;
          }},
-        {"11.209: numeric, angle X 90: a click gives a quarter turn, dragging nothing more", [&] {
+        {"11.209: numeric, angle X 90: a click gives a quarter turn, dragging nothing more",
+         [&] {
              fx.mode = 1;
              fx.angleX = 90.0f;
              EXPECT_EQ(press(0.5f, 0.5f), int32_t(0x80000002u));
@@ -208,7 +217,8 @@ TEST_F(FXSettingsShapeTest, Rotate) {
              fx.mode = 0;
              fx.angleX = 0.0f;
          }},
-        {"11.209: after many small events the rows have unit length", [&] {
+        {"11.209: after many small events the rows have unit length",
+         [&] {
              std::mt19937 random(7);
              std::uniform_real_distribution<float> step(-0.004f, 0.004f);
              (void)press(0.5f, 0.5f);
@@ -216,13 +226,14 @@ TEST_F(FXSettingsShapeTest, Rotate) {
                  (void)move(c.currentUnit.x + step(random), c.currentUnit.y + step(random));
              for (int row = 0; row < 3; ++row) {
                  const float* r = fx.rotation.m + 4 * row;
-                 EXPECT_NEAR(std::sqrt(double(r[0]) * r[0] + double(r[1]) * r[1] +
-                                       double(r[2]) * r[2]),
-                             1.0, 1e-5)
+                 EXPECT_NEAR(
+                     std::sqrt(double(r[0]) * r[0] + double(r[1]) * r[1] + double(r[2]) * r[2]),
+                     1.0, 1e-5)
                      << row;
              }
          }},
-        {"11.209: a replay reproduces the recorded rotation bit for bit", [&] {
+        {"11.209: a replay reproduces the recorded rotation bit for bit",
+         [&] {
              (void)press(0.2f, 0.3f);
              (void)move(0.5f, 0.45f);
              (void)move(0.55f, 0.8f);
@@ -235,7 +246,8 @@ TEST_F(FXSettingsShapeTest, Rotate) {
              fx.mode = 0;
              EXPECT_EQ(std::memcmp(fx.rotation.m, recorded.m, 64), 0);
          }},
-        {"11.209: a step whose first row has length 2 is refused; the name alone describes", [&] {
+        {"11.209: a step whose first row has length 2 is refused; the name alone describes",
+         [&] {
              OSIMatrix twice;
              twice.SetIdentity();
              twice[0] = 2.0f;
@@ -260,19 +272,23 @@ TEST_F(FXSettingsShapeTest, Flatten) {
     // The cylinder in the identity frame: z from -20 to 20, the axis of modes 1 and 2 the
     // line x = y = 0.
     const Case cases[] = {
-        {"11.210: amount 0, or mask 0, moves nothing", [&] {
+        {"11.210: amount 0, or mask 0, moves nothing",
+         [&] {
              for (int32_t mode : {0, 1, 2}) {
                  drag(mode, 0.0f);
                  EXPECT_TRUE(SameBytes(Positions(mesh), saved)) << mode;
              }
-             for (MeshVertex* v = mesh->vertices; v; v = v->next) v->colour &= 0x00FFFFFFu;
+             for (MeshVertex* v = mesh->vertices; v; v = v->next)
+                 v->colour &= 0x00FFFFFFu;
              for (int32_t mode : {0, 1, 2}) {
                  drag(mode, 1.0f);
                  EXPECT_TRUE(SameBytes(Positions(mesh), saved)) << mode;
              }
-             for (MeshVertex* v = mesh->vertices; v; v = v->next) v->colour |= 0xFF000000u;
+             for (MeshVertex* v = mesh->vertices; v; v = v->next)
+                 v->colour |= 0xFF000000u;
          }},
-        {"11.210: mode 0 at 1 lands every vertex above the middle height on it", [&] {
+        {"11.210: mode 0 at 1 lands every vertex above the middle height on it",
+         [&] {
              drag(0, 1.0f);
              const Points now = Positions(mesh);
              for (size_t k = 0; k < now.size(); ++k) {
@@ -280,9 +296,11 @@ TEST_F(FXSettingsShapeTest, Flatten) {
                  EXPECT_EQ(now[k].x, saved[k].x) << k;
              }
          }},
-        {"11.210: mode 1 at 1 lands every vertex beyond half the radius on that cylinder", [&] {
+        {"11.210: mode 1 at 1 lands every vertex beyond half the radius on that cylinder",
+         [&] {
              double radius = 0;
-             for (const OSIVector3& p : saved) radius = std::max(radius, std::hypot(double(p.x), double(p.y)));
+             for (const OSIVector3& p : saved)
+                 radius = std::max(radius, std::hypot(double(p.x), double(p.y)));
              drag(1, 1.0f);
              const Points now = Positions(mesh);
              int landed = 0;
@@ -292,8 +310,9 @@ TEST_F(FXSettingsShapeTest, Flatten) {
                  if (r > radius / 2 + 1e-3) {
                      ++landed;
                      EXPECT_NEAR(std::hypot(now[k].x, now[k].y), radius / 2, 1e-3) << k;
-                     EXPECT_NEAR(std::atan2(now[k].y, now[k].x),
-                                 std::atan2(saved[k].y, saved[k].x), 1e-4) << k;
+                     EXPECT_NEAR(std::atan2(now[k].y, now[k].x), std::atan2(saved[k].y, saved[k].x),
+                                 1e-4)
+                         << k;
                  } else {
                      EXPECT_EQ(now[k].x, saved[k].x) << k;
                      EXPECT_EQ(now[k].y, saved[k].y) << k;
@@ -301,7 +320,8 @@ TEST_F(FXSettingsShapeTest, Flatten) {
              }
              EXPECT_GT(landed, 10);
          }},
-        {"11.210: mode 2 sends a vertex straight above the centre to the pole", [&] {
+        {"11.210: mode 2 sends a vertex straight above the centre to the pole",
+         [&] {
              std::unique_ptr<Mesh> m = FreeMesh(
                  {{0, 0, 10}, {10, 0, 0}, {-10, 0, 0}, {0, 10, 0}, {0, -10, 0}, {0, 0, -4}});
              c.object = m.get();
@@ -313,7 +333,8 @@ TEST_F(FXSettingsShapeTest, Flatten) {
              EXPECT_EQ(top.y, 0.0f);
              EXPECT_NEAR(top.z, 3.0f + target, 1e-4);
          }},
-        {"11.210: dragging back gives the saved positions", [&] {
+        {"11.210: dragging back gives the saved positions",
+         [&] {
              c.viewRotation = TurnedFrame();
              for (int32_t mode : {0, 1, 2}) {
                  fx.mode = mode;
@@ -327,7 +348,8 @@ TEST_F(FXSettingsShapeTest, Flatten) {
              }
              fx.mode = 0;
          }},
-        {"11.210: a mode-1 step at 0.25 reads its name, \"Cylindric\" and 25.000", [&] {
+        {"11.210: a mode-1 step at 0.25 reads its name, \"Cylindric\" and 25.000",
+         [&] {
              Step("fxFL"_4cc, identity, {1, F(0.25f)});
              EXPECT_EQ(Describe(fx), "Flatten   Cylindric   25.000");
              c.currentUnit.x = 0.5f;
@@ -335,7 +357,8 @@ TEST_F(FXSettingsShapeTest, Flatten) {
              fx.StatusText(&c, status);
              EXPECT_EQ(status.Std(), "50.000");
          }},
-        {"11.210: a mode of 5 from a file moves nothing and reads \"Spheric\"", [&] {
+        {"11.210: a mode of 5 from a file moves nothing and reads \"Spheric\"",
+         [&] {
              Step("fxFL"_4cc, identity, {5, F(1.0f)});
              EXPECT_EQ(Replay(fx), 0);
              EXPECT_TRUE(SameBytes(Positions(mesh), saved));
@@ -357,14 +380,16 @@ TEST_F(FXSettingsShapeTest, Spikes) {
                 << k;
     };
     const Case cases[] = {
-        {"11.211: 0.5 moves nothing", [&] {
+        {"11.211: 0.5 moves nothing",
+         [&] {
              c.viewRotation = TurnedFrame();
              (void)Drag(fx, 0.5f, c.viewRotation);
              const Points now = Positions(mesh);
              for (size_t k = 0; k < now.size(); ++k)
                  ASSERT_LT(Distance(now[k], saved[k]), 1e-4f) << k;
          }},
-        {"11.211: a vertex at the centre is not scaled", [&] {
+        {"11.211: a vertex at the centre is not scaled",
+         [&] {
              std::unique_ptr<Mesh> fan = Fan(); // its box centre is its vertex 0
              c.object = fan.get();
              (void)Drag(fx, 1.0f, identity);
@@ -374,7 +399,8 @@ TEST_F(FXSettingsShapeTest, Spikes) {
              EXPECT_EQ(centre.z, 2.0f);
              EXPECT_NEAR(geomtest::VertexTable(fan.get())[2]->position.x, 19.0f, 1e-4);
          }},
-        {"11.211: frequency 0 and 1 scale uniformly", [&] {
+        {"11.211: frequency 0 and 1 scale uniformly",
+         [&] {
              fx.frequency = 0;
              (void)Drag(fx, 0.8f, identity);
              scaledBy(1 + 0.9 * 0.3 * 2);
@@ -384,7 +410,8 @@ TEST_F(FXSettingsShapeTest, Spikes) {
              scaledBy(1 + 0.9 * std::exp(-4.0) * 0.3 * 2);
              fx.frequency = 4;
          }},
-        {"11.211: a negative frequency equals its absolute value", [&] {
+        {"11.211: a negative frequency equals its absolute value",
+         [&] {
              for (int32_t n : {3, 5}) {
                  fx.frequency = n;
                  (void)Drag(fx, 0.9f, TurnedFrame());
@@ -397,7 +424,8 @@ TEST_F(FXSettingsShapeTest, Spikes) {
              }
              fx.frequency = 4;
          }},
-        {"11.211: frequency 2 grows 6 spikes on the view axes, and 4 grows 18", [&] {
+        {"11.211: frequency 2 grows 6 spikes on the view axes, and 4 grows 18",
+         [&] {
              // Of the 26 directions to the neighbours of a cube cell: 2 has full spikes along
              // the 6 axes, 4 also along the 12 half-way between two axes.
              for (auto [n, spikes] : {std::pair{2, 6}, std::pair{4, 18}}) {
@@ -406,15 +434,18 @@ TEST_F(FXSettingsShapeTest, Spikes) {
                      for (int y = -1; y <= 1; ++y)
                          for (int z = -1; z <= 1; ++z) {
                              if (!x && !y && !z) continue;
-                             const float f = FXSpikes::Factor(n, {float(x), float(y), float(z)},
-                                                              0.5f, 1.0f);
-                             if (std::fabs(f - 1.9f) < 1e-5f) ++full;
-                             else EXPECT_LT(f, 1.2f);
+                             const float f =
+                                 FXSpikes::Factor(n, {float(x), float(y), float(z)}, 0.5f, 1.0f);
+                             if (std::fabs(f - 1.9f) < 1e-5f)
+                                 ++full;
+                             else
+                                 EXPECT_LT(f, 1.2f);
                          }
                  EXPECT_EQ(full, spikes) << n;
              }
          }},
-        {"11.211: at 1 a free vertex in a spike direction ends at 1.9 times, at 0 at 0.1", [&] {
+        {"11.211: at 1 a free vertex in a spike direction ends at 1.9 times, at 0 at 0.1",
+         [&] {
              const OSIVector3 p = saved[size_t(At(2, 0))]; // (20, 0, 0), on the frame's x axis
              ASSERT_EQ(p.y, 0.0f);
              (void)Drag(fx, 1.0f, identity);
@@ -423,16 +454,18 @@ TEST_F(FXSettingsShapeTest, Spikes) {
              (void)Drag(fx, 0.0f, identity);
              EXPECT_NEAR(Vertex(At(2, 0))->position.x, 2.0f, 1e-4);
          }},
-        {"11.211: a sphere of 10 000 random vertices, some on the axes, never yields NaN", [&] {
+        {"11.211: a sphere of 10 000 random vertices, some on the axes, never yields NaN",
+         [&] {
              std::mt19937 random(11);
              std::normal_distribution<float> normal;
              // The box is -7.3..7.3 on each axis, its centre exactly the origin.
-             Points points{{7.3f, 0, 0}, {-7.3f, 0, 0}, {0, 7.3f, 0},
-                           {0, -7.3f, 0}, {0, 0, 7.3f}, {0, 0, -7.3f}};
+             Points points{{7.3f, 0, 0},  {-7.3f, 0, 0}, {0, 7.3f, 0},
+                           {0, -7.3f, 0}, {0, 0, 7.3f},  {0, 0, -7.3f}};
              // On the axes: so near the centre that the squared length rounds below d.x
              // squared (1e-20 is one such), and further out.
              for (float r : {1e-20f, -1e-20f, 0.5f, 3.25f})
-                 for (OSIVector3 p : {OSIVector3{r, 0, 0}, OSIVector3{0, r, 0}, OSIVector3{0, 0, r}})
+                 for (OSIVector3 p :
+                      {OSIVector3{r, 0, 0}, OSIVector3{0, r, 0}, OSIVector3{0, 0, r}})
                      points.push_back(p);
              while (points.size() < 10000) {
                  OSIVector3 v{normal(random), normal(random), normal(random)};
@@ -467,11 +500,13 @@ TEST_F(FXSettingsShapeTest, Stretch) {
         return status.Std();
     };
     const Case cases[] = {
-        {"11.212: the middle reads 100.000 %, 100.000 % and moves nothing", [&] {
+        {"11.212: the middle reads 100.000 %, 100.000 % and moves nothing",
+         [&] {
              EXPECT_EQ(at(0.5f, 0.5f, false), "100.000 %, 100.000 %");
              EXPECT_TRUE(SameBytes(Positions(mesh), saved));
          }},
-        {"11.212: the right edge at half height stretches only view x", [&] {
+        {"11.212: the right edge at half height stretches only view x",
+         [&] {
              EXPECT_EQ(at(1.0f, 0.5f, false), "190.000 %, 100.000 %");
              const Points now = Positions(mesh);
              for (size_t k = 0; k < now.size(); ++k) {
@@ -480,13 +515,14 @@ TEST_F(FXSettingsShapeTest, Stretch) {
                  EXPECT_EQ(now[k].z, saved[k].z) << k;
              }
          }},
-        {"11.212: the shift snap", [&] {
+        {"11.212: the shift snap",
+         [&] {
              const struct {
                  float sx, sy, x, y;
              } snaps[] = {
-                 {0.3f, 0.8f, 0.0f, 0.8f},  {0.5f, 0.8f, 0.8f, 0.8f}, {-0.5f, 0.8f, -0.8f, 0.8f},
-                 {0.9f, 0.3f, 0.9f, 0.0f},  {0.4f, 0.8f, 0.8f, 0.8f},  // half of |sy|: diagonal
-                 {0.6f, 0.3f, 0.6f, 0.0f},  {0.0f, 0.0f, 0.0f, 0.0f},  // twice: horizontal
+                 {0.3f, 0.8f, 0.0f, 0.8f},   {0.5f, 0.8f, 0.8f, 0.8f}, {-0.5f, 0.8f, -0.8f, 0.8f},
+                 {0.9f, 0.3f, 0.9f, 0.0f},   {0.4f, 0.8f, 0.8f, 0.8f}, // half of |sy|: diagonal
+                 {0.6f, 0.3f, 0.6f, 0.0f},   {0.0f, 0.0f, 0.0f, 0.0f}, // twice: horizontal
                  {0.5f, -0.8f, 0.8f, -0.8f},
              };
              for (const auto& s : snaps) {
@@ -501,7 +537,8 @@ TEST_F(FXSettingsShapeTest, Stretch) {
                  EXPECT_NEAR((c.currentUnit.y - 0.5f) * 2, s.y, 1e-6);
              }
          }},
-        {"11.212: the step holds the snapped amounts and replays without shift", [&] {
+        {"11.212: the step holds the snapped amounts and replays without shift",
+         [&] {
              OSIFile rec;
              ASSERT_EQ(rec.OpenScratch(), 0);
              SetRecordingStream(&rec);
@@ -530,7 +567,8 @@ TEST_F(FXSettingsShapeTest, Stretch) {
 TEST_F(FXSettingsShapeTest, Waves) {
     FXWaves fx;
     const Case cases[] = {
-        {"11.213: 0.5, and wave count 0, move nothing", [&] {
+        {"11.213: 0.5, and wave count 0, move nothing",
+         [&] {
              for (auto [count, amount] : {std::pair{4, 0.5f}, std::pair{0, 0.9f}}) {
                  fx.waveCount = count;
                  Restore(saved);
@@ -541,7 +579,8 @@ TEST_F(FXSettingsShapeTest, Waves) {
              }
              fx.waveCount = 4;
          }},
-        {"11.213: a negative count gives the shape of its absolute value", [&] {
+        {"11.213: a negative count gives the shape of its absolute value",
+         [&] {
              fx.waveCount = 3;
              (void)Drag(fx, 0.9f, TurnedFrame());
              const Points positive = Positions(mesh);
@@ -551,19 +590,22 @@ TEST_F(FXSettingsShapeTest, Waves) {
              EXPECT_TRUE(SameBytes(Positions(mesh), positive));
              fx.waveCount = 4;
          }},
-        {"11.213: the bottom row, and rows a whole wave above it, stay", [&] {
+        {"11.213: the bottom row, and rows a whole wave above it, stay",
+         [&] {
              fx.waveCount = 2; // a wave per 50: rows 0, 2 and 4 stay, 1 and 3 swell 1.54 times
              (void)Drag(fx, 0.8f, identity);
              fx.waveCount = 4;
              for (int ring = 0; ring < kRings; ++ring)
                  for (int k = 0; k < kAround; ++k) {
-                     const OSIVector3 p = Vertex(At(ring, k))->position, s = saved[size_t(At(ring, k))];
+                     const OSIVector3 p = Vertex(At(ring, k))->position,
+                                      s = saved[size_t(At(ring, k))];
                      const float f = ring % 2 ? 1.54f : 1.0f;
                      EXPECT_NEAR(p.x, s.x * f, 1e-3) << ring << " " << k;
                      EXPECT_NEAR(p.z, s.z * f, 1e-3) << ring << " " << k;
                  }
          }},
-        {"11.213: no vertex changes its view y", [&] {
+        {"11.213: no vertex changes its view y",
+         [&] {
              const OSIMatrix frame = TurnedFrame();
              (void)Drag(fx, 0.1f, frame);
              const Points before = InFrame(saved, frame), after = InFrame(Positions(mesh), frame);
@@ -581,13 +623,15 @@ TEST_F(FXSettingsShapeTest, Waves) {
 TEST_F(FXSettingsShapeTest, Cogs) {
     FXCogs fx;
     const Case cases[] = {
-        {"11.214: 0.5 moves nothing", [&] {
+        {"11.214: 0.5 moves nothing",
+         [&] {
              (void)Drag(fx, 0.5f, TurnedFrame());
              const Points now = Positions(mesh);
              for (size_t k = 0; k < now.size(); ++k)
                  ASSERT_LT(Distance(now[k], saved[k]), 1e-4f) << k;
          }},
-        {"11.214: the axis, mask 0 and the start of a period stay", [&] {
+        {"11.214: the axis, mask 0 and the start of a period stay",
+         [&] {
              std::unique_ptr<Mesh> fan = Fan(); // the axis through vertex 0; +x at vertex 2
              c.object = fan.get();
              const std::vector<MeshVertex*> v = geomtest::VertexTable(fan.get());
@@ -595,18 +639,22 @@ TEST_F(FXSettingsShapeTest, Cogs) {
              const Points before = Positions(fan.get());
              for (int32_t shape : {0, 2, 1}) {
                  fx.waveShape = shape;
-                 for (size_t k = 0; k < v.size(); ++k) v[k]->position = before[k];
+                 for (size_t k = 0; k < v.size(); ++k)
+                     v[k]->position = before[k];
                  (void)Drag(fx, 1.0f, identity);
                  const Points now = Positions(fan.get());
                  EXPECT_EQ(now[0].x, before[0].x) << shape;
                  EXPECT_EQ(now[3].y, before[3].y) << shape;
                  // Step starts each period at -1: the +x vertex moves in.
-                 if (shape == 1) EXPECT_NEAR(now[2].x, 8.0f, 1e-5);
-                 else EXPECT_NEAR(now[2].x, 10.0f, 1e-5) << shape;
+                 if (shape == 1)
+                     EXPECT_NEAR(now[2].x, 8.0f, 1e-5);
+                 else
+                     EXPECT_NEAR(now[2].x, 10.0f, 1e-5) << shape;
              }
              fx.waveShape = 0;
          }},
-        {"11.214: tooth count 0 with \"Step\" scales the whole outline by one factor", [&] {
+        {"11.214: tooth count 0 with \"Step\" scales the whole outline by one factor",
+         [&] {
              fx.toothCount = 0;
              fx.waveShape = 1;
              (void)Drag(fx, 1.0f, identity);
@@ -619,11 +667,13 @@ TEST_F(FXSettingsShapeTest, Cogs) {
                  EXPECT_EQ(now[k].z, saved[k].z) << k;
              }
          }},
-        {"11.214: straight below the centre the angle is 6.28318 - pi/2", [&] {
+        {"11.214: straight below the centre the angle is 6.28318 - pi/2",
+         [&] {
              EXPECT_EQ(FXCogs::Angle(0.0f, -10.0f, 10.0f), 6.28318f - float(M_PI / 2));
              EXPECT_EQ(FXCogs::Angle(0.0f, 10.0f, 10.0f), float(M_PI / 2));
          }},
-        {"11.214: no vertex changes its view z", [&] {
+        {"11.214: no vertex changes its view z",
+         [&] {
              const OSIMatrix frame = TurnedFrame();
              (void)Drag(fx, 0.9f, frame);
              const Points before = InFrame(saved, frame), after = InFrame(Positions(mesh), frame);
@@ -634,7 +684,8 @@ TEST_F(FXSettingsShapeTest, Cogs) {
              }
              EXPECT_TRUE(moved);
          }},
-        {"11.214: a step of shape 7 is described and applied as \"Triangle\"", [&] {
+        {"11.214: a step of shape 7 is described and applied as \"Triangle\"",
+         [&] {
              Step("fxCG"_4cc, identity, {2, 3, F(0.9f)});
              EXPECT_EQ(Describe(fx), "Cogs   Triangle   3   80.000");
              EXPECT_EQ(Replay(fx), 0);

@@ -91,8 +91,8 @@ const Kind kKinds[] = {
      [](Tool& t, int v) { As<FXSpikes>(t).frequency = v ? 2 : 4; },
      [](Tool& t) { return Settings{As<FXSpikes>(t).frequency}; },
      [](Tool& fx, ToolContext& c) { AmountStroke(fx, c, 0.9f); }},
-    {"stretch", "fxST"_4cc, 80, 72, [] { return std::make_unique<FXStretch>(); },
-     [](Tool&, int) {}, [](Tool&) { return Settings{}; },
+    {"stretch", "fxST"_4cc, 80, 72, [] { return std::make_unique<FXStretch>(); }, [](Tool&, int) {},
+     [](Tool&) { return Settings{}; },
      [](Tool& fx, ToolContext& c) {
          c.currentUnit = {0.8f, 0.3f};
          (void)fx.MouseDown(&c);
@@ -108,7 +108,9 @@ const Kind kKinds[] = {
          As<FXCogs>(t).toothCount = v ? 3 : 5;
          As<FXCogs>(t).waveShape = v ? 1 : 0;
      },
-     [](Tool& t) { return Settings{As<FXCogs>(t).toothCount, As<FXCogs>(t).waveShape}; },
+     [](Tool& t) {
+         return Settings{As<FXCogs>(t).toothCount, As<FXCogs>(t).waveShape};
+     },
      [](Tool& fx, ToolContext& c) { AmountStroke(fx, c, 0.8f); }},
 };
 

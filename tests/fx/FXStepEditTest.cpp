@@ -496,19 +496,28 @@ TEST_F(FXStepEditTest, EveryStepEditorRewritesOnlyTheStepItRead) {
              EXPECT_EQ(veins.EditStep(f, 8), 0);
              return Editor();
          }},
-        {"displace", [] { return WordsStepBytes("fxDI"_4cc, {1, Bits(2.0f), Bits(3.0f)}); },
+        {"displace",
+         [] {
+             return WordsStepBytes("fxDI"_4cc, {1, Bits(2.0f), Bits(3.0f)});
+         },
          [](OSIFile* f) -> OSIWindow* {
              FXDisplace fx;
              EXPECT_EQ(fx.EditStep(f, 8), 0);
              return Editor();
          }},
-        {"stretch", [] { return WordsStepBytes("fxST"_4cc, {Bits(0.7f), Bits(0.2f)}); },
+        {"stretch",
+         [] {
+             return WordsStepBytes("fxST"_4cc, {Bits(0.7f), Bits(0.2f)});
+         },
          [](OSIFile* f) -> OSIWindow* {
              FXStretch fx;
              EXPECT_EQ(fx.EditStep(f, 8), 0);
              return Editor();
          }},
-        {"cogs", [] { return WordsStepBytes("fxCG"_4cc, {2, 6, Bits(0.7f)}); },
+        {"cogs",
+         [] {
+             return WordsStepBytes("fxCG"_4cc, {2, 6, Bits(0.7f)});
+         },
          [](OSIFile* f) -> OSIWindow* {
              FXCogs fx;
              EXPECT_EQ(fx.EditStep(f, 8), 0);
@@ -575,8 +584,10 @@ struct V {
         return integer ? float(InfoInt(w, id)) : InfoFloat(w, id);
     }
     void Type(OSIWindow* w) const {
-        if (integer) InfoSetInt(w, id, int32_t(value));
-        else InfoSetFloat(w, id, value);
+        if (integer)
+            InfoSetInt(w, id, int32_t(value));
+        else
+            InfoSetFloat(w, id, value);
     }
 };
 template <class T> std::function<void(OSIFile*)> EditWith() {
@@ -599,28 +610,43 @@ TEST_F(FXStepEditTest, TheSettingsEditorsRewriteOnlyTheirOwnWords) {
         std::vector<uint32_t> written; // the words after the matrix after OK
     };
     const Kind kinds[] = {
-        {"displace", WordsStepBytes("fxDI"_4cc, {1, Bits(2.5f), Bits(-3.0f)}), EditWith<FXDisplace>(),
-         {{FXDisplaceOptions::kMirroredItem, 1}}, {{FXDisplaceOptions::kMirroredItem, 0}},
+        {"displace",
+         WordsStepBytes("fxDI"_4cc, {1, Bits(2.5f), Bits(-3.0f)}),
+         EditWith<FXDisplace>(),
+         {{FXDisplaceOptions::kMirroredItem, 1}},
+         {{FXDisplaceOptions::kMirroredItem, 0}},
          {0, Bits(2.5f), Bits(-3.0f)}},
-        {"flatten", WordsStepBytes("fxFL"_4cc, {1, Bits(0.25f)}), EditWith<FXFlatten>(),
+        {"flatten",
+         WordsStepBytes("fxFL"_4cc, {1, Bits(0.25f)}),
+         EditWith<FXFlatten>(),
          {{FXFlattenOptions::kModeItem, 1}, {FXFlattenOptions::kAmountItem, 25, false}},
          {{FXFlattenOptions::kModeItem, 2}, {FXFlattenOptions::kAmountItem, 60, false}},
          {2, Bits(60 * 0.01f)}}, // p x 0.01 in floats
-        {"spikes", WordsStepBytes("fxSK"_4cc, {6, Bits(0.75f)}), EditWith<FXSpikes>(),
+        {"spikes",
+         WordsStepBytes("fxSK"_4cc, {6, Bits(0.75f)}),
+         EditWith<FXSpikes>(),
          {{FXSpikesOptions::kFrequencyItem, 6}, {FXSpikesOptions::kAmountItem, 50, false}},
          {{FXSpikesOptions::kFrequencyItem, -3}, {FXSpikesOptions::kAmountItem, -50, false}},
          {uint32_t(-3), Bits(0.25f)}},
-        {"stretch", WordsStepBytes("fxST"_4cc, {Bits(1.0f), Bits(0.5f)}), EditWith<FXStretch>(),
+        {"stretch",
+         WordsStepBytes("fxST"_4cc, {Bits(1.0f), Bits(0.5f)}),
+         EditWith<FXStretch>(),
          {{FXStretchOptions::kAmountXItem, 100, false}, {FXStretchOptions::kAmountYItem, 0, false}},
-         {{FXStretchOptions::kAmountXItem, 20, false}, {FXStretchOptions::kAmountYItem, -100, false}},
+         {{FXStretchOptions::kAmountXItem, 20, false},
+          {FXStretchOptions::kAmountYItem, -100, false}},
          {Bits(0.6f), Bits(0.0f)}},
-        {"waves", WordsStepBytes("fxWA"_4cc, {7, Bits(0.0f)}), EditWith<FXWaves>(),
+        {"waves",
+         WordsStepBytes("fxWA"_4cc, {7, Bits(0.0f)}),
+         EditWith<FXWaves>(),
          {{FXWavesOptions::kCountItem, 7}, {FXWavesOptions::kAmountItem, -100, false}},
          {{FXWavesOptions::kCountItem, 2}, {FXWavesOptions::kAmountItem, 100, false}},
          {2, Bits(1.0f)}},
-        {"cogs", WordsStepBytes("fxCG"_4cc, {7, 3, Bits(0.75f)}), EditWith<FXCogs>(),
+        {"cogs",
+         WordsStepBytes("fxCG"_4cc, {7, 3, Bits(0.75f)}),
+         EditWith<FXCogs>(),
          // Shape 7 shows as the triangle it runs as, and is kept unless another is chosen.
-         {{FXCogsOptions::kShapeItem, 2}, {FXCogsOptions::kCountItem, 3},
+         {{FXCogsOptions::kShapeItem, 2},
+          {FXCogsOptions::kCountItem, 3},
           {FXCogsOptions::kAmountItem, 50, false}},
          {{FXCogsOptions::kCountItem, 12}, {FXCogsOptions::kAmountItem, 0, false}},
          {7, 12, Bits(0.5f)}},
@@ -686,14 +712,24 @@ TEST_F(FXStepEditTest, TheSettingsWindowsSetTheirTools) {
         std::function<void()> check;
     };
     const Kind kinds[] = {
-        {"displace", &displace, false, {{FXDisplaceOptions::kMirroredItem, 0}},
-         {{FXDisplaceOptions::kMirroredItem, 1}}, [&] { EXPECT_EQ(displace.mirrored, 1); }},
-        {"rotate", &rotate, false,
-         {{FXRotateOptions::kModeItem, 0}, {FXRotateOptions::kLockItem, 0},
-          {FXRotateOptions::kAxisItem, 0}, {FXRotateOptions::kAngleXItem, 0, false},
+        {"displace",
+         &displace,
+         false,
+         {{FXDisplaceOptions::kMirroredItem, 0}},
+         {{FXDisplaceOptions::kMirroredItem, 1}},
+         [&] { EXPECT_EQ(displace.mirrored, 1); }},
+        {"rotate",
+         &rotate,
+         false,
+         {{FXRotateOptions::kModeItem, 0},
+          {FXRotateOptions::kLockItem, 0},
+          {FXRotateOptions::kAxisItem, 0},
+          {FXRotateOptions::kAngleXItem, 0, false},
           {FXRotateOptions::kAngleYItem, 0, false}},
-         {{FXRotateOptions::kModeItem, 1}, {FXRotateOptions::kLockItem, 2},
-          {FXRotateOptions::kAxisItem, 1}, {FXRotateOptions::kAngleXItem, 90, false},
+         {{FXRotateOptions::kModeItem, 1},
+          {FXRotateOptions::kLockItem, 2},
+          {FXRotateOptions::kAxisItem, 1},
+          {FXRotateOptions::kAngleXItem, 90, false},
           {FXRotateOptions::kAngleYItem, -45.5f, false}},
          [&] {
              EXPECT_EQ(rotate.mode, 1);
@@ -702,14 +738,30 @@ TEST_F(FXStepEditTest, TheSettingsWindowsSetTheirTools) {
              EXPECT_EQ(rotate.angleX, 90.0f);
              EXPECT_EQ(rotate.angleY, -45.5f);
          }},
-        {"flatten", &flatten, true, {{FXFlattenOptions::kModeItem, 0}},
-         {{FXFlattenOptions::kModeItem, 2}}, [&] { EXPECT_EQ(flatten.mode, 2); }},
-        {"spikes", &spikes, true, {{FXSpikesOptions::kFrequencyItem, 4}},
-         {{FXSpikesOptions::kFrequencyItem, 2}}, [&] { EXPECT_EQ(spikes.frequency, 2); }},
-        {"waves", &waves, true, {{FXWavesOptions::kCountItem, 4}},
-         {{FXWavesOptions::kCountItem, 9}}, [&] { EXPECT_EQ(waves.waveCount, 9); }},
-        {"cogs", &cogs, true, {{FXCogsOptions::kCountItem, 5}, {FXCogsOptions::kShapeItem, 0}},
-         {{FXCogsOptions::kCountItem, 8}, {FXCogsOptions::kShapeItem, 1}}, [&] {
+        {"flatten",
+         &flatten,
+         true,
+         {{FXFlattenOptions::kModeItem, 0}},
+         {{FXFlattenOptions::kModeItem, 2}},
+         [&] { EXPECT_EQ(flatten.mode, 2); }},
+        {"spikes",
+         &spikes,
+         true,
+         {{FXSpikesOptions::kFrequencyItem, 4}},
+         {{FXSpikesOptions::kFrequencyItem, 2}},
+         [&] { EXPECT_EQ(spikes.frequency, 2); }},
+        {"waves",
+         &waves,
+         true,
+         {{FXWavesOptions::kCountItem, 4}},
+         {{FXWavesOptions::kCountItem, 9}},
+         [&] { EXPECT_EQ(waves.waveCount, 9); }},
+        {"cogs",
+         &cogs,
+         true,
+         {{FXCogsOptions::kCountItem, 5}, {FXCogsOptions::kShapeItem, 0}},
+         {{FXCogsOptions::kCountItem, 8}, {FXCogsOptions::kShapeItem, 1}},
+         [&] {
              EXPECT_EQ(cogs.toothCount, 8);
              EXPECT_EQ(cogs.waveShape, 1);
          }},
@@ -717,7 +769,8 @@ TEST_F(FXStepEditTest, TheSettingsWindowsSetTheirTools) {
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.name);
         EXPECT_EQ(k.tool->HasOptions(), 0x01000000);
-        for (int32_t button : {int32_t(FXOptionsWindow::kCancelItem), int32_t(FXOptionsWindow::kOKItem)}) {
+        for (int32_t button :
+             {int32_t(FXOptionsWindow::kCancelItem), int32_t(FXOptionsWindow::kOKItem)}) {
             ASSERT_EQ(k.tool->OpenOptions(), 0);
             auto* e = dynamic_cast<FXOptionsWindow*>(Editor());
             ASSERT_NE(e, nullptr);
@@ -753,13 +806,15 @@ TEST_F(FXStepEditTest, ScreenshotOfTheSettingsWindows) {
     FXStretch stretch;
     WriteFile(WordsStepBytes("fxST"_4cc, {Bits(0.75f), Bits(0.25f)}));
     std::vector<OSIWindow*> windows;
-    for (Tool* t : std::initializer_list<Tool*>{&displace, &rotate, &flatten, &spikes, &waves, &cogs}) {
+    for (Tool* t :
+         std::initializer_list<Tool*>{&displace, &rotate, &flatten, &spikes, &waves, &cogs}) {
         ASSERT_EQ(t->OpenOptions(), 0);
         windows.push_back(Editor());
     }
     ASSERT_EQ(stretch.EditStep(&task, 8), 0);
     windows.push_back(Editor());
-    const int spots[][2] = {{20, 60}, {270, 60}, {540, 60}, {20, 330}, {270, 330}, {540, 330}, {20, 500}};
+    const int spots[][2] = {{20, 60},   {270, 60},  {540, 60}, {20, 330},
+                            {270, 330}, {540, 330}, {20, 500}};
     for (size_t i = 0; i < windows.size(); ++i) {
         ASSERT_NE(windows[i], nullptr) << i;
         OSIPoint at;

@@ -19,16 +19,16 @@ TEST_F(FXToolSetTest, TheThirtyFiveFXRunInListOrderWithTheBankCurrent) {
         names.push_back(fx->CopyName(name).Std());
         EXPECT_EQ(Tool::FindTool(fx->id), fx);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "Bank",          "Belly",          "Bend",         "Bottle",
-                         "Bulge",         "Button",         "Center",       "Cogs",
-                         "Contrast",      "Displace",       "Equalize",     "Flatten",
-                         "Noise",         "Normal Disp.",   "Paint Clouds", "Paint Gradient",
-                         "Paint Marble",  "Paint Material", "Paint Noise",  "Paint Veins",
-                         "Push Pull",     "Radial Shear",   "Rotate",       "Scale",
-                         "Shear",         "Smooth",         "Smooth Paint", "Spikes",
-                         "Stretch",       "Taper",          "Twirl",        "Twist",
-                         "Undo",          "Waves",          "Zig Zag"}));
+    EXPECT_EQ(
+        names,
+        (std::vector<std::string>{
+            "Bank",           "Belly",        "Bend",           "Bottle",       "Bulge",
+            "Button",         "Center",       "Cogs",           "Contrast",     "Displace",
+            "Equalize",       "Flatten",      "Noise",          "Normal Disp.", "Paint Clouds",
+            "Paint Gradient", "Paint Marble", "Paint Material", "Paint Noise",  "Paint Veins",
+            "Push Pull",      "Radial Shear", "Rotate",         "Scale",        "Shear",
+            "Smooth",         "Smooth Paint", "Spikes",         "Stretch",      "Taper",
+            "Twirl",          "Twist",        "Undo",           "Waves",        "Zig Zag"}));
     ASSERT_NE(FX::current, nullptr);
     EXPECT_EQ(FX::current->id, "fxBA"_4cc);
     EXPECT_NE(Tool::FindTool("fxFX"_4cc), nullptr);

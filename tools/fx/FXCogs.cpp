@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/tools/TaskRecording.h"
 #include "platform/app/OSIMain.h"
 #include "platform/types/OSICreate.h"
-#include "scene/document/Undo.h"
 #include "tools/fx/FXParam.h"
 #include "tools/fx/FXZigZag.h"
 
@@ -56,14 +54,8 @@ int32_t FXCogs::MouseDrag(ToolContext* c) {
 }
 
 int32_t FXCogs::MouseUp(ToolContext* c) {
-    (void)StoreVertexPositionsInKeyFrame(c->object); // it beeps itself without a key
-    RecordLong(int32_t(id));
-    RecordLong(kPayloadSize);
-    RecordValues(c->viewRotation.m, 16);
-    RecordLong(waveShape);
-    RecordLong(toothCount);
-    RecordFloat(c->currentUnit.x);
-    return kToolRedrawOthers | kToolRedrawFull;
+    return FXCommitSettings(*this, c,
+                            {uint32_t(waveShape), uint32_t(toothCount), FXWord(c->currentUnit.x)});
 }
 
 void FXCogs::StatusText(ToolContext* c, OSIString& text) {

@@ -2,10 +2,8 @@
 
 #include <cmath>
 
-#include "app/tools/TaskRecording.h"
 #include "platform/app/OSIMain.h"
 #include "platform/types/OSICreate.h"
-#include "scene/document/Undo.h"
 #include "tools/fx/FXParam.h"
 
 FXDisplace::FXDisplace() {
@@ -42,14 +40,7 @@ int32_t FXDisplace::MouseDrag(ToolContext* c) {
 }
 
 int32_t FXDisplace::MouseUp(ToolContext* c) {
-    (void)StoreVertexPositionsInKeyFrame(c->object); // it beeps itself without a key
-    RecordLong(int32_t(id));
-    RecordLong(kPayloadSize);
-    RecordValues(c->viewRotation.m, 16);
-    RecordLong(mirrored);
-    RecordFloat(dx);
-    RecordFloat(dy);
-    return kToolRedrawOthers | kToolRedrawFull;
+    return FXCommitSettings(*this, c, {uint32_t(mirrored), FXWord(dx), FXWord(dy)});
 }
 
 void FXDisplace::StatusText(ToolContext*, OSIString& text) {

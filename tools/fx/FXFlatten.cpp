@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/tools/TaskRecording.h"
 #include "platform/app/OSIMain.h"
 #include "platform/types/OSICreate.h"
-#include "scene/document/Undo.h"
 #include "tools/fx/FXParam.h"
 
 namespace {
@@ -63,9 +61,8 @@ int32_t FXFlatten::MouseDrag(ToolContext* c) {
         }
         OSIVector3 d{p.x - centre.x, p.y - centre.y, p.z - centre.z};
         const float rho = float(std::sqrt(double(d.x * d.x + d.y * d.y)));
-        const float r = mode == kCylindric ? rho
-                                           : float(std::sqrt(double(d.x * d.x + d.y * d.y +
-                                                                    d.z * d.z)));
+        const float r =
+            mode == kCylindric ? rho : float(std::sqrt(double(d.x * d.x + d.y * d.y + d.z * d.z)));
         if (r == 0.0f) return p;
         const float target = radius - radius * 0.5f * a * w;
         if (!(target < r)) return p;
@@ -89,13 +86,7 @@ int32_t FXFlatten::MouseDrag(ToolContext* c) {
 }
 
 int32_t FXFlatten::MouseUp(ToolContext* c) {
-    (void)StoreVertexPositionsInKeyFrame(c->object); // it beeps itself without a key
-    RecordLong(int32_t(id));
-    RecordLong(kPayloadSize);
-    RecordValues(c->viewRotation.m, 16);
-    RecordLong(mode);
-    RecordFloat(c->currentUnit.x);
-    return kToolRedrawOthers | kToolRedrawFull;
+    return FXCommitSettings(*this, c, {uint32_t(mode), FXWord(c->currentUnit.x)});
 }
 
 void FXFlatten::StatusText(ToolContext* c, OSIString& text) {
@@ -136,8 +127,7 @@ OSIErr FXFlatten::DescribeStep(OSIFile* stream, int32_t, OSIString& text) {
 }
 
 FXFlattenOptions::FXFlattenOptions(FXFlatten* owner, const OSIFile* stream, int32_t offset)
-    : FXSettingsWindow(kTemplate,
-                       {{kModeItem, FXField::kMenu, 3}, {kAmountItem, FXField::kPlain}},
+    : FXSettingsWindow(kTemplate, {{kModeItem, FXField::kMenu, 3}, {kAmountItem, FXField::kPlain}},
                        owner ? nullptr : stream, offset),
       tool(owner) {
     if (tool) {

@@ -26,8 +26,8 @@ bool FXRotate::IsRotation(const OSIMatrix& turn) {
     if (!FXFrameUsable(turn, {})) return false;
     for (int32_t row = 0; row < 3; ++row) {
         const float* r = turn.m + 4 * row;
-        const double length = std::sqrt(double(r[0]) * r[0] + double(r[1]) * r[1] +
-                                        double(r[2]) * r[2]);
+        const double length =
+            std::sqrt(double(r[0]) * r[0] + double(r[1]) * r[1] + double(r[2]) * r[2]);
         if (!(std::fabs(length - 1.0) <= 0.001)) return false;
     }
     return true;

@@ -28,11 +28,21 @@ void FXSettingsWindow::ShowWords() {
         const FXField& f = fields_[i];
         const int32_t w = int32_t(i);
         switch (f.kind) {
-        case FXField::kInt: InfoSetInt(this, f.item, Int(w)); break;
-        case FXField::kMenu: InfoSetInt(this, f.item, MenuShown(f, Int(w))); break;
-        case FXField::kFloat: InfoSetFloat(this, f.item, Float(w)); break;
-        case FXField::kCentred: InfoSetFloat(this, f.item, FXParam::Percent(Float(w))); break;
-        case FXField::kPlain: InfoSetFloat(this, f.item, Float(w) * 100.0f); break;
+        case FXField::kInt:
+            InfoSetInt(this, f.item, Int(w));
+            break;
+        case FXField::kMenu:
+            InfoSetInt(this, f.item, MenuShown(f, Int(w)));
+            break;
+        case FXField::kFloat:
+            InfoSetFloat(this, f.item, Float(w));
+            break;
+        case FXField::kCentred:
+            InfoSetFloat(this, f.item, FXParam::Percent(Float(w)));
+            break;
+        case FXField::kPlain:
+            InfoSetFloat(this, f.item, Float(w) * 100.0f);
+            break;
         }
     }
     EndDraw();
@@ -44,15 +54,23 @@ void FXSettingsWindow::ReadControls() {
         const FXField& f = fields_[i];
         const int32_t w = int32_t(i);
         switch (f.kind) {
-        case FXField::kInt: SetInt(w, InfoInt(this, f.item)); break;
+        case FXField::kInt:
+            SetInt(w, InfoInt(this, f.item));
+            break;
         case FXField::kMenu: {
             const int32_t shown = InfoInt(this, f.item);
             if (shown != MenuShown(f, Int(w))) SetInt(w, shown);
             break;
         }
-        case FXField::kFloat: SetFloat(w, InfoFloat(this, f.item)); break;
-        case FXField::kCentred: SetFloat(w, FXParamEdit::Stored(InfoFloat(this, f.item))); break;
-        case FXField::kPlain: SetFloat(w, InfoFloat(this, f.item) * 0.01f); break;
+        case FXField::kFloat:
+            SetFloat(w, InfoFloat(this, f.item));
+            break;
+        case FXField::kCentred:
+            SetFloat(w, FXParamEdit::Stored(InfoFloat(this, f.item)));
+            break;
+        case FXField::kPlain:
+            SetFloat(w, InfoFloat(this, f.item) * 0.01f);
+            break;
         }
     }
 }

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/tools/TaskRecording.h"
 #include "platform/app/OSIMain.h"
 #include "platform/types/OSICreate.h"
-#include "scene/document/Undo.h"
 #include "tools/fx/FXParam.h"
 
 FXSpikes::FXSpikes() {
@@ -48,13 +46,7 @@ int32_t FXSpikes::MouseDrag(ToolContext* c) {
 }
 
 int32_t FXSpikes::MouseUp(ToolContext* c) {
-    (void)StoreVertexPositionsInKeyFrame(c->object); // it beeps itself without a key
-    RecordLong(int32_t(id));
-    RecordLong(kPayloadSize);
-    RecordValues(c->viewRotation.m, 16);
-    RecordLong(frequency);
-    RecordFloat(c->currentUnit.x);
-    return kToolRedrawOthers | kToolRedrawFull;
+    return FXCommitSettings(*this, c, {uint32_t(frequency), FXWord(c->currentUnit.x)});
 }
 
 void FXSpikes::StatusText(ToolContext* c, OSIString& text) {

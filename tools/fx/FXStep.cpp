@@ -59,6 +59,17 @@ int32_t FXCommitStep(Tool& tool, ToolContext* context, FXCommits what) {
     return kToolRedrawOthers | kToolRedrawFull;
 }
 
+int32_t FXCommitSettings(const Tool& tool, ToolContext* context,
+                         std::initializer_list<uint32_t> words) {
+    (void)StoreVertexPositionsInKeyFrame(context->object); // it beeps itself without a key
+    RecordLong(int32_t(tool.id));
+    RecordLong(int32_t(64 + 4 * words.size()));
+    RecordValues(context->viewRotation.m, 16);
+    for (uint32_t w : words)
+        RecordLong(int32_t(w));
+    return kToolRedrawOthers | kToolRedrawFull;
+}
+
 void FXRunStroke(Tool& tool, ToolContext* context) {
     (void)tool.MouseDown(context);
     (void)tool.MouseDrag(context);

@@ -2,6 +2,7 @@
 // frame matrix (16 floats) and the amount, all big-endian. Here too what both FX bases share
 // around it: the commit, the replay, the step text and the test of a usable frame.
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 
@@ -44,6 +45,15 @@ enum class FXCommits { kPositions, kColours };
 // time (one undo step), then the step under the tool's own id; the full-redraw result word.
 int32_t FXCommitStep(Tool& tool, ToolContext* context,
                      FXCommits what = FXCommits::kPositions);
+// Mouse up of the FX with settings after the frame: the positions into the keyframe at the
+// current time (one undo step), then the step under the tool's own id: the payload size
+// 64 + 4 x the words, the context's frame and the words; the full-redraw result word.
+int32_t FXCommitSettings(const Tool& tool, ToolContext* context,
+                         std::initializer_list<uint32_t> words);
+// A float as a step's word.
+inline uint32_t FXWord(float value) {
+    return std::bit_cast<uint32_t>(value);
+}
 // A replay's stroke: the tool's own mouse down, drag and up with the context, their results
 // ignored (the up commits with undo and records the step again while the recorder records).
 void FXRunStroke(Tool& tool, ToolContext* context);

@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "app/tools/TaskRecording.h"
 #include "platform/types/OSICreate.h"
-#include "scene/document/Undo.h"
 #include "tools/fx/FXParam.h"
 
 FXStretch::FXStretch() {
@@ -48,13 +46,7 @@ int32_t FXStretch::MouseDrag(ToolContext* c) {
 }
 
 int32_t FXStretch::MouseUp(ToolContext* c) {
-    (void)StoreVertexPositionsInKeyFrame(c->object); // it beeps itself without a key
-    RecordLong(int32_t(id));
-    RecordLong(kPayloadSize);
-    RecordValues(c->viewRotation.m, 16);
-    RecordFloat(c->currentUnit.x);
-    RecordFloat(c->currentUnit.y);
-    return kToolRedrawOthers | kToolRedrawFull;
+    return FXCommitSettings(*this, c, {FXWord(c->currentUnit.x), FXWord(c->currentUnit.y)});
 }
 
 void FXStretch::StatusText(ToolContext* c, OSIString& text) {

@@ -2,10 +2,8 @@
 
 #include <cmath>
 
-#include "app/tools/TaskRecording.h"
 #include "platform/app/OSIMain.h"
 #include "platform/types/OSICreate.h"
-#include "scene/document/Undo.h"
 #include "tools/fx/FXParam.h"
 
 FXWaves::FXWaves() {
@@ -42,13 +40,7 @@ int32_t FXWaves::MouseDrag(ToolContext* c) {
 }
 
 int32_t FXWaves::MouseUp(ToolContext* c) {
-    (void)StoreVertexPositionsInKeyFrame(c->object); // it beeps itself without a key
-    RecordLong(int32_t(id));
-    RecordLong(kPayloadSize);
-    RecordValues(c->viewRotation.m, 16);
-    RecordLong(waveCount);
-    RecordFloat(c->currentUnit.x);
-    return kToolRedrawOthers | kToolRedrawFull;
+    return FXCommitSettings(*this, c, {uint32_t(waveCount), FXWord(c->currentUnit.x)});
 }
 
 void FXWaves::StatusText(ToolContext* c, OSIString& text) {
@@ -77,8 +69,7 @@ OSIErr FXWaves::DescribeStep(OSIFile* stream, int32_t, OSIString& text) {
 }
 
 FXWavesOptions::FXWavesOptions(FXWaves* owner, const OSIFile* stream, int32_t offset)
-    : FXSettingsWindow(kTemplate,
-                       {{kCountItem, FXField::kInt}, {kAmountItem, FXField::kCentred}},
+    : FXSettingsWindow(kTemplate, {{kCountItem, FXField::kInt}, {kAmountItem, FXField::kCentred}},
                        owner ? nullptr : stream, offset),
       tool(owner) {
     if (tool) {

@@ -5,8 +5,6 @@
 #include "app/infowin/InfoControls.h"
 #include "platform/app/OSIMain.h"
 #include "platform/types/OSICreate.h"
-#include "scene/document/Undo.h"
-#include "app/tools/TaskRecording.h"
 #include "tools/fx/FXParam.h"
 #include "tools/fx/FXStep.h"
 #include "tools/fx/FXStepEdit.h"
@@ -75,14 +73,8 @@ int32_t FXZigZag::MouseDrag(ToolContext* c) {
 }
 
 int32_t FXZigZag::MouseUp(ToolContext* c) {
-    (void)StoreVertexPositionsInKeyFrame(c->object); // it beeps itself without a key
-    RecordLong(int32_t(id));
-    RecordLong(kPayloadSize);
-    RecordValues(c->viewRotation.m, 16);
-    RecordLong(waveShape);
-    RecordLong(waveCount);
-    RecordFloat(c->currentUnit.x);
-    return kToolRedrawOthers | kToolRedrawFull;
+    return FXCommitSettings(*this, c, {uint32_t(waveShape), uint32_t(waveCount),
+                                      FXWord(c->currentUnit.x)});
 }
 
 void FXZigZag::StatusText(ToolContext* c, OSIString& text) {
