@@ -695,15 +695,21 @@ TEST_F(FXStepEditTest, TheSettingsEditorsRewriteOnlyTheirOwnWords) {
     }
 }
 
-// The options: the amount out of sight, the tool's settings shown and handed on at OK; Cancel
-// hands nothing on.
-TEST_F(FXStepEditTest, TheSettingsWindowsSetTheirTools) {
+// The FX with options windows of their own, but the zig-zag.
+struct SettingsTools {
     FXDisplace displace;
     FXRotate rotate;
     FXFlatten flatten;
     FXSpikes spikes;
     FXWaves waves;
     FXCogs cogs;
+};
+
+// The options: the amount out of sight, the tool's settings shown and handed on at OK; Cancel
+// hands nothing on.
+TEST_F(FXStepEditTest, TheSettingsWindowsSetTheirTools) {
+    SettingsTools t;
+    auto& [displace, rotate, flatten, spikes, waves, cogs] = t;
     struct Kind {
         const char* name;
         Tool* tool;
@@ -797,12 +803,8 @@ TEST_F(FXStepEditTest, TheSettingsWindowsSetTheirTools) {
 }
 
 TEST_F(FXStepEditTest, ScreenshotOfTheSettingsWindows) {
-    FXDisplace displace;
-    FXRotate rotate;
-    FXFlatten flatten;
-    FXSpikes spikes;
-    FXWaves waves;
-    FXCogs cogs;
+    SettingsTools t;
+    auto& [displace, rotate, flatten, spikes, waves, cogs] = t;
     FXStretch stretch;
     WriteFile(WordsStepBytes("fxST"_4cc, {Bits(0.75f), Bits(0.25f)}));
     std::vector<OSIWindow*> windows;
