@@ -14,20 +14,6 @@ namespace {
 
 class FXFrameTest : public FXMeshTest {
 protected:
-    // A fan about the origin in the x-y plane: the centre, (1, 0), then (10, 0), (0, 10),
-    // (-10, 0), (0, -10), all at z = 2.
-    std::unique_ptr<Mesh> Fan() {
-        std::unique_ptr<Mesh> m(geomtest::MakeMesh(
-            {{0, 0, 2}, {1, 0, 2}, {10, 0, 2}, {0, 10, 2}, {-10, 0, 2}, {0, -10, 2}},
-            {{0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 2}, {0, 1, 2}}));
-        for (MeshVertex* v = m->vertices; v; v = v->next) v->colour = 0xFFFFFFFFu;
-        return m;
-    }
-    static Points InFrame(const Points& p, const OSIMatrix& frame) {
-        Points out;
-        for (const OSIVector3& q : p) out.push_back(MatrixTransformPoint(frame, q));
-        return out;
-    }
     OSIFile stream;
 };
 

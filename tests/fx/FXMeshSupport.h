@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,31 @@ inline OSIMatrix TurnedFrame() {
     m[7] = -3.0f;
     m[11] = 2.0f;
     return m;
+}
+
+// The points as a free mesh (every mask byte 255) of one triangle over the first three.
+inline std::unique_ptr<Mesh> FreeMesh(const Points& points) {
+    std::unique_ptr<Mesh> m(geomtest::MakeMesh(points, {{0, 1, 2}}));
+    if (m)
+        for (MeshVertex* v = m->vertices; v; v = v->next)
+            v->colour = 0xFFFFFFFFu;
+    return m;
+}
+// A fan about the origin in the x-y plane: the centre, (1, 0), then (10, 0), (0, 10),
+// (-10, 0), (0, -10), all at z = 2.
+inline std::unique_ptr<Mesh> Fan() {
+    std::unique_ptr<Mesh> m(
+        geomtest::MakeMesh({{0, 0, 2}, {1, 0, 2}, {10, 0, 2}, {0, 10, 2}, {-10, 0, 2}, {0, -10, 2}},
+                           {{0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 2}, {0, 1, 2}}));
+    for (MeshVertex* v = m->vertices; v; v = v->next)
+        v->colour = 0xFFFFFFFFu;
+    return m;
+}
+inline Points InFrame(const Points& p, const OSIMatrix& frame) {
+    Points out;
+    for (const OSIVector3& q : p)
+        out.push_back(MatrixTransformPoint(frame, q));
+    return out;
 }
 
 class FXMeshTest : public geomtest::GeometryTest {

@@ -26,6 +26,13 @@
 #include "tools/fx/FXParam.h"
 #include "tools/fx/FXParam0.h"
 #include "tools/fx/FXStepEdit.h"
+#include "tools/fx/FXCogs.h"
+#include "tools/fx/FXDisplace.h"
+#include "tools/fx/FXFlatten.h"
+#include "tools/fx/FXRotate.h"
+#include "tools/fx/FXSpikes.h"
+#include "tools/fx/FXStretch.h"
+#include "tools/fx/FXWaves.h"
 #include "tools/fx/FXZigZag.h"
 #include "tools/sculpt/BasicMeshBrushEdit.h"
 #include "tools/sculpt/BrushStepRecord.h"
@@ -85,6 +92,21 @@ Bytes ColourStepBytes(OSIType id, float amount, uint32_t colour) {
     b[7] = 72;
     Put(b, colour);
     return b;
+}
+
+// A step of the matrix and the words after it.
+Bytes WordsStepBytes(OSIType id, std::initializer_list<uint32_t> words) {
+    Bytes b = FXStepBytes(id, 0.0f);
+    b.resize(72);
+    b[7] = uint8_t(64 + 4 * words.size());
+    for (uint32_t w : words)
+        Put(b, w);
+    return b;
+}
+uint32_t Bits(float f) {
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    return v;
 }
 
 // A brush step as the brush tools record it: its header and a closing bEND record.
@@ -474,6 +496,33 @@ TEST_F(FXStepEditTest, EveryStepEditorRewritesOnlyTheStepItRead) {
              EXPECT_EQ(veins.EditStep(f, 8), 0);
              return Editor();
          }},
+        {"displace",
+         [] {
+             return WordsStepBytes("fxDI"_4cc, {1, Bits(2.0f), Bits(3.0f)});
+         },
+         [](OSIFile* f) -> OSIWindow* {
+             FXDisplace fx;
+             EXPECT_EQ(fx.EditStep(f, 8), 0);
+             return Editor();
+         }},
+        {"stretch",
+         [] {
+             return WordsStepBytes("fxST"_4cc, {Bits(0.7f), Bits(0.2f)});
+         },
+         [](OSIFile* f) -> OSIWindow* {
+             FXStretch fx;
+             EXPECT_EQ(fx.EditStep(f, 8), 0);
+             return Editor();
+         }},
+        {"cogs",
+         [] {
+             return WordsStepBytes("fxCG"_4cc, {2, 6, Bits(0.7f)});
+         },
+         [](OSIFile* f) -> OSIWindow* {
+             FXCogs fx;
+             EXPECT_EQ(fx.EditStep(f, 8), 0);
+             return Editor();
+         }},
     };
     enum class Change { kNone, kId, kSize, kCut, kFullDisk };
     const struct {
@@ -524,6 +573,259 @@ TEST_F(FXStepEditTest, EveryStepEditorRewritesOnlyTheStepItRead) {
             if (stays) delete w;
         }
     }
+}
+
+// A control of a settings window and its value: an integer, or a float.
+struct V {
+    int32_t id;
+    float value;
+    bool integer = true;
+    float Shown(const OSIWindow* w) const {
+        return integer ? float(InfoInt(w, id)) : InfoFloat(w, id);
+    }
+    void Type(OSIWindow* w) const {
+        if (integer)
+            InfoSetInt(w, id, int32_t(value));
+        else
+            InfoSetFloat(w, id, value);
+    }
+};
+template <class T> std::function<void(OSIFile*)> EditWith() {
+    return [](OSIFile* f) {
+        T fx;
+        EXPECT_EQ(fx.EditStep(f, 8), 0);
+    };
+}
+
+// The step editors of displace, flatten, spikes, stretch, waves and cogs: the step's values
+// shown, Cancel writing nothing, OK rewriting only the words after the matrix (displace keeping
+// its travel), and a step of another size opening nothing.
+TEST_F(FXStepEditTest, TheSettingsEditorsRewriteOnlyTheirOwnWords) {
+    struct Kind {
+        const char* name;
+        Bytes step;
+        std::function<void(OSIFile*)> edit;
+        // Controls and what they show, then what is typed into them.
+        std::vector<V> shown, typed;
+        std::vector<uint32_t> written; // the words after the matrix after OK
+    };
+    const Kind kinds[] = {
+        {"displace",
+         WordsStepBytes("fxDI"_4cc, {1, Bits(2.5f), Bits(-3.0f)}),
+         EditWith<FXDisplace>(),
+         {{FXDisplaceOptions::kMirroredItem, 1}},
+         {{FXDisplaceOptions::kMirroredItem, 0}},
+         {0, Bits(2.5f), Bits(-3.0f)}},
+        {"flatten",
+         WordsStepBytes("fxFL"_4cc, {1, Bits(0.25f)}),
+         EditWith<FXFlatten>(),
+         {{FXFlattenOptions::kModeItem, 1}, {FXFlattenOptions::kAmountItem, 25, false}},
+         {{FXFlattenOptions::kModeItem, 2}, {FXFlattenOptions::kAmountItem, 60, false}},
+         {2, Bits(60 * 0.01f)}}, // p x 0.01 in floats
+        {"spikes",
+         WordsStepBytes("fxSK"_4cc, {6, Bits(0.75f)}),
+         EditWith<FXSpikes>(),
+         {{FXSpikesOptions::kFrequencyItem, 6}, {FXSpikesOptions::kAmountItem, 50, false}},
+         {{FXSpikesOptions::kFrequencyItem, -3}, {FXSpikesOptions::kAmountItem, -50, false}},
+         {uint32_t(-3), Bits(0.25f)}},
+        {"stretch",
+         WordsStepBytes("fxST"_4cc, {Bits(1.0f), Bits(0.5f)}),
+         EditWith<FXStretch>(),
+         {{FXStretchOptions::kAmountXItem, 100, false}, {FXStretchOptions::kAmountYItem, 0, false}},
+         {{FXStretchOptions::kAmountXItem, 20, false},
+          {FXStretchOptions::kAmountYItem, -100, false}},
+         {Bits(0.6f), Bits(0.0f)}},
+        {"waves",
+         WordsStepBytes("fxWA"_4cc, {7, Bits(0.0f)}),
+         EditWith<FXWaves>(),
+         {{FXWavesOptions::kCountItem, 7}, {FXWavesOptions::kAmountItem, -100, false}},
+         {{FXWavesOptions::kCountItem, 2}, {FXWavesOptions::kAmountItem, 100, false}},
+         {2, Bits(1.0f)}},
+        {"cogs",
+         WordsStepBytes("fxCG"_4cc, {7, 3, Bits(0.75f)}),
+         EditWith<FXCogs>(),
+         // Shape 7 shows as the triangle it runs as, and is kept unless another is chosen.
+         {{FXCogsOptions::kShapeItem, 2},
+          {FXCogsOptions::kCountItem, 3},
+          {FXCogsOptions::kAmountItem, 50, false}},
+         {{FXCogsOptions::kCountItem, 12}, {FXCogsOptions::kAmountItem, 0, false}},
+         {7, 12, Bits(0.5f)}},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        WriteFile(k.step);
+        k.edit(&task);
+        OSIWindow* e = Editor();
+        ASSERT_NE(e, nullptr);
+        for (const V& v : k.shown)
+            EXPECT_NEAR(v.Shown(e), v.value, 1e-4) << v.id;
+        for (const V& v : k.typed)
+            v.Type(e);
+        Press(e, FXOptionsWindow::kCancelItem);
+        Pump();
+        EXPECT_EQ(Editor(), nullptr);
+        EXPECT_EQ(Disk(), original);
+
+        k.edit(&task);
+        e = Editor();
+        ASSERT_NE(e, nullptr);
+        for (const V& v : k.typed)
+            v.Type(e);
+        Press(e, FXOptionsWindow::kOKItem);
+        Pump();
+        EXPECT_EQ(Editor(), nullptr);
+        const Bytes now = Disk();
+        ASSERT_EQ(now.size(), original.size());
+        const size_t end = 80 + 4 * k.written.size();
+        for (size_t b = 0; b < now.size(); ++b)
+            if (b < 80 || b >= end) ASSERT_EQ(now[b], original[b]) << b;
+        for (size_t w = 0; w < k.written.size(); ++w)
+            EXPECT_EQ(WordAt(now, 80 + 4 * w), k.written[w]) << w;
+
+        // A step of another size opens nothing; that is reported.
+        Bytes longer = k.step;
+        longer[7] += 4;
+        longer.insert(longer.end(), {0, 0, 0, 0});
+        WriteFile(longer);
+        const int beeps = HostBeepCount();
+        k.edit(&task);
+        EXPECT_EQ(Editor(), nullptr);
+        EXPECT_EQ(HostBeepCount(), beeps + 1);
+        EXPECT_EQ(Disk(), original);
+    }
+}
+
+// The FX with options windows of their own, but the zig-zag.
+struct SettingsTools {
+    FXDisplace displace;
+    FXRotate rotate;
+    FXFlatten flatten;
+    FXSpikes spikes;
+    FXWaves waves;
+    FXCogs cogs;
+};
+
+// The options: the amount out of sight, the tool's settings shown and handed on at OK; Cancel
+// hands nothing on.
+TEST_F(FXStepEditTest, TheSettingsWindowsSetTheirTools) {
+    SettingsTools t;
+    auto& [displace, rotate, flatten, spikes, waves, cogs] = t;
+    struct Kind {
+        const char* name;
+        Tool* tool;
+        bool amount; // the template has an amount to hide
+        std::vector<V> shown, typed;
+        std::function<void()> check;
+    };
+    const Kind kinds[] = {
+        {"displace",
+         &displace,
+         false,
+         {{FXDisplaceOptions::kMirroredItem, 0}},
+         {{FXDisplaceOptions::kMirroredItem, 1}},
+         [&] { EXPECT_EQ(displace.mirrored, 1); }},
+        {"rotate",
+         &rotate,
+         false,
+         {{FXRotateOptions::kModeItem, 0},
+          {FXRotateOptions::kLockItem, 0},
+          {FXRotateOptions::kAxisItem, 0},
+          {FXRotateOptions::kAngleXItem, 0, false},
+          {FXRotateOptions::kAngleYItem, 0, false}},
+         {{FXRotateOptions::kModeItem, 1},
+          {FXRotateOptions::kLockItem, 2},
+          {FXRotateOptions::kAxisItem, 1},
+          {FXRotateOptions::kAngleXItem, 90, false},
+          {FXRotateOptions::kAngleYItem, -45.5f, false}},
+         [&] {
+             EXPECT_EQ(rotate.mode, 1);
+             EXPECT_EQ(rotate.lock, 2);
+             EXPECT_EQ(rotate.numericAxis, 1);
+             EXPECT_EQ(rotate.angleX, 90.0f);
+             EXPECT_EQ(rotate.angleY, -45.5f);
+         }},
+        {"flatten",
+         &flatten,
+         true,
+         {{FXFlattenOptions::kModeItem, 0}},
+         {{FXFlattenOptions::kModeItem, 2}},
+         [&] { EXPECT_EQ(flatten.mode, 2); }},
+        {"spikes",
+         &spikes,
+         true,
+         {{FXSpikesOptions::kFrequencyItem, 4}},
+         {{FXSpikesOptions::kFrequencyItem, 2}},
+         [&] { EXPECT_EQ(spikes.frequency, 2); }},
+        {"waves",
+         &waves,
+         true,
+         {{FXWavesOptions::kCountItem, 4}},
+         {{FXWavesOptions::kCountItem, 9}},
+         [&] { EXPECT_EQ(waves.waveCount, 9); }},
+        {"cogs",
+         &cogs,
+         true,
+         {{FXCogsOptions::kCountItem, 5}, {FXCogsOptions::kShapeItem, 0}},
+         {{FXCogsOptions::kCountItem, 8}, {FXCogsOptions::kShapeItem, 1}},
+         [&] {
+             EXPECT_EQ(cogs.toothCount, 8);
+             EXPECT_EQ(cogs.waveShape, 1);
+         }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(k.tool->HasOptions(), 0x01000000);
+        for (int32_t button :
+             {int32_t(FXOptionsWindow::kCancelItem), int32_t(FXOptionsWindow::kOKItem)}) {
+            ASSERT_EQ(k.tool->OpenOptions(), 0);
+            auto* e = dynamic_cast<FXOptionsWindow*>(Editor());
+            ASSERT_NE(e, nullptr);
+            EXPECT_FALSE(e->EditsStep());
+            for (int32_t id : FXSettingsWindow::kAwayItems) {
+                OSIControl* control = e->GetControl(id);
+                EXPECT_EQ(control != nullptr, k.amount) << id;
+                OSIRect r;
+                if (control) control->GetRect(&r);
+                if (control) EXPECT_LT(r.right, 0) << id;
+            }
+            for (const V& v : k.shown)
+                EXPECT_NEAR(v.Shown(e), v.value, 1e-4) << v.id;
+            for (const V& v : k.typed)
+                v.Type(e);
+            Press(e, button);
+            Pump();
+            EXPECT_EQ(Editor(), nullptr);
+        }
+        k.check();
+    }
+    FXStretch stretch;
+    EXPECT_EQ(stretch.HasOptions(), 0) << "a step editor only";
+}
+
+TEST_F(FXStepEditTest, ScreenshotOfTheSettingsWindows) {
+    SettingsTools t;
+    auto& [displace, rotate, flatten, spikes, waves, cogs] = t;
+    FXStretch stretch;
+    WriteFile(WordsStepBytes("fxST"_4cc, {Bits(0.75f), Bits(0.25f)}));
+    std::vector<OSIWindow*> windows;
+    for (Tool* t :
+         std::initializer_list<Tool*>{&displace, &rotate, &flatten, &spikes, &waves, &cogs}) {
+        ASSERT_EQ(t->OpenOptions(), 0);
+        windows.push_back(Editor());
+    }
+    ASSERT_EQ(stretch.EditStep(&task, 8), 0);
+    windows.push_back(Editor());
+    const int spots[][2] = {{20, 60},   {270, 60},  {540, 60}, {20, 330},
+                            {270, 330}, {540, 330}, {20, 500}};
+    for (size_t i = 0; i < windows.size(); ++i) {
+        ASSERT_NE(windows[i], nullptr) << i;
+        OSIPoint at;
+        at.Set(int16_t(spots[i][0]), int16_t(spots[i][1]));
+        windows[i]->MoveTo(at);
+    }
+    Paint();
+    std::filesystem::create_directories(BuildDir() + "/screenshots");
+    EXPECT_TRUE(HostSaveScreenPng(BuildDir() + "/screenshots/fx-settings-windows.png"));
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 # it further; the FX tab hides the wax palette and shows the FX workspace's proxy tool button and
 # the FX list palette's title; a bend is dragged and undone; Paint Clouds' swatch opens its
 # colour options, red entered there turns the swatch red, a drag reddens the sphere and Ctrl+Z
-# gives its pixels back; the program quits cleanly.
+# gives its pixels back; the "Edit" label of Spikes opens its options, a frequency of 2 there
+# and a drag to the view's right edge grow spikes along the view's axes (not between them), and
+# Ctrl+Z gives the sphere back; the program quits cleanly.
 set -u
 program=$1; xshot=$2; shots=$3
 source "$(dirname "$0")/smoke-lib.sh"
@@ -103,9 +105,9 @@ smoke_wait_for 60 "the painted colours shown" smoke_changed "$before" smoke_pixe
 painted=$smoke_output
 "$xshot" "$shots/waxfx-10-painted-mode.png" >/dev/null || fail "no screenshot"
 
-# Paint Clouds, row 11 of the FX list: its swatch (content x 96..128 of the palette at 892) is
+# Paint Clouds, row 14 of the FX list: its swatch (content x 96..128 of the palette at 892) is
 # white after start-up. A click on it opens its colour options in the middle of the screen.
-clouds_y=$((40 + 11 * 16 + 8))
+clouds_y=$((40 + 14 * 16 + 8))
 swatch_points=$(smoke_grid 992 1016 $((clouds_y - 5)) $((clouds_y + 5)) 3)
 white=$(smoke_pixels $swatch_points | grep -c ffffff)
 ((white > 10)) || fail "Paint Clouds shows no white swatch ($white white pixels)"
@@ -155,6 +157,43 @@ red_after=$(reddish)
 xdotool key ctrl+z
 smoke_wait_for 60 "Ctrl+Z to bring the sphere's colours back" smoke_is "$painted" smoke_pixels $view_points
 "$xshot" "$shots/waxfx-15-clouds-undone.png" >/dev/null || fail "no screenshot"
+# Spikes, row 27 of the FX list: its "Edit" label opens its options in the middle of the screen,
+# their content at (397, 328): the frequency field at content (114..216, 42..62), OK at
+# (146..216, 78..102).
+spikes_y=$((40 + 27 * 16 + 8))
+dialog_before=$(smoke_pixels $dialog_points)
+xdotool mousemove 1004 $spikes_y click 1
+smoke_wait_for 60 "the spikes options" smoke_changed "$dialog_before" smoke_pixels $dialog_points
+"$xshot" "$shots/waxfx-16-spikes-options.png" >/dev/null || fail "no screenshot"
+xdotool mousemove 562 380 click 1 key End key shift+Home
+xdotool type --delay 20 2
+"$xshot" "$shots/waxfx-17-frequency-2.png" >/dev/null || fail "no screenshot"
+xdotool mousemove 578 418 click 1
+smoke_wait_for 60 "the spikes options closed" smoke_is "$painted" smoke_pixels $view_points
+# Spikes made current by its name, the model window to the front, then a drag to the right
+# edge: at frequency 2 the sphere (radius about 47 px about (471, 390)) grows a spike along each
+# axis of the view, to 1.9 times its radius; the two along the line of sight point at the viewer,
+# the other four stand out of its outline, while between them the outline stays.
+xdotool mousemove 930 $spikes_y click 1
+xdotool mousemove 520 170 click 1
+spike_points="541 390 401 390 471 320 471 460"
+between_points="526 335 416 335 526 445 416 445"
+background=$(smoke_pixels 300 230)
+tips_before=$(smoke_count "$background" $spike_points)
+((tips_before == 4)) || fail "the spikes' tips were not background before ($tips_before of 4)"
+spikes_before=$("$xshot" "$shots/waxfx-18-before-spikes.png" $view_points) || fail "no screenshot"
+xdotool mousemove 471 390 mousedown 1
+for x in $(seq 481 10 661) 671; do xdotool mousemove $x 390; done
+xdotool mouseup 1
+smoke_wait_for 60 "the spikes grown" smoke_changed "$spikes_before" smoke_pixels $view_points
+"$xshot" "$shots/waxfx-19-spikes.png" >/dev/null || fail "no screenshot"
+tips=$(smoke_count "$background" $spike_points)
+((tips == 0)) || fail "$tips of the 4 spike tips in the view's plane show no spike"
+between=$(smoke_count "$background" $between_points)
+((between == 4)) || fail "the outline grew between the axes ($between of 4 points stayed)"
+xdotool key ctrl+z
+smoke_wait_for 60 "Ctrl+Z to take the spikes back pixel for pixel" smoke_is "$spikes_before" smoke_pixels $view_points
+"$xshot" "$shots/waxfx-20-spikes-undone.png" >/dev/null || fail "no screenshot"
 # The document changed: saved, so the quit asks nothing.
 stamp=$(smoke_stamp "$work/docs/wax.CMF")
 xdotool key ctrl+s

@@ -2,15 +2,22 @@
 
 #include "app/tools/ToolRegistry.h"
 #include "tools/fx/FXBend.h"
+#include "tools/fx/FXCogs.h"
 #include "tools/fx/FXContrast.h"
+#include "tools/fx/FXDisplace.h"
 #include "tools/fx/FXEqualize.h"
+#include "tools/fx/FXFlatten.h"
 #include "tools/fx/FXPaintPatterns.h"
 #include "tools/fx/FXRelief.h"
+#include "tools/fx/FXRotate.h"
 #include "tools/fx/FXShear.h"
 #include "tools/fx/FXShift.h"
 #include "tools/fx/FXSmooth.h"
+#include "tools/fx/FXSpikes.h"
+#include "tools/fx/FXStretch.h"
 #include "tools/fx/FXSwell.h"
 #include "tools/fx/FXUndo.h"
+#include "tools/fx/FXWaves.h"
 #include "tools/fx/FXZigZag.h"
 
 namespace {
@@ -54,14 +61,18 @@ void RegisterFXTools() {
     static ToolMakerOf<FXFX> proxy;
     (void)RegisterToolMaker("fxFX"_4cc, &proxy); // an id of the tool set's own order
     RegisterToolClass<FXZigZag>("fxZZ"_4cc);
+    RegisterToolClass<FXWaves>("fxWA"_4cc);
     RegisterToolClass<FXUndo>("fxUN"_4cc);
     RegisterToolClass<FXTwist>("fxTS"_4cc);
     RegisterToolClass<FXTwirl>("fxTW"_4cc);
     RegisterToolClass<FXTaper>("fxTP"_4cc);
+    RegisterToolClass<FXStretch>("fxST"_4cc);
+    RegisterToolClass<FXSpikes>("fxSK"_4cc);
     RegisterToolClass<FXSmoothPaint>("fxSP"_4cc);
     RegisterToolClass<FXSmooth>("fxSM"_4cc);
     RegisterToolClass<FXShear>("fxSH"_4cc);
     RegisterToolClass<FXScale>("fxSC"_4cc);
+    RegisterToolClass<FXRotate>("fxRO"_4cc);
     RegisterToolClass<FXRadialShear>("fxRS"_4cc);
     RegisterToolClass<FXPushPull>("fxPP"_4cc);
     RegisterToolClass<FXPaintVeins>("fxPV"_4cc);
@@ -72,8 +83,11 @@ void RegisterFXTools() {
     RegisterToolClass<FXPaintClouds>("fxPC"_4cc);
     RegisterToolClass<FXNormalDisplace>("fxND"_4cc);
     RegisterToolClass<FXNoise>("fxNO"_4cc);
+    RegisterToolClass<FXFlatten>("fxFL"_4cc);
     RegisterToolClass<FXEqualize>("fxEQ"_4cc);
+    RegisterToolClass<FXDisplace>("fxDI"_4cc);
     RegisterToolClass<FXContrast>("fxCO"_4cc);
+    RegisterToolClass<FXCogs>("fxCG"_4cc);
     RegisterToolClass<FXCenter>("fxCE"_4cc);
     RegisterToolClass<FXButton>("fxBT"_4cc);
     RegisterToolClass<FXBulge>("fxBU"_4cc);

@@ -4,7 +4,6 @@
 #include "app/tools/TaskPaletteServices.h"
 #include "app/tools/TaskStepRewrite.h"
 #include "platform/events/OSIEvent.h"
-#include "platform/events/OSIPostEvent.h"
 
 FXOptionsWindow::FXOptionsWindow(uint16_t templateId, const OSIFile* file, int32_t offset)
     : OSIWindow(templateId, kCloseBox), stepOffset(offset), editsStep_(file != nullptr) {
@@ -15,16 +14,10 @@ FXOptionsWindow::~FXOptionsWindow() {
     if (TaskPaletteServices* tasks = GetTaskPaletteServices()) tasks->Refresh();
 }
 
-void FXOptionsWindow::ReadStep(int32_t payloadSize,
-                               const std::function<OSIErr(OSIFile& source)>& read) {
-    OSIErr err = ReadTaskStep(taskFile, stepOffset, &stepId, &stepSize, [&](OSIFile& f) {
-        // Anything but a step of this FX's size is not this editor's to change.
-        return stepSize == payloadSize ? read(f) : kOSIErrOpen;
-    });
-    if (err) {
-        ReportError(err);
-        throw 0;
-    }
+void FXOptionsWindow::ThrowIfFailed(OSIErr err) {
+    if (!err) return;
+    ReportError(err);
+    throw 0;
 }
 
 OSIErr FXOptionsWindow::RewriteStep(
@@ -38,22 +31,12 @@ OSIErr FXOptionsWindow::RewriteStep(
 }
 
 void FXOptionsWindow::ControlChanged(OSIEvent& event) {
-    switch (event.message) {
-    case kOKItem:
-        if (!editsStep_) {
+    // A file that cannot be written stays as it was, and so does the window.
+    if (StepEditorButton(*this, event.message, [this]() -> OSIErr {
+            if (editsStep_) return WriteStep();
             ApplyToTool();
-        } else if (OSIErr err = WriteStep()) {
-            // A file that cannot be written stays as it was, and so does the window.
-            ReportError(err);
-            return;
-        }
-        OSIPostCloseWindow(this);
-        break;
-    case kCancelItem:
-        OSIPostCloseWindow(this);
-        break;
-    default:
-        Changed(event.message);
-        break;
-    }
+            return kOSINoErr;
+        }))
+        return;
+    Changed(event.message);
 }

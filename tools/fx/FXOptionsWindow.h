@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/tools/TaskStepRewrite.h"
 #include "platform/io/OSIFile.h"
 #include "platform/windows/OSIWindow.h"
 
@@ -30,9 +31,12 @@ protected:
     // A step editor for a task file, or the options use for none.
     FXOptionsWindow(uint16_t templateId, const OSIFile* file, int32_t offset);
 
-    // The step's head and its payload through `read`: a step that cannot be read, or whose
-    // payload is not `payloadSize` bytes, is reported and throws.
-    void ReadStep(int32_t payloadSize, const std::function<OSIErr(OSIFile& source)>& read);
+    // The step's head and its payload (Step: kPayloadSize, ReadPayload): a step that cannot be
+    // read, or whose payload is not of its size, is reported and throws.
+    template <class Step> void ReadStep(Step& step) {
+        ThrowIfFailed(ReadTaskStepToEdit(taskFile, stepOffset, &stepId, step));
+        stepSize = Step::kPayloadSize;
+    }
     // The step rewritten with its own id and size, then what `write` puts after them (reading
     // the old payload from the source): 0, or the failure's status with the file as it was.
     [[nodiscard]] OSIErr RewriteStep(
@@ -46,5 +50,8 @@ protected:
     virtual void Changed(int32_t) {}
 
 private:
+    // A failure is reported and throws.
+    static void ThrowIfFailed(OSIErr err);
+
     bool editsStep_ = false;
 };

@@ -17,10 +17,14 @@
 #include "tools/fx/FXStepEdit.h"
 #include "ui/controls/OSIControl.h"
 
-OSIErr FXColorStep::Read(OSIFile& f) {
+OSIErr FXColorStep::ReadPayload(OSIFile& f) {
     if (OSIErr err = f.ReadLongs(matrix.m, 16)) return err;
     if (OSIErr err = f.ReadLong(&amount)) return err;
     return f.ReadLong(&colour);
+}
+
+bool FXColorStep::IsUsable() const {
+    return FXFrameUsable(matrix, {amount});
 }
 
 OSIErr FXColorStep::Write(OSIFile& f) const {
@@ -58,11 +62,7 @@ void FXParamColor::StatusText(ToolContext* c, OSIString& text) {
 
 OSIErr FXParamColor::ReplayStep(OSIFile* stream, int32_t size, ToolContext* c) {
     FXColorStep step;
-    if (OSIErr err = FXReadStepPayload(stream, size, kPayloadSize,
-                                       [&](OSIFile& f) { return step.Read(f); }))
-        return err;
-    OSIMatrix inverse;
-    if (!std::isfinite(step.amount) || !FXFrameInverse(step.matrix, &inverse)) return kOSIErrOpen;
+    if (OSIErr err = ReadPlayedStep(stream, size, step, true)) return err;
     ColorPalette* palette = ColorPalette::Get();
     if (palette) palette->SaveColor();
     savedColor = patternColor;
@@ -112,7 +112,7 @@ FXParamColorEdit::FXParamColorEdit(FXParamColor* owner, const OSIFile* taskFile,
     } else {
         if (!taskFile) throw 0;
         FXColorStep step;
-        ReadStep(FXParamColor::kPayloadSize, [&](OSIFile& f) { return step.Read(f); });
+        ReadStep(step);
         matrix = step.matrix;
         amount = step.amount;
         word = step.colour;
@@ -200,7 +200,7 @@ OSIErr FXParamColorEdit::WriteStep() {
     step.colour = ColorWord();
     return RewriteStep([&](OSIFile& source, OSIFile& target) -> OSIErr {
         FXColorStep old; // the matrix stays as it is in the file
-        if (OSIErr err = old.Read(source)) return err;
+        if (OSIErr err = old.ReadPayload(source)) return err;
         step.matrix = old.matrix;
         return step.Write(target);
     });

@@ -41,10 +41,13 @@ private:
 
 // The payload of a colour step.
 struct FXColorStep {
+    static constexpr int32_t kPayloadSize = FXParamColor::kPayloadSize;
     OSIMatrix matrix{};
     float amount = 0.0f;
     uint32_t colour = 0;
-    [[nodiscard]] OSIErr Read(OSIFile& f);
+    [[nodiscard]] OSIErr ReadPayload(OSIFile& f);
+    // A usable frame and a finite amount.
+    bool IsUsable() const;
     [[nodiscard]] OSIErr Write(OSIFile& f) const;
 };
 

@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "app/tools/TaskRecording.h"
+#include "app/tools/TaskStepRewrite.h"
 #include "app/tools/Tool.h"
 #include "app/tools/ToolViewRay.h"
 #include "platform/io/OSIFile.h"
 #include "scene/document/Undo.h"
+#include "tools/fx/FXParam.h"
 
 OSIErr FXStep::ReadPayload(OSIFile& f) {
     if (OSIErr err = f.ReadLongs(matrix.m, 16)) return err;
@@ -26,8 +28,14 @@ void FXStep::Record(OSIType id) const {
 }
 
 bool FXStep::IsUsable() const {
+    return FXFrameUsable(matrix, {amount});
+}
+
+bool FXFrameUsable(const OSIMatrix& frame, std::initializer_list<float> values) {
+    for (float v : values)
+        if (!std::isfinite(v)) return false;
     OSIMatrix inverse;
-    return std::isfinite(amount) && FXFrameInverse(matrix, &inverse);
+    return FXFrameInverse(frame, &inverse);
 }
 
 bool FXFrameInverse(const OSIMatrix& frame, OSIMatrix* inverse) {
@@ -51,12 +59,15 @@ int32_t FXCommitStep(Tool& tool, ToolContext* context, FXCommits what) {
     return kToolRedrawOthers | kToolRedrawFull;
 }
 
-OSIErr FXReadStepPayload(OSIFile* stream, int32_t size, int32_t expected,
-                         const std::function<OSIErr(OSIFile&)>& read) {
-    const int32_t start = stream->Position();
-    const OSIErr err = size == expected ? read(*stream) : kOSIErrOpen;
-    SkipStepPayload(stream, start, size);
-    return err;
+int32_t FXCommitSettings(const Tool& tool, ToolContext* context,
+                         std::initializer_list<uint32_t> words) {
+    (void)StoreVertexPositionsInKeyFrame(context->object); // it beeps itself without a key
+    RecordLong(int32_t(tool.id));
+    RecordLong(int32_t(64 + 4 * words.size()));
+    RecordValues(context->viewRotation.m, 16);
+    for (uint32_t w : words)
+        RecordLong(int32_t(w));
+    return kToolRedrawOthers | kToolRedrawFull;
 }
 
 void FXRunStroke(Tool& tool, ToolContext* context) {
@@ -67,10 +78,7 @@ void FXRunStroke(Tool& tool, ToolContext* context) {
 
 OSIErr FXReplayStep(Tool& tool, OSIFile* stream, int32_t size, ToolContext* context) {
     FXStep step;
-    if (OSIErr err = FXReadStepPayload(stream, size, FXStep::kPayloadSize,
-                                       [&](OSIFile& f) { return step.ReadPayload(f); }))
-        return err;
-    if (!step.IsUsable()) return kOSIErrOpen;
+    if (OSIErr err = ReadPlayedStep(stream, size, step, true)) return err;
     context->viewRotation = step.matrix;
     context->currentUnit.x = step.amount;
     FXRunStroke(tool, context);
@@ -87,5 +95,22 @@ OSIErr FXDescribeStep(Tool& tool, OSIFile* stream, OSIString& text, float (*show
     text = OSIString("^0   ^1");
     text.ReplaceParam(0, name);
     text.ReplaceParam(1, value);
+    return kOSINoErr;
+}
+
+OSIErr FXDescribeCountStep(const Tool& tool, OSIFile* stream, OSIString& text) {
+    if (OSIErr err = stream->Seek(1, 64)) return err;
+    int32_t n = 0;
+    float amount = 0.0f;
+    if (OSIErr err = stream->ReadLong(&n)) return err;
+    if (OSIErr err = stream->ReadLong(&amount)) return err;
+    OSIString name, count, percent;
+    tool.CopyName(name);
+    count.SetInt(n);
+    percent.SetFloat(FXParam::Percent(amount), 3);
+    text = OSIString("^0   ^1   ^2");
+    text.ReplaceParam(0, name);
+    text.ReplaceParam(1, count);
+    text.ReplaceParam(2, percent);
     return kOSINoErr;
 }

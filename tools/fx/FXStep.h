@@ -2,8 +2,9 @@
 // frame matrix (16 floats) and the amount, all big-endian. Here too what both FX bases share
 // around it: the commit, the replay, the step text and the test of a usable frame.
 #pragma once
+#include <bit>
 #include <cstdint>
-#include <functional>
+#include <initializer_list>
 
 #include "platform/types/OSIMatrix.h"
 #include "platform/types/OSIString.h"
@@ -29,6 +30,9 @@ struct FXStep {
     bool IsUsable() const;
 };
 
+// A frame that is finite and can be inverted, and values that are all finite.
+bool FXFrameUsable(const OSIMatrix& frame, std::initializer_list<float> values);
+
 // The inverse of a frame, or false (the inverse then unset) for a matrix that is not finite or
 // cannot be inverted: an apply that cannot map back changes nothing.
 bool FXFrameInverse(const OSIMatrix& frame, OSIMatrix* inverse);
@@ -41,11 +45,15 @@ enum class FXCommits { kPositions, kColours };
 // time (one undo step), then the step under the tool's own id; the full-redraw result word.
 int32_t FXCommitStep(Tool& tool, ToolContext* context,
                      FXCommits what = FXCommits::kPositions);
-// The payload of a replayed step of `expected` bytes through `read`: a payload size other than
-// `expected` is skipped with status 1, a read failure answers its status; the stream is left at
-// the end of the payload (or the file's end for one the file cuts short) in every case.
-[[nodiscard]] OSIErr FXReadStepPayload(OSIFile* stream, int32_t size, int32_t expected,
-                                       const std::function<OSIErr(OSIFile&)>& read);
+// Mouse up of the FX with settings after the frame: the positions into the keyframe at the
+// current time (one undo step), then the step under the tool's own id: the payload size
+// 64 + 4 x the words, the context's frame and the words; the full-redraw result word.
+int32_t FXCommitSettings(const Tool& tool, ToolContext* context,
+                         std::initializer_list<uint32_t> words);
+// A float as a step's word.
+inline uint32_t FXWord(float value) {
+    return std::bit_cast<uint32_t>(value);
+}
 // A replay's stroke: the tool's own mouse down, drag and up with the context, their results
 // ignored (the up commits with undo and records the step again while the recorder records).
 void FXRunStroke(Tool& tool, ToolContext* context);
@@ -58,3 +66,6 @@ void FXRunStroke(Tool& tool, ToolContext* context);
 // text untouched) when the payload cannot be read.
 [[nodiscard]] OSIErr FXDescribeStep(Tool& tool, OSIFile* stream, OSIString& text,
                                     float (*shown)(float amount));
+// "<name>   <count>   <centred amount>" of a step whose payload after the matrix is an integer
+// and the amount; the stream's status (the text untouched) when it cannot be read.
+[[nodiscard]] OSIErr FXDescribeCountStep(const Tool& tool, OSIFile* stream, OSIString& text);

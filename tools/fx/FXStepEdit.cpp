@@ -11,7 +11,7 @@ FXStepEdit::FXStepEdit(uint16_t templateId, Scale scale, const OSIFile* file, in
     : FXOptionsWindow(templateId, file, offset), scale_(scale) {
     if (!file) throw 0;
     FXStep step;
-    ReadStep(FXStep::kPayloadSize, [&](OSIFile& f) { return step.ReadPayload(f); });
+    ReadStep(step);
     matrix = step.matrix;
     amount = scale_.shown(step.amount);
     BeginDraw();

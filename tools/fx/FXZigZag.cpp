@@ -5,18 +5,20 @@
 #include "app/infowin/InfoControls.h"
 #include "platform/app/OSIMain.h"
 #include "platform/types/OSICreate.h"
-#include "scene/document/Undo.h"
-#include "app/tools/TaskRecording.h"
 #include "tools/fx/FXParam.h"
 #include "tools/fx/FXStep.h"
 #include "tools/fx/FXStepEdit.h"
 #include "ui/controls/OSIControl.h"
 
-OSIErr FXZigZagStep::Read(OSIFile& f) {
+OSIErr FXZigZagStep::ReadPayload(OSIFile& f) {
     if (OSIErr err = f.ReadLongs(matrix.m, 16)) return err;
     if (OSIErr err = f.ReadLong(&shape)) return err;
     if (OSIErr err = f.ReadLong(&count)) return err;
     return f.ReadLong(&amount);
+}
+
+bool FXZigZagStep::IsUsable() const {
+    return FXFrameUsable(matrix, {amount});
 }
 
 OSIErr FXZigZagStep::WriteSettings(OSIFile& f) const {
@@ -71,14 +73,8 @@ int32_t FXZigZag::MouseDrag(ToolContext* c) {
 }
 
 int32_t FXZigZag::MouseUp(ToolContext* c) {
-    (void)StoreVertexPositionsInKeyFrame(c->object); // it beeps itself without a key
-    RecordLong(int32_t(id));
-    RecordLong(kPayloadSize);
-    RecordValues(c->viewRotation.m, 16);
-    RecordLong(waveShape);
-    RecordLong(waveCount);
-    RecordFloat(c->currentUnit.x);
-    return kToolRedrawOthers | kToolRedrawFull;
+    return FXCommitSettings(*this, c, {uint32_t(waveShape), uint32_t(waveCount),
+                                      FXWord(c->currentUnit.x)});
 }
 
 void FXZigZag::StatusText(ToolContext* c, OSIString& text) {
@@ -87,11 +83,7 @@ void FXZigZag::StatusText(ToolContext* c, OSIString& text) {
 
 OSIErr FXZigZag::ReplayStep(OSIFile* stream, int32_t size, ToolContext* c) {
     FXZigZagStep step;
-    if (OSIErr err = FXReadStepPayload(stream, size, kPayloadSize,
-                                       [&](OSIFile& f) { return step.Read(f); }))
-        return err;
-    OSIMatrix inverse;
-    if (!std::isfinite(step.amount) || !FXFrameInverse(step.matrix, &inverse)) return kOSIErrOpen;
+    if (OSIErr err = ReadPlayedStep(stream, size, step, true)) return err;
     const int32_t count = waveCount, shape = waveShape;
     waveCount = step.count;
     waveShape = step.shape;
@@ -109,6 +101,10 @@ OSIErr FXZigZag::EditStep(OSIFile* taskFile, int32_t stepOffset) {
 }
 
 OSIErr FXZigZag::DescribeStep(OSIFile* stream, int32_t, OSIString& text) {
+    return DescribeShapeStep(*this, stream, text);
+}
+
+OSIErr FXZigZag::DescribeShapeStep(const Tool& tool, OSIFile* stream, OSIString& text) {
     if (OSIErr err = stream->Seek(1, 64)) return err;
     int32_t shape = 0, count = 0;
     float amount = 0.0f;
@@ -116,7 +112,7 @@ OSIErr FXZigZag::DescribeStep(OSIFile* stream, int32_t, OSIString& text) {
     if (OSIErr err = stream->ReadLong(&count)) return err;
     if (OSIErr err = stream->ReadLong(&amount)) return err;
     OSIString name, waves, percent;
-    CopyName(name);
+    tool.CopyName(name);
     waves.SetInt(count);
     percent.SetFloat(FXParam::Percent(amount), 3);
     text = OSIString("^0   ^1   ^2   ^3");
@@ -148,7 +144,7 @@ FXZigZagOptions::FXZigZagOptions(FXZigZag* owner, const OSIFile* stream, int32_t
     } else {
         if (!stream) throw 0;
         FXZigZagStep step;
-        ReadStep(FXZigZag::kPayloadSize, [&](OSIFile& f) { return step.Read(f); });
+        ReadStep(step);
         amount = step.amount;
         waveCount = step.count;
         waveShape = step.shape;
@@ -183,7 +179,7 @@ OSIErr FXZigZagOptions::WriteStep() {
     step.amount = amount;
     return RewriteStep([&](OSIFile& source, OSIFile& target) -> OSIErr {
         FXZigZagStep old; // the matrix stays as it is in the file
-        if (OSIErr err = old.Read(source)) return err;
+        if (OSIErr err = old.ReadPayload(source)) return err;
         if (OSIErr err = target.WriteLongs(old.matrix.m, 16)) return err;
         return step.WriteSettings(target);
     });

@@ -32,6 +32,11 @@ public:
     static float Wave(int32_t shape, float phase);
     // The name of a shape, as the task list shows it.
     static const char* ShapeName(int32_t shape);
+    // "<name>   <shape>   <count>   <centred amount>" of a step whose payload after the matrix
+    // is shape, count and amount (the zig-zag's and the cogs'); the stream's status (the text
+    // untouched) when it cannot be read.
+    [[nodiscard]] static OSIErr DescribeShapeStep(const Tool& tool, OSIFile* stream,
+                                                  OSIString& text);
 
     int32_t waveCount = 5;
     int32_t waveShape = kSinus;
@@ -40,10 +45,13 @@ public:
 
 // The payload of a zig-zag step.
 struct FXZigZagStep {
+    static constexpr int32_t kPayloadSize = FXZigZag::kPayloadSize;
     OSIMatrix matrix{};
     int32_t shape = 0, count = 0;
     float amount = 0.0f;
-    [[nodiscard]] OSIErr Read(OSIFile& f);
+    [[nodiscard]] OSIErr ReadPayload(OSIFile& f);
+    // A usable frame and a finite amount.
+    bool IsUsable() const;
     // The 12 bytes after the matrix.
     [[nodiscard]] OSIErr WriteSettings(OSIFile& f) const;
 };
