@@ -7,10 +7,13 @@
 #include <cstring>
 #include <vector>
 
+#include "geometry/mesh/Mesh.h"
 #include "geometry/volume/FieldGrid.h"
+#include "geometry/volume/FieldMesh.h"
 #include "geometry/volume/Polygonizer.h"
 #include "geometry/volume/PolygonizerSlabs.h"
 #include "platform/types/OSIParallel.h"
+#include "tests/geometry/GeometryTestSupport.h"
 #include "tests/geometry/VolumeTestSupport.h"
 
 namespace geomtest {
@@ -114,6 +117,54 @@ TEST(PolygonizerSlabsTest, EmptyFieldsAndFieldsWithoutCellsGiveNothing) {
     s.points.assign(3, 0.0f);
     EXPECT_EQ(PolygonizeFieldSlabs(g->Values(), flat, extent, &s), kOSINoErr);
     EXPECT_TRUE(s.points.empty());
+    delete g;
+}
+
+using PolygonizerSlabsMeshTest = GeometryTest;
+
+// The object mesh from the whole field and from the field layer by layer: the same vertices at
+// the same places in list order, and the same faces through them.
+TEST_F(PolygonizerSlabsMeshTest, WholeFieldMeshEqualsTheLayeredOne) {
+    FieldGrid* g = FieldGrid::Create(13, 47, 11);
+    ASSERT_NE(g, nullptr);
+    FillRippled(g);
+    const int32_t counts[3] = {13, 47, 11};
+    const float extent[6] = {-6.0f, -23.0f, -5.0f, 6.0f, 23.0f, 5.0f};
+    const int64_t layer = int64_t(13) * 11;
+    Mesh* layered = Mesh::Create(0, 0);
+    Mesh* whole = Mesh::Create(0, 0);
+    ASSERT_TRUE(layered && whole);
+    ASSERT_EQ(
+        BuildFieldMesh(layered, counts, extent, [&](int32_t y) { return g->Values() + y * layer; }),
+        kOSINoErr);
+    OSISetParallelThreadsForTesting(4);
+    ASSERT_EQ(BuildFieldMeshOfValues(whole, counts, extent, g->Values()), kOSINoErr);
+    OSISetParallelThreadsForTesting(0);
+    std::vector<MeshVertex*> a, b;
+    for (MeshVertex* v = layered->vertices; v; v = v->next)
+        a.push_back(v);
+    for (MeshVertex* v = whole->vertices; v; v = v->next)
+        b.push_back(v);
+    ASSERT_GT(a.size(), 500u);
+    ASSERT_EQ(a.size(), b.size());
+    int differences = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::memcmp(&a[i]->position, &b[i]->position, sizeof(OSIVector3)) != 0) ++differences;
+        a[i]->work[0] = b[i]->work[0] = double(i); // numbered for the faces
+    }
+    EXPECT_EQ(differences, 0);
+    const MeshFace* f = layered->faces;
+    const MeshFace* h = whole->faces;
+    size_t faces = 0;
+    for (; f && h; f = f->next, h = h->next, ++faces) {
+        for (int k = 0; k < 3; ++k)
+            if (f->corner[k].vertex->work[0] != h->corner[k].vertex->work[0]) ++differences;
+    }
+    EXPECT_TRUE(!f && !h) << "face counts differ";
+    EXPECT_GT(faces, 1000u);
+    EXPECT_EQ(differences, 0);
+    delete layered;
+    delete whole;
     delete g;
 }
 
