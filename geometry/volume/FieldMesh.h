@@ -1,7 +1,7 @@
 // The mesh of an object whose surface is the zero level of a field: two polygoniser passes with
 // a ring of two slices (count, then fill exactly counted vertex and face lists), then rings, one
-// smoothing step, the texture projection the object's flags name, and normals. Shared by the
-// Wax and the BioSphere.
+// smoothing step, the texture projection the object's flags name, and normals. The BioSphere
+// hands its field layer by layer; the Wax, holding its field whole, has it polygonised in slabs.
 #pragma once
 #include <cstdint>
 #include <functional>
