@@ -2,7 +2,9 @@
 // arguments (90000, 360000 and 1000000 when none; twice as many faces, one key): SaveDocument
 // through its temporary file and rename, with and without the flush to the disk, next to fwrite
 // of the same bytes with and without fsync; ReadDocument into a fresh scene next to fread of the
-// same file. Prints MB/s (median of three runs) and, last, the ratio lines.
+// same file. Then OpenMesh writing and reading the same grid as binary PLY and as its own .om
+// (its connectivity built on read), next to the document's write without the flush and its
+// read. Prints MB/s and milliseconds (median of three runs) and, last, the ratio lines.
 #include <unistd.h>
 
 #include <cmath>
@@ -20,6 +22,12 @@
 #include "scene/document/Project.h"
 #include "scene/light/Light.h"
 #include "scene/world/World.h"
+
+#ifdef QV_HAVE_OPENMESH
+#include <OpenMesh/Core/IO/MeshIO.hh>
+#include <OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh>
+#include <OpenMesh/Core/System/omstream.hh>
+#endif
 
 namespace {
 void Fail(const char* what, int err) {
@@ -98,6 +106,67 @@ double PeerRead(const std::string& path, std::vector<char>* into) {
     return bench::Seconds(t0);
 }
 
+#ifdef QV_HAVE_OPENMESH
+using OMesh = OpenMesh::TriMesh_ArrayKernelT<>;
+
+// The grid of MakeScene as OpenMesh's mesh: the same positions and triangles.
+void MakePeerGrid(OMesh* m, int32_t side) {
+    std::vector<OMesh::VertexHandle> v;
+    v.reserve(size_t(side) * size_t(side));
+    for (int32_t i = 0; i < side * side; ++i)
+        v.push_back(m->add_vertex(OMesh::Point(float(i % side), float(i / side), 0.0f)));
+    for (int32_t y = 0; y + 1 < side; ++y) {
+        for (int32_t x = 0; x + 1 < side; ++x) {
+            const size_t a = size_t(y) * side + x, b = a + 1, c = a + side, d = c + 1;
+            m->add_face(v[a], v[b], v[d]);
+            m->add_face(v[a], v[d], v[c]);
+        }
+    }
+}
+
+// OpenMesh's binary PLY and .om of the grid: write and read times (medians of three), the read
+// into a fresh mesh with its halfedges built, next to the document's unflushed save and read.
+void RunOpenMesh(const std::string& folder, int32_t side, double oursWrite, double oursRead,
+                 bench::Ratios* ratios) {
+    omlog().disable(); // the .om writer logs its byte count
+    OMesh grid;
+    MakePeerGrid(&grid, side);
+    const int64_t faces = int64_t(grid.n_faces());
+    for (const char* ext : {"ply", "om"}) {
+        const std::string path = folder + "/peer." + ext;
+        const OpenMesh::IO::Options binary = OpenMesh::IO::Options::Binary;
+        const std::vector<double> t =
+            bench::Medians3({[&] {
+                                 const auto t0 = bench::Clock::now();
+                                 if (!OpenMesh::IO::write_mesh(grid, path, binary))
+                                     Fail("OpenMesh write", 1);
+                                 return bench::Seconds(t0);
+                             },
+                             [&] {
+                                 OMesh in;
+                                 OpenMesh::IO::Options opt = binary;
+                                 const auto t0 = bench::Clock::now();
+                                 if (!OpenMesh::IO::read_mesh(in, path, opt))
+                                     Fail("OpenMesh read", 1);
+                                 const double s = bench::Seconds(t0);
+                                 if (int64_t(in.n_faces()) != faces)
+                                     Fail("OpenMesh read back another mesh", 1);
+                                 return s;
+                             }});
+        const double mb = double(std::filesystem::file_size(path)) / 1e6;
+        const std::string name = std::string(ext) == "ply" ? "binary PLY" : ".om";
+        std::printf("  OpenMesh %-10s (%.1f MB)  write %8.1f ms   read %8.1f ms   (document: "
+                    "write %8.1f ms, read %8.1f ms)\n",
+                    name.c_str(), mb, 1e3 * t[0], 1e3 * t[1], 1e3 * oursWrite, 1e3 * oursRead);
+        const std::string size = std::to_string(side * side) + " vertices";
+        ratios->AddTimes("document write without fsync, " + size, "OpenMesh write " + name,
+                         oursWrite, t[0]);
+        ratios->AddTimes("document read, " + size, "OpenMesh read " + name, oursRead, t[1]);
+        std::remove(path.c_str());
+    }
+}
+#endif
+
 void RunSize(const std::string& folder, int32_t vertices, bench::Ratios* ratios) {
     const int32_t side = std::max(2, int32_t(std::lround(std::sqrt(double(vertices)))));
     OSIFileSpec path;
@@ -134,6 +203,9 @@ void RunSize(const std::string& folder, int32_t vertices, bench::Ratios* ratios)
     ratios->AddTimes("document write without fsync, " + size, "fwrite", writes[2], writes[3]);
     ratios->AddTimes("document read, " + size, "fread", reads[0], reads[1]);
     std::remove(peerPath.c_str());
+#ifdef QV_HAVE_OPENMESH
+    RunOpenMesh(folder, side, writes[2], reads[0], ratios);
+#endif
 }
 } // namespace
 

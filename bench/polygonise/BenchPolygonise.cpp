@@ -1,11 +1,11 @@
 // Polygoniser benchmark: extraction of the zero surface of 64^3, 128^3 and 256^3 fields (a set
 // of blobs and a gyroid cut by a ball) into caller-owned vertex and index arrays, next to
 // OpenVDB's tools::volumeToMesh on the same values (sign flipped: OpenVDB's inside is
-// negative). Prints time, triangles per second, the extra peak memory of each, and the area and
-// volume of both surfaces (times: the median of three runs). Then one application of the wax
-// add brush on a ball of wax being edited at 32^3, 64^3 and 128^3 (the cursor ray cast against
-// the surface, the kernel, the touched box polygonised again) next to OpenVDB meshing the whole
-// grid after the same sphere edit, with both triangle counts. Last, the ours / peer speed
+// negative), both on every core. Prints time, triangles per second, the extra peak memory of each,
+// and the area and volume of both surfaces (times: the median of three runs). Then one application
+// of the wax add brush on a ball of wax being edited at 32^3, 64^3 and 128^3 (the cursor ray cast
+// against the surface, the kernel, the touched box polygonised again) next to OpenVDB meshing the
+// whole grid after the same sphere edit, with both triangle counts. Last, the ours / peer speed
 // ratios.
 #include <algorithm>
 #include <chrono>
@@ -19,6 +19,7 @@
 #include "geometry/volume/EditCells.h"
 #include "geometry/volume/FieldGrid.h"
 #include "geometry/volume/Polygonizer.h"
+#include "geometry/volume/PolygonizerSlabs.h"
 #include "geometry/volume/Wax.h"
 #include "tools/wax/WaxBrushes.h"
 
@@ -103,53 +104,12 @@ void FillGyroid(FieldGrid* g) {
             }
 }
 
-struct Surface {
-    std::vector<float> points;       // x, y, z
-    std::vector<uint32_t> triangles; // three indices each
-};
-
-// The two-pass extraction the wax object uses, into flat arrays.
-Surface Polygonise(const FieldGrid& g) {
-    Surface s;
-    Polygonizer* p = Polygonizer::Create(g.nx - 1, g.ny - 1, g.nz - 1, 2);
-    if (!p) return s;
-    p->SetExtent(0, 0, 0, float(g.nx - 1), float(g.ny - 1), float(g.nz - 1));
-    const int32_t start[3] = {0, 0, 0};
-    const int32_t end[3] = {g.nx - 1, g.ny - 1, g.nz - 1};
-    p->SetCellRange(start, end);
-    const int64_t layer = p->LayerSize();
-    const float* v = g.Values();
-    int32_t nv = 0, nt = 0;
-    for (int64_t y = 0; p->CountNextSlice(v + y * layer, v + (y + 1) * layer, &nv, &nt); ++y) {
-    }
-    s.points.resize(size_t(nv) * 3);
-    s.triangles.resize(size_t(nt) * 3);
-    p->ResetCells();
-    p->SetCellRange(start, end);
-    size_t pi = 0, ti = 0;
-    for (int64_t y = 0;; ++y) {
-        PolygonizerCell* slice = p->NextSlice(v + y * layer, v + (y + 1) * layer);
-        if (!slice) break;
-        for (PolygonizerCell* c = slice; c < slice + p->GetSliceCellCount(); ++c) {
-            const PolygonizerCaseRow* row = p->Row(c);
-            const uint8_t head = row->bytes[0];
-            if (head == 0) continue;
-            for (int k = 0; k < 3; ++k) {
-                if (!(head & (kCaseEdge5 << k))) continue;
-                PolygonizerEdgeVertex& e = c->edge[k];
-                // The slot records the vertex number.
-                e.vertex = reinterpret_cast<MeshVertex*>(uintptr_t(pi / 3));
-                s.points[pi++] = e.x;
-                s.points[pi++] = e.y;
-                s.points[pi++] = e.z;
-            }
-            const uint8_t* t = row->Triangles();
-            for (int i = 0; i < 3 * row->TriangleCount(); ++i)
-                s.triangles[ti++] =
-                    uint32_t(reinterpret_cast<uintptr_t>(p->EdgeVertex(c, t[i])->vertex));
-        }
-    }
-    delete p;
+// The whole field's surface in slabs on the parallel loop, into flat arrays.
+FieldSurface Polygonise(const FieldGrid& g) {
+    FieldSurface s;
+    const int32_t counts[3] = {g.nx, g.ny, g.nz};
+    const float extent[6] = {0, 0, 0, float(g.nx - 1), float(g.ny - 1), float(g.nz - 1)};
+    if (PolygonizeFieldSlabs(g.Values(), counts, extent, &s)) std::printf("out of memory\n");
     return s;
 }
 
@@ -191,7 +151,7 @@ Result RunOurs(const FieldGrid& g) {
         const double base = CurrentMiB();
         ResetPeak();
         const auto t0 = Clock::now();
-        Surface s = Polygonise(g);
+        FieldSurface s = Polygonise(g);
         ms[run] = Seconds(t0, Clock::now()) * 1e3;
         r.extraMiB = std::max(r.extraMiB, PeakMiB() - base);
         r.triangles = s.triangles.size() / 3;
@@ -258,9 +218,10 @@ Wax* WaxBall(int n) {
     for (int y = 0; y < n; ++y)
         for (int z = 0; z < n; ++z)
             for (int x = 0; x < n; ++x) {
-                const bool outer = x == 0 || y == 0 || z == 0 || x == n - 1 || y == n - 1 ||
-                                   z == n - 1;
-                const float d = std::sqrt((x - c) * (x - c) + (y - c) * (y - c) + (z - c) * (z - c));
+                const bool outer =
+                    x == 0 || y == 0 || z == 0 || x == n - 1 || y == n - 1 || z == n - 1;
+                const float d =
+                    std::sqrt((x - c) * (x - c) + (y - c) * (y - c) + (z - c) * (z - c));
                 w->grid->Values()[w->grid->Index(x, y, z)] = outer ? -1.0f : Clamp1(r - d);
             }
     if (w->SetKeyFrameAt(0.0f, kKeyPartsAll) || w->BeginEditing() || !w->polygonizer) {
@@ -305,8 +266,9 @@ void BenchWaxBrush(bench::Ratios& ratios) {
             ours = EditTriangles(*w->polygonizer);
             if (!edited) {
                 edited = FieldGrid::Create(n, n, n);
-                if (edited) std::copy(w->grid->Values(), w->grid->Values() + w->grid->ValueCount(),
-                                      edited->Values());
+                if (edited)
+                    std::copy(w->grid->Values(), w->grid->Values() + w->grid->ValueCount(),
+                              edited->Values());
             }
             delete w;
         }

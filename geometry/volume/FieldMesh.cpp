@@ -1,12 +1,16 @@
 // Field surface to object mesh: the counted two-pass extraction into the Object's vertex and
-// face lists, each crossing one vertex shared by every triangle that uses it.
+// face lists, each crossing one vertex shared by every triangle that uses it; or, for a field
+// held whole, the slab-parallel extraction copied into the lists in the same order.
 #include "geometry/volume/FieldMesh.h"
 
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "geometry/mesh/MeshHelpers.h"
 #include "geometry/mesh/TextureMapping.h"
 #include "geometry/volume/Polygonizer.h"
+#include "geometry/volume/PolygonizerSlabs.h"
 #include "scene/object/Object.h"
 
 namespace {
@@ -31,6 +35,15 @@ void FillSlice(Polygonizer& p, PolygonizerCell* slice, MeshVertex** vertex, Mesh
             *face = (*face)->next;
         }
     }
+}
+
+// What every field mesh gets once its lists are filled.
+void FinishFieldMesh(Object* object) {
+    object->BuildVertexFaceRings();
+    SmoothMeshVertices(object);
+    MapByRecordedKind(object, nullptr);
+    object->ComputeFaceNormals();
+    object->ComputeVertexNormals();
 }
 } // namespace
 
@@ -70,10 +83,40 @@ OSIErr BuildFieldMesh(Object* object, const int32_t counts[3], const float exten
             FillSlice(*p, slice, &vertex, &face);
         below = above;
     }
-    object->BuildVertexFaceRings();
-    SmoothMeshVertices(object);
-    MapByRecordedKind(object, nullptr);
-    object->ComputeFaceNormals();
-    object->ComputeVertexNormals();
+    FinishFieldMesh(object);
+    return kOSINoErr;
+}
+
+OSIErr BuildFieldMeshOfValues(Object* object, const int32_t counts[3], const float extent[6],
+                              const float* values) {
+    object->FreeFaceTree();
+    object->FreeEdgeList();
+    object->FreeGeometry();
+    FieldSurface s;
+    if (OSIErr err = PolygonizeFieldSlabs(values, counts, extent, &s)) return err;
+    const size_t nv = s.points.size() / 3, nt = s.triangles.size() / 3;
+    if (nv == 0 || nt == 0) return kOSINoErr;
+    if (nv > size_t(INT32_MAX) || nt > size_t(INT32_MAX)) return kOSIErrMemory;
+    std::vector<MeshVertex*> table;
+    try {
+        table.resize(nv);
+    } catch (const std::bad_alloc&) {
+        return kOSIErrMemory;
+    }
+    if (!object->AddVertices(int32_t(nv)) || !object->AddFaces(int32_t(nt))) {
+        object->FreeGeometry();
+        return kOSIErrMemory;
+    }
+    size_t i = 0;
+    for (MeshVertex* v = object->vertices; v && i < nv; v = v->next, ++i) {
+        v->position = {s.points[3 * i], s.points[3 * i + 1], s.points[3 * i + 2]};
+        table[i] = v;
+    }
+    i = 0;
+    for (MeshFace* f = object->faces; f && i < nt; f = f->next, ++i) {
+        for (int k = 0; k < 3; ++k)
+            f->corner[k].vertex = table[s.triangles[3 * i + size_t(k)]];
+    }
+    FinishFieldMesh(object);
     return kOSINoErr;
 }

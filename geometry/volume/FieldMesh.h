@@ -1,7 +1,7 @@
 // The mesh of an object whose surface is the zero level of a field: two polygoniser passes with
 // a ring of two slices (count, then fill exactly counted vertex and face lists), then rings, one
-// smoothing step, the texture projection the object's flags name, and normals. Shared by the
-// Wax and the BioSphere.
+// smoothing step, the texture projection the object's flags name, and normals. The BioSphere
+// hands its field layer by layer; the Wax, holding its field whole, has it polygonised in slabs.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -20,3 +20,7 @@ using FieldLayerSource = std::function<const float*(int32_t y)>;
 // runs out (no mesh either; reporting it is the caller's).
 [[nodiscard]] OSIErr BuildFieldMesh(Object* object, const int32_t counts[3], const float extent[6],
                                     const FieldLayerSource& layer);
+// The same mesh, vertex for vertex and face for face, from a field held whole (counts[1] layers
+// of counts[0] x counts[2] floats), polygonised in slabs on the parallel loop.
+[[nodiscard]] OSIErr BuildFieldMeshOfValues(Object* object, const int32_t counts[3],
+                                            const float extent[6], const float* values);

@@ -9,18 +9,6 @@
 
 #include "platform/types/OSICreate.h"
 
-namespace {
-// Fraction of the way from the near end (value a) to the far corner (value v) where the line
-// between them crosses 0. Ends of one sign (a field that breaks the negative-border rule)
-// give a point on the edge instead of a division by zero.
-float Crossing(float a, float v) {
-    float t = a / (a - v);
-    if (!(t >= 0.0f)) t = 0.0f;
-    if (t > 1.0f) t = 1.0f;
-    return t - 1.0f;
-}
-} // namespace
-
 Polygonizer* Polygonizer::Create(int32_t nx, int32_t ny, int32_t nz, int32_t ringSize) {
     return OSICreate<Polygonizer>(nx, ny, nz, ringSize);
 }
@@ -32,7 +20,7 @@ Polygonizer::Polygonizer(int32_t nx, int32_t ny, int32_t nz, int32_t ringSize)
     // Layers are indexed in 32 bits; a field beyond that is refused.
     if (int64_t(nx + 1) * (nz + 1) > INT32_MAX || n > INT32_MAX) throw std::bad_alloc();
     codes_.assign(size_t(n), 0);
-    cells_.resize(size_t(n));
+    cells_ = std::make_unique_for_overwrite<PolygonizerCell[]>(size_t(n));
 }
 
 void Polygonizer::ResetCells() {
@@ -105,8 +93,7 @@ PolygonizerCell* Polygonizer::Walk(const float* lower, const float* upper, int32
         for (int32_t x = start_[0]; x < end_[0]; ++x) {
             const int32_t xl = x == 0 ? nx_ - 1 : x - 1;
             const int left = codes[row + xl];
-            int code = ((codes[belowRow + x] >> 4) & 0x0F0) | ((left & 0x400) << 1) |
-                       ((left >> 1) & 0x100) | ((codes[backRow + x] >> 1) & 0x200);
+            int code = PolygonizerSharedCorners(codes[belowRow + x], left, codes[backRow + x]);
             const float v = up[x + 1];
             if (v >= 0.0f && !outerRow && x != nx_ - 1) code |= 0x400;
             codes[row + x] = int16_t(code);
@@ -121,19 +108,20 @@ PolygonizerCell* Polygonizer::Walk(const float* lower, const float* upper, int32
                 // exactly where a whole pass does.
                 const float px = min_[0] + float(x + 1) * cell_[0];
                 if (head & kCaseEdge5) {
-                    c.edge[0].x = px + cell_[0] * Crossing(up[x], v);
+                    c.edge[0].x = px + cell_[0] * PolygonizerCrossing(up[x], v);
                     c.edge[0].y = py;
                     c.edge[0].z = pz;
                 }
                 if (head & kCaseEdge7) {
                     c.edge[1].x = px;
                     c.edge[1].y = py;
-                    c.edge[1].z = pz + cell_[2] * Crossing(upper[int64_t(z) * stride + x + 1], v);
+                    c.edge[1].z =
+                        pz + cell_[2] * PolygonizerCrossing(upper[int64_t(z) * stride + x + 1], v);
                 }
                 if (head & kCaseEdge10) {
                     c.edge[2].x = px;
-                    c.edge[2].y =
-                        py + cell_[1] * Crossing(lower[int64_t(z + 1) * stride + x + 1], v);
+                    c.edge[2].y = py + cell_[1] * PolygonizerCrossing(
+                                                      lower[int64_t(z + 1) * stride + x + 1], v);
                     c.edge[2].z = pz;
                 }
             }
@@ -144,43 +132,22 @@ PolygonizerCell* Polygonizer::Walk(const float* lower, const float* upper, int32
         *triangleCount += triangles;
     }
     ++current_;
-    return cells_.data() + slot;
+    return cells_.get() + slot;
 }
 
 PolygonizerEdgeVertex* Polygonizer::EdgeVertex(PolygonizerCell* cell, int edge) {
-    const int64_t i = cell - cells_.data();
-    PolygonizerCell* c = cells_.data();
-    switch (edge) {
-    case 0:
-        return &c[Below(Back(i))].edge[0];
-    case 1:
-        return &c[Below(i)].edge[0];
-    case 2:
-        return &c[Below(Left(i))].edge[1];
-    case 3:
-        return &c[Below(i)].edge[1];
-    case 4:
-        return &c[Back(i)].edge[0];
-    case 5:
-        return &c[i].edge[0];
-    case 6:
-        return &c[Left(i)].edge[1];
-    case 7:
-        return &c[i].edge[1];
-    case 8:
-        return &c[Back(Left(i))].edge[2];
-    case 9:
-        return &c[Back(i)].edge[2];
-    case 10:
-        return &c[i].edge[2];
-    default:
-        return &c[Left(i)].edge[2];
-    }
+    const int64_t i = cell - cells_.get();
+    PolygonizerCell* c = cells_.get();
+    const PolygonizerEdgeOwner& o = kPolygonizerEdgeOwners[edge];
+    int64_t owner = o.left ? Left(i) : i;
+    if (o.back) owner = Back(owner);
+    if (o.below) owner = Below(owner);
+    return &c[owner].edge[o.edge];
 }
 
 void Polygonizer::ShadeCells(const float light[3]) {
     const int64_t n = int64_t(nx_) * ny_ * nz_;
-    for (int64_t i = 0; i < n && i < int64_t(cells_.size()); ++i)
+    for (int64_t i = 0; i < n && i < int64_t(codes_.size()); ++i)
         ShadeCell(&cells_[size_t(i)], light);
 }
 

@@ -18,10 +18,7 @@ void Wax::Regenerate() {
     const int32_t counts[3] = {grid->nx, grid->ny, grid->nz};
     const float extent[6] = {-size.x / 2, -size.y / 2, -size.z / 2,
                              size.x / 2,  size.y / 2,  size.z / 2};
-    const int64_t layer = int64_t(grid->nx) * grid->nz;
-    const float* values = grid->Values();
-    const OSIErr err =
-        BuildFieldMesh(this, counts, extent, [&](int32_t y) { return values + y * layer; });
+    const OSIErr err = BuildFieldMeshOfValues(this, counts, extent, grid->Values());
     if (err) DocumentReportError(err);
 }
 
