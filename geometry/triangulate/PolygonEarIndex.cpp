@@ -88,6 +88,7 @@ private:
     // vertices still have a corner in some ring.
     std::vector<TreeNode> tree_;
     std::vector<int32_t> treeVertex_, leafOf_, open_;
+    std::vector<Point2D> treeXY_; // the points of treeVertex_, in the same order
     double margin_ = 0.0, shortEdge_ = 0.0;
     int32_t corners_ = 0;
     std::vector<int32_t> ties_, queue_;
@@ -144,6 +145,9 @@ bool IndexedCutter::Prepare() {
     leafOf_.resize(n);
     tree_.reserve(2 * (n / kLeafSize + 1));
     BuildTree(0, n_, -1);
+    treeXY_.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        treeXY_[i] = xy_[size_t(treeVertex_[i])];
     return true;
 }
 
@@ -295,14 +299,12 @@ int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<
             continue;
         }
         for (int32_t i = node.lo; i < node.hi; ++i) {
+            // Further than the margin from the triangle's box: outside it. It may stay unmarked,
+            // since a later pass tests it against this pass's triangle before taking it.
+            const Point2D& q = treeXY_[size_t(i)];
+            if (q.x < filter.x0 || q.y < filter.y0 || q.y > filter.y1 || q.x > filter.x1) continue;
             const int32_t u = treeVertex_[size_t(i)];
-            const Point2D& q = xy_[size_t(u)];
             if (q.x > bestX || liveCorners_[size_t(u)] == 0 || mark_[size_t(u)] == epoch_) continue;
-            // Further than the margin from the triangle's box: outside it.
-            if (q.x < filter.x0 || q.y < filter.y0 || q.y > filter.y1 || q.x > filter.x1) {
-                mark_[size_t(u)] = epoch_;
-                continue;
-            }
             int32_t c = u;
             while (c >= 0 && ringOf_[size_t(c)] != ring)
                 c = c == u ? firstCopy_[size_t(u)] : nextCopy_[size_t(c)];
