@@ -104,10 +104,8 @@ void OSIDecompose(benchmark::State& state) {
     const auto& d = Matrices().osi;
     size_t i = 0;
     for (auto _ : state) {
-        OSIMatrix t = d[i], r = d[i], s = d[i], out;
-        t.ExtractTranslation();
-        r.ExtractRotation();
-        s.ExtractScale();
+        OSIMatrix t, r, s, out;
+        d[i].Decompose(t, r, s);
         t.Multiply(out, r).Multiply(out, s);
         benchmark::DoNotOptimize(out);
         i = (i + 1) & (kCount - 1);

@@ -1,6 +1,10 @@
 // Delaunay edge flips: adjacency through temporary vertex rings, then flip passes under a budget.
 #include "geometry/triangulate/DelaunayFlip.h"
 
+#include <cstddef>
+#include <new>
+#include <vector>
+
 #include "geometry/triangulate/PlanePredicates.h"
 
 namespace {
@@ -37,21 +41,41 @@ int SharedEdge(const MeshFace* g, int j, const MeshVertex* b) {
     }
 }
 
-// The one other face that holds edge a-b (either direction), through the ring of a; false when
-// two other faces hold it.
+// The edge index in g of its edge a-b as the walk of a's ring settles it: that ring meets g's
+// corners from the last to the first, and the first corner holding a with b at another gives it.
+int EdgeInFace(const MeshFace* g, const MeshVertex* a, const MeshVertex* b) {
+    for (int j = 2; j >= 0; --j) {
+        if (V(g, j) != a) continue;
+        const int e = SharedEdge(g, j, b);
+        if (e >= 0) return e;
+    }
+    return -1;
+}
+
+// The one other face that holds edge a-b (either direction); false when two other faces hold
+// it. The faces holding both ends are those in the ring of a that hold b, and equally those in
+// the ring of b that hold a: the shorter ring is walked (both are stepped together until one
+// ends), so a fan's hub costs no more than its spokes.
 bool FindNeighborAcrossEdge(MeshFace* f, int k, Link* out) {
     MeshVertex* a = V(f, k);
     MeshVertex* b = V(f, (k + 1) % 3);
     *out = 0;
     if (a == b) return true;
-    for (TaggedFace h = a->scratch; h; h = RingFace(h)->ring[RingCorner(h)]) {
-        MeshFace* g = RingFace(h);
-        if (g == f) continue;
-        const int e = SharedEdge(g, RingCorner(h), b);
-        if (e < 0) continue;
-        if (*out && LinkFace(*out) != g) return false;
-        if (!*out) *out = MakeLink(g, e);
+    TaggedFace ha = a->scratch, hb = b->scratch;
+    while (ha && hb) {
+        ha = RingFace(ha)->ring[RingCorner(ha)];
+        hb = RingFace(hb)->ring[RingCorner(hb)];
     }
+    MeshVertex* hub = ha ? b : a; // the end whose ring is walked
+    MeshVertex* other = ha ? a : b;
+    MeshFace* found = nullptr;
+    for (TaggedFace h = hub->scratch; h; h = RingFace(h)->ring[RingCorner(h)]) {
+        MeshFace* g = RingFace(h);
+        if (g == f || SharedEdge(g, RingCorner(h), other) < 0) continue;
+        if (found && found != g) return false;
+        found = g;
+    }
+    if (found) *out = MakeLink(found, EdgeInFace(found, a, b));
     return true;
 }
 
@@ -106,13 +130,14 @@ bool ShouldFlipEdge(const MeshVertex* cv, const MeshVertex* av, const MeshVertex
     return InCircle2D(c, a, b, d);
 }
 
-void FlipEdgeIfBetter(MeshFace* f, int e) {
+// Returns the face across e when the edge was flipped (its edge bits are then set), else null.
+MeshFace* FlipEdgeIfBetter(MeshFace* f, int e) {
     const uint32_t bit = kFaceFlipEdge0 << e;
-    if (!(f->flags & bit)) return;
+    if (!(f->flags & bit)) return nullptr;
     const Link across = GetLink(f, e);
     if (!across) {
         f->flags &= ~bit;
-        return;
+        return nullptr;
     }
     MeshFace* g = LinkFace(across);
     MeshVertex* a = V(f, e);
@@ -121,7 +146,7 @@ void FlipEdgeIfBetter(MeshFace* f, int e) {
     MeshVertex* d = V(g, (LinkEdge(across) + 2) % 3);
     if (!ShouldFlipEdge(c, a, d, b)) {
         f->flags &= ~bit;
-        return;
+        return nullptr;
     }
     const Link ca = FindEdgeLink(f, c, a), bc = FindEdgeLink(f, b, c);
     const Link ad = FindEdgeLink(g, a, d), db = FindEdgeLink(g, d, b);
@@ -137,11 +162,107 @@ void FlipEdgeIfBetter(MeshFace* f, int e) {
 
     f->flags = (f->flags & ~kFaceFlipEdges) | (kFaceFlipEdge0 * 3);
     g->flags = (g->flags & ~kFaceFlipEdges) | (kFaceFlipEdge0 * 6);
+    return g;
 }
 
-void FlipFaceEdges(MeshFace* f) {
-    for (int e = 0; e < 3; ++e)
-        FlipEdgeIfBetter(f, e);
+// Runs the three edges of f; `flipped(g)` hears of every face across a flipped edge.
+template <class Flipped> void FlipFaceEdges(MeshFace* f, Flipped&& flipped) {
+    for (int e = 0; e < 3; ++e) {
+        if (MeshFace* g = FlipEdgeIfBetter(f, e)) flipped(g);
+    }
+}
+
+// Positions 0 .. n-1 as a bit set with one summary bit per word, so the next member after a
+// position is found without scanning long empty stretches.
+class PositionSet {
+public:
+    explicit PositionSet(size_t n)
+        : words_((n + 63) / 64, 0), summary_((words_.size() + 63) / 64, 0) {}
+    void Insert(size_t i) {
+        words_[i / 64] |= uint64_t(1) << (i % 64);
+        summary_[i / 4096] |= uint64_t(1) << (i / 64 % 64);
+    }
+    // Removes and returns the smallest member at or after `from`; false when there is none.
+    bool TakeFrom(size_t from, size_t* out) {
+        size_t w = from / 64;
+        if (w >= words_.size()) return false;
+        uint64_t bits = words_[w] & (~uint64_t(0) << (from % 64));
+        if (!bits) {
+            // The next non-empty word after w, through the summary.
+            size_t s = (w + 1) / 64;
+            if (s >= summary_.size()) return false;
+            uint64_t sb =
+                (w + 1) % 64 ? summary_[s] & (~uint64_t(0) << ((w + 1) % 64)) : summary_[s];
+            while (!sb) {
+                if (++s >= summary_.size()) return false;
+                sb = summary_[s];
+            }
+            w = s * 64 + size_t(__builtin_ctzll(sb));
+            bits = words_[w];
+        }
+        const int bit = __builtin_ctzll(bits);
+        words_[w] &= ~(uint64_t(1) << bit);
+        const size_t i = w * 64 + size_t(bit);
+        if (!words_[w]) summary_[w / 64] &= ~(uint64_t(1) << (w % 64));
+        *out = i;
+        return true;
+    }
+    bool Empty() const {
+        for (uint64_t s : summary_)
+            if (s) return false;
+        return true;
+    }
+
+private:
+    std::vector<uint64_t> words_, summary_;
+};
+
+// The passes over the list: at each face with an edge bit set, FlipFaceEdges and one off the
+// budget; then on to the next face; at the end of the list back to the first face with a bit
+// set; until no bit is left or the budget is below 0. The faces that have bits set are kept in
+// position sets (this pass's still ahead, and the next pass's), so a pass costs the faces it
+// works on rather than the whole list. Each face's list position lives in its corner-0 ring
+// link meanwhile, which is restored afterwards. False when the sets cannot be allocated.
+bool RunPassesIndexed(MeshFace* list, int64_t budget) {
+    try {
+        std::vector<MeshFace*> faces;
+        std::vector<TaggedFace> savedRing;
+        for (MeshFace* f = list; f; f = f->next) {
+            faces.push_back(f);
+            savedRing.push_back(f->ring[0]);
+        }
+        PositionSet ahead(faces.size()), next(faces.size());
+        for (size_t i = 0; i < faces.size(); ++i) {
+            faces[i]->ring[0] = TaggedFace(i);
+            ahead.Insert(i);
+        }
+        size_t cursor = 0;
+        for (;;) {
+            size_t i = 0;
+            if (!ahead.TakeFrom(cursor, &i)) {
+                if (next.Empty()) break;
+                std::swap(ahead, next);
+                cursor = 0;
+                continue;
+            }
+            cursor = i;
+            MeshFace* f = faces[i];
+            FlipFaceEdges(f, [&](MeshFace* g) {
+                const size_t at = size_t(g->ring[0]);
+                if (at > i)
+                    ahead.Insert(at);
+                else
+                    next.Insert(at);
+            });
+            if (f->flags & kFaceFlipEdges) next.Insert(i);
+            if (--budget < 0) break;
+        }
+        for (size_t i = 0; i < faces.size(); ++i)
+            faces[i]->ring[0] = savedRing[i];
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 } // namespace
 
@@ -153,11 +274,12 @@ void FlipFaceEdges(MeshFace* f) {
         budget += 30;
     }
     bool pending = list != nullptr;
+    if (pending && RunPassesIndexed(list, budget)) pending = false;
     while (pending && budget >= 0) {
         pending = false;
         for (MeshFace* f = list; f && budget >= 0; f = f->next) {
             if (!(f->flags & kFaceFlipEdges)) continue;
-            FlipFaceEdges(f);
+            FlipFaceEdges(f, [](MeshFace*) {});
             --budget;
         }
         for (MeshFace* f = list; f && !pending; f = f->next)

@@ -1,6 +1,7 @@
 // Delaunay edge flips over a list of planar triangles: wherever the other diagonal of two faces'
 // quadrilateral is strictly shorter and the pair fails the in-circle test, the shared edge is
-// flipped. Works on the working x and y of the vertices; allocates nothing.
+// flipped. Works on the working x and y of the vertices. The passes keep a table of the faces
+// and two bit sets of their positions; without memory for those they walk the list as a whole.
 //
 // Borrowed: the vertices' scratch words and the faces' ring links (temporary vertex face rings),
 // the faces' edge slots (neighbour links, tagged with the neighbour's edge index; they describe

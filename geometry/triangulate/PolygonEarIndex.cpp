@@ -88,6 +88,7 @@ private:
     // vertices still have a corner in some ring.
     std::vector<TreeNode> tree_;
     std::vector<int32_t> treeVertex_, leafOf_, open_;
+    std::vector<Point2D> treeXY_; // the points of treeVertex_, in the same order
     double margin_ = 0.0, shortEdge_ = 0.0;
     int32_t corners_ = 0;
     std::vector<int32_t> ties_, queue_;
@@ -144,6 +145,9 @@ bool IndexedCutter::Prepare() {
     leafOf_.resize(n);
     tree_.reserve(2 * (n / kLeafSize + 1));
     BuildTree(0, n_, -1);
+    treeXY_.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        treeXY_[i] = xy_[size_t(treeVertex_[i])];
     return true;
 }
 
@@ -269,35 +273,37 @@ bool IndexedCutter::Inside(const std::array<Point2D, 3>& t, const Point2D& q) {
 }
 
 // The unmarked corner of the ring inside t (and every earlier pass's triangle) of smallest x; of
-// equal x the one the ring walk from v meets last. Nodes are opened in order of their left
-// edge, so the search ends at the first node lying right of the best corner found.
+// equal x the one the ring walk from v meets last.
 int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t) {
     int32_t best = -1, bestOrder = -1;
     double bestX = INFINITY;
-    const auto after = [this](int32_t a, int32_t b) {
-        return tree_[size_t(a)].x0 > tree_[size_t(b)].x0;
-    };
     const NodeFilter filter = Filter(t);
+    // Depth first, the child further left first; nodes lying right of the best corner found
+    // are passed over.
     open_.clear();
     if (tree_[0].live > 0 && !Misses(tree_[0], filter)) open_.push_back(0);
     while (!open_.empty()) {
-        std::pop_heap(open_.begin(), open_.end(), after);
         const TreeNode& node = tree_[size_t(open_.back())];
         open_.pop_back();
-        if (node.x0 > bestX) break;
+        if (node.x0 > bestX) continue;
         if (node.left >= 0) {
-            for (int32_t child : {node.left, node.right}) {
-                const TreeNode& c = tree_[size_t(child)];
-                if (c.live > 0 && c.x0 <= bestX && !Misses(c, filter)) {
-                    open_.push_back(child);
-                    std::push_heap(open_.begin(), open_.end(), after);
-                }
-            }
+            const TreeNode& l = tree_[size_t(node.left)];
+            const TreeNode& r = tree_[size_t(node.right)];
+            const bool leftFirst = l.x0 <= r.x0;
+            const int32_t first = leftFirst ? node.left : node.right;
+            const int32_t second = leftFirst ? node.right : node.left;
+            const TreeNode& a = leftFirst ? l : r;
+            const TreeNode& b = leftFirst ? r : l;
+            if (b.live > 0 && b.x0 <= bestX && !Misses(b, filter)) open_.push_back(second);
+            if (a.live > 0 && a.x0 <= bestX && !Misses(a, filter)) open_.push_back(first);
             continue;
         }
         for (int32_t i = node.lo; i < node.hi; ++i) {
+            // Further than the margin from the triangle's box: outside it. It may stay unmarked,
+            // since a later pass tests it against this pass's triangle before taking it.
+            const Point2D& q = treeXY_[size_t(i)];
+            if (q.x < filter.x0 || q.y < filter.y0 || q.y > filter.y1 || q.x > filter.x1) continue;
             const int32_t u = treeVertex_[size_t(i)];
-            const Point2D& q = xy_[size_t(u)];
             if (q.x > bestX || liveCorners_[size_t(u)] == 0 || mark_[size_t(u)] == epoch_) continue;
             int32_t c = u;
             while (c >= 0 && ringOf_[size_t(c)] != ring)

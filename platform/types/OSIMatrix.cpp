@@ -221,6 +221,49 @@ void OSIMatrix::ExtractScale() {
     m[10] = s.z;
 }
 
+namespace {
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+Float4 Load4(const float* p) {
+    Float4 v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+void Store4(float* p, Float4 v) {
+    __builtin_memcpy(p, &v, sizeof v);
+}
+} // namespace
+
+// Rows 0-2 as four-float vectors: the squared column lengths are one sum of their products (in
+// the order ColumnLength adds them), and each row is divided lane by lane.
+void OSIMatrix::Decompose(OSIMatrix& translation, OSIMatrix& rotation, OSIMatrix& scale) const {
+    const Float4 r0 = Load4(m), r1 = Load4(m + 4), r2 = Load4(m + 8);
+    const Float4 squares = r0 * r0 + r1 * r1 + r2 * r2;
+    const float lx = std::sqrt(squares[0]), ly = std::sqrt(squares[1]), lz = std::sqrt(squares[2]);
+    const float x = m[3], y = m[7], z = m[11];
+    const Float4 len = {lx, ly, lz, 1.0f};
+    const Float4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    const auto isZero = len == zero;
+    const Float4 divisor = isZero ? Float4{1.0f, 1.0f, 1.0f, 1.0f} : len;
+    // A zero-length column becomes (1, 0, 0); the fourth lane (translation) becomes 0.
+    const Int4 fourth = {0, 0, 0, -1};
+    const Float4 q0 = isZero ? Float4{1.0f, 1.0f, 1.0f, 1.0f} : r0 / divisor;
+    const Float4 q1 = isZero ? zero : r1 / divisor;
+    const Float4 q2 = isZero ? zero : r2 / divisor;
+    Store4(rotation.m, fourth ? zero : q0);
+    Store4(rotation.m + 4, fourth ? zero : q1);
+    Store4(rotation.m + 8, fourth ? zero : q2);
+    Store4(rotation.m + 12, Float4{0.0f, 0.0f, 0.0f, 1.0f});
+    Store4(scale.m, Float4{lx, 0.0f, 0.0f, 0.0f});
+    Store4(scale.m + 4, Float4{0.0f, ly, 0.0f, 0.0f});
+    Store4(scale.m + 8, Float4{0.0f, 0.0f, lz, 0.0f});
+    Store4(scale.m + 12, Float4{0.0f, 0.0f, 0.0f, 1.0f});
+    Store4(translation.m, Float4{1.0f, 0.0f, 0.0f, x});
+    Store4(translation.m + 4, Float4{0.0f, 1.0f, 0.0f, y});
+    Store4(translation.m + 8, Float4{0.0f, 0.0f, 1.0f, z});
+    Store4(translation.m + 12, Float4{0.0f, 0.0f, 0.0f, 1.0f});
+}
+
 void OSIMatrix::ExtractTranslation() {
     float x = m[3], y = m[7], z = m[11];
     SetIdentity();

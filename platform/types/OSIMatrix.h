@@ -68,6 +68,9 @@ struct OSIMatrix {
     void ExtractRotation();
     void ExtractScale();
     void ExtractTranslation();
+    // All three parts at once, each equal bit for bit to a copy put through its Extract
+    // operation; the column lengths are computed once. The outputs may be this matrix.
+    void Decompose(OSIMatrix& translation, OSIMatrix& rotation, OSIMatrix& scale) const;
     // (ax, ay, az) of SetEulerRotation, each in [0, 6.28318]: negative angles come back as a
     // full turn minus their size. Exact for ax within (-pi/2, pi/2); scale is ignored.
     OSIVector3 GetEulerAngles() const;

@@ -135,12 +135,8 @@ void KeyBlendMatrix(OSIMatrix& out, const OSIMatrix& m0, const OSIMatrix& m1, co
                     const OSIMatrix& m3, const KeyFrameWeights& w) {
     const OSIMatrix* keys[4] = {&m0, &m1, &m2, &m3};
     OSIMatrix t[4], sc[4], r[4];
-    for (int i = 0; i < 4; ++i) {
-        t[i] = sc[i] = r[i] = *keys[i];
-        t[i].ExtractTranslation();
-        sc[i].ExtractScale();
-        r[i].ExtractRotation();
-    }
+    for (int i = 0; i < 4; ++i)
+        keys[i]->Decompose(t[i], r[i], sc[i]);
     OSIMatrix T, S, R;
     T.SetIdentity();
     S.SetIdentity();

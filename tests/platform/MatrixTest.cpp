@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -224,6 +226,53 @@ TEST(Matrix, DecompositionParts) {
     EXPECT_EQ(flat[1], 1);
     EXPECT_EQ(flat[5], 0);
     EXPECT_EQ(flat[9], 0);
+}
+
+// Decompose gives each part exactly as its Extract operation does: placed, sheared and
+// projective matrices, zero columns in every position, signed zeros, huge and tiny columns.
+TEST(Matrix, DecomposeMatchesTheExtractsBitForBit) {
+    std::vector<OSIMatrix> cases;
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> any(-50, 50);
+    for (int i = 0; i < 40; ++i) {
+        OSIMatrix m;
+        for (float& e : m.m)
+            e = any(rng);
+        cases.push_back(m);
+        OSIMatrix placed = Identity();
+        placed.Translate(any(rng), any(rng), any(rng));
+        placed.RotateEuler(any(rng), any(rng), any(rng));
+        placed.Scale(any(rng), any(rng), any(rng));
+        cases.push_back(placed);
+    }
+    for (int c = 0; c < 3; ++c) {
+        OSIMatrix zero = cases[size_t(c)];
+        zero.m[c] = zero.m[4 + c] = zero.m[8 + c] = 0.0f;
+        cases.push_back(zero);
+        zero.m[4 + c] = -0.0f;
+        cases.push_back(zero);
+    }
+    OSIMatrix extremes = Identity();
+    extremes.m[0] = 1e30f, extremes.m[4] = -3e30f;   // squares overflow: infinite length
+    extremes.m[1] = 1e-30f, extremes.m[9] = -2e-30f; // squares underflow: zero length
+    extremes.m[6] = -0.0f;
+    cases.push_back(extremes);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const OSIMatrix& m = cases[i];
+        OSIMatrix t = m, r = m, s = m, dt, dr, ds;
+        t.ExtractTranslation();
+        r.ExtractRotation();
+        s.ExtractScale();
+        m.Decompose(dt, dr, ds);
+        EXPECT_EQ(std::memcmp(&dt, &t, sizeof t), 0);
+        EXPECT_EQ(std::memcmp(&dr, &r, sizeof r), 0);
+        EXPECT_EQ(std::memcmp(&ds, &s, sizeof s), 0);
+        // Into the matrix itself.
+        OSIMatrix self = m, other1, other2;
+        self.Decompose(other1, self, other2);
+        EXPECT_EQ(std::memcmp(&self, &r, sizeof r), 0);
+    }
 }
 
 TEST(Matrix, MultiplyAppliesTheRightOperandFirstAndMayAlias) {

@@ -1,0 +1,275 @@
+// The Delaunay flips against a plain version written here from the rules: vertex face rings as
+// lists walked from the newest entry, whole passes over the list from its head. Fans around one
+// hub, triangulated stars, combs and spirals, and random lists with repeated corners and edges
+// held by three faces: the faces' corners, neighbour links and flags and the status must match.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "geometry/triangulate/DelaunayFlip.h"
+#include "geometry/triangulate/PolygonTriangulator.h"
+#include "tests/geometry/triangulate/TriangulateTestSupport.h"
+
+namespace triangtest {
+namespace {
+
+struct RefFace {
+    std::array<int, 3> v;
+    std::array<int, 3> link{-1, -1, -1}; // neighbour face * 4 + its edge, -1 on a border
+    uint32_t flags = 0;
+};
+
+struct RefResult {
+    int status = 0;
+    std::vector<RefFace> faces;
+};
+
+double Cross(P2 u, P2 w) {
+    return u.x * w.y - u.y * w.x;
+}
+P2 Minus(P2 a, P2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+bool Apart(double s1, double s2) {
+    return s1 != 0.0 && s2 != 0.0 && (s1 > 0.0) != (s2 > 0.0);
+}
+
+// The edge of face g joining a (at corner j) and b, the other corners looked at in order; -1
+// when b is not there.
+int Shared(const RefFace& g, int j, int b) {
+    for (int o = 0; o < 3; ++o) {
+        if (o == j || g.v[size_t(o)] != b) continue;
+        return o == (j + 1) % 3 ? j : o;
+    }
+    return -1;
+}
+
+RefResult ReferenceFlips(const std::vector<P2>& pts, std::vector<RefFace> faces) {
+    RefResult r;
+    // Rings: the newest entry first.
+    std::vector<std::vector<std::pair<int, int>>> ring(pts.size());
+    for (int f = 0; f < int(faces.size()); ++f)
+        for (int k = 0; k < 3; ++k) {
+            auto& list = ring[size_t(faces[size_t(f)].v[size_t(k)])];
+            list.insert(list.begin(), {f, k});
+        }
+    for (int f = 0; f < int(faces.size()); ++f) {
+        for (int k = 0; k < 3; ++k) {
+            const int a = faces[size_t(f)].v[size_t(k)], b = faces[size_t(f)].v[size_t(k + 1) % 3];
+            int link = -1;
+            if (a != b) {
+                for (auto [g, j] : ring[size_t(a)]) {
+                    if (g == f) continue;
+                    const int e = Shared(faces[size_t(g)], j, b);
+                    if (e < 0) continue;
+                    if (link >= 0 && link / 4 != g) {
+                        r.status = kErrEdgeSharedByThree;
+                        r.faces = faces;
+                        return r;
+                    }
+                    if (link < 0) link = g * 4 + e;
+                }
+            }
+            faces[size_t(f)].link[size_t(k)] = link;
+        }
+    }
+    const auto at = [&](int vertex) { return pts[size_t(vertex)]; };
+    const auto findLink = [&](const RefFace& f, int u, int w) {
+        for (int k = 0; k < 3; ++k) {
+            const int a = f.v[size_t(k)], b = f.v[size_t(k + 1) % 3];
+            if ((a == u && b == w) || (a == w && b == u)) return f.link[size_t(k)];
+        }
+        return -1;
+    };
+    const auto relink = [&](int outer, int to) {
+        if (outer >= 0) faces[size_t(outer / 4)].link[size_t(outer % 4)] = to;
+    };
+    const auto flipEdge = [&](int fi, int e) {
+        RefFace& f = faces[size_t(fi)];
+        const uint32_t bit = 0x10000000u << e;
+        if (!(f.flags & bit)) return;
+        const int across = f.link[size_t(e)];
+        if (across < 0) {
+            f.flags &= ~bit;
+            return;
+        }
+        const int gi = across / 4;
+        RefFace& g = faces[size_t(gi)];
+        const int a = f.v[size_t(e)], b = f.v[size_t(e + 1) % 3], c = f.v[size_t(e + 2) % 3];
+        const int d = g.v[size_t(across % 4 + 2) % 3];
+        const P2 pa = at(a), pb = at(b), pc = at(c), pd = at(d);
+        const auto len2 = [](P2 p, P2 q) {
+            return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
+        };
+        bool flip =
+            len2(pa, pb) > len2(pc, pd) &&
+            Apart(Cross(Minus(pd, pc), Minus(pa, pc)), Cross(Minus(pd, pc), Minus(pb, pc))) &&
+            Apart(Cross(Minus(pb, pa), Minus(pc, pa)), Cross(Minus(pb, pa), Minus(pd, pa)));
+        if (flip) {
+            // The rule's in-circle test of (c, a, b, d), as the rules state it.
+            const P2 u = Minus(pa, pc), w = Minus(pb, pc), q = Minus(pd, pc);
+            const double t1 = Cross(u, q) * (w.x * w.x + w.y * w.y);
+            const double t2 = Cross(w, q) * (u.x * u.x + u.y * u.y);
+            const double t3 = Cross(u, w) * (q.x * q.x + q.y * q.y);
+            flip = t3 < 0.0 ? t2 + t3 > t1 : t2 + t3 < t1;
+        }
+        if (!flip) {
+            f.flags &= ~bit;
+            return;
+        }
+        const int ca = findLink(f, c, a), bc = findLink(f, b, c);
+        const int ad = findLink(g, a, d), db = findLink(g, d, b);
+        f.v = {c, a, d};
+        f.link = {ca, ad, gi * 4 + 0};
+        g.v = {c, d, b};
+        g.link = {fi * 4 + 2, db, bc};
+        relink(ca, fi * 4 + 0);
+        relink(ad, fi * 4 + 1);
+        relink(db, gi * 4 + 1);
+        relink(bc, gi * 4 + 2);
+        f.flags = (f.flags & ~0x70000000u) | 0x30000000u;
+        g.flags = (g.flags & ~0x70000000u) | 0x60000000u;
+    };
+    long budget = 0;
+    for (RefFace& f : faces) {
+        f.flags |= 0x70000000u;
+        budget += 30;
+    }
+    bool pending = !faces.empty();
+    while (pending && budget >= 0) {
+        for (int f = 0; f < int(faces.size()) && budget >= 0; ++f) {
+            if (!(faces[size_t(f)].flags & 0x70000000u)) continue;
+            for (int e = 0; e < 3; ++e)
+                flipEdge(f, e);
+            --budget;
+        }
+        pending = false;
+        for (const RefFace& f : faces)
+            pending = pending || (f.flags & 0x70000000u) != 0;
+    }
+    for (RefFace& f : faces)
+        f.flags &= ~0x70000000u;
+    r.faces = faces;
+    return r;
+}
+
+// Runs the real flips on the same list and compares everything with the reference.
+void ExpectSameAsReference(const std::vector<P2>& pts, const std::vector<RefFace>& input,
+                           const std::string& what) {
+    SCOPED_TRACE(what + ", " + std::to_string(input.size()) + " faces");
+    VertexPool pool;
+    const std::vector<MeshVertex*> vs = pool.AddAll(pts);
+    FaceList list;
+    MeshFace** tail = &list.head;
+    for (const RefFace& rf : input) {
+        MeshFace* f = FaceListAllocate(1);
+        for (int k = 0; k < 3; ++k)
+            f->corner[k].vertex = vs[size_t(rf.v[size_t(k)])];
+        f->flags = rf.flags;
+        f->next = nullptr;
+        *tail = f;
+        tail = &f->next;
+    }
+    const RefResult expected = ReferenceFlips(pts, input);
+    const OSIErr status = DelaunayFlipFaces(list.head);
+    ASSERT_EQ(status, expected.status);
+    const std::vector<MeshFace*> got = list.Table();
+    std::unordered_map<const MeshVertex*, int> vertexIndex;
+    for (size_t i = 0; i < vs.size(); ++i)
+        vertexIndex[vs[i]] = int(i);
+    std::unordered_map<const MeshFace*, int> faceIndex;
+    for (size_t i = 0; i < got.size(); ++i)
+        faceIndex[got[i]] = int(i);
+    ASSERT_EQ(got.size(), expected.faces.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        const RefFace& e = expected.faces[i];
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(vertexIndex.at(C(got[i], k)), e.v[size_t(k)])
+                << "face " << i << " corner " << k;
+        ASSERT_EQ(got[i]->flags, e.flags) << "face " << i;
+        if (status) continue; // links are only partly written when the build fails
+        for (int k = 0; k < 3; ++k) {
+            const uintptr_t l = EdgeNeighbourLink(got[i], k);
+            const int link =
+                l ? faceIndex.at(reinterpret_cast<MeshFace*>(l & ~uintptr_t(3))) * 4 + int(l & 3)
+                  : -1;
+            ASSERT_EQ(link, e.link[size_t(k)]) << "face " << i << " edge " << k;
+        }
+    }
+}
+
+// The triangulator's faces of a polygon as index triples.
+std::vector<RefFace> Triangulated(const std::vector<P2>& pts) {
+    VertexPool pool;
+    const std::vector<MeshVertex*> vs = pool.AddAll(pts);
+    PolygonTriangulator t;
+    for (MeshVertex* v : vs)
+        t.AddVertex(v);
+    FaceList faces;
+    EXPECT_EQ(t.TriangulatePlanar(&faces.head), 0);
+    std::unordered_map<const MeshVertex*, int> index;
+    for (size_t i = 0; i < vs.size(); ++i)
+        index[vs[i]] = int(i);
+    std::vector<RefFace> out;
+    for (MeshFace* f : faces.Table())
+        out.push_back({{index.at(C(f, 0)), index.at(C(f, 1)), index.at(C(f, 2))}});
+    return out;
+}
+
+TEST(DelaunayFlipReferenceTest, TriangulatedPolygonsAndFans) {
+    std::mt19937 rng(5);
+    for (int n : {12, 200, 2000}) {
+        const std::vector<P2> star = StarPolygon(n, rng), comb = CombPolygon(n),
+                              spiral = SpiralPolygon(n);
+        ExpectSameAsReference(star, Triangulated(star), "star");
+        ExpectSameAsReference(comb, Triangulated(comb), "comb");
+        ExpectSameAsReference(spiral, Triangulated(spiral), "spiral");
+        // A fan of thin triangles from one hub of an ellipse, listed from either end.
+        std::vector<P2> ellipse;
+        for (int i = 0; i < n; ++i)
+            ellipse.push_back(
+                {10.0 * std::cos(2.0 * M_PI * i / n), 3.0 * std::sin(2.0 * M_PI * i / n)});
+        std::vector<RefFace> fan, reversed;
+        for (int i = 1; i + 1 < n; ++i)
+            fan.push_back({{0, i, i + 1}});
+        reversed.assign(fan.rbegin(), fan.rend());
+        ExpectSameAsReference(ellipse, fan, "fan");
+        ExpectSameAsReference(ellipse, reversed, "fan listed backwards");
+    }
+}
+
+// Random faces over a few points: repeated corners (faces such as (a, b, a) that meet an edge
+// twice), faces listed twice over the same corners, and edges held by three faces; other flag
+// bits set on entry stay.
+TEST(DelaunayFlipReferenceTest, RandomListsWithDegenerateFaces) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(-10.0, 10.0);
+    int failed = 0, done = 0;
+    for (int round = 0; round < 300; ++round) {
+        const int points = 4 + round % 5;
+        std::vector<P2> pts;
+        for (int i = 0; i < points; ++i)
+            pts.push_back({u(rng), u(rng)});
+        std::uniform_int_distribution<int> pick(0, points - 1);
+        std::vector<RefFace> faces;
+        const int count = 1 + round % 6;
+        for (int i = 0; i < count; ++i) {
+            RefFace f{{pick(rng), pick(rng), pick(rng)}};
+            f.flags = uint32_t(round % 3 == 0 ? 0x5 : 0);
+            faces.push_back(f);
+        }
+        ExpectSameAsReference(pts, faces, "round " + std::to_string(round));
+        if (HasFatalFailure()) return;
+        (ReferenceFlips(pts, faces).status ? failed : done)++;
+    }
+    // Both outcomes occur.
+    EXPECT_GT(failed, 10);
+    EXPECT_GT(done, 10);
+}
+
+} // namespace
+} // namespace triangtest
