@@ -39,7 +39,10 @@ void ConvertFloat8To10(const double* value, uint8_t out[10]) {
     int e = 0;
     double f = std::isfinite(d) ? std::frexp(d, &e) : 1.0;
     if (e > 16384 || !(f < 1.0)) {
+        // An infinity keeps its explicit integer bit: without it the 80-bit pattern is a
+        // pseudo-infinity, which the x87 takes for an invalid operand.
         PutBig(out, sign | 0x7FFF, 2);
+        out[2] = 0x80;
         return;
     }
     int exponent = e + 16382;

@@ -39,7 +39,7 @@ int32_t IndexWidth(int64_t vertices);
 
 // Double to the 10-byte 80-bit form (sign and exponent, then the 64-bit mantissa with its
 // integer bit, most significant byte first); zero drops its sign, infinity and NaN become an
-// infinity of their sign.
+// infinity of their sign (exponent 0x7FFF, only the integer bit set).
 void ConvertFloat8To10(const double* value, uint8_t out[10]);
 // The 12-byte form: two zero bytes after the first two.
 void ConvertFloat10To12(const uint8_t in[10], uint8_t out[12]);
