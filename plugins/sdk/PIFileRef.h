@@ -37,7 +37,9 @@ struct PIFileRef {
 [[nodiscard]] int32_t PICreateFile(const PIFile* file, uint32_t fileType);
 
 // Mode 0 to offset, 1 by offset, 2 to file length minus offset; other modes leave the
-// position. A position below 0 or past 2 GB is refused with 1, the position kept.
+// position. A position below 0 or past 2 GB is refused with 1, the position kept. The buffer
+// is reloaded (written out first) when the position leaves it; the end of its bytes counts as
+// inside while it has room, so coming back from a size patch costs no system call.
 [[nodiscard]] int32_t PISetFilePos(PIFileRef* ref, int32_t mode, int32_t offset);
 int32_t PIGetFilePos(const PIFileRef* ref);
 int32_t PIGetFileLen(const PIFileRef* ref);

@@ -41,10 +41,12 @@ int Open(const std::string& path, bool write, int64_t* length) {
     return fd;
 }
 
-bool ReadAt(int handle, int64_t offset, void* bytes, int32_t count) {
-    auto* at = static_cast<char*>(bytes);
+namespace {
+// Repeats a positioned read or write until count bytes are through; false on an error or end.
+template <class Transfer, class Byte>
+bool Whole(Transfer transfer, int handle, int64_t offset, Byte* at, int32_t count) {
     while (count > 0) {
-        const ssize_t n = ::pread(handle, at, size_t(count), off_t(offset));
+        const ssize_t n = transfer(handle, at, size_t(count), off_t(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         at += n;
@@ -53,18 +55,14 @@ bool ReadAt(int handle, int64_t offset, void* bytes, int32_t count) {
     }
     return true;
 }
+} // namespace
+
+bool ReadAt(int handle, int64_t offset, void* bytes, int32_t count) {
+    return Whole(::pread, handle, offset, static_cast<char*>(bytes), count);
+}
 
 bool WriteAt(int handle, int64_t offset, const void* bytes, int32_t count) {
-    const auto* at = static_cast<const char*>(bytes);
-    while (count > 0) {
-        const ssize_t n = ::pwrite(handle, at, size_t(count), off_t(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += n;
-        offset += n;
-        count -= int32_t(n);
-    }
-    return true;
+    return Whole(::pwrite, handle, offset, static_cast<const char*>(bytes), count);
 }
 
 bool Truncate(int handle, int64_t length) {
