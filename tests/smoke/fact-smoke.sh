@@ -2,9 +2,9 @@
 # FACT export and import end to end on a virtual X display (run under xvfb-run), on a scratch
 # copy of the program folder whose PlugIn folder holds the program's own FACT plug-ins and the
 # recording exporter built with the tests. A new document's sphere, the edited object, is
-# exported with "Norvane FACT"; the import command reads the file back, and the scene gains a
-# mesh with the sphere's vertex and face counts (the recording exporter lists the scene's
-# objects before and after).
+# exported with "Norvane FACT"; the scene is emptied, the import command reads the file back,
+# and the scene gains a mesh with the sphere's vertex and face counts (the recording exporter
+# lists the scene's objects before and after).
 set -u
 program=$1; xshot=$2; shots=$3
 source "$(dirname "$0")/smoke-lib.sh"
@@ -65,6 +65,12 @@ xdotool key ctrl+a
 smoke_wait_for 60 "everything selected" smoke_changed "$view" view_pixels
 export_as 3 before before.TXR
 [[ $(mesh_counts "$docs/before.TXR") == "$vertices $faces" ]] || fail "the sphere's counts"
+
+# The scene emptied (Backspace deletes the selection, the light with the sphere), so the
+# imported mesh shows where the sphere stood, unlit: black.
+view=$(view_pixels)
+xdotool key BackSpace
+smoke_wait_for 60 "the scene emptied" smoke_changed "$view" view_pixels
 "$xshot" "$shots/fact-2-before-import.png" >/dev/null || fail "no screenshot"
 
 view=$(view_pixels)
@@ -76,13 +82,11 @@ smoke_wait_for 60 "the open dialog to close" smoke_at_most 2 smoke_dialog_pixels
 smoke_wait_for 60 "the imported mesh" smoke_changed "$view" view_pixels
 "$xshot" "$shots/fact-3-imported.png" >/dev/null || fail "no screenshot"
 
-# The scene after: one object more, a mesh with the sphere's counts.
-# Keys are taken in order: the selection is made before the export command reads it.
+# The scene after: one mesh, with the sphere's counts.
 xdotool key ctrl+a
 export_as 3 after after.TXR
-[[ $(grep -c '^object ' "$docs/after.TXR") == $(($(grep -c '^object ' "$docs/before.TXR") + 1)) ]] ||
-  fail "the scene did not gain one object"
-[[ $(mesh_counts "$docs/after.TXR") == "$(printf '%s\n' "$vertices $faces" "$vertices $faces")" ]] ||
+[[ $(grep -c '^object ' "$docs/after.TXR") == 1 ]] || fail "not one object after the import"
+[[ $(mesh_counts "$docs/after.TXR") == "$vertices $faces" ]] ||
   fail "the imported mesh's counts: $(mesh_counts "$docs/after.TXR" | tr '\n' ' ')"
 
 stamp=$(smoke_stamp "$docs/scene.CMF")
