@@ -206,11 +206,9 @@ std::vector<HostileCase> HostileFiles() {
                          File3DFL({Group({Chunk("CORD", Cord(many)), Chunk("ELEM", elem)})})});
     }
     {
-        Bytes elem{0, 1};
-        PutU32(&elem, 4);
-        PutU32(&elem, 0);
-        PutU32(&elem, 1);
-        Append(&elem, Bytes(8, 0));
+        // A header length of 4 would go back 4 bytes, onto the entry count, and read its
+        // last bytes as an entry whose polygon (1, 2, 3) ends the chunk exactly.
+        const Bytes elem{0, 1, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 2, 3, 0};
         cases.push_back({"kind-1 header length 4",
                          File3DFL({Group({Chunk("CORD", kTriangle), Chunk("ELEM", elem)})})});
         Bytes endless{0, 1};
