@@ -47,7 +47,7 @@ int32_t SaveVector3Extended(PIFileRef* f, const PIVector3f* v) {
 // S·M·S with S = diag(1, 1, -1, 1), column by column.
 int32_t SaveMatrix4Extended(PIFileRef* f, const PIMatrix4f* matrix) {
     const float* m = matrix->m;
-    const float values[16] = {m[0], m[4],  -m[8],  m[12], m[1],  m[5],  -m[9],  m[13],
+    const float values[16] = {m[0],  m[4],  -m[8], m[12],  m[1], m[5], -m[9],  m[13],
                               -m[2], -m[6], m[10], -m[14], m[3], m[7], -m[11], m[15]};
     for (const float v : values)
         if (int32_t err = SaveExtended(f, v)) return err;
@@ -220,13 +220,15 @@ int32_t SaveMirrored(PIFileRef* f, const PIVector3f& v) {
 }
 
 int32_t SaveCORD(const Writer& w, void* o) {
-    return SaveElements<PIVector3f>(w, o, PIGetObjectElement_Coords,
-                                    [&](PIVector3f* a, int32_t i) { return SaveMirrored(w.file, a[i]); });
+    return SaveElements<PIVector3f>(w, o, PIGetObjectElement_Coords, [&](PIVector3f* a, int32_t i) {
+        return SaveMirrored(w.file, a[i]);
+    });
 }
 
 int32_t SaveNVRT(const Writer& w, void* o) {
-    return SaveElements<PIVector3f>(w, o, PIGetObjectElement_VNormals,
-                                    [&](PIVector3f* a, int32_t i) { return SaveMirrored(w.file, a[i]); });
+    return SaveElements<PIVector3f>(
+        w, o, PIGetObjectElement_VNormals,
+        [&](PIVector3f* a, int32_t i) { return SaveMirrored(w.file, a[i]); });
 }
 
 int32_t SaveTVRT(const Writer& w, void* o) {

@@ -92,7 +92,8 @@ double ConvertFloat10To8(const uint8_t in[10]) {
     const uint64_t fraction = mantissa & 0x7FFFFFFFFFFFFFFFull;
     uint64_t bits;
     if (e == 0x7FFF) {
-        bits = sign | uint64_t(0x7FF) << 52 | (fraction == 0 ? 0 : (fraction52 | (fraction52 ? 0 : 1)));
+        bits = sign | uint64_t(0x7FF) << 52 |
+               (fraction == 0 ? 0 : (fraction52 | (fraction52 ? 0 : 1)));
     } else if (e - 16383 >= 1024) {
         bits = sign | uint64_t(0x7FF) << 52;
     } else if (e - 16383 <= -1023) {

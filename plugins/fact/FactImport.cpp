@@ -235,8 +235,7 @@ int32_t LoadELEM(const Reader& r, PIObject* node, int64_t size, const GroupState
         const int32_t corners = int32_t(first & 0xFF);
         node->words[w++] = corners;
         for (int32_t c = 0; c < corners; ++c, ++w)
-            if (!state.hasColours)
-                node->vertices[node->words[w]].colour = 0xFF000000u | first >> 8;
+            if (!state.hasColours) node->vertices[node->words[w]].colour = 0xFF000000u | first >> 8;
     }
     return 0;
 }

@@ -75,9 +75,12 @@ int32_t PICreateFile(const PIFile* file, uint32_t) {
 
 int32_t PISetFilePos(PIFileRef* ref, int32_t mode, int32_t offset) {
     int64_t position = ref->position;
-    if (mode == 0) position = offset;
-    else if (mode == 1) position += offset;
-    else if (mode == 2) position = int64_t(ref->length) - offset;
+    if (mode == 0)
+        position = offset;
+    else if (mode == 1)
+        position += offset;
+    else if (mode == 2)
+        position = int64_t(ref->length) - offset;
     if (!Representable(position)) return 1;
     ref->position = int32_t(position);
     // The end of the valid bytes is still inside while the buffer has room: a writer coming

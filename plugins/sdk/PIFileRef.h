@@ -12,11 +12,11 @@ constexpr int32_t kPIFileEnd = 2;
 
 // One open file. Offsets and lengths are signed 32-bit: files of 2 GB or more are refused.
 struct PIFileRef {
-    int32_t handle = -1;   // system file
-    int16_t open = 0;      // 1 while the handle is open
-    int32_t length = 0;    // raised to the furthest byte written, also while it is buffered
+    int32_t handle = -1; // system file
+    int16_t open = 0;    // 1 while the handle is open
+    int32_t length = 0;  // raised to the furthest byte written, also while it is buffered
     uint8_t* buffer = nullptr;
-    int16_t changed = 0;   // the buffer holds bytes not yet written
+    int16_t changed = 0; // the buffer holds bytes not yet written
     int32_t capacity = kPIFileBufferSize;
     int32_t bufferStart = 0;
     int32_t position = 0;

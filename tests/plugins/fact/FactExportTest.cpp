@@ -56,7 +56,7 @@ TEST(FactExtendedTest, ExtendedRealsAreTheEightyBitFormat) {
     uint8_t out[12];
     fact::FloatToExtended(1.0f, out);
     EXPECT_EQ(Bytes(out, out + 12), (Bytes{0x3F, 0xFF, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0}));
-    const float values[] = {1.0f,     0.0f,    -2.5f,        1e-30f, FLT_MAX,     -FLT_MAX,
+    const float values[] = {1.0f,      0.0f,       -2.5f,    1e-30f, FLT_MAX,     -FLT_MAX,
                             HUGE_VALF, -HUGE_VALF, 3.14159f, 1e-45f, FLT_MIN / 3, 123456.789f};
     for (const float v : values) {
         fact::FloatToExtended(v, out);
@@ -77,10 +77,10 @@ TEST(FactExtendedTest, ReadingCoversWhatTheDoubleCannotHold) {
     } cases[] = {
         {{0x7F, 0xFF, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0}, HUGE_VAL},
         {{0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, -HUGE_VAL},
-        {{0x43, 0xFF, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0}, HUGE_VAL},  // 2^1024
-        {{0x3C, 0x01, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0}, 0.0},       // 2^-1022... below: zero
+        {{0x43, 0xFF, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0}, HUGE_VAL}, // 2^1024
+        {{0x3C, 0x01, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0}, 0.0},      // 2^-1022... below: zero
         {{0x3C, 0x00, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0}, 0.0},
-        {{0x3F, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0.0},          // integer bit clear
+        {{0x3F, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0.0}, // integer bit clear
     };
     cases[3].value = std::ldexp(1.0, -1022);
     for (const Case& c : cases) {
@@ -109,8 +109,8 @@ TEST_F(FactExportTest, TheEntryAnswersAndIgnoresOtherWork) {
     EXPECT_EQ(entry(kPISelectorFileTypes, int32_t(sizeof name), &name), 0);
     EXPECT_EQ(std::string(name.text.text, name.text.length), ".FAC");
     // Work it does not serve: 0, and the block untouched, word 1 included.
-    for (const int32_t selector : {kPISelectorImport3D, kPISelectorExport2D, kPISelectorImport2D,
-                                   PIFourCC("XXXX")}) {
+    for (const int32_t selector :
+         {kPISelectorImport3D, kPISelectorExport2D, kPISelectorImport2D, PIFourCC("XXXX")}) {
         unsigned char block[64];
         std::memset(block, 0xA5, sizeof block);
         EXPECT_EQ(entry(selector, 16, block), 0);
@@ -161,8 +161,9 @@ TEST_F(FactExportTest, ZIsMirroredAndCornersSwapped) {
     EXPECT_EQ(GetU32(b, cvrt->body + 4), 0xFF28323Cu);
     const ChunkAt* elem = Find(chunks, "ELEM");
     ASSERT_NE(elem, nullptr);
-    EXPECT_EQ(Bytes(b.begin() + ptrdiff_t(elem->body), b.begin() + ptrdiff_t(elem->body + elem->size)),
-              (Bytes{0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 3, 2, 0}));
+    EXPECT_EQ(
+        Bytes(b.begin() + ptrdiff_t(elem->body), b.begin() + ptrdiff_t(elem->body + elem->size)),
+        (Bytes{0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 3, 2, 0}));
     const ChunkAt* ginf = Find(chunks, "GINF");
     ASSERT_NE(ginf, nullptr);
     // The extent's z range is mirrored too: (-max z, -min z).
@@ -223,7 +224,8 @@ TEST_F(FactExportTest, ChildCountsTravelInTheGroupInfo) {
     EXPECT_EQ(GetU32(b, finf->body + 4), 2u);
     EXPECT_EQ(GetU32(b, finf->body + 8), 2u);
     // The transform in GINF is the identity, written as extended reals.
-    const Bytes matrix(b.begin() + ptrdiff_t(first->body + 78), b.begin() + ptrdiff_t(first->body + 270));
+    const Bytes matrix(b.begin() + ptrdiff_t(first->body + 78),
+                       b.begin() + ptrdiff_t(first->body + 270));
     EXPECT_EQ(matrix, IdentityMatrix());
 }
 
@@ -273,8 +275,9 @@ TEST_F(FactExportTest, LongNamesAreStoredAsThirtyOneCharacters) {
     const ChunkAt* ginf = Find(chunks, "GINF");
     ASSERT_NE(ginf, nullptr);
     EXPECT_EQ(b[ginf->body + 40], 31);
-    EXPECT_EQ(std::string(b.begin() + ptrdiff_t(ginf->body + 41), b.begin() + ptrdiff_t(ginf->body + 72)),
-              std::string(31, 'n'));
+    EXPECT_EQ(
+        std::string(b.begin() + ptrdiff_t(ginf->body + 41), b.begin() + ptrdiff_t(ginf->body + 72)),
+        std::string(31, 'n'));
 }
 
 // Both libraries of the program folder load through the registry's loader and answer the

@@ -43,7 +43,8 @@ TestObject Mesh(const std::string& name, int parent, float x, int vertices) {
     o.name = name;
     o.parent = parent;
     for (int i = 0; i < vertices; ++i) {
-        o.positions.push_back({x + float(i) * 0.37f, float(i * i) * -1.25f, 0.3f * float(i) - 1.0f});
+        o.positions.push_back(
+            {x + float(i) * 0.37f, float(i * i) * -1.25f, 0.3f * float(i) - 1.0f});
         o.colours.push_back({uint8_t(40 * i), uint8_t(255 - 30 * i), uint8_t(parent + 7)});
     }
     for (int i = 0; i + 2 < vertices; ++i)
@@ -122,8 +123,8 @@ TEST_F(FactImportTest, WhatTheExporterDoesNotWriteIsReadToo) {
     const Bytes file = File3DFL({
         Form("FHDR", {Chunk("FINF", Bytes(52, 0))}),
         Chunk("JUNK", {1, 2, 3}),
-        Form("GRUP", {Form("GHDR", {Chunk("GINF", ginf)}), Chunk("DCOR", dcor),
-                      Chunk("ELEM", elem)}),
+        Form("GRUP",
+             {Form("GHDR", {Chunk("GINF", ginf)}), Chunk("DCOR", dcor), Chunk("ELEM", elem)}),
         Form("GRUP", {Chunk("CORD", Cord({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})),
                       Chunk("ELEM", Polygon1(0x00FF0000, 1, 2, 3, 0))}),
     });
@@ -169,9 +170,9 @@ TEST_F(FactImportTest, MismatchedChunksAreReadWithinTheirSizes) {
     PutU32(&cvrt, 0x00040506);
     Bytes cord = kTriangle;
     cord.push_back(0x99);
-    ASSERT_EQ(Import(File3DFL({Group({Chunk("CORD", cord), Chunk("CVRT", cvrt),
-                                      Chunk("TVRT", Bytes(12, 0)),
-                                      Chunk("ELEM", Polygon1(0, 3, 2, 1, 0))})})),
+    ASSERT_EQ(Import(File3DFL(
+                  {Group({Chunk("CORD", cord), Chunk("CVRT", cvrt), Chunk("TVRT", Bytes(12, 0)),
+                          Chunk("ELEM", Polygon1(0, 3, 2, 1, 0))})})),
               0);
     const PIObject* n = host_.Nodes()[0];
     ASSERT_EQ(n->vertexCount, 3);
@@ -192,10 +193,12 @@ Bytes WithChildren(uint32_t children) {
 
 std::vector<HostileCase> HostileFiles() {
     std::vector<HostileCase> cases;
-    cases.push_back({"ELEM index 4 in a 3-vertex group",
-                     File3DFL({Group({Chunk("CORD", kTriangle), Chunk("ELEM", Polygon1(0, 1, 2, 4, 0))})})});
-    cases.push_back({"ELEM index 255 in a 3-vertex group",
-                     File3DFL({Group({Chunk("CORD", kTriangle), Chunk("ELEM", Polygon1(0, 255, 2, 3, 0))})})});
+    cases.push_back(
+        {"ELEM index 4 in a 3-vertex group",
+         File3DFL({Group({Chunk("CORD", kTriangle), Chunk("ELEM", Polygon1(0, 1, 2, 4, 0))})})});
+    cases.push_back(
+        {"ELEM index 255 in a 3-vertex group",
+         File3DFL({Group({Chunk("CORD", kTriangle), Chunk("ELEM", Polygon1(0, 255, 2, 3, 0))})})});
     {
         // 70000 vertices: 3-byte indices, and 0xFFFFFF among them.
         std::vector<std::array<float, 3>> many(70000, {0, 0, 0});
@@ -243,20 +246,22 @@ std::vector<HostileCase> HostileFiles() {
             groups.push_back(Group({Chunk("GINF", Ginf("Deep", 1))}));
         cases.push_back({"a chain of children deeper than the file", File3DFL(groups)});
     }
-    cases.push_back({"a group size past the file",
-                     File3DFL({Form("GRUP", {Chunk("CORD", kTriangle)}, 1000)})});
+    cases.push_back(
+        {"a group size past the file", File3DFL({Form("GRUP", {Chunk("CORD", kTriangle)}, 1000)})});
     {
         Bytes file = File3DFL({Group({Chunk("CORD", kTriangle)})});
         file.resize(file.size() - 6);
         cases.push_back({"a file cut short", file});
     }
-    cases.push_back({"a chunk larger than its group",
-                     File3DFL({Group({Chunk("CORD", kTriangle, 400)})})});
+    cases.push_back(
+        {"a chunk larger than its group", File3DFL({Group({Chunk("CORD", kTriangle, 400)})})});
     cases.push_back({"not 3DFL", Form("3DFM", {Group({Chunk("CORD", kTriangle)})})});
-    cases.push_back({"a 3DFL smaller than its form type", Bytes{'F', 'O', 'R', 'M', 0, 0, 0, 2, '3', 'D', 'F', 'L'}});
-    cases.push_back({"a CORD after ELEM leaving its corners behind",
-                     File3DFL({Group({Chunk("CORD", kTriangle), Chunk("ELEM", Polygon1(0, 1, 2, 3, 0)),
-                                      Chunk("CORD", Cord({{0, 0, 0}}))})})});
+    cases.push_back({"a 3DFL smaller than its form type",
+                     Bytes{'F', 'O', 'R', 'M', 0, 0, 0, 2, '3', 'D', 'F', 'L'}});
+    cases.push_back(
+        {"a CORD after ELEM leaving its corners behind",
+         File3DFL({Group({Chunk("CORD", kTriangle), Chunk("ELEM", Polygon1(0, 1, 2, 3, 0)),
+                          Chunk("CORD", Cord({{0, 0, 0}}))})})});
     cases.push_back({"an empty file", {}});
     return cases;
 }

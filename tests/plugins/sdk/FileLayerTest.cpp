@@ -195,7 +195,8 @@ TEST_F(FileLayerTest, SaversWriteTheirByteOrders) {
     struct FloatCase {
         int32_t (*save)(PIFileRef*, float);
         std::vector<uint8_t> bytes;
-    } floats[] = {{PISaveFloatMac, {0x40, 0x20, 0x00, 0x00}}, {PISaveFloatWin, {0x00, 0x00, 0x20, 0x40}}};
+    } floats[] = {{PISaveFloatMac, {0x40, 0x20, 0x00, 0x00}},
+                  {PISaveFloatWin, {0x00, 0x00, 0x20, 0x40}}};
     for (const FloatCase& c : floats) {
         PIFileRef* f = Open("saved", 1);
         ASSERT_NE(f, nullptr);

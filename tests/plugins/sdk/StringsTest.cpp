@@ -27,8 +27,8 @@ struct FloatCase {
 };
 
 const FloatCase kFloats[] = {
-    {0.5f, 6, "0.500000"},   {1234.5f, 2, "1234.50"}, {-0.25f, 3, "-0.250"},
-    {2.0f, 0, "2"},          {0.125f, 2, "0.12"},     {0.375f, 2, "0.38"},
+    {0.5f, 6, "0.500000"},   {1234.5f, 2, "1234.50"},  {-0.25f, 3, "-0.250"},
+    {2.0f, 0, "2"},          {0.125f, 2, "0.12"},      {0.375f, 2, "0.38"},
     {1e7f, 1, "10000000.0"}, {0.1f, 9, "0.100000001"},
 };
 
@@ -94,9 +94,12 @@ TEST(PIStringsTest, ExtensionsComeOffTheFileNameOnly) {
         const char* path;
         const char* cut;
     } cases[] = {
-        {"/a.b/scene.1.obj", "/a.b/scene.1"}, {"scene.1.obj", "scene.1"},
-        {"/a.b/scene", "/a.b/scene"},         {"/home/u/my.models/car.obj", "/home/u/my.models/car"},
-        {"car.", "car"},                      {"", ""},
+        {"/a.b/scene.1.obj", "/a.b/scene.1"},
+        {"scene.1.obj", "scene.1"},
+        {"/a.b/scene", "/a.b/scene"},
+        {"/home/u/my.models/car.obj", "/home/u/my.models/car"},
+        {"car.", "car"},
+        {"", ""},
     };
     for (const auto& c : cases) {
         PIString s = Make(c.path);
