@@ -185,6 +185,11 @@ struct PIVector2f {
     float u, v;
 };
 static_assert(sizeof(PIVector3f) == 12 && sizeof(PIVector2f) == 8);
+// Sixteen floats row by row; a point is a column vector, the translation in m[3], m[7], m[11].
+struct PIMatrix4f {
+    float m[16];
+};
+static_assert(sizeof(PIMatrix4f) == 64);
 
 struct PILight {
     int32_t type; // kPILightParallel, kPILightRadial or kPILightSpot

@@ -1,0 +1,44 @@
+#include "plugins/sdk/PIEntry.h"
+
+#include <string>
+
+#include "plugins/sdk/PIStrings.h"
+#include "plugins/sdk/os/PIOSFile.h"
+
+int32_t PIOnGetType(int32_t, void* block, int32_t kind) {
+    static_cast<PITypeParams*>(block)->kind = kind;
+    return 0;
+}
+
+int32_t PIOnGetName(int32_t, void* block, const char* name) {
+    CStringToPIString(name, &static_cast<PINameParams*>(block)->text);
+    return 0;
+}
+
+int32_t PIOnGetSupportedFileType(int32_t size, void* block, const char* types) {
+    return PIOnGetName(size, block, types);
+}
+
+int32_t PIRunExporter(const PIFile* file, uint32_t, void* block, PIExportProc exportFile) {
+    if (!file || file->path.length == 0) return 1;
+    const std::string target = pios::SaveTarget(std::string(file->path.text, file->path.length));
+    if (target.empty()) return 1;
+    std::string temporary;
+    const int made = pios::CreateTemporaryBeside(target, &temporary);
+    if (made < 0) return 1;
+    (void)pios::Close(made);
+    PIFileRef* ref = PIOpenFilePath(temporary.c_str(), 1);
+    bool written = ref && exportFile(ref, block) == 0 && PISetFileEOF(ref) == 0;
+    if (ref && PICloseFile(ref) != 0) written = false;
+    if (written && pios::CommitTemporary(temporary, target)) return 0;
+    pios::Remove(temporary);
+    return 1;
+}
+
+int32_t PIRunImporter(const PIFile* file, void* block, PIImportProc importFile) {
+    PIFileRef* ref = PIOpenFile(file, 0);
+    if (!ref) return 1;
+    const int32_t imported = importFile(ref, block);
+    const int32_t closed = PICloseFile(ref);
+    return imported == 0 && closed == 0 ? 0 : 1;
+}

@@ -1,0 +1,25 @@
+// The shape every plug-in shares: the answers to the host's start-up queries and the work
+// frames that open, hand over and finish the file of one export or import.
+#pragma once
+#include <cstdint>
+
+#include "plugins/sdk/PIFileRef.h"
+#include "plugins/sdk/PIProtocol.h"
+
+// Start-up answers; each returns 0. Texts are cut at 255 characters.
+int32_t PIOnGetType(int32_t size, void* block, int32_t kind);
+int32_t PIOnGetName(int32_t size, void* block, const char* name);
+int32_t PIOnGetSupportedFileType(int32_t size, void* block, const char* types);
+
+// A plug-in module's writer or reader of one open file; 0 or a nonzero failure.
+using PIExportProc = int32_t (*)(PIFileRef* file, void* block);
+using PIImportProc = int32_t (*)(PIFileRef* file, void* block);
+
+// The exporter frame: the file is written to a new temporary file beside the target (links
+// followed) and renamed over the target only when the export, the cut and the close
+// succeeded, so a failure leaves the old file as it was and no temporary behind. 0, else 1.
+// The Mac file type is accepted and not used on this platform.
+[[nodiscard]] int32_t PIRunExporter(const PIFile* file, uint32_t fileType, void* block,
+                                    PIExportProc exportFile);
+// The importer frame: the file opened for reading, read, closed. 0, else 1.
+[[nodiscard]] int32_t PIRunImporter(const PIFile* file, void* block, PIImportProc importFile);

@@ -1,0 +1,96 @@
+// The exporter and importer frames: an export goes through a temporary file beside the target,
+// so a failure at any point leaves the old file as it was and nothing else behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "plugins/sdk/PIEntry.h"
+#include "tests/fixtures/PlugInTestHost.h"
+#include "tests/fixtures/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a test export writes: `bytes` bytes, then success or failure.
+struct Job {
+    int32_t bytes;
+    bool fail;
+};
+
+int32_t WriteJob(PIFileRef* f, void* block) {
+    const Job* job = static_cast<const Job*>(block);
+    for (int32_t i = 0; i < job->bytes; ++i)
+        if (int32_t err = PISaveCharMac(f, 'a' + i % 26)) return err;
+    return job->fail ? 1 : 0;
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+TEST(WorkFrameTest, AFailedExportLeavesTheOldFileAndNoTemporary) {
+    TempDir dir;
+    const std::vector<uint8_t> old(100000, 'o');
+    dir.Write("scene.fac", old);
+    const PIFile file = PlugInFile(dir.File("scene.fac"));
+    for (const int32_t bytes : {0, 10, 65536, 200000}) {
+        Job job{bytes, true};
+        EXPECT_EQ(PIRunExporter(&file, 0, &job, WriteJob), 1) << bytes;
+        EXPECT_EQ(dir.Read("scene.fac"), old) << "after " << bytes << " bytes";
+        EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"scene.fac"}) << bytes;
+    }
+    Job job{5, false};
+    ASSERT_EQ(PIRunExporter(&file, 0, &job, WriteJob), 0);
+    EXPECT_EQ(dir.Read("scene.fac"), (std::vector<uint8_t>{'a', 'b', 'c', 'd', 'e'}))
+        << "a shorter export ends the file where it ended";
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"scene.fac"});
+}
+
+TEST(WorkFrameTest, AnExportThroughALinkReplacesTheLinkedFile) {
+    TempDir dir;
+    dir.Write("real/scene.fac", {'o', 'l', 'd'});
+    fs::create_symlink(dir.File("real/scene.fac"), dir.File("link.fac"));
+    const PIFile file = PlugInFile(dir.File("link.fac"));
+    Job job{2, false};
+    ASSERT_EQ(PIRunExporter(&file, 0, &job, WriteJob), 0);
+    EXPECT_TRUE(fs::is_symlink(dir.File("link.fac")));
+    EXPECT_EQ(dir.Read("real/scene.fac"), (std::vector<uint8_t>{'a', 'b'}));
+    EXPECT_EQ(Names(dir.File("real")), std::vector<std::string>{"scene.fac"});
+}
+
+TEST(WorkFrameTest, ExportsToWhatIsNoFileOrNoFolderFail) {
+    TempDir dir;
+    fs::create_directory(dir.File("folder.fac"));
+    Job job{2, false};
+    for (const std::string& target : {dir.File("folder.fac"), dir.File("missing/x.fac")}) {
+        const PIFile file = PlugInFile(target);
+        EXPECT_EQ(PIRunExporter(&file, 0, &job, WriteJob), 1) << target;
+    }
+    EXPECT_TRUE(fs::is_directory(dir.File("folder.fac")));
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"folder.fac"});
+}
+
+int32_t ReadThree(PIFileRef* f, void* block) {
+    return PILoadBytes(f, block, 3);
+}
+
+TEST(WorkFrameTest, ImportsReadTheFileOrFail) {
+    TempDir dir;
+    dir.Write("in", {'x', 'y', 'z'});
+    char got[3] = {};
+    PIFile file = PlugInFile(dir.File("in"));
+    EXPECT_EQ(PIRunImporter(&file, got, ReadThree), 0);
+    EXPECT_EQ(std::string(got, 3), "xyz");
+    dir.Write("in", {'x'});
+    EXPECT_EQ(PIRunImporter(&file, got, ReadThree), 1) << "the reader met the end";
+    file = PlugInFile(dir.File("missing"));
+    EXPECT_EQ(PIRunImporter(&file, got, ReadThree), 1);
+    EXPECT_FALSE(fs::exists(dir.File("missing")));
+}
+
+} // namespace
