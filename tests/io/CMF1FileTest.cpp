@@ -5,9 +5,11 @@
 #include <fstream>
 
 #include "io/documents/CMF1File.h"
+#include "io/images/ImageHandlers.h"
 #include "io/documents/CMF2File.h"
 #include "io/plugins/PlugInHost.h"
 #include "io/plugins/TextureExport.h"
+#include "materials/shader/Shader.h"
 #include "platform/io/OSIReplaceFile.h"
 #include "tests/fixtures/PeakHeap.h"
 #include "tests/fixtures/TempDir.h"
@@ -15,6 +17,8 @@
 #include "tests/io/ExportSceneFixture.h"
 
 using namespace cmftest;
+
+std::string TestPlugIn(const std::string& name); // PlugInRegistryTest.cpp
 
 namespace {
 
@@ -242,6 +246,35 @@ TEST_F(CMF1FileTest, ThreeObjectsSplitBackWithTheirOwnVerticesAndColours) {
     EXPECT_EQ(second->corner[1].vertex, bv[2]);
     EXPECT_EQ(second->corner[2].vertex, bv[3]);
     EXPECT_NE(root->KeyFrames(), nullptr);
+}
+
+TEST_F(CMF1FileTest, TheFirstObjectsTextureIsSavedBesideAndNamed) {
+    Shader::RegisterType();
+    RegisterImageFileServices();
+    OSIFileSpec library;
+    ASSERT_EQ(library.SetPath(TestPlugIn("exporter")), 0);
+    ASSERT_TRUE(PlugInRecord::InitFromLibrary(library));
+    QueryPlugIn(PlugInsOfKind(0xFFFFFFFF));
+    SetTextureExportOptions(1, 0);
+    Mesh* m = MakeBox("Textured");
+    ASSERT_NE(m->GetShader(), nullptr);
+    const Bytes b = Export(ExportOf({m}));
+    SetTextureExportOptions(0, 0);
+    UnloadPlugIns();
+    const std::vector<Chunk> chunks = Chunks(b);
+    ASSERT_GE(chunks.size(), 3u);
+    EXPECT_EQ(chunks[2].tag, "TEXT");
+    EXPECT_EQ(chunks[2].length, 286u);
+    const size_t at = chunks[2].payload + 6;
+    const std::string name(b.begin() + long(at) + 1, b.begin() + long(at) + 1 + b[at]);
+    EXPECT_EQ(name, "Texture_0.TXI");
+    EXPECT_TRUE(std::filesystem::exists(Path(name)));
+    EXPECT_EQ(GetF(b, chunks[2].payload + 272), 1.0f);
+    EXPECT_EQ(Get32(b, chunks[2].payload + 276), 0x00800080u);
+    // The file still reads: the texture chunk is skipped.
+    const size_t before = Roots().size();
+    EXPECT_EQ(Import(b), 0);
+    EXPECT_EQ(Roots().size(), before + 1);
 }
 
 TEST_F(CMF1FileTest, StockCornersComeFromTheFaceTableUnlessFacesFollow) {
