@@ -79,7 +79,7 @@ int32_t CMF1ImportEntry(int32_t selector, int32_t size, void* block);
 struct CMF1Merged {
     std::vector<MeshVertex*> vertices;
     std::vector<MeshFace*> faces;
-    int32_t nodesLeft = 0;   // records the hierarchy chunk can still hold
+    int32_t nodesLeft = 0;    // records the hierarchy chunk can still hold
     int32_t verticesLeft = 0; // vertices and faces the nodes may still take
     int32_t facesLeft = 0;
 };

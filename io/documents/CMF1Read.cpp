@@ -124,8 +124,8 @@ OSIErr ReadCMF1Colours(OSIFile* f, Object* mesh, int32_t* remaining) {
         uint8_t b[3] = {};
         if (OSIErr err = f->Read(b, 3)) return err;
         // Green, red, mask weight; blue stays.
-        v->colour = (v->colour & 0xFFu) | uint32_t(b[0]) << 8 | uint32_t(b[1]) << 16 |
-                    uint32_t(b[2]) << 24;
+        v->colour =
+            (v->colour & 0xFFu) | uint32_t(b[0]) << 8 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 24;
         return kOSINoErr;
     });
 }

@@ -81,8 +81,8 @@ OSIErr WriteCMF1Header(OSIFile* f, Object* first) {
 
 OSIErr WriteCMF1Options(OSIFile* f) {
     if (OSIErr err = WriteChunkHeader(f, kCMF1Options, kCMF1OptionsSize)) return err;
-    return WriteShorts(f, {1, 128, 256, 128, 1, 1, 0, 0, 0, 0x9000, 0x9000, 0x9000, 0x0000,
-                           0xFFFF, 0xFFFF, 0x3000, 0x3000, 0x3000});
+    return WriteShorts(f, {1, 128, 256, 128, 1, 1, 0, 0, 0, 0x9000, 0x9000, 0x9000, 0x0000, 0xFFFF,
+                           0xFFFF, 0x3000, 0x3000, 0x3000});
 }
 
 OSIErr WriteCMF1Texture(OSIFile* f, const OSIFileSpec& target, Object* first) {

@@ -30,7 +30,8 @@ int32_t PictureExportEntry(int32_t selector, int32_t, void* block) {
 }
 
 int32_t PictureImportEntry(int32_t selector, int32_t, void* block) {
-    if (PlugInAnswerStartUp(selector, block, kPIKindImageImport, kPictureName, kImportTypes)) return 0;
+    if (PlugInAnswerStartUp(selector, block, kPIKindImageImport, kPictureName, kImportTypes))
+        return 0;
     if (selector != kPISelectorImport2D) return 0;
     auto* p = static_cast<PIImport2DParams*>(block);
     OSIFileSpec file;
@@ -41,12 +42,14 @@ int32_t PictureImportEntry(int32_t selector, int32_t, void* block) {
 }
 
 int32_t GIFExportEntry(int32_t selector, int32_t, void* block) {
-    if (PlugInAnswerStartUp(selector, block, kPIKindImageExport, "Compuserve GIF", ".GIF")) return 0;
+    if (PlugInAnswerStartUp(selector, block, kPIKindImageExport, "Compuserve GIF", ".GIF"))
+        return 0;
     return selector == kPISelectorExport2D ? ExportGIF(block, 0) : 0;
 }
 
 int32_t GIFTransparentExportEntry(int32_t selector, int32_t, void* block) {
-    if (PlugInAnswerStartUp(selector, block, kPIKindImageExport, "Compuserve GIF Transparent", ".GIF"))
+    if (PlugInAnswerStartUp(selector, block, kPIKindImageExport, "Compuserve GIF Transparent",
+                            ".GIF"))
         return 0;
     return selector == kPISelectorExport2D ? ExportGIF(block, 1) : 0;
 }

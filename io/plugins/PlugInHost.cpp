@@ -129,10 +129,14 @@ void QueryPlugIn(PlugInRecord* record) {
 
 bool PlugInAnswerStartUp(int32_t selector, void* block, int32_t kind, const char* name,
                          const char* types) {
-    if (selector == kPISelectorType) PlugInParamSetType(block, kind);
-    else if (selector == kPISelectorName) PlugInParamSetName(block, name);
-    else if (selector == kPISelectorFileTypes) PlugInParamSetFileTypes(block, types);
-    else return false;
+    if (selector == kPISelectorType)
+        PlugInParamSetType(block, kind);
+    else if (selector == kPISelectorName)
+        PlugInParamSetName(block, name);
+    else if (selector == kPISelectorFileTypes)
+        PlugInParamSetFileTypes(block, types);
+    else
+        return false;
     return true;
 }
 

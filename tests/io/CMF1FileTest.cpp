@@ -169,8 +169,8 @@ TEST_F(CMF1FileTest, ThreeObjectsSplitBackWithTheirOwnVerticesAndColours) {
     // (0.25, 0.75).
     uint32_t word = 0x10203040u;
     std::vector<uint32_t> colours;
-    for (Object* o : {static_cast<Object*>(parent), static_cast<Object*>(a),
-                      static_cast<Object*>(b)})
+    for (Object* o :
+         {static_cast<Object*>(parent), static_cast<Object*>(a), static_cast<Object*>(b)})
         for (MeshVertex* v = o->vertices; v; v = v->next, word += 0x01030507u) {
             v->colour = word;
             colours.push_back(word);
@@ -178,8 +178,8 @@ TEST_F(CMF1FileTest, ThreeObjectsSplitBackWithTheirOwnVerticesAndColours) {
     a->vertices->u = 0.25f;
     a->vertices->v = 0.75f;
     std::vector<OSIVector3> positions;
-    for (Object* o : {static_cast<Object*>(parent), static_cast<Object*>(a),
-                      static_cast<Object*>(b)})
+    for (Object* o :
+         {static_cast<Object*>(parent), static_cast<Object*>(a), static_cast<Object*>(b)})
         for (MeshVertex* v = o->vertices; v; v = v->next)
             positions.push_back({v->position.x + (o == a ? 5.0f : 0.0f),
                                  v->position.y + (o == parent ? 100.0f : 0.0f), v->position.z});

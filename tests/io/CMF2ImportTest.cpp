@@ -235,11 +235,13 @@ TEST_F(CMF2ImportTest, HeadersSingletonsAndDamagedLengths) {
         {"negative body length", negative, 1},
         {"type the factory does not make", unknown, 257},
         {"CMF 1.0 header", cmf1, 1},
-        {"version 199", [] {
+        {"version 199",
+         [] {
              Bytes b = Header();
              b[15] = 199;
              return b;
-         }(), 1},
+         }(),
+         1},
     };
     for (const Case& c : cases) {
         dir.Write("bad.cmf", c.bytes);

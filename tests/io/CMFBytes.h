@@ -26,8 +26,7 @@ inline uint32_t Tag(const char* t) {
            uint32_t(uint8_t(t[2])) << 8 | uint8_t(t[3]);
 }
 inline uint32_t Get32(const Bytes& b, size_t at) {
-    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 |
-           b[at + 3];
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
 }
 inline float GetF(const Bytes& b, size_t at) {
     const uint32_t w = Get32(b, at);
@@ -57,7 +56,8 @@ inline std::vector<Chunk> Chunks(const Bytes& b, size_t at = 0) {
     std::vector<Chunk> out;
     while (at + 8 <= b.size()) {
         const uint32_t length = Get32(b, at + 4);
-        out.push_back({std::string(b.begin() + long(at), b.begin() + long(at) + 4), length, at + 8});
+        out.push_back(
+            {std::string(b.begin() + long(at), b.begin() + long(at) + 4), length, at + 8});
         at += 8 + length;
     }
     return out;
