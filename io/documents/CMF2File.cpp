@@ -36,7 +36,12 @@ public:
     OSIErr ReadRecord(OSIFile* f, uint32_t type, int32_t bodySize) {
         Object* object = Object::Create(type);
         if (!object) return kOSIErrMemory;
-        if (Object::IsSingletonType(type)) return ReadSingleton(f, object, bodySize);
+        if (Object::IsSingletonType(type)) {
+            // A getter that made its object put it at the end of the root list.
+            while (Object* next = tail_ ? tail_->GetNextSibling() : Object::RootList())
+                tail_ = next;
+            return ReadSingleton(f, object, bodySize);
+        }
         // A new object stands at the end of the root list; a material or an image record made
         // here would live in no list.
         Object* expected = tail_ ? tail_->GetNextSibling() : Object::RootList();
