@@ -1,5 +1,7 @@
 #include "io/plugins/BuiltInFileTypes.h"
 
+#include "io/documents/CMF1File.h"
+#include "io/documents/CMF2File.h"
 #include "io/plugins/PictureFiles.h"
 #include "io/plugins/PlugInHost.h"
 #include "platform/io/PlugInRecord.h"
@@ -13,49 +15,38 @@ struct NameOnly {
 };
 
 constexpr NameOnly kNamed[] = {
-    {kPlugIn3DExport, "Quelvaris 2.0 CMF", ".CMF"},                      // CMF2ExportEntry
-    {kPlugIn3DExport, "Quelvaris 1.0 CMF", ".CMF"},                      // CMF1ExportEntry
-    {kPlugInDocumentSave, "Quelvaris 2.0 CMF", ".CMF"},                  // CMFSaveTypeEntry
-    {0x20000000, "Quelvaris 2.0 Material", ".MTL"},                      // MaterialSaveTypeEntry
-    {0x08000000, "Quelvaris 2.0 Tasks", ".TSK"},                         // TasksSaveTypeEntry
-    {0x02000000, "Quelvaris 2.0 Color Swatch", ".CSW"},                  // SwatchSaveTypeEntry
-    {0x00800000, "QuickTime Movie", ".MOV"},                             // MovieSaveTypeEntry
-    {0x00200000, "Macromedia Flash", ".SWF"},                            // FlashSaveTypeEntry
-    {0x00080000, "GIF", ".GIF"},                                         // GIFSaveTypeEntry
-    {kPlugIn3DImport, "Quelvaris 2.0 CMF", "CMF .CMF"},                  // CMF2ImportEntry
-    {kPlugIn3DImport, "Quelvaris 1.0 CMF", "CMF .CMF"},                  // CMF1ImportEntry
-    {kPlugInDocumentOpen, "Quelvaris 2.0 CMF", "CMF .CMF"},              // CMFOpenTypeEntry
-    {0x10000000, "Quelvaris 2.0 Material", "MTRL .MTL"},                 // MaterialOpenTypeEntry
-    {0x04000000, "Quelvaris 2.0 Tasks", "TASK .TSK"},                    // TasksOpenTypeEntry
-    {0x01000000, "Quelvaris 2.0 Color Swatch", "COSW .CSW"},             // SwatchOpenTypeEntry
-    {kPlugInMovieOpen, "QuickTime Movie", "MooV .MOV"},                  // MovieOpenTypeEntry
-    {kPlugInFlashOpen, "Macromedia Flash", "SWFL .SWF"},                 // FlashOpenTypeEntry
-    {kPlugInGIFOpen, "GIF", "GIFf .GIF"},                                // GIFOpenTypeEntry
+    {kPlugInDocumentSave, "Quelvaris 2.0 CMF", ".CMF"},      // CMFSaveTypeEntry
+    {0x20000000, "Quelvaris 2.0 Material", ".MTL"},          // MaterialSaveTypeEntry
+    {0x08000000, "Quelvaris 2.0 Tasks", ".TSK"},             // TasksSaveTypeEntry
+    {0x02000000, "Quelvaris 2.0 Color Swatch", ".CSW"},      // SwatchSaveTypeEntry
+    {0x00800000, "QuickTime Movie", ".MOV"},                 // MovieSaveTypeEntry
+    {0x00200000, "Macromedia Flash", ".SWF"},                // FlashSaveTypeEntry
+    {0x00080000, "GIF", ".GIF"},                             // GIFSaveTypeEntry
+    {kPlugInDocumentOpen, "Quelvaris 2.0 CMF", "CMF .CMF"},  // CMFOpenTypeEntry
+    {0x10000000, "Quelvaris 2.0 Material", "MTRL .MTL"},     // MaterialOpenTypeEntry
+    {0x04000000, "Quelvaris 2.0 Tasks", "TASK .TSK"},        // TasksOpenTypeEntry
+    {0x01000000, "Quelvaris 2.0 Color Swatch", "COSW .CSW"}, // SwatchOpenTypeEntry
+    {kPlugInMovieOpen, "QuickTime Movie", "MooV .MOV"},      // MovieOpenTypeEntry
+    {kPlugInFlashOpen, "Macromedia Flash", "SWFL .SWF"},     // FlashOpenTypeEntry
+    {kPlugInGIFOpen, "GIF", "GIFf .GIF"},                    // GIFOpenTypeEntry
 };
 
 template <int Row> int32_t NamedEntry(int32_t selector, int32_t, void* block) {
     const NameOnly& n = kNamed[Row];
-    if (selector == kPISelectorType)
-        PlugInParamSetType(block, int32_t(n.kind));
-    else if (selector == kPISelectorName)
-        PlugInParamSetName(block, n.name);
-    else if (selector == kPISelectorFileTypes)
-        PlugInParamSetFileTypes(block, n.types);
-    // The CMF readers and writers answer 1 to their work for now: an importer that fails hands
-    // the file to the next one.
-    else if ((n.kind == kPlugIn3DExport && selector == kPISelectorExport3D) ||
-             (n.kind == kPlugIn3DImport && selector == kPISelectorImport3D))
-        return 1;
+    (void)PlugInAnswerStartUp(selector, block, int32_t(n.kind), n.name, n.types);
     return 0;
 }
 
 // Registration order: the order of every query.
 constexpr PIEntryProc kBuiltIns[] = {
-    NamedEntry<0>,  NamedEntry<1>,  NamedEntry<2>,  NamedEntry<3>,      NamedEntry<4>,
-    NamedEntry<5>,  NamedEntry<6>,  NamedEntry<7>,  NamedEntry<8>,      NamedEntry<9>,
-    NamedEntry<10>, NamedEntry<11>, NamedEntry<12>, NamedEntry<13>,     NamedEntry<14>,
-    NamedEntry<15>, NamedEntry<16>, NamedEntry<17>, PictureExportEntry, GIFExportEntry,
-    GIFTransparentExportEntry, PictureImportEntry,
+    CMF2ExportEntry,    CMF1ExportEntry, NamedEntry<0>,
+    NamedEntry<1>,      NamedEntry<2>,   NamedEntry<3>,
+    NamedEntry<4>,      NamedEntry<5>,   NamedEntry<6>,
+    CMF2ImportEntry,    CMF1ImportEntry, NamedEntry<7>,
+    NamedEntry<8>,      NamedEntry<9>,   NamedEntry<10>,
+    NamedEntry<11>,     NamedEntry<12>,  NamedEntry<13>,
+    PictureExportEntry, GIFExportEntry,  GIFTransparentExportEntry,
+    PictureImportEntry,
 };
 static_assert(sizeof kBuiltIns / sizeof kBuiltIns[0] == 22);
 } // namespace

@@ -12,16 +12,6 @@ constexpr const char* kPictureName = "QuickTime Picture";
 constexpr const char* kImportTypes =
     "PICT .PIC .PCT TIFF .TIFF .TIF GIFf .GIF JPEG .JPEG .JPG PNGf .PNG TPIC .TGA .PS BMP .BMP";
 
-// The three start-up answers; true when the selector was one of them.
-bool AnswerStartUp(int32_t selector, void* block, int32_t kind, const char* name,
-                   const char* types) {
-    if (selector == kPISelectorType) PlugInParamSetType(block, kind);
-    else if (selector == kPISelectorName) PlugInParamSetName(block, name);
-    else if (selector == kPISelectorFileTypes) PlugInParamSetFileTypes(block, types);
-    else return false;
-    return true;
-}
-
 int32_t ExportGIF(void* block, int transparent) {
     auto* p = static_cast<PIExport2DParams*>(block);
     OSIFileSpec file;
@@ -31,7 +21,7 @@ int32_t ExportGIF(void* block, int transparent) {
 } // namespace
 
 int32_t PictureExportEntry(int32_t selector, int32_t, void* block) {
-    if (AnswerStartUp(selector, block, kPIKindImageExport, kPictureName, ".PIC")) return 0;
+    if (PlugInAnswerStartUp(selector, block, kPIKindImageExport, kPictureName, ".PIC")) return 0;
     if (selector != kPISelectorExport2D) return 0;
     auto* p = static_cast<PIExport2DParams*>(block);
     OSIFileSpec file;
@@ -40,7 +30,8 @@ int32_t PictureExportEntry(int32_t selector, int32_t, void* block) {
 }
 
 int32_t PictureImportEntry(int32_t selector, int32_t, void* block) {
-    if (AnswerStartUp(selector, block, kPIKindImageImport, kPictureName, kImportTypes)) return 0;
+    if (PlugInAnswerStartUp(selector, block, kPIKindImageImport, kPictureName, kImportTypes))
+        return 0;
     if (selector != kPISelectorImport2D) return 0;
     auto* p = static_cast<PIImport2DParams*>(block);
     OSIFileSpec file;
@@ -51,12 +42,14 @@ int32_t PictureImportEntry(int32_t selector, int32_t, void* block) {
 }
 
 int32_t GIFExportEntry(int32_t selector, int32_t, void* block) {
-    if (AnswerStartUp(selector, block, kPIKindImageExport, "Compuserve GIF", ".GIF")) return 0;
+    if (PlugInAnswerStartUp(selector, block, kPIKindImageExport, "Compuserve GIF", ".GIF"))
+        return 0;
     return selector == kPISelectorExport2D ? ExportGIF(block, 0) : 0;
 }
 
 int32_t GIFTransparentExportEntry(int32_t selector, int32_t, void* block) {
-    if (AnswerStartUp(selector, block, kPIKindImageExport, "Compuserve GIF Transparent", ".GIF"))
+    if (PlugInAnswerStartUp(selector, block, kPIKindImageExport, "Compuserve GIF Transparent",
+                            ".GIF"))
         return 0;
     return selector == kPISelectorExport2D ? ExportGIF(block, 1) : 0;
 }

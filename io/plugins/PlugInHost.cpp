@@ -127,6 +127,19 @@ void QueryPlugIn(PlugInRecord* record) {
     }
 }
 
+bool PlugInAnswerStartUp(int32_t selector, void* block, int32_t kind, const char* name,
+                         const char* types) {
+    if (selector == kPISelectorType)
+        PlugInParamSetType(block, kind);
+    else if (selector == kPISelectorName)
+        PlugInParamSetName(block, name);
+    else if (selector == kPISelectorFileTypes)
+        PlugInParamSetFileTypes(block, types);
+    else
+        return false;
+    return true;
+}
+
 PIFile PlugInFileOf(const OSIFileSpec& file) {
     PIFile out{};
     std::memcpy(&out.path, file.GetPath().Raw(), sizeof out.path);

@@ -17,6 +17,9 @@ int32_t PlugInHostCallback(int32_t selector, int32_t size, void* block);
 void PlugInParamSetType(void* block, int32_t kind);
 void PlugInParamSetName(void* block, const char* text);
 void PlugInParamSetFileTypes(void* block, const char* text);
+// The three start-up answers of a built-in handler; true when the selector was one of them.
+bool PlugInAnswerStartUp(int32_t selector, void* block, int32_t kind, const char* name,
+                         const char* types);
 
 // Asks the record's entry PTYP, PNAM and FTYP, with kind 0 and empty texts preset, and stores
 // the answers whatever the entry returns.
