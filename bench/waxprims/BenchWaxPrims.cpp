@@ -103,14 +103,14 @@ int main() {
         const Result pc = RunPeer([&] {
             return openvdb::tools::createLevelSetCube<openvdb::FloatGrid>(edge, centre, 1.0f);
         });
-        std::printf("wax sphere %2d^3 peer: %9.2f ms  %8zu tri  (createLevelSetSphere)\n", n,
-                    ps.ms, ps.triangles);
+        std::printf("wax sphere %2d^3 peer: %9.2f ms  %8zu tri  (createLevelSetSphere)\n", n, ps.ms,
+                    ps.triangles);
         std::printf("wax cube   %2d^3 peer: %9.2f ms  %8zu tri  (createLevelSetCube)\n", n, pc.ms,
                     pc.triangles);
         ratios.AddTimes("wax sphere " + std::to_string(n) + "^3",
                         "OpenVDB level set + volumeToMesh", s.ms, ps.ms);
-        ratios.AddTimes("wax cube " + std::to_string(n) + "^3",
-                        "OpenVDB level set + volumeToMesh", c.ms, pc.ms);
+        ratios.AddTimes("wax cube " + std::to_string(n) + "^3", "OpenVDB level set + volumeToMesh",
+                        c.ms, pc.ms);
 #endif
     }
 #ifdef QV_HAVE_OPENVDB

@@ -59,7 +59,9 @@ public:
     int32_t Event(int kind, const OSIVector3& p) {
         ToolContext c{};
         c.planePoint = p;
-        return kind == 0 ? tool->MouseDown(&c) : kind == 1 ? tool->MouseDrag(&c) : tool->MouseUp(&c);
+        return kind == 0   ? tool->MouseDown(&c)
+               : kind == 1 ? tool->MouseDrag(&c)
+                           : tool->MouseUp(&c);
     }
 
     CTNewBioSphere* tool = nullptr;

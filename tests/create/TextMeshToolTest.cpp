@@ -99,14 +99,26 @@ TEST(TextOutlineConversionTest, HandMadeGlyphs) {
     const Case cases[] = {
         {"square of four on-curve points",
          {{{0, 0, true}, {0, 10, true}, {10, 10, true}, {10, 0, true}}},
-         {{{0, 0, L}, {0, 10, L}, {0, 10, L}, {10, 10, L}, {10, 10, L}, {10, 0, L}, {10, 0, L},
+         {{{0, 0, L},
+           {0, 10, L},
+           {0, 10, L},
+           {10, 10, L},
+           {10, 10, L},
+           {10, 0, L},
+           {10, 0, L},
            {0, 0, L}}}},
         {"on, off, on: one quadratic, then a line back",
          {{{0, 0, true}, {5, 8, false}, {10, 0, true}}},
          {{{0, 0, Q}, {5, 8, Q}, {10, 0, Q}, {10, 0, L}, {0, 0, L}}}},
         {"two off-curve points joined at their midpoint",
          {{{0, 0, true}, {2, 6, false}, {8, 6, false}, {10, 0, true}}},
-         {{{0, 0, Q}, {2, 6, Q}, {5, 6, Q}, {5, 6, Q}, {8, 6, Q}, {10, 0, Q}, {10, 0, L},
+         {{{0, 0, Q},
+           {2, 6, Q},
+           {5, 6, Q},
+           {5, 6, Q},
+           {8, 6, Q},
+           {10, 0, Q},
+           {10, 0, L},
            {0, 0, L}}}},
         {"a run wrapping round the contour's end",
          {{{0, 0, true}, {10, 0, true}, {10, 10, false}}},
@@ -176,14 +188,15 @@ TEST(TextOutlineConversionTest, LetterGMatchesTheFontFilesFlags) {
     // Per contour of the file: one quadratic per off-curve point, one line per pair of
     // neighbouring on-curve points (wrapping round).
     const std::string file = Command("fc-match -f '%{file}' 'DejaVu Sans:style=Book'");
-    const std::string dump = Command(
-        "/usr/bin/python3 -c \"import sys\nfrom fontTools.ttLib import TTFont\n"
-        "g = TTFont(sys.argv[1])['glyf']['g']\nstart = 0\n"
-        "for end in g.endPtsOfContours:\n"
-        "  f = [g.flags[i] & 1 for i in range(start, end + 1)]\n"
-        "  n = len(f)\n"
-        "  print(sum(1 for i in range(n) if f[i] and f[(i + 1) % n]), f.count(0))\n"
-        "  start = end + 1\" '" + file + "'");
+    const std::string dump =
+        Command("/usr/bin/python3 -c \"import sys\nfrom fontTools.ttLib import TTFont\n"
+                "g = TTFont(sys.argv[1])['glyf']['g']\nstart = 0\n"
+                "for end in g.endPtsOfContours:\n"
+                "  f = [g.flags[i] & 1 for i in range(start, end + 1)]\n"
+                "  n = len(f)\n"
+                "  print(sum(1 for i in range(n) if f[i] and f[(i + 1) % n]), f.count(0))\n"
+                "  start = end + 1\" '" +
+                file + "'");
     std::istringstream in(dump);
     std::vector<std::pair<int, int>> expected;
     for (int lines, quads; in >> lines >> quads;)
@@ -323,9 +336,9 @@ TEST_F(TextMeshToolTest, GroupingModesPartsAndPlacement) {
         return n;
     };
     const Case cases[] = {
-        {"spaces only", {"   "},
-         [](auto&, const auto& made) { EXPECT_TRUE(made.empty()); }, 0},
-        {"grouping 0, AB", {"AB", 0},
+        {"spaces only", {"   "}, [](auto&, const auto& made) { EXPECT_TRUE(made.empty()); }, 0},
+        {"grouping 0, AB",
+         {"AB", 0},
          [&](auto& t, const auto& made) {
              ASSERT_EQ(made.size(), 1u);
              EXPECT_EQ(made[0]->name.Std(), "AB");
@@ -336,7 +349,8 @@ TEST_F(TextMeshToolTest, GroupingModesPartsAndPlacement) {
              (void)t;
          },
          1},
-        {"grouping 1, AB", {"AB", 1},
+        {"grouping 1, AB",
+         {"AB", 1},
          [&](auto& t, const auto& made) {
              EXPECT_EQ(names(made), (std::vector<std::string>{"A", "B"}));
              for (size_t i = 0; i < made.size(); ++i) {
@@ -347,7 +361,8 @@ TEST_F(TextMeshToolTest, GroupingModesPartsAndPlacement) {
              }
          },
          1},
-        {"grouping 2, ABC", {"ABC", 2},
+        {"grouping 2, ABC",
+         {"ABC", 2},
          [&](auto& t, const auto& made) {
              ASSERT_EQ(names(made), std::vector<std::string>{"A"});
              const std::vector<Object*> kids = Children(made[0]);
@@ -357,13 +372,15 @@ TEST_F(TextMeshToolTest, GroupingModesPartsAndPlacement) {
                  ExpectNear(WorldCentre(kids[i]), t.GlyphCentre("ABC", i + 1, at), 0.05f);
          },
          1},
-        {"A blank B", {"A B", 1},
+        {"A blank B",
+         {"A B", 1},
          [&](auto& t, const auto& made) {
              EXPECT_EQ(names(made), (std::vector<std::string>{"A", "B"}));
              ExpectNear(WorldCentre(made[1]), t.GlyphCentre("A B", 2, at), 0.05f);
          },
          1},
-        {"part meshes", {"AB", 0, 3, 2.0f},
+        {"part meshes",
+         {"AB", 0, 3, 2.0f},
          [&](auto&, const auto& made) {
              ASSERT_EQ(names(made), std::vector<std::string>{"AB  ( Front Face )"});
              EXPECT_EQ(names(Children(made[0])),
@@ -376,21 +393,24 @@ TEST_F(TextMeshToolTest, GroupingModesPartsAndPlacement) {
              EXPECT_LT(WorldCentre(Children(made[0]).back()).z, at.z);
          },
          1},
-        {"part meshes without bevel", {"AB", 0, 3, 0.05f},
+        {"part meshes without bevel",
+         {"AB", 0, 3, 0.05f},
          [&](auto&, const auto& made) {
              ASSERT_EQ(made.size(), 1u);
              EXPECT_EQ(names(Children(made[0])),
                        (std::vector<std::string>{"AB  ( Side )", "AB  ( Back Face )"}));
          },
          1},
-        {"O with its hole", {"O", 0, 2, 2.0f, 0},
+        {"O with its hole",
+         {"O", 0, 2, 2.0f, 0},
          [](auto&, const auto& made) {
              ASSERT_EQ(made.size(), 1u);
              EXPECT_TRUE(IsClosedSurface(made[0]));
              EXPECT_EQ(MeasureSurface(made[0]).Euler(), 0);
          },
          1},
-        {"O with the hole filled", {"O", 0, 2, 2.0f, 1},
+        {"O with the hole filled",
+         {"O", 0, 2, 2.0f, 1},
          [](auto&, const auto& made) {
              ASSERT_EQ(made.size(), 1u);
              EXPECT_TRUE(IsClosedSurface(made[0]));

@@ -94,7 +94,9 @@ public:
         ToolContext c{};
         return t->MouseUp(&c);
     }
-    static float Value(Wax* w, int x, int y, int z) { return w->grid->Values()[w->grid->Index(x, y, z)]; }
+    static float Value(Wax* w, int x, int y, int z) {
+        return w->grid->Values()[w->grid->Index(x, y, z)];
+    }
 
     std::set<Object*> roots;
     CTNewWaxSphere* sphere = nullptr;
@@ -188,13 +190,13 @@ TEST_F(WaxToolsTest, Densities) {
         float density;
     };
     const Case cases[] = {
-        {cylinder, {0.99f, 0.9f, 0}, 1.5f},   {cylinder, {1.0f, 0, 0}, 0.0f},
-        {cube, {0.5f, -0.5f, 0.59f}, 1.5f},   {cube, {0.61f, 0, 0}, 0.0f},
-        {cube, {0.6f, 0, 0}, 0.0f},           {cube, {0, -0.6f, 0}, 0.0f},
-        {cube, {0, 0, 0.5999999f}, 1.5f},     {cone, {0, 0.99f, 0}, 1.5f},
-        {cone, {0.5f, 0, 0}, 0.0f},           {cone, {0.49f, 0, 0}, 1.5f},
-        {torus, {0.75f, 0, 0}, 1.5f},         {torus, {0, 0, 0}, 0.0f},
-        {torus, {0.75f, 0.25f, 0}, 0.0f},     {torus, {0, 0.1f, -0.75f}, 1.5f},
+        {cylinder, {0.99f, 0.9f, 0}, 1.5f}, {cylinder, {1.0f, 0, 0}, 0.0f},
+        {cube, {0.5f, -0.5f, 0.59f}, 1.5f}, {cube, {0.61f, 0, 0}, 0.0f},
+        {cube, {0.6f, 0, 0}, 0.0f},         {cube, {0, -0.6f, 0}, 0.0f},
+        {cube, {0, 0, 0.5999999f}, 1.5f},   {cone, {0, 0.99f, 0}, 1.5f},
+        {cone, {0.5f, 0, 0}, 0.0f},         {cone, {0.49f, 0, 0}, 1.5f},
+        {torus, {0.75f, 0, 0}, 1.5f},       {torus, {0, 0, 0}, 0.0f},
+        {torus, {0.75f, 0.25f, 0}, 0.0f},   {torus, {0, 0.1f, -0.75f}, 1.5f},
     };
     for (const Case& k : cases)
         EXPECT_EQ(k.tool->Density(k.p), k.density)
@@ -243,6 +245,7 @@ TEST_F(WaxToolsTest, ClosedSurfacesAndOneUndoStepEach) {
                           {torus, "WaxTorus", 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
+        k.tool->gridX = k.tool->gridY = k.tool->gridZ = 16; // small grids keep the test quick
         const UndoRing ring = UndoGetRing();
         (void)Press(k.tool, {20, 0, 0});
         (void)Drag(k.tool, {50, 0, 10});
@@ -263,6 +266,7 @@ TEST_F(WaxToolsTest, ClosedSurfacesAndOneUndoStepEach) {
             now.insert(o);
         EXPECT_EQ(now.count(w), 0u);
         Snapshot();
+        k.tool->gridX = k.tool->gridY = k.tool->gridZ = 24;
     }
 }
 
@@ -280,10 +284,8 @@ TEST_F(WaxToolsTest, Previews) {
         std::vector<std::pair<int32_t, int>> drawn;
     };
     const Case cases[] = {
-        {sphere, cat(strips(3), box)},
-        {cylinder, cat(cat(strips(2), {{1, 8}}), box)},
-        {cube, cat(box, box)},
-        {cone, cat(cat(strips(1), {{1, 8}}), box)},
+        {sphere, cat(strips(3), box)}, {cylinder, cat(cat(strips(2), {{1, 8}}), box)},
+        {cube, cat(box, box)},         {cone, cat(cat(strips(1), {{1, 8}}), box)},
         {torus, cat(strips(8), box)},
     };
     for (const Case& k : cases) {
@@ -351,11 +353,12 @@ TEST_F(WaxToolsTest, GridsADocumentCouldNotHoldAreRefusedBeforeAllocating) {
     struct Case {
         int32_t x, y, z;
     };
-    const Case cases[] = {{0, 24, 24}, {24, 2, 24}, {24, 24, 1}, {1025, 24, 24}, {300, 300, 300},
-                          {-5, 24, 24}};
+    const Case cases[] = {{0, 24, 24},    {24, 2, 24},     {24, 24, 1},
+                          {1025, 24, 24}, {300, 300, 300}, {-5, 24, 24}};
     for (CTNewWax* t : std::initializer_list<CTNewWax*>{sphere, cube}) {
         for (const Case& k : cases) {
-            SCOPED_TRACE(std::to_string(k.x) + " " + std::to_string(k.y) + " " + std::to_string(k.z));
+            SCOPED_TRACE(std::to_string(k.x) + " " + std::to_string(k.y) + " " +
+                         std::to_string(k.z));
             t->gridX = k.x, t->gridY = k.y, t->gridZ = k.z;
             const UndoRing ring = UndoGetRing();
             const int beeps = HostBeepCount();

@@ -130,8 +130,14 @@ void CTNewWax::DrawBox(OSIContext* context, float s) {
     CTDrawLines(context, 3, {{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}});
     CTDrawLines(context, 3, {{x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}});
     CTDrawLines(context, 1,
-                {{x0, y0, z0}, {x0, y1, z0}, {x1, y0, z0}, {x1, y1, z0}, {x1, y0, z1}, {x1, y1, z1},
-                 {x0, y0, z1}, {x0, y1, z1}});
+                {{x0, y0, z0},
+                 {x0, y1, z0},
+                 {x1, y0, z0},
+                 {x1, y1, z0},
+                 {x1, y0, z1},
+                 {x1, y1, z1},
+                 {x0, y0, z1},
+                 {x0, y1, z1}});
 }
 
 void CTDrawAngleStrip(OSIContext* context,

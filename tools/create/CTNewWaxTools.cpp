@@ -57,9 +57,14 @@ void CTNewWaxCylinder::DrawFeedback(OSIContext* context, ToolContext*) {
             return OSIVector3{c.x + r * co, y, c.z + r * si};
         });
     CTDrawLines(context, 1,
-                {{c.x + r, c.y - r, c.z}, {c.x + r, c.y + r, c.z}, {c.x - r, c.y - r, c.z},
-                 {c.x - r, c.y + r, c.z}, {c.x, c.y - r, c.z + r}, {c.x, c.y + r, c.z + r},
-                 {c.x, c.y - r, c.z - r}, {c.x, c.y + r, c.z - r}});
+                {{c.x + r, c.y - r, c.z},
+                 {c.x + r, c.y + r, c.z},
+                 {c.x - r, c.y - r, c.z},
+                 {c.x - r, c.y + r, c.z},
+                 {c.x, c.y - r, c.z + r},
+                 {c.x, c.y + r, c.z + r},
+                 {c.x, c.y - r, c.z - r},
+                 {c.x, c.y + r, c.z - r}});
     DrawBox(context, r);
 }
 
@@ -102,8 +107,14 @@ void CTNewWaxCone::DrawFeedback(OSIContext* context, ToolContext*) {
     });
     const OSIVector3 apex{c.x, c.y + r, c.z};
     CTDrawLines(context, 1,
-                {{c.x + r, c.y - r, c.z}, apex, {c.x - r, c.y - r, c.z}, apex,
-                 {c.x, c.y - r, c.z + r}, apex, {c.x, c.y - r, c.z - r}, apex});
+                {{c.x + r, c.y - r, c.z},
+                 apex,
+                 {c.x - r, c.y - r, c.z},
+                 apex,
+                 {c.x, c.y - r, c.z + r},
+                 apex,
+                 {c.x, c.y - r, c.z - r},
+                 apex});
     DrawBox(context, r);
 }
 

@@ -59,5 +59,4 @@ private:
     int32_t sourceId_ = 0;
     OSIType sourceType_ = 0;
     bool hasSource_ = false;
-
 };
