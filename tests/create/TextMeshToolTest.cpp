@@ -317,11 +317,14 @@ public:
         EXPECT_NEAR(a.z, b.z, tolerance);
     }
 
+    void RunTextCases(bool partsAndHoles);
+
     CTNewMeshFont* tool = nullptr;
     int32_t family = -1;
 };
 
-TEST_F(TextMeshToolTest, GroupingModesPartsAndPlacement) {
+// Every case of one half of the table: the grouping modes, or the part meshes and holes.
+void TextMeshToolTest::RunTextCases(bool partsAndHoles) {
     const OSIVector3 at{10, 5, -20};
     struct Case {
         const char* what;
@@ -418,7 +421,13 @@ TEST_F(TextMeshToolTest, GroupingModesPartsAndPlacement) {
          },
          1},
     };
+    bool second = false;
     for (const Case& k : cases) {
+        if (!k.what) {
+            second = true;
+            continue;
+        }
+        if (second != partsAndHoles) continue;
         SCOPED_TRACE(k.what);
         const UndoRing ring = UndoGetRing();
         std::set<Object*> roots;
@@ -430,13 +439,38 @@ TEST_F(TextMeshToolTest, GroupingModesPartsAndPlacement) {
         for (Object* o : made)
             EXPECT_NE(o->FindKeyFrameAt(CT::CurrentTime()), nullptr);
         if (k.undoSteps == 0) continue;
-        // One step takes every object of the text away.
+        // One step takes every object of the text away, and brings every one back.
+        std::vector<std::string> madeNames;
+        size_t children = 0;
+        for (Object* o : made) {
+            madeNames.push_back(o->name.Std());
+            children += Children(o).size();
+        }
         ASSERT_EQ(Undo(), kOSINoErr);
         std::set<Object*> now;
         for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
             now.insert(o);
         EXPECT_EQ(now, roots);
+        ASSERT_EQ(Redo(), kOSINoErr);
+        std::vector<std::string> back;
+        size_t backChildren = 0;
+        for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
+            if (!roots.count(o)) {
+                back.push_back(o->name.Std());
+                backChildren += Children(o).size();
+            }
+        EXPECT_EQ(back, madeNames);
+        EXPECT_EQ(backChildren, children);
+        ASSERT_EQ(Undo(), kOSINoErr);
     }
+}
+
+TEST_F(TextMeshToolTest, GroupingModesAndPlacement) {
+    RunTextCases(false);
+}
+
+TEST_F(TextMeshToolTest, PartMeshesAndHoles) {
+    RunTextCases(true);
 }
 
 TEST_F(TextMeshToolTest, EachDialogPlacesItsTextAtItsOwnPress) {
