@@ -25,6 +25,9 @@
           the change it makes
     4180-4185  the Composer's mesh creation tools' buttons, 64 x 56: sphere, cylinder, cube,
           cone, torus and plane, each the shaded shape it makes
+    4186, 4200  the text tool's button (an extruded T) and the BioSphere tool's (three blobs)
+    4220-4225  the wax tools' buttons: sphere, cylinder, cube, cone and torus in wax, and a
+          mesh turning into wax
     5000  the options mark of a tool button (top-right corner), 14 x 14 with alpha
     5001  the alternatives mark of a tool button (bottom-right corner), 12 x 12 with alpha
 
@@ -941,6 +944,37 @@ def cube_icon():
 
 
 MESH_ICONS[4182] = cube_icon
+
+
+# ---- The text, BioSphere and wax tools ----
+WAX_LIGHT = (236, 206, 142)
+WAX_FRONT = (206, 164, 92)
+BLOB_LIGHT = (236, 150, 196)
+BLOB_FRONT = (206, 96, 156)
+
+# A thick upright "T" with its extruded side.
+TEXT_T = union(box(14, 10, 50, 20), box(27, 10, 37, 48))
+MESH_ICONS[4186] = mesh_tool([(offset(TEXT_T, 4, 4), BLOCK_SIDE), (TEXT_T, BLOCK_FRONT)])
+MESH_ICONS[4200] = mesh_tool([(disc(24, 32, 12), BLOB_FRONT), (disc(40, 24, 13), BLOB_LIGHT),
+                              (disc(38, 40, 9), BLOB_FRONT)])
+WAX_SPHERE = disc(32, 28, 18)
+MESH_ICONS[4220] = mesh_tool([(WAX_SPHERE, WAX_FRONT), (disc(27, 23, 7), WAX_LIGHT)])
+MESH_ICONS[4221] = mesh_tool([(union(box(18, 14, 46, 42), ellipse(32, 42, 14, 6)), WAX_FRONT),
+                              (ellipse(32, 14, 14, 6), WAX_LIGHT)])
+MESH_ICONS[4222] = mesh_tool([(box(16, 18, 42, 44), WAX_FRONT),
+                              (union(triangle((16, 18), (26, 8), (52, 8)),
+                                     triangle((16, 18), (52, 8), (42, 18))), WAX_LIGHT),
+                              (union(triangle((42, 18), (52, 8), (52, 34)),
+                                     triangle((42, 18), (52, 34), (42, 44))), WAX_FRONT)])
+MESH_ICONS[4223] = mesh_tool([(union(triangle((32, 6), (17, 42), (47, 42)),
+                                     ellipse(32, 42, 15, 6)), WAX_FRONT)])
+MESH_ICONS[4224] = mesh_tool([(lambda x, y: ellipse(32, 30, 24, 14)(x, y)
+                               and not ellipse(32, 28, 11, 5)(x, y), WAX_FRONT)])
+# A mesh triangle turning into a lump of wax.
+MESH_ICONS[4225] = mesh_tool([(triangle((6, 44), (18, 16), (28, 44)), BLOCK_FRONT),
+                              (union(segment(28, 28, 36, 28, 1.5),
+                                     arrow_head((40, 28), (1, 0), 6, 4)), INK),
+                              (disc(50, 30, 9), WAX_FRONT)])
 
 COMPOSER_ICONS = {
     4120: camera_tool(orbit_motion),

@@ -16,13 +16,13 @@ namespace {
 constexpr uint16_t kTemplate = 100;
 } // namespace
 
-OSIErr FontManDialog::Create(Callback callback, void* tool) {
-    (void)OSICreate<FontManDialog>(callback, tool);
+OSIErr FontManDialog::Create(Callback callback, void* tool, const OSIVector3& anchor) {
+    (void)OSICreate<FontManDialog>(callback, tool, anchor);
     return kOSINoErr;
 }
 
-FontManDialog::FontManDialog(Callback callback, void* tool)
-    : OSIWindow(kTemplate, kCloseBox), callback_(callback), tool_(tool) {
+FontManDialog::FontManDialog(Callback callback, void* tool, const OSIVector3& anchor)
+    : OSIWindow(kTemplate, kCloseBox), callback_(callback), tool_(tool), anchor_(anchor) {
     TextOutlineFont::BuildFamilyList();
     if (TextOutlineFont::CountFamilies() == 0) throw std::runtime_error("no TrueType family");
     InitControls();

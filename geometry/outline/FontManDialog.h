@@ -7,6 +7,7 @@
 
 #include "platform/types/OSIString.h"
 #include "platform/types/OSITypes.h"
+#include "platform/types/OSIVector.h"
 #include "platform/windows/OSIWindow.h"
 
 class GlyphOutline;
@@ -40,11 +41,12 @@ public:
     static constexpr int32_t kPresets = 5;
     static constexpr int32_t kNoPreset = 5;
 
-    // Opens a dialog that lives on its own; nothing opens when it cannot be built (no TrueType
-    // family, no template). Always 0.
-    static OSIErr Create(Callback callback, void* tool);
+    // Opens a dialog that lives on its own, carrying the point it was opened for (the callback
+    // reads it back with Anchor); nothing opens when it cannot be built (no TrueType family, no
+    // template). Always 0.
+    static OSIErr Create(Callback callback, void* tool, const OSIVector3& anchor = {});
     // Throws when the window cannot be built or no TrueType family is installed.
-    FontManDialog(Callback callback, void* tool);
+    FontManDialog(Callback callback, void* tool, const OSIVector3& anchor = {});
     ~FontManDialog() override;
 
     void ControlChanged(OSIEvent& event) override;
@@ -65,6 +67,8 @@ public:
     int32_t GetFillHoles() const;
     int32_t GetBevelKind() const;
 
+    const OSIVector3& Anchor() const { return anchor_; }
+
     void SetFlattenPreset(int32_t k);
     void SyncFlattenPreset();
 
@@ -74,11 +78,6 @@ private:
     void DrawTextOutline(TextOutlineFont* family, const OSIString& text, uint32_t style,
                          const OSIRect& box);
     void DrawGlyph(const GlyphOutline& glyph, const OSIRect& box, bool fillHoles);
-    void DrawGlyphContour(const GlyphOutline& glyph, int32_t first, int32_t last,
-                          const OSIRect& box, bool fillHoles);
-    void DrawGlyphLine(const GlyphOutline& glyph, int32_t from, int32_t to, const OSIRect& box);
-    void DrawGlyphCurve(const GlyphOutline& glyph, int32_t first, int32_t last, int32_t start,
-                        int32_t end, const OSIRect& box);
 
     int32_t IntValue(int32_t id) const;
     float FloatValue(int32_t id) const;
@@ -89,4 +88,5 @@ private:
 
     Callback callback_;
     void* tool_;
+    OSIVector3 anchor_;
 };

@@ -1,5 +1,5 @@
-// The Composer's tool list with the real tools registered: the two transform drawers hold
-// their members in order, the lift tool is made but listed nowhere, the names come from the
+// The Composer's tool list with the real tools registered: the drawers hold their members in
+// order, the lift tool is made but listed nowhere, the names come from the
 // tools' string list.
 #include <gtest/gtest.h>
 
@@ -32,7 +32,8 @@ TEST_F(ComposerToolListTest, DrawersAndTheirMembers) {
     std::vector<OSIType> listed;
     for (const Tool* t = composer->GetToolList(); t && listed.size() < 100; t = t->nextInList)
         listed.push_back(t->id);
-    EXPECT_EQ(listed, (std::vector<OSIType>{"ctSE"_4cc, "ctcx"_4cc, "ctox"_4cc, "ctnm"_4cc}));
+    EXPECT_EQ(listed, (std::vector<OSIType>{"ctSE"_4cc, "ctcx"_4cc, "ctox"_4cc, "ctnm"_4cc,
+                                            "ctBS"_4cc, "ctnw"_4cc}));
     EXPECT_EQ(Members("ctcx"_4cc), (std::vector<OSIType>{"ctCO"_4cc, "ctCP"_4cc, "ctCD"_4cc,
                                                          "ctCT"_4cc, "ctCZ"_4cc, "ctCB"_4cc}));
     EXPECT_EQ(Members("ctox"_4cc),
@@ -41,8 +42,12 @@ TEST_F(ComposerToolListTest, DrawersAndTheirMembers) {
                                     "ctOD"_4cc}));
     // The mesh drawer in its order so far; its head, the sphere, is what it shows.
     EXPECT_EQ(Members("ctnm"_4cc), (std::vector<OSIType>{"ctMS"_4cc, "ctMC"_4cc, "ctMB"_4cc,
-                                                         "ctMN"_4cc, "ctMT"_4cc, "ctMP"_4cc}));
+                                                         "ctMN"_4cc, "ctMT"_4cc, "ctMP"_4cc,
+                                                         "ctMF"_4cc}));
     EXPECT_EQ(Tool::FindTool("ctnm"_4cc)->ActiveTool(), Tool::FindTool("ctMS"_4cc));
+    EXPECT_EQ(Members("ctnw"_4cc), (std::vector<OSIType>{"ctWS"_4cc, "ctWC"_4cc, "ctWB"_4cc,
+                                                         "ctWN"_4cc, "ctWT"_4cc, "ctWV"_4cc}));
+    EXPECT_EQ(Tool::FindTool("ctnw"_4cc)->ActiveTool(), Tool::FindTool("ctWS"_4cc));
     Tool* lift = Tool::FindTool("ctOL"_4cc);
     ASSERT_NE(lift, nullptr);
     EXPECT_NE(lift->owner, Tool::FindTool("ctox"_4cc)); // in no drawer
@@ -59,7 +64,12 @@ TEST_F(ComposerToolListTest, DrawersAndTheirMembers) {
                            {"ctOS"_4cc, "Scale"},        {"ctnm"_4cc, "Meshes"},
                            {"ctMS"_4cc, "Sphere"},       {"ctMC"_4cc, "Cylinder"},
                            {"ctMB"_4cc, "Cube"},         {"ctMN"_4cc, "Cone"},
-                           {"ctMT"_4cc, "Torus"},        {"ctMP"_4cc, "Plane"}};
+                           {"ctMT"_4cc, "Torus"},        {"ctMP"_4cc, "Plane"},
+                           {"ctMF"_4cc, "Text"},         {"ctBS"_4cc, "BioSphere"},
+                           {"ctnw"_4cc, "Wax Primitives"}, {"ctWS"_4cc, "Wax Sphere"},
+                           {"ctWC"_4cc, "Wax Cylinder"}, {"ctWB"_4cc, "Wax Cube"},
+                           {"ctWN"_4cc, "Wax Cone"},     {"ctWT"_4cc, "Wax Torus"},
+                           {"ctWV"_4cc, "Convert to Wax"}};
     for (const Named& n : names) {
         Tool* t = Tool::FindTool(n.id);
         ASSERT_NE(t, nullptr);
@@ -67,8 +77,10 @@ TEST_F(ComposerToolListTest, DrawersAndTheirMembers) {
     }
     EXPECT_EQ(Tool::FindTool("ctox"_4cc)->picture, nullptr);
     EXPECT_EQ(Tool::FindTool("ctnm"_4cc)->picture, nullptr);
+    EXPECT_EQ(Tool::FindTool("ctnw"_4cc)->picture, nullptr);
     for (OSIType id : {"ctOD"_4cc, "ctMS"_4cc, "ctMC"_4cc, "ctMB"_4cc, "ctMN"_4cc, "ctMT"_4cc,
-                       "ctMP"_4cc})
+                       "ctMP"_4cc, "ctMF"_4cc, "ctBS"_4cc, "ctWS"_4cc, "ctWC"_4cc, "ctWB"_4cc,
+                       "ctWN"_4cc, "ctWT"_4cc, "ctWV"_4cc})
         EXPECT_NE(Tool::FindTool(id)->picture, nullptr);
 }
 

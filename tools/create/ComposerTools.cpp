@@ -6,6 +6,10 @@
 #include "tools/create/CTNewMeshTools.h"
 #include "tools/create/CTRotateTools.h"
 #include "tools/create/CTSelect.h"
+#include "tools/create/CTNewMeshFont.h"
+#include "tools/create/CTNewBioSphere.h"
+#include "tools/create/CTNewWaxTools.h"
+#include "tools/create/CTNewWaxConvert.h"
 
 void RegisterComposerTools() {
     RegisterToolClass<CTSelect>("ctSE"_4cc);
@@ -36,4 +40,13 @@ void RegisterComposerTools() {
     RegisterToolClass<CTNewMeshCone>("ctMN"_4cc);
     RegisterToolClass<CTNewMeshTorus>("ctMT"_4cc);
     RegisterToolClass<CTNewMeshPlane>("ctMP"_4cc);
+    RegisterToolClass<CTNewMeshFont>("ctMF"_4cc);
+    RegisterToolClass<CTNewBioSphere>("ctBS"_4cc);
+    RegisterToolClass<CTNewWaxDrawer>("ctnw"_4cc);
+    RegisterToolClass<CTNewWaxSphere>("ctWS"_4cc);
+    RegisterToolClass<CTNewWaxCylinder>("ctWC"_4cc);
+    RegisterToolClass<CTNewWaxCube>("ctWB"_4cc);
+    RegisterToolClass<CTNewWaxCone>("ctWN"_4cc);
+    RegisterToolClass<CTNewWaxTorus>("ctWT"_4cc);
+    RegisterToolClass<CTNewWaxConvert>("ctWV"_4cc);
 }

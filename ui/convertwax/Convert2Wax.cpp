@@ -29,8 +29,11 @@ Convert2Wax* Convert2Wax::Create(Object* source) {
     return w;
 }
 
-Convert2Wax::Convert2Wax(Object* source) : OSIWindow(kTemplate, kWindowFlags), source_(source) {
+Convert2Wax::Convert2Wax(Object* source) : OSIWindow(kTemplate, kWindowFlags) {
     if (!source) throw std::invalid_argument("no object to convert");
+    sourceId_ = source->GetId();
+    sourceType_ = source->GetType();
+    hasSource_ = true;
     OSISetControlInt(this, kGridX, 24);
     OSISetControlInt(this, kGridY, 24);
     OSISetControlInt(this, kGridZ, 24);
@@ -47,30 +50,36 @@ void Convert2Wax::ControlChanged(OSIEvent& event) {
     }
 }
 
+Object* Convert2Wax::Source() const {
+    if (!hasSource_) return nullptr;
+    Object* o = Object::FindById(sourceId_);
+    return o && o->GetType() == sourceType_ ? o : nullptr;
+}
+
 void Convert2Wax::Close() {
-    source_ = nullptr; // the window no longer acts on it
+    hasSource_ = false; // the window no longer acts on it
     OSIPostCloseWindow(this);
     if (gRedraw) gRedraw();
 }
 
 void Convert2Wax::Convert() {
-    if (!source_) return;
+    Object* source = Source();
+    if (!source) return;
     WaxConversionSize size;
     size.nx = OSIGetControlInt(this, kGridX);
     size.ny = OSIGetControlInt(this, kGridY);
     size.nz = OSIGetControlInt(this, kGridZ);
     size.k = OSIGetControlInt(this, kSamples) + 1;
-    source_->Regenerate();
+    source->Regenerate();
     BeginDraw(); // the bar is painted as the rows are sampled
-    Wax* wax = ConvertObject(this, source_, size);
+    Wax* wax = ConvertObject(this, source, size);
     EndDraw();
     if (!wax) {
         DocumentReportError(kOSIErrMemory);
         return;
     }
     wax->name = "WaxConverted";
-    Object* source = source_;
-    source_ = nullptr;
+    hasSource_ = false;
     // The journal reports a step it cannot write; the exchange is made all the same.
     (void)ReplaceObjectByWax(source, wax);
 }

@@ -25,7 +25,8 @@ public:
 
     void ControlChanged(OSIEvent& event) override;
     // Regenerates the source, converts it and exchanges it for the Wax as one undo step; a
-    // failed conversion is reported and leaves the source as it was.
+    // failed conversion is reported and leaves the source as it was. A source no longer in the
+    // scene is not converted.
     void Convert();
 
     // A new Wax under the source's parent (or at the end of the root list), with the source's
@@ -43,8 +44,9 @@ public:
     // The current workspace's redraw after the window closes (the frame registers it).
     using RedrawHook = void (*)();
     static void SetRedrawHook(RedrawHook hook);
-    // The object to convert; null once converted or while closing.
-    Object* Source() const { return source_; }
+    // The object to convert, looked up by its id: null once converted, while closing, or when
+    // it has left the scene since the window opened (deleted, undone).
+    Object* Source() const;
     int32_t ProgressDone() const { return done_; }
     int32_t ProgressTotal() const { return total_; }
 
@@ -54,5 +56,7 @@ private:
     int32_t done_ = 0;
     int32_t total_ = 0;
     OSIRect bar_{};
-    Object* source_;
+    int32_t sourceId_ = 0;
+    OSIType sourceType_ = 0;
+    bool hasSource_ = false;
 };

@@ -1,0 +1,509 @@
+// The text mesh tool: glyph contours turned into outline segments (hand-made glyphs and the
+// letter "g" of DejaVu Sans next to its flags as fontTools reads them from the file), and the
+// confirmed text dialog: grouping modes, blanks, the part meshes, holes, where the text lands
+// and the undo step.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geometry/outline/FontManDialog.h"
+#include "geometry/outline/Outline.h"
+#include "geometry/outline/TextOutlineFont.h"
+#include "scene/document/Undo.h"
+#include "tests/app/camview/CameraViewSupport.h"
+#include "tests/create/CreateTestSupport.h"
+#include "tests/fixtures/ClosedSurface.h"
+#include "tools/create/CTNewMeshFont.h"
+#include "tools/create/ComposerTools.h"
+#include "ui/controls/OSIControl.h"
+
+namespace {
+
+using createtest::WorldCentre;
+using createtest::WorldPoints;
+
+struct Pt {
+    double x, y;
+    bool on;
+};
+
+// A glyph of the contours given, in order.
+std::unique_ptr<GlyphOutline> Glyph(const std::vector<std::vector<Pt>>& contours) {
+    std::unique_ptr<GlyphOutline> g(GlyphOutline::Create());
+    int32_t n = 0;
+    for (const auto& c : contours)
+        n += int32_t(c.size());
+    EXPECT_EQ(g->SetContourCount(int32_t(contours.size())), 0);
+    EXPECT_EQ(g->SetPointCount(n), 0);
+    int32_t i = 0;
+    for (size_t c = 0; c < contours.size(); ++c) {
+        for (const Pt& p : contours[c])
+            g->SetPoint(i++, p.x, p.y, p.on);
+        g->SetContourEnd(int32_t(c), int16_t(i - 1));
+    }
+    return g;
+}
+
+struct OutPt {
+    double x, y;
+    int32_t kind;
+    bool operator==(const OutPt& o) const { return x == o.x && y == o.y && kind == o.kind; }
+};
+using Contours = std::vector<std::vector<OutPt>>;
+
+Contours Points(const Outline* o) {
+    Contours out;
+    for (OutlineContour* c = o->FirstContour(); c; c = c->Next()) {
+        out.emplace_back();
+        for (int32_t i = 0; i < c->Count(); ++i) {
+            const OutlinePoint p = c->PointAt(i);
+            out.back().push_back({p.x, p.y, p.kind});
+        }
+    }
+    return out;
+}
+
+std::string Command(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n = 0;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+int32_t DejaVuSans() {
+    TextOutlineFont::BuildFamilyList();
+    for (int32_t i = 0; i < TextOutlineFont::CountFamilies(); ++i)
+        if (TextOutlineFont::FamilyName(i) == OSIString("DejaVu Sans")) return i;
+    return -1;
+}
+
+constexpr int32_t L = kSegmentLine, Q = kSegmentQuadratic;
+
+TEST(TextOutlineConversionTest, HandMadeGlyphs) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<Pt>> glyph;
+        Contours expected;
+    };
+    const Case cases[] = {
+        {"square of four on-curve points",
+         {{{0, 0, true}, {0, 10, true}, {10, 10, true}, {10, 0, true}}},
+         {{{0, 0, L},
+           {0, 10, L},
+           {0, 10, L},
+           {10, 10, L},
+           {10, 10, L},
+           {10, 0, L},
+           {10, 0, L},
+           {0, 0, L}}}},
+        {"on, off, on: one quadratic, then a line back",
+         {{{0, 0, true}, {5, 8, false}, {10, 0, true}}},
+         {{{0, 0, Q}, {5, 8, Q}, {10, 0, Q}, {10, 0, L}, {0, 0, L}}}},
+        {"two off-curve points joined at their midpoint",
+         {{{0, 0, true}, {2, 6, false}, {8, 6, false}, {10, 0, true}}},
+         {{{0, 0, Q},
+           {2, 6, Q},
+           {5, 6, Q},
+           {5, 6, Q},
+           {8, 6, Q},
+           {10, 0, Q},
+           {10, 0, L},
+           {0, 0, L}}}},
+        {"a run wrapping round the contour's end",
+         {{{0, 0, true}, {10, 0, true}, {10, 10, false}}},
+         {{{0, 0, L}, {10, 0, L}, {10, 0, Q}, {10, 10, Q}, {0, 0, Q}}}},
+        {"three contours come out last first",
+         {{{1, 1, true}, {1, 2, true}}, {{2, 2, true}, {2, 3, true}}, {{3, 3, true}, {3, 4, true}}},
+         {{{3, 3, L}, {3, 4, L}, {3, 4, L}, {3, 3, L}},
+          {{2, 2, L}, {2, 3, L}, {2, 3, L}, {2, 2, L}},
+          {{1, 1, L}, {1, 2, L}, {1, 2, L}, {1, 1, L}}}},
+        {"a contour without on-curve points adds nothing",
+         {{{0, 0, false}, {5, 5, false}, {10, 0, false}}},
+         {{}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::unique_ptr<GlyphOutline> g = Glyph(k.glyph);
+        const std::unique_ptr<Outline> o(CTNewMeshFont::GlyphToOutline(*g));
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(Points(o.get()), k.expected);
+    }
+}
+
+TEST(TextOutlineConversionTest, TextWalkSpacesAndMissingGlyphs) {
+    int32_t index = 1;
+    TextChar ch;
+    const OSIString text("A ");
+    ASSERT_TRUE(NextTextChar(text, &index, &ch));
+    EXPECT_EQ(ch.length, 1);
+    EXPECT_EQ(ch.first, 'A');
+    EXPECT_EQ(index, 2);
+    ASSERT_TRUE(NextTextChar(text, &index, &ch));
+    EXPECT_FALSE(NextTextChar(text, &index, &ch));
+    EXPECT_EQ(ch.length, 0);
+
+    TextOutlineFont* font = TextOutlineFont::FamilyAt(DejaVuSans());
+    ASSERT_NE(font, nullptr);
+    ASSERT_EQ(font->Open(0), 0);
+    double pen = 3.0;
+    const std::unique_ptr<Outline> space(CTNewMeshFont::CharOutline(font, {1, ' ', 0}, &pen));
+    ASSERT_NE(space, nullptr);
+    EXPECT_EQ(space->FirstContour(), nullptr);
+    EXPECT_DOUBLE_EQ(pen, 3.0 + font->GetCharAdvance(' ', 0));
+    EXPECT_GT(font->GetCharAdvance(' ', 0), 5.0);
+    // A byte the font has no outline for (a control character): null, the pen stays.
+    pen = 3.0;
+    EXPECT_EQ(CTNewMeshFont::CharOutline(font, {1, 0x01, 0}, &pen), nullptr);
+    EXPECT_DOUBLE_EQ(pen, 3.0);
+    // The glyph is laid at the pen.
+    pen = 0.0;
+    const std::unique_ptr<Outline> at0(CTNewMeshFont::CharOutline(font, {1, 'l', 0}, &pen));
+    pen = 100.0;
+    const std::unique_ptr<Outline> at100(CTNewMeshFont::CharOutline(font, {1, 'l', 0}, &pen));
+    font->Close();
+    ASSERT_TRUE(at0 && at100 && at0->FirstContour());
+    EXPECT_DOUBLE_EQ(at100->FirstContour()->PointAt(0).x, at0->FirstContour()->PointAt(0).x + 100);
+}
+
+TEST(TextOutlineConversionTest, LetterGMatchesTheFontFilesFlags) {
+    TextOutlineFont* font = TextOutlineFont::FamilyAt(DejaVuSans());
+    ASSERT_NE(font, nullptr);
+    ASSERT_EQ(font->Open(0), 0);
+    double pen = 0.0;
+    const std::unique_ptr<Outline> o(CTNewMeshFont::CharOutline(font, {1, 'g', 0}, &pen));
+    font->Close();
+    ASSERT_NE(o, nullptr);
+
+    // Per contour of the file: one quadratic per off-curve point, one line per pair of
+    // neighbouring on-curve points (wrapping round).
+    const std::string file = Command("fc-match -f '%{file}' 'DejaVu Sans:style=Book'");
+    const std::string dump =
+        Command("/usr/bin/python3 -c \"import sys\nfrom fontTools.ttLib import TTFont\n"
+                "g = TTFont(sys.argv[1])['glyf']['g']\nstart = 0\n"
+                "for end in g.endPtsOfContours:\n"
+                "  f = [g.flags[i] & 1 for i in range(start, end + 1)]\n"
+                "  n = len(f)\n"
+                "  print(sum(1 for i in range(n) if f[i] and f[(i + 1) % n]), f.count(0))\n"
+                "  start = end + 1\" '" +
+                file + "'");
+    std::istringstream in(dump);
+    std::vector<std::pair<int, int>> expected;
+    for (int lines, quads; in >> lines >> quads;)
+        expected.push_back({lines, quads});
+    ASSERT_EQ(expected.size(), 2u) << dump;
+    EXPECT_GT(expected[1].first, 0); // the second contour has lines too
+    std::vector<std::pair<int, int>> got;
+    for (OutlineContour* c = o->FirstContour(); c; c = c->Next()) {
+        int lines = 0, quads = 0;
+        for (int32_t i = 0; i < c->Count(); ++i)
+            (c->PointAt(i).kind == L ? lines : quads) += 1;
+        EXPECT_EQ(lines % 2, 0);
+        EXPECT_EQ(quads % 3, 0);
+        got.insert(got.begin(), {lines / 2, quads / 3}); // the outline holds them last first
+    }
+    EXPECT_EQ(got, expected);
+}
+
+// ---- The tool ----
+
+class TextMeshToolTest : public camtest::CameraViewTest {
+public:
+    void SetUp() override {
+        RegisterComposerTools();
+        CameraViewTest::SetUp();
+        tool = dynamic_cast<CTNewMeshFont*>(Tool::FindTool("ctMF"_4cc));
+        ASSERT_NE(tool, nullptr);
+        family = DejaVuSans();
+        ASSERT_GE(family, 0);
+    }
+
+    struct Settings {
+        std::string text;
+        int32_t grouping = 0;
+        int32_t bevelKind = 2;
+        float bevel = 2.0f;
+        int32_t fillHoles = 0;
+    };
+    static void SetInt(OSIWindow* w, int32_t id, int32_t v) {
+        w->GetControl(id)->SetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &v);
+    }
+    // A dialog opened for the point, filled in; not yet confirmed.
+    FontManDialog* Open(const Settings& s, const OSIVector3& at) {
+        auto* d = new FontManDialog(CTNewMeshFont::OnFontDialogDone, tool, at);
+        SetInt(d, FontManDialog::kFamily, family);
+        OSIString text(s.text.c_str());
+        d->GetControl(FontManDialog::kText)
+            ->SetValue(OSIControl::kTagTitle, OSIControl::kFormatString, &text);
+        SetInt(d, FontManDialog::kGrouping, s.grouping);
+        SetInt(d, FontManDialog::kBevelKind, s.bevelKind);
+        SetInt(d, FontManDialog::kFillHoles, s.fillHoles);
+        d->GetControl(FontManDialog::kBevelSize)
+            ->SetValue(OSIControl::kTagValue, OSIControl::kFormatFloat, &s.bevel);
+        return d;
+    }
+    static void Confirm(FontManDialog* d) {
+        OSIEvent e;
+        e.message = FontManDialog::kOK;
+        e.control = d->GetControl(FontManDialog::kOK);
+        e.window = d;
+        d->ControlChanged(e);
+    }
+    // The root objects after the last one there was before, in order.
+    std::vector<Object*> Build(const Settings& s, const OSIVector3& at) {
+        std::set<Object*> before;
+        for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
+            before.insert(o);
+        Confirm(Open(s, at));
+        Drain();
+        std::vector<Object*> out;
+        for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
+            if (!before.count(o)) out.push_back(o);
+        return out;
+    }
+    static std::vector<Object*> Children(Object* o) {
+        std::vector<Object*> out;
+        for (Object* c = o->GetFirstChild(); c; c = c->GetNextSibling())
+            out.push_back(c);
+        return out;
+    }
+    static OSIVector3 Translation(Object* o) {
+        const OSIMatrix m = o->GetLocalMatrix();
+        return {m[3], m[7], m[11]};
+    }
+    static OSIVector3 LocalCentre(Object* o) { // the box centre of the vertices themselves
+        OSIVector3 lo = o->vertices->position, hi = lo;
+        for (MeshVertex* v = o->vertices; v; v = v->next) {
+            lo = {std::min(lo.x, v->position.x), std::min(lo.y, v->position.y),
+                  std::min(lo.z, v->position.z)};
+            hi = {std::max(hi.x, v->position.x), std::max(hi.y, v->position.y),
+                  std::max(hi.z, v->position.z)};
+        }
+        return {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
+    }
+    // The world box centre of the character's glyph in the text laid out at `at` (z 0 at
+    // the point: the extrusion is centred on it).
+    OSIVector3 GlyphCentre(const std::string& text, size_t index, const OSIVector3& at) {
+        TextOutlineFont* font = TextOutlineFont::FamilyAt(family);
+        EXPECT_EQ(font->Open(0), 0);
+        double width = 0;
+        for (char c : text)
+            width += font->GetCharAdvance(uint8_t(c), 0);
+        double pen = -0.5 * width;
+        for (size_t i = 0; i < index; ++i)
+            pen += font->GetCharAdvance(uint8_t(text[i]), 0);
+        std::unique_ptr<GlyphOutline> g(font->GetGlyphOutline(uint8_t(text[index]), 0));
+        font->Close();
+        double lx = 1e9, hx = -1e9, ly = 1e9, hy = -1e9;
+        for (int32_t i = 0; i < g->PointCount(); ++i) {
+            lx = std::min(lx, g->Point(i).x), hx = std::max(hx, g->Point(i).x);
+            ly = std::min(ly, g->Point(i).y), hy = std::max(hy, g->Point(i).y);
+        }
+        return {float(at.x + pen + (lx + hx) / 2), float(at.y + (ly + hy) / 2), at.z};
+    }
+    static void ExpectNear(const OSIVector3& a, const OSIVector3& b, float tolerance) {
+        EXPECT_NEAR(a.x, b.x, tolerance);
+        EXPECT_NEAR(a.y, b.y, tolerance);
+        EXPECT_NEAR(a.z, b.z, tolerance);
+    }
+
+    void RunTextCases(bool partsAndHoles);
+
+    CTNewMeshFont* tool = nullptr;
+    int32_t family = -1;
+};
+
+// Every case of one half of the table: the grouping modes, or the part meshes and holes.
+void TextMeshToolTest::RunTextCases(bool partsAndHoles) {
+    const OSIVector3 at{10, 5, -20};
+    struct Case {
+        const char* what;
+        Settings settings;
+        std::function<void(TextMeshToolTest&, const std::vector<Object*>&)> check;
+        int32_t undoSteps;
+    };
+    auto names = [](const std::vector<Object*>& v) {
+        std::vector<std::string> n;
+        for (Object* o : v)
+            n.push_back(o->name.Std());
+        return n;
+    };
+    const Case cases[] = {
+        {"spaces only", {"   "}, [](auto&, const auto& made) { EXPECT_TRUE(made.empty()); }, 0},
+        {"grouping 0, AB",
+         {"AB", 0},
+         [&](auto& t, const auto& made) {
+             ASSERT_EQ(made.size(), 1u);
+             EXPECT_EQ(made[0]->name.Std(), "AB");
+             ExpectNear(Translation(made[0]), at, 0.0f);
+             // Both letters' geometry at its text coordinates moved by the point.
+             EXPECT_TRUE(IsClosedSurface(made[0]));
+             EXPECT_NEAR(WorldCentre(made[0]).z, at.z, 1e-3);
+             (void)t;
+         },
+         1},
+        {"grouping 1, AB",
+         {"AB", 1},
+         [&](auto& t, const auto& made) {
+             EXPECT_EQ(names(made), (std::vector<std::string>{"A", "B"}));
+             for (size_t i = 0; i < made.size(); ++i) {
+                 EXPECT_EQ(made[i]->GetNextSibling(), i + 1 < made.size() ? made[i + 1] : nullptr);
+                 ExpectNear(LocalCentre(made[i]), {0, 0, 0}, 1e-3f); // pivot at the box centre
+                 ExpectNear(Translation(made[i]), WorldCentre(made[i]), 1e-3f);
+                 ExpectNear(WorldCentre(made[i]), t.GlyphCentre("AB", i, at), 0.05f);
+             }
+         },
+         1},
+        {"grouping 2, ABC",
+         {"ABC", 2},
+         [&](auto& t, const auto& made) {
+             ASSERT_EQ(names(made), std::vector<std::string>{"A"});
+             const std::vector<Object*> kids = Children(made[0]);
+             EXPECT_EQ(names(kids), (std::vector<std::string>{"B", "C"}));
+             ExpectNear(WorldCentre(made[0]), t.GlyphCentre("ABC", 0, at), 0.05f);
+             for (size_t i = 0; i < kids.size(); ++i)
+                 ExpectNear(WorldCentre(kids[i]), t.GlyphCentre("ABC", i + 1, at), 0.05f);
+         },
+         1},
+        {"A blank B",
+         {"A B", 1},
+         [&](auto& t, const auto& made) {
+             EXPECT_EQ(names(made), (std::vector<std::string>{"A", "B"}));
+             ExpectNear(WorldCentre(made[1]), t.GlyphCentre("A B", 2, at), 0.05f);
+         },
+         1},
+        {"part meshes",
+         {"AB", 0, 3, 2.0f},
+         [&](auto&, const auto& made) {
+             ASSERT_EQ(names(made), std::vector<std::string>{"AB  ( Front Face )"});
+             EXPECT_EQ(names(Children(made[0])),
+                       (std::vector<std::string>{"AB  ( Front Bevel )", "AB  ( Side )",
+                                                 "AB  ( Back Bevel )", "AB  ( Back Face )"}));
+             for (Object* o : Children(made[0]))
+                 ExpectNear(LocalCentre(o), {0, 0, 0}, 1e-3f);
+             // The front at +z, the back at -z about the point.
+             EXPECT_GT(WorldCentre(made[0]).z, at.z);
+             EXPECT_LT(WorldCentre(Children(made[0]).back()).z, at.z);
+         },
+         1},
+        {"part meshes without bevel",
+         {"AB", 0, 3, 0.05f},
+         [&](auto&, const auto& made) {
+             ASSERT_EQ(made.size(), 1u);
+             EXPECT_EQ(names(Children(made[0])),
+                       (std::vector<std::string>{"AB  ( Side )", "AB  ( Back Face )"}));
+         },
+         1},
+        {"O with its hole",
+         {"O", 0, 2, 2.0f, 0},
+         [](auto&, const auto& made) {
+             ASSERT_EQ(made.size(), 1u);
+             EXPECT_TRUE(IsClosedSurface(made[0]));
+             EXPECT_EQ(MeasureSurface(made[0]).Euler(), 0);
+         },
+         1},
+        {"O with the hole filled",
+         {"O", 0, 2, 2.0f, 1},
+         [](auto&, const auto& made) {
+             ASSERT_EQ(made.size(), 1u);
+             EXPECT_TRUE(IsClosedSurface(made[0]));
+             EXPECT_EQ(MeasureSurface(made[0]).Euler(), 2);
+         },
+         1},
+    };
+    bool second = false;
+    for (const Case& k : cases) {
+        if (!k.what) {
+            second = true;
+            continue;
+        }
+        if (second != partsAndHoles) continue;
+        SCOPED_TRACE(k.what);
+        const UndoRing ring = UndoGetRing();
+        std::set<Object*> roots;
+        for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
+            roots.insert(o);
+        const std::vector<Object*> made = Build(k.settings, at);
+        k.check(*this, made);
+        EXPECT_EQ(camtest::StepsSince(ring), k.undoSteps);
+        for (Object* o : made)
+            EXPECT_NE(o->FindKeyFrameAt(CT::CurrentTime()), nullptr);
+        if (k.undoSteps == 0) continue;
+        // One step takes every object of the text away, and brings every one back.
+        std::vector<std::string> madeNames;
+        size_t children = 0;
+        for (Object* o : made) {
+            madeNames.push_back(o->name.Std());
+            children += Children(o).size();
+        }
+        ASSERT_EQ(Undo(), kOSINoErr);
+        std::set<Object*> now;
+        for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
+            now.insert(o);
+        EXPECT_EQ(now, roots);
+        ASSERT_EQ(Redo(), kOSINoErr);
+        std::vector<std::string> back;
+        size_t backChildren = 0;
+        for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
+            if (!roots.count(o)) {
+                back.push_back(o->name.Std());
+                backChildren += Children(o).size();
+            }
+        EXPECT_EQ(back, madeNames);
+        EXPECT_EQ(backChildren, children);
+        ASSERT_EQ(Undo(), kOSINoErr);
+    }
+}
+
+TEST_F(TextMeshToolTest, GroupingModesAndPlacement) {
+    RunTextCases(false);
+}
+
+TEST_F(TextMeshToolTest, PartMeshesAndHoles) {
+    RunTextCases(true);
+}
+
+TEST_F(TextMeshToolTest, EachDialogPlacesItsTextAtItsOwnPress) {
+    // Two presses open two dialogs; the first confirmed after the second press.
+    ToolContext c{};
+    c.planePoint = {-40, 0, 0};
+    EXPECT_EQ(tool->MouseDown(&c), 0);
+    auto* first = dynamic_cast<FontManDialog*>(OSIWindow::GetFront(false));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Anchor().x, -40.0f);
+    c.planePoint = {60, 0, 30};
+    EXPECT_EQ(tool->MouseDown(&c), 0);
+    auto* second = dynamic_cast<FontManDialog*>(OSIWindow::GetFront(false));
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, second);
+    for (FontManDialog* d : {first, second}) {
+        SetInt(d, FontManDialog::kFamily, family);
+        OSIString text("I");
+        d->GetControl(FontManDialog::kText)
+            ->SetValue(OSIControl::kTagTitle, OSIControl::kFormatString, &text);
+    }
+    Confirm(first);
+    Drain();
+    Object* a = Object::RootList();
+    while (a->GetNextSibling())
+        a = a->GetNextSibling();
+    EXPECT_EQ(a->name.Std(), "I");
+    ExpectNear(Translation(a), {-40, 0, 0}, 0.0f);
+    Confirm(second);
+    Drain();
+    Object* b = a->GetNextSibling();
+    ASSERT_NE(b, nullptr);
+    ExpectNear(Translation(b), {60, 0, 30}, 0.0f);
+}
+
+} // namespace
