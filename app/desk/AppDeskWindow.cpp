@@ -8,6 +8,7 @@
 #include "platform/events/OSIClock.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
+#include "platform/events/OSIToolTip.h"
 #include "platform/types/OSICreate.h"
 
 AppDeskWindow* gAppDesk = nullptr;
@@ -296,9 +297,15 @@ float AppDeskWindow::FadeStep(float now) {
     // The desk covers the screen from its top-left corner: screen and desk points coincide.
     const OSIPoint mouse = OSIGetMouse();
     GlobalLock lock; // the step times and the items are shared with the drawing and tests
-    if (now > clockTime_ + kClockStep) {
+    if (mouse != lastMouse_ || moveTime_ < 0) {
+        lastMouse_ = mouse;
+        moveTime_ = now;
+    }
+    const bool active = now <= std::max(moveTime_, OSIToolTipLastInput()) + kActiveLinger;
+    const float clockStep = active ? kClockStep : kClockCheck;
+    if (now > clockTime_ + clockStep) {
         clockTime_ = now;
-        OSIPostNotification(this, 0);
+        if (active) OSIPostNotification(this, 0);
         UpdateClock();
     }
     if (now > fadeTime_ + kFadeStep) {
@@ -326,7 +333,7 @@ float AppDeskWindow::FadeStep(float now) {
     bool fading = false;
     for (int i = 0; i < itemCount_ && !fading; ++i)
         fading = items_[i].level != items_[i].restLevel || mouse.InRect(items_[i].rect);
-    float next = clockTime_ + kClockStep;
+    float next = clockTime_ + clockStep;
     if (fading) next = std::min(next, fadeTime_ + kFadeStep);
     return std::max(next - now, 0.0f);
 }
@@ -335,8 +342,9 @@ uint32_t AppDeskWindow::FadeThread(void* parameter) {
     auto* desk = static_cast<AppDeskWindow*>(parameter);
     for (;;) {
         OSIThreadYield(); // the thread pauses or ends here
-        // A mouse move or a change of the bar wakes the sleep early (OSIWakeSleepingThreads).
-        float wait = kClockStep;
+        // A mouse move, input or a change of the bar wakes the sleep early
+        // (OSIWakeSleepingThreads).
+        float wait = kClockCheck;
         if (desk->barMode_ != 2) wait = desk->FadeStep(OSIGetSeconds());
         OSIThreadSleep(wait + 0.001); // steps are due strictly after their time
     }

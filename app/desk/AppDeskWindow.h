@@ -53,7 +53,12 @@ public:
     void SetMessage(const OSIString& text);
     OSIString GetMessage();
     void UpdateClock();
-    static constexpr float kClockStep = 0.25f; // the clock and the main loop's heartbeat
+    // The clock and the main loop's heartbeat, while someone is at the program: the pointer
+    // moved or input came in the last kActiveLinger seconds (a tool tip may be due).
+    static constexpr float kClockStep = 0.25f;
+    static constexpr float kActiveLinger = 1.0f;
+    // Otherwise the clock alone, without a heartbeat: nothing waits for a pass then.
+    static constexpr float kClockCheck = 1.0f;
     static constexpr float kFadeStep = 0.03f;
     // One pass of the fade thread's work at time now, for the thread and for tests; the
     // seconds until the next step is due.
@@ -92,6 +97,8 @@ private:
     OSIString documentName_;
     float clockTime_ = 0;
     float fadeTime_ = 0;
+    OSIPoint lastMouse_;  // where the fade thread last saw the pointer
+    float moveTime_ = -1; // and when it saw it move
     std::unique_ptr<OSIThread> fadeThread_;
     std::thread::id uiThread_;
     OSIPoint size_; // the desk covers the screen; its size never changes while it lives

@@ -32,19 +32,23 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-
-extern char** environ;
+#include "bench/common/BenchChild.h"
 
 namespace {
 namespace fs = std::filesystem;
+using bench::CpuSeconds;
+using bench::EndChild;
+using bench::Settled;
+using bench::Shell;
+using bench::Spawn;
+using bench::WaitFor;
 
 constexpr int kScreenW = 1280, kScreenH = 800;
 constexpr double kGifGoalMB = 700, kBombGoalMB = 200, kPlayGoalPercent = 20;
 constexpr double kPlaySeconds = 5;
 
 [[noreturn]] void Fail(const std::string& why) {
-    std::fprintf(stderr, "bench_media_memory: %s\n", why.c_str());
-    std::exit(1);
+    bench::Fail("bench_media_memory", why);
 }
 
 std::vector<uint8_t> ReadFile(const fs::path& path) {
@@ -67,12 +71,6 @@ size_t FindAtom(const std::vector<uint8_t>& b, const char* tag) {
 void PutBe16(std::vector<uint8_t>& b, size_t at, unsigned v) {
     b[at] = uint8_t(v >> 8);
     b[at + 1] = uint8_t(v);
-}
-
-// Runs a command line through the shell and waits for it; its exit status.
-int Shell(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The three files.
@@ -121,46 +119,6 @@ Files MakeFiles(const fs::path& dir) {
     return f;
 }
 
-pid_t Spawn(const std::vector<std::string>& args, int fd3 = -1) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (fd3 >= 0) posix_spawn_file_actions_adddup2(&actions, fd3, 3);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// Ends a child and returns its peak resident memory in MB (from the kernel's accounting).
-double EndChild(pid_t pid) {
-    kill(pid, SIGTERM);
-    int status = 0;
-    rusage usage{};
-    for (int i = 0; i < 100; ++i) {
-        if (wait4(pid, &status, WNOHANG, &usage) == pid) return usage.ru_maxrss / 1024.0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(pid, SIGKILL);
-    wait4(pid, &status, 0, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
-// Waits for a condition, checked every 50 ms, for at most `seconds`.
-bool WaitFor(const std::function<bool()>& condition, double seconds) {
-    const auto start = bench::Clock::now();
-    while (!condition()) {
-        if (bench::Seconds(start) > seconds) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
 // VmHWM of a running process, in MB.
 double PeakMB(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -169,60 +127,14 @@ double PeakMB(pid_t pid) {
     return -1;
 }
 
-// User and system CPU time of a running process, in seconds.
-double CpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), {});
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    // After the command's closing bracket: field 3 (state) onwards; utime and stime are 14, 15.
-    std::vector<std::string> fields;
-    std::string field;
-    for (char c : stat.substr(close + 2)) {
-        if (c == ' ') {
-            fields.push_back(field);
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    if (fields.size() < 13) return -1;
-    return double(std::stoll(fields[11]) + std::stoll(fields[12])) / double(sysconf(_SC_CLK_TCK));
-}
-
-// True once the process's CPU time has stood still for half a second.
-bool Settled(pid_t pid) {
-    const double before = CpuSeconds(pid);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    return CpuSeconds(pid) == before;
-}
-
 // The virtual screen and a connection to read it.
 class VirtualScreen {
 public:
-    VirtualScreen() {
-        int fds[2];
-        if (pipe(fds) != 0) Fail("no pipe");
-        xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0",
-                       std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24",
-                       "-nolisten", "tcp"},
-                      fds[1]);
-        close(fds[1]);
-        if (xvfb_ < 0) Fail("Xvfb did not start");
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (number.empty()) Fail("Xvfb gave no display");
-        name = ":" + number;
+    VirtualScreen() : xvfb_("bench_media_memory", kScreenW, kScreenH), name(xvfb_.name) {
         display_ = XOpenDisplay(name.c_str());
         if (!display_) Fail("cannot open " + name);
     }
-    ~VirtualScreen() {
-        XCloseDisplay(display_);
-        EndChild(xvfb_);
-    }
+    ~VirtualScreen() { XCloseDisplay(display_); }
     // Pixels of the whole screen that are one of the three frame colours, the most of any one
     // (JPEG leaves them within a few steps of pure), and the colour at the centre.
     int MostOfOneFrameColour(uint32_t* centre = nullptr) const {
@@ -248,10 +160,13 @@ public:
         return c;
     }
 
+private:
+    bench::Xvfb xvfb_;
+
+public:
     std::string name;
 
 private:
-    pid_t xvfb_ = -1;
     Display* display_ = nullptr;
 };
 

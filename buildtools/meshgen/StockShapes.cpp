@@ -7,6 +7,7 @@
 namespace meshgen {
 
 namespace {
+// Half extent of every shape: kStockHalfExtent of geometry/mesh/Mesh.h.
 constexpr double kHalf = 64.0;
 const double kPi = std::acos(-1.0);
 

@@ -28,6 +28,10 @@ constexpr int32_t kStockCone = 5;
 constexpr int32_t kStockVertices = 8194;
 constexpr int32_t kStockFaces = 16384;
 constexpr float kStockModelScale = 0.0078125f; // stock data is modelled at size 128
+// The stock shapes' stored half extent (buildtools/meshgen): the sphere's radius, the
+// cylinder's and the cone's radius and half height, the box's half side. A size s gives a
+// shape of half extent s x kStockModelScale x kStockHalfExtent, half of s.
+constexpr float kStockHalfExtent = 64.0f;
 
 // The largest counts a record may declare; larger ones mark the record as damaged.
 constexpr int32_t kMeshMaxVertices = 1 << 22;

@@ -17,13 +17,15 @@ struct OSIThread::Control {
 
 namespace {
 
-// The global mutex: recursive for its owner; its condition also wakes paused workers. Sleeping
-// workers wait on a condition of their own, which the mutex's comings and goings do not touch.
+// The global mutex: recursive for its owner. Paused and sleeping workers wait on conditions of
+// their own, which the mutex's comings and goings do not touch: an idle program's mutex traffic
+// (the desk's fade steps, drawing) wakes none of them.
 struct GlobalMutex {
     std::mutex inner;
     std::condition_variable cv;
     std::thread::id owner;
     int count = 0;
+    std::condition_variable paused;
     std::condition_variable sleepers;
     uint64_t wakes = 0; // counts OSIWakeSleepingThreads calls
 };
@@ -51,7 +53,7 @@ void SafePoint(std::unique_lock<std::mutex>& lock) {
     for (;;) {
         if (c->terminate) throw ThreadTerminated{};
         if (!c->suspended) return;
-        g.cv.wait(lock);
+        g.paused.wait(lock);
     }
 }
 
@@ -89,7 +91,8 @@ template <typename F> void Signal(F change) {
         std::lock_guard<std::mutex> lock(g.inner);
         change();
     }
-    g.cv.notify_all();
+    g.cv.notify_all(); // a worker waiting for the mutex meets its safe point
+    g.paused.notify_all();
     g.sleepers.notify_all();
 }
 

@@ -1,15 +1,19 @@
 // Tool-tip timing and the tip window.
 #include "platform/events/OSIToolTip.h"
 
+#include <atomic>
+
 #include "platform/events/OSIClock.h"
 #include "platform/events/OSIEvent.h"
+#include "platform/events/OSIThread.h"
 #include "platform/types/OSIColor.h"
 #include "platform/types/OSICreate.h"
 
 namespace {
 int32_t gEnabled = 0;
 OSIPoint gLastPoint;
-float gLastTime = 0;
+// Read by the desk's fade thread, which keeps the main loop's heartbeat while a tip may come.
+std::atomic<float> gLastTime{0};
 OSIToolTipWindow* gCurrent = nullptr;
 
 OSIColor Rgb(uint8_t r, uint8_t g, uint8_t b) {
@@ -28,7 +32,7 @@ void OSIToolTipIdle(OSIEvent& event, const OSIString& text) {
         gLastTime = now;
         return;
     }
-    if (now <= gLastTime + kOSIToolTipDelay) {
+    if (now <= gLastTime.load() + kOSIToolTipDelay) {
         OSIToolTipWindow::Hide();
         return;
     }
@@ -36,8 +40,15 @@ void OSIToolTipIdle(OSIEvent& event, const OSIString& text) {
 }
 
 void OSIToolTipReset() {
-    if (gEnabled) gLastTime = OSIGetSeconds();
+    if (gEnabled) {
+        gLastTime = OSIGetSeconds();
+        OSIWakeSleepingThreads(); // a waiting heartbeat takes up its pace again
+    }
     OSIToolTipWindow::Hide();
+}
+
+float OSIToolTipLastInput() {
+    return gLastTime.load();
 }
 
 void OSIEnableToolTips(int32_t enabled) {

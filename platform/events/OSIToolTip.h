@@ -15,6 +15,9 @@ constexpr float kOSIToolTipDelay = 0.65f;
 void OSIToolTipIdle(OSIEvent& event, const OSIString& text);
 // Input happened: the rest starts again and any tip goes.
 void OSIToolTipReset();
+// The clock at the last pointer movement or input the tips have seen: a tip may show from
+// kOSIToolTipDelay after it, at the next pass of the main loop.
+float OSIToolTipLastInput();
 void OSIEnableToolTips(int32_t enabled);
 int32_t OSIToolTipsEnabled();
 

@@ -102,3 +102,36 @@ TEST_F(AppDeskTest, MinimiseButtonPostsOnlyWhenReleasedInside) {
     desk->MouseEvent(e);
     EXPECT_EQ(OSIPostQueuedCount(), queued + 1); // the minimise request
 }
+
+// The heartbeat notification comes every 0.25 s for a second after the pointer last moved (a
+// tool tip may be due); then only the clock is looked at, once a second, and nothing is posted.
+TEST_F(AppDeskTest, HeartbeatLastsASecondAfterThePointerRests) {
+    desk->SetBarMode(1);
+    HostInputMouseMove(500, 400);
+    float now = OSIGetSeconds() + 100;
+    // posted(t): the step at t posted the heartbeat.
+    const auto posted = [&](float t) {
+        OSIClearPostRing();
+        const float wait = desk->FadeStep(t);
+        return std::pair(OSIPostQueuedCount() > 0, wait);
+    };
+    EXPECT_TRUE(posted(now).first); // the pointer's first sighting counts as a move
+    HostInputMouseMove(510, 400);
+    const float moved = now += 0.3f;
+    auto [beat, wait] = posted(now);
+    EXPECT_TRUE(beat);
+    EXPECT_NEAR(wait, 0.25f, 1e-3f);
+    EXPECT_TRUE(posted(now += 0.26f).first);
+    EXPECT_TRUE(posted(now = moved + 0.9f).first);
+    std::tie(beat, wait) = posted(now = moved + 1.2f); // rested over a second
+    EXPECT_FALSE(beat);
+    EXPECT_NEAR(wait, 0.7f, 1e-3f); // the clock's next look, a second after its last
+    std::tie(beat, wait) = posted(now = moved + 2.0f);
+    EXPECT_FALSE(beat);
+    EXPECT_NEAR(wait, 1.0f, 1e-3f);
+    HostInputMouseMove(520, 400); // back at the program: the heartbeat's pace again
+    std::tie(beat, wait) = posted(now += 0.1f);
+    EXPECT_NEAR(wait, 0.15f, 1e-3f);
+    EXPECT_TRUE(posted(now += 0.16f).first);
+    OSIClearPostRing();
+}

@@ -131,7 +131,8 @@ protected:
     static void ClearMessage() { gAppDesk->SetMessage(OSIString()); }
     // True when the out-of-memory report is on the message line (it is cleared).
     static bool ReportedNoMemory() {
-        const bool shown = gAppDesk->GetMessage().Std() == "Not enough memory to finish this operation.";
+        const bool shown =
+            gAppDesk->GetMessage().Std() == "Not enough memory to finish this operation.";
         ClearMessage();
         return shown;
     }
@@ -235,8 +236,9 @@ TEST_F(NewMeshToolsTest, CountsAndClosedSurfaces) {
         {"cylinder, 1 cap ring, 1 height segment, no doubling", cyl(1, 1, 1, 0), 50, 96, 2},
         {"cylinder profile of 2 points", cyl(1, 0, 1, 0), -1, -1, 2},
         {"stock cylinder", cyl(0, 4, 4, 1), kStockVertices, kStockFaces, 2},
-        {"torus", [](NewMeshToolsTest& t) { t.torus->r1 = 40, t.torus->r2 = 10, t.torus->BuildMesh(); },
-         576, 1152, 0},
+        {"torus",
+         [](NewMeshToolsTest& t) { t.torus->r1 = 40, t.torus->r2 = 10, t.torus->BuildMesh(); }, 576,
+         1152, 0},
         {"sphere, n = 1", sph(1), -1, -1, 2},
         {"plane on one press",
          [](NewMeshToolsTest& t) {
@@ -308,16 +310,15 @@ TEST_F(NewMeshToolsTest, ShapeDetails) {
     const MeshFace* f = o->faces;
     for (int i = 0; i < 8; ++i)
         f = f->next;
-    const int quad[6] = {VertexIndex(o, f->corner[0].vertex), VertexIndex(o, f->corner[1].vertex),
-                         VertexIndex(o, f->corner[2].vertex),
-                         VertexIndex(o, f->next->corner[0].vertex),
-                         VertexIndex(o, f->next->corner[1].vertex),
-                         VertexIndex(o, f->next->corner[2].vertex)};
+    const int quad[6] = {
+        VertexIndex(o, f->corner[0].vertex),       VertexIndex(o, f->corner[1].vertex),
+        VertexIndex(o, f->corner[2].vertex),       VertexIndex(o, f->next->corner[0].vertex),
+        VertexIndex(o, f->next->corner[1].vertex), VertexIndex(o, f->next->corner[2].vertex)};
     EXPECT_EQ(std::vector<int>(quad, quad + 6), (std::vector<int>{0, 3, 2, 0, 2, 1}));
     int i = 0;
     for (const MeshVertex* v = o->vertices; v && i < 4; v = v->next, ++i)
         EXPECT_EQ(v->position.y, o->vertices->position.y) << i; // the bottom ring
-    EXPECT_LT(f->RawNormal().y, 0.0f); // and it faces down
+    EXPECT_LT(f->RawNormal().y, 0.0f);                          // and it faces down
 }
 
 constexpr int32_t kFull = int32_t(0x80000001u);
@@ -435,7 +436,11 @@ TEST_F(NewMeshToolsTest, PlaneAxes) {
     };
     const Case cases[] = {
         {"a ground drag with z extent: level", {0, 0, 0}, {30, 0, 20}, 1, {0, 0, 0}, {30, 0, 20}},
-        {"a ground drag along x only: upright, height 0", {0, 0, 0}, {30, 0, 0}, 2, {0, 0, 0},
+        {"a ground drag along x only: upright, height 0",
+         {0, 0, 0},
+         {30, 0, 0},
+         2,
+         {0, 0, 0},
          {30, 0, 0}},
         {"a click", {5, 0, 5}, {5, 0, 5}, 2, {5, 0, 5}, {5, 0, 5}},
         {"a drag on the front view's plane", {0, 0, 0}, {30, 20, 0}, 2, {0, 0, 0}, {30, 20, 0}},
@@ -483,24 +488,19 @@ TEST_F(NewMeshToolsTest, PlaneAxes) {
     EXPECT_EQ(b.lo.y, b.hi.y);
 }
 
-TEST_F(NewMeshToolsTest, StockShapesScaledAndPlaced) {
-    // The stored shape at 128 is the data itself; each tool scales it by its size / 128.
-    auto stored = [](int32_t n) {
-        Mesh* m = Mesh::CreateFromDataResource(n, {128, 128, 128});
-        EXPECT_NE(m, nullptr);
-        const Box3 b = WorldBox(m);
-        delete m;
-        return b;
-    };
-    const Box3 cyl = stored(kStockCylinder), sph = stored(kStockSphere), box = stored(kStockBox);
+TEST_F(NewMeshToolsTest, StockShapesFillTheirPreview) {
+    // The made stock shape spans what the preview drew: the sphere's circle, the cylinder's
+    // two circles at p0.y and p0.y + h, the cone's base circle and apex; the box 0.9 of its
+    // preview's size, about its centre.
     (void)Added();
-    ThreeClicks(cylinder, {10, 0, 0}, {40, 0, 0}, 60); // r1 30, H 30, centre at y 30
+    ThreeClicks(cylinder, {10, 0, 0}, {40, 0, 0}, 60); // r1 30, from y 0 to 60
     Object* o = Built();
     ASSERT_NE(o, nullptr);
     Box3 b = WorldBox(o);
-    EXPECT_NEAR(b.hi.x - 10, cyl.hi.x * 30 / 128, 0.01);
-    EXPECT_NEAR(b.hi.y - 30, cyl.hi.y * 30 / 128, 0.01);
-    EXPECT_NEAR(b.lo.y - 30, cyl.lo.y * 30 / 128, 0.01);
+    EXPECT_NEAR(b.hi.x, 40, 0.01);
+    EXPECT_NEAR(b.lo.z, -30, 0.05);
+    EXPECT_NEAR(b.lo.y, 0, 0.01);
+    EXPECT_NEAR(b.hi.y, 60, 0.01);
     EXPECT_EQ(o->name.Std(), "MeshCylinder");
 
     ToolContext c{};
@@ -512,16 +512,30 @@ TEST_F(NewMeshToolsTest, StockShapesScaledAndPlaced) {
     o = Built();
     ASSERT_NE(o, nullptr);
     b = WorldBox(o);
-    EXPECT_NEAR(b.hi.x - 5, sph.hi.x * 20 / 128, 0.01);
-    EXPECT_NEAR(b.lo.z - 5, sph.lo.z * 20 / 128, 0.01);
+    EXPECT_NEAR(b.hi.y, 20, 0.01); // radius 20 about the press, the poles on the y axis
+    EXPECT_NEAR(b.lo.y, -20, 0.01);
+    EXPECT_NEAR(b.hi.x - 5, 20, 0.05);
+    EXPECT_NEAR(b.lo.z - 5, -20, 0.05);
 
-    ThreeClicks(cube, {0, 0, 0}, {20, 0, 40}, 10); // s = 0.9 x (20, 10, 40)
+    // Upward and downward cones of base radius 25 on the origin.
+    for (const float h : {40.0f, -40.0f}) {
+        ThreeClicks(cone, {0, 0, 0}, {25, 0, 0}, h);
+        o = Built();
+        ASSERT_NE(o, nullptr);
+        b = WorldBox(o);
+        EXPECT_NEAR(b.lo.y, std::min(0.0f, h), 0.01) << h;
+        EXPECT_NEAR(b.hi.y, std::max(0.0f, h), 0.01) << h;
+        EXPECT_NEAR(b.hi.x, 25, 0.05) << h;
+        EXPECT_NEAR(b.lo.x, -25, 0.05) << h;
+    }
+
+    ThreeClicks(cube, {0, 0, 0}, {20, 0, 40}, 10); // 0.9 x (20, 10, 40) about (10, 5, 20)
     o = Built();
     ASSERT_NE(o, nullptr);
     b = WorldBox(o);
-    EXPECT_NEAR(b.hi.x - 10, box.hi.x * 18 / 128, 0.01);
-    EXPECT_NEAR(b.hi.y - 5, box.hi.y * 9 / 128, 0.01);
-    EXPECT_NEAR(b.hi.z - 20, box.hi.z * 36 / 128, 0.01);
+    EXPECT_NEAR(b.hi.x - 10, 9, 0.01);
+    EXPECT_NEAR(b.hi.y - 5, 4.5, 0.01);
+    EXPECT_NEAR(b.lo.z - 20, -18, 0.01);
 }
 
 TEST_F(NewMeshToolsTest, OneUndoStepEach) {
@@ -533,10 +547,22 @@ TEST_F(NewMeshToolsTest, OneUndoStepEach) {
         std::function<void()> build;
     };
     const Case cases[] = {
-        {"MeshCylinder", [&] { ThreeClicks(cylinder, {0, 0, 0}, {10, 0, 0}, 10); }},
-        {"MeshTorus", [&] { ThreeClicks(torus, {0, 0, 0}, {10, 0, 0}, 0); }},
-        {"MeshCube", [&] { ThreeClicks(cube, {0, 0, 0}, {10, 0, 10}, 10); }},
-        {"MeshCone", [&] { ThreeClicks(cone, {0, 0, 0}, {10, 0, 0}, 10); }},
+        {"MeshCylinder",
+         [&] {
+             ThreeClicks(cylinder, {0, 0, 0}, {10, 0, 0}, 10);
+         }},
+        {"MeshTorus",
+         [&] {
+             ThreeClicks(torus, {0, 0, 0}, {10, 0, 0}, 0);
+         }},
+        {"MeshCube",
+         [&] {
+             ThreeClicks(cube, {0, 0, 0}, {10, 0, 10}, 10);
+         }},
+        {"MeshCone",
+         [&] {
+             ThreeClicks(cone, {0, 0, 0}, {10, 0, 0}, 10);
+         }},
         {"MeshSphere",
          [&] {
              ToolContext c{};
@@ -698,7 +724,8 @@ TEST_F(NewMeshToolsTest, CountsOutsideTheirRangesAreRefused) {
         {"sphere, 10^6 segments", [](auto& t) { t.sphere->segments = 1000000; }, sph},
         {"torus, N = 0", [](auto& t) { t.torus->ringSegments = 0; }, tor},
         {"torus, M = -1", [](auto& t) { t.torus->tubeSegments = -1; }, tor},
-        {"torus, 10^6 x 10^6", [](auto& t) { t.torus->ringSegments = t.torus->tubeSegments = 1000000; }, tor},
+        {"torus, 10^6 x 10^6",
+         [](auto& t) { t.torus->ringSegments = t.torus->tubeSegments = 1000000; }, tor},
         {"plane, 0 subdivisions", [](auto& t) { t.plane->subdivisions = 0; }, pla},
         {"plane, 10^6 subdivisions", [](auto& t) { t.plane->subdivisions = 1000000; }, pla},
         {"box, 0 subdivisions", [](auto& t) { t.cube->subdivisions = 0; }, box},

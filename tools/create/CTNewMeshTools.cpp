@@ -32,6 +32,14 @@ Mesh* Revolve(LatheProfile* profile, int32_t segments) {
     return owned->BuildMesh(segments);
 }
 
+// Stock shape n with the half extents the preview drew (radius, half height). The stock data
+// is stored at half extent kStockHalfExtent, not the 128 its scaling assumes: the size is
+// raised to match, so the shape fills its preview.
+Mesh* StockShape(int32_t n, const OSIVector3& halfExtent) {
+    const float k = 1.0f / (kStockHalfExtent * kStockModelScale);
+    return Mesh::CreateFromDataResource(n, {halfExtent.x * k, halfExtent.y * k, halfExtent.z * k});
+}
+
 // Indices to references, then the object colour on every vertex.
 void FinishWrittenMesh(Mesh* mesh) {
     (void)mesh->ResolveFaceVertices(); // the writers give every corner a listed index
@@ -114,10 +122,9 @@ void CTNewMeshSphere::BuildSphere() {
     const float r = buildOnPress ? defaultRadius : Distance(current, centre);
     Mesh* mesh = nullptr;
     if (!generated) {
-        mesh = Mesh::CreateFromDataResource(kStockSphere, {r, r, r});
+        mesh = StockShape(kStockSphere, {r, r, r});
     } else {
-        if (!CTCountsAllowed({{segments, 1, kCTCountMax}, {subdivisions, 1, kCTCountMax}}))
-            return;
+        if (!CTCountsAllowed({{segments, 1, kCTCountMax}, {subdivisions, 1, kCTCountMax}})) return;
         mesh = Revolve(SphereProfile(r, subdivisions), segments);
     }
     Enter(mesh, "MeshSphere", &centre);
@@ -130,9 +137,8 @@ CTNewMeshCylinder::CTNewMeshCylinder() {
 }
 
 std::vector<CTOptionField> CTNewMeshCylinder::OptionFields() {
-    return {{100, kInt, &generated},      {2, kInt, &segments},
-            {3, kInt, &heightSegments},   {4, kInt, &capRings},
-            {5, kInt, &rimDoubling},      {101, kInt, &buildOnPress},
+    return {{100, kInt, &generated},       {2, kInt, &segments},         {3, kInt, &heightSegments},
+            {4, kInt, &capRings},          {5, kInt, &rimDoubling},      {101, kInt, &buildOnPress},
             {300, kFloat, &defaultRadius}, {301, kFloat, &defaultHeight}};
 }
 
@@ -148,8 +154,14 @@ void CTNewMeshCylinder::DrawFeedback(OSIContext* context, ToolContext*) {
     CTDrawCircle(context, p0, y1, r1);
     const float x = p0.x, z = p0.z;
     CTDrawLines(context, 1,
-                {{x + r1, y0, z}, {x + r1, y1, z}, {x - r1, y0, z}, {x - r1, y1, z},
-                 {x, y0, z + r1}, {x, y1, z + r1}, {x, y0, z - r1}, {x, y1, z - r1}});
+                {{x + r1, y0, z},
+                 {x + r1, y1, z},
+                 {x - r1, y0, z},
+                 {x - r1, y1, z},
+                 {x, y0, z + r1},
+                 {x, y1, z + r1},
+                 {x, y0, z - r1},
+                 {x, y1, z - r1}});
 }
 
 void CTNewMeshCylinder::BuildMesh() {
@@ -160,7 +172,7 @@ void CTNewMeshCylinder::BuildMesh() {
     const float half = h * 0.5f, H = std::fabs(half);
     Mesh* mesh = nullptr;
     if (!generated) {
-        mesh = Mesh::CreateFromDataResource(kStockCylinder, {r1, H, r1});
+        mesh = StockShape(kStockCylinder, {r1, H, r1});
     } else {
         if (!CTCountsAllowed({{segments, 1, kCTCountMax},
                               {heightSegments, 1, kCTCountMax},
@@ -216,8 +228,7 @@ void CTNewMeshTorus::BuildMesh() {
         r1 = defaultRingRadius;
         r2 = defaultTubeRadius;
     }
-    if (!CTCountsAllowed({{ringSegments, 1, kCTCountMax}, {tubeSegments, 1, kCTCountMax}}))
-        return;
+    if (!CTCountsAllowed({{ringSegments, 1, kCTCountMax}, {tubeSegments, 1, kCTCountMax}})) return;
     Mesh* mesh = TorusMesh(p0, r1, r2, ringSegments, tubeSegments);
     if (mesh) (void)mesh->ResolveFaceVertices();
     Enter(mesh, "MeshTorus", nullptr);
@@ -230,9 +241,8 @@ CTNewMeshCube::CTNewMeshCube() {
 }
 
 std::vector<CTOptionField> CTNewMeshCube::OptionFields() {
-    return {{100, kInt, &generate},       {2, kInt, &subdivisions},
-            {3, kInt, &splitEdges},       {101, kInt, &buildOnPress},
-            {300, kFloat, &presetWidth},  {301, kFloat, &presetHeight},
+    return {{100, kInt, &generate},     {2, kInt, &subdivisions},    {3, kInt, &splitEdges},
+            {101, kInt, &buildOnPress}, {300, kFloat, &presetWidth}, {301, kFloat, &presetHeight},
             {302, kFloat, &presetDepth}};
 }
 
@@ -248,8 +258,14 @@ void CTNewMeshCube::DrawFeedback(OSIContext* context, ToolContext*) {
     CTDrawLines(context, 3, {{a.x, y0, a.z}, {b.x, y0, a.z}, {b.x, y0, b.z}, {a.x, y0, b.z}});
     CTDrawLines(context, 3, {{a.x, y1, a.z}, {b.x, y1, a.z}, {b.x, y1, b.z}, {a.x, y1, b.z}});
     CTDrawLines(context, 1,
-                {{a.x, y0, a.z}, {a.x, y1, a.z}, {b.x, y0, a.z}, {b.x, y1, a.z},
-                 {b.x, y0, b.z}, {b.x, y1, b.z}, {a.x, y0, b.z}, {a.x, y1, b.z}});
+                {{a.x, y0, a.z},
+                 {a.x, y1, a.z},
+                 {b.x, y0, a.z},
+                 {b.x, y1, a.z},
+                 {b.x, y0, b.z},
+                 {b.x, y1, b.z},
+                 {a.x, y0, b.z},
+                 {a.x, y1, b.z}});
 }
 
 void CTNewMeshCube::BuildMesh() {
@@ -285,9 +301,8 @@ CTNewMeshCone::CTNewMeshCone() {
 }
 
 std::vector<CTOptionField> CTNewMeshCone::OptionFields() {
-    return {{2, kInt, &segments},         {3, kInt, &sideSteps},
-            {4, kInt, &baseSteps},        {5, kInt, &sharpEdges},
-            {100, kInt, &lathe},          {101, kInt, &buildOnPress},
+    return {{2, kInt, &segments},         {3, kInt, &sideSteps},       {4, kInt, &baseSteps},
+            {5, kInt, &sharpEdges},       {100, kInt, &lathe},         {101, kInt, &buildOnPress},
             {300, kFloat, &presetRadius}, {301, kFloat, &presetHeight}};
 }
 
@@ -301,8 +316,14 @@ void CTNewMeshCone::DrawFeedback(OSIContext* context, ToolContext*) {
     const OSIVector3 apex{p0.x, p0.y + h, p0.z};
     CTDrawCircle(context, p0, p0.y, r1);
     CTDrawLines(context, 1,
-                {{p0.x + r1, p0.y, p0.z}, apex, {p0.x - r1, p0.y, p0.z}, apex,
-                 {p0.x, p0.y, p0.z + r1}, apex, {p0.x, p0.y, p0.z - r1}, apex});
+                {{p0.x + r1, p0.y, p0.z},
+                 apex,
+                 {p0.x - r1, p0.y, p0.z},
+                 apex,
+                 {p0.x, p0.y, p0.z + r1},
+                 apex,
+                 {p0.x, p0.y, p0.z - r1},
+                 apex});
 }
 
 void CTNewMeshCone::BuildMesh() {
@@ -313,7 +334,7 @@ void CTNewMeshCone::BuildMesh() {
     const float r = r1, half = h * 0.5f;
     Mesh* mesh = nullptr;
     if (!lathe) {
-        mesh = Mesh::CreateFromDataResource(kStockCone, {r, half, r});
+        mesh = StockShape(kStockCone, {r, half, r});
     } else {
         if (!CTCountsAllowed({{segments, 1, kCTCountMax},
                               {sideSteps, 1, kCTCountMax},
@@ -381,11 +402,14 @@ void CTNewMeshPlane::DrawFeedback(OSIContext* context, ToolContext*) {
     if (!dragging) return;
     const OSIVector3 &S = start, &C = current;
     if (flatAxis == 0)
-        CTDrawLines(context, 3, {{S.x, S.y, S.z}, {S.x, C.y, S.z}, {S.x, C.y, C.z}, {S.x, S.y, C.z}});
+        CTDrawLines(context, 3,
+                    {{S.x, S.y, S.z}, {S.x, C.y, S.z}, {S.x, C.y, C.z}, {S.x, S.y, C.z}});
     else if (flatAxis == 1)
-        CTDrawLines(context, 3, {{S.x, S.y, S.z}, {C.x, S.y, S.z}, {C.x, S.y, C.z}, {S.x, S.y, C.z}});
+        CTDrawLines(context, 3,
+                    {{S.x, S.y, S.z}, {C.x, S.y, S.z}, {C.x, S.y, C.z}, {S.x, S.y, C.z}});
     else
-        CTDrawLines(context, 3, {{S.x, S.y, S.z}, {C.x, S.y, S.z}, {C.x, C.y, S.z}, {S.x, C.y, S.z}});
+        CTDrawLines(context, 3,
+                    {{S.x, S.y, S.z}, {C.x, S.y, S.z}, {C.x, C.y, S.z}, {S.x, C.y, S.z}});
 }
 
 void CTNewMeshPlane::BuildPlane() {

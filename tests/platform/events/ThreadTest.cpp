@@ -3,6 +3,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/events/OSIThread.h"
@@ -258,3 +261,45 @@ TEST_F(ThreadTest, YieldIsASafePoint) {
 }
 
 } // namespace
+
+// The kernel's count of times a thread gave up the processor to wait (/proc/<pid>/task/<tid>).
+long WaitsOf(const std::string& task) {
+    std::ifstream in("/proc/" + task + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+    return -1;
+}
+
+struct Paused {
+    std::string task; // "<pid>/task/<tid>"
+    std::atomic<bool> known{false};
+};
+
+// Names its own task, then passes safe points forever.
+uint32_t NamingRoutine(void* p) {
+    auto* w = static_cast<Paused*>(p);
+    w->task = std::filesystem::read_symlink("/proc/thread-self").string();
+    w->known = true;
+    for (;;) {
+        OSIThreadYield();
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+TEST_F(ThreadTest, PausedWorkerSleepsThroughOtherThreadsUsingTheMutex) {
+    Paused w;
+    OSIThread* t = OSIThread::Create(NamingRoutine, &w, 0);
+    ASSERT_TRUE(WaitFor([&] { return w.known.load(); }));
+    t->Suspend();
+    std::this_thread::sleep_for(30ms); // at its safe point by now
+    const long before = WaitsOf(w.task);
+    ASSERT_GE(before, 0);
+    for (int i = 0; i < 50; ++i) {
+        OSILockGlobalMutex();
+        OSIUnlockGlobalMutex();
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_LE(WaitsOf(w.task) - before, 2);
+    t->Resume();
+    delete t;
+}
