@@ -36,9 +36,10 @@ protected:
         add = Find<CTBooleanAdd>("ctNA"_4cc);
         sub = Find<CTBooleanSub>("ctNS"_4cc);
         ASSERT_TRUE(add && sub && Find<CTBooleanIntersect>("ctNI"_4cc));
-        // Two boxes of 4 x 4 x 4 overlapping by 2 along x, one 2 x 4 x 4 apart.
+        // A box of 4 x 4 x 4 and a 4 x 3 x 3 bar half inside it along x (no faces in one
+        // plane), one box apart.
         a = Box({200, 0, 0}, {204, 4, 4}, "A");
-        b = Box({202, 0, 0}, {206, 4, 4}, "B");
+        b = Box({202, 0.5f, 0.5f}, {206, 3.5f, 3.5f}, "B");
         c = Box({300, 0, 0}, {302, 4, 4}, "C");
         ASSERT_TRUE(a && b && c);
     }
@@ -65,7 +66,7 @@ TEST_F(BooleanToolsTest, ClickingAThenBReplacesBothOnTheSecondRelease) {
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->GetType(), "MESH"_4cc);
     EXPECT_EQ(result->name.Std(), "A");
-    EXPECT_NEAR(Volume(result), 4.0 * 4 * 6, 1e-3); // 6 x 4 x 4
+    EXPECT_NEAR(Volume(result), 64.0 + 18.0, 1e-3);
     EXPECT_TRUE(Selection().empty());
     EXPECT_EQ(Steps(), 1);
 
@@ -85,7 +86,7 @@ TEST_F(BooleanToolsTest, OperandsComeInSelectionOrderAndOnlyTheFirstTwoCount) {
         bool bFirst;
         double volume; // of the result, x 1
     };
-    const Case cases[] = {{"A minus B", false, 2.0 * 4 * 4}, {"B minus A", true, 2.0 * 4 * 4}};
+    const Case cases[] = {{"A minus B", false, 64.0 - 18.0}, {"B minus A", true, 18.0}};
     for (const Case& k : cases) {
         const int32_t idA = a->GetId(), idB = b->GetId();
         if (k.bFirst)
@@ -96,7 +97,7 @@ TEST_F(BooleanToolsTest, OperandsComeInSelectionOrderAndOnlyTheFirstTwoCount) {
         Object* r = LastRoot();
         EXPECT_EQ(r->name.Std(), k.bFirst ? "B" : "A") << k.what;
         EXPECT_NEAR(Volume(r), k.volume, 1e-3) << k.what;
-        // What is left lies on the first operand's far side from the second.
+        // What is left: A with a notch (x 200-204), or B's part outside A (x 204-206).
         const std::vector<OSIVector3> p = createtest::WorldPoints(r);
         float lo = 1e9f, hi = -1e9f;
         for (const OSIVector3& v : p) {
@@ -104,7 +105,7 @@ TEST_F(BooleanToolsTest, OperandsComeInSelectionOrderAndOnlyTheFirstTwoCount) {
             hi = std::max(hi, v.x);
         }
         EXPECT_NEAR(lo, k.bFirst ? 204 : 200, 1e-3) << k.what;
-        EXPECT_NEAR(hi, k.bFirst ? 206 : 202, 1e-3) << k.what;
+        EXPECT_NEAR(hi, k.bFirst ? 206 : 204, 1e-3) << k.what;
         // The third stays selected and unchanged.
         EXPECT_EQ(Selection(), std::vector<Object*>{c}) << k.what;
         c->Deselect(nullptr);
@@ -173,7 +174,7 @@ TEST_F(BooleanToolsTest, WithAParentTheResultIsItsLastChildInPlaceAndUndoRestore
     EXPECT_EQ(kids[0], sibling);
     Object* r = kids[1];
     EXPECT_EQ(r->name.Std(), "A");
-    EXPECT_NEAR(Volume(r), 6.0 * 4 * 4, 1e-3);
+    EXPECT_NEAR(Volume(r), 64.0 + 18.0, 1e-3);
     const OSIVector3 centre = createtest::WorldCentre(r);
     EXPECT_NEAR(centre.x, 203.0f, 1e-3);
     EXPECT_NEAR(centre.y, 2.0f, 1e-3);
@@ -190,8 +191,8 @@ TEST_F(BooleanToolsTest, WithAParentTheResultIsItsLastChildInPlaceAndUndoRestore
 }
 
 TEST_F(BooleanToolsTest, TheWorldAFixedCameraOrALightIsRefusedWithABeep) {
-    Object* light = FirstOfType("LIGP"_4cc);
-    Object* fixed = GetViewCamera(0);
+    Object* light = AnyLight();
+    Object* fixed = GetViewCamera(1);
     ASSERT_TRUE(light && fixed);
     struct Case {
         const char* what;

@@ -98,10 +98,15 @@ TEST_F(ConvertToolsTest, WithNothingSelectedTheClickedObjectDecides) {
     EXPECT_TRUE(Selection().empty());
     EXPECT_EQ(edittest::SceneBytes(), bytes);
     EXPECT_EQ(Steps(), 0);
-    // The BioSphere clicked is converted.
+    // The BioSphere clicked is converted (the default sphere, at the same place, hidden).
+    FirstOfType("MESH"_4cc)->flags &= ~kObjectInCameraViews;
     const OSIVector3 at = createtest::WorldCentre(blob);
     const int32_t id = blob->GetId();
-    (void)Click(convert, camera, at.x, at.y);
+    ToolContext c{};
+    c.camera = camera;
+    c.pickRay.origin = {at.x, at.y, 5000.0f};
+    c.pickRay.direction = {0, 0, -1};
+    (void)convert->MouseDown(&c);
     EXPECT_EQ(Object::FindById(id), nullptr);
     EXPECT_EQ(LastRoot()->name.Std(), "MeshConverted");
 }
@@ -192,7 +197,7 @@ TEST_F(ConvertToolsTest, TheSubdivisionToolBuildsACageFromTheFirstSelected) {
 }
 
 TEST_F(ConvertToolsTest, TheSubdivisionToolRefusesALightAndTheWorld) {
-    Object* light = FirstOfType("LIGP"_4cc);
+    Object* light = AnyLight();
     ASSERT_NE(light, nullptr);
     for (Object* o : {light, static_cast<Object*>(world)}) {
         (void)CT::ClearSelection();
@@ -231,12 +236,17 @@ TEST_F(ConvertToolsTest, DeletingTheEditedObjectLetsItGoAtOnce) {
     WorkSpace* tools = WorkSpace::Get(WorkSpaceKind::kTools);
     for (const Case& k : cases) {
         (void)CT::ClearSelection();
-        Object* edited = BioSphere::Create();
+        // A BioSphere for the conversion, a small mesh for the others.
+        Object* edited = nullptr;
+        if (std::string(k.what) == "convert")
+            edited = BioSphere::Create();
+        else
+            edited = Box({250, 0, 0}, {251, 1, 1});
         ASSERT_NE(edited, nullptr);
         edited->name = "EditedLump";
         edited->Regenerate();
         edited->Update();
-        Mesh* other = Box({200, 0, 0}, {202, 2, 2});
+        Mesh* other = Box({250.5f, 0.5f, 0.5f}, {252, 0.8f, 0.8f});
         WorkSpace::SetCurrent(tools);
         tools->SetEditedObject(edited);
         ASSERT_EQ(ModelWorkSpace::EditedObject(), edited);

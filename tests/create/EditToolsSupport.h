@@ -56,6 +56,11 @@ protected:
         EXPECT_EQ(m->SetKeyFrameAt(0.0f, kKeyPartsAll), kOSINoErr);
         return m;
     }
+    // A light of the default scene.
+    static Object* AnyLight() {
+        Object* l = FirstOfType("LIGP"_4cc);
+        return l ? l : FirstOfType("LIGR"_4cc);
+    }
     template <class T> static T* Find(OSIType id) { return dynamic_cast<T*>(Tool::FindTool(id)); }
     int32_t Steps() const { return camtest::StepsSince(ring); }
     static std::string Message() { return gAppDesk->GetMessage().Std(); }

@@ -156,8 +156,12 @@ TEST_F(HierarchyToolsTest, FlattenBakesTheSubtreeAndUndoRestoresTheThree) {
 }
 
 TEST_F(HierarchyToolsTest, AWaxFlattensToItsCurrentSurface) {
-    Wax* wax = Wax::CreateDefault();
+    Wax* wax = Wax::Create(8, 8, 8);
     ASSERT_NE(wax, nullptr);
+    wax->size = {100.0f, 100.0f, 100.0f};
+    int32_t lo[3], hi[3];
+    wax->AddEllipsoid({4, 4, 4}, {2.5f, 2.5f, 2.5f}, 1.0f, lo, hi);
+    ASSERT_EQ(wax->SetKeyFrameAt(0.0f, kKeyPartsAll), kOSINoErr);
     wax->Regenerate();
     wax->Update();
     const int32_t faces = wax->CountFaces(false);
@@ -175,8 +179,8 @@ TEST_F(HierarchyToolsTest, AWaxFlattensToItsCurrentSurface) {
 }
 
 TEST_F(HierarchyToolsTest, FlattenRefusesSubtreesItMustNotDelete) {
-    Object* light = FirstOfType("LIGP"_4cc);
-    Object* fixed = GetViewCamera(0);
+    Object* light = AnyLight();
+    Object* fixed = GetViewCamera(1);
     ASSERT_TRUE(light && fixed);
     Mesh* carrier = Box({400, 0, 0}, {401, 1, 1}, "Carrier");
     fixed->Unlink();

@@ -88,14 +88,14 @@ protected:
 };
 
 TEST_F(MeshManToolsTest, WhatAPressActsOn) {
-    Object* light = FirstOfType("LIGP"_4cc);
+    Object* light = AnyLight();
     ASSERT_NE(light, nullptr);
-    const auto bytes = edittest::SceneBytes();
     // Nothing selected, empty space: 0 and nothing recorded.
     EXPECT_EQ(Click(weld, camera, 0, 500), 0);
     EXPECT_EQ(Steps(), 0);
     // Only a light and the World selected: a full redraw, nothing changed or recorded.
     Select({light, world});
+    const auto bytes = edittest::SceneBytes();
     EXPECT_EQ(Click(weld, camera, 0, 500), kCTRedrawAll);
     EXPECT_EQ(Steps(), 0);
     EXPECT_EQ(edittest::SceneBytes(), bytes);

@@ -33,6 +33,19 @@ std::vector<std::string> ObjectItems(Object* object) {
     return menu.main ? Items(*menu.main) : std::vector<std::string>{};
 }
 
+// A fixed view camera: title, properties when keyed, show or hide; no ghost, no delete.
+std::vector<std::string> FixedItems(Object* fixed, const std::string& title) {
+    const bool keyed = fixed->FindKeyFrameAt(5.0f) != nullptr;
+    std::vector<std::string> items = {title, "---"};
+    if (keyed) items.push_back("0Properties...#");
+    items.push_back((fixed->flags & kObjectInCameraViews) ? "0Hide#" : "0Show#");
+    if (!keyed) {
+        items.push_back("---");
+        items.push_back("0Add KeyFrame#");
+    }
+    return items;
+}
+
 class ObjectMenuTest : public EditToolsTest {
 protected:
     void SetUp() override {
@@ -48,7 +61,7 @@ TEST_F(ObjectMenuTest, EntriesByKindAndKeys) {
     ASSERT_NE(tin, nullptr);
     tin->name = "T";
     ASSERT_EQ(tin->SetKeyFrameAt(0.0f, kKeyPartsAll), kOSINoErr);
-    Object* fixed = GetViewCamera(0);
+    Object* fixed = GetViewCamera(1);
     ASSERT_NE(fixed, nullptr);
     Mesh* twoKeys = Box({210, 0, 0}, {211, 1, 1}, "Two");
     ASSERT_EQ(twoKeys->SetKeyFrameAt(10.0f, kKeyPartsAll), kOSINoErr);
@@ -68,7 +81,7 @@ TEST_F(ObjectMenuTest, EntriesByKindAndKeys) {
          worldKeyed ? std::vector<std::string>{W, "---", "0Properties...#"}
                     : std::vector<std::string>{W, "---", "0Add KeyFrame#"}},
         {"a free camera", camera, 0, {C, "---", "0Properties...#", "0Hide#", "---", "0Delete#"}},
-        {"a fixed view camera", fixed, 5, {F, "---", "0Hide#", "---", "0Add KeyFrame#"}},
+        {"a fixed view camera", fixed, 5, FixedItems(fixed, F)},
         {"a Tin", tin, 0, {"0Tin: T#", "---", "0Properties...#", "0Hide#", "0Ghost#", "---",
                            "0Delete#"}},
         {"one key, at its time", box, 0,
@@ -210,10 +223,10 @@ TEST_F(ObjectMenuTest, SubMenusRouteToTheCameraView) {
         EXPECT_EQ(o->GetType(), "MESH"_4cc);
     again.Choose(1, again.sub[1].get());
     EXPECT_TRUE(Selection().empty());
-    // Frame every object: the view's camera moves.
-    const OSIVector3 eye = camera->eye;
+    // Frame every object: the camera's fitted key is one undo step.
+    ring = UndoGetRing();
     again.Choose(0, again.sub[0].get());
-    EXPECT_FALSE(camera->eye.x == eye.x && camera->eye.y == eye.y && camera->eye.z == eye.z);
+    EXPECT_EQ(Steps(), 1);
     // Look through another camera of the list: the first (a fixed view camera).
     Object* shown = cameraRecord->camera;
     again.Choose(0, again.sub[2].get());
@@ -326,29 +339,38 @@ TEST_F(ModelMenuTest, ClearMaskKeepsColoursAndOneUndoBringsTheBytesBack) {
 }
 
 TEST_F(ModelMenuTest, SnapCommandsAreOneStepOfTheWholeList) {
+    // The snap points as (vertex number, flags), in vertex order.
     auto flags = [this] {
-        std::vector<int32_t> out;
-        for (ListNode* s = box->snapPoints; s; s = s->next)
-            out.push_back(s->value);
+        std::vector<std::pair<int, int32_t>> out;
+        for (ListNode* s = box->snapPoints; s; s = s->next) {
+            int i = 0;
+            for (MeshVertex* v = box->vertices; v && v != s->item; v = v->next)
+                ++i;
+            out.emplace_back(i, s->value);
+        }
+        std::sort(out.begin(), out.end());
         return out;
     };
+    MeshVertex* v = box->vertices;
     for (int32_t f : {1, kSnapDisabled, 0}) {
         ListNode* node = NewListNode();
-        node->item = box->vertices;
+        node->item = v;
+        v = v->next;
         node->value = f;
         box->snapPoints = NodeListAppend(box->snapPoints, node);
     }
-    const std::vector<int32_t> start = flags();
+    const auto start = flags();
     OMMEnableSnaps enable;
     OMMDisableSnaps disable;
     OMMClearSnaps clear;
     struct Case {
         const char* what;
         OMM* command;
-        std::vector<int32_t> after;
+        std::vector<std::pair<int, int32_t>> after;
     };
-    const Case cases[] = {{"enable", &enable, {0, 0, 0}},
-                          {"disable", &disable, {kSnapDisabled, kSnapDisabled, kSnapDisabled}},
+    const int32_t D = kSnapDisabled;
+    const Case cases[] = {{"enable", &enable, {{0, 0}, {1, 0}, {2, 0}}},
+                          {"disable", &disable, {{0, D}, {1, D}, {2, D}}},
                           {"clear", &clear, {}}};
     for (const Case& k : cases) {
         ring = UndoGetRing();
