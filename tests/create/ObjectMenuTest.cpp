@@ -136,6 +136,13 @@ TEST_F(ObjectMenuTest, ShowHideAndGhostRecordNothingDeleteAndDuplicateAreUndone)
     duplicate.Execute(box);
     Object* copy = LastRoot();
     ASSERT_NE(copy, box);
+    // A copy in place, shown like the source.
+    EXPECT_EQ(copy->CountFaces(false), box->CountFaces(false));
+    EXPECT_EQ(copy->flags & kObjectInCameraViews, box->flags & kObjectInCameraViews);
+    const OSIVector3 c0 = createtest::WorldCentre(box), c1 = createtest::WorldCentre(copy);
+    EXPECT_EQ(c1.x, c0.x);
+    EXPECT_EQ(c1.y, c0.y);
+    EXPECT_EQ(c1.z, c0.z);
     ASSERT_EQ(Children(copy).size(), 1u);
     Object* copyChild = Children(copy)[0];
     const int32_t copyId = copy->GetId(), copyChildId = copyChild->GetId();
@@ -152,6 +159,27 @@ TEST_F(ObjectMenuTest, ShowHideAndGhostRecordNothingDeleteAndDuplicateAreUndone)
     Object* back = Object::FindById(id);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(Children(back), std::vector<Object*>{Object::FindById(childId)});
+}
+
+TEST_F(ObjectMenuTest, DuplicateOfTheDefaultSphereThroughTheMenu) {
+    Object* sphere = FirstOfType("MESH"_4cc);
+    ASSERT_NE(sphere, nullptr);
+    ObjectMenu menu;
+    ASSERT_TRUE(menu.Build(view, sphere));
+    const std::vector<std::string> items = Items(*menu.main);
+    int choice = -1, n = 0;
+    for (const std::string& s : items) {
+        if (s == "---") continue;
+        if (s == "0Duplicate#") choice = n;
+        ++n;
+    }
+    ASSERT_EQ(choice, 8);
+    menu.Choose(choice, menu.main.get());
+    Object* copy = LastRoot();
+    ASSERT_NE(copy, sphere);
+    EXPECT_EQ(copy->CountFaces(false), sphere->CountFaces(false));
+    EXPECT_TRUE(copy->flags & kObjectInCameraViews);
+    EXPECT_EQ(Steps(), 1);
 }
 
 TEST_F(ObjectMenuTest, KeyFrameEntriesAddAndDeleteAsOneStep) {
@@ -235,20 +263,27 @@ TEST_F(ObjectMenuTest, SubMenusRouteToTheCameraView) {
 
 TEST_F(ObjectMenuTest, ARightPressInTheCameraViewOpensTheRealMenu) {
     RegisterComposerMenus(); // the real services in place of the fixture's probe
-    int windows = -1;
-    auto count = [this] {
+    Object* sphere = FirstOfType("MESH"_4cc);
+    ASSERT_NE(sphere, nullptr);
+    auto count = [] {
         int n = 0;
         for (HostWindow* w = HostGetTopChild(gAppDesk->GetHandle()); w; w = HostGetNextSibling(w))
             ++n;
         return n;
     };
     const int before = count();
-    int step = 0;
+    // The menu opens 2 right of and 96 above the click; Duplicate is its ninth row, below
+    // three separators (rows of 14, separators of 8, a margin of 2).
+    OSIPoint click;
+    click.Set(200 + view->ViewArea().left, 190 + view->ViewArea().top);
+    view->LocalToGlobal(click);
+    const int x = click.h + 30, y = click.v - 96 + 2 + 8 * 14 + 3 * 8 + 7;
+    int windows = -1, step = 0;
     HostSetPumpHook([&] {
-        if (step == 1) HostInputMouseMove(2, 2); // far from the menu
-        if (step == 3) windows = count();
-        if (step == 4) HostInputButton(VK_LBUTTON, true);
-        if (step == 5) HostInputButton(VK_LBUTTON, false);
+        if (step == 2) windows = count();
+        if (step == 3) HostInputMouseMove(x, y);
+        if (step == 6) HostInputButton(VK_LBUTTON, true);
+        if (step == 9) HostInputButton(VK_LBUTTON, false);
         if (step > 400) HostInputButton(VK_LBUTTON, step % 2 == 0);
         ++step;
     });
@@ -256,6 +291,9 @@ TEST_F(ObjectMenuTest, ARightPressInTheCameraViewOpensTheRealMenu) {
     HostSetPumpHook(nullptr);
     EXPECT_EQ(windows, before + 1); // the menu was open
     EXPECT_EQ(count(), before);
+    Object* copy = LastRoot();
+    ASSERT_NE(copy, sphere); // Duplicate was chosen
+    EXPECT_EQ(copy->CountFaces(false), sphere->CountFaces(false));
 }
 
 // ---- The model view's menu ----
