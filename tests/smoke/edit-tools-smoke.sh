@@ -58,21 +58,26 @@ first=$smoke_output
 read -r left right far <<<"$(sides)"
 [[ $left != "$background" && $right == "$background" ]] || fail "no sphere at the centre"
 
-# The right button pressed on the sphere: the menu (the view's four sub-menus, the sphere's
-# title, Properties, Hide, Ghost, Duplicate, Delete).
+# A right click on the sphere: the menu (the view's four sub-menus, the sphere's title,
+# Properties, Hide, Ghost, Duplicate, Delete) waits for the next click.
 menu_before=$(smoke_pixels $(menu_points))
-xdotool mousemove $cx $cy mousedown 3
+xdotool mousemove $cx $cy click 3
 smoke_wait_for 60 "the object menu" smoke_changed "$menu_before" smoke_pixels $(menu_points)
-# Duplicate: 8 rows and 3 separators below the menu's top. The pointer over it lights the row;
-# the release there chooses it.
+# Duplicate: 8 rows and 3 separators below the menu's top. Picked as smoke_menu_pick does: the
+# row lit, the left button pressed, the row unlit off the menu and lit again, the release.
 menu_top=$((cy - 96))
 duplicate_y=$((menu_top + 2 + 8 * 14 + 3 * 8 + 7))
 duplicate_row() { smoke_pixels $(smoke_grid $((cx + 8)) $((cx + 100)) $((duplicate_y - 4)) $((duplicate_y + 4)) 4); }
 row=$(duplicate_row)
 xdotool mousemove $((cx + 30)) $duplicate_y
 smoke_wait_for 60 "Duplicate lit" smoke_changed "$row" duplicate_row
+lit=$smoke_output
 "$xshot" "$shots/edit-2-object-menu.png" >/dev/null || fail "no screenshot"
-xdotool mouseup 3 mousemove 1000 700
+xdotool mousedown 1 mousemove $((cx + 200)) $duplicate_y
+smoke_wait_for 60 "Duplicate unlit, the button down" smoke_is "$row" duplicate_row
+xdotool mousemove $((cx + 30)) $duplicate_y
+smoke_wait_for 60 "Duplicate lit, the button down" smoke_is "$lit" duplicate_row
+xdotool mouseup 1 mousemove 1000 700
 smoke_wait_for 60 "the menu closed" smoke_is "$first" view_pixels
 
 # The object tools' drawer shows the move tool; a drag from the middle moves one of the two
