@@ -15,6 +15,7 @@
 #include "render/core/RenderContext.h"
 #include "timeline/keyframe/TimelineServices.h"
 #include "tools/blob/BioSphereTools.h"
+#include "tools/create/CommandMenus.h"
 #include "tools/create/ComposerTools.h"
 #include "tools/fx/FXFX.h"
 #include "tools/mapper/MapperTools.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     RegisterFXTools();
     RegisterComposerTools();
     RegisterTimelineServices();
+    RegisterComposerMenus();
     AppFrame frame;
     const OSIStartOptions options; // the screen, the program's own folder
     return OSIWinMain(frame, argc > 1 ? argv[1] : "", options);

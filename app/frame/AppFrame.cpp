@@ -6,6 +6,7 @@
 #include "app/commands/AppDocumentShell.h"
 #include "app/commands/AppFileServices.h"
 #include "app/frame/AppUiState.h"
+#include "app/frame/MenuCommandSet.h"
 #include "app/desk/AppDeskWindow.h"
 #include "app/desk/ErrorReport.h"
 #include "app/infowin/InfoWindows.h"
@@ -78,6 +79,10 @@ OSIErr AppFrame::StartSubsystems() {
     // The tool set, of the tools built so far.
     RegisterNavigationTools();
     RegisterTurntableTool();
+    // The pop-up menus' commands, before the tools.
+    if (MenuCommandSet* commands = GetMenuCommandSet()) {
+        if (OSIErr err = commands->CreateAll()) return err;
+    }
     if (OSIErr err = Tool::CreateAllTools()) return err;
     if (OSIErr err = WorkSpace::CreateAll()) return err;
     // The palettes, the tool palette last; the workspaces show them.
@@ -137,6 +142,7 @@ void AppFrame::Shutdown(bool savePreferences) {
     BasePalette::DeleteAll();
     Tool::DestroyAllTools();
     WorkSpace::DeleteAll();
+    if (MenuCommandSet* commands = GetMenuCommandSet()) commands->DeleteAll();
     // The desk lives until the process ends; its threads are ended by the platform's
     // shutdown. It is deleted here so that nothing is left behind.
     delete gAppDesk;

@@ -78,6 +78,20 @@ Mesh::~Mesh() {
     delete shader;
 }
 
+void Mesh::TakeGeometryFrom(Mesh* other) {
+    while (ObjectKF* key = KeyFrames())
+        DeleteKeyFrame(key);
+    FreeFaceTree();
+    FreeEdgeList();
+    FreeGeometry();
+    faces = other->faces;
+    other->faces = nullptr;
+    vertices = other->vertices;
+    other->vertices = nullptr;
+    keyFrames_ = other->keyFrames_;
+    other->keyFrames_ = nullptr;
+}
+
 void Mesh::Update() {
     BuildVertexFaceRings();
     ComputeFaceNormals();

@@ -74,6 +74,10 @@ public:
     [[nodiscard]] OSIErr StoreInKeyFrame(ObjectKF* key, uint32_t mask) override;
     [[nodiscard]] OSIErr SetTime(float t, uint32_t mask) override;
     [[nodiscard]] OSIErr CopyFrom(Object* other) override;
+    // Takes the other mesh's faces, vertices and key frames in place of its own (freed, with
+    // the face tree and edge list built from them), leaving the other's lists empty. Nothing
+    // is copied.
+    void TakeGeometryFrom(Mesh* other);
 
     // Chunk writers of the record (size pass with an out size, else writing).
     [[nodiscard]] OSIErr WriteCountsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);

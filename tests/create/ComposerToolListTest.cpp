@@ -32,8 +32,21 @@ TEST_F(ComposerToolListTest, DrawersAndTheirMembers) {
     std::vector<OSIType> listed;
     for (const Tool* t = composer->GetToolList(); t && listed.size() < 100; t = t->nextInList)
         listed.push_back(t->id);
+    // The lights' drawer has no member yet and is left out.
     EXPECT_EQ(listed, (std::vector<OSIType>{"ctSE"_4cc, "ctcx"_4cc, "ctox"_4cc, "ctnm"_4cc,
-                                            "ctBS"_4cc, "ctnw"_4cc}));
+                                            "ctBS"_4cc, "ctnw"_4cc, "ctbo"_4cc, "ctmm"_4cc,
+                                            "cthi"_4cc}));
+    EXPECT_NE(Tool::FindTool("ctnl"_4cc), nullptr);
+    EXPECT_EQ(Members("ctbo"_4cc), (std::vector<OSIType>{"ctNA"_4cc, "ctNS"_4cc, "ctNI"_4cc}));
+    EXPECT_EQ(Members("ctmm"_4cc), (std::vector<OSIType>{"ctHD"_4cc, "ctHQ"_4cc, "ctHW"_4cc,
+                                                         "ctHE"_4cc, "ctHI"_4cc, "ctHF"_4cc,
+                                                         "ctHM"_4cc}));
+    EXPECT_EQ(Members("cthi"_4cc), (std::vector<OSIType>{"ctIL"_4cc, "ctIU"_4cc, "ctIF"_4cc}));
+    // The subdivision-surface tool is made but in no list.
+    Tool* tinTool = Tool::FindTool("ctTS"_4cc);
+    ASSERT_NE(tinTool, nullptr);
+    for (const Tool* t = composer->GetToolList(); t; t = t->nextInList)
+        EXPECT_NE(t, tinTool);
     EXPECT_EQ(Members("ctcx"_4cc), (std::vector<OSIType>{"ctCO"_4cc, "ctCP"_4cc, "ctCD"_4cc,
                                                          "ctCT"_4cc, "ctCZ"_4cc, "ctCB"_4cc}));
     EXPECT_EQ(Members("ctox"_4cc),
@@ -43,7 +56,7 @@ TEST_F(ComposerToolListTest, DrawersAndTheirMembers) {
     // The mesh drawer in its order so far; its head, the sphere, is what it shows.
     EXPECT_EQ(Members("ctnm"_4cc), (std::vector<OSIType>{"ctMS"_4cc, "ctMC"_4cc, "ctMB"_4cc,
                                                          "ctMN"_4cc, "ctMT"_4cc, "ctMP"_4cc,
-                                                         "ctMF"_4cc}));
+                                                         "ctMF"_4cc, "ctMV"_4cc}));
     EXPECT_EQ(Tool::FindTool("ctnm"_4cc)->ActiveTool(), Tool::FindTool("ctMS"_4cc));
     EXPECT_EQ(Members("ctnw"_4cc), (std::vector<OSIType>{"ctWS"_4cc, "ctWC"_4cc, "ctWB"_4cc,
                                                          "ctWN"_4cc, "ctWT"_4cc, "ctWV"_4cc}));

@@ -1,7 +1,11 @@
 #include "tools/create/ComposerTools.h"
 
 #include "app/tools/ToolRegistry.h"
+#include "tools/create/CTBoolean.h"
 #include "tools/create/CTCameraXForm.h"
+#include "tools/create/CTConvert.h"
+#include "tools/create/CTHierarchy.h"
+#include "tools/create/CTMeshMan.h"
 #include "tools/create/CTMoveTools.h"
 #include "tools/create/CTNewMeshTools.h"
 #include "tools/create/CTRotateTools.h"
@@ -49,4 +53,23 @@ void RegisterComposerTools() {
     RegisterToolClass<CTNewWaxCone>("ctWN"_4cc);
     RegisterToolClass<CTNewWaxTorus>("ctWT"_4cc);
     RegisterToolClass<CTNewWaxConvert>("ctWV"_4cc);
+    RegisterToolClass<CTNewLightDrawer>("ctnl"_4cc);
+    RegisterToolClass<CTNewMeshConvert>("ctMV"_4cc);
+    RegisterToolClass<CTMeshManDrawer>("ctmm"_4cc);
+    RegisterToolClass<CTMeshManDecimation>("ctHD"_4cc);
+    RegisterToolClass<CTMeshManQuad>("ctHQ"_4cc);
+    RegisterToolClass<CTMeshManWeld>("ctHW"_4cc);
+    RegisterToolClass<CTMeshManExplode>("ctHE"_4cc);
+    RegisterToolClass<CTMeshManInvertNormals>("ctHI"_4cc);
+    RegisterToolClass<CTMeshManFixNormals>("ctHF"_4cc);
+    RegisterToolClass<CTMeshManMirror>("ctHM"_4cc);
+    RegisterToolClass<CTBooleansDrawer>("ctbo"_4cc);
+    RegisterToolClass<CTBooleanAdd>("ctNA"_4cc);
+    RegisterToolClass<CTBooleanSub>("ctNS"_4cc);
+    RegisterToolClass<CTBooleanIntersect>("ctNI"_4cc);
+    RegisterToolClass<CTHierarchyDrawer>("cthi"_4cc);
+    RegisterToolClass<CTHierarchyLink>("ctIL"_4cc);
+    RegisterToolClass<CTHierarchyUnLink>("ctIU"_4cc);
+    RegisterToolClass<CTHierarchyFlatten>("ctIF"_4cc);
+    RegisterToolClass<CTNewTinSphere>("ctTS"_4cc);
 }

@@ -1,0 +1,13 @@
+#include "app/frame/MenuCommandSet.h"
+
+namespace {
+MenuCommandSet* gSet = nullptr;
+}
+
+void SetMenuCommandSet(MenuCommandSet* set) {
+    gSet = set;
+}
+
+MenuCommandSet* GetMenuCommandSet() {
+    return gSet;
+}
