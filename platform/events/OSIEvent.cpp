@@ -313,6 +313,15 @@ bool OSIIsMouseButtonDown() {
            (HostGetAsyncKeyState(VK_RBUTTON) & 0x8000);
 }
 
+OSIButtonHistory OSIGetButtonHistory() {
+    const HostButtonHistory h = HostGetButtonHistory();
+    OSIButtonHistory o;
+    o.presses = h.presses;
+    o.releases = h.releases;
+    o.releasedAt.Set(h.releasedAt.x, h.releasedAt.y);
+    return o;
+}
+
 OSIPoint OSIGetMouse() {
     const HostPoint p = HostGetCursorPos();
     OSIPoint o;

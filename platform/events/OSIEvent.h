@@ -84,6 +84,12 @@ void OSIUpdateWindow(OSIWindow* window);
 int16_t OSIGetModifiers();
 bool OSIIsMouseButtonDown();
 OSIPoint OSIGetMouse();
+// Mouse-button presses and releases counted so far, and where the last release was.
+struct OSIButtonHistory {
+    uint32_t presses = 0, releases = 0;
+    OSIPoint releasedAt;
+};
+OSIButtonHistory OSIGetButtonHistory();
 // The last mouse press came from the right button (read as modifier 0x1000).
 void OSISetRightButtonFlag(bool right);
 

@@ -191,6 +191,14 @@ int16_t HostGetAsyncKeyState(int virtualKey); // bit 0x8000 while down
 // message sees, whatever was typed since.
 int16_t HostGetKeyState(int virtualKey);
 HostPoint HostGetCursorPos(); // screen coordinates
+// Mouse-button presses and releases counted since start-up, and where the pointer was at the
+// last release: a polling loop that misses a quick click or a release followed by a move
+// still learns of it.
+struct HostButtonHistory {
+    uint32_t presses = 0, releases = 0;
+    HostPoint releasedAt;
+};
+HostButtonHistory HostGetButtonHistory();
 
 void HostBeep();
 int HostBeepCount();

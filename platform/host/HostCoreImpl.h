@@ -65,6 +65,9 @@ struct Core {
     bool keys[256] = {};
     bool queuedKeys[256] = {}; // as of the last key message taken from the queue
     HostPoint cursor;
+    // Button presses and releases counted as they arrive, and where the last release was.
+    uint32_t buttonPresses = 0, buttonReleases = 0;
+    HostPoint releasedAt;
     int beeps = 0;
     int raises = 0;
     int cursorShape = 0;

@@ -147,6 +147,11 @@ HostPoint HostGetCursorPos() {
     return gCore ? gCore->cursor : HostPoint{};
 }
 
+HostButtonHistory HostGetButtonHistory() {
+    if (!gCore) return {};
+    return {gCore->buttonPresses, gCore->buttonReleases, gCore->releasedAt};
+}
+
 void HostBeep() {
     if (!gCore) return;
     ++gCore->beeps;
@@ -225,6 +230,11 @@ void HostInputMouseMove(int x, int y) {
 void HostInputButton(int vk, bool down) {
     if (!gCore || (vk != VK_LBUTTON && vk != VK_RBUTTON)) return;
     Core& c = *gCore;
+    if (down && !c.keys[vk]) ++c.buttonPresses;
+    if (!down && c.keys[vk]) {
+        ++c.buttonReleases;
+        c.releasedAt = c.cursor;
+    }
     c.keys[vk] = down;
     c.input.push_back({InputKind::kButton, c.cursor, vk, down, ButtonBits()});
 }

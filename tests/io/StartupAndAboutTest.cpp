@@ -87,9 +87,10 @@ TEST_F(CommandsTest, AboutBoxClosesWithItsButtonAndKeepsTypedLetters) {
 }
 
 TEST_F(CommandsTest, BuiltInFileTypesInRegistrationOrder) {
+    // The built-in types; the plug-in libraries of the program folder come on top of them.
     int count = 0;
     for (PlugInRecord* r = PlugInsOfKind(0xFFFFFFFF); r; r = r->queryNext)
-        ++count;
+        count += r->fromLibrary ? 0 : 1;
     EXPECT_EQ(count, 22);
     EXPECT_EQ(PlugInsOfKind(0), nullptr);
     std::vector<std::string> exporters;

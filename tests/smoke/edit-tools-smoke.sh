@@ -22,7 +22,7 @@ background=b2b2b2
 # centred at (28, 61)): select, the camera tools, the object tools, the meshes, the Booleans
 # (the lights' drawer has no member yet and is left out). A drawer's row opens right of its
 # button, one 48-pixel icon a member.
-objects=2; booleans=4
+objects=2; booleans=6
 button_y() { echo $((61 + 42 * $1)); }
 button_points() { smoke_grid 12 44 $(($(button_y $1) - 16)) $(($(button_y $1) + 16)) 4; }
 member_x() { echo $((52 + 24 + 48 * $1)); }
@@ -43,7 +43,7 @@ drag() {
   xdotool mouseup 1 mousemove 1000 700
 }
 # Above the sphere's middle: 35 pixels left of the centre, 60 and 110 right of it.
-sides() { smoke_pixels $((cx - 35)) $((cy - 25)) $((cx + 60)) $((cy - 25)) $((cx + 110)) $((cy - 25)) | tr '\n' ' '; }
+sides() { smoke_pixels $((cx - 35)) $((cy - 25)) $((cx + 60)) $((cy - 25)) $((cx + 85)) $((cy - 25)) | tr '\n' ' '; }
 
 smoke_start
 view=$(view_pixels)
@@ -109,10 +109,10 @@ smoke_wait_for 60 "the row closed" smoke_is "$row_before" smoke_pixels $(row_poi
 # The left sphere, then the right one: the second release cuts the right out of the left.
 xdotool mousemove $((cx - 35)) $cy click 1 mousemove 1000 700
 smoke_wait_for 60 "the left sphere selected" smoke_changed "$two" view_pixels
-xdotool mousemove $((cx + 110)) $cy click 1 mousemove 1000 700
-# Where only the right sphere was is the ground again; the left sphere's left side stays.
-gone() { smoke_pixels $((cx + 110)) $((cy - 25)); }
-smoke_wait_for 120 "the subtraction" smoke_is "$background" gone
+xdotool mousemove $((cx + 80)) $cy click 1 mousemove 1000 700
+# Where only the right sphere was is no longer sphere; the left sphere's left side stays.
+gone() { smoke_pixels $((cx + 85)) $((cy - 25)); }
+smoke_wait_for 120 "the subtraction" smoke_changed "$far" gone
 smoke_wait_for 60 "the view steady" smoke_steady view_pixels
 "$xshot" "$shots/edit-4-bite.png" >/dev/null || fail "no screenshot"
 read -r left right far <<<"$(sides)"

@@ -183,6 +183,37 @@ TEST_F(PopUpMenuTest, QuickClickOpensThenTheNextClickChooses) {
     EXPECT_EQ(OSIPopUpMenu::Run(at, list.get(), 0), 2);
 }
 
+// Input arrives in bursts: a release followed by a move away, or a whole click, can come in
+// one pass of the loop. The choice is the row where the button came up.
+TEST_F(PopUpMenuTest, InputBetweenTwoPassesCountsWhereItHappened) {
+    {
+        auto list = List({"0Alpha#", "0Beta#", "0Gamma#"});
+        HostInputMouseMove(L + 20, T + 5);
+        HostInputButton(VK_LBUTTON, true);
+        Script({[] {}, [] { HostInputMouseMove(L + 20, T + 2 + 28 + 3); }, [] {},
+                [] {
+                    HostInputButton(VK_LBUTTON, false);
+                    HostInputMouseMove(1000, 700);
+                }});
+        OSIPoint at;
+        at.Set(L, T);
+        EXPECT_EQ(OSIPopUpMenu::Run(at, list.get(), 0), 2) << "released on Gamma, then moved off";
+    }
+    {
+        auto list = List({"0Alpha#", "0Beta#", "0Gamma#"});
+        HostInputMouseMove(L - 10, T - 10); // the opening press is already released
+        Script({[] { HostInputMouseMove(L + 20, T + 2 + 14 + 3); }, [] {},
+                [] {
+                    HostInputButton(VK_LBUTTON, true);
+                    HostInputButton(VK_LBUTTON, false);
+                    HostInputMouseMove(1000, 700);
+                }});
+        OSIPoint at;
+        at.Set(L, T);
+        EXPECT_EQ(OSIPopUpMenu::Run(at, list.get(), 0), 1) << "a whole click on Beta in one pass";
+    }
+}
+
 TEST_F(PopUpMenuTest, ReleaseOnASeparatorOrOutsideChoosesNothing) {
     for (int v : {T + 2 + 14 + 3, T - 30}) {
         auto list = List({"0Alpha#", "---", "0Beta#"});

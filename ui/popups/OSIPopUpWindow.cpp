@@ -61,19 +61,34 @@ int32_t OSIPopUpWindow::Track() {
     mouse_ = OSIGetMouse();
     previousMouse_ = mouse_;
     SendEvent(kOSIMouseDown);
-    while (OSIIsMouseButtonDown())
+    // The button's state is polled, so a release (or a whole click) can come and go between two
+    // passes: the counts say it happened, and the release's own point says where.
+    OSIButtonHistory seen = OSIGetButtonHistory();
+    while (OSIIsMouseButtonDown() && OSIGetButtonHistory().releases == seen.releases)
         PollStep();
+    FollowRelease(seen);
     FlushInput();
     if (GetChoice() == -1 && OSIGetSeconds() - startTime_ < kClickSeconds) {
         // The press only opened the pop-up: follow the mouse until the next click ends.
-        while (!OSIIsMouseButtonDown())
+        seen = OSIGetButtonHistory();
+        while (!OSIIsMouseButtonDown() && OSIGetButtonHistory().presses == seen.presses)
             PollStep();
         FlushInput();
-        while (OSIIsMouseButtonDown())
+        while (OSIIsMouseButtonDown() && OSIGetButtonHistory().releases == seen.releases)
             PollStep();
+        FollowRelease(seen);
         FlushInput();
     }
-    mouse_ = OSIGetMouse();
+    if (OSIGetButtonHistory().releases == seen.releases) mouse_ = OSIGetMouse();
     SendEvent(kOSIMouseUp);
     return GetChoice();
+}
+
+void OSIPopUpWindow::FollowRelease(const OSIButtonHistory& before) {
+    const OSIButtonHistory now = OSIGetButtonHistory();
+    if (now.releases == before.releases) return;
+    // Where the button came up, whatever the pointer did after.
+    mouse_ = now.releasedAt;
+    SendEvent(mouse_ != previousMouse_ ? kOSIMouseDragged : kOSIMouseHeld);
+    previousMouse_ = mouse_;
 }

@@ -7,6 +7,8 @@
 #include "platform/types/OSIPoint.h"
 #include "platform/windows/OSIWindow.h"
 
+struct OSIButtonHistory;
+
 class OSIPopUpWindow : public OSIWindow {
 public:
     // Border-only child of the desk, no shadow, content clicks; hidden until the subclass
@@ -31,5 +33,7 @@ protected:
 
 private:
     void PollStep();
+    // After a release counted since `before`: the choice follows the point where it happened.
+    void FollowRelease(const OSIButtonHistory& before);
     static void FlushInput();
 };
