@@ -85,6 +85,7 @@ smoke_wait_for 60 "the menu closed" smoke_is "$first" view_pixels
 button=$(smoke_pixels $(button_points $objects))
 xdotool mousemove 28 "$(button_y $objects)" click 1 mousemove 1000 700
 smoke_wait_for 60 "the move tool chosen" smoke_changed "$button" smoke_pixels $(button_points $objects)
+smoke_wait_for 60 "the view steady" smoke_steady view_pixels
 drag $cx $cy $((cx + 50)) $cy
 smoke_wait_for 60 "one sphere moved" smoke_changed "$first" view_pixels
 smoke_wait_for 60 "the view steady" smoke_steady view_pixels
