@@ -141,10 +141,19 @@ bool OSIEvent::TrackMouse() {
     if (!w) return false;
     const OSIPoint kept = where;
     SetNull();
+    // The queued pointer input first, one step a pass, so that no move or release of a burst
+    // is lost; with none waiting, the present state.
+    bool down;
+    if (HostPointerStep step; HostTakePointerStep(&step)) {
+        where.Set(step.point.x, step.point.y);
+        down = step.buttonDown;
+    } else {
+        down = OSIIsMouseButtonDown();
+    }
     window = w;
     w->BeginDraw();
     w->GlobalToLocal(where);
-    if (OSIIsMouseButtonDown()) {
+    if (down) {
         what = where == kept ? kOSIMouseHeld : kOSIMouseDragged;
     } else {
         what = kOSIMouseUp;

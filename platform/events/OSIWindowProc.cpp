@@ -63,13 +63,16 @@ intptr_t HitTest(OSIWindow* w, intptr_t lParam) {
     }
 }
 
-void MouseDown(OSIWindow* w) {
+// The press at the message's point (client coordinates), not where the pointer has gone since.
+void MouseDown(OSIWindow* w, intptr_t lParam) {
     OSIToolTipResetHook();
     OSIEvent& e = gOSIEvent;
     e.what = kOSINullEvent;
     e.when = OSIGetSeconds();
     e.message = 0;
-    e.where = OSIGetMouse();
+    HostPoint p{HostPointX(lParam), HostPointY(lParam)};
+    HostClientToScreen(w->GetHandle(), &p);
+    e.where.Set(p.x, p.y);
     e.modifiers = OSIGetModifiers();
     e.control = nullptr;
     e.pen.ReadPacket();
@@ -254,7 +257,7 @@ intptr_t OSIWindowProc(HostWindow* handle, uint32_t message, uintptr_t wParam, i
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
         OSISetRightButtonFlag(message == WM_RBUTTONDOWN);
-        MouseDown(w);
+        MouseDown(w, lParam);
         return 0;
     case WM_MOUSEMOVE:
         if (!(wParam & (MK_LBUTTON | MK_RBUTTON))) {

@@ -152,6 +152,20 @@ HostButtonHistory HostGetButtonHistory() {
     return {gCore->buttonPresses, gCore->buttonReleases, gCore->releasedAt};
 }
 
+bool HostTakePointerStep(HostPointerStep* step) {
+    if (!gCore || !step) return false;
+    Core& c = *gCore;
+    c.backend->Pump();
+    for (auto it = c.input.begin(); it != c.input.end(); ++it) {
+        if (it->kind != InputKind::kMove && it->kind != InputKind::kButton) continue;
+        step->point = it->point;
+        step->buttonDown = (it->buttons & (MK_LBUTTON | MK_RBUTTON)) != 0;
+        c.input.erase(it);
+        return true;
+    }
+    return false;
+}
+
 void HostBeep() {
     if (!gCore) return;
     ++gCore->beeps;

@@ -8,6 +8,12 @@ int FindItem(AppDeskWindow* desk, const char* label) {
         if (desk->Item(i).label.Std() == label) return i;
     return -1;
 }
+// The desk's fade thread steps on its own clock; a test that drives the steps by hand keeps it
+// waiting on the global mutex meanwhile.
+struct HoldFadeThread {
+    HoldFadeThread() { OSILockGlobalMutex(); }
+    ~HoldFadeThread() { OSIUnlockGlobalMutex(); }
+};
 } // namespace
 
 TEST_F(AppDeskTest, BarLayoutFollowsTheModeLists) {
@@ -32,6 +38,7 @@ TEST_F(AppDeskTest, BarLayoutFollowsTheModeLists) {
 }
 
 TEST_F(AppDeskTest, SelectionAndHoverFade) {
+    HoldFadeThread hold;
     desk->SetBarMode(1);
     HostInputMouseMove(500, 400); // away from the bar
     float now = OSIGetSeconds() + 10;
@@ -58,6 +65,7 @@ TEST_F(AppDeskTest, SelectionAndHoverFade) {
 }
 
 TEST_F(AppDeskTest, FadeStepsAreDueOnlyWhileALabelIsLitOrFading) {
+    HoldFadeThread hold;
     desk->SetBarMode(1);
     HostInputMouseMove(500, 400);
     float now = OSIGetSeconds() + 100;
@@ -106,6 +114,7 @@ TEST_F(AppDeskTest, MinimiseButtonPostsOnlyWhenReleasedInside) {
 // The heartbeat notification comes every 0.25 s for a second after the pointer last moved (a
 // tool tip may be due); then only the clock is looked at, once a second, and nothing is posted.
 TEST_F(AppDeskTest, HeartbeatLastsASecondAfterThePointerRests) {
+    HoldFadeThread hold;
     desk->SetBarMode(1);
     HostInputMouseMove(500, 400);
     float now = OSIGetSeconds() + 100;

@@ -35,6 +35,26 @@ TEST_F(EventPumpTest, OnePixelMoveWhileHeldIsADrag) {
     EXPECT_EQ(a->MouseCodes(), std::vector<int16_t>({2, 4, 3, 4, 3, 5}));
 }
 
+// A press, its moves and its release that all arrive before the pump runs: the tracked window
+// still sees every move where it happened and the release where the button came up.
+TEST_F(EventPumpTest, GestureArrivingInOneBurstIsFollowedStepByStep) {
+    RecordingWindow* a = MakeWindow(100, 100, 200, 150, 0, 0x00FF0000);
+    MoveMouse(150, 150);
+    HostInputButton(VK_LBUTTON, true);
+    HostInputMouseMove(160, 152);
+    HostInputMouseMove(170, 154);
+    HostInputButton(VK_LBUTTON, false);
+    HostInputMouseMove(250, 200); // after the release: not part of the gesture
+    Pump(5);
+    ASSERT_EQ(a->MouseCodes(), std::vector<int16_t>({2, 4, 4, 5}));
+    const std::vector<std::pair<int, int>> expected = {{50, 50}, {60, 52}, {70, 54}, {70, 54}};
+    std::vector<std::pair<int, int>> seen;
+    for (const auto& call : a->calls)
+        if (call.name == "Mouse") seen.emplace_back(call.where.h, call.where.v);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(gOSIEvent.trackedWindow, nullptr);
+}
+
 TEST_F(EventPumpTest, HoverFromAToBLeavesEntersAndMoves) {
     RecordingWindow* a = MakeWindow(100, 100, 100, 100, 3, 0x00FF0000);
     RecordingWindow* b = MakeWindow(300, 100, 100, 100, 3, 0x0000FF00);
