@@ -141,15 +141,7 @@ bool OSIEvent::TrackMouse() {
     if (!w) return false;
     const OSIPoint kept = where;
     SetNull();
-    // The queued pointer input first, one step a pass, so that no move or release of a burst
-    // is lost; with none waiting, the present state.
-    bool down;
-    if (HostPointerStep step; HostTakePointerStep(&step)) {
-        where.Set(step.point.x, step.point.y);
-        down = step.buttonDown;
-    } else {
-        down = OSIIsMouseButtonDown();
-    }
+    const bool down = OSINextTrackStep(where);
     window = w;
     w->BeginDraw();
     w->GlobalToLocal(where);
@@ -320,6 +312,18 @@ int16_t OSIGetModifiers() {
 bool OSIIsMouseButtonDown() {
     return (HostGetAsyncKeyState(VK_LBUTTON) & 0x8000) ||
            (HostGetAsyncKeyState(VK_RBUTTON) & 0x8000);
+}
+
+bool OSINextTrackStep(OSIPoint& where, bool* queued) {
+    HostPointerStep step;
+    const bool taken = HostTakePointerStep(&step);
+    if (queued) *queued = taken;
+    if (taken) {
+        where.Set(step.point.x, step.point.y);
+        return step.buttonDown;
+    }
+    where = OSIGetMouse();
+    return OSIIsMouseButtonDown();
 }
 
 OSIButtonHistory OSIGetButtonHistory() {

@@ -90,6 +90,11 @@ struct OSIButtonHistory {
     OSIPoint releasedAt;
 };
 OSIButtonHistory OSIGetButtonHistory();
+// One step of a tracking loop: where the oldest queued pointer input happened (a move or a
+// button change), or with none queued the pointer now; true while a button is down after it.
+// Following the queue, a loop sees every move and the release of a burst where they were.
+// `queued` tells whether the step came from the queue.
+bool OSINextTrackStep(OSIPoint& where, bool* queued = nullptr);
 // The last mouse press came from the right button (read as modifier 0x1000).
 void OSISetRightButtonFlag(bool right);
 

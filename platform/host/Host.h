@@ -201,7 +201,8 @@ struct HostButtonHistory {
 HostButtonHistory HostGetButtonHistory();
 // The oldest pointer input still queued (a move or a button going up or down), taken out of
 // the queue, so that a tracking loop follows a gesture step by step even when a press, its
-// moves and its release arrive together. False when none is waiting; the key input stays.
+// moves and its release arrive together. False when none is waiting; the key input stays, moves
+// made with no button down (from before the press) are dropped.
 struct HostPointerStep {
     HostPoint point; // screen coordinates
     bool buttonDown = false; // a mouse button is down after this step

@@ -156,10 +156,20 @@ bool HostTakePointerStep(HostPointerStep* step) {
     if (!gCore || !step) return false;
     Core& c = *gCore;
     c.backend->Pump();
-    for (auto it = c.input.begin(); it != c.input.end(); ++it) {
-        if (it->kind != InputKind::kMove && it->kind != InputKind::kButton) continue;
+    const uintptr_t held = MK_LBUTTON | MK_RBUTTON;
+    for (auto it = c.input.begin(); it != c.input.end();) {
+        if (it->kind != InputKind::kMove && it->kind != InputKind::kButton) {
+            ++it;
+            continue;
+        }
+        // A move without a button down comes from before the press: a release ends a
+        // gesture before any such move after it.
+        if (it->kind == InputKind::kMove && !(it->buttons & held)) {
+            it = c.input.erase(it);
+            continue;
+        }
         step->point = it->point;
-        step->buttonDown = (it->buttons & (MK_LBUTTON | MK_RBUTTON)) != 0;
+        step->buttonDown = (it->buttons & held) != 0;
         c.input.erase(it);
         return true;
     }

@@ -40,10 +40,9 @@ OSIPoint OSIDragOutlineRect(const OSIRect& rect, int32_t count, const OSIRect* z
     OSIRect r = rect;
     r.CenterOn(p);
     OSIInvertDeskOutline(r);
-    while (OSIIsMouseButtonDown()) {
-        // Each poll gives the host a few milliseconds to deliver input instead of spinning.
-        OSIPollWait();
-        const OSIPoint q = OSIGetMouse();
+    for (OSIPoint q;;) {
+        // Every queued step in turn, the release's too: the outline drops where it came up.
+        const bool down = OSINextTrackStep(q);
         for (int32_t i = 0; zones && i < count; ++i) {
             if (q.InRect(zones[i])) {
                 OSIInvertDeskOutline(r);
@@ -59,6 +58,9 @@ OSIPoint OSIDragOutlineRect(const OSIRect& rect, int32_t count, const OSIRect* z
             r.CenterOn(p);
             OSIInvertDeskOutline(r);
         }
+        if (!down) break;
+        // Each poll gives the host a few milliseconds to deliver input instead of spinning.
+        OSIPollWait();
     }
     OSIInvertDeskOutline(r);
     OSIPoint corner;

@@ -121,11 +121,14 @@ bool OSIWindow::TrackCloseBox() {
     bool inside = true;
     flags_ |= kClosePressed;
     DrawCloseBoxNow();
-    while (OSIIsMouseButtonDown()) {
-        // Polling waits a little per pass and keeps host input flowing.
-        OSIPollWait();
+    // Queued steps in turn, so that the release counts where the button came up; a release
+    // that was never seen (a quick click) leaves the last answer.
+    for (OSIPoint at;;) {
+        bool queued = false;
+        const bool down = OSINextTrackStep(at, &queued);
         if (!HostIsWindow(handle_)) return false;
-        const bool now = FindPart(OSIGetMouse()) == kPartCloseBox;
+        if (!down && !queued) break;
+        const bool now = FindPart(at) == kPartCloseBox;
         if (now != inside) {
             inside = now;
             if (inside)
@@ -134,6 +137,9 @@ bool OSIWindow::TrackCloseBox() {
                 flags_ &= ~kClosePressed;
             DrawCloseBoxNow();
         }
+        if (!down) break;
+        // Polling waits a little per pass and keeps host input flowing.
+        OSIPollWait();
     }
     flags_ &= ~kClosePressed;
     DrawCloseBoxNow();
