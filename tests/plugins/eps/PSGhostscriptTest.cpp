@@ -58,17 +58,28 @@ std::vector<Item> Ours(const std::string& path) {
 TEST(PSGhostscriptTest, OurPathsAreGhostscripts) {
     ASSERT_TRUE(HaveProgram("gs")) << "Ghostscript (gs) is not installed";
     const std::string dir = SourceDir() + "/tests/fixtures/eps/";
-    for (const std::string name : {"squares.eps", "compound-hole.eps", "curves.eps",
-                                   "open-line.eps", "hidden-layer.eps", "dos-preview.eps"}) {
-        int status = -1;
-        const std::string printed =
-            RunCommand("gs -q -dNODISPLAY -dBATCH -dNOPAUSE " + dir + "print-paths.ps " + dir +
-                           name + " 2>&1",
-                       &status);
-        ASSERT_EQ(status, 0) << name << ": " << printed;
-        const std::vector<Item> theirs = Parse(printed), ours = Ours(dir + name);
-        ASSERT_GT(theirs.size(), 4u) << name << ": " << printed;
-        ASSERT_EQ(ours.size(), theirs.size()) << name << ": " << printed;
+    const std::vector<std::string> names = {"squares.eps",     "compound-hole.eps",
+                                            "curves.eps",      "open-line.eps",
+                                            "hidden-layer.eps", "dos-preview.eps"};
+    // One Ghostscript run over all fixtures, each one's paths after a line "#".
+    std::string command = "gs -q -dNODISPLAY -dBATCH -dNOPAUSE " + dir + "print-paths.ps";
+    for (const std::string& name : names)
+        command += " -c '(#\\n) print' -f " + dir + name;
+    int status = -1;
+    const std::string printed = RunCommand(command + " 2>&1", &status);
+    ASSERT_EQ(status, 0) << printed;
+    std::vector<std::string> sections;
+    for (size_t at = printed.find("#\n"); at != std::string::npos;) {
+        const size_t next = printed.find("#\n", at + 2);
+        sections.push_back(printed.substr(at + 2, next == std::string::npos ? next : next - at - 2));
+        at = next;
+    }
+    ASSERT_EQ(sections.size(), names.size()) << printed;
+    for (size_t k = 0; k < names.size(); ++k) {
+        const std::string& name = names[k];
+        const std::vector<Item> theirs = Parse(sections[k]), ours = Ours(dir + name);
+        ASSERT_GT(theirs.size(), 4u) << name << ": " << sections[k];
+        ASSERT_EQ(ours.size(), theirs.size()) << name << ": " << sections[k];
         for (size_t i = 0; i < ours.size(); ++i) {
             EXPECT_EQ(ours[i].kind, theirs[i].kind) << name << " item " << i;
             // Ghostscript keeps path points in device fixed point.
