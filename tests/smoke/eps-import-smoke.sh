@@ -3,7 +3,7 @@
 # of the program folder whose PlugIn folder holds the program's EPS importer and the recording
 # exporter built with the tests. A new document's scene is emptied; the import command reads
 # an Illustrator drawing of the letter D (60 x 80 points, with a hole); the polygon import
-# dialog comes up once and is confirmed with no bevel; the scene gains one extruded mesh whose extent is the
+# dialog comes up once and is confirmed with no bevel and a depth of 8; the scene gains one extruded mesh whose extent is the
 # drawing's and whose faces leave the hole open (the recording exporter lists the mesh).
 set -u
 program=$1; xshot=$2; shots=$3
@@ -50,10 +50,17 @@ xdotool key Return
 smoke_wait_for 60 "the polygon import dialog" smoke_changed "$dialog" smoke_pixels $dialog_points
 smoke_wait_for 60 "the polygon import dialog drawn" smoke_steady smoke_pixels $dialog_points
 smoke_above 20 smoke_dialog_pixels >/dev/null || fail "no dialog after the open dialog"
-# No bevel, so the solid's outline is the drawing's: the bevel size field opens selected.
+# No bevel, so the solid's outline is the drawing's (the bevel size field opens selected),
+# and a depth of 8, so the view shows the hole.
 dialog=$(smoke_pixels $dialog_points)
 xdotool type --delay 20 "0"
 smoke_wait_for 60 "the bevel size typed" smoke_changed "$dialog" smoke_pixels $dialog_points
+dialog=$(smoke_pixels $dialog_points)
+xdotool key Tab
+smoke_wait_for 60 "the depth field" smoke_changed "$dialog" smoke_pixels $dialog_points
+dialog=$(smoke_pixels $dialog_points)
+xdotool type --delay 20 "8"
+smoke_wait_for 60 "the depth typed" smoke_changed "$dialog" smoke_pixels $dialog_points
 "$xshot" "$shots/eps-import-1-dialog.png" >/dev/null || fail "no screenshot"
 xdotool key Return
 smoke_wait_for 60 "the polygon import dialog to close" smoke_at_most 2 smoke_dialog_pixels
@@ -83,7 +90,7 @@ for line in open(sys.argv[1]):
 vertices, faces = int(rows['counts'][0]), int(rows['counts'][1])
 x0, y0, z0, x1, y1, z1 = map(float, rows['extent'])
 print(f"{vertices} vertices, {faces} faces, extent {x1 - x0:g} x {y1 - y0:g} x {z1 - z0:g}")
-assert faces > 0 and z1 - z0 > 0, "not a solid"
+assert faces > 0 and abs((z1 - z0) - 8) < 0.01, "not a solid of the depth typed"
 assert abs((x1 - x0) - 60) <= 0.6 and abs((y1 - y0) - 80) <= 0.8, "not the drawing's size"
 p = list(map(float, rows['positions'][1:]))
 t = list(map(int, rows['triangles'][1:]))

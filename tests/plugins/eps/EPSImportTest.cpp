@@ -2,10 +2,8 @@
 // starts, what the node's outline holds, and the files it refuses.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "plugins/eps/EPSImport.h"
@@ -171,11 +169,9 @@ TEST_F(EPSImportTest, AHostWithoutMemoryFailsTheImport) {
 // The whole file was read into a buffer of its length, whatever the length.
 TEST_F(EPSImportTest, AFileAboveTheLimitIsRefusedBeforeAnyBuffer) {
     const std::string path = dir_.File("huge.eps");
-    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, kSquare.data(), kSquare.size()), ssize_t(kSquare.size()));
-    ASSERT_EQ(::ftruncate(fd, off_t(eps::kEPSMaxFileBytes) + 1), 0); // sparse, no disk used
-    ::close(fd);
+    dir_.Write("huge.eps", ToBytes(kSquare));
+    // Sparse: no disk is used for the zeros.
+    std::filesystem::resize_file(path, uintmax_t(eps::kEPSMaxFileBytes) + 1);
     ASSERT_TRUE(PeakHeap::Available());
     host_.allocRequests = 0;
     PeakHeap peak;
