@@ -36,7 +36,8 @@ private:
         FuzzTrap(p[0].type != eps::PSPoint::kMove);
         for (int i = 0; i < count; ++i) {
             FuzzTrap(p[i].type < eps::PSPoint::kMove || p[i].type > eps::PSPoint::kCurve);
-            if (p[i].type == eps::PSPoint::kCurve && (i == 0 || p[i - 1].type != eps::PSPoint::kCurve))
+            if (p[i].type == eps::PSPoint::kCurve &&
+                (i == 0 || p[i - 1].type != eps::PSPoint::kCurve))
                 FuzzTrap(count - i < 3 || p[i + 1].type != eps::PSPoint::kCurve ||
                          p[i + 2].type != eps::PSPoint::kCurve);
             points.push_back(p[i]);
@@ -55,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eps::PSInterpret(text.data(), int32_t(size), &first, capacity, true, nullptr, 0.1f);
     FuzzTrap(capacity < 1000 || capacity % 1000 != 0);
     eps::PSInterpret(text.data(), int32_t(size), &second, capacity, true, nullptr, 0.1f);
-    FuzzTrap(first.points.size() != second.points.size() ||
-             (!first.points.empty() && std::memcmp(first.points.data(), second.points.data(),
-                                                   first.points.size() * sizeof(eps::PSPoint)) != 0));
+    FuzzTrap(
+        first.points.size() != second.points.size() ||
+        (!first.points.empty() && std::memcmp(first.points.data(), second.points.data(),
+                                              first.points.size() * sizeof(eps::PSPoint)) != 0));
     return 0;
 }

@@ -59,8 +59,7 @@ namespace {
 
 void Run(const uint8_t* text, int32_t length, EPSCallbacks* client) {
     int32_t capacity = 0;
-    PSInterpret(reinterpret_cast<const char*>(text), length, client, capacity, true, nullptr,
-                0.1f);
+    PSInterpret(reinterpret_cast<const char*>(text), length, client, capacity, true, nullptr, 0.1f);
 }
 
 // Steps after the file is in memory; the caller frees the buffer.

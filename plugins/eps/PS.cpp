@@ -10,10 +10,11 @@ namespace eps {
 namespace {
 
 constexpr const char* kMessages[] = {
-    "dictfull",       "dictstackoverflow", "dictstackunderflow", "ioerror",
-    "limitcheck",     "nocurrentpoint",    "rangecheck",         "stackoverflow",
-    "stackunderflow", "syntaxerror",       "typecheck",          "undefined",
-    "undefinedfile",  "unmatchedmark",     "VMerror (out of memory)",
+    "dictfull",      "dictstackoverflow", "dictstackunderflow",
+    "ioerror",       "limitcheck",        "nocurrentpoint",
+    "rangecheck",    "stackoverflow",     "stackunderflow",
+    "syntaxerror",   "typecheck",         "undefined",
+    "undefinedfile", "unmatchedmark",     "VMerror (out of memory)",
 };
 
 bool IsDelimiter(int c) {
@@ -70,7 +71,6 @@ float ToReal(const char* text) {
     }
     return float(negative ? -value : value);
 }
-
 
 } // namespace
 
@@ -212,11 +212,20 @@ void PS::push(PSArray* array) {
 
 void PS::push(const PSObject& object) {
     switch (object.type) {
-    case kPSString: push(kPSString, object.value.text); return;
-    case kPSInteger: push(object.value.integer); return;
-    case kPSReal: push(object.value.real); return;
-    case kPSArray: push(object.value.array); return;
-    default: throw kPSTypeCheck;
+    case kPSString:
+        push(kPSString, object.value.text);
+        return;
+    case kPSInteger:
+        push(object.value.integer);
+        return;
+    case kPSReal:
+        push(object.value.real);
+        return;
+    case kPSArray:
+        push(object.value.array);
+        return;
+    default:
+        throw kPSTypeCheck;
     }
 }
 
@@ -328,10 +337,14 @@ PSType PS::lex(PSToken& t) {
             add(c);
         }
         return finish(kPSLiteralName);
-    case '{': return finish(kPSOpenBrace);
-    case '}': return finish(kPSCloseBrace);
-    case '[': return finish(kPSOpenBracket);
-    case ']': return finish(kPSCloseBracket);
+    case '{':
+        return finish(kPSOpenBrace);
+    case '}':
+        return finish(kPSCloseBrace);
+    case '[':
+        return finish(kPSOpenBracket);
+    case ']':
+        return finish(kPSCloseBracket);
     case '(': {
         int level = 1;
         while (more()) {
@@ -340,12 +353,23 @@ PSType PS::lex(PSToken& t) {
                 if (!more()) break;
                 c = uint8_t(nextc());
                 switch (c) {
-                case 'n': c = '\n'; break;
-                case 'r': c = '\r'; break;
-                case 't': c = '\t'; break;
-                case 'b': c = '\b'; break;
-                case 'f': c = '\f'; break;
-                default: break;
+                case 'n':
+                    c = '\n';
+                    break;
+                case 'r':
+                    c = '\r';
+                    break;
+                case 't':
+                    c = '\t';
+                    break;
+                case 'b':
+                    c = '\b';
+                    break;
+                case 'f':
+                    c = '\f';
+                    break;
+                default:
+                    break;
                 }
                 add(c);
                 continue;
@@ -372,7 +396,8 @@ PSType PS::lex(PSToken& t) {
             add(high << 4 | low);
         }
         return finish(kPSString);
-    default: break;
+    default:
+        break;
     }
     add(c);
     if (IsNumberStart(c)) {
@@ -489,7 +514,8 @@ void PS::ExecWord(const char* name) {
         ++skip;
     } else if (font && skip == 0 && std::strcmp(name, "where") == 0) {
         PSTaken o(pop());
-        if (o.object->type == kPSLiteralName && std::strcmp(o.object->value.text, "shareddict") == 0)
+        if (o.object->type == kPSLiteralName &&
+            std::strcmp(o.object->value.text, "shareddict") == 0)
             ++skip;
         else
             push(int32_t(0));
@@ -505,7 +531,9 @@ void PS::ExecWord(const char* name) {
 
 void PS::ExecToken() {
     switch (token.type) {
-    case kPSComment: Comment(token.text); break;
+    case kPSComment:
+        Comment(token.text);
+        break;
     case kPSString:
         if (skip == 0) push(token.text);
         break;
@@ -518,7 +546,9 @@ void PS::ExecToken() {
         }
         if (skip == 0) push(kPSLiteralName, token.text);
         break;
-    case kPSExecName: ExecWord(token.text); break;
+    case kPSExecName:
+        ExecWord(token.text);
+        break;
     case kPSOpenBrace:
         if (skip == 0) {
             push(procDepth == 0 ? kPSMark : kPSOpenBrace, nullptr);
@@ -545,7 +575,8 @@ void PS::ExecToken() {
     case kPSReal:
         if (skip == 0) push(token.real);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -7,8 +7,7 @@
 namespace eps {
 namespace {
 
-using Operator = void (*)(PS& ps);
-
+using Operator = void (*)(PS& ps, const char* name);
 
 // A paint operator acts at once outside compound paths; inside one it waits for the close.
 void Paint(PS& ps, const char* name, void (*act)(PSGState& g)) {
@@ -76,20 +75,67 @@ void Custom(PS& ps, bool fill) {
         set(ps, 3, CustomCmyk);
 }
 
+void MoveTo(PS& ps, const char*) {
+    Path(ps, 2, [](PS& p, const float* v) { p.gstate->moveto(v[0], v[1]); });
+}
+void LineTo(PS& ps, const char*) {
+    Path(ps, 2, [](PS& p, const float* v) { p.gstate->lineto(v[0], v[1]); });
+}
+void CurveTo(PS& ps, const char*) {
+    Path(ps, 6,
+         [](PS& p, const float* v) { p.gstate->curveto(v[0], v[1], v[2], v[3], v[4], v[5]); });
+}
+// v and V: the current point is the first control point.
+void CurveFromCurrent(PS& ps, const char*) {
+    Path(ps, 4, [](PS& p, const float* v) {
+        PSGState& g = *p.gstate;
+        if (g.count == 0) throw kPSNoCurrentPoint;
+        const PSPoint at = g.points[g.count - 1];
+        g.curveto(at.x, at.y, v[0], v[1], v[2], v[3]);
+    });
+}
+// y and Y: the end point is also the second control point.
+void CurveToEnd(PS& ps, const char*) {
+    Path(ps, 4,
+         [](PS& p, const float* v) { p.gstate->curveto(v[0], v[1], v[2], v[3], v[2], v[3]); });
+}
+
+void Stroke(PSGState& g) {
+    g.stroke();
+}
+void CloseStroke(PSGState& g) {
+    g.closepath();
+    g.stroke();
+}
+void Fill(PSGState& g) {
+    g.fill();
+}
+void CloseFill(PSGState& g) {
+    g.closepath();
+    g.fill();
+}
+void CloseDrop(PSGState& g) {
+    g.closepath();
+    Drop(g);
+}
+template <void (*act)(PSGState& g)> void PaintOperator(PS& ps, const char* name) {
+    Paint(ps, name, act);
+}
+
 struct Entry {
     const char* name;
     Operator op;
 };
 
-#define QV_DROP(n) [](PS& ps) { ps.Drop(n); }
+#define QV_DROP(n) [](PS& ps, const char*) { ps.Drop(n); }
 
 const Entry kOperators[] = {
     {"Lb",
-     [](PS& ps) {
+     [](PS& ps, const char*) {
          ps.Drop(9);
          ps.layerVisible = ps.Integer();
      }},
-    {"LB", [](PS&) {}},
+    {"LB", [](PS&, const char*) {}},
     {"Ln", QV_DROP(1)},
     {"A", QV_DROP(1)},
     {"Ap", QV_DROP(1)},
@@ -102,16 +148,16 @@ const Entry kOperators[] = {
     {"Bh", QV_DROP(4)},
     {"D", QV_DROP(1)},
     {"d", QV_DROP(2)},
-    {"G", [](PS& ps) { SetStroke(ps, 0, Gray); }},
-    {"g", [](PS& ps) { SetFill(ps, 0, Gray); }},
-    {"H", [](PS&) {}},
-    {"h", [](PS& ps) { ps.gstate->closepath(); }},
+    {"G", [](PS& ps, const char*) { SetStroke(ps, 0, Gray); }},
+    {"g", [](PS& ps, const char*) { SetFill(ps, 0, Gray); }},
+    {"H", [](PS&, const char*) {}},
+    {"h", [](PS& ps, const char*) { ps.gstate->closepath(); }},
     {"i", QV_DROP(1)},
-    {"J", [](PS& ps) { ps.gstate->lineCap = ps.Integer(); }},
-    {"j", [](PS& ps) { ps.gstate->lineJoin = ps.Integer(); }},
-    {"K", [](PS& ps) { SetStroke(ps, 1, Cmyk); }},
-    {"k", [](PS& ps) { SetFill(ps, 1, Cmyk); }},
-    {"M", [](PS& ps) { ps.gstate->miterLimit = ps.Number(); }},
+    {"J", [](PS& ps, const char*) { ps.gstate->lineCap = ps.Integer(); }},
+    {"j", [](PS& ps, const char*) { ps.gstate->lineJoin = ps.Integer(); }},
+    {"K", [](PS& ps, const char*) { SetStroke(ps, 1, Cmyk); }},
+    {"k", [](PS& ps, const char*) { SetFill(ps, 1, Cmyk); }},
+    {"M", [](PS& ps, const char*) { ps.gstate->miterLimit = ps.Number(); }},
     {"Mb", QV_DROP(0)},
     {"Md", QV_DROP(0)},
     {"MB", QV_DROP(0)},
@@ -119,12 +165,12 @@ const Entry kOperators[] = {
     {"p", QV_DROP(11)},
     {"P", QV_DROP(11)},
     {"R", QV_DROP(1)},
-    {"W", [](PS& ps) { ps.clip = 1; }},
-    {"w", [](PS& ps) { ps.gstate->lineWidth = ps.Number(); }},
-    {"X", [](PS& ps) { SetStroke(ps, 3, CustomCmyk); }},
-    {"x", [](PS& ps) { SetFill(ps, 3, CustomCmyk); }},
-    {"XA", [](PS& ps) { SetStroke(ps, 2, Rgb); }},
-    {"Xa", [](PS& ps) { SetFill(ps, 2, Rgb); }},
+    {"W", [](PS& ps, const char*) { ps.clip = 1; }},
+    {"w", [](PS& ps, const char*) { ps.gstate->lineWidth = ps.Number(); }},
+    {"X", [](PS& ps, const char*) { SetStroke(ps, 3, CustomCmyk); }},
+    {"x", [](PS& ps, const char*) { SetFill(ps, 3, CustomCmyk); }},
+    {"XA", [](PS& ps, const char*) { SetStroke(ps, 2, Rgb); }},
+    {"Xa", [](PS& ps, const char*) { SetFill(ps, 2, Rgb); }},
     {"XF", QV_DROP(13)},
     {"XG", QV_DROP(2)},
     {"XH", QV_DROP(0)},
@@ -133,66 +179,48 @@ const Entry kOperators[] = {
     {"Xm", QV_DROP(6)},
     {"XR", QV_DROP(1)},
     {"XT", QV_DROP(2)},
-    {"XX", [](PS& ps) { Custom(ps, false); }},
-    {"Xx", [](PS& ps) { Custom(ps, true); }},
-    {"m", [](PS& ps) { Path(ps, 2, [](PS& p, const float* v) { p.gstate->moveto(v[0], v[1]); }); }},
-    {"l", [](PS& ps) { Path(ps, 2, [](PS& p, const float* v) { p.gstate->lineto(v[0], v[1]); }); }},
-    {"L", [](PS& ps) { Path(ps, 2, [](PS& p, const float* v) { p.gstate->lineto(v[0], v[1]); }); }},
-    {"v", [](PS& ps) { Path(ps, 4, [](PS& p, const float* v) {
-         PSGState& g = *p.gstate;
-         if (g.count == 0) throw kPSNoCurrentPoint;
-         const PSPoint at = g.points[g.count - 1];
-         g.curveto(at.x, at.y, v[0], v[1], v[2], v[3]);
-     }); }},
-    {"V", [](PS& ps) { Path(ps, 4, [](PS& p, const float* v) {
-         PSGState& g = *p.gstate;
-         if (g.count == 0) throw kPSNoCurrentPoint;
-         const PSPoint at = g.points[g.count - 1];
-         g.curveto(at.x, at.y, v[0], v[1], v[2], v[3]);
-     }); }},
-    {"c", [](PS& ps) { Path(ps, 6, [](PS& p, const float* v) {
-         p.gstate->curveto(v[0], v[1], v[2], v[3], v[4], v[5]);
-     }); }},
-    {"C", [](PS& ps) { Path(ps, 6, [](PS& p, const float* v) {
-         p.gstate->curveto(v[0], v[1], v[2], v[3], v[4], v[5]);
-     }); }},
-    {"y", [](PS& ps) { Path(ps, 4, [](PS& p, const float* v) {
-         p.gstate->curveto(v[0], v[1], v[2], v[3], v[2], v[3]);
-     }); }},
-    {"Y", [](PS& ps) { Path(ps, 4, [](PS& p, const float* v) {
-         p.gstate->curveto(v[0], v[1], v[2], v[3], v[2], v[3]);
-     }); }},
-    {"S", [](PS& ps) { Paint(ps, "S", [](PSGState& g) { g.stroke(); }); }},
-    {"s", [](PS& ps) { Paint(ps, "s", [](PSGState& g) { g.closepath(); g.stroke(); }); }},
-    {"F", [](PS& ps) { Paint(ps, "F", [](PSGState& g) { g.fill(); }); }},
-    {"f", [](PS& ps) { Paint(ps, "f", [](PSGState& g) { g.closepath(); g.fill(); }); }},
-    {"B", [](PS& ps) { Paint(ps, "B", [](PSGState& g) { g.fill(); }); }},
-    {"b", [](PS& ps) { Paint(ps, "b", [](PSGState& g) { g.closepath(); g.fill(); }); }},
-    {"*u", [](PS& ps) { ++ps.compound; }},
-    {"*U", [](PS& ps) { ps.CloseCompound(false); }},
+    {"XX", [](PS& ps, const char*) { Custom(ps, false); }},
+    {"Xx", [](PS& ps, const char*) { Custom(ps, true); }},
+    {"m", MoveTo},
+    {"l", LineTo},
+    {"L", LineTo},
+    {"v", CurveFromCurrent},
+    {"V", CurveFromCurrent},
+    {"c", CurveTo},
+    {"C", CurveTo},
+    {"y", CurveToEnd},
+    {"Y", CurveToEnd},
+    {"S", PaintOperator<Stroke>},
+    {"s", PaintOperator<CloseStroke>},
+    {"F", PaintOperator<Fill>},
+    {"f", PaintOperator<CloseFill>},
+    {"B", PaintOperator<Fill>},
+    {"b", PaintOperator<CloseFill>},
+    {"*u", [](PS& ps, const char*) { ++ps.compound; }},
+    {"*U", [](PS& ps, const char*) { ps.CloseCompound(false); }},
     {"u",
-     [](PS& ps) {
+     [](PS& ps, const char*) {
          if (ps.ignoreGroups) return;
          ++ps.compound;
          ps.client->group(true);
      }},
     {"U",
-     [](PS& ps) {
+     [](PS& ps, const char*) {
          if (ps.ignoreGroups) return;
          ps.CloseCompound(true);
      }},
-    {"q", [](PS& ps) { ++ps.compound; }},
-    {"Q", [](PS& ps) { ps.CloseCompound(false); }},
-    {"N", [](PS& ps) { Paint(ps, "N", Drop); }},
-    {"n", [](PS& ps) { Paint(ps, "n", [](PSGState& g) { g.closepath(); Drop(g); }); }},
-    {"To", [](PS& ps) { ++ps.skip; }},
+    {"q", [](PS& ps, const char*) { ++ps.compound; }},
+    {"Q", [](PS& ps, const char*) { ps.CloseCompound(false); }},
+    {"N", PaintOperator<Drop>},
+    {"n", PaintOperator<CloseDrop>},
+    {"To", [](PS& ps, const char*) { ++ps.skip; }},
     {"TO",
-     [](PS& ps) {
+     [](PS& ps, const char*) {
          --ps.skip;
          ps.client->text();
      }},
     {"*",
-     [](PS& ps) {
+     [](PS& ps, const char*) {
          ps.Drop(1);
          if (ps.compound == 0) Drop(*ps.gstate);
      }},
@@ -235,7 +263,7 @@ void PS::CloseCompound(bool group) {
 void PS::ExecName(const char* name) {
     for (const Entry& e : kOperators) {
         if (std::strcmp(name, e.name) == 0) {
-            e.op(*this);
+            e.op(*this, name);
             return;
         }
     }

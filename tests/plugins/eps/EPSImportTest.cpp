@@ -56,8 +56,7 @@ const std::string kSquare = "%!PS-Adobe-3.0 EPSF-3.0\n0 0 m 10 0 l 10 10 l 0 10 
 
 TEST_F(EPSImportTest, ASquareComesOutCentred) {
     ASSERT_EQ(Import(kSquare), 0);
-    EXPECT_EQ(Outline(),
-              (std::vector<std::string>{"0 -5 -5", "1 5 -5", "1 5 5", "1 -5 5"}));
+    EXPECT_EQ(Outline(), (std::vector<std::string>{"0 -5 -5", "1 5 -5", "1 5 5", "1 -5 5"}));
     const PIPVertex& v = host_.Nodes()[0]->outline[0];
     EXPECT_EQ(v.colour, 0xFF00FFFFu); // the preset the node's array came with
     host_.FreeNodes();
@@ -106,7 +105,9 @@ TEST_F(EPSImportTest, WhereThePostScriptStarts) {
         size_t after;  // bytes after the signature's four
         int32_t result;
     } cases[] = {
-        {0, kSquare.size() - 4, 0}, {2047, kSquare.size() - 4, 0}, {2048, kSquare.size() - 4, 1},
+        {0, kSquare.size() - 4, 0},
+        {2047, kSquare.size() - 4, 0},
+        {2048, kSquare.size() - 4, 1},
         {10, 0, 1}, // only in the last four bytes
     };
     for (const Case& c : cases) {

@@ -58,9 +58,8 @@ std::vector<Item> Ours(const std::string& path) {
 TEST(PSGhostscriptTest, OurPathsAreGhostscripts) {
     ASSERT_TRUE(HaveProgram("gs")) << "Ghostscript (gs) is not installed";
     const std::string dir = SourceDir() + "/tests/fixtures/eps/";
-    const std::vector<std::string> names = {"squares.eps",     "compound-hole.eps",
-                                            "curves.eps",      "open-line.eps",
-                                            "hidden-layer.eps", "dos-preview.eps",
+    const std::vector<std::string> names = {"squares.eps",   "compound-hole.eps", "curves.eps",
+                                            "open-line.eps", "hidden-layer.eps",  "dos-preview.eps",
                                             "letter-d.eps"};
     // One Ghostscript run over all fixtures, each one's paths after a line "#".
     std::string command = "gs -q -dNODISPLAY -dBATCH -dNOPAUSE " + dir + "print-paths.ps";
@@ -72,7 +71,8 @@ TEST(PSGhostscriptTest, OurPathsAreGhostscripts) {
     std::vector<std::string> sections;
     for (size_t at = printed.find("#\n"); at != std::string::npos;) {
         const size_t next = printed.find("#\n", at + 2);
-        sections.push_back(printed.substr(at + 2, next == std::string::npos ? next : next - at - 2));
+        sections.push_back(
+            printed.substr(at + 2, next == std::string::npos ? next : next - at - 2));
         at = next;
     }
     ASSERT_EQ(sections.size(), names.size()) << printed;

@@ -85,10 +85,14 @@ TEST(PSLexerTest, NumbersAreIntegersOrReals) {
         PSType type;
         double value;
     } cases[] = {
-        {"1e2", eps::kPSReal, 100},         {"1.5", eps::kPSReal, 1.5},
-        {"15", eps::kPSInteger, 15},        {"-7", eps::kPSInteger, -7},
-        {"-", eps::kPSInteger, 0},          {"+12 ", eps::kPSInteger, 12},
-        {".5]", eps::kPSReal, 0.5},         {"-2.25e-1", eps::kPSReal, -0.225},
+        {"1e2", eps::kPSReal, 100},
+        {"1.5", eps::kPSReal, 1.5},
+        {"15", eps::kPSInteger, 15},
+        {"-7", eps::kPSInteger, -7},
+        {"-", eps::kPSInteger, 0},
+        {"+12 ", eps::kPSInteger, 12},
+        {".5]", eps::kPSReal, 0.5},
+        {"-2.25e-1", eps::kPSReal, -0.225},
         {"99999999999", eps::kPSInteger, INT32_MAX},
         {"-99999999999", eps::kPSInteger, INT32_MIN},
     };
@@ -208,8 +212,7 @@ TEST(PSStructureCommentTest, SectionsAreSkipped) {
          "%%BeginProcSet: x\nfoo\n%%EndProcSet\nbar\n%%EndProlog\n" + kTriangle, 1, ""},
         {"proc set, prolog not closed", "%%BeginProcSet: x\n%%EndProcSet\n" + kTriangle, 0, ""},
         {"proc set in a prolog",
-         "%%BeginProlog\n%%BeginProcSet: x\nfoo\n%%EndProcSet\n%%EndProlog\n" + kTriangle, 1,
-         ""},
+         "%%BeginProlog\n%%BeginProcSet: x\nfoo\n%%EndProcSet\n%%EndProlog\n" + kTriangle, 1, ""},
         {"end prolog alone", "%%EndProlog\n" + kTriangle, 1, ""},
         {"crops", "%AI3_BeginCrops\nfoo\n%AI3_EndCrops\n" + kTriangle, 1, ""},
         {"placed art", "%AI5_BeginPlace\nfoo\n%AI5_EndPlace\n" + kTriangle, 1, ""},
@@ -279,8 +282,8 @@ TEST(PSEexecTest, AFontProgramIsDecipheredAndItsSubroutinesPassedOver) {
                               "%deciphered two\n"
                               "(lines) ";
     for (const uint32_t seed : {1u, 2u, 3u}) {
-        const std::string text = "%!PS-AdobeFont-1.0: Test 001\n%clear\neexec\n" +
-                                 Encrypt(plain, seed) + "\n";
+        const std::string text =
+            "%!PS-AdobeFont-1.0: Test 001\n%clear\neexec\n" + Encrypt(plain, seed) + "\n";
         PSRecorder client;
         PS ps(&client, 0, true);
         ps.Interpret(text.data(), int32_t(text.size()));

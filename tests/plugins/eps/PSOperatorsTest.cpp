@@ -58,7 +58,7 @@ TEST(PSOperatorsTest, ACompoundPathIsHandedOverOnceAtItsEnd) {
 
 TEST(PSOperatorsTest, ColoursTakeTheirKindAndValues) {
     const PSRecorder r = RunText("1 0 0 1 (Spot) 0.5 0 Xx 0.2 0.4 0.6 (Rgb) 0.25 1 Xx "
-                             "0 0.5 1 (Ink) 0.75 1 XX 0.1 0.2 0.3 0.4 (C) 0.9 X 0.3 g");
+                                 "0 0.5 1 (Ink) 0.75 1 XX 0.1 0.2 0.3 0.4 (C) 0.9 X 0.3 g");
     EXPECT_EQ(r.Error(), "");
     ASSERT_EQ(r.fills.size(), 3u);
     EXPECT_EQ(r.fills[0].kind, 3);
@@ -82,7 +82,7 @@ TEST(PSOperatorsTest, ColoursTakeTheirKindAndValues) {
 TEST(PSOperatorsTest, LayersHideThePathsUntilTheNextLayer) {
     const std::string triangle = " 0 0 m 10 0 l 10 10 l f";
     const PSRecorder r = RunText("0 1 1 1 1 0 0 0 0 0 Lb" + triangle + " LB" + triangle +
-                             " 1 1 1 1 1 0 0 0 0 0 Lb 20 20 m 30 20 l 30 30 l f");
+                                 " 1 1 1 1 1 0 0 0 0 0 Lb 20 20 m 30 20 l 30 30 l f");
     EXPECT_EQ(r.Error(), "");
     ASSERT_EQ(r.paths.size(), 1u);
     EXPECT_EQ(r.paths[0].points[0].x, 20);

@@ -64,7 +64,8 @@ public:
 };
 
 // One run over text; the recorder receives what the interpreter reports.
-inline PSRecorder RunText(const std::string& text, bool ignoreGroups = true, int32_t* capacity = nullptr) {
+inline PSRecorder RunText(const std::string& text, bool ignoreGroups = true,
+                          int32_t* capacity = nullptr) {
     PSRecorder r;
     int32_t reached = -1;
     eps::PSInterpret(text.data(), int32_t(text.size()), &r, reached, ignoreGroups, nullptr, 0.1f);
