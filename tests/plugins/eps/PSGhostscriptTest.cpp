@@ -58,9 +58,9 @@ std::vector<Item> Ours(const std::string& path) {
 TEST(PSGhostscriptTest, OurPathsAreGhostscripts) {
     ASSERT_TRUE(HaveProgram("gs")) << "Ghostscript (gs) is not installed";
     const std::string dir = SourceDir() + "/tests/fixtures/eps/";
-    const std::vector<std::string> names = {"squares.eps",   "compound-hole.eps", "curves.eps",
-                                            "open-line.eps", "hidden-layer.eps",  "dos-preview.eps",
-                                            "letter-d.eps",  "letter-d-closed.eps"};
+    const std::vector<std::string> names = {
+        "squares.eps",      "compound-hole.eps", "curves.eps",   "open-line.eps",
+        "hidden-layer.eps", "dos-preview.eps",   "letter-d.eps", "letter-d-closed.eps"};
     // One Ghostscript run over all fixtures, each one's paths after a line "#".
     std::string command = "gs -q -dNODISPLAY -dBATCH -dNOPAUSE " + dir + "print-paths.ps";
     for (const std::string& name : names)
