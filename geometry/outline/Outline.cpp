@@ -110,6 +110,16 @@ OSIErr Outline::AddPoint(double x, double y) {
     return kOSINoErr;
 }
 
+OSIErr Outline::CloseContour() {
+    const OutlineContour* c = currentContour_;
+    if (!c || c->Count() <= 2) return kOSINoErr;
+    const OutlinePoint first = c->PointAt(0), last = c->PointAt(c->Count() - 1);
+    if (first.x == last.x && first.y == last.y) return kOSINoErr;
+    SetSegmentKind(kSegmentLine);
+    if (OSIErr err = AddPoint(last.x, last.y)) return err;
+    return AddPoint(first.x, first.y);
+}
+
 void Outline::RemoveContour(OutlineContour* contour) {
     for (OutlineContour** link = &first_; *link; link = &(*link)->next_) {
         if (*link != contour) continue;

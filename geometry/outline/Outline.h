@@ -104,6 +104,10 @@ public:
     // Appends (x, y) with the current kind and running number to the current contour; 257 when
     // it cannot grow (the running number then stays), 1 when no contour was begun.
     [[nodiscard]] OSIErr AddPoint(double x, double y);
+    // Adds the line from the current contour's last point back to its first when they differ
+    // and the contour holds more than one straight segment's two points; 257 when it cannot
+    // grow.
+    [[nodiscard]] OSIErr CloseContour();
     // Unlinks and deletes the contour; one not in the list is left alone.
     void RemoveContour(OutlineContour* contour);
     void DropSmallContours();    // contours of 2 points or fewer

@@ -88,6 +88,7 @@ OSIErr AddOutlinePoints(Outline* outline, int32_t count, const PIPVertex* points
         switch (points[i].type) {
         case 0:
             if (OSIErr err = AddOutlineSegment(outline, points + s, i - s)) return err;
+            if (OSIErr err = outline->CloseContour()) return err;
             if (OSIErr err = outline->BeginContour()) return err;
             s = i;
             break;
@@ -105,7 +106,9 @@ OSIErr AddOutlinePoints(Outline* outline, int32_t count, const PIPVertex* points
             break;
         }
     }
-    return count > 0 ? AddOutlineSegment(outline, points + s, count - s) : kOSINoErr;
+    if (count == 0) return kOSINoErr;
+    if (OSIErr err = AddOutlineSegment(outline, points + s, count - s)) return err;
+    return outline->CloseContour();
 }
 
 OSIErr ImportOutlinePolygons(int32_t count, const PIPVertex* points, Object* mesh) {

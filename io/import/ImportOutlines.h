@@ -33,7 +33,8 @@ bool OutlineDialogShown();
 // The solid of one node's outline points added to the mesh; 0 or 257.
 [[nodiscard]] OSIErr ImportOutlinePolygons(int32_t count, const PIPVertex* points, Object* mesh);
 // The points grouped into segments on the outline's current contour; a point of type 0 begins
-// a new contour, type 1 ends a segment, type 2 is a curve point (four make a cubic).
+// a new contour, type 1 ends a segment, type 2 is a curve point (four make a cubic). A contour
+// that does not end on its start gets the line back to it (closed paths arrive without one).
 [[nodiscard]] OSIErr AddOutlinePoints(Outline* outline, int32_t count, const PIPVertex* points);
 // One segment of k points on the current contour: 2 a line, 3 a quadratic, 4 a cubic; any
 // other count adds nothing.

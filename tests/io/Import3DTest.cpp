@@ -3,12 +3,15 @@
 // tables dropping the whole import, the real open route, and imported outlines with the
 // polygon import dialog.
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <sstream>
 
 #include "app/commands/AppCommands.h"
 #include "app/workspace/WorkSpace.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/outline/Outline.h"
+#include "geometry/outline/OutlineExtrusion.h"
 #include "io/import/Import3D.h"
 #include "io/plugins/BuiltInFileTypes.h"
 #include "io/import/ImportOutlines.h"
@@ -17,6 +20,8 @@
 #include "scene/document/Undo.h"
 #include "tests/io/CommandsFixture.h"
 #include "tests/io/PlugInDialogs.h"
+#include "tests/fixtures/PlugInTestHost.h"
+#include "tests/fixtures/TempDir.h"
 
 std::string TestPlugIn(const std::string& name); // PlugInRegistryTest.cpp
 
@@ -294,16 +299,120 @@ TEST(ImportOutlineTest, PointsGroupIntoSegments) {
         const char* segments;
     };
     const Row rows[] = {
-        // A first move leaves the first contour empty; then three lines of two points each.
-        {{0, 1, 1, 1}, "|| 1:0 1:1 1:1 1:2 1:2 1:3"},
-        {{0, 2, 2, 2}, "|| 3:0 3:1 3:2 3:3"},
-        {{0, 2, 1}, "|| 2:0 2:1 2:2"},
-        {{0, 2, 2, 1}, "|| 3:0 3:1 3:2 3:3"},
-        // A second move begins a new contour.
+        // A first move leaves the first contour empty; then three lines of two points each and
+        // the line back to the start (closed paths arrive without it).
+        {{0, 1, 1, 1}, "|| 1:0 1:1 1:1 1:2 1:2 1:3 1:3 1:0"},
+        {{0, 2, 2, 2}, "|| 3:0 3:1 3:2 3:3 1:3 1:0"},
+        {{0, 2, 1}, "|| 2:0 2:1 2:2 1:2 1:0"},
+        {{0, 2, 2, 1}, "|| 3:0 3:1 3:2 3:3 1:3 1:0"},
+        // A second move begins a new contour; a single straight segment is left open.
         {{0, 1, 0, 1}, "|| 1:0 1:1| 1:2 1:3"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(Grouped(r.types), r.segments);
+}
+
+// A move, lines, and an optional last line back to the start, for each contour.
+std::vector<PIPVertex> Contours(const std::vector<std::vector<std::pair<float, float>>>& contours,
+                                bool closeExplicitly) {
+    std::vector<PIPVertex> out;
+    for (const auto& c : contours) {
+        for (size_t i = 0; i <= c.size(); ++i) {
+            if (i == c.size() && !closeExplicitly) break;
+            PIPVertex p{};
+            p.type = i == 0 ? 0 : 1;
+            p.x = c[i % c.size()].first;
+            p.y = c[i % c.size()].second;
+            out.push_back(p);
+        }
+    }
+    return out;
+}
+
+// The flat cap's total and unsigned triangle areas.
+std::pair<double, double> CapAreas(const std::vector<PIPVertex>& points) {
+    std::unique_ptr<Outline> outline(Outline::Create());
+    EXPECT_EQ(outline->BeginContour(), 0);
+    EXPECT_EQ(AddOutlinePoints(outline.get(), int32_t(points.size()), points.data()), 0);
+    OutlineExtrusion extrusion;
+    extrusion.SetOrientationMode(2);
+    extrusion.SetBevelKind(0);
+    EXPECT_EQ(extrusion.Build(outline.get()), 0);
+    double sum = 0.0, unsigned_ = 0.0;
+    for (MeshFace* f = extrusion.FaceSlot(0); f; f = f->next) {
+        const OSIVector3& a = f->corner[0].vertex->position;
+        const OSIVector3& b = f->corner[1].vertex->position;
+        const OSIVector3& c = f->corner[2].vertex->position;
+        const double area =
+            0.5 * (double(b.x - a.x) * (c.y - a.y) - double(b.y - a.y) * (c.x - a.x));
+        sum += area;
+        unsigned_ += std::fabs(area);
+    }
+    return {sum, unsigned_};
+}
+
+// A square of 100 with a square hole of 40: the cap covers 100 * 100 - 40 * 40 exactly, with
+// no triangle folded back, whether or not the paths end on their start.
+TEST(ImportOutlineTest, ContoursWithoutAClosingLineAreCappedWhole) {
+    const std::vector<std::vector<std::pair<float, float>>> squareWithHole = {
+        {{0, 0}, {100, 0}, {100, 100}, {0, 100}},
+        {{30, 30}, {30, 70}, {70, 70}, {70, 30}},
+    };
+    for (const bool explicitClose : {false, true}) {
+        SCOPED_TRACE(explicitClose ? "closed explicitly" : "closed implicitly");
+        const auto [sum, unsigned_] = CapAreas(Contours(squareWithHole, explicitClose));
+        EXPECT_NEAR(std::fabs(sum), 8400.0, 1e-6);
+        EXPECT_NEAR(unsigned_, 8400.0, 1e-6);
+    }
+}
+
+// Each face's corners, less the mesh's lowest corner (the importer centres on the mean of the
+// points, which a repeated start point moves).
+std::vector<OSIVector3> FaceCorners(Object* mesh) {
+    OSIVector3 low{1e9f, 1e9f, 1e9f};
+    for (MeshVertex* v = mesh->vertices; v; v = v->next) {
+        low.x = std::min(low.x, v->position.x);
+        low.y = std::min(low.y, v->position.y);
+        low.z = std::min(low.z, v->position.z);
+    }
+    std::vector<OSIVector3> out;
+    for (MeshFace* f = mesh->faces; f; f = f->next)
+        for (const MeshCorner& c : f->corner) {
+            const OSIVector3& p = c.vertex->position;
+            out.push_back({p.x - low.x, p.y - low.y, p.z - low.z});
+        }
+    return out;
+}
+
+// The letter D drawn with its contours closed by "h" alone is extruded into the same solid as
+// the one whose contours return to their start before closing.
+TEST_F(Import3DTest, EPSContoursClosedWithoutTheirStartGiveTheSameSolid) {
+    EmptyDocument();
+    OSIFileSpec library;
+    ASSERT_EQ(library.SetPath(ProgramPlugInPath("skorvi.so")), 0);
+    ASSERT_TRUE(PlugInRecord::InitFromLibrary(library));
+    for (PlugInRecord* r = PlugInsOfKind(0xFFFFFFFF); r; r = r->queryNext)
+        if (r->fromLibrary) QueryPlugIn(r);
+    for (const char* name : {"letter-d.eps", "letter-d-closed.eps"}) {
+        std::ifstream in(SourceDir() + "/tests/fixtures/eps/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        ASSERT_FALSE(text.str().empty()) << name;
+        ClickInTurn({{"Polygon Import", ImportPolygonDialog::kConfirm}});
+        ASSERT_EQ(ImportWithPlugIns(File(name, text.str())), 0) << name;
+        EXPECT_EQ(ClicksMade(), 1u);
+    }
+    const std::vector<Object*> roots = Roots();
+    ASSERT_EQ(roots.size(), 2u);
+    const std::vector<OSIVector3> implicit = FaceCorners(roots[0]), closed = FaceCorners(roots[1]);
+    ASSERT_EQ(implicit.size(), closed.size());
+    ASSERT_GT(implicit.size(), 0u);
+    for (size_t i = 0; i < implicit.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(implicit[i].x, closed[i].x, 1e-3);
+        EXPECT_NEAR(implicit[i].y, closed[i].y, 1e-3);
+        EXPECT_NEAR(implicit[i].z, closed[i].z, 1e-3);
+    }
 }
 
 TEST_F(Import3DTest, PresetsFollowTheTypedValues) {

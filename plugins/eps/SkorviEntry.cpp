@@ -1,0 +1,12 @@
+// skorvi: the EPS outline importer's plug-in library.
+#include "plugins/eps/EPSImport.h"
+#include "plugins/sdk/PIEntry.h"
+
+PI_EXPORT int32_t PlugInEntry(int32_t selector, int32_t size, void* block) {
+    if (selector == kPISelectorType) return PIOnGetType(size, block, kPIKind3DImport);
+    if (selector == kPISelectorName) return PIOnGetName(size, block, "EPS");
+    if (selector == kPISelectorFileTypes) return PIOnGetSupportedFileType(size, block, ".EPS .PS");
+    if (selector == kPISelectorImport3D)
+        return eps::OnImport3D(size, static_cast<PIImport3DParams*>(block));
+    return 0;
+}
