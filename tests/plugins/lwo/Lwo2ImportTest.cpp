@@ -159,8 +159,9 @@ TEST_F(Lwo2ImportTest, AnOddForeignChunkIsSkippedWithItsPadByte) {
 }
 
 TEST_F(Lwo2ImportTest, FilesThatAreRefused) {
-    Bytes hugePoints = Form("LWO2", {}, 0x7FFFFFF0);
-    Append(&hugePoints, Chunk("PNTS", {}, 0x7FFFFFE0));
+    // 178956971 points: 24 bytes each is 8 bytes past 2^32.
+    Bytes hugePoints = Form("LWO2", {}, 0x80000010);
+    Append(&hugePoints, Chunk("PNTS", Floats({1, 2, 3}), 0x80000004));
     Bytes shortLayer = Chunk("LAYR", {0, 1, 0, 0});
     // A name that runs to the end of its chunk without a zero byte.
     const Bytes longName = Chunk("LAYR", Join({Slice(Layr(0, ""), 0, 16), Bytes(6, 'a')}));

@@ -1,6 +1,7 @@
 // The LWOB exporter yorrel and importer ganthe, loaded from the program folder's PlugIn/: the
 // bytes written for small scenes, the limits of the format, hand-made and hostile files, and
 // exported scenes back through the importer.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -220,9 +221,14 @@ TEST_F(LwobTest, OnlyThePointsASurfaceUsesWithItsColour) {
 TEST_F(LwobTest, FilesThatAreRefused) {
     const Bytes points = Chunk("PNTS", Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
     const Bytes names = Chunk("SRFS", S0("A"));
+    // A sub-chunk length of 0x9000 read as signed moves 28672 bytes back, where a sub-chunk
+    // in the chunk before leads forward onto it again: a walk that never ends.
     Bytes longSub = S0("A");
     Append(&longSub, {'S', 'M', 'A', 'N', 0x90, 0x00});
     Append(&longSub, Bytes(8, 0));
+    Bytes junk(28672, 0);
+    const Bytes back = Join({{'X', 'X', 'X', 'X'}, {uint8_t(28660 >> 8), uint8_t(28660 & 0xFF)}});
+    std::copy(back.begin(), back.end(), junk.begin() + 16);
     Bytes detailsPast = Polygon({0, 1, 2}, -1);
     PutU16(&detailsPast, 0xFFFF); // far more detail polygons than the chunk holds
     Append(&detailsPast, Polygon({0, 1, 2}, 1));
@@ -230,7 +236,8 @@ TEST_F(LwobTest, FilesThatAreRefused) {
         const char* what;
         Bytes file;
     } cases[] = {
-        {"a SURF sub-chunk of length 0x9000", Form("LWOB", {points, names, Chunk("SURF", longSub)})},
+        {"a SURF sub-chunk of length 0x9000",
+         Form("LWOB", {Chunk("JUNK", junk), Chunk("SURF", longSub), points, names})},
         {"a corner beyond the points",
          Form("LWOB", {points, names, Chunk("POLS", Polygon({0, 1, 3}, 1))})},
         {"detail polygons past their chunk", Form("LWOB", {points, names, Chunk("POLS", detailsPast)})},
