@@ -92,14 +92,7 @@ smoke_wait_for 60 "the Composer's camera view" smoke_changed "$view" view_pixels
 empty_scene
 
 # A crate with a lid as its child, through the node importer.
-box() {
-  local x=$1 y=$2 s=$3
-  for k in 0 1 2 3 4 5 6 7; do
-    echo "v $((x + (k & 1) * s)) $((y + (k >> 1 & 1) * s)) $(((k >> 2 & 1) * s)) 0 0 ff20c040"
-  done
-  echo "w 4 0 1 3 2 4 4 6 7 5 4 0 4 5 1 4 2 3 7 6 4 0 2 6 4 4 1 5 7 3"
-}
-{ echo "node -1 Crate"; box 90 -20 40; echo "node 0 Lid"; box -150 -20 40; } >"$docs/boxes.qvn"
+smoke_crate_file "$docs/boxes.qvn"
 import_file "$docs/boxes.qvn" "the crate and its lid"
 "$xshot" "$shots/lwo-1-family.png" >/dev/null || fail "no screenshot"
 family=$(save_and_list "the crate imported")

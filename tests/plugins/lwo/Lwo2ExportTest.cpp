@@ -166,18 +166,9 @@ TEST_F(Lwo2ExportTest, IndicesFromFF00TakeFourBytes) {
 }
 
 TEST_F(Lwo2ExportTest, AListLongerThanTheLayerNumbersIsRefusedWithoutAFile) {
-    {
-        LongListHost list(0x10000);
-        PIFile file = PlugInFile(dir_.File("long.lwo"));
-        PIExport3DParams block{LongListHost::Callback, &file, list.First()};
-        EXPECT_EQ(ProgramPlugIn("dravik")(kPISelectorExport3D, int32_t(sizeof block), &block), 1);
-        EXPECT_FALSE(std::filesystem::exists(dir_.File("long.lwo")));
-    }
-    LongListHost list(0xFFFF);
-    PIFile file = PlugInFile(dir_.File("full.lwo"));
-    PIExport3DParams block{LongListHost::Callback, &file, list.First()};
-    ASSERT_EQ(ProgramPlugIn("dravik")(kPISelectorExport3D, int32_t(sizeof block), &block), 0);
-    EXPECT_EQ(list.outstanding, 0);
+    EXPECT_EQ(ExportLongList("dravik", 0x10000, "long.lwo"), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("long.lwo")));
+    ASSERT_EQ(ExportLongList("dravik", 0xFFFF, "full.lwo"), 0);
     // The last layer is number 0xFFFE, named after its object.
     std::ifstream in(dir_.File("full.lwo"), std::ios::binary);
     Bytes head(8);

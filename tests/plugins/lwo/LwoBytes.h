@@ -92,6 +92,9 @@ protected:
         dir_.Write("in.lwo", bytes);
         return Import(plugin, "in.lwo");
     }
+    // Exports a list of n objects without vertices (LongListHost) to the named file; the
+    // result, with every element array given back.
+    int32_t ExportLongList(const char* plugin, int32_t n, const std::string& name);
     static std::string Name(const PIObject* n) { return std::string(n->name.text, n->name.length); }
     static std::vector<int32_t> Words(const PIObject* n) {
         return std::vector<int32_t>(n->words, n->words + n->wordCount);
@@ -160,3 +163,12 @@ private:
     int32_t count_;
     static inline LongListHost* current_ = nullptr;
 };
+
+inline int32_t LwoTest::ExportLongList(const char* plugin, int32_t n, const std::string& name) {
+    LongListHost list(n);
+    PIFile file = PlugInFile(dir_.File(name));
+    PIExport3DParams block{LongListHost::Callback, &file, list.First()};
+    const int32_t result = ProgramPlugIn(plugin)(kPISelectorExport3D, int32_t(sizeof block), &block);
+    EXPECT_EQ(list.outstanding, 0);
+    return result;
+}

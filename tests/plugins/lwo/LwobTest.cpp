@@ -128,18 +128,9 @@ TEST_F(LwobTest, AtMost65536PointsAreWritten) {
 }
 
 TEST_F(LwobTest, AtMost32767ObjectsAreWritten) {
-    {
-        LongListHost list(0x8000);
-        PIFile file = PlugInFile(dir_.File("long.lwo"));
-        PIExport3DParams block{LongListHost::Callback, &file, list.First()};
-        EXPECT_EQ(ProgramPlugIn("yorrel")(kPISelectorExport3D, int32_t(sizeof block), &block), 1);
-        EXPECT_FALSE(std::filesystem::exists(dir_.File("long.lwo")));
-    }
-    LongListHost list(0x7FFF);
-    PIFile file = PlugInFile(dir_.File("full.lwo"));
-    PIExport3DParams block{LongListHost::Callback, &file, list.First()};
-    ASSERT_EQ(ProgramPlugIn("yorrel")(kPISelectorExport3D, int32_t(sizeof block), &block), 0);
-    EXPECT_EQ(list.outstanding, 0);
+    EXPECT_EQ(ExportLongList("yorrel", 0x8000, "long.lwo"), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("long.lwo")));
+    ASSERT_EQ(ExportLongList("yorrel", 0x7FFF, "full.lwo"), 0);
     const std::vector<ChunkAt> chunks = Chunks(dir_.Read("full.lwo"));
     EXPECT_NE(Find(chunks, "SURF", 0x7FFE), nullptr);
     EXPECT_EQ(Find(chunks, "SURF", 0x7FFF), nullptr);
