@@ -47,26 +47,8 @@ std::vector<std::string> Tags(const std::vector<ChunkAt>& chunks) {
 
 class Lwo2ExportTest : public LwoTest {
 protected:
-    Bytes ExportScene(PlugInTestHost* scene) {
-        if (Export("dravik", scene, "out.lwo") != 0) return {};
-        return dir_.Read("out.lwo");
-    }
+    Bytes ExportScene(PlugInTestHost* scene) { return ExportBytes("dravik", scene); }
 };
-
-TEST_F(Lwo2ExportTest, AnswersTheHostsQueries) {
-    PIEntryProc entry = ProgramPlugIn("dravik");
-    PITypeParams type{nullptr, 0};
-    EXPECT_EQ(entry(kPISelectorType, int32_t(sizeof type), &type), 0);
-    EXPECT_EQ(type.kind, kPIKind3DExport);
-    PINameParams name{};
-    EXPECT_EQ(entry(kPISelectorName, int32_t(sizeof name), &name), 0);
-    EXPECT_EQ(std::string(name.text.text, name.text.length), "Lightwave 2.0 LWO");
-    EXPECT_EQ(entry(kPISelectorFileTypes, int32_t(sizeof name), &name), 0);
-    EXPECT_EQ(std::string(name.text.text, name.text.length), ".LWO");
-    PITypeParams untouched{nullptr, 77};
-    EXPECT_EQ(entry(kPISelectorImport3D, int32_t(sizeof untouched), &untouched), 0);
-    EXPECT_EQ(untouched.kind, 77);
-}
 
 TEST_F(Lwo2ExportTest, AnEmptyListIsTheFormAndTheSurfaceAlone) {
     PlugInTestHost scene;

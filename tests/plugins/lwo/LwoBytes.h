@@ -81,6 +81,11 @@ protected:
         PIExport3DParams block{PlugInTestHost::Callback, &file_, from->First()};
         return ProgramPlugIn(plugin)(kPISelectorExport3D, int32_t(sizeof block), &block);
     }
+    // The bytes an export of the scene writes to out.lwo; empty when it failed.
+    Bytes ExportBytes(const char* plugin, PlugInTestHost* scene) {
+        if (Export(plugin, scene, "out.lwo") != 0) return {};
+        return dir_.Read("out.lwo");
+    }
     int32_t Import(const char* plugin, const std::string& name) {
         host_.MakeCurrent();
         host_.FreeNodes();

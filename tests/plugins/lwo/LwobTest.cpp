@@ -44,27 +44,37 @@ Bytes Polygon(std::initializer_list<uint16_t> corners, int16_t surface) {
 
 class LwobTest : public LwoTest {
 protected:
-    Bytes ExportScene(PlugInTestHost* scene) {
-        if (Export("yorrel", scene, "out.lwo") != 0) return {};
-        return dir_.Read("out.lwo");
-    }
+    Bytes ExportScene(PlugInTestHost* scene) { return ExportBytes("yorrel", scene); }
     int32_t Read(const std::vector<Bytes>& chunks) {
         return ImportBytes("ganthe", Form("LWOB", chunks));
     }
 };
 
-TEST_F(LwobTest, TheQueriesOfBothPlugIns) {
-    for (const auto& [plugin, kind] : {std::pair{"yorrel", kPIKind3DExport},
-                                       std::pair{"ganthe", kPIKind3DImport}}) {
-        PIEntryProc entry = ProgramPlugIn(plugin);
+TEST_F(LwobTest, TheQueriesOfTheFourPlugIns) {
+    struct Case {
+        const char* plugin;
+        int32_t kind;
+        const char* name;
+        int32_t unserved; // a work selector the plug-in does not serve
+    } cases[] = {
+        {"dravik", kPIKind3DExport, "Lightwave 2.0 LWO", kPISelectorImport3D},
+        {"fesket", kPIKind3DImport, "Lightwave 2.0 LWO", kPISelectorExport3D},
+        {"yorrel", kPIKind3DExport, "Lightwave 1.0 LWO", kPISelectorExport2D},
+        {"ganthe", kPIKind3DImport, "Lightwave 1.0 LWO", kPISelectorImport2D},
+    };
+    for (const Case& c : cases) {
+        PIEntryProc entry = ProgramPlugIn(c.plugin);
         PITypeParams type{nullptr, 0};
         EXPECT_EQ(entry(kPISelectorType, int32_t(sizeof type), &type), 0);
-        EXPECT_EQ(type.kind, kind);
+        EXPECT_EQ(type.kind, c.kind) << c.plugin;
         PINameParams name{};
         EXPECT_EQ(entry(kPISelectorName, int32_t(sizeof name), &name), 0);
-        EXPECT_EQ(std::string(name.text.text, name.text.length), "Lightwave 1.0 LWO");
+        EXPECT_EQ(std::string(name.text.text, name.text.length), c.name) << c.plugin;
         EXPECT_EQ(entry(kPISelectorFileTypes, int32_t(sizeof name), &name), 0);
-        EXPECT_EQ(std::string(name.text.text, name.text.length), ".LWO");
+        EXPECT_EQ(std::string(name.text.text, name.text.length), ".LWO") << c.plugin;
+        PITypeParams untouched{nullptr, 77};
+        EXPECT_EQ(entry(c.unserved, int32_t(sizeof untouched), &untouched), 0) << c.plugin;
+        EXPECT_EQ(untouched.kind, 77) << c.plugin;
     }
 }
 
