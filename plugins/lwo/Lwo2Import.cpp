@@ -30,7 +30,15 @@ struct Reader {
     int16_t layer = 0;
     int16_t parent = kNoParent;
     PIObject* first = nullptr;
+    int64_t copied = 0; // points copied into nodes so far
 };
+
+// Every FACE chunk takes a copy of the current points, so a few bytes of empty polygon chunks
+// after a long point list would ask for memory far beyond the file's size: the copies are
+// held to 16 times the points the file can hold, and a million more.
+int64_t CopyBudget(PIFileRef* f) {
+    return (int64_t(1) << 20) + 16 * (int64_t(PIGetFileLen(f)) / 12);
+}
 
 int32_t LoadLAYR(Reader& r, int64_t length) {
     int64_t left = length;
@@ -157,6 +165,8 @@ int32_t LoadPOLS(Reader& r, int64_t length) {
     for (int64_t counting = left; counting > 0;)
         if (LoadFace(r.f, nullptr, &wordCount, &counting) != 0) return 1;
     if (wordCount * 4 > kPIMaxNodeArrayBytes || PISetFilePos(r.f, 0, start) != 0) return 1;
+    r.copied += r.pointCount;
+    if (r.copied > CopyBudget(r.f)) return 1;
 
     PIObject* parent = r.parent == kNoParent ? nullptr : FindParent(r.parent, r.first);
     PIObject* node = PINewMesh(r.cb, parent);

@@ -165,6 +165,10 @@ TEST_F(Lwo2ImportTest, FilesThatAreRefused) {
     Bytes shortLayer = Chunk("LAYR", {0, 1, 0, 0});
     // A name that runs to the end of its chunk without a zero byte.
     const Bytes longName = Chunk("LAYR", Join({Slice(Layr(0, ""), 0, 16), Bytes(6, 'a')}));
+    // 20000 points copied by each of 100 empty polygon chunks: two million vertices from a
+    // file of 241 KB.
+    std::vector<Bytes> copies{Chunk("PNTS", Bytes(12 * 20000, 0))};
+    copies.insert(copies.end(), 100, Chunk("POLS", Faces({})));
     struct Case {
         const char* what;
         Bytes file;
@@ -188,6 +192,11 @@ TEST_F(Lwo2ImportTest, FilesThatAreRefused) {
         EXPECT_EQ(ImportBytes("fesket", c.file), 1) << c.what;
         EXPECT_LE(host_.allocRequests, 16) << c.what;
     }
+    EXPECT_EQ(ImportBytes("fesket", Lwo2(copies)), 1);
+    int64_t vertices = 0;
+    for (const PIObject* n : host_.Nodes())
+        vertices += n->vertexCount;
+    EXPECT_LE(vertices, (1 << 20) + 16 * 20100);
     host_.FreeNodes();
     EXPECT_EQ(host_.Outstanding(), 0u);
 }
