@@ -10,7 +10,7 @@
 using FuzzImportProc = int32_t (*)(int32_t size, PIImport3DParams* block);
 
 struct FuzzImportRules {
-    const char* fileName;      // the input's name in the scratch folder
+    const char* fileName;       // the input's name in the scratch folder
     bool cornersWithinVertices; // an import that succeeds left no corner outside its node
     int32_t minCorners;         // every polygon of a successful import has at least these
     int32_t maxCorners;         // and at most these corners

@@ -45,10 +45,9 @@ int32_t SaveLAYR(const Writer& w, void* parent, void* o) {
 }
 
 int32_t SavePNTS(const Writer& w, void* o) {
-    return SaveElements<PIVector3f>(w.cb, o, PIGetObjectElement_Coords,
-                                    [&](const PIVector3f* a, int32_t i) {
-                                        return SaveMirroredPoint(w.f, a[i]);
-                                    });
+    return SaveElements<PIVector3f>(
+        w.cb, o, PIGetObjectElement_Coords,
+        [&](const PIVector3f* a, int32_t i) { return SaveMirroredPoint(w.f, a[i]); });
 }
 
 // A VMAP's type, dimension and name; the records follow.
@@ -61,15 +60,14 @@ int32_t SaveMapHead(const Writer& w, int32_t type, int32_t dimension, const char
 
 int32_t SaveRGBA(const Writer& w, void* o) {
     if (int32_t err = SaveMapHead(w, kRGBA, 4, "VertexPaint")) return err;
-    return SaveElements<uint8_t>(w.cb, o, PIGetObjectElement_VColor,
-                                 [&](const uint8_t* a, int32_t i) {
-                                     int32_t err = SaveIndex(w.f, i);
-                                     for (int c = 0; c < 3 && !err; ++c)
-                                         err = PISaveFloatMac(w.f, float(a[3 * i + c] *
-                                                                         (1.0 / 255.0)));
-                                     if (!err) err = PISaveFloatMac(w.f, 1.0f);
-                                     return err;
-                                 });
+    return SaveElements<uint8_t>(
+        w.cb, o, PIGetObjectElement_VColor, [&](const uint8_t* a, int32_t i) {
+            int32_t err = SaveIndex(w.f, i);
+            for (int c = 0; c < 3 && !err; ++c)
+                err = PISaveFloatMac(w.f, float(a[3 * i + c] * (1.0 / 255.0)));
+            if (!err) err = PISaveFloatMac(w.f, 1.0f);
+            return err;
+        });
 }
 
 int32_t SaveTXUV(const Writer& w, void* o) {

@@ -219,9 +219,8 @@ int32_t ImportFile(PIFileRef* file, PIImport3DParams* block) {
     CStringToPIString("LWO Object", &r.layerName);
     int32_t result = 1;
     try {
-        result = WalkForm(file, kLWO2, [&](int32_t id, int64_t length) {
-            return LoadChunk(r, id, length);
-        });
+        result = WalkForm(file, kLWO2,
+                          [&](int32_t id, int64_t length) { return LoadChunk(r, id, length); });
     } catch (const std::bad_alloc&) {
         result = 1;
     }

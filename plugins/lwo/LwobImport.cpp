@@ -243,8 +243,7 @@ int32_t LoadFinish(Reader& r) {
 
 int32_t Import(Reader& r) {
     if (int32_t err = ScanFile(r)) return err;
-    if (r.pointCount > INT32_MAX || r.wordCount > INT32_MAX || r.surfaceCount > INT32_MAX)
-        return 1;
+    if (r.pointCount > INT32_MAX || r.wordCount > INT32_MAX || r.surfaceCount > INT32_MAX) return 1;
     r.points = static_cast<Point*>(Allocate(r, r.pointCount, sizeof(Point)));
     r.words = static_cast<uint16_t*>(Allocate(r, r.wordCount, sizeof(uint16_t)));
     r.surfaces = static_cast<PIObject**>(Allocate(r, r.surfaceCount, sizeof(PIObject*)));

@@ -77,10 +77,10 @@ TEST_F(Lwo2ExportTest, AnObjectWithoutVerticesWritesEmptyBodies) {
 
 TEST_F(Lwo2ExportTest, LayersCarryTheTreeAndNames) {
     PlugInTestHost scene;
-    scene.objects.push_back(Mesh("Odd", -1, 0));       // 0
-    scene.objects.push_back(Mesh("Even", 0, 0));       // 1, child of 0
-    scene.objects.push_back(Mesh("Tab\there", 1, 0));  // 2, child of 1
-    scene.objects.push_back(Mesh("", -1, 0));          // 3, second root
+    scene.objects.push_back(Mesh("Odd", -1, 0));      // 0
+    scene.objects.push_back(Mesh("Even", 0, 0));      // 1, child of 0
+    scene.objects.push_back(Mesh("Tab\there", 1, 0)); // 2, child of 1
+    scene.objects.push_back(Mesh("", -1, 0));         // 3, second root
     const Bytes b = ExportScene(&scene);
     const std::vector<ChunkAt> chunks = Chunks(b);
     const Bytes expected[] = {Layr(0, "Odd"), Layr(1, "Even", 0), Layr(2, "Tab here", 1),

@@ -183,8 +183,8 @@ TEST_F(Lwo2ImportTest, FilesThatAreRefused) {
         {"a polygon past its chunk",
          Lwo2({ThreePoints(), Chunk("POLS", Slice(Faces({{0, 1, 2}}), 0, 10))})},
         {"a map record past its chunk",
-         Lwo2({ThreePoints(), Chunk("VMAP", Join({{'T', 'X', 'U', 'V', 0, 2}, S0("m"), Vx(0),
-                                                  Floats({1})}))})},
+         Lwo2({ThreePoints(),
+               Chunk("VMAP", Join({{'T', 'X', 'U', 'V', 0, 2}, S0("m"), Vx(0), Floats({1})}))})},
         {"a truncated file", Slice(Lwo2({LayerWithTriangle(0, "A")}), 0, 40)},
     };
     for (const Case& c : cases) {
@@ -220,11 +220,10 @@ TEST_F(Lwo2ImportTest, AnExportedTreeComesBack) {
                      mesh("Tail", 0, 30, 3), mesh("Stone", -1, 40, 4)};
     ASSERT_EQ(Export("dravik", &scene, "tree.lwo"), 0);
     ASSERT_EQ(Import("fesket", "tree.lwo"), 0);
-    EXPECT_EQ(Tree(), (std::vector<std::pair<std::string, std::string>>{{"Body", ""},
-                                                                        {"Arm", "Body"},
-                                                                        {"Hand", "Arm"},
-                                                                        {"Tail", "Body"},
-                                                                        {"Stone", ""}}));
+    EXPECT_EQ(
+        Tree(),
+        (std::vector<std::pair<std::string, std::string>>{
+            {"Body", ""}, {"Arm", "Body"}, {"Hand", "Arm"}, {"Tail", "Body"}, {"Stone", ""}}));
     const std::vector<PIObject*> nodes = host_.Nodes();
     ASSERT_EQ(nodes.size(), 5u);
     for (size_t k = 0; k < 5; ++k) {

@@ -173,7 +173,8 @@ inline int32_t LwoTest::ExportLongList(const char* plugin, int32_t n, const std:
     LongListHost list(n);
     PIFile file = PlugInFile(dir_.File(name));
     PIExport3DParams block{LongListHost::Callback, &file, list.First()};
-    const int32_t result = ProgramPlugIn(plugin)(kPISelectorExport3D, int32_t(sizeof block), &block);
+    const int32_t result =
+        ProgramPlugIn(plugin)(kPISelectorExport3D, int32_t(sizeof block), &block);
     EXPECT_EQ(list.outstanding, 0);
     return result;
 }

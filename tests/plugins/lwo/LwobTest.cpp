@@ -80,9 +80,10 @@ TEST_F(LwobTest, TheQueriesOfTheFourPlugIns) {
 
 TEST_F(LwobTest, AnEmptyListIsThirtySixBytes) {
     PlugInTestHost scene;
-    EXPECT_EQ(ExportScene(&scene),
-              Join({{'F', 'O', 'R', 'M', 0, 0, 0, 28, 'L', 'W', 'O', 'B'},
-                    Chunk("PNTS", {}), Chunk("SRFS", {}), Chunk("POLS", {})}));
+    EXPECT_EQ(ExportScene(&scene), Join({{'F', 'O', 'R', 'M', 0, 0, 0, 28, 'L', 'W', 'O', 'B'},
+                                         Chunk("PNTS", {}),
+                                         Chunk("SRFS", {}),
+                                         Chunk("POLS", {})}));
 }
 
 TEST_F(LwobTest, ObjectsShareOnePointListWithASurfaceEach) {
@@ -98,15 +99,13 @@ TEST_F(LwobTest, ObjectsShareOnePointListWithASurfaceEach) {
     Append(&polygons, Polygon({0, 2, 1}, 1));
     Append(&polygons, Polygon({3, 5, 4}, 2));
     Append(&polygons, Polygon({4, 6, 5}, 2));
-    const Bytes expected =
-        Form("LWOB", {Chunk("PNTS", points),
-                      Chunk("SRFS", Join({S0("Twin"), S0("Twin"), S0("Bare"),
-                                          S0("Loose points")})),
-                      Chunk("POLS", polygons),
-                      Surf("Twin", 0x0B131E),    // (10+11+12)/3, (20+19+18)/3, 30
-                      Surf("Twin", 0x653007),    // (100..103)/4 = 101, (50..47)/4 = 48, 7
-                      Surf("Bare", 0),           // no vertices: black
-                      Surf("Loose points", 0xC86332)});
+    const Bytes expected = Form(
+        "LWOB", {Chunk("PNTS", points),
+                 Chunk("SRFS", Join({S0("Twin"), S0("Twin"), S0("Bare"), S0("Loose points")})),
+                 Chunk("POLS", polygons), Surf("Twin", 0x0B131E), // (10+11+12)/3, (20+19+18)/3, 30
+                 Surf("Twin", 0x653007), // (100..103)/4 = 101, (50..47)/4 = 48, 7
+                 Surf("Bare", 0),        // no vertices: black
+                 Surf("Loose points", 0xC86332)});
     EXPECT_EQ(ExportScene(&scene), expected);
 }
 
@@ -162,7 +161,8 @@ TEST_F(LwobTest, SurfacesBecomeObjects) {
         {"no SRFS", {fourPoints, Chunk("POLS", Polygon({0, 1, 2}, 1))}, {}, {}},
         {"surface 0 and a surface beyond the names",
          {fourPoints, Chunk("SRFS", S0("A")),
-          Chunk("POLS", Join({Polygon({0, 1, 2}, 0), Polygon({1, 2, 3}, 2), Polygon({0, 1, 3}, 1)}))},
+          Chunk("POLS",
+                Join({Polygon({0, 1, 2}, 0), Polygon({1, 2, 3}, 2), Polygon({0, 1, 3}, 1)}))},
          {"A"},
          {{3, 2, 1, 0}}},
         {"a surface without polygons",
@@ -176,7 +176,8 @@ TEST_F(LwobTest, SurfacesBecomeObjects) {
          {{}, {3, 2, 1, 0}}},
         {"points and polygons in two chunks each",
          {Chunk("PNTS", Points({{9, 9, 9}, {0, 0, 0}})), Chunk("SRFS", S0("A")),
-          Chunk("POLS", Polygon({3, 1, 4, 2}, 1)), Chunk("PNTS", Points({{1, 0, 0}, {0, 1, 0}, {2, 2, 2}})),
+          Chunk("POLS", Polygon({3, 1, 4, 2}, 1)),
+          Chunk("PNTS", Points({{1, 0, 0}, {0, 1, 0}, {2, 2, 2}})),
           Chunk("POLS", Polygon({1, 2}, 1))},
          {"A"},
          {{4, 1, 3, 0, 2, 2, 1, 0}}},
@@ -241,7 +242,8 @@ TEST_F(LwobTest, FilesThatAreRefused) {
          Form("LWOB", {Chunk("JUNK", junk), Chunk("SURF", longSub), points, names})},
         {"a corner beyond the points",
          Form("LWOB", {points, names, Chunk("POLS", Polygon({0, 1, 3}, 1))})},
-        {"detail polygons past their chunk", Form("LWOB", {points, names, Chunk("POLS", detailsPast)})},
+        {"detail polygons past their chunk",
+         Form("LWOB", {points, names, Chunk("POLS", detailsPast)})},
         {"points not in whole records", Form("LWOB", {Chunk("PNTS", Bytes(14, 0))})},
         {"a chunk past the FORM", Form("LWOB", {Chunk("SRFS", S0("A"), 100)})},
         {"an LWO2 file", Form("LWO2", {points})},
