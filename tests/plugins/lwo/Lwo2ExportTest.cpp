@@ -45,9 +45,43 @@ std::vector<std::string> Tags(const std::vector<ChunkAt>& chunks) {
     return tags;
 }
 
+// assimp's summary of a file: its face and mesh counts.
+struct AssimpInfo {
+    int faces = -1;
+    int meshes = -1;
+};
+AssimpInfo ReadWithAssimp(const std::string& path) {
+    int status = 0;
+    const std::string out = RunCommand("assimp info '" + path + "' 2>&1", &status);
+    AssimpInfo info;
+    std::smatch m;
+    if (status == 0 && std::regex_search(out, m, std::regex(R"(Faces:\s+(\d+))")))
+        info.faces = std::stoi(m[1]);
+    if (status == 0 && std::regex_search(out, m, std::regex(R"(Meshes:\s+(\d+))")))
+        info.meshes = std::stoi(m[1]);
+    if (info.faces < 0 || info.meshes < 0) ADD_FAILURE() << out;
+    return info;
+}
+
 class Lwo2ExportTest : public LwoTest {
 protected:
-    Bytes ExportScene(PlugInTestHost* scene) { return ExportBytes("dravik", scene); }
+    // The file's bytes; a scene whose every object has triangles is also read by assimp, which
+    // must find them all and one mesh per layer.
+    Bytes ExportScene(PlugInTestHost* scene) {
+        Bytes b = ExportBytes("dravik", scene);
+        int faces = 0;
+        bool meshes = !scene->objects.empty();
+        for (const TestObject& o : scene->objects) {
+            faces += int(o.triangles.size());
+            meshes = meshes && !o.triangles.empty();
+        }
+        if (!b.empty() && meshes) {
+            const AssimpInfo info = ReadWithAssimp(dir_.File("out.lwo"));
+            EXPECT_EQ(info.faces, faces);
+            EXPECT_EQ(info.meshes, int(scene->objects.size()));
+        }
+        return b;
+    }
 };
 
 TEST_F(Lwo2ExportTest, AnEmptyListIsTheFormAndTheSurfaceAlone) {
@@ -163,24 +197,6 @@ TEST_F(Lwo2ExportTest, AListLongerThanTheLayerNumbersIsRefusedWithoutAFile) {
     const size_t at = tail.rfind("LAYR");
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(Slice(Bytes(tail.begin(), tail.end()), at + 8, 24), Layr(0xFFFE, "o65534"));
-}
-
-// assimp's summary of a file: its face and mesh counts.
-struct AssimpInfo {
-    int faces = -1;
-    int meshes = -1;
-};
-AssimpInfo ReadWithAssimp(const std::string& path) {
-    int status = 0;
-    const std::string out = RunCommand("assimp info '" + path + "' 2>&1", &status);
-    AssimpInfo info;
-    std::smatch m;
-    if (status == 0 && std::regex_search(out, m, std::regex(R"(Faces:\s+(\d+))")))
-        info.faces = std::stoi(m[1]);
-    if (status == 0 && std::regex_search(out, m, std::regex(R"(Meshes:\s+(\d+))")))
-        info.meshes = std::stoi(m[1]);
-    if (info.faces < 0 || info.meshes < 0) ADD_FAILURE() << out;
-    return info;
 }
 
 TEST_F(Lwo2ExportTest, AssimpReadsTheFacesAndOneMeshPerLayer) {
