@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "plugins/fact/FactFormat.h"
+#include "plugins/sdk/PIChunks.h"
 #include "plugins/sdk/PIEntry.h"
 #include "plugins/sdk/PIHost.h"
 #include "plugins/sdk/PIStrings.h"
@@ -76,14 +77,7 @@ int32_t SaveName(PIFileRef* f, const PIString* name) {
 }
 
 template <class Body> int32_t SaveChunk(PIFileRef* f, int32_t tag, Body body) {
-    if (int32_t err = PISaveIntMac(f, tag)) return err;
-    const int32_t sizeAt = PIGetFilePos(f);
-    if (int32_t err = PISaveIntMac(f, 0)) return err;
-    if (int32_t err = body()) return err;
-    const int32_t end = PIGetFilePos(f);
-    if (int32_t err = PISetFilePos(f, 0, sizeAt)) return err;
-    if (int32_t err = PISaveIntMac(f, end - sizeAt - 4)) return err;
-    return PISetFilePos(f, 0, end);
+    return PISaveChunkMac(f, tag, body);
 }
 
 template <class Body> int32_t SaveForm(PIFileRef* f, int32_t type, Body body) {

@@ -294,3 +294,17 @@ smoke_new_document() {
   smoke_wait_for 60 "the new document $doc.CMF" smoke_saved "$doc.CMF"
   smoke_wait_for 60 "the save dialog to close" smoke_at_most 20 smoke_dialog_pixels
 }
+
+# smoke_crate_file <path>: a node file of the node importer built with the tests: a crate (a
+# box of 40 units at (90, -20)) with a lid (the same at (-150, -20)) as its child.
+smoke_crate_file() {
+  local node x
+  for node in "-1 Crate 90" "0 Lid -150"; do
+    read -r parent name x <<<"$node"
+    echo "node $parent $name"
+    for k in 0 1 2 3 4 5 6 7; do
+      echo "v $((x + (k & 1) * 40)) $((-20 + (k >> 1 & 1) * 40)) $(((k >> 2 & 1) * 40)) 0 0 ff20c040"
+    done
+    echo "w 4 0 1 3 2 4 4 6 7 5 4 0 4 5 1 4 2 3 7 6 4 0 2 6 4 4 1 5 7 3"
+  done >"$1"
+}

@@ -1,0 +1,12 @@
+// fesket: the LWO2 importer's plug-in library.
+#include "plugins/lwo/Lwo2Import.h"
+#include "plugins/sdk/PIEntry.h"
+
+PI_EXPORT int32_t PlugInEntry(int32_t selector, int32_t size, void* block) {
+    if (selector == kPISelectorType) return PIOnGetType(size, block, kPIKind3DImport);
+    if (selector == kPISelectorName) return PIOnGetName(size, block, "Lightwave 2.0 LWO");
+    if (selector == kPISelectorFileTypes) return PIOnGetSupportedFileType(size, block, ".LWO");
+    if (selector == kPISelectorImport3D)
+        return lwo2::OnImport3D(size, static_cast<PIImport3DParams*>(block));
+    return 0;
+}
