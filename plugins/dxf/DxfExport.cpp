@@ -24,8 +24,8 @@ void PutPoint(PITextOut& out, int32_t k, const PIVector3f& p) {
 // The host saves the object's texture beside the drawing, which does not name it.
 int32_t SaveTexture(PIExport3DParams* block, void* object) {
     PIString path{};
-    return PISaveObjectTexture(block->callback, object, &block->file->path, &path, nullptr,
-                               nullptr, nullptr) != 0;
+    return PISaveObjectTexture(block->callback, object, &block->file->path, &path, nullptr, nullptr,
+                               nullptr) != 0;
 }
 
 int32_t Finish(PITextOut& out) {
@@ -63,19 +63,19 @@ int32_t ExportFile(PIFileRef* file, PIExport3DParams* block) {
         if (SaveTexture(block, o)) return 1;
         const int32_t err = PIWithElements(
             cb, o, PIGetObjectElement_Coords, [&](const PIVector3f* points, int32_t n) {
-                return PIWithElements(
-                    cb, o, PIGetObjectElement_FIndexes, [&](const int32_t* words, int32_t faces) {
-                        for (int32_t f = 0; f < faces && !out.err; ++f) {
-                            const int32_t* t = words + 4 * f;
-                            for (int32_t k = 1; k <= 3; ++k)
-                                if (t[k] < 0 || t[k] >= n) return 1;
-                            out << "3DFACE\n8\n" << layer << "\n62\n1";
-                            for (int32_t k = 0; k < 4; ++k)
-                                PutPoint(out, k, points[t[k < 3 ? k + 1 : 3]]);
-                            out << "\n0\n";
-                        }
-                        return out.Result();
-                    });
+                return PIWithElements(cb, o, PIGetObjectElement_FIndexes,
+                                      [&](const int32_t* words, int32_t faces) {
+                                          for (int32_t f = 0; f < faces && !out.err; ++f) {
+                                              const int32_t* t = words + 4 * f;
+                                              for (int32_t k = 1; k <= 3; ++k)
+                                                  if (t[k] < 0 || t[k] >= n) return 1;
+                                              out << "3DFACE\n8\n" << layer << "\n62\n1";
+                                              for (int32_t k = 0; k < 4; ++k)
+                                                  PutPoint(out, k, points[t[k < 3 ? k + 1 : 3]]);
+                                              out << "\n0\n";
+                                          }
+                                          return out.Result();
+                                      });
             });
         if (err) return 1;
     }

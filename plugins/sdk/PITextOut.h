@@ -35,8 +35,8 @@ struct PITextOut {
 // the array goes back to the host afterwards whatever use returned. 1 when the host yields no
 // array, else what use returned.
 template <class T, class Use>
-int32_t PIWithElements(PIHostCallback cb, void* object,
-                       T* (*get)(PIHostCallback, void*, int32_t*), Use use) {
+int32_t PIWithElements(PIHostCallback cb, void* object, T* (*get)(PIHostCallback, void*, int32_t*),
+                       Use use) {
     int32_t count = 0;
     T* array = get(cb, object, &count);
     if (!array) return 1;

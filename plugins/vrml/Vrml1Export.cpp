@@ -96,8 +96,8 @@ int32_t WriteObject(PIExport3DParams* block, PIFileRef* file, void* object) {
     if (saved)
         if (int32_t err = WriteUVs(cb, file, object)) return err;
     if (int32_t err = WriteMaterial(cb, file, object)) return err;
-    if (int32_t err = saved ? WriteTexture(cb, file, object, texture)
-                            : WriteNoTexture(cb, file, object))
+    if (int32_t err =
+            saved ? WriteTexture(cb, file, object, texture) : WriteNoTexture(cb, file, object))
         return err;
     if (int32_t err = WriteFaces(cb, file, object)) return err;
     out << "}\n";

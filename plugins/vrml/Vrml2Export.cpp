@@ -39,47 +39,47 @@ int32_t WriteTexture(PIHostCallback, PIFileRef* file, void*, const PIString& nam
 
 int32_t WriteCoords(PIHostCallback cb, PIFileRef* file, void* object) {
     return vrml::WriteList(cb, file, object, "\t\t\t\tcoord Coordinate {\n\t\t\t\t\tpoint [\n",
-                     "\t\t\t\t\t]\n\t\t\t\t}\n", PIGetObjectElement_Coords,
-                     [](PITextOut& out, const PIVector3f* p, int32_t i, int32_t) {
-                         out << "\t\t\t\t\t\t";
-                         vrml::PutScaled(out, p[i]);
-                         out << ",\n";
-                     });
+                           "\t\t\t\t\t]\n\t\t\t\t}\n", PIGetObjectElement_Coords,
+                           [](PITextOut& out, const PIVector3f* p, int32_t i, int32_t) {
+                               out << "\t\t\t\t\t\t";
+                               vrml::PutScaled(out, p[i]);
+                               out << ",\n";
+                           });
 }
 
 int32_t WritePaint(PIHostCallback cb, PIFileRef* file, void* object) {
     return vrml::WriteList(cb, file, object, "\t\t\t\tcolor Color {\n\t\t\t\t\tcolor [\n",
-                     "\t\t\t\t\t]\n\t\t\t\t}\n", PIGetObjectElement_VColor,
-                     [](PITextOut& out, const uint8_t* c, int32_t i, int32_t) {
-                         out << "\t\t\t\t\t\t";
-                         for (int k = 0; k < 3; ++k) {
-                             out.Real(float(c[3 * i + k] * 0.00392156862745098), 3);
-                             out << (k < 2 ? " " : ",\n");
-                         }
-                     });
+                           "\t\t\t\t\t]\n\t\t\t\t}\n", PIGetObjectElement_VColor,
+                           [](PITextOut& out, const uint8_t* c, int32_t i, int32_t) {
+                               out << "\t\t\t\t\t\t";
+                               for (int k = 0; k < 3; ++k) {
+                                   out.Real(float(c[3 * i + k] * 0.00392156862745098), 3);
+                                   out << (k < 2 ? " " : ",\n");
+                               }
+                           });
 }
 
 int32_t WriteUVs(PIHostCallback cb, PIFileRef* file, void* object) {
     return vrml::WriteList(cb, file, object,
-                     "\t\t\t\ttexCoord TextureCoordinate {\n\t\t\t\t\tpoint [\n",
-                     "\t\t\t\t\t]\n\t\t\t\t}\n", PIGetObjectElement_VUV,
-                     [](PITextOut& out, const PIVector2f* uv, int32_t i, int32_t) {
-                         out << "\t\t\t\t\t\t";
-                         out.Real(uv[i].u, 3) << " ";
-                         out.Real(uv[i].v, 3) << ",\n";
-                     });
+                           "\t\t\t\ttexCoord TextureCoordinate {\n\t\t\t\t\tpoint [\n",
+                           "\t\t\t\t\t]\n\t\t\t\t}\n", PIGetObjectElement_VUV,
+                           [](PITextOut& out, const PIVector2f* uv, int32_t i, int32_t) {
+                               out << "\t\t\t\t\t\t";
+                               out.Real(uv[i].u, 3) << " ";
+                               out.Real(uv[i].v, 3) << ",\n";
+                           });
 }
 
 int32_t WriteFaces(PIHostCallback cb, PIFileRef* file, void* object) {
     return vrml::WriteList(cb, file, object, "\t\t\t\tcoordIndex [\n", "\t\t\t\t]\n",
-                     PIGetObjectElement_FIndexes,
-                     [](PITextOut& out, const int32_t* words, int32_t i, int32_t) {
-                         const int32_t* t = words + 4 * i;
-                         out << "\t\t\t\t\t";
-                         out.Int(t[1]) << " ";
-                         out.Int(t[2]) << " ";
-                         out.Int(t[3]) << " -1,\n";
-                     });
+                           PIGetObjectElement_FIndexes,
+                           [](PITextOut& out, const int32_t* words, int32_t i, int32_t) {
+                               const int32_t* t = words + 4 * i;
+                               out << "\t\t\t\t\t";
+                               out.Int(t[1]) << " ";
+                               out.Int(t[2]) << " ";
+                               out.Int(t[3]) << " -1,\n";
+                           });
 }
 
 int32_t WriteObject(PIExport3DParams* block, PIFileRef* file, void* object) {

@@ -42,10 +42,10 @@ protected:
     int AssimpFaces(const std::string& name = "out.dxf") const {
         EXPECT_TRUE(HaveProgram("assimp")) << "assimp (package assimp-utils) is missing";
         int status = -1;
-        const std::string out = RunCommand("assimp info '" + dir_.File(name) + "' -r 2>&1", &status);
+        const std::string out =
+            RunCommand("assimp info '" + dir_.File(name) + "' -r 2>&1", &status);
         std::smatch m;
-        if (status != 0 || !std::regex_search(out, m, std::regex(R"(\nFaces:\s+(\d+))")))
-            return -1;
+        if (status != 0 || !std::regex_search(out, m, std::regex(R"(\nFaces:\s+(\d+))"))) return -1;
         return std::stoi(m[1]);
     }
     size_t FilesInFolder() const {
@@ -116,19 +116,19 @@ TEST_F(DxfExportTest, APolyfaceMeshNumbersTheVerticesOfTheWholeList) {
                "\n70\n192\n0\n";
     };
     const auto face = [](int a, int b, int c) {
-        return "VERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n128\n71\n" + std::to_string(a) +
-               "\n72\n" + std::to_string(b) + "\n73\n" + std::to_string(c) + "\n74\n" +
-               std::to_string(c) + "\n0\n";
+        return "VERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n128\n71\n" + std::to_string(a) + "\n72\n" +
+               std::to_string(b) + "\n73\n" + std::to_string(c) + "\n74\n" + std::to_string(c) +
+               "\n0\n";
     };
-    EXPECT_EQ(Written(), kComment + "SECTION\n2\nENTITIES\n0\nPOLYLINE\n8\n0\n66\n1\n70\n64\n"
-                                    "71\n7\n72\n3\n0\n" +
-                             vertex("1.000", "-3.000", "2.000") + vertex("0.000", "-0.000", "0.000") +
-                             vertex("-4.500", "-100.000", "0.250") +
-                             vertex("0.000", "-0.000", "0.000") +
-                             vertex("10.000", "-0.000", "0.000") +
-                             vertex("10.000", "-0.000", "10.000") +
-                             vertex("0.000", "-0.000", "10.000") + face(1, 2, 3) + face(4, 5, 6) +
-                             face(4, 6, 7) + "SEQEND\n8\n0\n0\nENDSEC\n0\nEOF\n");
+    EXPECT_EQ(Written(),
+              kComment +
+                  "SECTION\n2\nENTITIES\n0\nPOLYLINE\n8\n0\n66\n1\n70\n64\n"
+                  "71\n7\n72\n3\n0\n" +
+                  vertex("1.000", "-3.000", "2.000") + vertex("0.000", "-0.000", "0.000") +
+                  vertex("-4.500", "-100.000", "0.250") + vertex("0.000", "-0.000", "0.000") +
+                  vertex("10.000", "-0.000", "0.000") + vertex("10.000", "-0.000", "10.000") +
+                  vertex("0.000", "-0.000", "10.000") + face(1, 2, 3) + face(4, 5, 6) +
+                  face(4, 6, 7) + "SEQEND\n8\n0\n0\nENDSEC\n0\nEOF\n");
     EXPECT_EQ(host_.textureRequests, 2);
     EXPECT_EQ(host_.Outstanding(), 0u);
     EXPECT_EQ(AssimpFaces(), 3);
@@ -170,8 +170,8 @@ TEST_F(DxfExportTest, APolyfaceMeshHoldsAtMost32767VerticesAndFaces) {
         int vertices, faces, objects;
         bool written;
     } cases[] = {
-        {32767, 1, 1, true},  {32768, 1, 1, false}, {16384, 1, 2, false},
-        {3, 32767, 1, true},  {3, 32768, 1, false}, {3, 16384, 2, false},
+        {32767, 1, 1, true}, {32768, 1, 1, false}, {16384, 1, 2, false},
+        {3, 32767, 1, true}, {3, 32768, 1, false}, {3, 16384, 2, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.vertices) + " vertices, " + std::to_string(c.faces) +

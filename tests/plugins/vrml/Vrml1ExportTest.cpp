@@ -26,11 +26,12 @@ protected:
 TEST_F(Vrml1ExportTest, AnObjectWithoutVerticesStillHasItsSeparator) {
     Add("Empty", {});
     ASSERT_EQ(Export(), 0);
-    EXPECT_EQ(Written(), kHead + "Separator {\n"
-                                 "\tCoordinate3 {\n"
-                                 "\t\tpoint [\n"
-                                 "\t\t]\n"
-                                 "\t}\n" +
+    EXPECT_EQ(Written(), kHead +
+                             "Separator {\n"
+                             "\tCoordinate3 {\n"
+                             "\t\tpoint [\n"
+                             "\t\t]\n"
+                             "\t}\n" +
                              kMaterial + kNoTexture +
                              "\tIndexedFaceSet {\n"
                              "\t\tcoordIndex\t[\n"
@@ -134,21 +135,22 @@ TEST_F(Vrml1ExportTest, ATexturedObject) {
     o.textureSize = 32;
     o.uv = {{0, 0}, {1, 0}, {0.125f, 1}};
     ASSERT_EQ(Export(), 0);
-    EXPECT_EQ(Written(), kHead + "Separator {\n"
-                                 "\tCoordinate3 {\n"
-                                 "\t\tpoint [\n"
-                                 "\t\t\t0.0000 0.0000 0.0000,\n"
-                                 "\t\t\t1.0000 0.0000 0.0000,\n"
-                                 "\t\t\t0.0000 1.0000 0.0000\n"
-                                 "\t\t]\n"
-                                 "\t}\n"
-                                 "\tTextureCoordinate2 {\n"
-                                 "\t\tpoint [\n"
-                                 "\t\t\t0.000 0.000,\n"
-                                 "\t\t\t1.000 0.000,\n"
-                                 "\t\t\t0.125 1.000\n"
-                                 "\t\t]\n"
-                                 "\t}\n" +
+    EXPECT_EQ(Written(), kHead +
+                             "Separator {\n"
+                             "\tCoordinate3 {\n"
+                             "\t\tpoint [\n"
+                             "\t\t\t0.0000 0.0000 0.0000,\n"
+                             "\t\t\t1.0000 0.0000 0.0000,\n"
+                             "\t\t\t0.0000 1.0000 0.0000\n"
+                             "\t\t]\n"
+                             "\t}\n"
+                             "\tTextureCoordinate2 {\n"
+                             "\t\tpoint [\n"
+                             "\t\t\t0.000 0.000,\n"
+                             "\t\t\t1.000 0.000,\n"
+                             "\t\t\t0.125 1.000\n"
+                             "\t\t]\n"
+                             "\t}\n" +
                              kMaterial +
                              "\tTexture2 {\n"
                              "\t\tfilename \"Texture_0.PNG\" \n"

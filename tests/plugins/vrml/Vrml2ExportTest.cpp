@@ -31,10 +31,11 @@ protected:
 TEST_F(Vrml2ExportTest, ATriangleWithoutLightsOrTexture) {
     AddTriangle("Tri");
     ASSERT_EQ(Export(), 0);
-    EXPECT_EQ(Written(), kHead + "Group {\n"
-                                 "\tchildren [\n"
-                                 "\t\tShape {\n"
-                                 "\t\t\tappearance Appearance {\n" +
+    EXPECT_EQ(Written(), kHead +
+                             "Group {\n"
+                             "\tchildren [\n"
+                             "\t\tShape {\n"
+                             "\t\t\tappearance Appearance {\n" +
                              kMaterial +
                              "\t\t\t}\n"
                              "\t\t\tgeometry IndexedFaceSet {\n"
@@ -71,8 +72,8 @@ TEST_F(Vrml2ExportTest, ATriangleWithoutLightsOrTexture) {
 
 TEST_F(Vrml2ExportTest, LightNodesByType) {
     const float kPi = 3.14159265f;
-    AddLight(kPILightParallel, {5, 5, 5}, {5, 5, 5});          // aimed at itself
-    AddLight(kPILightParallel, {0, 0, 0}, {0, -10, 0});        // straight down
+    AddLight(kPILightParallel, {5, 5, 5}, {5, 5, 5});         // aimed at itself
+    AddLight(kPILightParallel, {0, 0, 0}, {0, -10, 0});       // straight down
     AddLight(kPILightSpot, {100, 200, -50}, {100, 200, -150}, // 40 degrees, cone past pi
              0.698131f, 4.0f);
     AddLight(kPILightSpot, {0, 0, 0}, {3, 4, 0}, -1.0f, kPi); // negative cone, exactly pi
@@ -185,8 +186,8 @@ TEST_F(Vrml2ExportTest, AnEmptyListGivesAnEmptyGroup) {
 TEST_F(Vrml2ExportTest, ShapesFollowTheListInWorldCoordinates) {
     AddLight(kPILightRadial, {0, 0, 0}, {0, 0, 0});
     AddTriangle("A");
-    TestObject& b = Add("B", {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}},
-                        {{0, 1, 2}, {0, 2, 3}});
+    TestObject& b =
+        Add("B", {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}}, {{0, 1, 2}, {0, 2, 3}});
     b.parent = 1;
     ASSERT_EQ(Export(), 0);
     const std::string text = Written();
