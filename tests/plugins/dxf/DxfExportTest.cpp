@@ -170,8 +170,8 @@ TEST_F(DxfExportTest, APolyfaceMeshHoldsAtMost32767VerticesAndFaces) {
         int vertices, faces, objects;
         bool written;
     } cases[] = {
-        {32767, 1, 1, true}, {32768, 1, 1, false}, {16384, 1, 2, false},
-        {3, 32767, 1, true}, {3, 32768, 1, false}, {3, 16384, 2, false},
+        {32767, 32767, 1, true}, {32768, 1, 1, false}, {16384, 1, 2, false},
+        {3, 32768, 1, false},    {3, 16384, 2, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.vertices) + " vertices, " + std::to_string(c.faces) +

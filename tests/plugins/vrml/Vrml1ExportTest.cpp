@@ -187,6 +187,7 @@ TEST_F(Vrml1ExportTest, AFailingHostKeepsTheOldFile) {
     host_.elementRequests = 0;
     EXPECT_EQ(Export(), 0);
     EXPECT_EQ(host_.elementRequests, requests);
+    ExpectConverted(false);
 }
 
 TEST(Vrml1EntryTest, Answers) {

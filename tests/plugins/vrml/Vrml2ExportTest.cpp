@@ -218,6 +218,7 @@ TEST_F(Vrml2ExportTest, AFailingHostKeepsTheOldFile) {
     host_.elementRequests = 0;
     EXPECT_EQ(Export(), 0);
     EXPECT_EQ(host_.elementRequests, requests);
+    ExpectConverted(true);
 }
 
 TEST(Vrml2EntryTest, Answers) {
