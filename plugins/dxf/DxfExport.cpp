@@ -28,6 +28,22 @@ int32_t SaveTexture(PIExport3DParams* block, void* object) {
                                nullptr) != 0;
 }
 
+// One 3DFACE per triangle, its fourth corner repeating the third; 1 when a corner names a
+// vertex the object does not have.
+int32_t PutFaces(PITextOut& out, const PIString& layer, const PIVector3f* points, int32_t n,
+                 const int32_t* words, int32_t faces) {
+    for (int32_t f = 0; f < faces && !out.err; ++f) {
+        const int32_t* t = words + 4 * f;
+        for (int32_t k = 1; k <= 3; ++k)
+            if (t[k] < 0 || t[k] >= n) return 1;
+        out << "3DFACE\n8\n" << layer << "\n62\n1";
+        for (int32_t k = 0; k < 4; ++k)
+            PutPoint(out, k, points[t[k < 3 ? k + 1 : 3]]);
+        out << "\n0\n";
+    }
+    return out.Result();
+}
+
 int32_t Finish(PITextOut& out) {
     out << "ENDSEC\n0\nEOF\n";
     if (out.err) return 1;
@@ -65,16 +81,7 @@ int32_t ExportFile(PIFileRef* file, PIExport3DParams* block) {
             cb, o, PIGetObjectElement_Coords, [&](const PIVector3f* points, int32_t n) {
                 return PIWithElements(cb, o, PIGetObjectElement_FIndexes,
                                       [&](const int32_t* words, int32_t faces) {
-                                          for (int32_t f = 0; f < faces && !out.err; ++f) {
-                                              const int32_t* t = words + 4 * f;
-                                              for (int32_t k = 1; k <= 3; ++k)
-                                                  if (t[k] < 0 || t[k] >= n) return 1;
-                                              out << "3DFACE\n8\n" << layer << "\n62\n1";
-                                              for (int32_t k = 0; k < 4; ++k)
-                                                  PutPoint(out, k, points[t[k < 3 ? k + 1 : 3]]);
-                                              out << "\n0\n";
-                                          }
-                                          return out.Result();
+                                          return PutFaces(out, layer, points, n, words, faces);
                                       });
             });
         if (err) return 1;
