@@ -40,7 +40,7 @@ int32_t PIWithElements(PIHostCallback cb, void* object, T* (*get)(PIHostCallback
     int32_t count = 0;
     T* array = get(cb, object, &count);
     if (!array) return 1;
-    const int32_t result = use(const_cast<const T*>(array), count < 0 ? 0 : count);
+    const int32_t result = use(static_cast<const T*>(array), count < 0 ? 0 : count);
     (void)PIFreeObjectElement(cb, array);
     return result;
 }
