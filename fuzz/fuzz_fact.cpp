@@ -1,89 +1,10 @@
 // The FACT importer (the plug-in mirkel's reader) over a host of its own that hands out
 // memory and import nodes and takes them all back after each run; every node it made must
 // name vertices it has.
-#include <cstdlib>
-#include <cstring>
-#include <set>
-
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzImportHost.h"
 #include "plugins/fact/FactImport.h"
 
-namespace {
-std::set<void*> gBlocks;
-PIObject* gRoots = nullptr;
-
-void* Take(size_t bytes) {
-    void* p = std::malloc(bytes ? bytes : 1);
-    if (p) gBlocks.insert(p);
-    return p;
-}
-
-void Give(void* p) {
-    if (!p) return;
-    FuzzTrap(gBlocks.erase(p) != 1);
-    std::free(p);
-}
-
-int32_t Host(int32_t selector, int32_t, void* block) {
-    if (selector == kPIHostAlloc) {
-        auto* p = static_cast<PIAllocParams*>(block);
-        // Far more than any file of 4 KB needs: a size this large is a reader's mistake.
-        FuzzTrap(p->size < 0 || p->size > (64 << 20));
-        p->pointer = Take(size_t(p->size));
-        return p->pointer ? 0 : 1;
-    }
-    if (selector == kPIHostFree) {
-        Give(static_cast<PIFreeParams*>(block)->pointer);
-        return 0;
-    }
-    if (selector == kPIHostNewObject) {
-        auto* p = static_cast<PINewObjectParams*>(block);
-        auto* node = static_cast<PIObject*>(Take(sizeof(PIObject)));
-        std::memset(node, 0, sizeof *node);
-        PIObject** at = p->parent ? &p->parent->child : &gRoots;
-        while (*at)
-            at = &(*at)->next;
-        *at = node;
-        p->object = node;
-        return 0;
-    }
-    return 1;
-}
-
-void Check(const PIObject* n) {
-    for (; n; n = n->next) {
-        for (int32_t w = 0; w < n->wordCount;) {
-            const int32_t corners = n->words[w++];
-            FuzzTrap(corners < 3 || corners > 4 || corners > n->wordCount - w);
-            for (int32_t c = 0; c < corners; ++c, ++w)
-                FuzzTrap(n->words[w] < 0 || n->words[w] >= n->vertexCount);
-        }
-        Check(n->child);
-    }
-}
-
-void Release(PIObject* n) {
-    while (n) {
-        PIObject* next = n->next;
-        Release(n->child);
-        Give(n->vertices);
-        Give(n->words);
-        Give(n->outline);
-        Give(n);
-        n = next;
-    }
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = FuzzWriteFile("in.fac", data, size);
-    PIFile file{};
-    file.path.length = uint8_t(path.size());
-    std::memcpy(file.path.text, path.data(), path.size());
-    PIImport3DParams block{Host, &file};
-    if (fact::OnImport3D(int32_t(sizeof block), &block) == 0) Check(gRoots);
-    Release(gRoots);
-    gRoots = nullptr;
-    FuzzTrap(!gBlocks.empty());
+    FuzzImport("in.fac", data, size, fact::OnImport3D, 3, 4);
     return 0;
 }
