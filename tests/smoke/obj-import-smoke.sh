@@ -21,11 +21,12 @@ cp "$folder/PlugIn/wumbric.so" "$folder/../tests/plugins/recorder.so" "$app/Plug
   fail "the plug-ins are not built"
 program=$app/varnholt
 
-# Two groups far apart: a tetrahedron (4 vertices, 4 faces) and an octahedron (6, 8), with a
-# tab-indented line and a last line without a line break.
+# Two groups on either side of the new document's sphere (radius 50): a tetrahedron (4
+# vertices, 4 faces) and an octahedron (6, 8), with a tab-indented line and a last line without
+# a line break.
 printf '%s\n' '# two groups' \
-  'v -7 -1 -1' 'v -5 -1 1' 'v -7 1 1' 'v -5 1 -1' \
-  'v 6 0 0' 'v 4 0 0' 'v 5 1.5 0' 'v 5 -1.5 0' 'v 5 0 1.5' 'v 5 0 -1.5' \
+  'v -150 -20 -20' 'v -110 -20 20' 'v -150 20 20' 'v -110 20 -20' \
+  'v 130 0 0' 'v 70 0 0' 'v 100 30 0' 'v 100 -30 0' 'v 100 0 30' 'v 100 0 -30' \
   'g tetrahedron' 'f 1 2 3' 'f 1 4 2' 'f 1 3 4' '	f 2 4 3' \
   'g octahedron' 'f 5 7 9' 'f 9 7 6' 'f 6 7 10' 'f 10 7 5' \
   'f 5 9 8' 'f 9 6 8' 'f 6 10 8' >"$docs/groups.obj"
