@@ -1,6 +1,6 @@
 // OBJ import speed: a generated OBJ file of a grid of triangles (1M faces unless an argument
-// gives another count) read by the plug-in wumbric's importer (its two passes and the nodes'
-// vertex lists), the host's mesh build from those nodes timed on its own, and assimp's OBJ
+// gives another count) read by the plug-in wumbric's importer through the program's host
+// callback (its two passes and the nodes' vertex lists), the host's mesh build from those nodes timed on its own, and assimp's OBJ
 // importer reading the same file (no post-processing). Prints seconds and faces per second
 // (median of three runs) and, last, the ratio lines.
 #include <cstdio>
@@ -8,7 +8,6 @@
 #include <cstring>
 #include <algorithm>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -19,55 +18,14 @@
 #include "bench/BenchSupport.h"
 #include "geometry/mesh/Mesh.h"
 #include "io/import/Import3D.h"
+#include "io/import/ImportNodes.h"
+#include "io/plugins/PlugInHost.h"
 #include "plugins/obj/ObjImport.h"
 
 namespace {
 void Fail(const char* what) {
     std::fprintf(stderr, "bench_obj_import: %s failed\n", what);
     std::exit(1);
-}
-
-// The importer's host: memory and nodes from malloc, all given back by Release.
-std::set<void*> gBlocks;
-PIObject* gRoots = nullptr;
-
-void* Take(size_t bytes) {
-    void* p = std::malloc(bytes ? bytes : 1);
-    if (p) gBlocks.insert(p);
-    return p;
-}
-
-int32_t Host(int32_t selector, int32_t, void* block) {
-    if (selector == kPIHostAlloc) {
-        auto* p = static_cast<PIAllocParams*>(block);
-        p->pointer = p->size < 0 ? nullptr : Take(size_t(p->size));
-        return p->pointer ? 0 : 1;
-    }
-    if (selector == kPIHostFree) {
-        auto* p = static_cast<PIFreeParams*>(block);
-        if (p->pointer && gBlocks.erase(p->pointer)) std::free(p->pointer);
-        return 0;
-    }
-    if (selector == kPIHostNewObject) {
-        auto* p = static_cast<PINewObjectParams*>(block);
-        auto* node = static_cast<PIObject*>(Take(sizeof(PIObject)));
-        if (!node) return 1;
-        std::memset(node, 0, sizeof *node);
-        PIObject** at = p->parent ? &p->parent->child : &gRoots;
-        while (*at)
-            at = &(*at)->next;
-        *at = node;
-        p->object = node;
-        return 0;
-    }
-    return 1;
-}
-
-void Release() {
-    for (void* p : gBlocks)
-        std::free(p);
-    gBlocks.clear();
-    gRoots = nullptr;
 }
 
 // A grid of columns x rows squares, two triangles each, with texture coordinates, in the
@@ -123,17 +81,20 @@ int main(int argc, char** argv) {
 
     double buildSeconds = 0;
     auto ours = [&]() {
-        PIImport3DParams block{Host, &file};
+        ClearImportRootList();
+        PIImport3DParams block{PlugInHostCallback, &file};
         const auto from = bench::Clock::now();
         if (obj::OnImport3D(int32_t(sizeof block), &block) != 0) Fail("wumbric");
         const double s = bench::Seconds(from);
-        if (Polygons(gRoots) != made) Fail("wumbric's face count");
+        PIObject* roots = ImportRootList();
+        ClearImportRootList();
+        if (Polygons(roots) != made) Fail("wumbric's face count");
         const auto build = bench::Clock::now();
-        Mesh* mesh = MeshFromImportedObject(gRoots);
+        Mesh* mesh = MeshFromImportedObject(roots);
         buildSeconds = bench::Seconds(build);
         if (!mesh || mesh->CountFaces(false) != made) Fail("the host's mesh build");
         delete mesh;
-        Release();
+        FreeImportedObjects(roots);
         return s;
     };
     double builds[3];
