@@ -1,8 +1,8 @@
 // OBJ import speed: a generated OBJ file of a grid of triangles (1M faces unless an argument
 // gives another count) read by the plug-in wumbric's importer through the program's host
-// callback (its two passes and the nodes' vertex lists), the host's mesh build from those nodes timed on its own, and assimp's OBJ
-// importer reading the same file (no post-processing). Prints seconds and faces per second
-// (median of three runs) and, last, the ratio lines.
+// callback (its two passes and the nodes' vertex lists), the host's mesh build from those nodes
+// timed on its own, and assimp's OBJ importer reading the same file (no post-processing). Prints
+// seconds and faces per second (median of three runs) and, last, the ratio lines.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,8 +36,8 @@ void WriteGrid(const std::string& path, int columns, int rows) {
     std::fprintf(f, "# grid\nmtllib grid.MTL\n\ng grid\n\nusemtl none\n\n");
     const int n = (columns + 1) * (rows + 1);
     for (int i = 0; i < n; ++i)
-        std::fprintf(f, "v %.4f %.4f %.4f\n", (i % (columns + 1)) * 0.01, (i / (columns + 1)) * 0.01,
-                     (i % 7) * 0.001);
+        std::fprintf(f, "v %.4f %.4f %.4f\n", (i % (columns + 1)) * 0.01,
+                     (i / (columns + 1)) * 0.01, (i % 7) * 0.001);
     std::fprintf(f, "\n\n");
     for (int i = 0; i < n; ++i)
         std::fprintf(f, "vt %.4f %.4f\n", double(i % (columns + 1)) / columns,
@@ -46,8 +46,8 @@ void WriteGrid(const std::string& path, int columns, int rows) {
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < columns; ++x) {
             const int a = y * (columns + 1) + x + 1, b = a + 1, c = a + columns + 1, d = c + 1;
-            std::fprintf(f, "f %d/%d %d/%d %d/%d\nf %d/%d %d/%d %d/%d\n", a, a, b, b, d, d, a, a,
-                         d, d, c, c);
+            std::fprintf(f, "f %d/%d %d/%d %d/%d\nf %d/%d %d/%d %d/%d\n", a, a, b, b, d, d, a, a, d,
+                         d, c, c);
         }
     std::fclose(f);
 }
@@ -67,9 +67,9 @@ int main(int argc, char** argv) {
     const int64_t faces = argc > 1 ? std::atoll(argv[1]) : 1000000;
     const int columns = 1000, rows = int((faces / 2 + columns - 1) / columns);
     const int64_t made = int64_t(2) * columns * rows;
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("bench-obj-" + std::to_string(getpid()) + ".obj"))
-            .string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("bench-obj-" + std::to_string(getpid()) + ".obj"))
+                                 .string();
     WriteGrid(path, columns, rows);
     const double megabytes = double(std::filesystem::file_size(path)) / 1e6;
     std::printf("bench_obj_import: %lld faces, %d vertices, %.1f MB of OBJ\n", (long long)made,

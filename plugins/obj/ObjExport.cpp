@@ -163,8 +163,8 @@ int32_t LibraryPath(const PIFile* file, PIFile* library) {
     return PIAddFileExtension(&library->path, ".MTL");
 }
 
-int32_t ExportFile(PIHostCallback cb, PIFileRef* file, PIFileRef* library, const PIFile* libraryPath,
-                   PIExport3DParams* block) {
+int32_t ExportFile(PIHostCallback cb, PIFileRef* file, PIFileRef* library,
+                   const PIFile* libraryPath, PIExport3DParams* block) {
     int32_t err = SaveOBJHeader(file, libraryPath);
     if (!err) err = SaveMTLHeader(library);
     for (void* o = block->object; o && !err; o = PIObjectInfo_NextLinearObject(cb, o)) {

@@ -15,7 +15,7 @@ int32_t LibraryPath(const PIFile* file, PIFile* library);
 // Both files through the two-file exporter frame with file type "TEXT"; 0 or 1.
 int32_t OnExport3D(int32_t size, PIExport3DParams* block);
 // The heads of both files and every object of the list; 0 or the first failure.
-int32_t ExportFile(PIHostCallback cb, PIFileRef* file, PIFileRef* library, const PIFile* libraryPath,
-                   PIExport3DParams* block);
+int32_t ExportFile(PIHostCallback cb, PIFileRef* file, PIFileRef* library,
+                   const PIFile* libraryPath, PIExport3DParams* block);
 
 } // namespace obj

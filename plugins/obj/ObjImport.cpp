@@ -56,8 +56,10 @@ bool ScanFloat(const char** at, const char* end, float* out) {
     if (r.ec == std::errc::result_out_of_range) {
         double wide = 0;
         r = std::from_chars(s, end, wide);
-        if (r.ec == std::errc()) value = wide > FLT_MAX ? std::numeric_limits<float>::infinity() : float(wide);
-        else if (r.ec == std::errc::result_out_of_range) value = 0, r.ec = std::errc();
+        if (r.ec == std::errc())
+            value = wide > FLT_MAX ? std::numeric_limits<float>::infinity() : float(wide);
+        else if (r.ec == std::errc::result_out_of_range)
+            value = 0, r.ec = std::errc();
     }
     if (r.ec != std::errc()) return false;
     *out = negative ? -value : value;
@@ -306,9 +308,12 @@ private:
                 ++s;
             if (capacity >= 0) {
                 int32_t index = 0;
-                if (!PointIndex(ScanReference(piece, s), &index)) named = false;
-                else if (int64_t(at) + 1 + n < capacity) node->words[at + 1 + n] = index;
-                else return 1; // more than pass 1 counted: the file changed
+                if (!PointIndex(ScanReference(piece, s), &index))
+                    named = false;
+                else if (int64_t(at) + 1 + n < capacity)
+                    node->words[at + 1 + n] = index;
+                else
+                    return 1; // more than pass 1 counted: the file changed
             }
             ++n;
         }
@@ -376,7 +381,7 @@ private:
     int32_t scanLineLen = 0;
     const char* lineEnd_ = nullptr;
     OBJPoint* objPoints = nullptr;
-    int32_t nPoints = 0;     // vertex lines counted (pass 1) or read so far (pass 2)
+    int32_t nPoints = 0;      // vertex lines counted (pass 1) or read so far (pass 2)
     int32_t tablePoints_ = 0; // the table's size: every vertex line of the file
     PIObject* firstLoadedObject = nullptr;
     std::vector<int32_t> capacity_; // word array sizes, in walk order

@@ -79,8 +79,8 @@ struct StagedFile {
 int32_t PIRunExporterPair(const PIFile* file, const PIFile* companion, uint32_t, void* block,
                           PIExportPairProc exportFiles) {
     StagedFile main, second;
-    bool written = main.Open(file) && second.Open(companion) &&
-                   exportFiles(main.ref, second.ref, block) == 0;
+    bool written =
+        main.Open(file) && second.Open(companion) && exportFiles(main.ref, second.ref, block) == 0;
     // Both are cut and closed whatever the other did.
     if (written) {
         const bool mainDone = main.Finish();

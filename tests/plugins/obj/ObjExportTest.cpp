@@ -70,14 +70,15 @@ TEST(ObjExportTest, OneTriangleByteForByteOverLongerOldFiles) {
     PlugInTestHost host;
     host.objects.push_back(Triangle("Body 1"));
     ASSERT_EQ(Export(&host, dir.File("car.obj")), 0);
-    EXPECT_EQ(Text(dir.Read("car.obj")),
-              std::string(kHead) +
-                  "mtllib car.MTL\n\n\n"
-                  "g Body 1\n\nusemtl none\n\n"
-                  "v 1.0000 2.0000 -3.0000\nv -0.5000 0.2500 -0.0000\nv 4.0001 -7.0000 1.5000\n\n\n"
-                  "vn 0.0000 0.0000 -1.0000\nvn 0.0000 1.0000 -0.0000\nvn 0.6000 0.0000 0.8000\n\n\n"
-                  "vt 0.0000 0.0000\nvt 1.0000 0.5000\nvt 0.1250 1.0000\n\n\n"
-                  "f -3/-3/-3 -1/-1/-1 -2/-2/-2\n\n\n");
+    EXPECT_EQ(
+        Text(dir.Read("car.obj")),
+        std::string(kHead) +
+            "mtllib car.MTL\n\n\n"
+            "g Body 1\n\nusemtl none\n\n"
+            "v 1.0000 2.0000 -3.0000\nv -0.5000 0.2500 -0.0000\nv 4.0001 -7.0000 1.5000\n\n\n"
+            "vn 0.0000 0.0000 -1.0000\nvn 0.0000 1.0000 -0.0000\nvn 0.6000 0.0000 0.8000\n\n\n"
+            "vt 0.0000 0.0000\nvt 1.0000 0.5000\nvt 0.1250 1.0000\n\n\n"
+            "f -3/-3/-3 -1/-1/-1 -2/-2/-2\n\n\n");
     EXPECT_EQ(Text(dir.Read("car.MTL")), kHead + kNone);
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"car.MTL", "car.obj"}));
     EXPECT_EQ(host.Outstanding(), 0u) << "every array went back";
@@ -134,8 +135,7 @@ TEST(ObjExportTest, TexturedObjectsGetTheirOwnMaterials) {
                             "g c\n\nusemtl Texture_2\n\nv "})
         EXPECT_NE(text.find(use), std::string::npos) << use;
     // An object without vertices keeps its four sections, empty; every object has its vt lines.
-    EXPECT_EQ(text.substr(text.find("g empty")),
-              "g empty\n\nusemtl Texture_3\n\n\n\n\n\n\n\n\n\n");
+    EXPECT_EQ(text.substr(text.find("g empty")), "g empty\n\nusemtl Texture_3\n\n\n\n\n\n\n\n\n\n");
     size_t vt = 0;
     for (size_t at = text.find("\nvt "); at != std::string::npos; at = text.find("\nvt ", at + 1))
         ++vt;

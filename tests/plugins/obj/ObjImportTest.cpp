@@ -203,7 +203,8 @@ TEST_F(ObjImportTest, ARoundTripThroughTheExporter) {
         TestObject o;
         o.name = "part" + std::to_string(k);
         for (int i = 0; i < 6; ++i) {
-            o.positions.push_back({float(i) * 0.5f + float(k), float(i * i) * -0.25f, 0.125f * float(i) - 1});
+            o.positions.push_back(
+                {float(i) * 0.5f + float(k), float(i * i) * -0.25f, 0.125f * float(i) - 1});
             o.uv.push_back({float(i) / 8, 1 - float(i) / 16});
         }
         o.triangles = {{0, 1, 2}, {2, 1, 3}, {3, 4, 5}, {5, 0, 3}};
@@ -251,9 +252,8 @@ TEST_F(ObjImportTest, AFileThatAssimpWrote) {
         }
     dir_.Write("grid.off", Bytes(off.str()));
     int status = -1;
-    const std::string said = RunCommand("cd '" + dir_.Path() +
-                                            "' && assimp export grid.off grid.obj 2>&1",
-                                        &status);
+    const std::string said =
+        RunCommand("cd '" + dir_.Path() + "' && assimp export grid.off grid.obj 2>&1", &status);
     ASSERT_EQ(status, 0) << said;
     ASSERT_EQ(Import(&host_, dir_.File("grid.obj")), 0);
     int32_t faces = 0, vertices = 0;
@@ -267,9 +267,8 @@ TEST_F(ObjImportTest, AFileThatAssimpWrote) {
 }
 
 TEST_F(ObjImportTest, TheHostRefusingMemoryAnywhereFailsCleanly) {
-    const std::string text = std::string(kFour) + "vt 0 0\ng a\nf 1 2 3\n" +
-                             std::string(600, ' ') + "#" + std::string(2000, 'c') +
-                             "\ng b\nf 2 3 4 1\n";
+    const std::string text = std::string(kFour) + "vt 0 0\ng a\nf 1 2 3\n" + std::string(600, ' ') +
+                             "#" + std::string(2000, 'c') + "\ng b\nf 2 3 4 1\n";
     dir_.Write("in.obj", Bytes(text));
     host_.allocRequests = 0;
     ASSERT_EQ(Import(&host_, dir_.File("in.obj")), 0);
