@@ -3,6 +3,7 @@
 // wrote, and the host refusing memory at every request.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <sstream>
 
@@ -180,6 +181,22 @@ TEST_F(ObjImportTest, PositionsAndTextureCoordinates) {
             << "vertex " << i;
         EXPECT_EQ(v.colour, 0xFF00FFFFu);
     }
+}
+
+TEST_F(ObjImportTest, NumbersReadAlikeInACommaLocale) {
+    const std::string text = "v 1.5 -2.25 3e-1\nvt 0.125 .5\nv 1,5 2 3\nf 1 2 2\n";
+    ASSERT_EQ(Run(text), "0:Object [(1 1 1.5)] v 1.5 1\n");
+    const PIVertex first = host_.Roots()->vertices[0];
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+        << "the German locale is missing (package locales-all)";
+    const std::string inComma = Run(text);
+    const PIVertex again = host_.Roots() ? host_.Roots()->vertices[0] : PIVertex{};
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(inComma, "0:Object [(1 1 1.5)] v 1.5 1\n");
+    EXPECT_EQ((std::vector<float>{again.x, again.y, again.z, again.u, again.v}),
+              (std::vector<float>{first.x, first.y, first.z, first.u, first.v}));
+    EXPECT_EQ((std::vector<float>{first.x, first.y, first.z, first.u, first.v}),
+              (std::vector<float>{1.5f, -2.25f, -0.3f, 0.125f, 0.5f}));
 }
 
 TEST_F(ObjImportTest, LongLinesAndNames) {
