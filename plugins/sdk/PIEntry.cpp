@@ -42,3 +42,56 @@ int32_t PIRunImporter(const PIFile* file, void* block, PIImportProc importFile) 
     const int32_t closed = PICloseFile(ref);
     return imported == 0 && closed == 0 ? 0 : 1;
 }
+
+namespace {
+// One file of an export on its way: the target, the temporary beside it and its open record.
+struct StagedFile {
+    std::string target;
+    std::string temporary;
+    PIFileRef* ref = nullptr;
+
+    bool Open(const PIFile* file) {
+        if (!file || file->path.length == 0) return false;
+        target = pios::SaveTarget(std::string(file->path.text, file->path.length));
+        if (target.empty()) return false;
+        const int made = pios::CreateTemporaryBeside(target, &temporary);
+        if (made < 0) return false;
+        (void)pios::Close(made);
+        ref = PIOpenFilePath(temporary.c_str(), 1);
+        return ref != nullptr;
+    }
+    // Cut at the position and closed; false when either fails.
+    bool Finish() {
+        bool done = PISetFileEOF(ref) == 0;
+        if (PICloseFile(ref) != 0) done = false;
+        ref = nullptr;
+        return done;
+    }
+    void Discard() {
+        if (ref) (void)PICloseFile(ref);
+        ref = nullptr;
+        if (!temporary.empty()) pios::Remove(temporary);
+        temporary.clear();
+    }
+};
+} // namespace
+
+int32_t PIRunExporterPair(const PIFile* file, const PIFile* companion, uint32_t, void* block,
+                          PIExportPairProc exportFiles) {
+    StagedFile main, second;
+    bool written =
+        main.Open(file) && second.Open(companion) && exportFiles(main.ref, second.ref, block) == 0;
+    // Both are cut and closed whatever the other did.
+    if (written) {
+        const bool mainDone = main.Finish();
+        const bool secondDone = second.Finish();
+        written = mainDone && secondDone;
+    }
+    if (written && pios::CommitTemporary(second.temporary, second.target)) {
+        second.temporary.clear();
+        if (pios::CommitTemporary(main.temporary, main.target)) return 0;
+    }
+    main.Discard();
+    second.Discard();
+    return 1;
+}

@@ -23,3 +23,14 @@ using PIImportProc = int32_t (*)(PIFileRef* file, void* block);
                                     PIExportProc exportFile);
 // The importer frame: the file opened for reading, read, closed. 0, else 1.
 [[nodiscard]] int32_t PIRunImporter(const PIFile* file, void* block, PIImportProc importFile);
+
+// A writer of a file and its companion (a second file of the same export, such as a material
+// library beside a mesh file); 0 or a nonzero failure.
+using PIExportPairProc = int32_t (*)(PIFileRef* file, PIFileRef* companion, void* block);
+// The exporter frame for two files: each is written to a temporary file beside its target, and
+// both are renamed over their targets only when both were written, cut and closed, the
+// companion first. A failure before the renames leaves both old files as they were and no
+// temporary behind. 0, else 1.
+[[nodiscard]] int32_t PIRunExporterPair(const PIFile* file, const PIFile* companion,
+                                        uint32_t fileType, void* block,
+                                        PIExportPairProc exportFiles);

@@ -2,6 +2,7 @@
 // so a failure at any point leaves the old file as it was and nothing else behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -91,6 +92,47 @@ TEST(WorkFrameTest, ImportsReadTheFileOrFail) {
     file = PlugInFile(dir.File("missing"));
     EXPECT_EQ(PIRunImporter(&file, got, ReadThree), 1);
     EXPECT_FALSE(fs::exists(dir.File("missing")));
+}
+
+// Two files of one export: `bytes` bytes into each, the companion's in capitals.
+int32_t WritePairJob(PIFileRef* f, PIFileRef* companion, void* block) {
+    const Job* job = static_cast<const Job*>(block);
+    for (int32_t i = 0; i < job->bytes; ++i) {
+        if (int32_t err = PISaveCharMac(f, 'a' + i % 26)) return err;
+        if (int32_t err = PISaveCharMac(companion, 'A' + i % 26)) return err;
+    }
+    return job->fail ? 1 : 0;
+}
+
+TEST(WorkFrameTest, APairOfFilesIsReplacedOnlyWhole) {
+    TempDir dir;
+    const std::vector<uint8_t> old(100000, 'o'), oldCompanion(70000, 'c');
+    dir.Write("scene.obj", old);
+    dir.Write("scene.MTL", oldCompanion);
+    const PIFile file = PlugInFile(dir.File("scene.obj"));
+    const PIFile companion = PlugInFile(dir.File("scene.MTL"));
+    const std::vector<std::string> both{"scene.MTL", "scene.obj"};
+    for (const int32_t bytes : {0, 10, 65536, 200000}) {
+        Job job{bytes, true};
+        EXPECT_EQ(PIRunExporterPair(&file, &companion, 0, &job, WritePairJob), 1) << bytes;
+        EXPECT_EQ(dir.Read("scene.obj"), old) << "after " << bytes << " bytes";
+        EXPECT_EQ(dir.Read("scene.MTL"), oldCompanion) << "after " << bytes << " bytes";
+        std::vector<std::string> names = Names(dir.Path());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, both) << bytes;
+    }
+    // A companion that cannot be written fails the export before anything is replaced.
+    fs::create_directory(dir.File("folder.MTL"));
+    const PIFile folder = PlugInFile(dir.File("folder.MTL"));
+    Job job{3, false};
+    EXPECT_EQ(PIRunExporterPair(&file, &folder, 0, &job, WritePairJob), 1);
+    EXPECT_EQ(dir.Read("scene.obj"), old);
+    ASSERT_EQ(PIRunExporterPair(&file, &companion, 0, &job, WritePairJob), 0);
+    EXPECT_EQ(dir.Read("scene.obj"), (std::vector<uint8_t>{'a', 'b', 'c'}));
+    EXPECT_EQ(dir.Read("scene.MTL"), (std::vector<uint8_t>{'A', 'B', 'C'}));
+    std::vector<std::string> names = Names(dir.Path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"folder.MTL", "scene.MTL", "scene.obj"}));
 }
 
 } // namespace
