@@ -51,7 +51,8 @@ inline std::pair<int, std::string> AssimpNodeLine(const std::string& line) {
 inline AssimpInfo ReadWithAssimp(const std::string& path) {
     AssimpInfo info;
     int status = -1;
-    info.text = RunCommand("assimp info '" + path + "' 2>&1", &status);
+    // Raw: with its post-processing assimp would count identical meshes once.
+    info.text = RunCommand("assimp info '" + path + "' --raw 2>&1", &status);
     size_t at = info.text.find("\nFaces:");
     if (status != 0 || at == std::string::npos) return info;
     info.faces = std::stol(info.text.substr(at + 7));

@@ -28,8 +28,11 @@ protected:
         TestObject o;
         o.name = name;
         o.parent = parent;
+        // Each object its own points, no three of them on a line.
+        const float at = float(host_.objects.size());
         for (int i = 0; i < vertices; ++i)
-            o.positions.push_back({float(i), float(i % 7) + 0.5f, -2.0f * float(i % 3)});
+            o.positions.push_back(
+                {float(i) + at, float(i % 5 * (i % 3)) + 0.5f, -2.0f * float(i % 3)});
         for (int i = 0; i + 2 < vertices && i < 4; ++i)
             o.triangles.push_back({i, i + 1, i + 2});
         host_.objects.push_back(o);
@@ -50,12 +53,17 @@ protected:
         return out;
     }
     // assimp reads the written file with the scene's faces and object tree.
+    // A file without faces assimp refuses as such, once it has read its chunks.
     void ExpectAssimpReads() const {
         const AssimpInfo info = ReadWithAssimp(dir_.File("out.3ds"));
-        ASSERT_TRUE(info.read) << info.text;
         long faces = 0;
         for (const TestObject& o : host_.objects)
             faces += long(o.triangles.size());
+        if (faces == 0) {
+            EXPECT_NE(info.text.find("No faces loaded"), std::string::npos) << info.text;
+            return;
+        }
+        ASSERT_TRUE(info.read) << info.text;
         EXPECT_EQ(info.faces, faces);
         EXPECT_EQ(info.Tree(), SceneTree(-1)) << info.text;
     }
@@ -122,6 +130,7 @@ TEST_F(TdsExportTest, AnEmptyListIsTheMainChunkOfNinetyThreeBytes) {
     ASSERT_EQ(expected.size(), 93u);
     EXPECT_EQ(Written(), expected);
     EXPECT_EQ(host_.Outstanding(), 0u);
+    ExpectAssimpReads();
 }
 
 TEST_F(TdsExportTest, AMeshBlockHoldsRotatedPointsTrianglesAndMapping) {
@@ -160,6 +169,7 @@ TEST_F(TdsExportTest, AMeshBlockHoldsRotatedPointsTrianglesAndMapping) {
     EXPECT_LT(faces->at, mapping->at);
     EXPECT_EQ(points->level, 4);
     EXPECT_EQ(host_.Outstanding(), 0u) << "every element array went back";
+    ExpectAssimpReads();
 }
 
 TEST_F(TdsExportTest, CountsStopAtTheU16Limit) {
@@ -182,6 +192,7 @@ TEST_F(TdsExportTest, CountsStopAtTheU16Limit) {
             EXPECT_EQ(GetU16(b, points->at + 6), 65535);
             EXPECT_EQ(points->length, 6u + 2 + 65535u * 12);
             EXPECT_EQ(GetF32(b, points->at + 8 + 65534u * 12), 65534.0f);
+            ExpectAssimpReads();
             std::remove(dir_.File("out.3ds").c_str());
         } else {
             EXPECT_FALSE(WrittenExists()) << "a refused export leaves no file";
@@ -209,10 +220,12 @@ TEST_F(TdsExportTest, NodesCarryTheirParentsNumbers) {
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + named->at + 6)),
                   expected[i].first);
     }
+    ExpectAssimpReads();
 }
 
 TEST_F(TdsExportTest, AnObjectWithoutTrianglesHasAnEmptyFaceList) {
     Add("Points", 2);
+    Add("Tri", 3, 0);
     ASSERT_EQ(Export(), 0);
     const Bytes b = Written();
     const std::vector<ChunkAt> chunks = Chunks(b);
@@ -220,6 +233,7 @@ TEST_F(TdsExportTest, AnObjectWithoutTrianglesHasAnEmptyFaceList) {
     ASSERT_NE(faces, nullptr);
     EXPECT_EQ(faces->length, 8u);
     EXPECT_EQ(GetU16(b, faces->at + 6), 0);
+    ExpectAssimpReads();
 }
 
 TEST_F(TdsExportTest, NamesAreWrittenWhole) {
@@ -242,6 +256,7 @@ TEST_F(TdsExportTest, NamesAreWrittenWhole) {
     ASSERT_EQ(nodes.size(), 2u);
     EXPECT_EQ(nodes[0].first, twenty);
     EXPECT_EQ(nodes[1].first, longest);
+    ExpectAssimpReads();
 }
 
 TEST_F(TdsExportTest, FailuresEndTheExportWithOneAndNoFile) {

@@ -249,6 +249,7 @@ TEST_F(TdsImportTest, MalformedChunksRefuseTheFile) {
         const char* what;
         Bytes file;
     } cases[] = {
+        {"a chunk of length 0", File3DS({Chunk(0x1234, Bytes{}, 0), Triangle("A")}, {})},
         {"a chunk of length 2", File3DS({Chunk(0x1234, Bytes{}, 2), Triangle("A")}, {})},
         {"a chunk of length 0 in the keyframer",
          File3DS({Triangle("A")}, {Chunk(0xB002, Bytes{}, 0)})},
@@ -262,7 +263,9 @@ TEST_F(TdsImportTest, MalformedChunksRefuseTheFile) {
         {"10000 nested main chunks", nested},
         {"17 nested main chunks", deepest17},
         {"a name without its zero", File3DS({Chunk(0x4000, unending)}, {})},
-        {"a node name without its zero", File3DS({}, {Chunk(0xB002, {Chunk(0xB010, unending)})})},
+        {"a node name without its zero",
+         File3DS({Triangle("A"), Triangle("B")},
+                 {Chunk(0xB002, {Chunk(0xB010, unending)}), ObjectNode("B", 0)})},
         {"a node without its parent field",
          File3DS({}, {Chunk(0xB002, {Chunk(0xB010, shortNode)})})},
         {"points past their chunk",
