@@ -1,6 +1,7 @@
 #include "plugins/3ds/TdsImport.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <new>
 #include <vector>
 
@@ -81,27 +82,29 @@ int32_t ParentOfNode(const Importer& in, int32_t node) {
 // one whose node's parent number is at least this node's. For node lists written depth first
 // with node i describing object i, that is the object of node number parents[i], and -1 gives
 // the top level. The largest parent number down the path grows, so the first object whose own
-// number reaches a is found by halving.
-PIObject* FindParentOfNextObject(const Importer& in, int32_t index) {
+// number reaches a is found by halving. *onPath: the parent's step on the path, -1 for the top
+// level, the path's length for a parent off it.
+PIObject* FindParentOfNextObject(const Importer& in, int32_t index, ptrdiff_t* onPath) {
+    *onPath = -1;
     if (!in.first) return nullptr;
-    if (in.nodeCount == 0 || index < 0 || index >= in.nodeCount) return in.first;
+    if (in.nodeCount == 0 || index < 0 || index >= in.nodeCount) {
+        const bool topOfPath = !in.path.empty() && in.path.front().object == in.first;
+        *onPath = topOfPath ? 0 : ptrdiff_t(in.path.size());
+        return in.first;
+    }
     const int32_t a = in.parents[index];
     const auto stop =
         std::lower_bound(in.path.begin(), in.path.end(), a,
                          [](const PathStep& s, int32_t v) { return s.parentMax < v; });
+    *onPath = (stop - in.path.begin()) - 1;
     return stop == in.path.begin() ? nullptr : (stop - 1)->object;
 }
 
-// The new object ends the chain of its parent's children (or the top-level chain).
-void ExtendPath(Importer& in, PIObject* parent, PIObject* made, int32_t index) {
-    if (parent) {
-        auto at = std::find_if(in.path.begin(), in.path.end(),
-                               [&](const PathStep& s) { return s.object == parent; });
-        if (at == in.path.end()) return; // a child of an object off the path
-        in.path.erase(at + 1, in.path.end());
-    } else {
-        in.path.clear();
-    }
+// The new object ends the chain of its parent's children (or the top-level chain), so the
+// path now runs through its parent to it; a child of an object off the path leaves it as is.
+void ExtendPath(Importer& in, ptrdiff_t onPath, PIObject* made, int32_t index) {
+    if (onPath >= ptrdiff_t(in.path.size())) return;
+    in.path.resize(size_t(onPath + 1));
     const int32_t own = ParentOfNode(in, index);
     in.path.push_back({made, in.path.empty() ? own : std::max(own, in.path.back().parentMax)});
 }
@@ -125,7 +128,8 @@ int32_t LoadHierarchy(const MAXChunk*, Importer& in, int32_t end, PIObject*, int
 
 int32_t LoadObject(const MAXChunk* table, Importer& in, int32_t end, PIObject*, int32_t depth) {
     const int32_t index = in.objectCounter;
-    PIObject* parent = FindParentOfNextObject(in, index);
+    ptrdiff_t onPath = -1;
+    PIObject* parent = FindParentOfNextObject(in, index, &onPath);
     PIObject* node = PINewMesh(in.cb, parent);
     if (!node) return 1;
     auto* own = static_cast<int32_t*>(PIMalloc(in.cb, 4));
@@ -135,7 +139,7 @@ int32_t LoadObject(const MAXChunk* table, Importer& in, int32_t end, PIObject*, 
     ++in.objectCounter;
     if (!in.first) in.first = node;
     try {
-        ExtendPath(in, parent, node, index);
+        ExtendPath(in, onPath, node, index);
     } catch (const std::bad_alloc&) {
         return 1;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "tests/fixtures/OutsideTools.h"
@@ -282,6 +283,88 @@ TEST_F(TdsExportTest, AssimpReadsTheFacesAndTheNodeTree) {
     EXPECT_EQ(info.faces, 3 + 2 + 1 + 4);
     EXPECT_EQ(info.Tree(), "Body(Arm(Hand)) Lamp") << info.text;
     EXPECT_EQ(SceneTree(-1), info.Tree());
+}
+
+} // namespace
+
+namespace {
+
+// A host of many objects without geometry: roots 0 .. n - 2, and object n - 1 the child of
+// object `parent`. Handles are list index + 1; it answers in constant time per request, so a
+// list past the I16 node numbers stays quick.
+struct ManyObjects {
+    static int32_t n;
+    static int32_t parent;
+    static int32_t outstanding;
+
+    static void* Handle(int32_t i) {
+        return i >= 0 && i < n ? reinterpret_cast<void*>(uintptr_t(i) + 1) : nullptr;
+    }
+    static int32_t Index(void* h) { return int32_t(reinterpret_cast<uintptr_t>(h) - 1); }
+
+    static int32_t Callback(int32_t selector, int32_t, void* block) {
+        if (selector == kPIHostObjectInfo) {
+            auto* p = static_cast<PIObjectInfoParams*>(block);
+            const int32_t i = Index(p->object);
+            void* answer = nullptr;
+            if (p->selector == kPIInfoName) {
+                p->answer[0] = 1;
+                p->answer[1] = 'O';
+                return 0;
+            }
+            if (p->selector == kPIInfoNextInList) answer = Handle(i + 1);
+            if (p->selector == kPIInfoFirstChild && i == parent) answer = Handle(n - 1);
+            if (p->selector == kPIInfoNextSibling && i < n - 2) answer = Handle(i + 1);
+            std::memcpy(p->answer, &answer, sizeof answer);
+            return 0;
+        }
+        if (selector == kPIHostGetElement) {
+            auto* p = static_cast<PIObjectElementParams*>(block);
+            p->array = std::malloc(1);
+            p->count = 0;
+            ++outstanding;
+            return 0;
+        }
+        if (selector == kPIHostFree) {
+            auto* p = static_cast<PIFreeParams*>(block);
+            if (p->pointer) --outstanding;
+            std::free(p->pointer);
+            return 0;
+        }
+        if (selector == kPIHostSaveTexture) {
+            static_cast<PISaveTextureParams*>(block)->saved = 0;
+            return 0;
+        }
+        return 1;
+    }
+};
+int32_t ManyObjects::n = 0;
+int32_t ManyObjects::parent = 0;
+int32_t ManyObjects::outstanding = 0;
+
+TEST(TdsManyObjectsTest, ParentNumbersPastTheI16FieldAreRefused) {
+    TempDir dir;
+    struct Case {
+        int32_t parent;
+        int32_t result;
+    } cases[] = {{32767, 0}, {32768, 1}};
+    for (const Case& c : cases) {
+        ManyObjects::n = c.parent + 2;
+        ManyObjects::parent = c.parent;
+        PIFile file = PlugInFile(dir.File("many.3ds"));
+        PIExport3DParams block{ManyObjects::Callback, &file, ManyObjects::Handle(0)};
+        EXPECT_EQ(ProgramPlugIn("sollum")(kPISelectorExport3D, int32_t(sizeof block), &block),
+                  c.result)
+            << c.parent;
+        EXPECT_EQ(ManyObjects::outstanding, 0);
+        if (c.result != 0) continue;
+        // The last node: "O", two flag words, the parent's number.
+        const Bytes b = dir.Read("many.3ds");
+        ASSERT_GE(b.size(), 8u);
+        EXPECT_EQ(GetU16(b, b.size() - 2), uint16_t(c.parent));
+        EXPECT_EQ(b[b.size() - 8], 'O');
+        std::remove(dir.File("many.3ds").c_str());
+    }
 }
 
 } // namespace

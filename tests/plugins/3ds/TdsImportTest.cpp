@@ -127,6 +127,39 @@ TEST_F(TdsImportTest, AnExportedTreeComesBack) {
     EXPECT_EQ(host_.strayFrees, 0);
 }
 
+// Depth first: each object, then its subtree; branching and depth vary with the position.
+void AddSubtree(PlugInTestHost* scene, int parent, int depth, int* left) {
+    for (int k = 0; *left > 0 && k < 1 + (depth * 7 + *left) % 4; ++k) {
+        const int me = int(scene->objects.size());
+        scene->objects.push_back(Mesh("N" + std::to_string(me), parent, float(me), 3));
+        --*left;
+        if (depth < 9 && (me % 3 != 0)) AddSubtree(scene, me, depth + 1, left);
+    }
+}
+
+std::string SceneTree(const PlugInTestHost& scene, int parent) {
+    std::string out;
+    for (size_t k = 0; k < scene.objects.size(); ++k) {
+        if (scene.objects[k].parent != parent) continue;
+        if (!out.empty()) out += " ";
+        out += scene.objects[k].name + "3/1";
+        const std::string children = SceneTree(scene, int(k));
+        if (!children.empty()) out += "(" + children + ")";
+    }
+    return out;
+}
+
+TEST_F(TdsImportTest, ALargeTreeComesBack) {
+    PlugInTestHost scene;
+    for (int left = 300; left > 0;)
+        AddSubtree(&scene, -1, 0, &left);
+    ASSERT_EQ(Export(&scene, "large.3ds"), 0);
+    ASSERT_EQ(ImportFile("large.3ds"), 0);
+    const std::string expected = SceneTree(scene, -1);
+    ASSERT_GT(std::count(expected.begin(), expected.end(), '('), 50);
+    EXPECT_EQ(Tree(host_.Roots()), expected);
+}
+
 TEST_F(TdsImportTest, HandMadeFilesGiveTheirTrees) {
     Bytes light, camera, material, ambient;
     PutF32(&light, 1);
@@ -151,6 +184,19 @@ TEST_F(TdsImportTest, HandMadeFilesGiveTheirTrees) {
                  {ObjectNode("A", -1), ObjectNode("B", 0), ObjectNode("C", 1), ObjectNode("D", 0),
                   ObjectNode("E", -1)}),
          "A3/1(B3/1(C3/1) D3/1) E3/1"},
+        {"a parent off the rightmost path: the last object down that path takes the child",
+         File3DS({Triangle("A"), Triangle("B"), Triangle("C")},
+                 {ObjectNode("A", -1), ObjectNode("B", -1), ObjectNode("C", 0)}),
+         "A3/1 B3/1(C3/1)"},
+        {"a parent number past the path's",
+         File3DS({Triangle("A"), Triangle("B"), Triangle("C"), Triangle("D"), Triangle("E")},
+                 {ObjectNode("A", -1), ObjectNode("B", 0), ObjectNode("C", 1), ObjectNode("D", 0),
+                  ObjectNode("E", 2)}),
+         "A3/1(B3/1(C3/1) D3/1(E3/1))"},
+        {"parents numbered above their children",
+         File3DS({Triangle("A"), Triangle("B"), Triangle("C"), Triangle("D")},
+                 {ObjectNode("A", 3), ObjectNode("B", 0), ObjectNode("C", 5), ObjectNode("D", 4)}),
+         "A3/1 B3/1(C3/1 D3/1)"},
         {"more object blocks than nodes: the extra ones under the first",
          File3DS({Triangle("A"), Triangle("B"), Triangle("C"), Triangle("D")},
                  {ObjectNode("A", -1), ObjectNode("B", -1)}),
