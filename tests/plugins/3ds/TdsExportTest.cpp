@@ -296,6 +296,8 @@ struct ManyObjects {
     static int32_t n;
     static int32_t parent;
     static int32_t outstanding;
+    static int32_t failTextureOf;                 // an object whose texture cannot be saved
+    static std::vector<std::string> textureBases; // the base path of each texture request
 
     static void* Handle(int32_t i) {
         return i >= 0 && i < n ? reinterpret_cast<void*>(uintptr_t(i) + 1) : nullptr;
@@ -332,8 +334,10 @@ struct ManyObjects {
             return 0;
         }
         if (selector == kPIHostSaveTexture) {
-            static_cast<PISaveTextureParams*>(block)->saved = 0;
-            return 0;
+            auto* p = static_cast<PISaveTextureParams*>(block);
+            textureBases.push_back(std::string(p->path->text, p->path->length));
+            p->saved = 0;
+            return Index(p->object) == failTextureOf ? 7 : 0;
         }
         return 1;
     }
@@ -341,6 +345,28 @@ struct ManyObjects {
 int32_t ManyObjects::n = 0;
 int32_t ManyObjects::parent = 0;
 int32_t ManyObjects::outstanding = 0;
+int32_t ManyObjects::failTextureOf = -1;
+std::vector<std::string> ManyObjects::textureBases;
+
+TEST(TdsManyObjectsTest, ATextureThatCannotBeSavedEndsTheExport) {
+    TempDir dir;
+    ManyObjects::n = 3;
+    ManyObjects::parent = 0;
+    for (const int32_t failing : {-1, 1}) {
+        ManyObjects::failTextureOf = failing;
+        ManyObjects::textureBases.clear();
+        PIFile file = PlugInFile(dir.File("tex.3ds"));
+        PIExport3DParams block{ManyObjects::Callback, &file, ManyObjects::Handle(0)};
+        EXPECT_EQ(ProgramPlugIn("sollum")(kPISelectorExport3D, int32_t(sizeof block), &block),
+                  failing < 0 ? 0 : 1);
+        EXPECT_EQ(ManyObjects::outstanding, 0);
+        // One request per object before its mesh block, beside the export file; none after
+        // the failing one.
+        const std::vector<std::string> expected(failing < 0 ? 3 : 2, dir.File("tex.3ds"));
+        EXPECT_EQ(ManyObjects::textureBases, expected);
+    }
+    ManyObjects::failTextureOf = -1;
+}
 
 TEST(TdsManyObjectsTest, ParentNumbersPastTheI16FieldAreRefused) {
     TempDir dir;

@@ -8,6 +8,7 @@
 #include "tests/fixtures/OutsideTools.h"
 #include "tests/fixtures/PlugInTestHost.h"
 #include "tests/fixtures/TempDir.h"
+#include "tests/plugins/3ds/TdsAssimp.h"
 #include "tests/plugins/3ds/TdsBytes.h"
 
 namespace {
@@ -137,13 +138,14 @@ void AddSubtree(PlugInTestHost* scene, int parent, int depth, int* left) {
     }
 }
 
-std::string SceneTree(const PlugInTestHost& scene, int parent) {
+// The scene's tree as Tree gives it, or as AssimpInfo does (names only).
+std::string SceneTree(const PlugInTestHost& scene, int parent, const std::string& counts) {
     std::string out;
     for (size_t k = 0; k < scene.objects.size(); ++k) {
         if (scene.objects[k].parent != parent) continue;
         if (!out.empty()) out += " ";
-        out += scene.objects[k].name + "3/1";
-        const std::string children = SceneTree(scene, int(k));
+        out += scene.objects[k].name + counts;
+        const std::string children = SceneTree(scene, int(k), counts);
         if (!children.empty()) out += "(" + children + ")";
     }
     return out;
@@ -155,9 +157,12 @@ TEST_F(TdsImportTest, ALargeTreeComesBack) {
         AddSubtree(&scene, -1, 0, &left);
     ASSERT_EQ(Export(&scene, "large.3ds"), 0);
     ASSERT_EQ(ImportFile("large.3ds"), 0);
-    const std::string expected = SceneTree(scene, -1);
+    const std::string expected = SceneTree(scene, -1, "3/1");
     ASSERT_GT(std::count(expected.begin(), expected.end(), '('), 50);
     EXPECT_EQ(Tree(host_.Roots()), expected);
+    const AssimpInfo info = ReadWithAssimp(dir_.File("large.3ds"));
+    EXPECT_EQ(info.faces, 300);
+    EXPECT_EQ(info.Tree(), SceneTree(scene, -1, ""));
 }
 
 TEST_F(TdsImportTest, HandMadeFilesGiveTheirTrees) {
