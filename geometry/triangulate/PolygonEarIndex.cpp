@@ -41,9 +41,9 @@ struct ColumnBox {
     int32_t live = 0;
 };
 
-// A triangle prepared for the vertex tests: its box widened by the margin, and for each edge
-// whose direction can be trusted its outward unit normal and offset plus the margin.
-struct NodeFilter {
+// A triangle prepared for the box and vertex tests: its box widened by the margin, and for each
+// edge whose direction can be trusted its outward unit normal and offset plus the margin.
+struct TriangleFilter {
     double x0, y0, x1, y1;
     int edges = 0;
     double nx[3], ny[3], limit[3];
@@ -75,12 +75,14 @@ private:
     void BuildGrid(double x0, double y0, double x1, double y1);
     int32_t Column(double x) const;
     int32_t Row(double y) const;
-    NodeFilter Filter(const std::array<Point2D, 3>& t) const;
+    TriangleFilter Filter(const std::array<Point2D, 3>& t) const;
     // One search of LeftmostInside: its triangle and the best corner so far.
     struct Search {
         int32_t ring, v;
         const std::array<Point2D, 3>& t;
-        NodeFilter filter;
+        TriangleFilter filter;
+        // Each edge's x range and slope (NaN when upright), for clipping it to a column.
+        double edgeX0[3] = {}, edgeX1[3] = {}, slope[3] = {};
         int32_t best = -1, bestOrder = -1;
         double bestX = INFINITY;
     };
@@ -106,13 +108,17 @@ private:
     std::vector<int32_t> firstCopy_, liveCorners_;
     std::vector<std::vector<HeapEntry>> heaps_; // the first heapCount_ in use
     int32_t heapCount_ = 0;
-    // A grid of the vertices, cells column by column: cell k holds gridVertex_[cellStart_[k],
-    // cellStart_[k + 1]) (their points in gridXY_, in the same order) and cellLive_[k] of them
+    // A grid of the vertices, cells column by column: cell k holds gridVertex_[cells_[k].start,
+    // cells_[k + 1].start) (their points in gridXY_, in the same order) and cells_[k].live of them
     // still have a corner in some ring.
     double gridX0_ = 0.0, gridY0_ = 0.0, cellW_ = 1.0, cellH_ = 1.0;
     double toColumn_ = 0.0, toRow_ = 0.0;
     int32_t columns_ = 1, rows_ = 1;
-    std::vector<int32_t> cellStart_, cellLive_, cellOf_, gridVertex_;
+    struct GridCell {
+        int32_t start, live;
+    };
+    std::vector<GridCell> cells_; // one more than the cells, to end the last
+    std::vector<int32_t> cellOf_, gridVertex_;
     std::vector<Point2D> gridXY_;
     // A complete binary tree over the columns (leaf columnLeaves_ + c for column c; node k has
     // children 2k and 2k + 1), for triangles that span many columns.
@@ -197,24 +203,27 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
     toColumn_ = 1.0 / cellW_, toRow_ = 1.0 / cellH_;
 
     const size_t count = size_t(columns_) * size_t(rows_);
-    cellStart_.assign(count + 1, 0);
+    // Counted into live, summed into start; live then serves as each cell's fill cursor and
+    // ends as the count again.
+    cells_.assign(count + 1, GridCell{0, 0});
     cellOf_.resize(size_t(n_));
     for (int32_t i = 0; i < n_; ++i) {
         const Point2D& p = xy_[size_t(i)];
         const int32_t cell = Column(p.x) * rows_ + Row(p.y);
         cellOf_[size_t(i)] = cell;
-        ++cellStart_[size_t(cell) + 1];
+        ++cells_[size_t(cell)].live;
     }
-    for (size_t k = 0; k < count; ++k)
-        cellStart_[k + 1] += cellStart_[k];
-    cellLive_.resize(count);
-    for (size_t k = 0; k < count; ++k)
-        cellLive_[k] = cellStart_[k + 1] - cellStart_[k];
+    int32_t start = 0;
+    for (GridCell& c : cells_) {
+        c.start = start;
+        start += c.live;
+        c.live = 0;
+    }
     gridVertex_.resize(size_t(n_));
     gridXY_.resize(size_t(n_));
-    std::vector<int32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
     for (int32_t i = 0; i < n_; ++i) {
-        const int32_t at = fill[size_t(cellOf_[size_t(i)])]++;
+        GridCell& c = cells_[size_t(cellOf_[size_t(i)])];
+        const int32_t at = c.start + c.live++;
         gridVertex_[size_t(at)] = i;
         gridXY_[size_t(at)] = xy_[size_t(i)];
     }
@@ -246,13 +255,15 @@ int32_t IndexedCutter::Row(double y) const {
     return int32_t(std::clamp((y - gridY0_) * toRow_, 0.0, double(rows_ - 1)));
 }
 
-NodeFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
+TriangleFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
     const double m = margin_;
-    NodeFilter f;
+    TriangleFilter f;
     f.x0 = std::min({t[0].x, t[1].x, t[2].x}) - m;
     f.x1 = std::max({t[0].x, t[1].x, t[2].x}) + m;
     f.y0 = std::min({t[0].y, t[1].y, t[2].y}) - m;
     f.y1 = std::max({t[0].y, t[1].y, t[2].y}) + m;
+    for (int i = 0; i < 3; ++i)
+        f.nx[i] = 0.0, f.ny[i] = 0.0, f.limit[i] = INFINITY; // an edge that never rules out
     const double area = Cross2D(Sub2D(t[1], t[0]), Sub2D(t[2], t[0]));
     if (area == 0.0) return f;
     for (int i = 0; i < 3; ++i) {
@@ -271,7 +282,7 @@ NodeFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
 
 // True when no point of the box lies within the margin of the triangle: the boxes are apart, or
 // the box lies wholly beyond one edge's line.
-bool Misses(const ColumnBox& b, const NodeFilter& f) {
+bool Misses(const ColumnBox& b, const TriangleFilter& f) {
     if (b.x0 > f.x1 || b.x1 < f.x0 || b.y0 > f.y1 || b.y1 < f.y0) return true;
     for (int i = 0; i < f.edges; ++i) {
         // The box corner furthest inside this edge's line.
@@ -283,11 +294,12 @@ bool Misses(const ColumnBox& b, const NodeFilter& f) {
 
 // True when q lies further than the margin from the triangle: outside its widened box or
 // beyond one edge's line.
-bool Misses(const Point2D& q, const NodeFilter& f) {
-    if (q.x < f.x0 || q.y < f.y0 || q.y > f.y1 || q.x > f.x1) return true;
-    for (int i = 0; i < f.edges; ++i)
-        if (f.nx[i] * q.x + f.ny[i] * q.y > f.limit[i]) return true;
-    return false;
+bool Misses(const Point2D& q, const TriangleFilter& f) {
+    // Without branches: the outcome varies from vertex to vertex.
+    bool out = (q.x < f.x0) | (q.y < f.y0) | (q.y > f.y1) | (q.x > f.x1);
+    for (int i = 0; i < 3; ++i)
+        out |= f.nx[i] * q.x + f.ny[i] * q.y > f.limit[i];
+    return out;
 }
 
 void IndexedCutter::Push(int32_t c) {
@@ -302,7 +314,7 @@ void IndexedCutter::Kill(int32_t c) {
     const int32_t u = vertexOf_[size_t(c)];
     if (--liveCorners_[size_t(u)] == 0) {
         const int32_t cell = cellOf_[size_t(u)];
-        --cellLive_[size_t(cell)];
+        --cells_[size_t(cell)].live;
         for (size_t k = size_t(columnLeaves_ + cell / rows_); k >= 1; k /= 2)
             --columnTree_[k].live;
     }
@@ -352,13 +364,13 @@ bool IndexedCutter::Inside(const std::array<Point2D, 3>& t, const Point2D& q) {
 // Tests the vertices of cells [from, to) (a run of one column) for LeftmostInside.
 void IndexedCutter::ScanCells(int32_t from, int32_t to, Search& s) {
     for (int32_t cell = from; cell < to; ++cell) {
-        if (cellLive_[size_t(cell)] == 0) continue;
-        const int32_t end = cellStart_[size_t(cell) + 1];
-        for (int32_t i = cellStart_[size_t(cell)]; i < end; ++i) {
+        if (cells_[size_t(cell)].live == 0) continue;
+        const int32_t end = cells_[size_t(cell) + 1].start;
+        for (int32_t i = cells_[size_t(cell)].start; i < end; ++i) {
             // Further than the margin from the triangle: outside it. It may stay unmarked,
             // since a later pass tests it against this pass's triangle before taking it.
             const Point2D& q = gridXY_[size_t(i)];
-            if (q.x > s.bestX || Misses(q, s.filter)) continue;
+            if ((q.x > s.bestX) | Misses(q, s.filter)) continue;
             const int32_t u = gridVertex_[size_t(i)];
             if (liveCorners_[size_t(u)] == 0 || mark_[size_t(u)] == epoch_) continue;
             int32_t c = u;
@@ -392,17 +404,15 @@ void IndexedCutter::ScanColumn(int32_t column, Search& s) {
     const double lo = a - 2.0 * m, hi = a + cellW_ + 2.0 * m;
     double y0 = INFINITY, y1 = -INFINITY;
     for (int i = 0; i < 3; ++i) {
-        const Point2D& p = s.t[size_t(i)];
-        const Point2D& q = s.t[size_t(i + 1) % 3];
-        const double from = std::max(lo, std::min(p.x, q.x));
-        const double to = std::min(hi, std::max(p.x, q.x));
+        const double from = std::max(lo, s.edgeX0[i]), to = std::min(hi, s.edgeX1[i]);
         if (from > to) continue;
-        if (p.x == q.x) {
+        const Point2D& p = s.t[size_t(i)];
+        if (std::isnan(s.slope[i])) {
+            const Point2D& q = s.t[size_t(i + 1) % 3];
             y0 = std::min({y0, p.y, q.y}), y1 = std::max({y1, p.y, q.y});
             continue;
         }
-        const double slope = (q.y - p.y) / (q.x - p.x);
-        const double ya = p.y + slope * (from - p.x), yb = p.y + slope * (to - p.x);
+        const double ya = p.y + s.slope[i] * (from - p.x), yb = p.y + s.slope[i] * (to - p.x);
         y0 = std::min({y0, ya, yb}), y1 = std::max({y1, ya, yb});
     }
     if (y0 > y1) return;
@@ -418,6 +428,12 @@ void IndexedCutter::ScanColumn(int32_t column, Search& s) {
 // depth first down the column tree, passing over runs of columns whose box misses it.
 int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t) {
     Search s{ring, v, t, Filter(t)};
+    for (int i = 0; i < 3; ++i) {
+        const Point2D& p = t[size_t(i)];
+        const Point2D& q = t[size_t(i + 1) % 3];
+        s.edgeX0[i] = std::min(p.x, q.x), s.edgeX1[i] = std::max(p.x, q.x);
+        s.slope[i] = p.x == q.x ? NAN : (q.y - p.y) / (q.x - p.x);
+    }
     const int32_t c0 = Column(s.filter.x0), c1 = Column(s.filter.x1);
     if (c1 - c0 < kDirectColumns) {
         for (int32_t column = c0; column <= c1; ++column) {
