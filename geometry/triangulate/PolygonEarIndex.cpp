@@ -150,8 +150,8 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     }
     // Wider than the nearness tolerance (a squared distance of 1e-10) plus the rounding of the
     // scan-line crossings and of the grid's clipping and edge tests, so no corner that the
-    // tests take in lies in a cell the search passes over. An edge shorter than shortEdge_ could turn its
-    // line by more than the margin through rounding, so it does not prune.
+    // tests take in lies in a cell the search passes over. An edge shorter than shortEdge_ could
+    // turn its line by more than the margin through rounding, so it does not prune.
     margin_ = 4e-5 + 1e-9 * maxAbs;
     shortEdge_ = 1e-6 * maxAbs;
 
