@@ -23,19 +23,27 @@ struct HeapEntry {
     int32_t corner;
 };
 // Smallest x on top.
-bool HeapAfter(const HeapEntry& a, const HeapEntry& b) {
-    return a.x > b.x;
-}
-
-struct TreeNode {
-    double x0, y0, x1, y1;
-    int32_t lo, hi, left, right, parent, live;
+struct HeapAfter {
+    bool operator()(const HeapEntry& a, const HeapEntry& b) const { return a.x > b.x; }
 };
-constexpr int32_t kLeafSize = 8;
 
-// A triangle prepared for the node tests: its box widened by the margin, and for each edge
-// whose direction can be trusted its outward unit normal and offset plus the margin.
-struct NodeFilter {
+// About this many vertices to a grid cell.
+constexpr double kCellVertices = 2.0;
+// The largest polygon whose cutting arrays a thread keeps for the next one.
+constexpr int32_t kKeptCutterCorners = 1 << 14;
+// A triangle over more grid columns than this finds them through the column tree.
+constexpr int32_t kDirectColumns = 32;
+
+// A run of grid columns: the box of its vertices and how many of them still have a corner in
+// some ring.
+struct ColumnBox {
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    int32_t live = 0;
+};
+
+// A triangle prepared for the box and vertex tests: its box widened by the margin, and for each
+// edge whose direction can be trusted its outward unit normal and offset plus the margin.
+struct TriangleFilter {
     double x0, y0, x1, y1;
     int edges = 0;
     double nx[3], ny[3], limit[3];
@@ -43,9 +51,8 @@ struct NodeFilter {
 
 class IndexedCutter {
 public:
-    IndexedCutter(MeshVertex* const* ring, int32_t n) : verts_(ring), n_(n) {}
-
-    bool Prepare();
+    // Sets up the cutting of ring[0..n), reusing the memory of an earlier run.
+    bool Prepare(MeshVertex* const* ring, int32_t n);
     void Run(MeshFace* faces);
 
 private:
@@ -65,8 +72,22 @@ private:
     bool Rises(int32_t c) const { return X(c) < X(next_[size_t(c)]); }
     void Push(int32_t c);
     void Kill(int32_t c);
-    int32_t BuildTree(int32_t lo, int32_t hi, int32_t parent);
-    NodeFilter Filter(const std::array<Point2D, 3>& t) const;
+    void BuildGrid(double x0, double y0, double x1, double y1);
+    int32_t Column(double x) const;
+    int32_t Row(double y) const;
+    TriangleFilter Filter(const std::array<Point2D, 3>& t) const;
+    // One search of LeftmostInside: its triangle and the best corner so far.
+    struct Search {
+        int32_t ring, v;
+        const std::array<Point2D, 3>& t;
+        TriangleFilter filter;
+        // Each edge's x range and slope (NaN when upright), for clipping it to a column.
+        double edgeX0[3] = {}, edgeX1[3] = {}, slope[3] = {};
+        int32_t best = -1, bestOrder = -1;
+        double bestX = INFINITY;
+    };
+    void ScanColumn(int32_t column, Search& s);
+    void ScanCells(int32_t from, int32_t to, Search& s);
     static bool Inside(const std::array<Point2D, 3>& t, const Point2D& q);
     int32_t LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t);
 
@@ -75,40 +96,62 @@ private:
     int32_t CutTriangle(int32_t ring, MeshFace* f);
     void SplitRings(int32_t a, int32_t b);
 
-    MeshVertex* const* verts_;
-    int32_t n_;
+    int32_t NewHeap();
+
+    MeshVertex* const* verts_ = nullptr;
+    int32_t n_ = 0;
     std::vector<Point2D> xy_;
     std::vector<uint32_t> mark_, checked_, checkedEpoch_;
     uint32_t epoch_ = 0;
     // Corners: the first n are the vertices' own, the rest the copies made by splits.
     std::vector<int32_t> vertexOf_, next_, prev_, ringOf_, nextCopy_;
     std::vector<int32_t> firstCopy_, liveCorners_;
-    std::vector<std::vector<HeapEntry>> heaps_;
-    // A k-d tree of the vertices: a node holds treeVertex_[lo, hi), its box and how many of its
-    // vertices still have a corner in some ring.
-    std::vector<TreeNode> tree_;
-    std::vector<int32_t> treeVertex_, leafOf_, open_;
-    std::vector<Point2D> treeXY_; // the points of treeVertex_, in the same order
+    std::vector<std::vector<HeapEntry>> heaps_; // the first heapCount_ in use
+    int32_t heapCount_ = 0;
+    // A grid of the vertices, cells column by column: cell k holds gridVertex_[cells_[k].start,
+    // cells_[k + 1].start) (their points in gridXY_, in the same order) and cells_[k].live of them
+    // still have a corner in some ring.
+    double gridX0_ = 0.0, gridY0_ = 0.0, cellW_ = 1.0, cellH_ = 1.0;
+    double toColumn_ = 0.0, toRow_ = 0.0;
+    int32_t columns_ = 1, rows_ = 1;
+    struct GridCell {
+        int32_t start, live;
+    };
+    std::vector<GridCell> cells_; // one more than the cells, to end the last
+    std::vector<int32_t> cellOf_, gridVertex_;
+    std::vector<Point2D> gridXY_;
+    // A complete binary tree over the columns (leaf columnLeaves_ + c for column c; node k has
+    // children 2k and 2k + 1), for triangles that span many columns.
+    int32_t columnLeaves_ = 1;
+    std::vector<ColumnBox> columnTree_;
+    std::vector<int32_t> open_;
     double margin_ = 0.0, shortEdge_ = 0.0;
     int32_t corners_ = 0;
     std::vector<int32_t> ties_, queue_;
     std::vector<std::array<Point2D, 3>> passes_;
 };
 
-bool IndexedCutter::Prepare() {
+bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
+    verts_ = ring, n_ = count;
+    epoch_ = 0;
+    heapCount_ = 0;
+    queue_.clear();
     const size_t n = size_t(n_);
     xy_.resize(n);
     double maxAbs = 0.0;
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     for (size_t i = 0; i < n; ++i) {
         const Point2D p = WorkingXY(verts_[i]);
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
         xy_[i] = p;
         maxAbs = std::max({maxAbs, std::fabs(p.x), std::fabs(p.y)});
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     }
     // Wider than the nearness tolerance (a squared distance of 1e-10) plus the rounding of the
-    // scan-line crossings and of the tree's edge tests, so no corner that the tests take in
-    // lies in a node the search passes over. An edge shorter than shortEdge_ could turn its
-    // line by more than the margin through rounding, so it does not prune.
+    // scan-line crossings and of the grid's clipping and edge tests, so no corner that the
+    // tests take in lies in a cell the search passes over. An edge shorter than shortEdge_ could
+    // turn its line by more than the margin through rounding, so it does not prune.
     margin_ = 4e-5 + 1e-9 * maxAbs;
     shortEdge_ = 1e-6 * maxAbs;
 
@@ -130,63 +173,97 @@ bool IndexedCutter::Prepare() {
         ringOf_[size_t(i)] = 0;
     }
     corners_ = n_;
-    queue_.reserve(n);
-    heaps_.reserve(n);
-    heaps_.emplace_back();
-    std::vector<HeapEntry>& h = heaps_[0];
-    h.reserve(n);
+    std::vector<HeapEntry>& h = heaps_[size_t(NewHeap())];
     for (int32_t i = 0; i < n_; ++i)
         if (Rises(i)) h.push_back({X(i), i});
-    std::make_heap(h.begin(), h.end(), HeapAfter);
+    std::make_heap(h.begin(), h.end(), HeapAfter());
 
-    treeVertex_.resize(n);
-    for (int32_t i = 0; i < n_; ++i)
-        treeVertex_[size_t(i)] = i;
-    leafOf_.resize(n);
-    tree_.reserve(2 * (n / kLeafSize + 1));
-    BuildTree(0, n_, -1);
-    treeXY_.resize(n);
-    for (size_t i = 0; i < n; ++i)
-        treeXY_[i] = xy_[size_t(treeVertex_[i])];
+    BuildGrid(x0, y0, x1, y1);
     return true;
 }
 
-// Splits at the median along the longer side of the box; returns the node's number.
-int32_t IndexedCutter::BuildTree(int32_t lo, int32_t hi, int32_t parent) {
-    const int32_t id = int32_t(tree_.size());
-    TreeNode node{INFINITY, INFINITY, -INFINITY, -INFINITY, lo, hi, -1, -1, parent, hi - lo};
-    for (int32_t i = lo; i < hi; ++i) {
-        const Point2D& p = xy_[size_t(treeVertex_[size_t(i)])];
-        node.x0 = std::min(node.x0, p.x), node.x1 = std::max(node.x1, p.x);
-        node.y0 = std::min(node.y0, p.y), node.y1 = std::max(node.y1, p.y);
+// Cells of about equal sides over the points' box, kCellVertices vertices to a cell on average;
+// the vertices sorted into them by counting.
+void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
+    const double w = x1 - x0, h = y1 - y0;
+    const double cells = std::max(1.0, double(n_) / kCellVertices);
+    double columns = 1.0, rows = 1.0;
+    if (w > 0.0 && h > 0.0) {
+        columns = std::clamp(std::round(std::sqrt(cells * w / h)), 1.0, cells);
+        rows = std::clamp(std::round(cells / columns), 1.0, cells);
+    } else if (w > 0.0) {
+        columns = cells;
+    } else if (h > 0.0) {
+        rows = cells;
     }
-    tree_.push_back(node);
-    if (hi - lo <= kLeafSize) {
-        for (int32_t i = lo; i < hi; ++i)
-            leafOf_[size_t(treeVertex_[size_t(i)])] = id;
-        return id;
+    columns_ = int32_t(columns), rows_ = int32_t(rows);
+    gridX0_ = x0, gridY0_ = y0;
+    cellW_ = w > 0.0 ? w / columns : 1.0;
+    cellH_ = h > 0.0 ? h / rows : 1.0;
+    toColumn_ = 1.0 / cellW_, toRow_ = 1.0 / cellH_;
+
+    const size_t count = size_t(columns_) * size_t(rows_);
+    // Counted into live, summed into start; live then serves as each cell's fill cursor and
+    // ends as the count again.
+    cells_.assign(count + 1, GridCell{0, 0});
+    cellOf_.resize(size_t(n_));
+    for (int32_t i = 0; i < n_; ++i) {
+        const Point2D& p = xy_[size_t(i)];
+        const int32_t cell = Column(p.x) * rows_ + Row(p.y);
+        cellOf_[size_t(i)] = cell;
+        ++cells_[size_t(cell)].live;
     }
-    const bool alongX = node.x1 - node.x0 >= node.y1 - node.y0;
-    const int32_t mid = lo + (hi - lo) / 2;
-    std::nth_element(treeVertex_.begin() + lo, treeVertex_.begin() + mid, treeVertex_.begin() + hi,
-                     [&](int32_t a, int32_t b) {
-                         return alongX ? xy_[size_t(a)].x < xy_[size_t(b)].x
-                                       : xy_[size_t(a)].y < xy_[size_t(b)].y;
-                     });
-    const int32_t left = BuildTree(lo, mid, id);
-    const int32_t right = BuildTree(mid, hi, id);
-    tree_[size_t(id)].left = left;
-    tree_[size_t(id)].right = right;
-    return id;
+    int32_t start = 0;
+    for (GridCell& c : cells_) {
+        c.start = start;
+        start += c.live;
+        c.live = 0;
+    }
+    gridVertex_.resize(size_t(n_));
+    gridXY_.resize(size_t(n_));
+    for (int32_t i = 0; i < n_; ++i) {
+        GridCell& c = cells_[size_t(cellOf_[size_t(i)])];
+        const int32_t at = c.start + c.live++;
+        gridVertex_[size_t(at)] = i;
+        gridXY_[size_t(at)] = xy_[size_t(i)];
+    }
+
+    columnLeaves_ = 1;
+    while (columnLeaves_ < columns_)
+        columnLeaves_ *= 2;
+    columnTree_.assign(2 * size_t(columnLeaves_), ColumnBox{});
+    for (int32_t i = 0; i < n_; ++i) {
+        const Point2D& p = xy_[size_t(i)];
+        ColumnBox& b = columnTree_[size_t(columnLeaves_ + cellOf_[size_t(i)] / rows_)];
+        b.x0 = std::min(b.x0, p.x), b.x1 = std::max(b.x1, p.x);
+        b.y0 = std::min(b.y0, p.y), b.y1 = std::max(b.y1, p.y);
+        ++b.live;
+    }
+    for (size_t k = size_t(columnLeaves_) - 1; k >= 1; --k) {
+        const ColumnBox& l = columnTree_[2 * k];
+        const ColumnBox& r = columnTree_[2 * k + 1];
+        columnTree_[k] = {std::min(l.x0, r.x0), std::min(l.y0, r.y0), std::max(l.x1, r.x1),
+                          std::max(l.y1, r.y1), l.live + r.live};
+    }
 }
 
-NodeFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
+// The cell column and row of a coordinate, clamped to the grid; both only grow with it.
+int32_t IndexedCutter::Column(double x) const {
+    return int32_t(std::clamp((x - gridX0_) * toColumn_, 0.0, double(columns_ - 1)));
+}
+int32_t IndexedCutter::Row(double y) const {
+    return int32_t(std::clamp((y - gridY0_) * toRow_, 0.0, double(rows_ - 1)));
+}
+
+TriangleFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
     const double m = margin_;
-    NodeFilter f;
+    TriangleFilter f;
     f.x0 = std::min({t[0].x, t[1].x, t[2].x}) - m;
     f.x1 = std::max({t[0].x, t[1].x, t[2].x}) + m;
     f.y0 = std::min({t[0].y, t[1].y, t[2].y}) - m;
     f.y1 = std::max({t[0].y, t[1].y, t[2].y}) + m;
+    for (int i = 0; i < 3; ++i)
+        f.nx[i] = 0.0, f.ny[i] = 0.0, f.limit[i] = INFINITY; // an edge that never rules out
     const double area = Cross2D(Sub2D(t[1], t[0]), Sub2D(t[2], t[0]));
     if (area == 0.0) return f;
     for (int i = 0; i < 3; ++i) {
@@ -203,9 +280,9 @@ NodeFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
     return f;
 }
 
-// True when no point of the node's box lies within the margin of the triangle: the boxes are
-// apart, or the box lies wholly beyond one edge's line.
-bool Misses(const TreeNode& b, const NodeFilter& f) {
+// True when no point of the box lies within the margin of the triangle: the boxes are apart, or
+// the box lies wholly beyond one edge's line.
+bool Misses(const ColumnBox& b, const TriangleFilter& f) {
     if (b.x0 > f.x1 || b.x1 < f.x0 || b.y0 > f.y1 || b.y1 < f.y0) return true;
     for (int i = 0; i < f.edges; ++i) {
         // The box corner furthest inside this edge's line.
@@ -215,19 +292,31 @@ bool Misses(const TreeNode& b, const NodeFilter& f) {
     return false;
 }
 
+// True when q lies further than the margin from the triangle: outside its widened box or
+// beyond one edge's line.
+bool Misses(const Point2D& q, const TriangleFilter& f) {
+    // Without branches: the outcome varies from vertex to vertex.
+    bool out = (q.x < f.x0) | (q.y < f.y0) | (q.y > f.y1) | (q.x > f.x1);
+    for (int i = 0; i < 3; ++i)
+        out |= f.nx[i] * q.x + f.ny[i] * q.y > f.limit[i];
+    return out;
+}
+
 void IndexedCutter::Push(int32_t c) {
     if (!Rises(c)) return;
     std::vector<HeapEntry>& h = heaps_[size_t(ringOf_[size_t(c)])];
     h.push_back({X(c), c});
-    std::push_heap(h.begin(), h.end(), HeapAfter);
+    std::push_heap(h.begin(), h.end(), HeapAfter());
 }
 
 void IndexedCutter::Kill(int32_t c) {
     ringOf_[size_t(c)] = -1;
     const int32_t u = vertexOf_[size_t(c)];
     if (--liveCorners_[size_t(u)] == 0) {
-        for (int32_t node = leafOf_[size_t(u)]; node >= 0; node = tree_[size_t(node)].parent)
-            --tree_[size_t(node)].live;
+        const int32_t cell = cellOf_[size_t(u)];
+        --cells_[size_t(cell)].live;
+        for (size_t k = size_t(columnLeaves_ + cell / rows_); k >= 1; k /= 2)
+            --columnTree_[k].live;
     }
 }
 
@@ -241,7 +330,7 @@ int32_t IndexedCutter::Leftmost(int32_t c0) {
         return ringOf_[size_t(e.corner)] == ring && Rises(e.corner);
     };
     while (!h.empty() && !valid(h.front())) {
-        std::pop_heap(h.begin(), h.end(), HeapAfter);
+        std::pop_heap(h.begin(), h.end(), HeapAfter());
         h.pop_back();
     }
     if (h.empty() || h.front().x > X(c0)) return next_[size_t(c0)];
@@ -249,7 +338,7 @@ int32_t IndexedCutter::Leftmost(int32_t c0) {
     ties_.clear();
     while (!h.empty() && h.front().x == m) {
         if (valid(h.front())) ties_.push_back(h.front().corner);
-        std::pop_heap(h.begin(), h.end(), HeapAfter);
+        std::pop_heap(h.begin(), h.end(), HeapAfter());
         h.pop_back();
     }
     // c0 itself is met last of all.
@@ -262,7 +351,7 @@ int32_t IndexedCutter::Leftmost(int32_t c0) {
     ties_.erase(std::unique(ties_.begin(), ties_.end()), ties_.end());
     for (int32_t c : ties_) {
         h.push_back({m, c});
-        std::push_heap(h.begin(), h.end(), HeapAfter);
+        std::push_heap(h.begin(), h.end(), HeapAfter());
     }
     return best;
 }
@@ -272,45 +361,24 @@ bool IndexedCutter::Inside(const std::array<Point2D, 3>& t, const Point2D& q) {
            IsNearSegment2D(t[2], t[0], q, 1e-10) || PointInTriangleClosed(t[0], t[1], t[2], q);
 }
 
-// The unmarked corner of the ring inside t (and every earlier pass's triangle) of smallest x; of
-// equal x the one the ring walk from v meets last.
-int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t) {
-    int32_t best = -1, bestOrder = -1;
-    double bestX = INFINITY;
-    const NodeFilter filter = Filter(t);
-    // Depth first, the child further left first; nodes lying right of the best corner found
-    // are passed over.
-    open_.clear();
-    if (tree_[0].live > 0 && !Misses(tree_[0], filter)) open_.push_back(0);
-    while (!open_.empty()) {
-        const TreeNode& node = tree_[size_t(open_.back())];
-        open_.pop_back();
-        if (node.x0 > bestX) continue;
-        if (node.left >= 0) {
-            const TreeNode& l = tree_[size_t(node.left)];
-            const TreeNode& r = tree_[size_t(node.right)];
-            const bool leftFirst = l.x0 <= r.x0;
-            const int32_t first = leftFirst ? node.left : node.right;
-            const int32_t second = leftFirst ? node.right : node.left;
-            const TreeNode& a = leftFirst ? l : r;
-            const TreeNode& b = leftFirst ? r : l;
-            if (b.live > 0 && b.x0 <= bestX && !Misses(b, filter)) open_.push_back(second);
-            if (a.live > 0 && a.x0 <= bestX && !Misses(a, filter)) open_.push_back(first);
-            continue;
-        }
-        for (int32_t i = node.lo; i < node.hi; ++i) {
-            // Further than the margin from the triangle's box: outside it. It may stay unmarked,
+// Tests the vertices of cells [from, to) (a run of one column) for LeftmostInside.
+void IndexedCutter::ScanCells(int32_t from, int32_t to, Search& s) {
+    for (int32_t cell = from; cell < to; ++cell) {
+        if (cells_[size_t(cell)].live == 0) continue;
+        const int32_t end = cells_[size_t(cell) + 1].start;
+        for (int32_t i = cells_[size_t(cell)].start; i < end; ++i) {
+            // Further than the margin from the triangle: outside it. It may stay unmarked,
             // since a later pass tests it against this pass's triangle before taking it.
-            const Point2D& q = treeXY_[size_t(i)];
-            if (q.x < filter.x0 || q.y < filter.y0 || q.y > filter.y1 || q.x > filter.x1) continue;
-            const int32_t u = treeVertex_[size_t(i)];
-            if (q.x > bestX || liveCorners_[size_t(u)] == 0 || mark_[size_t(u)] == epoch_) continue;
+            const Point2D& q = gridXY_[size_t(i)];
+            if ((q.x > s.bestX) | Misses(q, s.filter)) continue;
+            const int32_t u = gridVertex_[size_t(i)];
+            if (liveCorners_[size_t(u)] == 0 || mark_[size_t(u)] == epoch_) continue;
             int32_t c = u;
-            while (c >= 0 && ringOf_[size_t(c)] != ring)
+            while (c >= 0 && ringOf_[size_t(c)] != s.ring)
                 c = c == u ? firstCopy_[size_t(u)] : nextCopy_[size_t(c)];
             if (c < 0) continue;
-            const int32_t order = Along(v, c);
-            if (q.x == bestX && order < bestOrder) continue;
+            const int32_t order = Along(s.v, c);
+            if (q.x == s.bestX && order < s.bestOrder) continue;
             // The walk would have marked it in the first pass whose triangle it lies outside;
             // each vertex is checked against each pass's triangle once.
             size_t checked = checkedEpoch_[size_t(u)] == epoch_ ? checked_[size_t(u)] : 0;
@@ -318,14 +386,77 @@ int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<
                 if (!Inside(passes_[checked], q)) break;
             checkedEpoch_[size_t(u)] = epoch_;
             checked_[size_t(u)] = uint32_t(checked);
-            if (checked < passes_.size() || !Inside(t, q)) {
+            if (checked < passes_.size() || !Inside(s.t, q)) {
                 Mark(c);
                 continue;
             }
-            best = c, bestX = q.x, bestOrder = order;
+            s.best = c, s.bestX = q.x, s.bestOrder = order;
         }
     }
-    return best;
+}
+
+// Tests the cells of a column that the triangle, widened by the margin, reaches.
+void IndexedCutter::ScanColumn(int32_t column, Search& s) {
+    // The column's vertices lie within rounding of [a, a + cellW_]; one within the margin of the
+    // triangle is within the margin of its part over [a - m, a + cellW_ + m].
+    const double m = margin_;
+    const double a = gridX0_ + column * cellW_;
+    const double lo = a - 2.0 * m, hi = a + cellW_ + 2.0 * m;
+    double y0 = INFINITY, y1 = -INFINITY;
+    for (int i = 0; i < 3; ++i) {
+        const double from = std::max(lo, s.edgeX0[i]), to = std::min(hi, s.edgeX1[i]);
+        if (from > to) continue;
+        const Point2D& p = s.t[size_t(i)];
+        if (std::isnan(s.slope[i])) {
+            const Point2D& q = s.t[size_t(i + 1) % 3];
+            y0 = std::min({y0, p.y, q.y}), y1 = std::max({y1, p.y, q.y});
+            continue;
+        }
+        const double ya = p.y + s.slope[i] * (from - p.x), yb = p.y + s.slope[i] * (to - p.x);
+        y0 = std::min({y0, ya, yb}), y1 = std::max({y1, ya, yb});
+    }
+    if (y0 > y1) return;
+    const int32_t r0 = Row(std::max(y0, s.filter.y0) - 2.0 * m);
+    const int32_t r1 = Row(std::min(y1, s.filter.y1) + 2.0 * m);
+    const int32_t base = column * rows_;
+    ScanCells(base + r0, base + r1 + 1, s);
+}
+
+// The unmarked corner of the ring inside t (and every earlier pass's triangle) of smallest x; of
+// equal x the one the ring walk from v meets last. Columns are searched from the left until one
+// starts right of the best corner found: directly when the triangle spans few of them, else
+// depth first down the column tree, passing over runs of columns whose box misses it.
+int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t) {
+    Search s{ring, v, t, Filter(t)};
+    for (int i = 0; i < 3; ++i) {
+        const Point2D& p = t[size_t(i)];
+        const Point2D& q = t[size_t(i + 1) % 3];
+        s.edgeX0[i] = std::min(p.x, q.x), s.edgeX1[i] = std::max(p.x, q.x);
+        s.slope[i] = p.x == q.x ? NAN : (q.y - p.y) / (q.x - p.x);
+    }
+    const int32_t c0 = Column(s.filter.x0), c1 = Column(s.filter.x1);
+    if (c1 - c0 < kDirectColumns) {
+        for (int32_t column = c0; column <= c1; ++column) {
+            if (gridX0_ + column * cellW_ - 2.0 * margin_ > s.bestX) break;
+            ScanColumn(column, s);
+        }
+        return s.best;
+    }
+    open_.clear();
+    open_.push_back(1);
+    while (!open_.empty()) {
+        const size_t k = size_t(open_.back());
+        open_.pop_back();
+        const ColumnBox& b = columnTree_[k];
+        if (b.live == 0 || b.x0 > s.bestX || Misses(b, s.filter)) continue;
+        if (k >= size_t(columnLeaves_)) {
+            ScanColumn(int32_t(k) - columnLeaves_, s);
+        } else {
+            open_.push_back(int32_t(2 * k + 1));
+            open_.push_back(int32_t(2 * k));
+        }
+    }
+    return s.best;
 }
 
 IndexedCutter::Triangle IndexedCutter::FindTriangle(int32_t c0) {
@@ -344,7 +475,7 @@ IndexedCutter::Triangle IndexedCutter::FindTriangle(int32_t c0) {
 
     // A pass of the ring walk marks every corner outside its triangle, so a corner is still
     // unmarked when it lies inside every earlier pass's triangle and is not one of the corners
-    // marked on moving. Each pass asks the tree for the leftmost such corner inside its own.
+    // marked on moving. Each pass asks the grid for the leftmost such corner inside its own.
     passes_.clear();
     for (;;) {
         const std::array<Point2D, 3> t{XY(p), XY(v), XY(n)};
@@ -379,16 +510,15 @@ void IndexedCutter::SplitRings(int32_t a, int32_t b) {
             break;
         }
     }
-    const int32_t ring = int32_t(heaps_.size());
-    heaps_.emplace_back();
-    std::vector<HeapEntry>& h = heaps_.back();
+    const int32_t ring = NewHeap();
+    std::vector<HeapEntry>& h = heaps_[size_t(ring)];
     int32_t c = shorter;
     do {
         ringOf_[size_t(c)] = ring;
         if (Rises(c)) h.push_back({X(c), c});
         c = next_[size_t(c)];
     } while (c != shorter);
-    std::make_heap(h.begin(), h.end(), HeapAfter);
+    std::make_heap(h.begin(), h.end(), HeapAfter());
 }
 
 int32_t IndexedCutter::CutTriangle(int32_t ringStart, MeshFace* f) {
@@ -440,6 +570,13 @@ int32_t IndexedCutter::CutTriangle(int32_t ringStart, MeshFace* f) {
     return t.third;
 }
 
+// An empty heap for a new ring: the next one kept from earlier runs, or a new one.
+int32_t IndexedCutter::NewHeap() {
+    if (size_t(heapCount_) == heaps_.size()) heaps_.emplace_back();
+    heaps_[size_t(heapCount_)].clear();
+    return heapCount_++;
+}
+
 void IndexedCutter::Run(MeshFace* faces) {
     MeshFace* fill = faces;
     queue_.push_back(0);
@@ -455,9 +592,18 @@ void IndexedCutter::Run(MeshFace* faces) {
 
 bool CutPolygonIndexed(MeshVertex* const* ring, int32_t n, MeshFace* faces) {
     try {
-        IndexedCutter cutter(ring, n);
-        if (!cutter.Prepare()) return false;
-        cutter.Run(faces);
+        // Fresh memory costs more to touch than the cutting of a polygon of a few thousand
+        // corners, so each thread keeps its cutter's arrays for the next polygon; a large
+        // polygon's are freed at once.
+        if (n > kKeptCutterCorners) {
+            IndexedCutter cutter;
+            if (!cutter.Prepare(ring, n)) return false;
+            cutter.Run(faces);
+            return true;
+        }
+        thread_local IndexedCutter kept;
+        if (!kept.Prepare(ring, n)) return false;
+        kept.Run(faces);
         return true;
     } catch (const std::bad_alloc&) {
         return false;

@@ -1,7 +1,7 @@
 // The leftmost-vertex cutting of PolygonTriangulator, for large polygons: the same triangles in
 // the same order, with the leftmost corner of a ring kept in a heap and the corners near a
-// triangle found through a k-d tree, so a step costs the corners near it rather than the whole
-// ring.
+// triangle found through a grid of the vertices (with a tree over its columns for triangles that
+// span many), so a step costs the corners near it rather than the whole ring.
 #pragma once
 #include <cstdint>
 

@@ -283,6 +283,60 @@ TEST(TriangulatorReferenceTest, DegenerateLargePolygons) {
         ExpectSameAsReference(cases[i], "degenerate case " + std::to_string(i));
 }
 
+// Shapes that stress the search index rather than the cutting: every corner on one point or on
+// two, runs along a slanted line, corners just inside and just outside the nearness tolerance of
+// the chords the cuts make (near the origin and far from it), and one dense cluster beside a few
+// far corners.
+TEST(TriangulatorReferenceTest, IndexEdgeCases) {
+    const auto chords = [](double d, double offset) {
+        // A regular 30-gon, then a detour through corners each d beyond the chord between two
+        // corners of the 30-gon one apart, on the side away from the corner between them.
+        std::vector<P2> p;
+        const auto at = [&](int i) {
+            const double a = 2.0 * M_PI * i / 30.0;
+            return P2{offset + 10.0 * std::cos(a), offset + 10.0 * std::sin(a)};
+        };
+        for (int i = 0; i < 30; ++i)
+            p.push_back(at(i));
+        for (int i = 29; i > 0; --i) {
+            const P2 a = at(i - 1), b = at(i + 1), v = at(i);
+            const P2 mid{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+            const double len = std::hypot(v.x - mid.x, v.y - mid.y);
+            p.push_back({mid.x - d * (v.x - mid.x) / len, mid.y - d * (v.y - mid.y) / len});
+        }
+        return p;
+    };
+    std::mt19937 rng(314);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    struct Case {
+        const char* name;
+        std::vector<P2> points;
+    };
+    std::vector<Case> cases = {
+        {"one point", std::vector<P2>(40, P2{2.5, -1.0})},
+        {"two points", {}},
+        {"slanted runs", {}},
+        {"just inside the tolerance", chords(0.9e-5, 0.0)},
+        {"just outside the tolerance", chords(1.1e-5, 0.0)},
+        {"on the chords", chords(0.0, 0.0)},
+        {"just inside, far out", chords(0.9e-5, 1e4)},
+        {"just outside, far out", chords(1.1e-5, 1e4)},
+        {"cluster and far corners", {}},
+    };
+    for (int i = 0; i < 40; ++i)
+        cases[1].points.push_back(i % 2 ? P2{1.0, 1.0} : P2{-3.0, 0.5});
+    for (int i = 0; i < 70; ++i) {
+        const double t = (i * 29) % 70;
+        cases[2].points.push_back(i % 7 ? P2{t, 0.5 * t} : P2{t, 0.5 * t + (i % 2 ? 1.0 : -1.0)});
+    }
+    for (int i = 0; i < 200; ++i) {
+        const double r = i % 25 ? 1e-3 : 1e3;
+        cases[8].points.push_back({r * u(rng), r * u(rng)});
+    }
+    for (const Case& c : cases)
+        ExpectSameAsReference(c.points, c.name);
+}
+
 // Long chains that close loops: each loop is cut off as it closes (its faces turned over), a
 // vertex cut off with a loop counts as new when it comes again, and the rest is cut at the end.
 TEST(TriangulatorReferenceTest, LoopsClosingInLongChains) {
