@@ -96,9 +96,9 @@ void MeshTools(int32_t rings, int32_t points, CTMeshManWeld* weld, CTMeshManDeci
     delete loose;
     PrintCost(("weld, " + size).c_str(), Median(press), Median(kernel));
     ratios->AddTimes("weld press, " + size, "weld kernel alone", Median(press), Median(kernel));
-    ratios->AddTimes("weld press, " + size, "meshopt_generateVertexRemap+remap", Median(press),
+    ratios->AddTimes("weld press, " + size, "meshopt VertexRemap+remap", Median(press),
                      Median(peer));
-    ratios->AddTimes("weld kernel, " + size, "meshopt_generateVertexRemap+remap", Median(kernel),
+    ratios->AddTimes("weld kernel, " + size, "meshopt VertexRemap+remap", Median(kernel),
                      Median(peer));
 
     // Decimation of the sphere itself, the peer brought to the same face count.
