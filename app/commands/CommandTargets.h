@@ -13,6 +13,6 @@ void SelectWorkSpaceTab(int32_t tab);
 void OpenPreferencesWindow();
 
 // Services the program does not have yet, each with its line of STRN 1001.
-enum class Unavailable : int32_t { kPreferences = 0 };
+enum class Unavailable : int32_t { kPreferences = 0, kRenderer = 1 };
 // Beeps and says so on the desk's message line.
 void ReportUnavailable(Unavailable what);

@@ -1,7 +1,8 @@
 // Meshes of the geometry benchmarks: indexed copies (positions and triangles) for the peer
 // libraries, meshes built back from them, the time of a call, and the ratio lines that end each
-// benchmark's output.
+// benchmark's output, and the median of three runs.
 #pragma once
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -13,6 +14,13 @@ using Clock = std::chrono::steady_clock;
 
 inline double Millis(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// The median of three runs' figures.
+inline double Median(const double (&ms)[3]) {
+    double v[3] = {ms[0], ms[1], ms[2]};
+    std::sort(v, v + 3);
+    return v[1];
 }
 
 struct Indexed {

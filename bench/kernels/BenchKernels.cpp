@@ -1,8 +1,8 @@
 // Mesh kernel benchmark on bumpy revolved spheres of 100k and 1M faces: one decimation pass next
 // to meshoptimizer's meshopt_simplify brought to the same face count (time, and the symmetric
 // Hausdorff distance of each result to the source surface), and welding an exploded mesh next to
-// meshopt_generateVertexRemap (time, and the vertices each keeps). Three runs each; the speed
-// ratios ours / meshoptimizer of the runs' medians come last.
+// meshopt_generateVertexRemap with its remap applied (time, and the vertices each keeps). Three
+// runs each; the speed ratios ours / meshoptimizer of the runs' medians come last.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -10,39 +10,22 @@
 #include <string>
 #include <vector>
 
-#include <meshoptimizer.h>
-
 #include "bench/BenchSupport.h"
-#include "bench/common/BenchMeshes.h"
+#include "bench/common/BenchMeshOpt.h"
 #include "geometry/kernels/MeshKernels.h"
-#include "geometry/mesh/LatheProfile.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/mesh/ObjectDuplication.h"
 #include "materials/shader/Shader.h"
 
 namespace {
+using bench::BumpySphere;
 using bench::Clock;
 using bench::Indexed;
 using bench::IndexedOf;
+using bench::Median;
 using bench::MeshOf;
 using bench::Millis;
-constexpr double kRadius = 1000.0;
-
-// A sphere of radius about 1000 with ripples along its latitude: 2 rings (points - 2) faces.
-// At that size no two of its vertices are within the weld distance (0.01) of each other.
-Mesh* BumpySphere(int32_t rings, int32_t points) {
-    LatheProfile* p = LatheProfile::Create(points);
-    const double pi = std::acos(-1.0);
-    for (int32_t k = 0; k < points; ++k) {
-        const double a = pi * k / (points - 1);
-        const double r = kRadius * (1.0 + 0.05 * std::sin(9.0 * a));
-        p->points[size_t(k)] = {float(r * std::sin(a)), float(r * std::cos(a)), 0.0f};
-    }
-    Mesh* m = p->BuildMesh(rings);
-    delete p;
-    m->Update();
-    return m;
-}
+constexpr double kRadius = bench::kBumpyRadius;
 
 // ---- Distance from a point to a mesh surface through its face tree ----
 double Dot(const double* a, const double* b) {
@@ -150,12 +133,6 @@ double Hausdorff(Object* a, Object* source, int sourceStride) {
     return std::max(OneSided(a, source, 1), OneSided(source, a, sourceStride));
 }
 
-double Median(const double (&ms)[3]) {
-    double v[3] = {ms[0], ms[1], ms[2]};
-    std::sort(v, v + 3);
-    return v[1];
-}
-
 void Run(int32_t rings, int32_t points, bench::Ratios* ratios) {
     Mesh* source = BumpySphere(rings, points);
     const Indexed src = IndexedOf(source);
@@ -172,12 +149,8 @@ void Run(int32_t rings, int32_t points, bench::Ratios* ratios) {
         ours[run] = Millis(t0, Clock::now());
         ourFaces = d->CountFaces(false);
         delete d;
-        simplified.assign(src.indices.size(), 0);
         t0 = Clock::now();
-        peerFaces = meshopt_simplify(simplified.data(), src.indices.data(), src.indices.size(),
-                                     src.positions.data(), src.positions.size() / 3,
-                                     3 * sizeof(float), 3 * size_t(ourFaces), 1.0f, 0, nullptr) /
-                    3;
+        peerFaces = bench::PeerSimplify(src, size_t(ourFaces), &simplified);
         peer[run] = Millis(t0, Clock::now());
         std::printf("run %d  decimate: ours %8.1f ms -> %d faces   meshopt_simplify %8.1f ms -> "
                     "%zu faces\n",
@@ -186,9 +159,7 @@ void Run(int32_t rings, int32_t points, bench::Ratios* ratios) {
     {
         // Distances once: both results are the same in every run.
         Mesh* d = DecimateMesh(source, 0);
-        Indexed s{src.positions, simplified};
-        s.indices.resize(peerFaces * 3);
-        Mesh* m = MeshOf(s);
+        Mesh* m = MeshOf(Indexed{src.positions, simplified});
         const int stride = faces > 200000 ? 8 : 1;
         std::printf("Hausdorff distance to the source / radius (source sampled 1 in %d): "
                     "ours %.6f   meshopt %.6f\n",
@@ -200,7 +171,7 @@ void Run(int32_t rings, int32_t points, bench::Ratios* ratios) {
 
     Mesh* loose = ExplodeMesh(source);
     const Indexed flat = IndexedOf(loose);
-    std::vector<unsigned> remap(flat.positions.size() / 3);
+    Indexed welded;
     for (int run = 0; run < 3; ++run) {
         auto t0 = Clock::now();
         Mesh* w = WeldMesh(loose);
@@ -208,13 +179,11 @@ void Run(int32_t rings, int32_t points, bench::Ratios* ratios) {
         const int32_t kept = w->CountVertices(false);
         delete w;
         t0 = Clock::now();
-        const size_t unique =
-            meshopt_generateVertexRemap(remap.data(), nullptr, remap.size(), flat.positions.data(),
-                                        remap.size(), 3 * sizeof(float));
+        const size_t unique = bench::PeerWeld(flat, &welded);
         peerWeld[run] = Millis(t0, Clock::now());
         std::printf("run %d  weld %zu vertices: ours %8.1f ms -> %d kept   "
-                    "meshopt_generateVertexRemap %8.1f ms -> %zu unique\n",
-                    run + 1, remap.size(), oursWeld[run], kept, peerWeld[run], unique);
+                    "meshopt_generateVertexRemap and remap %8.1f ms -> %zu unique\n",
+                    run + 1, flat.positions.size() / 3, oursWeld[run], kept, peerWeld[run], unique);
     }
     delete loose;
     delete source;

@@ -1,6 +1,8 @@
 // Recording undo steps: the ring of level files, the records of one step, and the services the
 // journal calls in other subsystems. Each level is written beside its file and renamed into
 // place when the step ends, so a step that cannot be written whole leaves the old level.
+#include <new>
+
 #include "platform/app/OSIMain.h"
 #include "platform/io/OSIReplaceFile.h"
 #include "scene/document/DocumentShell.h"
@@ -140,12 +142,28 @@ void UndoRestoreRing(const UndoRing& ring) {
     return gState.level.SetToUserResource(kUndoDirection, level);
 }
 
+namespace {
+// Paths and streams of the levels are built on the heap: running out of memory there fails
+// the step like a failed write, instead of escaping from the edit that records it.
+template <class Work> OSIErr OrOutOfMemory(Work&& work) {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        return kOSIErrMemory;
+    }
+}
+} // namespace
+
 [[nodiscard]] OSIErr UndoBegin() {
     SetDocumentModified();
     gState.writer.Abandon();
     gState.stepFailed = kOSINoErr;
-    if (OSIErr err = UndoSelectLevel(gState.current)) return err;
-    return gState.writer.Begin(gState.level);
+    const OSIErr err = OrOutOfMemory([] {
+        if (OSIErr e = UndoSelectLevel(gState.current)) return e;
+        return gState.writer.Begin(gState.level);
+    });
+    if (err) gState.writer.Abandon();
+    return err;
 }
 
 [[nodiscard]] OSIErr UndoRecord(OSIType direction, Object* object, OSIType event, ObjectKF* key,
@@ -155,17 +173,20 @@ void UndoRestoreRing(const UndoRing& ring) {
         OSIBeep();
         return kOSIErrOpen;
     }
-    OSIFile& f = gState.writer.Stream();
-    int32_t n = 0;
-    OSIErr err = f.IsOpen() ? kOSINoErr : kOSIErrOpen;
-    if (!err) err = BodySize(object, event, key, valueOrMask, &n);
-    if (!err) err = f.WriteLong(int32_t(direction));
-    if (!err) err = f.WriteLong(int32_t(event));
-    if (!err) err = f.WriteLong(n);
-    const int32_t start = f.Position();
-    if (!err) err = WriteBody(&f, object, event, key, valueOrMask);
-    // A body that differs from its announced size would make the whole level unreadable.
-    if (!err && f.Position() - start != n) err = kChunkErrDamaged;
+    const OSIErr err = OrOutOfMemory([&] {
+        OSIFile& f = gState.writer.Stream();
+        int32_t n = 0;
+        OSIErr e = f.IsOpen() ? kOSINoErr : kOSIErrOpen;
+        if (!e) e = BodySize(object, event, key, valueOrMask, &n);
+        if (!e) e = f.WriteLong(int32_t(direction));
+        if (!e) e = f.WriteLong(int32_t(event));
+        if (!e) e = f.WriteLong(n);
+        const int32_t start = f.Position();
+        if (!e) e = WriteBody(&f, object, event, key, valueOrMask);
+        // A body that differs from its announced size would make the whole level unreadable.
+        if (!e && f.Position() - start != n) e = kChunkErrDamaged;
+        return e;
+    });
     if (err) {
         if (!gState.stepFailed) gState.stepFailed = err;
         DocumentReportError(err);
@@ -175,8 +196,11 @@ void UndoRestoreRing(const UndoRing& ring) {
 
 [[nodiscard]] OSIErr UndoEnd() {
     OSIErr err = gState.stepFailed;
-    if (!err) err = gState.writer.Stream().WriteLong(int32_t(kUndoEnd));
-    if (!err) err = gState.writer.Commit();
+    if (!err)
+        err = OrOutOfMemory([] {
+            if (OSIErr e = gState.writer.Stream().WriteLong(int32_t(kUndoEnd))) return e;
+            return gState.writer.Commit();
+        });
     gState.stepFailed = kOSINoErr;
     if (err) {
         // The level keeps what it held before, but the scene has changed: no step after the

@@ -32,11 +32,12 @@ TEST_F(ComposerToolListTest, DrawersAndTheirMembers) {
     std::vector<OSIType> listed;
     for (const Tool* t = composer->GetToolList(); t && listed.size() < 100; t = t->nextInList)
         listed.push_back(t->id);
-    // The lights' drawer has no member yet and is left out.
-    EXPECT_EQ(listed, (std::vector<OSIType>{"ctSE"_4cc, "ctcx"_4cc, "ctox"_4cc, "ctnm"_4cc,
-                                            "ctBS"_4cc, "ctnw"_4cc, "ctbo"_4cc, "ctmm"_4cc,
-                                            "cthi"_4cc}));
-    EXPECT_NE(Tool::FindTool("ctnl"_4cc), nullptr);
+    EXPECT_EQ(listed, (std::vector<OSIType>{"ctSE"_4cc, "ctcx"_4cc, "ctox"_4cc, "ctnl"_4cc,
+                                            "ctnm"_4cc, "ctBS"_4cc, "ctnw"_4cc, "ctVS"_4cc,
+                                            "ctbo"_4cc, "ctmm"_4cc, "cthi"_4cc, "ctLC"_4cc}));
+    // The lights in the order parallel, radial, spot; the first is what the drawer shows.
+    EXPECT_EQ(Members("ctnl"_4cc), (std::vector<OSIType>{"ctLP"_4cc, "ctLR"_4cc, "ctLS"_4cc}));
+    EXPECT_EQ(Tool::FindTool("ctnl"_4cc)->ActiveTool(), Tool::FindTool("ctLP"_4cc));
     EXPECT_EQ(Members("ctbo"_4cc), (std::vector<OSIType>{"ctNA"_4cc, "ctNS"_4cc, "ctNI"_4cc}));
     EXPECT_EQ(Members("ctmm"_4cc), (std::vector<OSIType>{"ctHD"_4cc, "ctHQ"_4cc, "ctHW"_4cc,
                                                          "ctHE"_4cc, "ctHI"_4cc, "ctHF"_4cc,
@@ -82,7 +83,10 @@ TEST_F(ComposerToolListTest, DrawersAndTheirMembers) {
                            {"ctnw"_4cc, "Wax Primitives"}, {"ctWS"_4cc, "Wax Sphere"},
                            {"ctWC"_4cc, "Wax Cylinder"}, {"ctWB"_4cc, "Wax Cube"},
                            {"ctWN"_4cc, "Wax Cone"},     {"ctWT"_4cc, "Wax Torus"},
-                           {"ctWV"_4cc, "Convert to Wax"}};
+                           {"ctWV"_4cc, "Convert to Wax"}, {"ctnl"_4cc, "Lights"},
+                           {"ctLP"_4cc, "Parallel Light"}, {"ctLR"_4cc, "Radial Light"},
+                           {"ctLS"_4cc, "Spot Light"},   {"ctVS"_4cc, "Smoke"},
+                           {"ctLC"_4cc, "Renderer"}};
     for (const Named& n : names) {
         Tool* t = Tool::FindTool(n.id);
         ASSERT_NE(t, nullptr);
@@ -91,9 +95,11 @@ TEST_F(ComposerToolListTest, DrawersAndTheirMembers) {
     EXPECT_EQ(Tool::FindTool("ctox"_4cc)->picture, nullptr);
     EXPECT_EQ(Tool::FindTool("ctnm"_4cc)->picture, nullptr);
     EXPECT_EQ(Tool::FindTool("ctnw"_4cc)->picture, nullptr);
+    EXPECT_EQ(Tool::FindTool("ctnl"_4cc)->picture, nullptr);
     for (OSIType id : {"ctOD"_4cc, "ctMS"_4cc, "ctMC"_4cc, "ctMB"_4cc, "ctMN"_4cc, "ctMT"_4cc,
                        "ctMP"_4cc, "ctMF"_4cc, "ctBS"_4cc, "ctWS"_4cc, "ctWC"_4cc, "ctWB"_4cc,
-                       "ctWN"_4cc, "ctWT"_4cc, "ctWV"_4cc})
+                       "ctWN"_4cc, "ctWT"_4cc, "ctWV"_4cc, "ctLP"_4cc, "ctLR"_4cc, "ctLS"_4cc,
+                       "ctVS"_4cc, "ctLC"_4cc})
         EXPECT_NE(Tool::FindTool(id)->picture, nullptr);
 }
 

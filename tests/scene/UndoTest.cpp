@@ -1,8 +1,10 @@
 // The undo journal: the ring, undo and redo of changes, new and deleted objects, the
 // workspace's refusals, damaged and unwritable levels, and the keyframe steps.
 #include <filesystem>
+#include <new>
 
 #include "platform/host/Host.h"
+#include "tests/fixtures/AllocationFailure.h"
 #include "tests/scene/DocumentTestSupport.h"
 
 namespace scenetest {
@@ -343,6 +345,49 @@ TEST_F(UndoTest, ParentChangeStep) {
     EXPECT_EQ(other->GetParent(), nullptr);
     ASSERT_EQ(Redo(), 0);
     EXPECT_EQ(other->GetParent(), target);
+}
+
+// Running out of memory in a step (the level's path, its temporary file, a record, the commit)
+// fails that step and leaves the ring where it was: nothing escapes the journal, and it records
+// again afterwards.
+TEST_F(UndoTest, AStepThatRunsOutOfMemoryFailsQuietly) {
+    // The allocations of one whole step, each made to fail in turn.
+    allocfail::FailAt(1L << 40);
+    ASSERT_EQ(ChangeValue(target, 3.0f), 0);
+    const long perStep = allocfail::Counted();
+    allocfail::Disarm();
+    ASSERT_GT(perStep, 3);
+    int failed = 0;
+    for (long n = 0; n < perStep; ++n) {
+        SCOPED_TRACE(n);
+        const UndoRing before = UndoGetRing();
+        OSIErr begin = 0, end = 0;
+        allocfail::FailAt(n);
+        try {
+            begin = UndoBegin();
+            (void)UndoRecord(kUndoDirection, target, kUndoChange, nullptr, kValueChunk);
+            target->value = float(n);
+            (void)UndoRecord(kRedoDirection, target, kUndoChange, nullptr, kValueChunk);
+            end = UndoEnd();
+        } catch (const std::bad_alloc&) {
+            allocfail::Disarm();
+            ADD_FAILURE() << "allocation " << n << " escaped the journal";
+            (void)UndoCancel();
+            continue;
+        }
+        allocfail::Disarm();
+        if (end == 0) continue; // a step that got through its failure
+        ++failed;
+        // A step that could not begin fails its records as unopened.
+        EXPECT_TRUE(begin == kOSIErrMemory || (begin == 0 && end == kOSIErrMemory))
+            << begin << " " << end;
+        EXPECT_EQ(UndoGetRing().current, before.current);
+    }
+    EXPECT_GT(failed, 2);
+    ASSERT_EQ(ChangeValue(target, 7.0f), 0);
+    ASSERT_EQ(ChangeValue(target, 8.0f), 0);
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_EQ(target->value, 7.0f);
 }
 
 } // namespace

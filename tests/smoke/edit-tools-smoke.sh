@@ -19,10 +19,10 @@ view_points=$(smoke_grid 222 854 105 557 8)
 view_pixels() { smoke_pixels $view_points; }
 background=b2b2b2
 # The tool palette's buttons from the top (48-pixel icons, one every 42 pixels, the first
-# centred at (28, 61)): select, the camera tools, the object tools, the meshes, the Booleans
-# (the lights' drawer has no member yet and is left out). A drawer's row opens right of its
+# centred at (28, 61)): select, the camera tools, the object tools, the lights, the meshes, the
+# BioSphere, the wax primitives, the smoke, the Booleans. A drawer's row opens right of its
 # button, one 48-pixel icon a member.
-objects=2; booleans=6
+objects=2; booleans=8
 button_y() { echo $((61 + 42 * $1)); }
 button_points() { smoke_grid 12 44 $(($(button_y $1) - 16)) $(($(button_y $1) + 16)) 4; }
 member_x() { echo $((52 + 24 + 48 * $1)); }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Composer's mesh creation tools end to end on a virtual X display (run under xvfb-run),
-# driven by xdotool: in a new document's Composer the mesh drawer (the palette's fourth button)
+# driven by xdotool: in a new document's Composer the mesh drawer (the palette's fifth button)
 # shows the sphere; its pop-up row gives the cylinder. In the free camera's view a press, a
 # drag, the release, the pointer moved up and a second press build a cylinder; Ctrl+Z takes it
 # away again, pixel for pixel.
@@ -18,7 +18,7 @@ view_pixels() { smoke_pixels $view_points; }
 # centred at (28, 61)); a drawer's row opens right of its button, one 48-pixel icon a member.
 button_y() { echo $((61 + 42 * $1)); }
 button_points() { smoke_grid 12 44 $(($(button_y $1) - 16)) $(($(button_y $1) + 16)) 4; }
-drawer=3
+drawer=4
 row_y=$(button_y $drawer)
 member_x() { echo $((52 + 24 + 48 * $1)); }
 row_points() { smoke_grid $(($(member_x 0) - 16)) $(($(member_x 1) + 16)) $((row_y - 16)) $((row_y + 16)) 4; }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The wax sphere and the text tool end to end on a virtual X display (run under xvfb-run),
-# driven by xdotool: in a new document's Composer the wax drawer's button (the palette's sixth)
+# driven by xdotool: in a new document's Composer the wax drawer's button (the palette's seventh)
 # chooses the wax sphere; a press, a drag and the release in the free camera's view leave a
 # Wax. The mesh drawer's row gives the text tool; a press opens the text dialog, a click in its
 # text box, "AB" typed and Return build the letters' meshes. Ctrl+Z twice takes both away
@@ -19,8 +19,8 @@ view_pixels() { smoke_pixels $view_points; }
 # a drawer's row opens right of its button, one 48-pixel icon a member.
 button_y() { echo $((61 + 42 * $1)); }
 button_points() { smoke_grid 12 44 $(($(button_y $1) - 16)) $(($(button_y $1) + 16)) 4; }
-mesh_drawer=3
-wax_drawer=5
+mesh_drawer=4
+wax_drawer=6
 member_x() { echo $((52 + 24 + 48 * $1)); }
 # The text dialog (centred on the 1024 x 768 screen): its text box.
 text_box_points=$(smoke_grid 360 588 213 225 3)

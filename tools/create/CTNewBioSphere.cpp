@@ -1,20 +1,11 @@
 #include "tools/create/CTNewBioSphere.h"
 
-#include <cmath>
-
 #include "app/desk/ErrorReport.h"
 #include "geometry/blob/BioSphere.h"
 #include "platform/app/OSIMain.h"
 #include "platform/types/OSICreate.h"
 #include "tools/create/CTNewWax.h"
 #include "ui/controls/OSIControl.h"
-
-namespace {
-float Distance(const OSIVector3& a, const OSIVector3& b) {
-    const double dx = double(a.x) - b.x, dy = double(a.y) - b.y, dz = double(a.z) - b.z;
-    return float(std::sqrt(dx * dx + dy * dy + dz * dz));
-}
-} // namespace
 
 CTNewBioSphere::CTNewBioSphere() {
     InitOrThrow("ctBS"_4cc, 4200, 212, 28);
@@ -58,11 +49,11 @@ int32_t CTNewBioSphere::MouseUp(ToolContext*) {
 }
 
 void CTNewBioSphere::DrawFeedback(OSIContext* context, ToolContext*) {
-    if (dragging) CTDrawThreeCircles(context, centre, Distance(centre, current));
+    if (dragging) CTDrawThreeCircles(context, centre, CTDistance(centre, current));
 }
 
 void CTNewBioSphere::BuildBioSphere() {
-    const float r = fixedSize ? radius : Distance(centre, current);
+    const float r = fixedSize ? radius : CTDistance(centre, current);
     const int32_t n[3] = {gridX, gridY, gridZ};
     // A radius of 0 would leave a singular matrix no later edit can scale back.
     if (!(r >= kMinRadius) || !BioSphere::GridSizeUsable(n)) {

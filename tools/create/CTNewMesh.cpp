@@ -124,6 +124,11 @@ bool CTCountsAllowed(std::initializer_list<CTCountRange> counts) {
     return true;
 }
 
+float CTDistance(const OSIVector3& a, const OSIVector3& b) {
+    const double dx = double(a.x) - b.x, dy = double(a.y) - b.y, dz = double(a.z) - b.z;
+    return float(std::sqrt(dx * dx + dy * dy + dz * dz));
+}
+
 void CTReportNoMesh() {
     ReportError(kOSIErrMemory);
 }

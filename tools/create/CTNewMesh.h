@@ -86,6 +86,9 @@ bool CTCountsAllowed(std::initializer_list<CTCountRange> counts);
 // 'NEW '/'DEL ' undo step. When the key cannot be stored the mesh is deleted and the code
 // reported. The selection is left alone. Answers 0 or the key's code.
 OSIErr CTEnterNewMesh(Mesh* mesh, const char* name, const OSIVector3* at);
+// The distance between two points, summed in double precision.
+float CTDistance(const OSIVector3& a, const OSIVector3& b);
+
 // The builders' report for a mesh or profile that could not be made.
 void CTReportNoMesh();
 

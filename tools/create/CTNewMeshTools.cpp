@@ -20,11 +20,6 @@ constexpr int16_t kFloat = OSIControl::kFormatFloat;
 constexpr float kQuarterTurn = 1.570795f;
 constexpr float kPreviewStep = 0.1745328f; // a 36th of 2 x 3.14159
 
-float Distance(const OSIVector3& a, const OSIVector3& b) {
-    const double dx = double(a.x) - b.x, dy = double(a.y) - b.y, dz = double(a.z) - b.z;
-    return float(std::sqrt(dx * dx + dy * dy + dz * dz));
-}
-
 // The mesh revolved from the profile in `segments` steps; the profile is freed either way.
 Mesh* Revolve(LatheProfile* profile, int32_t segments) {
     if (!profile) return nullptr;
@@ -102,7 +97,7 @@ int32_t CTNewMeshSphere::MouseUp(ToolContext*) {
 
 void CTNewMeshSphere::DrawFeedback(OSIContext* context, ToolContext*) {
     if (!dragging) return;
-    const float r = Distance(current, centre);
+    const float r = CTDistance(current, centre);
     const OSIVector3& c = centre;
     for (int plane = 0; plane < 3; ++plane) {
         context->Begin(2);
@@ -119,7 +114,7 @@ void CTNewMeshSphere::DrawFeedback(OSIContext* context, ToolContext*) {
 }
 
 void CTNewMeshSphere::BuildSphere() {
-    const float r = buildOnPress ? defaultRadius : Distance(current, centre);
+    const float r = buildOnPress ? defaultRadius : CTDistance(current, centre);
     Mesh* mesh = nullptr;
     if (!generated) {
         mesh = StockShape(kStockSphere, {r, r, r});

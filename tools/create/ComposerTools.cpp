@@ -5,6 +5,7 @@
 #include "tools/create/CTCameraXForm.h"
 #include "tools/create/CTConvert.h"
 #include "tools/create/CTHierarchy.h"
+#include "tools/create/CTLumicast.h"
 #include "tools/create/CTMeshMan.h"
 #include "tools/create/CTMoveTools.h"
 #include "tools/create/CTNewMeshTools.h"
@@ -12,6 +13,8 @@
 #include "tools/create/CTSelect.h"
 #include "tools/create/CTNewMeshFont.h"
 #include "tools/create/CTNewBioSphere.h"
+#include "tools/create/CTNewLight.h"
+#include "tools/create/CTNewSmoke.h"
 #include "tools/create/CTNewWaxTools.h"
 #include "tools/create/CTNewWaxConvert.h"
 
@@ -72,4 +75,9 @@ void RegisterComposerTools() {
     RegisterToolClass<CTHierarchyUnLink>("ctIU"_4cc);
     RegisterToolClass<CTHierarchyFlatten>("ctIF"_4cc);
     RegisterToolClass<CTNewTinSphere>("ctTS"_4cc);
+    RegisterToolClass<CTNewLightParallel>("ctLP"_4cc);
+    RegisterToolClass<CTNewLightRadial>("ctLR"_4cc);
+    RegisterToolClass<CTNewLightSpot>("ctLS"_4cc);
+    RegisterToolClass<CTNewSmoke>("ctVS"_4cc);
+    RegisterToolClass<CTLumicast>("ctLC"_4cc);
 }

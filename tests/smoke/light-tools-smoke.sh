@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The spot light tool end to end on a virtual X display (run under xvfb-run), driven by
+# xdotool: in a new document's Composer the light drawer's row (the palette's fourth button)
+# gives the spot light; a press, a drag and the release in the free camera's view add a light,
+# which the view draws; Ctrl+Z takes it away again, pixel for pixel.
+set -u
+program=$1; xshot=$2; shots=$3
+source "$(dirname "$0")/smoke-lib.sh"
+smoke_setup
+# ONST 0 (nothing at start-up), IWSP 1 (a document enters the Tools workspace).
+smoke_prefs 'ONST\0\0\0\x04\0\0\0\0IWSP\0\0\0\x04\0\0\0\x01'
+
+# The camera view's area (content 218..858 x 81..561 below its menu strip) every 8 pixels.
+view_points=$(smoke_grid 222 854 105 557 8)
+view_pixels() { smoke_pixels $view_points; }
+# The tool palette's buttons from the top (48-pixel icons, one every 42 pixels, the first
+# centred at (28, 61)); a drawer's row opens right of its button, one 48-pixel icon a member.
+button_y() { echo $((61 + 42 * $1)); }
+button_points() { smoke_grid 12 44 $(($(button_y $1) - 16)) $(($(button_y $1) + 16)) 4; }
+drawer=3
+row_y=$(button_y $drawer)
+member_x() { echo $((52 + 24 + 48 * $1)); }
+row_points() { smoke_grid $(($(member_x 0) - 16)) $(($(member_x 2) + 16)) $((row_y - 16)) $((row_y + 16)) 4; }
+
+smoke_start
+view=$(view_pixels)
+smoke_new_document lights ctrl+n
+smoke_wait_for 60 "the Tools workspace" smoke_changed "$view" view_pixels
+view=$smoke_output
+# The Composer tab of the bar: its camera view.
+xdotool mousemove 700 9 click 1 mousemove 1000 700
+smoke_wait_for 60 "the Composer's camera view" smoke_changed "$view" view_pixels
+smoke_wait_for 60 "the camera view drawn" smoke_steady view_pixels
+
+# The drawer's button shows the parallel light, the row's first member; the button held opens
+# the row, the release over its third member chooses the spot light.
+parallel_button=$(smoke_pixels $(button_points $drawer))
+row_before=$(smoke_pixels $(row_points))
+xdotool mousemove 28 "$row_y" mousedown 1
+smoke_wait_for 60 "the light drawer's row" smoke_changed "$row_before" smoke_pixels $(row_points)
+"$xshot" "$shots/light-0-drawer-row.png" >/dev/null || fail "no screenshot"
+row_open=$(smoke_pixels $(row_points))
+xdotool mousemove "$(member_x 2)" "$row_y"
+smoke_wait_for 60 "the spot light lit in the row" smoke_changed "$row_open" smoke_pixels $(row_points)
+xdotool mouseup 1 mousemove 1000 700
+smoke_wait_for 60 "the spot light chosen" smoke_changed "$parallel_button" smoke_pixels $(button_points $drawer)
+smoke_wait_for 60 "the row closed" smoke_is "$row_before" smoke_pixels $(row_points)
+smoke_wait_for 60 "the view steady" smoke_steady view_pixels
+first=$smoke_output
+"$xshot" "$shots/light-1-spot-chosen.png" >/dev/null || fail "no screenshot"
+
+# Left of the sphere: the press places the light on the ground, the drag aims it to the right.
+x=380; y=440
+xdotool mousemove $x $y mousedown 1
+for i in 1 2 3 4 5 6 7 8; do xdotool mousemove $((x + 10 * i)) $((y - 4 * i)); done
+xdotool mouseup 1 mousemove 1000 700
+smoke_wait_for 60 "the spot light drawn" smoke_changed "$first" view_pixels
+smoke_wait_for 60 "the view steady" smoke_steady view_pixels
+[[ $smoke_output != "$first" ]] || fail "no light in the view"
+"$xshot" "$shots/light-2-spot-light.png" >/dev/null || fail "no screenshot"
+
+xdotool key ctrl+z
+smoke_wait_for 60 "Ctrl+Z to take the light away" smoke_is "$first" view_pixels
+"$xshot" "$shots/light-3-undone.png" >/dev/null || fail "no screenshot"
+
+# Saved, the program quits without asking.
+doc=$work/docs/lights.CMF
+stamp=$(smoke_stamp "$doc")
+xdotool key ctrl+s
+smoke_wait_for 60 "Ctrl+S to save the document" smoke_resaved "$doc" "$stamp"
+smoke_quit
+echo "light tools smoke test passed: 1 passed, 0 failed"
