@@ -82,5 +82,10 @@ smoke_wait_for 60 "Ctrl+Z to take back the key" smoke_is "$first" palette_pixels
 smoke_wait_for 60 "the views as at first" smoke_is "$first_view" view_pixels
 "$xshot" "$shots/time-line-4-undone.png" >/dev/null || fail "no screenshot"
 
+# The document is modified: saved before the quit, which then asks nothing.
+doc=$work/docs/timeline.CMF
+stamp=$(smoke_stamp "$doc")
+xdotool key ctrl+s
+smoke_wait_for 60 "Ctrl+S to save the document" smoke_resaved "$doc" "$stamp"
 smoke_quit
 echo "time line smoke test passed: 1 passed, 0 failed"

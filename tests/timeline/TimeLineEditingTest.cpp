@@ -362,3 +362,44 @@ TEST_F(TimeLineEditingTest, RowButtonsExpandAndName) {
 }
 
 } // namespace
+
+namespace {
+
+// Through the real event pump: a Backspace typed while a key is dragged waits for the release,
+// so the drag ends on a whole scene and the deletion comes after it.
+TEST_F(TimeLineEditingTest, BackspaceDuringAKeyDragComesAfterTheRelease) {
+    const int top = RowTop(sphere);
+    ASSERT_GE(top, 0);
+    ASSERT_EQ(sphere->SetKeyFrameAt(1, kKeyPartsAll), kOSINoErr);
+    ObjectKF* key = sphere->FindKeyFrameAt(1);
+    int evaluations = 0;
+    bool deletedMidDrag = false;
+    auto* victim = new EvalProbe("PRBE"_4cc, "victim");
+    victim->AddToScene();
+    victim->onEvaluate = [&] { ++evaluations; };
+    const int32_t victimId = victim->GetId();
+    while (Object* o = Object::SelectionList())
+        o->Deselect(nullptr);
+    ASSERT_TRUE(victim->Select(nullptr));
+    OSIPoint at;
+    at.Set(X(1), top + 7);
+    palette->LocalToGlobal(at);
+    HostSetPumpHook([&] {
+        if (OSIIsMouseButtonDown() && !Object::FindById(victimId)) deletedMidDrag = true;
+    });
+    HostInputMouseMove(at.h, at.v);
+    HostInputButton(VK_LBUTTON, true);
+    HostInputMouseMove(at.h + 20, at.v);
+    HostInputKey(VK_BACK, true);
+    HostInputKey(VK_BACK, false);
+    HostInputMouseMove(at.h + 40, at.v);
+    HostInputButton(VK_LBUTTON, false);
+    Drain();
+    HostSetPumpHook(nullptr);
+    EXPECT_FALSE(deletedMidDrag);
+    EXPECT_EQ(key->time, palette->XToTime(X(1) + 40)); // the whole drag, to its last move
+    EXPECT_GE(evaluations, 3);                         // both moves and the release
+    EXPECT_EQ(Object::FindById(victimId), nullptr);    // the Backspace, after the release
+}
+
+} // namespace
