@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "app/infowin/ObjectInfo.h"
+#include "app/infowin/ProjectInfo.h"
 #include "platform/host/Host.h"
 #include "tests/timeline/TimeLineTestSupport.h"
 #include "ui/popups/OSIPopUpMenu.h"
@@ -400,6 +402,33 @@ TEST_F(TimeLineEditingTest, BackspaceDuringAKeyDragComesAfterTheRelease) {
     EXPECT_EQ(key->time, palette->XToTime(X(1) + 40)); // the whole drag, to its last move
     EXPECT_GE(evaluations, 3);                         // both moves and the release
     EXPECT_EQ(Object::FindById(victimId), nullptr);    // the Backspace, after the release
+}
+
+} // namespace
+
+namespace {
+
+template <class W> int OpenWindowsOf() {
+    int n = 0;
+    for (OSIWindow* w = OSIWindow::GetFront(false); w; w = w->GetNextBehind(false))
+        n += dynamic_cast<W*>(w) ? 1 : 0;
+    return n;
+}
+
+// The header corner opens the document's properties window, a row's type icon the object's.
+TEST_F(TimeLineEditingTest, HeaderAndTypeIconOpenPropertiesWindows) {
+    // The mesh's window opens only on a key at the current time.
+    ASSERT_EQ(sphere->SetKeyFrameAt(project->currentTime, kKeyPartsAll), kOSINoErr);
+    const int before = OpenWindowsOf<OSIWindow>();
+    Click(10, RowTop(sphere) + 7);
+    EXPECT_EQ(palette->activeZone, 8);
+    EXPECT_EQ(OpenWindowsOf<OSIWindow>(), before + 1);
+    EXPECT_EQ(OpenWindowsOf<ObjectInfo>(), 1);
+    ASSERT_EQ(OpenWindowsOf<ProjectInfo>(), 0);
+    Click(30, 5);
+    EXPECT_EQ(palette->activeZone, 3);
+    EXPECT_EQ(OpenWindowsOf<ProjectInfo>(), 1);
+    Drain();
 }
 
 } // namespace

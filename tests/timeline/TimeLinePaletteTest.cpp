@@ -285,3 +285,28 @@ TEST_F(TimeLinePaletteTest, FarTimesStayOffTheWindow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TimeLinePaletteTest, CursorShapes) {
+    const int w = palette->labelWidth;
+    const OSIRect area = Item(TimeLinePalette::kTrackArea);
+    struct Case {
+        int h, v;
+        int16_t modifiers;
+        int16_t cursor;
+    };
+    for (const Case c :
+         {Case{w, 5, 0, 4}, Case{w + 3, 40, kOSISpaceKey, 4}, Case{w + 4, 40, 0, 0},
+          Case{w + 50, 5, kOSISpaceKey, 5}, Case{w + 50, 40, kOSISpaceKey | kOSIControlKey, 5},
+          Case{w + 50, 40, kOSIControlKey, 6}, Case{w + 50, 5, kOSIControlKey | kOSIShiftKey, 7},
+          Case{w - 1, 40, kOSIControlKey, 0}, Case{area.right, 40, kOSISpaceKey, 0},
+          Case{w + 50, area.bottom, kOSISpaceKey, 0}}) {
+        OSIEvent e;
+        e.where.Set(c.h, c.v);
+        e.modifiers = c.modifiers;
+        EXPECT_EQ(palette->GetCursor(e), c.cursor) << c.h << "," << c.v << " " << c.modifiers;
+    }
+}
+
+} // namespace

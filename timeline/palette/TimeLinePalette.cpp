@@ -225,16 +225,13 @@ void TimeLinePalette::KeyDown(OSIEvent& event) {
 }
 
 int16_t TimeLinePalette::GetCursor(OSIEvent& event) {
-    OSIPoint p = event.where;
-    GlobalToLocal(p);
-    OSIRect area = ControlRect(kTrackArea);
-    area.top = 0;
-    if (p.v < area.top || p.v >= area.bottom) return 0;
+    const OSIPoint p = event.where; // content coordinates, with the modifiers of now
+    const OSIRect area = ControlRect(kTrackArea);
+    if (p.v < 0 || p.v >= area.bottom) return 0;
     if (p.h >= labelWidth && p.h < labelWidth + 4) return 4;
     if (p.h >= labelWidth + 4 && p.h < area.right) {
-        const int16_t m = OSIGetModifiers();
-        if (m & kOSISpaceKey) return 5;
-        if (m & kOSIControlKey) return (m & kOSIShiftKey) ? 7 : 6;
+        if (event.IsSpaceDown()) return 5;
+        if (event.IsControlDown()) return event.IsShiftDown() ? 7 : 6;
     }
     return 0;
 }
