@@ -14,6 +14,7 @@
 #include "resedit/OSIResEdit.h"
 #include "render/core/RenderContext.h"
 #include "timeline/keyframe/TimelineServices.h"
+#include "timeline/palette/TimeLinePalette.h"
 #include "tools/blob/BioSphereTools.h"
 #include "tools/create/CommandMenus.h"
 #include "tools/create/ComposerTools.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     RegisterComposerTools();
     RegisterTimelineServices();
     RegisterComposerMenus();
+    RegisterTimeLinePalette();
     AppFrame frame;
     const OSIStartOptions options; // the screen, the program's own folder
     return OSIWinMain(frame, argc > 1 ? argv[1] : "", options);

@@ -30,6 +30,9 @@
           mesh turning into wax
     5000  the options mark of a tool button (top-right corner), 14 x 14 with alpha
     5001  the alternatives mark of a tool button (bottom-right corner), 12 x 12 with alpha
+    5100  the time line's icon strip, 240 x 42: object-type icons (y 0-14, 20 px each, the
+          ruler's header icon at x 0), row switches, expand boxes, the divider piece and key
+          markers (y 14-28) and the ruler's start and end markers (y 28-42)
 
 Cells of a title strip: 0 close box, 1 close box pressed, 2 left end without close box,
 3 bar beside the title, 4 bar behind the title, 5 right end. Cells are tiled sideways, so

@@ -18,6 +18,9 @@ constexpr int32_t kProjectMaxOutputSide = 16384;
 // most 32767 cells a side, so no larger detail can give a grid at any output size.
 constexpr int32_t kProjectMaxGridDetail = 32766;
 constexpr int32_t kProjectMaxCodecIndex = 255;
+// The time line's zoom, pixels per second.
+constexpr float kProjectMinTimeLineZoom = 1.25f;
+constexpr float kProjectMaxTimeLineZoom = 160.0f;
 constexpr uint32_t kProjectRenderFlagBits = 0x3FF;
 
 constexpr uint32_t kProjectFlags = 0x8C0;

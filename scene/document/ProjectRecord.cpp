@@ -115,7 +115,16 @@ OSIErr Project::ReadSettingsChunk(OSIFile* f, int32_t size) {
 }
 
 void Project::ClampSettings() {
+    // Times that are not finite read as a new document's; the end stays after the start.
+    if (!std::isfinite(startTime)) startTime = 0.0f;
+    if (!std::isfinite(endTime)) endTime = 10.0f;
+    if (!std::isfinite(currentTime)) currentTime = 0.0f;
     if (!(endTime >= startTime + 0.01f)) endTime = startTime + 0.01f;
+    // The time line divides by its zoom and steps its ruler by it: keep the range it uses.
+    if (timeLineZoom > kProjectMaxTimeLineZoom)
+        timeLineZoom = kProjectMaxTimeLineZoom;
+    else if (!(timeLineZoom >= kProjectMinTimeLineZoom))
+        timeLineZoom = kProjectMinTimeLineZoom; // also NaN
     if (frameRate > 600.0f)
         frameRate = 600.0f;
     else if (!(frameRate >= 1.0f))
