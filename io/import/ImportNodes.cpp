@@ -7,10 +7,20 @@
 namespace {
 PIObject* gRoots = nullptr;
 
+// The list and node of the last append: importers add siblings one after another, so the next
+// append to the same list starts from there instead of walking the whole list again.
+PIObject** gLastList = nullptr;
+PIObject* gLastNode = nullptr;
+
 void AppendTo(PIObject** head, PIObject* node) {
+    PIObject** list = head;
+    if (head == gLastList && *head && gLastNode && !gLastNode->next)
+        head = &gLastNode->next;
     while (*head)
         head = &(*head)->next;
     *head = node;
+    gLastList = list;
+    gLastNode = node;
 }
 } // namespace
 
@@ -20,6 +30,8 @@ PIObject* ImportRootList() {
 
 void ClearImportRootList() {
     gRoots = nullptr;
+    gLastList = nullptr;
+    gLastNode = nullptr;
 }
 
 int32_t HostNewObject(PINewObjectParams* p) {
@@ -34,6 +46,8 @@ int32_t HostNewObject(PINewObjectParams* p) {
 }
 
 void FreeImportedObjects(PIObject* node) {
+    gLastList = nullptr;
+    gLastNode = nullptr;
     while (node) {
         PIObject* next = node->next;
         FreeImportedObjects(node->child);

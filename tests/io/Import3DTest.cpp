@@ -184,7 +184,7 @@ TEST_F(Import3DTest, AFailedImporterLeavesNothingForTheNext) {
     ASSERT_NE(roots[0]->GetFirstChild(), nullptr);
     EXPECT_EQ(roots[0]->GetFirstChild()->GetNextSibling(), nullptr);
     // Nothing takes the name: 1, nothing changed.
-    EXPECT_EQ(ImportWithPlugIns(File("f.obj", "node -1 X\n")), 1);
+    EXPECT_EQ(ImportWithPlugIns(File("f.zzq", "node -1 X\n")), 1);
     // Every matching importer fails.
     UnloadPlugIns();
     ASSERT_EQ(InitPlugInRegistry(), 0);

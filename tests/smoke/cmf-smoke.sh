@@ -14,13 +14,7 @@ smoke_setup
 smoke_prefs 'ONST\0\0\0\x04\0\0\0\0IWSP\0\0\0\x04\0\0\0\x01'
 docs=$work/docs
 
-plugins=$(dirname "$program")/../tests/plugins
-app=$work/Quelvaris
-mkdir -p "$app/PlugIn"
-cp "$program" "$app/varnholt" && cp -r "$(dirname "$program")/Resources" "$app/" ||
-  fail "no copy of the program folder"
-cp "$plugins/node_importer.so" "$app/PlugIn/" || fail "the node importer is not built in $plugins"
-program=$app/varnholt
+smoke_program_copy tests/node_importer
 
 view_points=$(smoke_grid 222 854 105 557 8)
 view_pixels() { smoke_pixels $view_points; }

@@ -111,9 +111,10 @@ smoke_wait_for 60 "the row closed" smoke_is "$row_before" smoke_pixels $(row_poi
 xdotool mousemove $((cx - 35)) $cy click 1 mousemove 1000 700
 smoke_wait_for 60 "the left sphere selected" smoke_changed "$two" view_pixels
 xdotool mousemove $((cx + 80)) $cy click 1 mousemove 1000 700
-# Where only the right sphere was is no longer sphere; the left sphere's left side stays.
+# Where only the right sphere was shows the backdrop again (its selected colour comes first);
+# the left sphere's left side stays.
 gone() { smoke_pixels $((cx + 85)) $((cy - 25)); }
-smoke_wait_for 120 "the subtraction" smoke_changed "$far" gone
+smoke_wait_for 120 "the subtraction" smoke_is "$background" gone
 smoke_wait_for 60 "the view steady" smoke_steady view_pixels
 "$xshot" "$shots/edit-4-bite.png" >/dev/null || fail "no screenshot"
 read -r left right far <<<"$(sides)"

@@ -12,14 +12,7 @@ smoke_setup
 smoke_prefs 'ONST\0\0\0\x04\0\0\0\0IWSP\0\0\0\x04\0\0\0\x01'
 docs=$work/docs
 
-folder=$(dirname "$program")
-app=$work/Quelvaris
-mkdir -p "$app/PlugIn"
-cp "$program" "$app/varnholt" && cp -r "$folder/Resources" "$app/" ||
-  fail "no copy of the program folder"
-cp "$folder/PlugIn/skorvi.so" "$folder/../tests/plugins/recorder.so" "$app/PlugIn/" ||
-  fail "the plug-ins are not built"
-program=$app/varnholt
+smoke_program_copy skorvi tests/recorder
 cp "$(dirname "$0")/../fixtures/eps/letter-d.eps" "$docs/letter.eps" || fail "no EPS fixture"
 
 view_points=$(smoke_grid 222 854 105 557 8)

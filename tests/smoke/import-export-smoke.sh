@@ -12,15 +12,7 @@ smoke_setup
 smoke_prefs 'ONST\0\0\0\x04\0\0\0\0IWSP\0\0\0\x04\0\0\0\x01'
 docs=$work/docs
 
-# The scratch program folder: the program, its resources and the two test plug-ins.
-plugins=$(dirname "$program")/../tests/plugins
-app=$work/Quelvaris
-mkdir -p "$app/PlugIn"
-cp "$program" "$app/varnholt" && cp -r "$(dirname "$program")/Resources" "$app/" ||
-  fail "no copy of the program folder"
-cp "$plugins/recorder.so" "$plugins/node_importer.so" "$app/PlugIn/" ||
-  fail "the test plug-ins are not built in $plugins"
-program=$app/varnholt
+smoke_program_copy tests/recorder tests/node_importer
 
 # The camera view's area every 8 pixels (the Composer's view below its menu strip).
 view_points=$(smoke_grid 222 854 105 557 8)

@@ -12,14 +12,7 @@ smoke_setup
 smoke_prefs 'ONST\0\0\0\x04\0\0\0\0IWSP\0\0\0\x04\0\0\0\x01'
 docs=$work/docs
 
-folder=$(dirname "$program")
-app=$work/Quelvaris
-mkdir -p "$app/PlugIn"
-cp "$program" "$app/varnholt" && cp -r "$folder/Resources" "$app/" ||
-  fail "no copy of the program folder"
-cp "$folder/PlugIn/wumbric.so" "$folder/../tests/plugins/recorder.so" "$app/PlugIn/" ||
-  fail "the plug-ins are not built"
-program=$app/varnholt
+smoke_program_copy wumbric tests/recorder
 
 # Two groups on either side of the new document's sphere (radius 50): a tetrahedron (4
 # vertices, 4 faces) and an octahedron (6, 8), with a tab-indented line and a last line without

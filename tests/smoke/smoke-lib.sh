@@ -189,6 +189,27 @@ smoke_prefs() {
   printf "$1"'END \0\0\0\0' >"$prefs"
 }
 
+# smoke_program_copy <plug-in>...: a scratch copy of the program folder (the program and its
+# resources) whose PlugIn folder holds only the plug-ins named: the program's by name
+# (wumbric), those built with the tests as tests/<name> (tests/recorder); $program then names
+# the copy.
+smoke_program_copy() {
+  local folder app=$work/Quelvaris p
+  local sources=()
+  folder=$(dirname "$program")
+  mkdir -p "$app/PlugIn"
+  cp "$program" "$app/varnholt" && cp -r "$folder/Resources" "$app/" ||
+    fail "no copy of the program folder"
+  for p in "$@"; do
+    case $p in
+    tests/*) sources+=("$folder/../tests/plugins/${p#tests/}.so") ;;
+    *) sources+=("$folder/PlugIn/$p.so") ;;
+    esac
+  done
+  cp "${sources[@]}" "$app/PlugIn/" || fail "the plug-ins are not built (${sources[*]})"
+  program=$app/varnholt
+}
+
 # Starts the program (its stderr in $work/first.err), sets pid and waits until its
 # single-instance socket is there, its window is shown and the desk painted (the screen's
 # bottom row no longer black, and settled).

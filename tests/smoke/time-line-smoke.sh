@@ -2,8 +2,9 @@
 # The time-line palette end to end on a virtual X display (run under xvfb-run), driven by
 # xdotool: in the Composer of a new document the palette shows the sphere's track; a right-click
 # on the track at 2 s and the pop-up's item add a key there (its marker appears and the time
-# label reads 2.00); a drag on the ruler moves the current time (the label changes); Ctrl+Z
-# twice gives back the first picture.
+# label reads 2.00); a drag on the ruler moves the current time (the label changes); the spot
+# light from the light drawer, dragged in the camera view, adds a light; Ctrl+Z three times
+# gives back the first picture.
 set -u
 program=$1; xshot=$2; shots=$3
 source "$(dirname "$0")/smoke-lib.sh"
@@ -74,13 +75,45 @@ xdotool mouseup 1 mousemove 1000 700
 smoke_wait_for 60 "the time label moved" smoke_changed "$ruler" ruler_pixels
 "$xshot" "$shots/time-line-3-scrubbed.png" >/dev/null || fail "no screenshot"
 
-# Ctrl+Z takes back the scrub, then the key and its time: the first picture again.
+scrubbed=$(palette_pixels)
+
+# The light drawer (the tool palette's fourth button, 48-pixel icons one every 42 pixels from
+# (28, 61)): held, it opens its row; the release over the third member chooses the spot light.
+row_y=$((61 + 42 * 3))
+button_points=$(smoke_grid 12 44 $((row_y - 16)) $((row_y + 16)) 4)
+member_x() { echo $((52 + 24 + 48 * $1)); }
+row_points=$(smoke_grid $(($(member_x 0) - 16)) $(($(member_x 2) + 16)) $((row_y - 16)) $((row_y + 16)) 4)
+parallel_button=$(smoke_pixels $button_points)
+row_before=$(smoke_pixels $row_points)
+xdotool mousemove 28 "$row_y" mousedown 1
+smoke_wait_for 60 "the light drawer's row" smoke_changed "$row_before" smoke_pixels $row_points
+row_open=$smoke_output
+xdotool mousemove "$(member_x 2)" "$row_y"
+smoke_wait_for 60 "the spot light lit in the row" smoke_changed "$row_open" smoke_pixels $row_points
+xdotool mouseup 1 mousemove 1000 700
+smoke_wait_for 60 "the spot light chosen" smoke_changed "$parallel_button" smoke_pixels $button_points
+smoke_wait_for 60 "the row closed" smoke_is "$row_before" smoke_pixels $row_points
+smoke_wait_for 60 "the view steady" smoke_steady view_pixels
+chosen_view=$smoke_output
+# Left of the sphere: the press places the light on the ground, the drag aims it to the right.
+x=380; y=440
+xdotool mousemove $x $y mousedown 1
+for i in 1 2 3 4 5 6 7 8; do xdotool mousemove $((x + 10 * i)) $((y - 4 * i)); done
+xdotool mouseup 1 mousemove 1000 700
+smoke_wait_for 60 "the spot light drawn" smoke_changed "$chosen_view" view_pixels
+smoke_wait_for 60 "the light's track" smoke_changed "$scrubbed" palette_pixels
+"$xshot" "$shots/time-line-4-spot-light.png" >/dev/null || fail "no screenshot"
+
+# Ctrl+Z takes back the light, the scrub, then the key and its time: the first picture again.
+xdotool key ctrl+z
+smoke_wait_for 60 "Ctrl+Z to take back the light" smoke_is "$scrubbed" palette_pixels
+smoke_wait_for 60 "the view without the light" smoke_is "$chosen_view" view_pixels
 xdotool key ctrl+z
 smoke_wait_for 60 "Ctrl+Z to take back the scrub" smoke_is "$keyed" palette_pixels
 xdotool key ctrl+z
 smoke_wait_for 60 "Ctrl+Z to take back the key" smoke_is "$first" palette_pixels
 smoke_wait_for 60 "the views as at first" smoke_is "$first_view" view_pixels
-"$xshot" "$shots/time-line-4-undone.png" >/dev/null || fail "no screenshot"
+"$xshot" "$shots/time-line-5-undone.png" >/dev/null || fail "no screenshot"
 
 # The document is modified: saved before the quit, which then asks nothing.
 doc=$work/docs/timeline.CMF

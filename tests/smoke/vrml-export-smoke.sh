@@ -13,14 +13,7 @@ smoke_prefs 'ONST\0\0\0\x04\0\0\0\0IWSP\0\0\0\x04\0\0\0\x01'
 docs=$work/docs
 command -v tovrmlx3d >/dev/null || fail "tovrmlx3d is not installed (package view3dscene)"
 
-folder=$(dirname "$program")
-app=$work/Quelvaris
-mkdir -p "$app/PlugIn"
-cp "$program" "$app/varnholt" && cp -r "$folder/Resources" "$app/" ||
-  fail "no copy of the program folder"
-cp "$folder/PlugIn/quennet.so" "$folder/../tests/plugins/recorder.so" "$app/PlugIn/" ||
-  fail "the plug-ins are not built"
-program=$app/varnholt
+smoke_program_copy quennet tests/recorder
 
 view_points=$(smoke_grid 222 854 105 557 8)
 view_pixels() { smoke_pixels $view_points; }
