@@ -1,5 +1,6 @@
 #include "plugins/lwo/Lwo2Import.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -30,15 +31,7 @@ struct Reader {
     int16_t layer = 0;
     int16_t parent = kNoParent;
     PIObject* first = nullptr;
-    int64_t copied = 0; // points copied into nodes so far
 };
-
-// Every FACE chunk takes a copy of the current points, so a few bytes of empty polygon chunks
-// after a long point list would ask for memory far beyond the file's size: the copies are
-// held to 16 times the points the file can hold, and a million more.
-int64_t CopyBudget(PIFileRef* f) {
-    return (int64_t(1) << 20) + 16 * (int64_t(PIGetFileLen(f)) / 12);
-}
 
 int32_t LoadLAYR(Reader& r, int64_t length) {
     int64_t left = length;
@@ -154,6 +147,46 @@ PIObject* FindParent(int32_t layer, PIObject* first) {
     return nullptr;
 }
 
+// The node takes the points its polygons name, in point order, with the corners renumbered.
+// The host keeps no point that no polygon names, so this is what a copy of every current point
+// would come to; it also keeps a file of many polygon chunks after a long point list from asking
+// for memory far beyond its own size. A corner past the points stays past the node's points, so
+// the host refuses it as before.
+int32_t CopyNamedPoints(Reader& r, PIObject* node) {
+    std::vector<int32_t> named;
+    try {
+        for (int32_t w = 0; w < node->wordCount; w += 1 + node->words[w])
+            for (int32_t c = 1; c <= node->words[w]; ++c)
+                if (node->words[w + c] >= 0 && node->words[w + c] < r.pointCount)
+                    named.push_back(node->words[w + c]);
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    const int32_t count = int32_t(named.size());
+    for (int32_t w = 0; w < node->wordCount; w += 1 + node->words[w])
+        for (int32_t c = 1; c <= node->words[w]; ++c) {
+            int32_t& corner = node->words[w + c];
+            const auto at = std::lower_bound(named.begin(), named.end(), corner);
+            corner = at != named.end() && *at == corner ? int32_t(at - named.begin()) : count;
+        }
+    if (int32_t err = PIAddMeshVertices(r.cb, node, count)) return err;
+    for (int32_t i = 0; i < count; ++i) {
+        PIVertex& v = node->vertices[i];
+        const PIVertex& p = r.points[named[size_t(i)]];
+        v.x = p.x;
+        v.y = p.y;
+        v.z = p.z;
+        if (r.maps & kMapUV) {
+            v.u = p.u;
+            v.v = p.v;
+        }
+        if (r.maps & kMapColour) v.colour = p.colour;
+    }
+    return 0;
+}
+
 int32_t LoadPOLS(Reader& r, int64_t length) {
     int64_t left = length;
     uint32_t type = 0;
@@ -165,8 +198,6 @@ int32_t LoadPOLS(Reader& r, int64_t length) {
     for (int64_t counting = left; counting > 0;)
         if (LoadFace(r.f, nullptr, &wordCount, &counting) != 0) return 1;
     if (wordCount * 4 > kPIMaxNodeArrayBytes || PISetFilePos(r.f, 0, start) != 0) return 1;
-    r.copied += r.pointCount;
-    if (r.copied > CopyBudget(r.f)) return 1;
 
     PIObject* parent = r.parent == kNoParent ? nullptr : FindParent(r.parent, r.first);
     PIObject* node = PINewMesh(r.cb, parent);
@@ -176,25 +207,12 @@ int32_t LoadPOLS(Reader& r, int64_t length) {
     *layer = r.layer;
     node->own = layer;
     if (!r.first) r.first = node;
-    if (int32_t err = PIAddMeshVertices(r.cb, node, r.pointCount)) return err;
     if (int32_t err = PIAddMeshTriangles(r.cb, node, int32_t(wordCount))) return err;
     node->name = r.layerName;
-    for (int32_t i = 0; i < r.pointCount; ++i) {
-        PIVertex& v = node->vertices[i];
-        const PIVertex& p = r.points[i];
-        v.x = p.x;
-        v.y = p.y;
-        v.z = p.z;
-        if (r.maps & kMapUV) {
-            v.u = p.u;
-            v.v = p.v;
-        }
-        if (r.maps & kMapColour) v.colour = p.colour;
-    }
     int32_t* words = node->words;
     for (int64_t filling = left; filling > 0;)
         if (LoadFace(r.f, &words, nullptr, &filling) != 0) return 1;
-    return 0;
+    return CopyNamedPoints(r, node);
 }
 
 int32_t LoadChunk(Reader& r, int32_t id, int64_t length) {

@@ -165,10 +165,6 @@ TEST_F(Lwo2ImportTest, FilesThatAreRefused) {
     Bytes shortLayer = Chunk("LAYR", {0, 1, 0, 0});
     // A name that runs to the end of its chunk without a zero byte.
     const Bytes longName = Chunk("LAYR", Join({Slice(Layr(0, ""), 0, 16), Bytes(6, 'a')}));
-    // 20000 points copied by each of 100 empty polygon chunks: two million vertices from a
-    // file of 241 KB.
-    std::vector<Bytes> copies{Chunk("PNTS", Bytes(12 * 20000, 0))};
-    copies.insert(copies.end(), 100, Chunk("POLS", Faces({})));
     struct Case {
         const char* what;
         Bytes file;
@@ -192,13 +188,39 @@ TEST_F(Lwo2ImportTest, FilesThatAreRefused) {
         EXPECT_EQ(ImportBytes("fesket", c.file), 1) << c.what;
         EXPECT_LE(host_.allocRequests, 16) << c.what;
     }
-    EXPECT_EQ(ImportBytes("fesket", Lwo2(copies)), 1);
+}
+
+// Each polygon chunk's node holds the points its polygons name, in point order, so many polygon
+// chunks after a long point list cost what their polygons name, not a copy of every point each.
+TEST_F(Lwo2ImportTest, APolygonChunkTakesThePointsItNames) {
+    ASSERT_EQ(Read({Chunk("PNTS", Points({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}})),
+                    Chunk("POLS", Faces({{4, 2, 0}}))}),
+              0);
+    ASSERT_EQ(host_.Nodes().size(), 1u);
+    const PIObject* n = host_.Nodes()[0];
+    ASSERT_EQ(n->vertexCount, 3);
+    EXPECT_EQ(n->vertices[0].x, 0);
+    EXPECT_EQ(n->vertices[1].x, 2);
+    EXPECT_EQ(n->vertices[2].x, 4);
+    EXPECT_EQ(Words(n), (std::vector<int32_t>{3, 0, 1, 2}));
+
+    // 20000 points and 100 polygon chunks, empty or of one triangle: a file of 243 KB that
+    // copying every point into each node made two million vertices of.
+    std::vector<Bytes> chunks{Chunk("PNTS", Bytes(12 * 20000, 0))};
+    for (int k = 0; k < 100; ++k)
+        chunks.push_back(Chunk("POLS", k % 2 ? Faces({}) : Faces({{19999, 7, 0}})));
+    ASSERT_EQ(Read(chunks), 0);
     int64_t vertices = 0;
-    for (const PIObject* n : host_.Nodes())
-        vertices += n->vertexCount;
-    EXPECT_LE(vertices, (1 << 20) + 16 * 20100);
-    host_.FreeNodes();
-    EXPECT_EQ(host_.Outstanding(), 0u);
+    for (const PIObject* m : host_.Nodes())
+        vertices += m->vertexCount;
+    EXPECT_EQ(host_.Nodes().size(), 100u);
+    EXPECT_EQ(vertices, 50 * 3);
+
+    // A corner past the points stays past the node's points: the host refuses the node.
+    ASSERT_EQ(Read({ThreePoints(), Chunk("POLS", Faces({{0, 1, 3}}))}), 0);
+    const PIObject* bad = host_.Nodes().at(0);
+    EXPECT_EQ(bad->vertexCount, 2);
+    EXPECT_EQ(Words(bad), (std::vector<int32_t>{3, 2, 1, 0}));
 }
 
 TEST_F(Lwo2ImportTest, AnExportedTreeComesBack) {
