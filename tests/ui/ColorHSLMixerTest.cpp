@@ -173,7 +173,9 @@ TEST_F(ColorHSLMixerTest, AQuickClickLeavesItOpenAndTheNextClickKeepsTheColourUn
 }
 
 TEST_F(ColorHSLMixerTest, ALongPressReleasedOutsideKeepsTheStartingColourAndReportsNothing) {
-    const float start = OSIGetSeconds();
+    // The press counts from when the mixer began to follow it (it follows by step 4), not from
+    // here: on a busy machine opening the mixer alone can take a good part of a second.
+    float tracking = -1.0f;
     bool released = false;
     HostSetPumpHook([&] {
         ++step_;
@@ -181,12 +183,15 @@ TEST_F(ColorHSLMixerTest, ALongPressReleasedOutsideKeepsTheStartingColourAndRepo
             const OSIPoint p = At(128, 260); // over the grey strip while the button is held
             HostInputMouseMove(p.h, p.v);
         }
-        if (step_ == 4) ExpectColour(control->Color(), 128.f / 255, 128.f / 255, 128.f / 255);
+        if (step_ == 4) {
+            ExpectColour(control->Color(), 128.f / 255, 128.f / 255, 128.f / 255);
+            tracking = OSIGetSeconds();
+        }
         if (step_ == 5) {
             const OSIPoint p = At(300, 100);
             HostInputMouseMove(p.h, p.v);
         }
-        if (!released && OSIGetSeconds() - start > 0.6f) {
+        if (!released && tracking >= 0.0f && OSIGetSeconds() - tracking > 0.6f) {
             HostInputButton(VK_LBUTTON, false);
             released = true;
         }
