@@ -261,5 +261,27 @@ TEST_F(FXSettingsStepTest, LiveStrokesInAFlatFrameOrWithAPointerThatIsNoNumberMo
     }
 }
 
+// Without the window templates the options beep and open nothing, and so does no step editor.
+TEST_F(FXSettingsStepTest, WindowsThatCannotBeMadeOpenNothing) {
+    for (const Kind& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        std::unique_ptr<Tool> fx = k.make();
+        const Bytes step = Record(k, *fx);
+        ASSERT_EQ(int32_t(step.size()), k.bytes);
+        Load(step);
+        OSISetProgramFolder(folder.File("no program"));
+        const int beeps = HostBeepCount();
+        const bool options = fx->HasOptions() == 0x01000000;
+        EXPECT_EQ(options, k.id != "fxST"_4cc) << "stretch has a step editor only";
+        if (options) {
+            EXPECT_EQ(fx->OpenOptions(), 0);
+            EXPECT_EQ(HostBeepCount(), beeps + 1);
+        }
+        EXPECT_EQ(fx->EditStep(file.get(), 0), 0);
+        EXPECT_EQ(OSIWindow::GetFront(false), nullptr);
+        OSISetProgramFolder(BuildDir() + "/Quelvaris");
+    }
+}
+
 } // namespace
 } // namespace fxmesh
