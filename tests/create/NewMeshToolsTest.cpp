@@ -239,6 +239,7 @@ TEST_F(NewMeshToolsTest, CountsAndClosedSurfaces) {
         {"torus",
          [](NewMeshToolsTest& t) { t.torus->r1 = 40, t.torus->r2 = 10, t.torus->BuildMesh(); }, 576,
          1152, 0},
+        {"generated sphere, initial settings", sph(24), 554, 1104, 2},
         {"sphere, n = 1", sph(1), -1, -1, 2},
         {"plane on one press",
          [](NewMeshToolsTest& t) {
@@ -473,18 +474,22 @@ TEST_F(NewMeshToolsTest, PlaneAxes) {
             ASSERT_GT(along[k.axis], 0.0f);
         }
     }
-    // After a press that built at once, the drag and release do nothing.
+    // After a press that built at once, the drag and release do nothing; the default plane is
+    // a level 100 x 100 square centred on the press.
     plane->buildOnPress = 1;
     ToolContext c{};
-    c.planePoint = {0, 0, 0};
+    c.planePoint = {5, 3, 7};
     EXPECT_EQ(plane->MouseDown(&c), kFull);
     EXPECT_EQ(plane->MouseDrag(&c), 0);
     EXPECT_EQ(plane->MouseUp(&c), 0);
     Object* o = Built();
     ASSERT_NE(o, nullptr);
     const Box3 b = WorldBox(o);
-    EXPECT_NEAR(b.lo.x, -50, 1e-3);
-    EXPECT_NEAR(b.hi.z, 50, 1e-3);
+    EXPECT_NEAR(b.lo.x, -45, 1e-3);
+    EXPECT_NEAR(b.hi.x, 55, 1e-3);
+    EXPECT_NEAR(b.lo.z, -43, 1e-3);
+    EXPECT_NEAR(b.hi.z, 57, 1e-3);
+    EXPECT_NEAR(b.lo.y, 3, 1e-3);
     EXPECT_EQ(b.lo.y, b.hi.y);
 }
 
@@ -778,6 +783,16 @@ TEST_F(NewMeshToolsTest, FailedAllocationsChangeNothing) {
              t.cube->generate = 1, t.cube->subdivisions = 1, t.cube->p1 = {5, 0, 5};
              t.cube->BuildMesh();
          }},
+        {"cone",
+         [](auto& t) {
+             t.cone->lathe = 1, t.cone->segments = 3, t.cone->sideSteps = 1;
+             t.cone->baseSteps = 1, t.cone->r1 = 5, t.cone->h = 5, t.cone->BuildMesh();
+         }},
+        {"plane",
+         [](auto& t) {
+             t.plane->subdivisions = 2, t.plane->buildOnPress = 1, t.plane->BuildPlane();
+             t.plane->buildOnPress = 0;
+         }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -786,6 +801,9 @@ TEST_F(NewMeshToolsTest, FailedAllocationsChangeNothing) {
         // Every fifth allocation of the build, up to the build that needs no failure.
         for (long n = 0; n < 2000; n += 5) {
             const UndoRing ring = UndoGetRing();
+            // Writing the scene is slow under the sanitizers: every twentieth failure point.
+            const bool checkBytes = n % 100 == 0;
+            const std::vector<uint8_t> bytes = checkBytes ? SceneBytes() : std::vector<uint8_t>();
             const int beeps = HostBeepCount();
             ClearMessage();
             allocfail::FailAt(n);
@@ -807,6 +825,7 @@ TEST_F(NewMeshToolsTest, FailedAllocationsChangeNothing) {
             EXPECT_TRUE(ReportedNoMemory()) << n;
             EXPECT_GE(HostBeepCount(), beeps + 1) << n;
             EXPECT_EQ(Roots(), before) << n;
+            if (checkBytes) EXPECT_EQ(SceneBytes(), bytes) << n;
             const UndoRing now = UndoGetRing();
             EXPECT_EQ(now.current, ring.current) << n;
             EXPECT_EQ(now.count, ring.count) << n;

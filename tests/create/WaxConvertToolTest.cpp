@@ -1,12 +1,13 @@
 // The wax conversion tool: which object a press converts (the earliest selected one, else the
 // one under the pointer, only meshes and BioSpheres), the selection left as it was, and
-// conversion windows whose source has gone (converted by another window, or deleted).
+// conversion windows whose source has gone (converted by another window, deleted or undone).
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "geometry/mesh/Mesh.h"
 #include "geometry/volume/Wax.h"
+#include "scene/document/Undo.h"
 #include "scene/light/LightKinds.h"
 #include "tests/app/camview/CameraViewSupport.h"
 #include "tests/create/CreateTestSupport.h"
@@ -155,6 +156,24 @@ TEST_F(WaxConvertToolTest, WindowsWhoseSourceHasGone) {
     Drain();
     EXPECT_EQ(Count("WaxConverted"), 1);
     EXPECT_EQ(OSIWindow::IsInList(w), nullptr);
+
+    // A window whose mesh an undo took away does the same; the redone mesh is left as it is.
+    sphere->buildOnPress = 1;
+    other = Build(sphere, {400, 0, -300});
+    sphere->buildOnPress = 0;
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(PressAt(400, -300), kCTRedrawAll);
+    w = Front();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(Undo(), kOSINoErr);
+    EXPECT_EQ(w->Source(), nullptr);
+    Confirm(w);
+    Drain();
+    EXPECT_EQ(Count("WaxConverted"), 1);
+    EXPECT_EQ(OSIWindow::IsInList(w), nullptr);
+    ASSERT_EQ(Redo(), kOSINoErr);
+    EXPECT_EQ(Count("MeshSphere"), 1);
+    EXPECT_EQ(Count("WaxConverted"), 1);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // stretch, waves, cogs): each stroke records a step of its FX's size under its id, which
 // replays bit for bit with the tool's own settings left as they were; a step cut after its
 // frame replays nothing; and one table of damaged steps (a wrong size, a value that is not a
-// number, an all-zero frame) that every one of them refuses, the mesh untouched.
+// number, an all-zero frame) that every one of them refuses, the mesh untouched; live strokes in
+// a frame without an inverse, or with a pointer that is no number, move nothing.
 #include <bit>
 #include <functional>
 #include <limits>
@@ -229,6 +230,56 @@ TEST_F(FXSettingsStepTest, DamagedStepsAreRefusedAndLeaveTheMeshByteForByte) {
             EXPECT_EQ(UndoGetRing().current, ring.current);
             EXPECT_EQ(k.settings(*fx), own);
         }
+    }
+}
+
+TEST_F(FXSettingsStepTest, LiveStrokesInAFlatFrameOrWithAPointerThatIsNoNumberMoveNothing) {
+    OSIMatrix flat;
+    flat.SetIdentity();
+    flat[10] = 0.0f; // z squashed away: no inverse
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Points saved = Positions(mesh);
+    for (const Kind& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        std::unique_ptr<Tool> fx = k.make();
+        k.set(*fx, 0);
+        // Each kind's own stroke, in a frame that cannot be inverted.
+        c.viewRotation = flat;
+        k.stroke(*fx, c);
+        EXPECT_TRUE(SameBytes(Positions(mesh), saved)) << "flat frame";
+        Restore(saved);
+        // A press, then a drag whose pointer is not a number.
+        c.viewRotation = TurnedFrame();
+        c.currentUnit = c.previousUnit = {0.3f, 0.4f};
+        (void)fx->MouseDown(&c);
+        c.currentUnit = {nan, nan};
+        EXPECT_EQ(fx->MouseDrag(&c) & 0x7FFFFFFF, 0) << "pointer NaN";
+        (void)fx->MouseUp(&c);
+        EXPECT_TRUE(SameBytes(Positions(mesh), saved)) << "pointer NaN";
+        Restore(saved);
+        c.viewRotation.SetIdentity();
+    }
+}
+
+// Without the window templates the options beep and open nothing, and so does no step editor.
+TEST_F(FXSettingsStepTest, WindowsThatCannotBeMadeOpenNothing) {
+    for (const Kind& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        std::unique_ptr<Tool> fx = k.make();
+        const Bytes step = Record(k, *fx);
+        ASSERT_EQ(int32_t(step.size()), k.bytes);
+        Load(step);
+        OSISetProgramFolder(folder.File("no program"));
+        const int beeps = HostBeepCount();
+        const bool options = fx->HasOptions() == 0x01000000;
+        EXPECT_EQ(options, k.id != "fxST"_4cc) << "stretch has a step editor only";
+        if (options) {
+            EXPECT_EQ(fx->OpenOptions(), 0);
+            EXPECT_EQ(HostBeepCount(), beeps + 1);
+        }
+        EXPECT_EQ(fx->EditStep(file.get(), 0), 0);
+        EXPECT_EQ(OSIWindow::GetFront(false), nullptr);
+        OSISetProgramFolder(BuildDir() + "/Quelvaris");
     }
 }
 
