@@ -69,7 +69,7 @@ save_as() {
 
 # The type menu lists the built-in exporters, then the plug-ins' by their libraries' names:
 # brantel "PNG", frimsy "JPEG Normal", nivrel, oblent, pashko "Norvane Image", ...
-row_png=${ROW_PNG:-4}; row_jpeg=${ROW_JPEG:-5}; row_img=${ROW_IMG:-8}
+row_png=4; row_jpeg=5; row_img=8
 
 smoke_start
 open_with_command "$png"
