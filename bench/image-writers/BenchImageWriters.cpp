@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -153,6 +154,19 @@ double Libtiff(const Picture& p, const std::string& path) {
     return bench::Seconds(start);
 }
 
+// The JPEG plug-ins' own step before the coder: the offscreen picture made and filled.
+double OffscreenCopy(const Picture& p) {
+    const auto start = bench::Clock::now();
+    PIExport2DParams block{};
+    block.pixels = const_cast<uint32_t*>(p.pixels.data());
+    block.stride = block.width = p.width;
+    block.height = p.height;
+    std::unique_ptr<uint8_t[]> world(new uint8_t[size_t(p.width) * p.height * 4]);
+    PIOffscreen offscreen{world.get(), p.width, p.height};
+    PICopyToOffscreen(&block, &offscreen);
+    return bench::Seconds(start);
+}
+
 long SizeOf(const std::string& path) {
     return long(std::filesystem::file_size(path));
 }
@@ -191,6 +205,7 @@ int main() {
                             at + "-ours.tif");
             },
             [&] { return Libtiff(p, at + "-lib.tif"); },
+            [&] { return OffscreenCopy(p); },
         };
         const std::vector<double> t = bench::Medians3(runs);
         const char* names[] = {"brantel (stored)",
@@ -205,13 +220,14 @@ int main() {
         const char* files[] = {"-ours.png",   "-png0.png",  "-png6.png",
                                "-ours75.jpg", "-lib75.jpg", "-ours100.jpg",
                                "-lib100.jpg", "-ours.tif",  "-lib.tif"};
-        for (size_t i = 0; i < t.size(); ++i) {
+        for (size_t i = 0; i + 1 < t.size(); ++i) {
             std::printf("  %-28s %9.1f MB/s %8.2f ms %11ld bytes\n", names[i], mb / t[i],
                         t[i] * 1e3, SizeOf(at + files[i]));
             std::filesystem::remove(at + files[i]);
         }
         std::printf("  JPEG plug-in's extra time: %.2f ms at q75, %.2f ms at q100\n",
                     (t[3] - t[4]) * 1e3, (t[5] - t[6]) * 1e3);
+        std::printf("  of which the offscreen copy alone: %.2f ms\n", t[9] * 1e3);
         ratios.AddTimes("PNG " + size, "libpng level 0", t[0], t[1]);
         ratios.AddTimes("PNG " + size, "libpng default level", t[0], t[2]);
         ratios.AddTimes("JPEG q75 " + size, "libjpeg-turbo alone", t[3], t[4]);
