@@ -46,6 +46,17 @@ int32_t Host(int32_t selector, int32_t, void* block) {
         p->object = node;
         return 0;
     }
+    if (selector == kPIHostNewImage) {
+        auto* p = static_cast<PINewImageParams*>(block);
+        if (p->width < 1 || p->height < 1 || p->width > 32767 || p->height > 32767 ||
+            int64_t(p->width) * p->height > (int64_t(1) << 28))
+            return 1;
+        p->pixels = static_cast<uint32_t*>(Take(size_t(p->width) * size_t(p->height) * 4));
+        if (!p->pixels) return 1;
+        p->image = p->pixels;
+        p->stride = p->width;
+        return 0;
+    }
     return 1;
 }
 
@@ -77,6 +88,25 @@ void Release(PIObject* n) {
     }
 }
 } // namespace
+
+namespace {
+PIFile FileOf(const std::string& path) {
+    PIFile file{};
+    file.path.length = uint8_t(path.size());
+    std::memcpy(file.path.text, path.data(), path.size());
+    return file;
+}
+} // namespace
+
+void FuzzImportImage(FuzzImageImportProc import, const char* fileName, const uint8_t* data,
+                     size_t size) {
+    PIFile file = FileOf(FuzzWriteFile(fileName, data, size));
+    PIImport2DParams block{Host, &file, nullptr};
+    const int32_t result = import(int32_t(sizeof block), &block);
+    FuzzTrap(result == 0 && !block.image);
+    Give(block.image);
+    FuzzTrap(!gBlocks.empty());
+}
 
 void FuzzImport(FuzzImportProc import, const FuzzImportRules& rules, const uint8_t* data,
                 size_t size) {

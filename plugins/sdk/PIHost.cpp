@@ -60,6 +60,13 @@ int32_t PIFree(PIHostCallback cb, void* pointer) {
     return cb(kPIHostFree, int32_t(sizeof p), &p);
 }
 
+int32_t PINewImage(PIHostCallback cb, int32_t width, int32_t height, PINewImageParams* image) {
+    *image = PINewImageParams{};
+    image->width = width;
+    image->height = height;
+    return cb(kPIHostNewImage, int32_t(sizeof *image), image);
+}
+
 int32_t PIObjectInfo_Name(PIHostCallback cb, void* object, PIString* name) {
     PIObjectInfoParams p{};
     p.object = object;

@@ -45,6 +45,11 @@ PIObject* PINewMesh(PIHostCallback cb, PIObject* parent);
 [[nodiscard]] int32_t PIAddMeshTriangles(PIHostCallback cb, PIObject* node, int32_t words);
 [[nodiscard]] int32_t PIAddMeshPVertices(PIHostCallback cb, PIObject* node, int32_t n);
 
+// A new host image of width x height (NIMG): its handle, first pixel and stride go to *image.
+// The host's result: nonzero when it refused the size or had no memory.
+[[nodiscard]] int32_t PINewImage(PIHostCallback cb, int32_t width, int32_t height,
+                                 PINewImageParams* image);
+
 // The host writes the object's texture beside basePath (SOTE). A nonzero host result is
 // returned and nothing is written; on 0 outPath and the non-null flags receive the answer.
 int32_t PISaveObjectTexture(PIHostCallback cb, void* object, const PIString* basePath,

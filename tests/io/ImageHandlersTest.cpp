@@ -15,6 +15,7 @@
 #include "platform/io/OSIReplaceFile.h"
 #include "tests/fixtures/Magick.h"
 #include "tests/fixtures/PeakHeap.h"
+#include "tests/fixtures/PlugInTestHost.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -124,9 +125,9 @@ TEST_F(ImageHandlersTest, ImportersAreTriedInOrderUntilOneSucceeds) {
 TEST_F(ImageHandlersTest, RefusedPicturesAllocateNothing) {
     BuiltIns();
     // A PNG header of 65536 x 65536 in 40 bytes.
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13,
-                                'I',  'H', 'D', 'R', 0,    1,    0,    0,    0, 1, 0, 0,
-                                8,    6,   0,   0,   0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H',
+                                'D',  'R', 0,   1,   0,    0,    0,    1,    0, 0, 8, 6,  0,   0,
+                                0,    0,   0,   0,   0,    0,    0,    0,    0, 0, 0, 0};
     dir_.Write("huge.png", png);
     dir_.Write("damaged.png", {0x89, 'P', 'N', 'G', 1, 2, 3});
     dir_.Write("page.ps", {'%', '!', 'P', 'S'});
@@ -145,11 +146,13 @@ TEST_F(ImageHandlersTest, PicturesKeepColoursAndAlpha) {
     BuiltIns();
     const std::vector<uint32_t> words = {0x00FF0000u, 0x4000FF00u, 0x800000FFu, 0xFFFFFF00u};
     std::unique_ptr<OSIImage> image = ImageOf(2, 2, words);
-    ASSERT_EQ(ExportImageThroughHandler(Spec("four.PIC"), *image, Exporter("QuickTime Picture")), 0);
+    ASSERT_EQ(ExportImageThroughHandler(Spec("four.PIC"), *image, Exporter("QuickTime Picture")),
+              0);
     EXPECT_EQ(PixelsOf(*image), words); // the export leaves the pixels as they were
     const std::vector<uint8_t> bytes = dir_.Read("four.PIC");
     ASSERT_GT(bytes.size(), 512u);
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 512), std::vector<uint8_t>(512, 0));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 512),
+              std::vector<uint8_t>(512, 0));
 
     const magick::Pixels theirs = magick::Decode(dir_, "four.PIC");
     ASSERT_EQ(theirs.width, 2);
@@ -171,9 +174,9 @@ TEST_F(ImageHandlersTest, PicturesFromImageMagickReadAsItReadsThem) {
     for (const char* kind : {"PNG24", "PNG8"})
         for (int width : {8, 55, 70, 300}) {
             const std::string png = dir_.File("in.png"), pct = "in.pct";
-            ASSERT_TRUE(magick::Run("-seed 3 -size " + std::to_string(width) + "x5 plasma:fractal " +
-                                    (std::string(kind) == "PNG8" ? "-colors 40 " : "") + kind +
-                                    ":" + png));
+            ASSERT_TRUE(
+                magick::Run("-seed 3 -size " + std::to_string(width) + "x5 plasma:fractal " +
+                            (std::string(kind) == "PNG8" ? "-colors 40 " : "") + kind + ":" + png));
             ASSERT_TRUE(magick::Run(png + " PICT:" + dir_.File(pct)));
             const magick::Pixels theirs = magick::Decode(dir_, pct);
             std::unique_ptr<OSIImage> ours;
@@ -273,6 +276,32 @@ TEST_F(ImageHandlersTest, FailedExportsKeepTheOldFile) {
         ASSERT_EQ(ExportImageThroughHandler(Spec("kept.out"), *image, Exporter(name)), 0);
         EXPECT_NE(dir_.Read("kept.out"), old);
     }
+}
+
+// The program's IMG plug-ins through the handlers: pashko's file reads back through zendry
+// with every pixel word; a copy one byte short fails, and the image zendry had made is deleted
+// (the leak check sees it).
+TEST_F(ImageHandlersTest, IMGFilesThroughTheProgramsPlugIns) {
+    for (const char* name : {"pashko.so", "zendry.so"}) {
+        OSIFileSpec library;
+        ASSERT_EQ(library.SetPath(ProgramPlugInPath(name)), 0);
+        ASSERT_TRUE(PlugInRecord::InitFromLibrary(library)) << name;
+    }
+    for (PlugInRecord* r = PlugInsOfKind(0xFFFFFFFF); r; r = r->queryNext)
+        QueryPlugIn(r);
+    std::vector<uint32_t> pixels;
+    for (uint32_t i = 0; i < 40 * 7; ++i)
+        pixels.push_back(i % 5 ? 0x80FF0000u | i : 0x00123456u);
+    std::unique_ptr<OSIImage> image = ImageOf(40, 7, pixels);
+    ASSERT_EQ(ExportImageThroughHandler(Spec("saved.img"), *image, Exporter("Norvane Image")), 0);
+    std::unique_ptr<OSIImage> read = ImportImageWithPlugIns(Spec("saved.img"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Width(), 40);
+    EXPECT_EQ(PixelsOf(*read), pixels);
+    std::vector<uint8_t> bytes = dir_.Read("saved.img");
+    bytes.pop_back();
+    dir_.Write("short.img", bytes);
+    EXPECT_EQ(ImportImageWithPlugIns(Spec("short.img")), nullptr);
 }
 
 } // namespace

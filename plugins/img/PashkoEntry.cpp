@@ -1,0 +1,12 @@
+// pashko: the IMG exporter's plug-in library.
+#include "plugins/img/ImgExport.h"
+#include "plugins/sdk/PIEntry.h"
+
+PI_EXPORT int32_t PlugInEntry(int32_t selector, int32_t size, void* block) {
+    if (selector == kPISelectorType) return PIOnGetType(size, block, kPIKindImageExport);
+    if (selector == kPISelectorName) return PIOnGetName(size, block, "Norvane Image");
+    if (selector == kPISelectorFileTypes) return PIOnGetSupportedFileType(size, block, ".IMG");
+    if (selector == kPISelectorExport2D)
+        return img::OnExport2D(size, static_cast<PIExport2DParams*>(block));
+    return 0;
+}

@@ -1,0 +1,12 @@
+// brantel: the PNG exporter's plug-in library.
+#include "plugins/png/PngExport.h"
+#include "plugins/sdk/PIEntry.h"
+
+PI_EXPORT int32_t PlugInEntry(int32_t selector, int32_t size, void* block) {
+    if (selector == kPISelectorType) return PIOnGetType(size, block, kPIKindImageExport);
+    if (selector == kPISelectorName) return PIOnGetName(size, block, "PNG");
+    if (selector == kPISelectorFileTypes) return PIOnGetSupportedFileType(size, block, ".PNG");
+    if (selector == kPISelectorExport2D)
+        return png::OnExport2D(size, static_cast<PIExport2DParams*>(block));
+    return 0;
+}
