@@ -13,6 +13,7 @@
 #include "palettes/wax/WaxPalette.h"
 #include "resedit/OSIResEdit.h"
 #include "render/core/RenderContext.h"
+#include "render/display/LumicastDisplay.h"
 #include "render/options/LumicastOptions.h"
 #include "timeline/keyframe/TimelineServices.h"
 #include "timeline/palette/TimeLinePalette.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     }
     RegisterRenderHooks();
     RegisterLumicastOptionsMaker();
+    RegisterRenderSceneWorkers();
     ProgramFileServices services;
     SetAppFileServices(&services);
     RegisterBrushPalette();

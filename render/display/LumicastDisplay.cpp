@@ -17,10 +17,18 @@
 #include "platform/windows/OSIScreen.h"
 #include "render/display/LumicastResultWindows.h"
 #include "scene/document/Project.h"
+#include "scene/document/SceneWorkers.h"
 
 namespace {
 
 LumicastDisplay* sRunning = nullptr;
+
+// Closing the document ends a running render first: its thread reads the scene.
+class RenderSceneWorkers final : public SceneWorkers {
+public:
+    void EndBeforeSceneCloses() override { delete LumicastDisplay::Running(); }
+};
+RenderSceneWorkers gRenderSceneWorkers;
 
 constexpr int32_t kMaxFrames = 30000;
 constexpr uint8_t kUnrenderedGrey = 160;
@@ -63,6 +71,10 @@ float LumicastFrameTime(int32_t index, int32_t count, bool pingPong, float start
     }
     t = std::clamp(t, 0.0f, 1.0f);
     return start + (end - start) * t;
+}
+
+void RegisterRenderSceneWorkers() {
+    SetSceneWorkers(&gRenderSceneWorkers);
 }
 
 LumicastDisplay* LumicastDisplay::Running() {

@@ -97,3 +97,7 @@ private:
     void StartPass(const OSIColor& colour);
     void EndRender();
 };
+
+// Registers with the document commands that closing the document first ends a running render
+// (called once at start-up).
+void RegisterRenderSceneWorkers();

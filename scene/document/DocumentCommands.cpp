@@ -7,12 +7,14 @@
 #include "scene/document/Document.h"
 #include "scene/document/DocumentShell.h"
 #include "scene/document/Project.h"
+#include "scene/document/SceneWorkers.h"
 #include "scene/document/Undo.h"
 #include "scene/light/LightKinds.h"
 #include "scene/world/World.h"
 
 namespace {
 DocumentShell* gShell = nullptr;
+SceneWorkers* gWorkers = nullptr;
 StockMeshMaker gStockMeshMaker = nullptr;
 
 constexpr int32_t kDefaultStockMesh = 0;
@@ -64,6 +66,14 @@ struct SceneSnapshot {
     }
 };
 } // namespace
+
+void SetSceneWorkers(SceneWorkers* workers) {
+    gWorkers = workers;
+}
+
+SceneWorkers* GetSceneWorkers() {
+    return gWorkers;
+}
 
 void SetDocumentShell(DocumentShell* shell) {
     gShell = shell;
@@ -179,6 +189,7 @@ void SetStockMeshMaker(StockMeshMaker maker) {
 
 [[nodiscard]] OSIErr CloseDocument() {
     if (!Project::Instance()) return kOSINoErr;
+    if (gWorkers) gWorkers->EndBeforeSceneCloses();
     if (gShell) gShell->DocumentClosed();
     Object::DeleteScene();
     return kOSINoErr;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "scene/document/Document.h"
 #include "tests/fixtures/OutsideTools.h"
 #include "tests/render/RenderWindowSupport.h"
 #include "ui/imagewin/OSIDisplayImageLoss.h"
@@ -191,6 +192,21 @@ TEST_F(DisplayTest, ClosingAMovieStopsTheThreadAndKeepsTheFramesSoFar) {
     EXPECT_FLOAT_EQ(project->currentTime, 0.75f);
     EXPECT_FALSE(project->movieSettings->IsOpen());
     EXPECT_EQ(FramesOf(path), kAdded);
+}
+
+TEST_F(DisplayTest, ClosingTheDocumentEndsARunningRenderBeforeTheSceneGoes) {
+    const std::string path = MovieSettings("closed.mov", 2, 2.0f, 10); // 20 frames, JPEG
+    HoldAtFrame(0);
+    ASSERT_NE(LumicastDisplay::Create(), nullptr);
+    ASSERT_TRUE(WaitUntilReached());
+    // As quitting does: the thread, held after its first frame, would go on to a scene that is
+    // gone.
+    ASSERT_EQ(CloseDocument(), 0);
+    EXPECT_EQ(Project::Instance(), nullptr);
+    EXPECT_EQ(LumicastDisplay::Running(), nullptr);
+    EXPECT_EQ(Count<LumicastDisplay>(), 0);
+    EXPECT_EQ(Count<LumicastDisplayMovie>(), 0);
+    EXPECT_EQ(FramesOf(path), 1);
 }
 
 TEST_F(DisplayTest, ClosingAStillLeavesNothingAndASecondRenderIsRefused) {

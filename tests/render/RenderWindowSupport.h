@@ -14,6 +14,7 @@
 #include "render/display/LumicastDisplay.h"
 #include "render/display/LumicastResultWindows.h"
 #include "render/options/LumicastOptions.h"
+#include "scene/document/SceneWorkers.h"
 #include "tests/create/EditToolsSupport.h"
 #include "ui/controls/OSIControl.h"
 
@@ -24,6 +25,7 @@ protected:
     void SetUp() override {
         EditToolsTest::SetUp();
         if (HasFatalFailure()) return;
+        RegisterRenderSceneWorkers();
         project = Project::Instance();
         ASSERT_NE(project, nullptr);
         ASSERT_NE(project->movieSettings, nullptr);
@@ -43,6 +45,7 @@ protected:
     void TearDown() override {
         if (LumicastDisplay* w = LumicastDisplay::Running()) delete w;
         LumicastDisplay::SetFrameDoneHookForTesting(nullptr);
+        SetSceneWorkers(nullptr);
         CloseAll<LumicastOptions>();
         CloseAll<LumicastDisplayImage>();
         CloseAll<LumicastDisplayMovie>();
