@@ -140,8 +140,7 @@ void RunSize(long triangles, bench::Ratios* ratios) {
     std::vector<OSIVector3> normals;
     const std::vector<double> normalTimes = bench::Medians3({[&] {
                                                                  const auto a = Clock::now();
-                                                                 mesh->ComputeFaceNormals();
-                                                                 mesh->ComputeVertexNormals();
+                                                                 mesh->ComputeNormals();
                                                                  return Seconds(a);
                                                              },
                                                              [&] {

@@ -232,8 +232,7 @@ OSIErr Mesh::Read(OSIFile* f, int32_t bodySize) {
     // Geometry the counts chunk made has every position at the origin, so its normals are the
     // zeros it was made with; the keys place it when the scene is set to its time.
     if (madeByCounts_) return kOSINoErr;
-    ComputeFaceNormals();
-    ComputeVertexNormals();
+    ComputeNormals();
     return kOSINoErr;
 }
 

@@ -77,8 +77,7 @@ void Tin::Regenerate() {
         return;
     }
     BuildVertexFaceRings();
-    ComputeFaceNormals();
-    ComputeVertexNormals();
+    ComputeNormals();
 }
 
 OSIErr Tin::NewKeyFrame(ObjectKF** out) {

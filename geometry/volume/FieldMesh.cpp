@@ -42,8 +42,7 @@ void FinishFieldMesh(Object* object) {
     object->BuildVertexFaceRings();
     SmoothMeshVertices(object);
     MapByRecordedKind(object, nullptr);
-    object->ComputeFaceNormals();
-    object->ComputeVertexNormals();
+    object->ComputeNormals();
 }
 } // namespace
 

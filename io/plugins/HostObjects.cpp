@@ -93,16 +93,14 @@ int32_t WorldNormals(PIObjectElementParams* p, Object* o, const OSIMatrix& world
         saved.push_back(v->position);
         v->position = MatrixTransformPoint(world, v->position);
     }
-    o->ComputeFaceNormals();
-    o->ComputeVertexNormals();
+    o->ComputeNormals();
     PIVector3f* at = array;
     size_t i = 0;
     for (MeshVertex* v = o->vertices; v; v = v->next) {
         *at++ = Vec(v->normal);
         v->position = saved[i++];
     }
-    o->ComputeFaceNormals();
-    o->ComputeVertexNormals();
+    o->ComputeNormals();
     p->count = count;
     p->array = array;
     return 0;

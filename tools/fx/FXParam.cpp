@@ -76,8 +76,7 @@ float LargestHalfSize(const OSIVector3& boundsMin, const OSIVector3& boundsMax) 
 }
 
 int32_t Renormal(Object* o) {
-    o->ComputeFaceNormals();
-    o->ComputeVertexNormals();
+    o->ComputeNormals();
     return kToolRedrawOthers | kToolRedrawQuick;
 }
 

@@ -100,8 +100,7 @@ void PutBackFromKeyFrame(Object* mesh) {
         v->u = r->u;
         v->v = r->v;
     }
-    mesh->ComputeFaceNormals();
-    mesh->ComputeVertexNormals();
+    mesh->ComputeNormals();
 }
 
 // The user's settings back and the replaying state ended.
