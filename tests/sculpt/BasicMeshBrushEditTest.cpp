@@ -430,6 +430,25 @@ TEST_F(BasicMeshBrushEditTest, AStrokeTheFileCutsShortIsWalkedNoFurther) {
     EXPECT_EQ(Disk(), want); // the cut record untouched, nothing appended
 }
 
+TEST_F(BasicMeshBrushEditTest, AStrokeWithoutRecordsLeavesTheNextStepAlone) {
+    // The header's records are missing and the later stroke follows at once: its header is a
+    // step of its own, never one of this stroke's records for the overrides.
+    StepSpec s;
+    s.records = -1;
+    WriteFile(s);
+    BasicMeshBrushEdit* e = BasicMeshBrushEdit::Create(&task, 8);
+    ASSERT_NE(e, nullptr);
+    Change(e, 500, 1);
+    Change(e, 501, -25);
+    Change(e, 510, 1);
+    Change(e, 511, 10);
+    Press(e, 0);
+    Pump();
+    Bytes want = original;
+    want[8 + kColourAt] = 0;
+    EXPECT_EQ(Disk(), want);
+}
+
 TEST_F(BasicMeshBrushEditTest, EachEditorWritesItsOwnProfile) {
     StepSpec later;
     later.tool = "paPA"_4cc;

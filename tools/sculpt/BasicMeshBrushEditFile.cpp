@@ -4,6 +4,7 @@
 #include "tools/sculpt/BasicMeshBrushEdit.h"
 
 #include "app/tools/TaskStepRewrite.h"
+#include "app/tools/TaskStepWalk.h"
 #include "palettes/brush/Brush.h"
 #include "tools/sculpt/BrushStepRecord.h"
 
@@ -21,8 +22,17 @@ OSIErr BasicMeshBrushEdit::ReadStep() {
     if (OSIErr err = f.SetPath(taskFile.GetPath())) return err;
     if (OSIErr err = f.Open(0)) return err;
     BrushStepHeader h;
-    OSIErr err = f.Seek(0, stepOffset);
-    if (!err) err = h.Read(f);
+    OSIErr err = stepOffset >= 0 ? f.Seek(0, stepOffset) : kOSIErrOpen;
+    if (!err) {
+        // Only a whole stroke header is edited: another step there would be rewritten as one.
+        TaskStepWalk walk(f);
+        if (!walk.Next() || !IsTaskToolStep(walk.Id()) ||
+            walk.Size() != BrushStepHeader::kPayloadSize)
+            err = kOSIErrOpen;
+        h.tool = walk.Id();
+        h.size = walk.Size();
+    }
+    if (!err) err = h.ReadPayload(f);
     const OSIErr closeErr = f.Close();
     if (!err) err = closeErr;
     if (err) return err;
@@ -72,16 +82,22 @@ OSIErr BasicMeshBrushEdit::WriteStep() {
         h.brightness = brightness / 100.0f;
         h.contrast = contrast / 100.0f;
         if (OSIErr e = h.Write(target)) return e; // the start point as it was
-        // The stroke's records, up to and with its bEND record; a record the file cuts short
-        // ends the walk and stays as it is.
-        while (source.Length() - source.Position() >= BrushStepContinue::kBytes) {
+        // The stroke's records, up to and with its bEND record. The walk ends at the first
+        // step that is no stroke record (or at a damage); that step, a record of another size
+        // and whatever follows stay as they are.
+        TaskStepWalk walk(source, stepTool);
+        while (walk.Next()) {
+            if (!IsTaskStrokeStep(walk.Id()) || walk.Size() != BrushStepContinue::kPayloadSize)
+                return walk.BackToHeader();
             BrushStepContinue r;
-            if (OSIErr e = r.Read(source)) return e;
+            r.tag = walk.Id();
+            if (OSIErr e = r.ReadPayload(source)) return e;
             if (strengthOverride) r.effectiveStrength = overrideStrength;
             if (sizeOverride) r.brushSize = overrideSize;
             if (OSIErr e = r.Write(target)) return e;
             if (r.tag == BrushStepContinue::kEndTag) break;
         }
+        // A damage leaves the stream at the damaged step's first byte: copied on from there.
         return kOSINoErr;
     });
     if (err) return err;

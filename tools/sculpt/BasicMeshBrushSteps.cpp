@@ -60,7 +60,6 @@ void RestorePaletteSettings() {
     if (ReliefworksImagePalette* relief = ReliefworksImagePalette::Get()) relief->RestoreSettings();
 }
 
-
 // The tool whose stroke is being replayed (the task player plays one file at a time); null
 // when none is.
 BasicMeshBrushTool* gReplaying = nullptr;
@@ -135,9 +134,13 @@ bool HeaderUsable(const BrushStepHeader& h) {
 } // namespace
 
 void BasicMeshBrushTool::RecordStrokeHeader(ToolContext* c) {
-    OSIFile* f = RecordingStream();
+    if (strokeRecorded_) RecordStrokeDone(); // a stroke whose end never came
     BrushStroke* e = TheBrushStroke();
-    if (!f || !e || !e->brush) return;
+    if (!e || !e->brush) return;
+    // The recorder takes the stroke whole or not at all, here at its press.
+    OSIFile* f = BeginStrokeRecording();
+    if (!f) return;
+    strokeRecorded_ = true;
     BrushStepHeader h;
     h.tool = id;
     for (int i = 0; i < Brush::kPoints; ++i) {
@@ -154,8 +157,13 @@ void BasicMeshBrushTool::RecordStrokeHeader(ToolContext* c) {
     RecordResult(h.Write(*f));
 }
 
+void BasicMeshBrushTool::RecordStrokeDone() {
+    strokeRecorded_ = false;
+    EndStrokeRecording();
+}
+
 void BasicMeshBrushTool::WriteRecord(OSIType tag, ToolContext* c) {
-    OSIFile* f = RecordingStream();
+    OSIFile* f = strokeRecorded_ ? RecordingStream() : nullptr;
     BrushStroke* e = TheBrushStroke();
     if (!f || !e) return;
     BrushStepContinue r;
@@ -175,7 +183,9 @@ void BasicMeshBrushTool::RecordStrokeContinue(ToolContext* c) {
 }
 
 void BasicMeshBrushTool::RecordStrokeEnd(ToolContext* c) {
+    if (!strokeRecorded_) return;
     WriteRecord(kEndTag, c);
+    RecordStrokeDone();
 }
 
 OSIErr BasicMeshBrushTool::EditStep(OSIFile* taskFile, int32_t stepOffset) {

@@ -54,7 +54,8 @@ public:
     // (1 - u - v) p0 + u p1 + v p2 of the corners' object-space positions.
     static OSIVector3 TrianglePoint(const MeshFace* face, float u, float v);
 
-    // The recorded stroke: header at the press, bCON per accepted event, bEND at the release.
+    // The recorded stroke: header at the press, bCON per accepted event, bEND at the release;
+    // the recorder decides at the press whether the whole stroke is recorded.
     void RecordStrokeHeader(ToolContext* c);
     void RecordStrokeContinue(ToolContext* c);
     void RecordStrokeEnd(ToolContext* c);
@@ -70,4 +71,8 @@ protected:
 private:
     [[nodiscard]] OSIErr ReadContinue(OSIFile* stream, int32_t size, ToolContext* c, bool release);
     void WriteRecord(OSIType tag, ToolContext* c);
+    void RecordStrokeDone();
+
+    // The stroke under way is being recorded (its header was written).
+    bool strokeRecorded_ = false;
 };
