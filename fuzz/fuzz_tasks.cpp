@@ -89,18 +89,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzTrap(recorder->playing || recorder->taskFile.IsOpen());
 
     if (!rows.empty()) {
-        // The first row goes (the end step stays).
+        // The first row goes, unless it is the end step.
+        OSIType id = 0;
+        {
+            OSIFile f;
+            (void)f.SetPath(path);
+            if (f.Open(0) != kOSINoErr || f.ReadLong(&id) != kOSINoErr) return 0;
+            (void)f.Close();
+        }
         recorder->currentStepOffset = rows.front();
         recorder->stepCount = count;
         (void)recorder->RemoveStep();
-        const int32_t after = recorder->CountSteps();
-        OSIFile f;
-        (void)f.SetPath(path);
-        OSIType id = 0;
-        const bool endFirst = f.Open(0) == kOSINoErr && f.ReadLong(&id) == kOSINoErr &&
-                              id == kTaskEndStep && count == 1;
-        (void)f.Close();
-        FuzzTrap(after != (endFirst ? count : count - 1));
+        FuzzTrap(recorder->CountSteps() != (id == kTaskEndStep ? count : count - 1));
     }
     return 0;
 }

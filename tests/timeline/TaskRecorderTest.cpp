@@ -310,6 +310,27 @@ TEST_F(TaskRecorderTest, AFailedScratchWriteLeavesTheTaskFileAsItWasWithOneRepor
     }
 }
 
+TEST_F(TaskRecorderTest, AScratchStreamOnAFullDiskLeavesTheTaskFileAsItWasWithOneReport) {
+    OSIFileSpec scratch;
+    ASSERT_EQ(scratch.SetToUserResource(TaskRecorder::kScratchType, TaskRecorder::kScratchNumber),
+              0);
+    std::filesystem::remove(scratch.PathStd());
+    std::filesystem::create_symlink("/dev/full", scratch.PathStd());
+    OSIFile::AllowDeviceForTesting(scratch.PathStd());
+    UseTask(FourSteps());
+    recorder->currentStepOffset = 76;
+    const int beeps = HostBeepCount();
+    if (recorder->BeginRecording()) {
+        RecordStep(kRecorded, 1);
+        recorder->EndRecording();
+    }
+    OSIFile::AllowDeviceForTesting("");
+    std::filesystem::remove(scratch.PathStd());
+    EXPECT_EQ(HostBeepCount(), beeps + 1);
+    EXPECT_EQ(Task(), FourSteps());
+    EXPECT_FALSE(recorder->recording);
+}
+
 TEST_F(TaskRecorderTest, AFailedSpliceLeavesTheTaskFileAsItWasWithOneReport) {
     UseTask(FourSteps());
     recorder->currentStepOffset = 76;

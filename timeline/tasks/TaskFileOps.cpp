@@ -65,22 +65,15 @@ void TaskRecorder::NewTaskFile() {
     endMarker = kTaskMarkerToEnd;
 }
 
-int16_t TaskRecorder::SpliceRecording() {
-    const int32_t inserted = scratchStream.IsOpen() ? scratchStream.Length() : 0;
-    if (inserted <= 0) return 0; // nothing recorded: the task file as it was
-    const int32_t at = currentStepOffset;
-    OSIErr err = OpenTaskFileAt(0);
-    if (!err) {
-        TaskStepWalk walk(taskFile);
-        if (!WalkToRow(walk, at)) err = kOSIErrOpen;
-    }
+OSIErr TaskRecorder::ReplaceBytes(int32_t from, int32_t to, OSIFile* insert, int32_t length) {
     OSIReplaceFile out;
-    if (!err) err = out.Begin(taskFile);
+    OSIErr err = out.Begin(taskFile);
     OSIFile& target = out.Stream();
     if (!err) err = taskFile.Seek(0, 0);
-    if (!err) err = target.CopyFrom(taskFile, at);
-    if (!err) err = scratchStream.Seek(0, 0);
-    if (!err) err = target.CopyFrom(scratchStream, inserted);
+    if (!err) err = target.CopyFrom(taskFile, from);
+    if (!err && insert) err = insert->Seek(0, 0);
+    if (!err && insert) err = target.CopyFrom(*insert, length);
+    if (!err) err = taskFile.Seek(0, to);
     if (!err) err = target.CopyRestFrom(taskFile);
     if (taskFile.IsOpen()) (void)taskFile.Close();
     if (!err)
@@ -89,10 +82,30 @@ int16_t TaskRecorder::SpliceRecording() {
         out.Abandon();
     if (err) {
         ReportError(err);
+        return err;
+    }
+    const int32_t delta = (insert ? length : 0) - (to - from);
+    MoveMarker(startMarker, from, delta);
+    MoveMarker(endMarker, from, delta);
+    return kOSINoErr;
+}
+
+int16_t TaskRecorder::SpliceRecording() {
+    const int32_t inserted = scratchStream.IsOpen() ? scratchStream.Length() : 0;
+    if (inserted <= 0) return 0; // nothing recorded: the task file as it was
+    const int32_t at = currentStepOffset;
+    if (OSIErr err = OpenTaskFileAt(0)) {
+        ReportError(err);
         return 0;
     }
-    MoveMarker(startMarker, at, inserted);
-    MoveMarker(endMarker, at, inserted);
+    // Only in front of a row step: anywhere else the recording would split a step.
+    TaskStepWalk walk(taskFile);
+    if (!WalkToRow(walk, at)) {
+        (void)taskFile.Close();
+        ReportError(kOSIErrOpen);
+        return 0;
+    }
+    (void)ReplaceBytes(at, at, &scratchStream, inserted);
     return 0;
 }
 
@@ -118,24 +131,7 @@ OSIErr TaskRecorder::RemoveStep() {
     int32_t to = walk.PayloadEnd();
     while (walk.Next() && !walk.IsRow())
         to = walk.PayloadEnd();
-    OSIReplaceFile out;
-    OSIErr err = out.Begin(taskFile);
-    OSIFile& target = out.Stream();
-    if (!err) err = taskFile.Seek(0, 0);
-    if (!err) err = target.CopyFrom(taskFile, from);
-    if (!err) err = taskFile.Seek(0, to);
-    if (!err) err = target.CopyRestFrom(taskFile);
-    (void)taskFile.Close();
-    if (!err)
-        err = out.Commit();
-    else
-        out.Abandon();
-    if (err) {
-        ReportError(err);
-        return err;
-    }
-    MoveMarker(startMarker, from, from - to);
-    MoveMarker(endMarker, from, from - to);
+    if (OSIErr err = ReplaceBytes(from, to, nullptr, 0)) return err;
     stepCount = CountSteps();
     return kOSINoErr;
 }

@@ -111,6 +111,10 @@ protected:
     virtual void ReplayRedraw();
 
 private:
+    // The task file, open for reading, written anew with the bytes from `from` to `to` replaced
+    // by the first `length` bytes of `insert` (none when null); markers behind `from` follow.
+    // 0, or the status of the failure, reported, with the file and the markers as they were.
+    [[nodiscard]] OSIErr ReplaceBytes(int32_t from, int32_t to, OSIFile* insert, int32_t length);
     void DropStep();
     void CommitStep();
     void AddWord(uint32_t word);
