@@ -17,6 +17,7 @@
 #include "render/options/LumicastOptions.h"
 #include "timeline/keyframe/TimelineServices.h"
 #include "timeline/palette/TimeLinePalette.h"
+#include "timeline/tasks/TasksPalette.h"
 #include "tools/blob/BioSphereTools.h"
 #include "tools/create/CommandMenus.h"
 #include "tools/create/ComposerTools.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     RegisterTimelineServices();
     RegisterComposerMenus();
     RegisterTimeLinePalette();
+    RegisterTasksPalette();
     AppFrame frame;
     const OSIStartOptions options; // the screen, the program's own folder
     return OSIWinMain(frame, argc > 1 ? argv[1] : "", options);
