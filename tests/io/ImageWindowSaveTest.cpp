@@ -46,10 +46,14 @@ TEST_F(CommandsTest, SavingAnImageWindowAnswersTheExportsStatus) {
     ASSERT_NE(w, nullptr);
     ScriptedSaveDialog ui;
     EXPECT_EQ(w->SaveImage(), kOSIErrOpen); // cancelled
-    EXPECT_EQ(ui.labels, (std::vector<std::string>{"QuickTime Picture", "Compuserve GIF",
-                                                   "Compuserve GIF Transparent", "Failing"}));
+    // The built-ins first, the program folder's exporter libraries, then the one queried last.
+    ASSERT_GE(ui.labels.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(ui.labels.begin(), ui.labels.begin() + 3),
+              (std::vector<std::string>{"QuickTime Picture", "Compuserve GIF",
+                                        "Compuserve GIF Transparent"}));
+    EXPECT_EQ(ui.labels.back(), "Failing");
     ui.answer = dir.File("shot");
-    ui.choice = 4;
+    ui.choice = int32_t(ui.labels.size());
     EXPECT_EQ(w->SaveImage(), 259);
     ui.choice = 2;
     EXPECT_EQ(w->SaveImage(), 0);

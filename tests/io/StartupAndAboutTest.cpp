@@ -95,7 +95,7 @@ TEST_F(CommandsTest, BuiltInFileTypesInRegistrationOrder) {
     EXPECT_EQ(PlugInsOfKind(0), nullptr);
     std::vector<std::string> exporters;
     for (PlugInRecord* r = PlugInsOfKind(kPlugInImageExport); r; r = r->queryNext)
-        exporters.push_back(r->name.Std());
+        if (!r->fromLibrary) exporters.push_back(r->name.Std());
     EXPECT_EQ(exporters, (std::vector<std::string>{"QuickTime Picture", "Compuserve GIF",
                                                    "Compuserve GIF Transparent"}));
     // A new query replaces the chain; the movie open type's default extension skips its code.
