@@ -63,11 +63,15 @@ image_points=$(smoke_grid 356 668 258 490 8)
 unrendered() { smoke_count a0a0a0 $image_points; }
 # The file dialogs' grey left of where the image window stands.
 side_dialog_pixels() { smoke_count a0a0a0 $(smoke_grid 312 340 250 450 4); }
-# shot_region <png>: the middle of the screen as a checksum (the clock left out).
+# region_of <png>: the middle of the screen as a checksum (the clock left out).
+region_of() {
+  /usr/bin/python3 -c "import sys, hashlib; from PIL import Image
+print(hashlib.md5(Image.open('$1').convert('RGB').crop((200, 120, 824, 700)).tobytes()).hexdigest())"
+}
+# region_sum: the same of the screen now, its picture left in $work/region.png.
 region_sum() {
   "$xshot" "$work/region.png" >/dev/null || return 1
-  /usr/bin/python3 -c "import sys, hashlib; from PIL import Image
-print(hashlib.md5(Image.open('$work/region.png').convert('RGB').crop((200, 120, 824, 700)).tobytes()).hexdigest())"
+  region_of "$work/region.png"
 }
 
 smoke_start
@@ -88,6 +92,9 @@ xdotool key Return
 # window shows its unrendered grey, then the image.
 smoke_wait_for 60 "the settings to close" smoke_is 0 smoke_count a0a0a0 $(smoke_grid 230 500 540 570 10)
 smoke_wait_for 60 "the render window" smoke_above 100 unrendered
+# Its title counts the frames: "Rendering 1 of 1" begins left of where the program's name did.
+smoke_wait_for 60 "the title Rendering 1 of 1" smoke_above 3 smoke_count ffffff \
+  $(smoke_grid 460 470 237 249 1)
 "$xshot" "$shots/render-3-rendering.png" >/dev/null || fail "no screenshot"
 smoke_wait_for 600 "the render to end" smoke_is 0 unrendered
 smoke_wait_for 60 "the image window" smoke_steady smoke_pixels $image_points
@@ -133,13 +140,21 @@ frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream
 [[ $frames == 5 ]] || fail "film.MOV has $frames frames, not 5"
 
 # The file is put in place when the movie is complete; the render window then gives way to the
-# movie window, which plays it: the screen's middle changes, and changes again as it runs.
-done_sum=$(region_sum)
-smoke_settle_us=0 smoke_wait_for 60 "the movie window" smoke_changed "$done_sum" region_sum
-first=$(region_sum)
+# movie window (its controller's dark bar below the frame), which plays the movie in a loop: the
+# knob moves on, so the screen's middle soon differs from a first look. The movie may well have
+# looped before the first look, so nothing waits for the screen to hold still.
+smoke_wait_for 60 "the movie window" smoke_above 20 smoke_count 3c3c3c \
+  $(smoke_grid 354 372 497 511 2)
 "$xshot" "$shots/render-8-movie-a.png" >/dev/null || fail "no screenshot"
-smoke_settle_us=0 smoke_wait_for 60 "the movie to play on" smoke_changed "$first" region_sum
-"$xshot" "$shots/render-9-movie-b.png" >/dev/null || fail "no screenshot"
+first=$(region_of "$shots/render-8-movie-a.png")
+differs_from() {
+  local now
+  now=$(region_sum) || return 1
+  printf '%s\n' "$now"
+  [[ $now != "$1" ]]
+}
+smoke_wait_for 60 "the movie to play on" differs_from "$first"
+cp "$work/region.png" "$shots/render-9-movie-b.png" || fail "no screenshot"
 cmp -s "$shots/render-8-movie-a.png" "$shots/render-9-movie-b.png" && fail "the two pictures are the same"
 
 # Closed, the movie window gives the Composer back; the document, changed by the settings, is
