@@ -173,6 +173,11 @@ OSIErr OSIMovieSwf::DecodeFrame(int32_t index, OSIImage& into) {
         }
         // Shapes no longer on show leave the cache.
         cache_ = std::move(kept);
+        int64_t work = 0;
+        for (const auto& shape : shown)
+            work += OSISwfDrawWork(*shape, into.Width(), into.Height());
+        if (work > kBaseFrameWork + kWorkPerPixel * int64_t(into.Width()) * into.Height())
+            return kOSIErrOpen;
         for (int32_t y = 0; y < into.Height(); ++y)
             std::fill_n(into.Row(y), into.Width(), background_);
         for (const auto& shape : shown)

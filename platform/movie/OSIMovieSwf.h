@@ -19,8 +19,11 @@ class OSIMovieSwf final : public OSIMovieSource {
 public:
     // A larger file is refused (257) before it is read.
     static constexpr int32_t kMaxFileBytes = int32_t(256) << 20;
-    // Edges of the shapes on show in one frame; a frame asking for more does not decode (1).
+    // Edges of the shapes on show in one frame, and drawing steps (OSISwfDrawWork) beyond a
+    // budget that grows with the frame: a frame asking for more does not decode (1).
     static constexpr int64_t kMaxFrameEdges = int64_t(1) << 22;
+    static constexpr int64_t kBaseFrameWork = int64_t(1) << 26;
+    static constexpr int64_t kWorkPerPixel = 64;
 
     OSIMovieSwf();
     ~OSIMovieSwf() override;

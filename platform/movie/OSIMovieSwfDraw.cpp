@@ -172,3 +172,33 @@ void OSIDrawSwfShape(const OSISwfShape& shape, OSIImage& image) {
         Stroke(e, std::max(line.width, 20) / (2 * kTwips), line.colour, image);
     }
 }
+
+int64_t OSISwfDrawWork(const OSISwfShape& shape, int32_t width, int32_t height) {
+    // Pixel rows from a to b (in pixels, either order) within the image.
+    const auto rows = [height](double a, double b) {
+        const double top = std::clamp(std::floor(std::min(a, b)), 0.0, double(height));
+        const double bottom = std::clamp(std::ceil(std::max(a, b)) + 1, 0.0, double(height));
+        return int64_t(bottom - top);
+    };
+    std::vector<std::pair<double, double>> extent(shape.fills.size() + 1, {INFINITY, -INFINITY});
+    int64_t work = 0;
+    for (const OSISwfEdge& e : shape.edges) {
+        const double y0 = e.y0 / kTwips, y1 = e.y1 / kTwips;
+        if (e.fill0 != e.fill1) {
+            work += rows(y0, y1);
+            for (uint16_t s : {e.fill0, e.fill1})
+                if (s != 0 && s < extent.size()) {
+                    extent[s].first = std::min({extent[s].first, y0, y1});
+                    extent[s].second = std::max({extent[s].second, y0, y1});
+                }
+        }
+        if (e.line != 0 && e.line <= shape.lines.size()) {
+            const double h = std::max(shape.lines[e.line - 1].width, 20) / (2 * kTwips);
+            const int64_t r = rows(std::min(y0, y1) - h - 1, std::max(y0, y1) + h + 1);
+            work += r * (int64_t(2 * h) + 3) + int64_t(std::abs(e.x1 - e.x0) / kTwips);
+        }
+    }
+    for (const auto& [top, bottom] : extent)
+        if (top <= bottom) work += rows(top, bottom) * width;
+    return work;
+}

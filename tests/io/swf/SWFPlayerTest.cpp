@@ -258,6 +258,54 @@ TEST_F(SWFPlayerTest, CutFilesOpenNothingOrFewerFramesAndNeverMore) {
     EXPECT_GT(opened, 0);
 }
 
+// A frame whose fills would cover the frame more often than the drawing budget allows (a file
+// of a few kilobytes could otherwise ask for billions of pixel writes) stops playback on the
+// last good frame; one just within it draws.
+TEST_F(SWFPlayerTest, AFrameOfTooMuchDrawingStopsPlaybackOnTheLastGoodFrame) {
+    constexpr int kSide = 256, kTw = kSide * 20;
+    SwfFile f;
+    SWFWriter& w = f.Writer();
+    ASSERT_EQ(w.WriteHeader(&f.File(), kSide, kSide, 12), 0);
+    for (int styles : {1000, 1100}) {
+        ASSERT_EQ(w.SetBackgroundColor(0, 0, 0), 0);
+        ASSERT_EQ(w.BeginShape(), 0);
+        ASSERT_EQ(w.PutShapeBounds(0, 0, kTw, kTw), 0);
+        ASSERT_EQ(w.PutFillStyleCount(styles), 0);
+        for (int s = 1; s <= styles; ++s)
+            ASSERT_EQ(w.PutSolidFill(s & 0xFF, 7, 9), 0);
+        ASSERT_EQ(w.PutLineStyleCount(0), 0);
+        ASSERT_EQ(w.PutStyleBits(), 0);
+        for (int s = 1; s <= styles; ++s) {
+            ASSERT_EQ(w.ChangeFills(s, 0, 0, 0), 0);
+            for (auto [x, y] : {std::pair{kTw, 0}, {kTw, kTw}, {0, kTw}, {0, 0}})
+                ASSERT_EQ(w.LineTo(x, y), 0);
+        }
+        ASSERT_EQ(w.EndShape(kSWFFillDepth), 0);
+        ASSERT_EQ(w.ShowFrame(), 0);
+        ASSERT_EQ(w.RemoveFrameShapes(), 0);
+    }
+    f.Finish();
+    std::unique_ptr<OSIMovieSource> source;
+    ASSERT_EQ(OSIOpenMovie(f.Path(), &source), 0);
+    ASSERT_EQ(source->FrameCount(), 2);
+    OSIMoviePlayer player(std::move(source), OSIGetMovieClock());
+    const uint32_t last = uint32_t(1000 & 0xFF) << 16 | 7 << 8 | 9;
+    const auto allOf = [&](uint32_t colour) {
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                if ((player.Picture().Row(y)[x] & 0xFFFFFF) != colour) return false;
+        return true;
+    };
+    EXPECT_TRUE(allOf(last));
+    player.Start();
+    clock_.now += 1.0 / 12 + 0.001;
+    player.Task();
+    EXPECT_EQ(player.LastError(), kOSIErrOpen);
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_EQ(player.CurrentFrame(), 0);
+    EXPECT_TRUE(allOf(last));
+}
+
 TEST_F(SWFPlayerTest, DamagedHeadersAndShapesAreRefused) {
     SwfFile f;
     std::vector<uint8_t> whole = TwoFrameMovie(f);
