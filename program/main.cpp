@@ -13,6 +13,7 @@
 #include "palettes/wax/WaxPalette.h"
 #include "resedit/OSIResEdit.h"
 #include "render/core/RenderContext.h"
+#include "render/options/LumicastOptions.h"
 #include "timeline/keyframe/TimelineServices.h"
 #include "timeline/palette/TimeLinePalette.h"
 #include "tools/blob/BioSphereTools.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
         return OSIWinMain(editor, "", options);
     }
     RegisterRenderHooks();
+    RegisterLumicastOptionsMaker();
     ProgramFileServices services;
     SetAppFileServices(&services);
     RegisterBrushPalette();

@@ -27,6 +27,7 @@
 #include "materials/shader/Shader.h"
 #include "scene/camera/Camera.h"
 #include "platform/io/PlugInRecord.h"
+#include "platform/movie/MovieExportSettings.h"
 #include "scene/document/Document.h"
 #include "scene/document/Project.h"
 #include "scene/light/Light.h"
@@ -36,6 +37,10 @@
 OSIErr AppFrame::ClearPlugInRegistry() {
     ::UnloadPlugIns();
     return kOSINoErr;
+}
+
+OSIErr AppFrame::CheckQuickTimeInstalled() {
+    return ::CheckQuickTimeInstalled();
 }
 
 void AppFrame::UnloadPlugIns() {

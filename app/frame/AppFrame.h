@@ -5,6 +5,7 @@
 class AppFrame : public OSIAppFrame {
 public:
     [[nodiscard]] OSIErr ClearPlugInRegistry() override;
+    [[nodiscard]] OSIErr CheckQuickTimeInstalled() override;
     void UnloadPlugIns() override;
     [[nodiscard]] OSIErr LoadErrorStrings() override;
     void FreeErrorStrings() override;

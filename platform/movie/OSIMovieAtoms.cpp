@@ -68,14 +68,15 @@ OSIErr ReadMediaHeader(Span mdhd, int32_t* timeScale) {
 
 OSIErr ReadDescription(Span stsd, int64_t maxPixels, OSIMovTrack* t) {
     uint32_t count = 0;
-    if (!Table(stsd, 4, 0, &count) || count < 1 || !stsd.Has(8 + 86)) return kOSIErrOpen;
+    if (!Table(stsd, 4, 0, &count) || count < 1 || !stsd.Has(8 + kOSIMovVideoEntrySize))
+        return kOSIErrOpen;
     const uint8_t* e = stsd.data + 8;
     const uint32_t entrySize = Be32(e);
-    if (entrySize < 86 || entrySize > stsd.size - 8) return kOSIErrOpen;
-    t->codec = Be32(e + 4);
-    t->width = Be16(e + 32);
-    t->height = Be16(e + 34);
-    t->depth = Be16(e + 82);
+    if (entrySize < kOSIMovVideoEntrySize || entrySize > stsd.size - 8) return kOSIErrOpen;
+    t->codec = Be32(e + kOSIMovEntryCodec);
+    t->width = Be16(e + kOSIMovEntryWidth);
+    t->height = Be16(e + kOSIMovEntryHeight);
+    t->depth = Be16(e + kOSIMovEntryDepth);
     if (t->codec != Tag("jpeg") && t->codec != Tag("raw ")) return kOSIErrOpen;
     if (!OSIMovieSource::SizeAccepted(t->width, t->height, maxPixels))
         return t->width >= 1 && t->height >= 1 ? kOSIErrMemory : kOSIErrOpen;

@@ -24,6 +24,15 @@ struct OSIMovTrack {
     std::vector<OSIMovSample> samples;
 };
 
+// The video sample description entry as the reader finds it and the writer lays it out: its
+// byte size, then at these offsets from the entry's start the codec, the frame width and height
+// (16 bits each) and the bits per pixel (16 bits).
+constexpr size_t kOSIMovVideoEntrySize = 86;
+constexpr size_t kOSIMovEntryCodec = 4;
+constexpr size_t kOSIMovEntryWidth = 32;
+constexpr size_t kOSIMovEntryHeight = 34;
+constexpr size_t kOSIMovEntryDepth = 82;
+
 // One atom: its type and where its payload lies in the buffer it was found in.
 struct OSIMovAtom {
     uint32_t type = 0;

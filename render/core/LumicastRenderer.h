@@ -13,6 +13,7 @@
 #include "render/core/NearClip.h"
 #include "render/core/RenderContext.h"
 #include "render/core/RenderFrame.h"
+#include "render/core/RenderPassWatcher.h"
 #include "render/core/SampleSlot.h"
 
 class Camera;
@@ -115,11 +116,13 @@ public:
     // pre-pass (or its clearing), the vertex colours, projection and clip, the band buffer, and
     // per band visibility, the adaptive pass and block merge when adaptive sampling is on, the
     // shading and background passes and the box filter; then smoothing and the alpha post-pass.
+    // The watcher, when given, hears of every pass, its progress and every finished band.
     // 0, or 257 when a step fails.
-    [[nodiscard]] OSIErr RenderStill();
+    [[nodiscard]] OSIErr RenderStill(RenderPassWatcher* watcher = nullptr);
     // The height map of the output kind (4 planar, 5 cylindrical, other spherical) into the
-    // image: the scene box, one distance per pixel, then the normalisation.
-    void RenderHeightMap(int32_t kind);
+    // image: the scene box, one distance per pixel (the watcher told after each row), then the
+    // normalisation.
+    void RenderHeightMap(int32_t kind, RenderPassWatcher* watcher = nullptr);
 
     // ---- Background (BackgroundRows.cpp) ----
     void ResetBackgroundRow() { backgroundRow = 0; }
@@ -166,6 +169,12 @@ public:
     MeshVertex* sourceVertex = nullptr;
 
 private:
+    // A pass over the faces (visibility, adaptive, shading) or over the band's sample rows
+    // (the two background passes), told to the watcher.
+    void FacePass(RenderPassWatcher& watcher, RenderPassWatcher::Pass pass,
+                  bool (LumicastRenderer::*step)());
+    void RowPass(RenderPassWatcher& watcher, RenderPassWatcher::Pass pass,
+                 bool (LumicastRenderer::*step)());
     void WalkShadedTriangle(const CornerSetup& a, const CornerSetup& b, const CornerSetup& c,
                             bool coarse);
     SampleSlot ShadeOneSample(RenderFace& face, float u, float v, SurfaceSample& sample);

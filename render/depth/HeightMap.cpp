@@ -99,7 +99,8 @@ void LumicastRenderer::NormaliseDepthImage() {
     }
 }
 
-void LumicastRenderer::RenderHeightMap(int32_t kind) {
+void LumicastRenderer::RenderHeightMap(int32_t kind, RenderPassWatcher* watcher) {
+    if (watcher) watcher->PassBegins(RenderPassWatcher::Pass::kHeightRows);
     ComputeSceneBounds();
     for (int32_t y = 0; y < height; ++y) {
         uint32_t* row = image->Row(y);
@@ -109,6 +110,7 @@ void LumicastRenderer::RenderHeightMap(int32_t kind) {
                                         : SphericalDepth(x, y);
             row[x] = FloatBits(d);
         }
+        if (watcher) watcher->Progress(y, height);
     }
     NormaliseDepthImage();
 }

@@ -2,6 +2,7 @@
 // and the modified flag.
 #include "scene/document/Project.h"
 
+#include "platform/movie/MovieExportSettings.h"
 #include "platform/types/OSICreate.h"
 #include "scene/document/ProjectUiState.h"
 #include "scene/document/Undo.h"
@@ -37,7 +38,7 @@ void Project::RegisterType() {
     Object::RegisterType("PROJ"_4cc, MakeProject);
 }
 
-Project::Project() {
+Project::Project() : movieSettings(std::make_unique<MovieExportSettings>()) {
     type_ = "PROJ"_4cc;
     flags = kProjectFlags;
     name.GetIndString(kSceneNamesList, kProjectNameIndex);

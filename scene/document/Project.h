@@ -3,6 +3,7 @@
 // settings; its record carries those settings and the workspace state of the user interface.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "platform/io/OSIFile.h"
 #include "scene/object/Object.h"
@@ -22,6 +23,8 @@ constexpr int32_t kProjectMaxCodecIndex = 255;
 constexpr float kProjectMinTimeLineZoom = 1.25f;
 constexpr float kProjectMaxTimeLineZoom = 160.0f;
 constexpr uint32_t kProjectRenderFlagBits = 0x3FF;
+
+class MovieExportSettings;
 
 constexpr uint32_t kProjectFlags = 0x8C0;
 constexpr uint32_t kProjectDefaultRenderFlags = 0xC2;
@@ -81,6 +84,8 @@ public:
     int32_t vector508 = 1;
     int32_t renderCameraIndex = 0; // not stored
     OSIFile renderOutputFile;      // not stored
+    // The movie output of a render; made with the Project, not stored.
+    std::unique_ptr<MovieExportSettings> movieSettings;
 
 private:
     // The clamps every read of the settings ends with.

@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Rendering end to end on a virtual X display (run under xvfb-run), driven by xdotool: in the
+# Composer's camera view a press with the render button opens the render settings; the 320 x 240
+# preset and OK start a still, whose window shows the image band by band (screenshot while it
+# renders) and then gives way to an image window of a 320 x 240 image, saved as a GIF that
+# gifsicle reads. Then a movie: output kind Movie, "Photo - JPEG", 1 s at 5 frames a second, a
+# file named in the save dialog; ffprobe counts 5 frames and the movie window plays it.
+set -u
+program=$1; xshot=$2; shots=$3
+source "$(dirname "$0")/smoke-lib.sh"
+smoke_setup
+# ONST 0 (nothing at start-up), IWSP 1 (a document enters the Tools workspace).
+smoke_prefs 'ONST\0\0\0\x04\0\0\0\0IWSP\0\0\0\x04\0\0\0\x01'
+docs=$work/docs
+command -v gifsicle >/dev/null || fail "gifsicle is not installed"
+command -v ffprobe >/dev/null || fail "ffprobe is not installed"
+
+# The camera view's area (content 218..858 x 81..561 below its menu strip) every 8 pixels.
+cx=538; cy=331
+view_points=$(smoke_grid 222 854 105 557 8)
+view_pixels() { smoke_pixels $view_points; }
+# The render button: the Composer palette's twelfth button (48-pixel icons, one every 42
+# pixels, the first centred at (28, 61)).
+render_button_y=$((61 + 42 * 11))
+
+# The render settings window (template 200, 590 x 386) centred on the 1024 x 768 screen: its
+# content's top-left corner.
+dx=217; dy=192
+# Controls by their template rectangles (top left bottom right): the middle, on the screen.
+middle() { echo $((dx + ($2 + $4) / 2)) $((dy + ($1 + $3) / 2)); }
+# The first row of a menu control's pop-up: 14 pixels a row below its bottom edge.
+menu_row() { echo $((dx + ($2 + $4) / 2)) $((dy + $3 + 2 + 14 * ($5 - 1) + 7)); }
+# Grey 160 of the render settings window, in its middle; the render and image windows have none.
+settings_pixels() { smoke_count a0a0a0 $(smoke_grid 300 700 300 500 10); }
+
+# smoke_menu_choice <top left bottom right> <row>: the menu control's row (1 the first) chosen.
+menu_choice() {
+  read -r ox oy <<<"$(middle "$1" "$2" "$3" "$4")"
+  read -r rx ry <<<"$(menu_row "$1" "$2" "$3" "$4" "$5")"
+  smoke_menu_pick "$ox" "$oy" "$rx" "$ry" "${6:-}"
+}
+# type_into <top left bottom right> <text>: the number field's text replaced.
+type_into() {
+  read -r x y <<<"$(middle "$1" "$2" "$3" "$4")"
+  xdotool mousemove "$x" "$y" click 1
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$5"
+}
+
+# open_settings: the render button, then a press in the view; the settings window shows.
+open_settings() {
+  xdotool mousemove 28 "$render_button_y" click 1
+  xdotool mousemove "$cx" "$cy" click 1 mousemove 1000 700
+  smoke_wait_for 60 "the render settings" smoke_above 100 settings_pixels
+}
+
+# The render window of a 320 x 240 image: content 320 x 260 centred, the image at its top-left
+# (352, 254), the progress bar below it. The image window that follows shows it below its
+# 22-pixel strip, the Save button's middle at (467, 265).
+image_left=352; image_top=254
+image_points=$(smoke_grid 356 668 258 490 8)
+# Pixels in the unrendered grey 160.
+unrendered() { smoke_count a0a0a0 $image_points; }
+# The file dialogs' grey left of where the image window stands.
+side_dialog_pixels() { smoke_count a0a0a0 $(smoke_grid 312 340 250 450 4); }
+# shot_region <png>: the middle of the screen as a checksum (the clock left out).
+region_sum() {
+  "$xshot" "$work/region.png" >/dev/null || return 1
+  /usr/bin/python3 -c "import sys, hashlib; from PIL import Image
+print(hashlib.md5(Image.open('$work/region.png').convert('RGB').crop((200, 120, 824, 700)).tobytes()).hexdigest())"
+}
+
+smoke_start
+view=$(view_pixels)
+smoke_new_document render ctrl+n
+smoke_wait_for 60 "the Tools workspace" smoke_changed "$view" view_pixels
+view=$smoke_output
+xdotool mousemove 700 9 click 1 mousemove 1000 700
+smoke_wait_for 60 "the Composer's camera view" smoke_changed "$view" view_pixels
+
+# ---- A still ----
+open_settings
+"$xshot" "$shots/render-1-settings.png" >/dev/null || fail "no screenshot"
+menu_choice 8 74 28 200 3 "$shots/render-2-presets.png" # 320 x 240
+menu_choice 190 114 210 180 6 # 32 samples a side: a render that takes a while
+xdotool key Return
+# The settings window goes (its lower part, below where the render window stands); the render
+# window shows its unrendered grey, then the image.
+smoke_wait_for 60 "the settings to close" smoke_is 0 smoke_count a0a0a0 $(smoke_grid 230 500 540 570 10)
+smoke_wait_for 60 "the render window" smoke_above 100 unrendered
+"$xshot" "$shots/render-3-rendering.png" >/dev/null || fail "no screenshot"
+smoke_wait_for 600 "the render to end" smoke_is 0 unrendered
+smoke_wait_for 60 "the image window" smoke_steady smoke_pixels $image_points
+"$xshot" "$shots/render-4-image.png" >/dev/null || fail "no screenshot"
+
+# Saved as a GIF: the Save button, the save dialog's type menu (its second row), a name.
+xdotool mousemove 467 265 click 1
+smoke_wait_for 60 "the save dialog" smoke_above 20 side_dialog_pixels
+smoke_menu_pick 420 442 420 $((442 + 14 * 2))
+before=$(smoke_pixels $smoke_name_field)
+xdotool type --delay 20 "$docs/still"
+smoke_wait_for 60 "the typed name shown" smoke_changed "$before" smoke_pixels $smoke_name_field
+xdotool key Return
+smoke_wait_for 60 "still.GIF (made: $(ls "$docs"))" smoke_saved "$docs/still.GIF"
+smoke_wait_for 60 "the save dialog to close" smoke_at_most 2 side_dialog_pixels
+info=$(gifsicle --info "$docs/still.GIF" 2>&1) || fail "gifsicle refused still.GIF: $info"
+[[ $info == *"logical screen 320x240"* ]] || fail "still.GIF is not 320 x 240: $info"
+
+# The image window's close box: saved, it closes at once and the Composer is back.
+view=$(view_pixels)
+xdotool mousemove 370 243 click 1 mousemove 1000 700
+smoke_wait_for 60 "the Composer's camera view again" smoke_changed "$view" view_pixels
+"$xshot" "$shots/render-5-composer.png" >/dev/null || fail "no screenshot"
+
+# ---- A movie: "Photo - JPEG", 1 s at 5 frames a second ----
+open_settings
+menu_choice 88 74 108 280 2        # Movie
+menu_choice 114 74 134 280 3       # Photo - JPEG
+menu_choice 190 114 210 180 1      # 1 sample a side
+type_into 70 384 90 464 1          # end time
+type_into 94 384 114 464 5         # frame rate
+"$xshot" "$shots/render-6-movie-settings.png" >/dev/null || fail "no screenshot"
+xdotool key Return
+smoke_wait_for 60 "the save dialog" smoke_above 20 side_dialog_pixels
+before=$(smoke_pixels $smoke_name_field)
+xdotool type --delay 20 "$docs/film"
+smoke_wait_for 60 "the typed name shown" smoke_changed "$before" smoke_pixels $smoke_name_field
+"$xshot" "$shots/render-7-movie-name.png" >/dev/null || fail "no screenshot"
+xdotool key Return
+smoke_wait_for 600 "film.MOV (made: $(ls "$docs"))" smoke_saved "$docs/film.MOV"
+frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames \
+  -of csv=p=0 "$docs/film.MOV") || fail "ffprobe refused film.MOV"
+[[ $frames == 5 ]] || fail "film.MOV has $frames frames, not 5"
+
+# The file is put in place when the movie is complete; the render window then gives way to the
+# movie window, which plays it: the screen's middle changes, and changes again as it runs.
+done_sum=$(region_sum)
+smoke_settle_us=0 smoke_wait_for 60 "the movie window" smoke_changed "$done_sum" region_sum
+first=$(region_sum)
+"$xshot" "$shots/render-8-movie-a.png" >/dev/null || fail "no screenshot"
+smoke_settle_us=0 smoke_wait_for 60 "the movie to play on" smoke_changed "$first" region_sum
+"$xshot" "$shots/render-9-movie-b.png" >/dev/null || fail "no screenshot"
+cmp -s "$shots/render-8-movie-a.png" "$shots/render-9-movie-b.png" && fail "the two pictures are the same"
+
+# Closed, the movie window gives the Composer back; the document, changed by the settings, is
+# saved before the program ends.
+view=$(view_pixels)
+xdotool mousemove 370 245 click 1 mousemove 1000 700
+smoke_wait_for 60 "the Composer's camera view after the movie" smoke_changed "$view" view_pixels
+stamp=$(smoke_stamp "$work/docs/render.CMF")
+xdotool key ctrl+s
+smoke_wait_for 60 "Ctrl+S to save the document" smoke_resaved "$work/docs/render.CMF" "$stamp"
+smoke_quit
+echo "render smoke test passed: 1 passed, 0 failed"
