@@ -1,5 +1,5 @@
-// The movie readers (QuickTime with jpeg and raw samples, animated GIF) and the player stepping,
-// seeking and playing through what they read, on a clock of its own.
+// The movie readers (QuickTime with jpeg and raw samples, animated GIF, SWF) and the player
+// stepping, seeking and playing through what they read, on a clock of its own.
 #include <memory>
 
 #include "fuzz/FuzzSupport.h"

@@ -6,7 +6,6 @@
 
 #include "platform/host/HostGif.h"
 #include "platform/image/OSIImage.h"
-#include "platform/io/OSIFile.h"
 
 OSIMovieGif::OSIMovieGif() = default;
 OSIMovieGif::~OSIMovieGif() = default;
@@ -18,17 +17,7 @@ bool OSIMovieGif::LooksLikeGif(const uint8_t* head, size_t size) {
 
 OSIErr OSIMovieGif::Load(const std::string& path, int64_t maxPixels) {
     std::vector<uint8_t> bytes;
-    {
-        OSIFile file;
-        if (file.SetPath(path) || file.Open(0)) return kOSIErrOpen;
-        if (file.Length() > kMaxFileBytes) return kOSIErrMemory;
-        try {
-            bytes.resize(size_t(file.Length()));
-        } catch (...) {
-            return kOSIErrMemory;
-        }
-        if (file.Read(bytes.data(), int32_t(bytes.size()))) return kOSIErrIO;
-    }
+    if (OSIErr err = ReadWholeFile(path, kMaxFileBytes, &bytes)) return err;
     if (!LooksLikeGif(bytes.data(), bytes.size())) return kOSIErrOpen;
     std::unique_ptr<HostGif> gif;
     switch (HostGif::Open(bytes.data(), bytes.size(), std::min(maxPixels, kMaxPixels), &gif)) {

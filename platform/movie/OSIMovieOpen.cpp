@@ -3,6 +3,7 @@
 #include "platform/io/OSIFile.h"
 #include "platform/movie/OSIMovieGif.h"
 #include "platform/movie/OSIMovieMov.h"
+#include "platform/movie/OSIMovieSwf.h"
 
 OSIErr OSIOpenMovie(const std::string& path, std::unique_ptr<OSIMovieSource>* out,
                     int64_t maxPixels) {
@@ -25,6 +26,13 @@ OSIErr OSIOpenMovie(const std::string& path, std::unique_ptr<OSIMovieSource>* ou
         if (!gif) return kOSIErrMemory;
         if (OSIErr err = gif->Load(path, maxPixels)) return err;
         *out = std::move(gif);
+        return kOSINoErr;
+    }
+    if (OSIMovieSwf::LooksLikeSwf(head, sizeof head)) {
+        std::unique_ptr<OSIMovieSwf> swf(new (std::nothrow) OSIMovieSwf);
+        if (!swf) return kOSIErrMemory;
+        if (OSIErr err = swf->Load(path, maxPixels)) return err;
+        *out = std::move(swf);
         return kOSINoErr;
     }
     return kOSIErrOpen;

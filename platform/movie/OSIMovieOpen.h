@@ -1,4 +1,5 @@
-// Opening a movie file by its first bytes: a QuickTime movie or an animated GIF.
+// Opening a movie file by its first bytes: a QuickTime movie, an animated GIF or an uncompressed
+// SWF vector movie.
 #pragma once
 #include <memory>
 #include <string>

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/io/OSIFile.h"
+
 int32_t OSIMovieSource::FrameAt(int64_t time) const {
     if (FrameCount() <= 0) return 0;
     // The last start <= time; frames of no duration are passed over like a player would.
@@ -28,4 +30,17 @@ bool OSIMovieSource::SetTiming(int32_t timeScale, const std::vector<int64_t>& du
     timeScale_ = timeScale;
     starts_ = std::move(starts);
     return true;
+}
+
+OSIErr OSIMovieSource::ReadWholeFile(const std::string& path, int64_t maxBytes,
+                                     std::vector<uint8_t>* bytes) {
+    OSIFile file;
+    if (file.SetPath(path) || file.Open(0)) return kOSIErrOpen;
+    if (file.Length() > maxBytes) return kOSIErrMemory;
+    try {
+        bytes->resize(size_t(file.Length()));
+    } catch (...) {
+        return kOSIErrMemory;
+    }
+    return file.Read(bytes->data(), int32_t(bytes->size())) ? kOSIErrIO : kOSINoErr;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/types/OSIPoint.h"
@@ -45,6 +46,10 @@ public:
 
 protected:
     OSIMovieSource() = default;
+    // A whole file into memory: 0; 1 when it cannot be opened, 257 when it is longer than
+    // maxBytes (nothing read) or memory runs out, 259 when it cannot be read.
+    [[nodiscard]] static OSIErr ReadWholeFile(const std::string& path, int64_t maxBytes,
+                                              std::vector<uint8_t>* bytes);
     // Frame durations in time-scale units; false (nothing kept) past the limits or when the
     // total does not fit.
     [[nodiscard]] bool SetTiming(int32_t timeScale, const std::vector<int64_t>& durations);

@@ -16,6 +16,7 @@
 #include "platform/types/OSICreate.h"
 #include "platform/windows/OSIScreen.h"
 #include "render/display/LumicastResultWindows.h"
+#include "render/swiftvane/SwiftvaneDisplay.h"
 #include "scene/document/Project.h"
 #include "scene/document/SceneWorkers.h"
 
@@ -83,7 +84,7 @@ LumicastDisplay* LumicastDisplay::Running() {
 
 LumicastDisplay* LumicastDisplay::Create() {
     // The passes share working storage: a second render would spoil both images.
-    if (sRunning) {
+    if (AnyRenderRunning()) {
         OSIBeep();
         return nullptr;
     }

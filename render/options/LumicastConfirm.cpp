@@ -10,6 +10,7 @@
 #include "platform/movie/MovieExportSettings.h"
 #include "render/display/LumicastDisplay.h"
 #include "render/options/LumicastOptions.h"
+#include "render/swiftvane/SwiftvaneDisplay.h"
 #include "scene/document/Project.h"
 #include "scene/document/Undo.h"
 
@@ -19,6 +20,7 @@ constexpr uint32_t kSettingsChunk = kProjectChunkSettings;
 // Save kinds of the movie writers.
 constexpr uint32_t kGifMovieSave = 0x80000;
 constexpr uint32_t kMovieSave = 0x800000;
+constexpr uint32_t kVectorSave = 0x200000;
 
 // The sampling exponents take three bits each.
 uint32_t Exponent(int32_t value) {
@@ -35,7 +37,7 @@ void LumicastOptions::Confirm() {
     }
     // A render in progress reads these settings: nothing changes under it, nothing starts, and
     // the window stays for a later OK.
-    if (LumicastDisplay::Running()) {
+    if (AnyRenderRunning()) {
         OSIBeep();
         return;
     }
@@ -112,10 +114,14 @@ void LumicastOptions::StartRender() {
         break;
     }
     case 2:
-    case 3:
-        // The vector render is not there yet.
-        OSIBeep();
+    case 3: {
+        // The file is made empty first; the render writes the movie into it when complete.
+        PlugInRecord* chosen = nullptr;
+        if (p->renderOutputFile.SaveDialog(PlugInsOfKind(kVectorSave), &chosen) == kOSINoErr &&
+            p->renderOutputFile.Create("SWFL"_4cc) == kOSINoErr)
+            (void)SwiftvaneDisplay::Create();
         break;
+    }
     default:
         break;
     }
