@@ -140,7 +140,8 @@ void RunSize(long triangles, bench::Ratios* ratios) {
     std::vector<OSIVector3> normals;
     const std::vector<double> normalTimes = bench::Medians3({[&] {
                                                                  const auto a = Clock::now();
-                                                                 mesh->ComputeNormals();
+                                                                 mesh->ComputeFaceNormals();
+                                                                 mesh->ComputeVertexNormals();
                                                                  return Seconds(a);
                                                              },
                                                              [&] {

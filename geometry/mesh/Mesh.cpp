@@ -94,7 +94,8 @@ void Mesh::TakeGeometryFrom(Mesh* other) {
 
 void Mesh::Update() {
     BuildVertexFaceRings();
-    ComputeNormals();
+    ComputeFaceNormals();
+    ComputeVertexNormals();
 }
 
 void Mesh::Transform(const OSIMatrix& g, int32_t mode) {
@@ -146,7 +147,8 @@ OSIErr Mesh::SetTime(float t, uint32_t mask) {
         KeyBlendMeshVertices(vertices, k0->records, k1->records, k2->records, k3->records, w);
         BlendGlowKeys(k0, k1, k2, k3, w);
         BlendSmoothingKeys(k0, k1, k2, k3, w);
-        ComputeNormals();
+        ComputeFaceNormals();
+        ComputeVertexNormals();
     } else if (mask & kKeyPartState) {
         // The normals are shared out over threads through tables of the lists, which are walked
         // into them on threads of their own while the vertices are blended (the walks read
@@ -163,12 +165,14 @@ OSIErr Mesh::SetTime(float t, uint32_t mask) {
             BlendGlowKeys(k0, k1, k2, k3, w);
             BlendSmoothingKeys(k0, k1, k2, k3, w);
         }
-        if (facesListed && verticesListed) {
-            ComputeNormalsOf(vs, fs);
-        } else {
+        if (facesListed)
+            ComputeFaceNormalsOf(fs);
+        else
             ComputeFaceNormals();
+        if (verticesListed)
+            ComputeVertexNormalsOf(vs);
+        else
             ComputeVertexNormals();
-        }
     }
     return Object::SetTime(t, mask);
 }

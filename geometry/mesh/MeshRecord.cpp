@@ -232,7 +232,8 @@ OSIErr Mesh::Read(OSIFile* f, int32_t bodySize) {
     // Geometry the counts chunk made has every position at the origin, so its normals are the
     // zeros it was made with; the keys place it when the scene is set to its time.
     if (madeByCounts_) return kOSINoErr;
-    ComputeNormals();
+    ComputeFaceNormals();
+    ComputeVertexNormals();
     return kOSINoErr;
 }
 

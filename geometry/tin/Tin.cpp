@@ -77,7 +77,8 @@ void Tin::Regenerate() {
         return;
     }
     BuildVertexFaceRings();
-    ComputeNormals();
+    ComputeFaceNormals();
+    ComputeVertexNormals();
 }
 
 OSIErr Tin::NewKeyFrame(ObjectKF** out) {

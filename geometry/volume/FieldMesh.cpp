@@ -42,7 +42,8 @@ void FinishFieldMesh(Object* object) {
     object->BuildVertexFaceRings();
     SmoothMeshVertices(object);
     MapByRecordedKind(object, nullptr);
-    object->ComputeNormals();
+    object->ComputeFaceNormals();
+    object->ComputeVertexNormals();
 }
 } // namespace
 

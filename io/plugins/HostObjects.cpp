@@ -93,14 +93,16 @@ int32_t WorldNormals(PIObjectElementParams* p, Object* o, const OSIMatrix& world
         saved.push_back(v->position);
         v->position = MatrixTransformPoint(world, v->position);
     }
-    o->ComputeNormals();
+    o->ComputeFaceNormals();
+    o->ComputeVertexNormals();
     PIVector3f* at = array;
     size_t i = 0;
     for (MeshVertex* v = o->vertices; v; v = v->next) {
         *at++ = Vec(v->normal);
         v->position = saved[i++];
     }
-    o->ComputeNormals();
+    o->ComputeFaceNormals();
+    o->ComputeVertexNormals();
     p->count = count;
     p->array = array;
     return 0;

@@ -111,15 +111,6 @@ public:
     // order), shared out over threads.
     static void ComputeFaceNormalsOf(const std::vector<MeshFace*>& faces);
     static void ComputeVertexNormalsOf(const std::vector<MeshVertex*>& vertices);
-    // The same over the vertex table with the whole face list in a table: one pass over the
-    // faces when the rings are as a ring build leaves them, else the rings are walked.
-    static void ComputeVertexNormalsOf(const std::vector<MeshVertex*>& vertices,
-                                       const std::vector<MeshFace*>& faces);
-    // ComputeFaceNormals then ComputeVertexNormals, the same normals bit for bit, with the faces
-    // read once when the rings are as a ring build leaves them.
-    void ComputeNormals();
-    static void ComputeNormalsOf(const std::vector<MeshVertex*>& vertices,
-                                 const std::vector<MeshFace*>& faces);
     virtual void BakeWorldMatrix();
     virtual void UnbakeWorldMatrix();
     virtual Object* GetShader() { return nullptr; } // a material overrides with its Shader

@@ -1,6 +1,7 @@
 // The mesh services every object shares: adding vertices and faces, resolving face indices,
-// counts, vertex-face rings, baking the world matrix, the face tree, the edge list and
+// counts, vertex-face rings, normals, baking the world matrix, the face tree, the edge list and
 // the bounds.
+#include <cmath>
 #include <memory>
 #include <new>
 #include <vector>
@@ -110,6 +111,120 @@ void Object::BuildVertexFaceRings() {
         }
     }
     if (sLowDetailBuilder) sLowDetailBuilder(this);
+}
+
+namespace {
+float Length(const OSIVector3& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+// The unit of a ring's normal sum, or (0, 0, 0) when the normals cancel or there are none.
+void SetUnitNormal(MeshVertex* v, const OSIVector3& s) {
+    const float len2 = s.x * s.x + s.y * s.y + s.z * s.z;
+    if (len2 > 0.0f) {
+        const float len = std::sqrt(len2);
+        v->normal = {s.x / len, s.y / len, s.z / len};
+    } else {
+        v->normal = {0.0f, 0.0f, 0.0f};
+    }
+}
+
+// The unit normal of a face, (0, 0, 0) when it is degenerate or a corner has no vertex.
+void ComputeFaceNormal(MeshFace* f) {
+    if (!f->corner[0].vertex || !f->corner[1].vertex || !f->corner[2].vertex) {
+        f->normal = {0.0f, 0.0f, 0.0f}; // faces added to an object without vertices
+        return;
+    }
+    const OSIVector3& p0 = f->corner[0].vertex->position;
+    OSIVector3 e1, e2, n;
+    f->corner[1].vertex->position.Subtract(e1, p0);
+    f->corner[2].vertex->position.Subtract(e2, p0);
+    e1.Cross(n, e2);
+    const float len = Length(n);
+    if (len > 0.0f)
+        f->normal = {n.x / len, n.y / len, n.z / len};
+    else
+        f->normal = {0.0f, 0.0f, 0.0f};
+}
+
+// Vertex normals of table[begin, end): the rings of several vertices are walked side by side,
+// so the faces of one are fetched while those of the others are summed; each vertex still sums
+// its own ring in ring order.
+void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end) {
+    constexpr size_t kLanes = 8;
+    MeshVertex* lane[kLanes];
+    TaggedFace at[kLanes];
+    OSIVector3 sum[kLanes];
+    for (size_t i = begin; i < end;) {
+        size_t n = 0;
+        for (; n < kLanes && i < end; ++n, ++i) {
+            lane[n] = table[i];
+            at[n] = table[i]->firstFace;
+            sum[n] = {0.0f, 0.0f, 0.0f};
+        }
+        for (bool more = true; more;) {
+            more = false;
+            for (size_t k = 0; k < n; ++k) {
+                if (!at[k]) continue;
+                const MeshFace* f = RingFace(at[k]);
+                f->normal.Add(sum[k], sum[k]);
+                at[k] = f->ring[RingCorner(at[k])];
+                more = more || at[k];
+            }
+        }
+        for (size_t k = 0; k < n; ++k)
+            SetUnitNormal(lane[k], sum[k]);
+    }
+}
+} // namespace
+
+// Each face and each vertex writes only its own normal, so long lists are shared out over threads
+// through a table of the list (walked in list order when there is no memory for one).
+void Object::ComputeFaceNormals() {
+    std::vector<MeshFace*> table;
+    if (ListTable(faces, &table)) {
+        ComputeFaceNormalsOf(table);
+        return;
+    }
+    for (MeshFace* f = faces; f; f = f->next)
+        ComputeFaceNormal(f);
+}
+
+void Object::ComputeFaceNormalsOf(const std::vector<MeshFace*>& table) {
+    MeshFace* const* at = table.data();
+    OSIParallelFor(int64_t(table.size()), kParallelRecords, [at](int64_t begin, int64_t end) {
+        for (int64_t i = begin; i < end; ++i) {
+            if (i + 8 < end) __builtin_prefetch(at[i + 8]);
+            ComputeFaceNormal(at[i]);
+        }
+    });
+}
+
+void ComputeVertexNormal(MeshVertex* v) {
+    OSIVector3 s{0.0f, 0.0f, 0.0f};
+    for (TaggedFace h = v->firstFace; h;) {
+        const MeshFace* f = RingFace(h);
+        f->normal.Add(s, s);
+        h = f->ring[RingCorner(h)];
+    }
+    SetUnitNormal(v, s);
+}
+
+void Object::ComputeVertexNormals() {
+    std::vector<MeshVertex*> table;
+    if (ListTable(vertices, &table)) {
+        ComputeVertexNormalsOf(table);
+        return;
+    }
+    for (MeshVertex* v = vertices; v; v = v->next)
+        ComputeVertexNormal(v);
+}
+
+void Object::ComputeVertexNormalsOf(const std::vector<MeshVertex*>& table) {
+    MeshVertex* const* at = table.data();
+    OSIParallelFor(int64_t(table.size()), kParallelRecords, [at](int64_t begin, int64_t end) {
+        ComputeVertexNormalRange(at, size_t(begin), size_t(end));
+    });
 }
 
 void Object::TransformLocalMatrix(OSIMatrix& local, const OSIMatrix& g, int32_t mode) {

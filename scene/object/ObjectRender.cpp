@@ -42,7 +42,8 @@ OSIErr Object::PrepareRender(float time, const OSIMatrix& view, Camera* camera) 
     if (OSIErr err = SetTime(time, 0x7FFFFFFF)) return err;
     OSIMatrix m;
     view.Multiply(m, GetWorldMatrix());
-    ComputeNormals();
+    ComputeFaceNormals();
+    ComputeVertexNormals();
     // Normals go through the inverse transpose, without translation, rows normalised.
     OSIMatrix n = m;
     n.Invert();

@@ -76,7 +76,8 @@ float LargestHalfSize(const OSIVector3& boundsMin, const OSIVector3& boundsMax) 
 }
 
 int32_t Renormal(Object* o) {
-    o->ComputeNormals();
+    o->ComputeFaceNormals();
+    o->ComputeVertexNormals();
     return kToolRedrawOthers | kToolRedrawQuick;
 }
 

@@ -100,7 +100,8 @@ void PutBackFromKeyFrame(Object* mesh) {
         v->u = r->u;
         v->v = r->v;
     }
-    mesh->ComputeNormals();
+    mesh->ComputeFaceNormals();
+    mesh->ComputeVertexNormals();
 }
 
 // The user's settings back and the replaying state ended.
