@@ -273,7 +273,9 @@ TEST_F(NewMeshToolsTest, CountsAndClosedSurfaces) {
         const SurfaceTopology t = MeasureSurface(o);
         EXPECT_EQ(t.vertices, k.vertices);
         EXPECT_EQ(t.faces, k.faces);
-        if (k.withArea >= 0) EXPECT_EQ(FacesWithArea(o), k.withArea);
+        if (k.withArea >= 0) {
+            EXPECT_EQ(FacesWithArea(o), k.withArea);
+        }
         if (k.euler == 3) continue;
         EXPECT_TRUE(IsClosedSurface(t));
         EXPECT_EQ(t.open + t.overused, 0);
@@ -825,7 +827,9 @@ TEST_F(NewMeshToolsTest, FailedAllocationsChangeNothing) {
             EXPECT_TRUE(ReportedNoMemory()) << n;
             EXPECT_GE(HostBeepCount(), beeps + 1) << n;
             EXPECT_EQ(Roots(), before) << n;
-            if (checkBytes) EXPECT_EQ(SceneBytes(), bytes) << n;
+            if (checkBytes) {
+                EXPECT_EQ(SceneBytes(), bytes) << n;
+            }
             const UndoRing now = UndoGetRing();
             EXPECT_EQ(now.current, ring.current) << n;
             EXPECT_EQ(now.count, ring.count) << n;

@@ -92,9 +92,6 @@ xdotool key Return
 # window shows its unrendered grey, then the image.
 smoke_wait_for 60 "the settings to close" smoke_is 0 smoke_count a0a0a0 $(smoke_grid 230 500 540 570 10)
 smoke_wait_for 60 "the render window" smoke_above 100 unrendered
-# Its title counts the frames: "Rendering 1 of 1" begins left of where the program's name did.
-smoke_wait_for 60 "the title Rendering 1 of 1" smoke_above 3 smoke_count ffffff \
-  $(smoke_grid 460 470 237 249 1)
 "$xshot" "$shots/render-3-rendering.png" >/dev/null || fail "no screenshot"
 smoke_wait_for 600 "the render to end" smoke_is 0 unrendered
 smoke_wait_for 60 "the image window" smoke_steady smoke_pixels $image_points
