@@ -53,6 +53,8 @@ int32_t LoadPNTS(Reader& r, int64_t length) {
     if (length % 12 != 0) return 1;
     const int64_t count = length / 12;
     if (count * int64_t(sizeof(PIVertex)) > kPIMaxNodeArrayBytes) return 1;
+    // Reading would stop at the end of the file anyway: ask for no memory the file cannot fill.
+    if (length > int64_t(PIGetFileLen(r.f)) - PIGetFilePos(r.f)) return 1;
     if (r.points) (void)PIFree(r.cb, r.points);
     r.points = nullptr;
     r.pointCount = 0;

@@ -162,6 +162,9 @@ TEST_F(Lwo2ImportTest, FilesThatAreRefused) {
     // 178956971 points: 24 bytes each is 8 bytes past 2^32.
     Bytes hugePoints = Form("LWO2", {}, 0x80000010);
     Append(&hugePoints, Chunk("PNTS", Floats({1, 2, 3}), 0x80000004));
+    // 3.1 million points claimed, one present: a file cut short of its point chunk.
+    Bytes cutPoints = Form("LWO2", {}, 0x80000010);
+    Append(&cutPoints, Chunk("PNTS", Floats({1, 2, 3}), 0x023EA0A0));
     Bytes shortLayer = Chunk("LAYR", {0, 1, 0, 0});
     // A name that runs to the end of its chunk without a zero byte.
     const Bytes longName = Chunk("LAYR", Join({Slice(Layr(0, ""), 0, 16), Bytes(6, 'a')}));
@@ -174,6 +177,7 @@ TEST_F(Lwo2ImportTest, FilesThatAreRefused) {
         {"a chunk past the FORM", Lwo2({Chunk("PNTS", {}, 48)})},
         {"points not in whole records", Lwo2({Chunk("PNTS", Bytes(13, 0))})},
         {"a PNTS count beyond any memory", hugePoints},
+        {"a PNTS chunk longer than the file", cutPoints},
         {"a layer shorter than its fields", Lwo2({shortLayer})},
         {"a layer name past its chunk", Lwo2({longName, ThreePoints()})},
         {"a polygon past its chunk",
@@ -185,8 +189,10 @@ TEST_F(Lwo2ImportTest, FilesThatAreRefused) {
     };
     for (const Case& c : cases) {
         host_.allocRequests = 0;
+        host_.largestAlloc = 0;
         EXPECT_EQ(ImportBytes("fesket", c.file), 1) << c.what;
         EXPECT_LE(host_.allocRequests, 16) << c.what;
+        EXPECT_LE(host_.largestAlloc, 4096) << c.what;
     }
 }
 
