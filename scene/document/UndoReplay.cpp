@@ -421,6 +421,8 @@ bool IsInSubtree(Object* root, Object* o) {
     if (OSIErr err = CheckLevel(f, direction, &refused)) return err;
     if (refused) return kOSINoErr;
     if (OSIErr err = f->Seek(0, 0)) return err;
+    // The scene changes from here on: a save must write it again.
+    SetDocumentModified();
     DeselectAll();
     for (;;) {
         RecordHeader r;

@@ -83,6 +83,34 @@ TEST_F(UndoTest, UndoThenRedoRestoresTheSceneBytes) {
     EXPECT_EQ(Project::Instance()->documentModified, 1);
 }
 
+// After a save the document is unmodified; an undo or redo that changes the scene must mark it
+// again, or the next save writes nothing. A refused step or nothing to undo changes nothing.
+TEST_F(UndoTest, UndoAndRedoMarkASavedDocumentModified) {
+    int32_t& modified = Project::Instance()->documentModified;
+    ASSERT_EQ(ChangeValue(target, 5.0f), 0);
+    modified = 0;
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_EQ(target->value, 0.0f);
+    EXPECT_EQ(modified, 1) << "undo";
+    modified = 0;
+    ASSERT_EQ(Redo(), 0);
+    EXPECT_EQ(target->value, 5.0f);
+    EXPECT_EQ(modified, 1) << "redo";
+
+    modified = 0;
+    ASSERT_EQ(Redo(), 0); // nothing to redo
+    EXPECT_EQ(modified, 0) << "nothing to redo";
+    editedObjectJudge.edited = -5;
+    RegisterUndoWorkspaceJudge(&editedObjectJudge);
+    ASSERT_EQ(UndoBegin(), 0);
+    EXPECT_EQ(UndoRecord(kUndoDirection, nullptr, kUndoWorkspaceNote, nullptr, 7), 0);
+    ASSERT_EQ(UndoEnd(), 0);
+    modified = 0;
+    ASSERT_EQ(Undo(), 0); // refused by the workspace
+    EXPECT_EQ(modified, 0) << "refused undo";
+    RegisterUndoWorkspaceJudge(nullptr);
+}
+
 TEST_F(UndoTest, NewObjectStep) {
     ASSERT_EQ(UndoBegin(), 0);
     auto* made = new TestObject("MESH"_4cc, "Made");

@@ -28,9 +28,6 @@ lamp=(912 247)
 save_doc() {
   local stamp
   stamp=$(smoke_stamp "$doc")
-  # A click on an empty corner of the model view first: after Ctrl+Z the program takes Ctrl+S
-  # only once the view was clicked.
-  xdotool mousemove 640 560 click 1
   xdotool key ctrl+s
   smoke_wait_for 60 "the document saved ($1)" smoke_resaved "$doc" "$stamp"
 }
