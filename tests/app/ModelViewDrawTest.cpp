@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/prefs/Preferences.h"
+#include "app/prefs/PreferencesWindow.h"
 #include "platform/draw/OSIContext.h"
 #include "platform/draw/OSIContextOpenGL.h"
 #include "tests/app/ModelViewSupport.h"
@@ -108,6 +109,41 @@ TEST_F(ModelViewDrawTest, TheSphereLitWithItsTitleThroughOpenGL) {
         record->CloseWindow();
         gPreferences.EN3D = 0;
     }
+}
+
+// A window opened over the view, then brought to the front again, leaves the view's picture
+// outside it as it was; closed, it gives the covered part back.
+TEST_F(ModelViewDrawTest, AWindowOverTheViewKeepsTheSceneAroundIt) {
+    const OSIPoint c = DrawSphere();
+    const rescomp::Picture before = Capture(view);
+    const OSIRect viewFrame = view->GetFrameRect();
+    OSIWindow* options = PreferencesWindow::Create();
+    ASSERT_NE(options, nullptr);
+    OSIPoint at;
+    at.Set(c.h + 20, c.v - 40); // over the sphere's right half
+    options->MoveTo(at);
+    options->Select();
+    Drain();
+    const OSIRect cover = options->GetFrameRect();
+    ASSERT_TRUE(cover.left < c.h + 88 && cover.top < c.v && cover.bottom > c.v);
+    const rescomp::Picture over = Capture(view);
+    int outside = 0, changed = 0;
+    for (int y = viewFrame.top; y < viewFrame.bottom; ++y)
+        for (int x = viewFrame.left; x < viewFrame.right; ++x) {
+            OSIPoint p;
+            p.Set(x, y);
+            if (p.InRect(cover)) continue;
+            const size_t i = size_t(y - viewFrame.top) * before.width + (x - viewFrame.left);
+            ++outside;
+            changed += before.pixels[i] != over.pixels[i];
+        }
+    EXPECT_GT(outside, 1000);
+    EXPECT_EQ(changed, 0) << "of " << outside << " pixels outside the window";
+    EXPECT_NE(ScreenAt(c.h - 50, c.v), 0xB2B2B2u) << "the sphere's left half";
+    delete options;
+    Drain();
+    EXPECT_TRUE(Capture(view).pixels == before.pixels);
+    ExpectLitSphere(c);
 }
 
 // Records the frame's calls; BeginFrame answers what it is told.
