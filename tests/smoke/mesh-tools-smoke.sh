@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Composer's mesh creation tools end to end on a virtual X display (run under xvfb-run),
 # driven by xdotool: in a new document's Composer the mesh drawer (the palette's fifth button)
-# shows the sphere; its pop-up row gives the cylinder. In the free camera's view a press, a
-# drag, the release, the pointer moved up and a second press build a cylinder; Ctrl+Z takes it
-# away again, pixel for pixel.
+# shows the sphere; its pop-up row gives the cylinder, whose options open over the view without
+# changing the view around them. In the free camera's view a press, a drag, the release, the
+# pointer moved up and a second press build a cylinder; Ctrl+Z takes it away again, pixel for
+# pixel.
 set -u
 program=$1; xshot=$2; shots=$3
 source "$(dirname "$0")/smoke-lib.sh"
@@ -48,6 +49,23 @@ smoke_wait_for 60 "the cylinder chosen" smoke_changed "$sphere_button" smoke_pix
 smoke_wait_for 60 "the row closed" smoke_is "$row_before" smoke_pixels $(row_points)
 first=$(view_pixels)
 "$xshot" "$shots/mesh-1-cylinder-chosen.png" >/dev/null || fail "no screenshot"
+
+# A right click on the drawer's button opens the cylinder's options in the middle of the screen
+# (frame 390..634 x 232..517): the view keeps its picture around them, and Cancel (504, 492)
+# gives the covered part back.
+around=""
+set -- $view_points
+while (($# >= 2)); do
+  (($1 < 386 || $1 > 638 || $2 < 228 || $2 > 521)) && around+=" $1 $2"
+  shift 2
+done
+scene_around=$(smoke_pixels $around)
+xdotool mousemove 28 "$row_y" click 3 mousemove 1000 700
+smoke_wait_for 60 "the cylinder's options" smoke_above 20 smoke_dialog_pixels
+"$xshot" "$shots/mesh-1b-cylinder-options.png" >/dev/null || fail "no screenshot"
+[[ $(smoke_pixels $around) == "$scene_around" ]] || fail "the view changed around the options"
+xdotool mousemove 504 492 click 1 mousemove 1000 700
+smoke_wait_for 60 "the options closed over the view" smoke_is "$first" view_pixels
 
 # Three clicks left of the sphere: the base's centre, its radius 40 pixels to the right, the
 # pointer 90 pixels up for the height, the press that builds.
