@@ -45,10 +45,6 @@ OSIErr RewriteTaskStep(const OSIFileSpec& taskFile, int32_t stepOffset, OSIType 
     return out.Commit();
 }
 
-void SkipToPayloadEnd(OSIFile* stream, int32_t start, int32_t size) {
-    if (size < 0 || stream->Seek(0, start + size)) (void)stream->Seek(2, 0);
-}
-
 bool StepEditorButton(OSIWindow& window, int32_t item, const std::function<OSIErr()>& write) {
     if (item != 0 && item != 1) return false;
     if (item == 0) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/tools/TaskRecording.h"
 #include "platform/io/OSIFile.h"
 #include "platform/types/OSITypes.h"
 
@@ -39,11 +40,6 @@ template <class Step>
     });
 }
 
-// Leaves a stream that stood at a payload of `size` bytes beginning at `start` at its end (or
-// at the file's end when the file is cut short): the task player and the step list read the
-// next step from there.
-void SkipToPayloadEnd(OSIFile* stream, int32_t start, int32_t size);
-
 // The payload of a fixed-size step read from the stream, which stands at it: 0, the stream's
 // status, or 1 for a payload of another size or (when `usable`) values the step cannot use.
 // The stream is left at the payload's end on every path.
@@ -51,7 +47,7 @@ template <class Step>
 [[nodiscard]] OSIErr ReadPlayedStep(OSIFile* stream, int32_t size, Step& step, bool usable) {
     const int32_t start = stream->Position();
     OSIErr err = size == Step::kPayloadSize ? step.ReadPayload(*stream) : kOSIErrOpen;
-    SkipToPayloadEnd(stream, start, size);
+    SkipStepPayload(stream, start, size);
     if (!err && usable && !step.IsUsable()) err = kOSIErrOpen;
     return err;
 }

@@ -2,6 +2,8 @@
 // and tagged with the point's number in its colour word until the parts are coloured. A ring is
 // assigned to the points by number, so a ring or cap short of some points (a contour the
 // tessellator left out) leaves those points without a vertex, and the bands skip them.
+#include <memory>
+
 #include "geometry/outline/Outline.h"
 #include "geometry/triangulate/ContourTessellator.h"
 #include "geometry/triangulate/DelaunayFlip.h"
@@ -193,7 +195,8 @@ OSIErr Outline::StitchOffsetToContour(MeshVertex* first, MeshVertex* second, Mes
 }
 
 OSIErr Outline::BuildCap(MeshVertex** vertices, double z, MeshFace** faces) {
-    ContourTessellator* t = ContourTessellator::Create();
+    // Owned, so that a tessellation running out of memory by throwing frees it.
+    const std::unique_ptr<ContourTessellator> t(ContourTessellator::Create());
     if (!t) return kOSIErrMemory;
     for (OutlineContour* c = first_; c; c = c->Next()) {
         t->BeginContour();
@@ -206,9 +209,7 @@ OSIErr Outline::BuildCap(MeshVertex** vertices, double z, MeshFace** faces) {
     MeshVertex* capVertices = nullptr;
     MeshFace* capFaces = nullptr;
     t->Tessellate(&capVertices, &capFaces);
-    const OSIErr err = t->Status();
-    delete t;
-    if (err) return err;
+    if (const OSIErr err = t->Status()) return err;
     *vertices = VertexListAppend(*vertices, capVertices);
     *faces = FaceListAppend(*faces, capFaces);
     SortVerticesByIndex(vertices);

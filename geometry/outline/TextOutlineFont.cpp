@@ -120,18 +120,20 @@ void TextOutlineFont::Close() {
     font_.reset();
 }
 
-GlyphOutline* TextOutlineFont::GetGlyphOutline(uint8_t first, uint8_t second) const {
+GlyphOutline* TextOutlineFont::GetGlyphOutline(uint8_t first, uint8_t second,
+                                               OSIErr* status) const {
     if (!font_) return nullptr;
     const uint32_t code = second ? uint32_t(first) * 256 + second : first;
     OSIGlyphContours contours;
     if (!font_->GetGlyphOutline(code, &contours)) return nullptr;
     // Contour ends are 16-bit.
     if (contours.x.size() > 0x7FFF) return nullptr;
+    // Both counts fail only when memory runs out.
     GlyphOutline* g = GlyphOutline::Create();
-    if (!g) return nullptr;
-    if (g->SetContourCount(int32_t(contours.contourEnds.size())) ||
+    if (!g || g->SetContourCount(int32_t(contours.contourEnds.size())) ||
         g->SetPointCount(int32_t(contours.x.size()))) {
         delete g;
+        if (status) *status = kOSIErrMemory;
         return nullptr;
     }
     for (size_t c = 0; c < contours.contourEnds.size(); ++c)

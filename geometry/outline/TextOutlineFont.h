@@ -63,8 +63,9 @@ public:
     [[nodiscard]] OSIErr Open(uint32_t style);
     void Close();
     // A new outline owned by the caller, or null: no open font, a character the font cannot
-    // outline, or out of memory. A second byte of 0 is a single-byte character.
-    GlyphOutline* GetGlyphOutline(uint8_t first, uint8_t second) const;
+    // outline, or out of memory (then 257 in `status`, when given; it is left alone
+    // otherwise). A second byte of 0 is a single-byte character.
+    GlyphOutline* GetGlyphOutline(uint8_t first, uint8_t second, OSIErr* status = nullptr) const;
     // The character's width in the opened font (pixels of the 50-pixel font).
     double GetCharAdvance(uint8_t first, uint8_t second) const;
 

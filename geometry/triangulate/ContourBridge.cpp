@@ -2,6 +2,7 @@
 // smallest x, from each hole's leftmost vertex to the nearest outline vertex on its left that it
 // can see (the bridge crosses no edge and passes through no vertex).
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "geometry/triangulate/ContourTessellator.h"
@@ -80,21 +81,27 @@ OSIErr ContourTessellator::BridgeHole(ContourTessellator* hole) {
 
     // Outline vertices on the left of h, nearest first (list order on ties); the first one the
     // bridge can reach without crossing the outline, a bridged hole or a hole still to come.
-    std::vector<std::pair<double, MeshVertex*>> left;
-    for (MeshVertex* v = vertices_; v; v = v->next) {
-        if (v->work[0] < ph.x) left.emplace_back(SquaredDistance2D(WorkingXY(v), ph), v);
-    }
-    std::stable_sort(left.begin(), left.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<const ContourEdge*> walls{edges_};
-    for (const ContourTessellator* other = hole; other; other = other->next_)
-        walls.push_back(other->edges_);
-    MeshVertex* c = left.empty() ? vertices_ : left.front().second;
-    for (const auto& [distance, v] : left) {
-        if (Visible(WorkingXY(v), ph, walls)) {
-            c = v;
-            break;
+    // Running out of memory here fails the bridge (257), and with it the tessellation.
+    MeshVertex* c = vertices_;
+    try {
+        std::vector<std::pair<double, MeshVertex*>> left;
+        for (MeshVertex* v = vertices_; v; v = v->next) {
+            if (v->work[0] < ph.x) left.emplace_back(SquaredDistance2D(WorkingXY(v), ph), v);
         }
+        std::stable_sort(left.begin(), left.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<const ContourEdge*> walls{edges_};
+        for (const ContourTessellator* other = hole; other; other = other->next_)
+            walls.push_back(other->edges_);
+        if (!left.empty()) c = left.front().second;
+        for (const auto& [distance, v] : left) {
+            if (Visible(WorkingXY(v), ph, walls)) {
+                c = v;
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return kOSIErrMemory;
     }
 
     // The outline edge into c after which the bridge leaves (the last whose corner at c opens

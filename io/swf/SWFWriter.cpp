@@ -208,19 +208,22 @@ OSIErr SWFWriter::PutShapeBounds(int32_t xmin, int32_t ymin, int32_t xmax, int32
     return PutRect(tag_, xmin, ymin, xmax, ymax, -1);
 }
 
-OSIErr SWFWriter::PutCount(int32_t count) {
-    if (count < 255) return PutByte(tag_, count);
-    if (OSIErr err = PutByte(tag_, 0xFF)) return err;
-    return PutU16(tag_, count);
+OSIErr SWFWriter::PutStyleCount(int32_t count, int32_t* kept, int32_t* bits) {
+    // An index must fit the 4-bit NumFillBits / NumLineBits.
+    if (count < 0 || CountBits(count) > 15) return kSWFErrRange;
+    if (count < 255) {
+        if (OSIErr err = PutByte(tag_, count)) return err;
+    } else {
+        if (OSIErr err = PutByte(tag_, 0xFF)) return err;
+        if (OSIErr err = PutU16(tag_, count)) return err;
+    }
+    *kept = count;
+    *bits = CountBits(count);
+    return kOSINoErr;
 }
 
 OSIErr SWFWriter::PutFillStyleCount(int32_t count) {
-    // An index must fit the 4-bit NumFillBits.
-    if (count < 0 || CountBits(count) > 15) return kSWFErrRange;
-    if (OSIErr err = PutCount(count)) return err;
-    fillCount_ = count;
-    fillBits_ = CountBits(count);
-    return kOSINoErr;
+    return PutStyleCount(count, &fillCount_, &fillBits_);
 }
 
 OSIErr SWFWriter::PutSolidFill(int32_t red, int32_t green, int32_t blue) {
@@ -259,11 +262,7 @@ OSIErr SWFWriter::PutRadialFill(int32_t radius, int32_t centreX, int32_t centreY
 }
 
 OSIErr SWFWriter::PutLineStyleCount(int32_t count) {
-    if (count < 0 || CountBits(count) > 15) return kSWFErrRange;
-    if (OSIErr err = PutCount(count)) return err;
-    lineCount_ = count;
-    lineBits_ = CountBits(count);
-    return kOSINoErr;
+    return PutStyleCount(count, &lineCount_, &lineBits_);
 }
 
 OSIErr SWFWriter::PutLineStyle(int32_t width, int32_t red, int32_t green, int32_t blue) {

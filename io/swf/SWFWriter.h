@@ -95,7 +95,8 @@ private:
     [[nodiscard]] OSIErr PutByte(BitBuffer& b, int32_t v) { return PutBits(b, uint32_t(v), 8); }
     [[nodiscard]] OSIErr PutU16(BitBuffer& b, int32_t v);
     [[nodiscard]] static OSIErr Pad(BitBuffer& b);
-    [[nodiscard]] OSIErr PutCount(int32_t count);
+    // A fill or line style count (a byte, or 0xFF and 16 bits), kept with its index width.
+    [[nodiscard]] OSIErr PutStyleCount(int32_t count, int32_t* kept, int32_t* bits);
     [[nodiscard]] OSIErr PutColour(int32_t red, int32_t green, int32_t blue);
 
     OSIFile* output_ = nullptr;

@@ -187,13 +187,11 @@ void ShaderElementWindow::ShowSubElement(int32_t k) {
 }
 
 void ShaderElementWindow::SetIntValue(int32_t id, int32_t value) {
-    if (OSIControl* c = GetControl(id))
-        c->SetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &value);
+    OSISetControlIntValue(this, id, value);
 }
 
 void ShaderElementWindow::SetFloatValue(int32_t id, float value) {
-    if (OSIControl* c = GetControl(id))
-        c->SetValue(OSIControl::kTagValue, OSIControl::kFormatFloat, &value);
+    OSISetControlFloatValue(this, id, value);
 }
 
 int32_t ShaderElementWindow::IntValue(int32_t id) const {
@@ -201,10 +199,7 @@ int32_t ShaderElementWindow::IntValue(int32_t id) const {
 }
 
 float ShaderElementWindow::FloatValue(int32_t id) const {
-    float v = 0.0f;
-    if (OSIControl* c = GetControl(id))
-        c->GetValue(OSIControl::kTagValue, OSIControl::kFormatFloat, &v);
-    return v;
+    return OSIControlFloatValue(this, id);
 }
 
 float ShaderElementWindow::FloatOf(OSIControl* control) {

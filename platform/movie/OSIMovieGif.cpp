@@ -7,7 +7,7 @@
 #include "platform/host/HostGif.h"
 #include "platform/image/OSIImage.h"
 
-OSIMovieGif::OSIMovieGif() = default;
+OSIMovieGif::OSIMovieGif() : OSIMovieWholeFile(kMaxFileBytes, LooksLikeGif) {}
 OSIMovieGif::~OSIMovieGif() = default;
 
 bool OSIMovieGif::LooksLikeGif(const uint8_t* head, size_t size) {
@@ -15,10 +15,7 @@ bool OSIMovieGif::LooksLikeGif(const uint8_t* head, size_t size) {
            (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0);
 }
 
-OSIErr OSIMovieGif::Load(const std::string& path, int64_t maxPixels) {
-    std::vector<uint8_t> bytes;
-    if (OSIErr err = ReadWholeFile(path, kMaxFileBytes, &bytes)) return err;
-    if (!LooksLikeGif(bytes.data(), bytes.size())) return kOSIErrOpen;
+OSIErr OSIMovieGif::Parse(std::vector<uint8_t>&& bytes, int64_t maxPixels) {
     std::unique_ptr<HostGif> gif;
     switch (HostGif::Open(bytes.data(), bytes.size(), std::min(maxPixels, kMaxPixels), &gif)) {
     case HostDecodeStatus::kOk:
@@ -43,9 +40,7 @@ OSIErr OSIMovieGif::Load(const std::string& path, int64_t maxPixels) {
 }
 
 OSIErr OSIMovieGif::DecodeFrame(int32_t index, OSIImage& into) {
-    if (!gif_ || index < 0 || index >= FrameCount() || into.Width() != gif_->Width() ||
-        into.Height() != gif_->Height())
-        return kOSIErrOpen;
+    if (!gif_ || !FrameFits(index, into)) return kOSIErrOpen;
     if (gif_->Current() > index) gif_->Rewind();
     while (gif_->Current() < index)
         if (gif_->NextFrame() != HostDecodeStatus::kOk) {

@@ -3,13 +3,13 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <vector>
 
-#include "platform/movie/OSIMovieSource.h"
+#include "platform/movie/OSIMovieWholeFile.h"
 
 class HostGif;
 
-class OSIMovieGif final : public OSIMovieSource {
+class OSIMovieGif final : public OSIMovieWholeFile {
 public:
     // A larger file is refused (257) before it is read.
     static constexpr int32_t kMaxFileBytes = int32_t(64) << 20;
@@ -20,15 +20,15 @@ public:
     OSIMovieGif();
     ~OSIMovieGif() override;
     static bool LooksLikeGif(const uint8_t* head, size_t size);
-    // 0; 1 when the file is not a GIF or is damaged; 257 past the size limits (a screen or frame
-    // of more than maxPixels); 259 unreadable.
-    [[nodiscard]] OSIErr Load(const std::string& path, int64_t maxPixels = kMaxPixels);
 
     // Frames compose in order: going back starts again from the first. The image is written
     // only once the frame is composed.
     [[nodiscard]] OSIErr DecodeFrame(int32_t index, OSIImage& into) override;
-    bool KeepsImageOnFailure() const override { return true; }
 
 private:
+    // 1 when the GIF is damaged; 257 past the size limits (a screen or frame of more than
+    // maxPixels).
+    [[nodiscard]] OSIErr Parse(std::vector<uint8_t>&& bytes, int64_t maxPixels) override;
+
     std::unique_ptr<HostGif> gif_;
 };

@@ -129,9 +129,7 @@ OSIErr OSIMovieMov::CheckFirstSample() {
 }
 
 OSIErr OSIMovieMov::DecodeFrame(int32_t index, OSIImage& into) {
-    if (index < 0 || index >= FrameCount() || into.Width() != track_.width ||
-        into.Height() != track_.height)
-        return kOSIErrOpen;
+    if (!FrameFits(index, into)) return kOSIErrOpen;
     if (OSIErr err = ReadSample(index)) return err;
     if (track_.codec == Tag("raw ")) return DecodeRaw(into);
     HostJpegInfo info;

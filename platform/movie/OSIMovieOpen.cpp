@@ -5,6 +5,19 @@
 #include "platform/movie/OSIMovieMov.h"
 #include "platform/movie/OSIMovieSwf.h"
 
+namespace {
+
+template <class Player>
+OSIErr LoadAs(const std::string& path, int64_t maxPixels, std::unique_ptr<OSIMovieSource>* out) {
+    std::unique_ptr<Player> player(new (std::nothrow) Player);
+    if (!player) return kOSIErrMemory;
+    if (OSIErr err = player->Load(path, maxPixels)) return err;
+    *out = std::move(player);
+    return kOSINoErr;
+}
+
+} // namespace
+
 OSIErr OSIOpenMovie(const std::string& path, std::unique_ptr<OSIMovieSource>* out,
                     int64_t maxPixels) {
     uint8_t head[8] = {};
@@ -14,26 +27,11 @@ OSIErr OSIOpenMovie(const std::string& path, std::unique_ptr<OSIMovieSource>* ou
         if (file.Length() < int32_t(sizeof head) || file.Read(head, sizeof head))
             return kOSIErrOpen;
     }
-    if (OSIMovieMov::LooksLikeMov(head, sizeof head)) {
-        std::unique_ptr<OSIMovieMov> mov(new (std::nothrow) OSIMovieMov);
-        if (!mov) return kOSIErrMemory;
-        if (OSIErr err = mov->Load(path, maxPixels)) return err;
-        *out = std::move(mov);
-        return kOSINoErr;
-    }
-    if (OSIMovieGif::LooksLikeGif(head, sizeof head)) {
-        std::unique_ptr<OSIMovieGif> gif(new (std::nothrow) OSIMovieGif);
-        if (!gif) return kOSIErrMemory;
-        if (OSIErr err = gif->Load(path, maxPixels)) return err;
-        *out = std::move(gif);
-        return kOSINoErr;
-    }
-    if (OSIMovieSwf::LooksLikeSwf(head, sizeof head)) {
-        std::unique_ptr<OSIMovieSwf> swf(new (std::nothrow) OSIMovieSwf);
-        if (!swf) return kOSIErrMemory;
-        if (OSIErr err = swf->Load(path, maxPixels)) return err;
-        *out = std::move(swf);
-        return kOSINoErr;
-    }
+    if (OSIMovieMov::LooksLikeMov(head, sizeof head))
+        return LoadAs<OSIMovieMov>(path, maxPixels, out);
+    if (OSIMovieGif::LooksLikeGif(head, sizeof head))
+        return LoadAs<OSIMovieGif>(path, maxPixels, out);
+    if (OSIMovieSwf::LooksLikeSwf(head, sizeof head))
+        return LoadAs<OSIMovieSwf>(path, maxPixels, out);
     return kOSIErrOpen;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/image/OSIImage.h"
 #include "platform/io/OSIFile.h"
 
 int32_t OSIMovieSource::FrameAt(int64_t time) const {
@@ -15,6 +16,11 @@ int32_t OSIMovieSource::FrameAt(int64_t time) const {
 bool OSIMovieSource::SizeAccepted(int64_t width, int64_t height, int64_t maxPixels) {
     return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide &&
            width * height <= std::min(maxPixels, kMaxPixels);
+}
+
+bool OSIMovieSource::FrameFits(int32_t index, const OSIImage& into) const {
+    return index >= 0 && index < FrameCount() && into.Width() == size_.h &&
+           into.Height() == size_.v;
 }
 
 bool OSIMovieSource::SetTiming(int32_t timeScale, const std::vector<int64_t>& durations) {

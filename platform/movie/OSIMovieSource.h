@@ -54,6 +54,9 @@ protected:
     // total does not fit.
     [[nodiscard]] bool SetTiming(int32_t timeScale, const std::vector<int64_t>& durations);
 
+    // True when i is a frame of the movie and the image has the frame size.
+    bool FrameFits(int32_t index, const OSIImage& into) const;
+
     OSIPoint size_;
 
 private:

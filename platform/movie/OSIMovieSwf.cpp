@@ -25,16 +25,16 @@ uint32_t Little(const uint8_t* p, int n) {
 
 } // namespace
 
-OSIMovieSwf::OSIMovieSwf() = default;
+OSIMovieSwf::OSIMovieSwf() : OSIMovieWholeFile(kMaxFileBytes, LooksLikeSwf) {}
 OSIMovieSwf::~OSIMovieSwf() = default;
 
 bool OSIMovieSwf::LooksLikeSwf(const uint8_t* head, size_t size) {
     return size >= 3 && std::memcmp(head, "FWS", 3) == 0;
 }
 
-OSIErr OSIMovieSwf::Load(const std::string& path, int64_t maxPixels) {
-    if (OSIErr err = ReadWholeFile(path, kMaxFileBytes, &bytes_)) return err;
-    if (bytes_.size() < 8 || !LooksLikeSwf(bytes_.data(), bytes_.size())) return kOSIErrOpen;
+OSIErr OSIMovieSwf::Parse(std::vector<uint8_t>&& bytes, int64_t maxPixels) {
+    bytes_ = std::move(bytes);
+    if (bytes_.size() < 8) return kOSIErrOpen;
     // A stated length shorter than the file ends the tags there; a longer one is a cut file.
     const size_t end = std::min<size_t>(bytes_.size(), Little(&bytes_[4], 4));
     if (end < 8) return kOSIErrOpen;
@@ -140,8 +140,7 @@ void OSIMovieSwf::Apply(const Event& e) {
 }
 
 OSIErr OSIMovieSwf::DecodeFrame(int32_t index, OSIImage& into) {
-    if (index < 0 || index >= FrameCount() || into.Width() != size_.h || into.Height() != size_.v)
-        return kOSIErrOpen;
+    if (!FrameFits(index, into)) return kOSIErrOpen;
     const size_t target = frameEnds_[size_t(index)];
     if (applied_ > target) Rewind();
     for (; applied_ < target; ++applied_)

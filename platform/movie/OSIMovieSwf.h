@@ -11,11 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/movie/OSIMovieSource.h"
+#include "platform/movie/OSIMovieWholeFile.h"
 
 struct OSISwfShape;
 
-class OSIMovieSwf final : public OSIMovieSource {
+class OSIMovieSwf final : public OSIMovieWholeFile {
 public:
     // A larger file is refused (257) before it is read.
     static constexpr int32_t kMaxFileBytes = int32_t(256) << 20;
@@ -28,15 +28,10 @@ public:
     OSIMovieSwf();
     ~OSIMovieSwf() override;
     static bool LooksLikeSwf(const uint8_t* head, size_t size);
-    // 0; 1 when the file is not an uncompressed SWF, is damaged before its first ShowFrame or
-    // holds none (a damaged tag after it ends the movie there); 257 past the size limits (a
-    // frame of more than maxPixels, more than kMaxFrames frames); 259 unreadable.
-    [[nodiscard]] OSIErr Load(const std::string& path, int64_t maxPixels = kMaxPixels);
 
     // 1 when a shape on show cannot be drawn (damaged, or too many edges); the image is then
     // left as it was.
     [[nodiscard]] OSIErr DecodeFrame(int32_t index, OSIImage& into) override;
-    bool KeepsImageOnFailure() const override { return true; }
 
     uint32_t FrameRate256() const { return rate_; }
 
@@ -53,6 +48,10 @@ private:
         int64_t edges = 0;
     };
 
+    // 1 when the file is damaged before its first ShowFrame or holds none (a damaged tag after
+    // it ends the movie there); 257 past the size limits (a frame of more than maxPixels, more
+    // than kMaxFrames frames).
+    [[nodiscard]] OSIErr Parse(std::vector<uint8_t>&& bytes, int64_t maxPixels) override;
     [[nodiscard]] OSIErr ReadTags(size_t at, size_t end);
     void Apply(const Event& e);
     void Rewind();

@@ -55,26 +55,29 @@ bool ReadCount(OSISwfBits& in, uint32_t* count) {
     return *count != 0xFF || in.U16(count);
 }
 
+// Two signed fields of the width the five bits before them give.
+bool ReadPair(OSISwfBits& in, int32_t* p, int32_t* q) {
+    uint32_t n = 0;
+    return in.Unsigned(5, &n) && in.Signed(int32_t(n), p) && in.Signed(int32_t(n), q);
+}
+
+// A pair of 16.16 factors behind a flag: left as they were when the flag is clear.
+bool ReadFactors(OSISwfBits& in, double* p, double* q) {
+    uint32_t has = 0;
+    int32_t a = 0, b = 0;
+    if (!in.Unsigned(1, &has)) return false;
+    if (!has) return true;
+    if (!ReadPair(in, &a, &b)) return false;
+    *p = a / 65536.0;
+    *q = b / 65536.0;
+    return true;
+}
+
 // MATRIX: scale and rotate-skew are 16.16 factors, translation in twips.
 bool ReadMatrix(OSISwfBits& in, OSISwfFill* f) {
     in.Align();
-    uint32_t has = 0, n = 0;
     int32_t p = 0, q = 0;
-    if (!in.Unsigned(1, &has)) return false;
-    if (has) {
-        if (!in.Unsigned(5, &n) || !in.Signed(int32_t(n), &p) || !in.Signed(int32_t(n), &q))
-            return false;
-        f->a = p / 65536.0;
-        f->d = q / 65536.0;
-    }
-    if (!in.Unsigned(1, &has)) return false;
-    if (has) {
-        if (!in.Unsigned(5, &n) || !in.Signed(int32_t(n), &p) || !in.Signed(int32_t(n), &q))
-            return false;
-        f->b = p / 65536.0;
-        f->c = q / 65536.0;
-    }
-    if (!in.Unsigned(5, &n) || !in.Signed(int32_t(n), &p) || !in.Signed(int32_t(n), &q))
+    if (!ReadFactors(in, &f->a, &f->d) || !ReadFactors(in, &f->b, &f->c) || !ReadPair(in, &p, &q))
         return false;
     f->tx = p;
     f->ty = q;

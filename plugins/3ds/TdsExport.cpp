@@ -191,10 +191,6 @@ int32_t SaveEditor(const Writer& w, void* first) {
     if (!err) err = SaveObjects(w, first);
     return err;
 }
-
-int32_t ExportThrough(PIFileRef* file, void* block) {
-    return ExportFile(file, static_cast<PIExport3DParams*>(block));
-}
 } // namespace
 
 int32_t ExportFile(PIFileRef* file, PIExport3DParams* block) {
@@ -209,7 +205,7 @@ int32_t ExportFile(PIFileRef* file, PIExport3DParams* block) {
 }
 
 int32_t OnExport3D(int32_t, PIExport3DParams* block) {
-    return PIRunExporter(block->file, kFileType, block, ExportThrough);
+    return PIRunExporter3D<ExportFile>(kFileType, block);
 }
 
 } // namespace tds

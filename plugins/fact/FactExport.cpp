@@ -279,10 +279,6 @@ int32_t SaveGRUP(Writer& w, void* o) {
     if (!err) err = SaveChunk(f, kELEM, [&] { return SaveELEM(w, o); });
     return err;
 }
-
-int32_t ExportThrough(PIFileRef* file, void* block) {
-    return ExportFile(file, static_cast<PIExport3DParams*>(block));
-}
 } // namespace
 
 int32_t ExportFile(PIFileRef* file, PIExport3DParams* block) {
@@ -300,7 +296,7 @@ int32_t ExportFile(PIFileRef* file, PIExport3DParams* block) {
 }
 
 int32_t OnExport3D(int32_t, PIExport3DParams* block) {
-    return PIRunExporter(block->file, kFileType, block, ExportThrough);
+    return PIRunExporter3D<ExportFile>(kFileType, block);
 }
 
 } // namespace fact

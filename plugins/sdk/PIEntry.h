@@ -21,6 +21,13 @@ using PIImportProc = int32_t (*)(PIFileRef* file, void* block);
 // The Mac file type is accepted and not used on this platform.
 [[nodiscard]] int32_t PIRunExporter(const PIFile* file, uint32_t fileType, void* block,
                                     PIExportProc exportFile);
+// The exporter frame around a 3D exporter's writer, for the parameter block's file.
+template <int32_t (*Write)(PIFileRef* file, PIExport3DParams* block)>
+[[nodiscard]] int32_t PIRunExporter3D(uint32_t fileType, PIExport3DParams* block) {
+    return PIRunExporter(block->file, fileType, block, [](PIFileRef* file, void* params) {
+        return Write(file, static_cast<PIExport3DParams*>(params));
+    });
+}
 // The importer frame: the file opened for reading, read, closed. 0, else 1.
 [[nodiscard]] int32_t PIRunImporter(const PIFile* file, void* block, PIImportProc importFile);
 

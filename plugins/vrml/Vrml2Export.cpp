@@ -116,10 +116,6 @@ int32_t WriteObject(PIExport3DParams* block, PIFileRef* file, void* object) {
         << "\t\t}\n";
     return out.Result();
 }
-
-int32_t ExportThrough(PIFileRef* file, void* block) {
-    return ExportFile(file, static_cast<PIExport3DParams*>(block));
-}
 } // namespace
 
 int32_t ExportFile(PIFileRef* file, PIExport3DParams* block) {
@@ -139,7 +135,7 @@ int32_t ExportFile(PIFileRef* file, PIExport3DParams* block) {
 }
 
 int32_t OnExport3D(int32_t, PIExport3DParams* block) {
-    return PIRunExporter(block->file, vrml::kFileType, block, ExportThrough);
+    return PIRunExporter3D<ExportFile>(vrml::kFileType, block);
 }
 
 } // namespace vrml2

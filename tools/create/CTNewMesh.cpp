@@ -12,7 +12,7 @@
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
 #include "scene/camera/Camera.h"
-#include "scene/document/Undo.h"
+#include "tools/create/CTNewObjects.h"
 #include "ui/controls/OSIControl.h"
 
 // ---- The three-click protocol ----
@@ -95,7 +95,8 @@ CTNewMeshOptions::CTNewMeshOptions(uint16_t templateId, std::vector<CTOptionFiel
     : OSIWindow(templateId, kCloseBox), fields_(std::move(fields)) {
     BeginDraw();
     for (const CTOptionField& f : fields_)
-        if (OSIControl* c = GetControl(f.controlId)) c->SetValue(OSIControl::kTagValue, f.format, f.field);
+        if (OSIControl* c = GetControl(f.controlId))
+            c->SetValue(OSIControl::kTagValue, f.format, f.field);
     EndDraw();
     if (!IsVisible()) Show(true);
 }
@@ -134,14 +135,7 @@ void CTReportNoMesh() {
 }
 
 OSIErr CTEnterNewMesh(Mesh* mesh, const char* name, const OSIVector3* at) {
-    // Updating the adjacency and writing the undo files may run out of memory by throwing;
-    // the mesh then goes again, with its half-written undo step.
-    auto giveUp = [mesh](bool stepOpen) {
-        if (stepOpen) (void)UndoCancel();
-        delete mesh;
-        ReportError(kOSIErrMemory);
-        return kOSIErrMemory;
-    };
+    // Updating the adjacency may run out of memory by throwing; the mesh then goes again.
     try {
         mesh->name = name;
         if (at) {
@@ -155,28 +149,11 @@ OSIErr CTEnterNewMesh(Mesh* mesh, const char* name, const OSIVector3* at) {
         MapPlanar(mesh, nullptr);
         mesh->Update();
     } catch (const std::bad_alloc&) {
-        return giveUp(false);
-    }
-    OSIErr key = kOSIErrMemory;
-    try {
-        key = OSIErr(mesh->SetKeyFrameAt(CT::CurrentTime(), 0x7FFFFFFF) & 0xFFFF);
-    } catch (const std::bad_alloc&) {
-        return giveUp(false);
-    }
-    if (key != kOSINoErr) {
         delete mesh;
-        ReportError(key);
-        return key;
+        ReportError(kOSIErrMemory);
+        return kOSIErrMemory;
     }
-    try {
-        (void)UndoBegin();
-        (void)UndoRecord(kRedoDirection, mesh, kUndoNew, nullptr, 0xFFFFFFFFu);
-        (void)UndoRecord(kUndoDirection, mesh, kUndoDelete, nullptr, 0xFFFFFFFFu);
-        (void)UndoEnd();
-    } catch (const std::bad_alloc&) {
-        return giveUp(true);
-    }
-    return kOSINoErr;
+    return CTRecordNewObjects(mesh, mesh);
 }
 
 void CTDrawCircle(OSIContext* context, const OSIVector3& c, float y, float r) {

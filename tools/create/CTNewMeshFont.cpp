@@ -10,8 +10,9 @@
 #include "geometry/outline/Outline.h"
 #include "geometry/outline/OutlineExtrusion.h"
 #include "geometry/outline/TextOutlineFont.h"
-#include "scene/document/Undo.h"
+#include "app/desk/ErrorReport.h"
 #include "scene/object/MeshRecords.h"
+#include "tools/create/CTNewObjects.h"
 
 namespace {
 
@@ -28,44 +29,51 @@ OSIString CharName(const TextChar& ch) {
 
 // The characters of the text one object each (grouping 1), under the first (2), or all in one
 // mesh (0, and any other value). Null when nothing was made or a character failed (then
-// nothing of the text is left).
+// nothing of the text is left, and 257 in `status` when memory ran out).
 Object* BuildCharMeshes(const FontManDialog& dialog, TextOutlineFont* font, const OSIString& text,
-                        double penX) {
+                        double penX, OSIErr* status) {
     Object* head = nullptr;
     int32_t index = 1;
     for (TextChar ch; NextTextChar(text, &index, &ch);) {
-        Mesh* mesh = nullptr;
-        if (std::unique_ptr<Outline> outline{CTNewMeshFont::CharOutline(font, ch, &penX)})
-            mesh = CTNewMeshFont::ExtrudeChar(dialog, outline.get());
+        std::unique_ptr<Mesh> mesh;
+        if (std::unique_ptr<Outline> outline{CTNewMeshFont::CharOutline(font, ch, &penX, status)})
+            mesh.reset(CTNewMeshFont::ExtrudeChar(dialog, outline.get(), status));
         if (!mesh) {
             CTNewMeshFont::DeleteChain(head);
             return nullptr;
         }
-        if (!HasGeometry(mesh)) { // a blank
-            delete mesh;
-            continue;
-        }
+        if (!HasGeometry(mesh.get())) continue; // a blank
         const int32_t mode = dialog.GetGroupingMode();
         if (mode == 1 || mode == 2) {
             mesh->name = CharName(ch);
-            MeshCenterOnBounds(mesh);
+            MeshCenterOnBounds(mesh.get());
             if (!head) {
                 mesh->AddToScene();
-                head = mesh;
+                head = mesh.release();
             } else if (mode == 1) {
-                mesh->AddToScene();
+                mesh.release()->AddToScene();
             } else {
-                head->AddChild(mesh);
+                head->AddChild(mesh.release());
             }
         } else if (!head) {
             mesh->name = text;
             mesh->AddToScene();
-            head = mesh;
+            head = mesh.release();
         } else {
-            head = JoinMeshes(head, mesh);
+            head = JoinMeshes(head, mesh.release());
         }
     }
     return head;
+}
+
+// The text's objects in the scene, or null (257 in `status` when memory ran out).
+Object* BuildText(const FontManDialog& dialog, TextOutlineFont* font, const OSIString& text,
+                  OSIErr* status) {
+    if (font->Open(dialog.GetStyleFlags()) != kOSINoErr) return nullptr;
+    const double penX = -0.5 * CTNewMeshFont::TextWidth(font, text);
+    return dialog.GetBevelKind() == 3
+               ? CTNewMeshFont::BuildPartMeshes(dialog, font, text, penX, status)
+               : BuildCharMeshes(dialog, font, text, penX, status);
 }
 
 const char* const kPartNames[CTNewMeshFont::kPartMeshes] = {"Front Face", "Front Bevel", "Side",
@@ -87,35 +95,43 @@ int32_t CTNewMeshFont::MouseDown(ToolContext* context) {
 void CTNewMeshFont::OnFontDialogDone(FontManDialog* dialog, void*) {
     TextOutlineFont* font = dialog->GetFontName();
     if (!font) return;
-    const OSIString text = dialog->GetText();
-    if (text.IsEmpty()) return;
-    if (font->Open(dialog->GetStyleFlags()) != kOSINoErr) {
+    // The text's objects are the roots after this one.
+    Object* before = Object::RootList();
+    while (before && before->GetNextSibling())
+        before = before->GetNextSibling();
+    OSIErr status = kOSINoErr;
+    Object* head = nullptr;
+    try {
+        const OSIString text = dialog->GetText();
+        if (text.IsEmpty()) return;
+        head = BuildText(*dialog, font, text, &status);
         font->Close();
-        return;
-    }
-    const double penX = -0.5 * TextWidth(font, text);
-    Object* head = dialog->GetBevelKind() == 3 ? BuildPartMeshes(*dialog, font, text, penX)
-                                               : BuildCharMeshes(*dialog, font, text, penX);
-    font->Close();
-
-    if (head) {
-        const OSIVector3& at = dialog->Anchor();
-        OSIMatrix m;
-        m.SetIdentity();
-        m.Translate(at.x, at.y, at.z);
-        if (PlaceTree(head, m) != kOSINoErr) {
-            DeleteChain(head);
-            head = nullptr;
+        if (head) {
+            const OSIVector3& at = dialog->Anchor();
+            OSIMatrix m;
+            m.SetIdentity();
+            m.Translate(at.x, at.y, at.z);
+            PlaceTree(head, m);
         }
+    } catch (const std::bad_alloc&) {
+        font->Close();
+        Object* first = before ? before->GetNextSibling() : Object::RootList();
+        Object* last = first;
+        while (last && last->GetNextSibling())
+            last = last->GetNextSibling();
+        CTDeleteRun(first, last);
+        head = nullptr;
+        status = kOSIErrMemory;
     }
     if (head) {
-        (void)UndoBegin();
-        for (Object* o = head; o; o = o->GetNextSibling()) {
+        Object* last = head;
+        while (last->GetNextSibling())
+            last = last->GetNextSibling();
+        (void)CTRecordNewObjects(head, last, [](Object* o) {
             ObjectTransformKeysByInverseParentMatrix(o, 0x80000000u, CurrentTime());
-            (void)UndoRecord(kRedoDirection, o, kUndoNew, nullptr, 0xFFFFFFFFu);
-            (void)UndoRecord(kUndoDirection, o, kUndoDelete, nullptr, 0xFFFFFFFFu);
-        }
-        (void)UndoEnd();
+        });
+    } else if (status == kOSIErrMemory) {
+        ReportError(kOSIErrMemory);
     }
     InvalidateViews();
 }
@@ -137,62 +153,73 @@ void CTNewMeshFont::ConfigureExtrusion(OutlineExtrusion* extrusion, const FontMa
     extrusion->SetSideColor(rgb);
 }
 
-Mesh* CTNewMeshFont::ExtrudeChar(const FontManDialog& dialog, Outline* outline) {
+Mesh* CTNewMeshFont::ExtrudeChar(const FontManDialog& dialog, Outline* outline, OSIErr* status) {
     OutlineExtrusion extrusion;
     ConfigureExtrusion(&extrusion, dialog);
-    if (extrusion.Build(outline) != kOSINoErr) return nullptr;
-    Mesh* mesh = Mesh::Create(0, 0);
-    if (!mesh) return nullptr;
+    if (const OSIErr err = extrusion.Build(outline)) {
+        KeepMemoryFailure(err, status);
+        return nullptr;
+    }
+    std::unique_ptr<Mesh> mesh(Mesh::Create(0, 0));
+    if (!mesh) {
+        KeepMemoryFailure(kOSIErrMemory, status);
+        return nullptr;
+    }
     mesh->Unlink();
     mesh->vertices = extrusion.TakeVertices();
     mesh->faces = extrusion.TakeFaces();
-    MapPlanar(mesh, nullptr);
+    MapPlanar(mesh.get(), nullptr);
     mesh->Update();
-    return mesh;
+    return mesh.release();
 }
 
 Mesh* CTNewMeshFont::BuildPartMeshes(const FontManDialog& dialog, TextOutlineFont* font,
-                                     const OSIString& text, double penX) {
-    Mesh* meshes[kPartMeshes] = {};
-    for (Mesh*& m : meshes) {
-        m = Mesh::Create(0, 0);
-        if (!m) {
-            for (Mesh* made : meshes)
-                delete made;
+                                     const OSIString& text, double penX, OSIErr* status) {
+    std::unique_ptr<Mesh> meshes[kPartMeshes];
+    Mesh* parts[kPartMeshes] = {};
+    for (int32_t k = 0; k < kPartMeshes; ++k) {
+        meshes[k].reset(Mesh::Create(0, 0));
+        if (!meshes[k]) {
+            KeepMemoryFailure(kOSIErrMemory, status);
             return nullptr;
         }
-        m->Unlink();
+        meshes[k]->Unlink();
+        parts[k] = meshes[k].get();
     }
     int32_t index = 1;
     for (TextChar ch; NextTextChar(text, &index, &ch);) {
-        std::unique_ptr<Outline> outline{CharOutline(font, ch, &penX)};
-        if (outline) ExtrudeCharParts(dialog, outline.get(), meshes);
+        std::unique_ptr<Outline> outline{CharOutline(font, ch, &penX, status)};
+        if (status && *status == kOSIErrMemory) return nullptr;
+        if (!outline) continue;
+        if (const OSIErr err = ExtrudeCharParts(dialog, outline.get(), parts);
+            err == kOSIErrMemory) {
+            KeepMemoryFailure(err, status);
+            return nullptr;
+        }
     }
-    if (!HasGeometry(meshes[0])) {
-        for (Mesh* m : meshes)
-            delete m;
-        return nullptr;
-    }
-    FinishPartMesh(nullptr, meshes[0], text, 0);
+    if (!HasGeometry(parts[0])) return nullptr;
+    FinishPartMesh(nullptr, meshes[0].release(), text, 0);
     for (int32_t k = 1; k < kPartMeshes; ++k)
-        FinishPartMesh(meshes[0], meshes[k], text, k);
-    return meshes[0];
+        FinishPartMesh(parts[0], meshes[k].release(), text, k);
+    return parts[0];
 }
 
-void CTNewMeshFont::ExtrudeCharParts(const FontManDialog& dialog, Outline* outline,
-                                     Mesh* meshes[kPartMeshes]) {
+OSIErr CTNewMeshFont::ExtrudeCharParts(const FontManDialog& dialog, Outline* outline,
+                                       Mesh* meshes[kPartMeshes]) {
     OutlineExtrusion extrusion;
     ConfigureExtrusion(&extrusion, dialog);
-    if (extrusion.Build(outline) != kOSINoErr) return;
+    if (const OSIErr err = extrusion.Build(outline)) return err;
     extrusion.TakeFrontFace(&meshes[0]->vertices, &meshes[0]->faces);
     extrusion.TakeFrontBevel(&meshes[1]->vertices, &meshes[1]->faces);
     extrusion.TakeSide(&meshes[2]->vertices, &meshes[2]->faces);
     extrusion.TakeBackBevel(&meshes[3]->vertices, &meshes[3]->faces);
     extrusion.TakeBackFace(&meshes[4]->vertices, &meshes[4]->faces);
+    return kOSINoErr;
 }
 
 void CTNewMeshFont::FinishPartMesh(Object* parent, Mesh* mesh, const OSIString& text,
                                    int32_t part) {
+    std::unique_ptr<Mesh> owned(mesh); // until it is linked
     OSIString name("^0  ( ^1 )");
     name.ReplaceParam(0, text);
     name.ReplaceParam(1, OSIString(kPartNames[part]));
@@ -200,37 +227,28 @@ void CTNewMeshFont::FinishPartMesh(Object* parent, Mesh* mesh, const OSIString& 
     MeshCenterOnBounds(mesh);
     MapPlanar(mesh, nullptr);
     mesh->Update();
-    if (!HasGeometry(mesh)) {
-        delete mesh;
-    } else if (!parent) {
-        mesh->AddToScene();
-    } else {
-        parent->AddChild(mesh);
-    }
+    if (!HasGeometry(mesh)) return;
+    if (!parent)
+        owned.release()->AddToScene();
+    else
+        parent->AddChild(owned.release());
 }
 
-OSIErr CTNewMeshFont::PlaceTree(Object* object, const OSIMatrix& matrix) {
-    if (!object) return kOSINoErr;
-    object->Transform(matrix, 0);
-    object->Update();
-    if (const OSIErr err = OSIErr(object->SetKeyFrameAt(CurrentTime(), 0x7FFFFFFF) & 0xFFFF))
-        return err;
-    if (const OSIErr err = PlaceTree(object->GetNextSibling(), matrix)) return err;
-    return PlaceTree(object->GetFirstChild(), matrix);
+void CTNewMeshFont::KeepMemoryFailure(OSIErr err, OSIErr* status) {
+    if (err == kOSIErrMemory && status) *status = err;
+}
+
+void CTNewMeshFont::PlaceTree(Object* object, const OSIMatrix& matrix) {
+    for (; object; object = object->GetNextSibling()) {
+        object->Transform(matrix, 0);
+        object->Update();
+        PlaceTree(object->GetFirstChild(), matrix);
+    }
 }
 
 void CTNewMeshFont::DeleteChain(Object* object) {
-    if (!object) return;
     Object* last = object;
-    while (last->GetNextSibling())
+    while (last && last->GetNextSibling())
         last = last->GetNextSibling();
-    // The last first, back to the object itself.
-    for (;;) {
-        Object* previous = nullptr;
-        for (Object* o = object; o != last; o = o->GetNextSibling())
-            previous = o;
-        delete last;
-        if (!previous) break;
-        last = previous;
-    }
+    CTDeleteRun(object, last);
 }

@@ -67,11 +67,6 @@ std::vector<CTOptionField> CTNewMeshSphere::OptionFields() {
             {300, kFloat, &defaultRadius}};
 }
 
-int32_t CTNewMeshSphere::OpenOptions() {
-    (void)OSICreate<CTNewMeshSphereOptions>(this); // it deletes itself once closed
-    return 0;
-}
-
 int32_t CTNewMeshSphere::MouseDown(ToolContext* context) {
     centre = current = context->planePoint;
     if (buildOnPress) {
@@ -137,11 +132,6 @@ std::vector<CTOptionField> CTNewMeshCylinder::OptionFields() {
             {300, kFloat, &defaultRadius}, {301, kFloat, &defaultHeight}};
 }
 
-int32_t CTNewMeshCylinder::OpenOptions() {
-    (void)OSICreate<CTNewMeshCylinderOptions>(this);
-    return 0;
-}
-
 void CTNewMeshCylinder::DrawFeedback(OSIContext* context, ToolContext*) {
     if (clickCount == 0) return;
     const float y0 = p0.y, y1 = p0.y + h;
@@ -194,11 +184,6 @@ std::vector<CTOptionField> CTNewMeshTorus::OptionFields() {
             {301, kFloat, &defaultTubeRadius}};
 }
 
-int32_t CTNewMeshTorus::OpenOptions() {
-    (void)OSICreate<CTNewMeshTorusOptions>(this);
-    return 0;
-}
-
 void CTNewMeshTorus::DrawFeedback(OSIContext* context, ToolContext*) {
     if (clickCount == 0) return;
     // Four circles about the vertical axis, then four cross-sections of the tube.
@@ -239,11 +224,6 @@ std::vector<CTOptionField> CTNewMeshCube::OptionFields() {
     return {{100, kInt, &generate},     {2, kInt, &subdivisions},    {3, kInt, &splitEdges},
             {101, kInt, &buildOnPress}, {300, kFloat, &presetWidth}, {301, kFloat, &presetHeight},
             {302, kFloat, &presetDepth}};
-}
-
-int32_t CTNewMeshCube::OpenOptions() {
-    (void)OSICreate<CTNewMeshCubeOptions>(this);
-    return 0;
 }
 
 void CTNewMeshCube::DrawFeedback(OSIContext* context, ToolContext*) {
@@ -301,11 +281,6 @@ std::vector<CTOptionField> CTNewMeshCone::OptionFields() {
             {300, kFloat, &presetRadius}, {301, kFloat, &presetHeight}};
 }
 
-int32_t CTNewMeshCone::OpenOptions() {
-    (void)OSICreate<CTNewMeshConeOptions>(this);
-    return 0;
-}
-
 void CTNewMeshCone::DrawFeedback(OSIContext* context, ToolContext*) {
     if (clickCount == 0) return;
     const OSIVector3 apex{p0.x, p0.y + h, p0.z};
@@ -354,11 +329,6 @@ std::vector<CTOptionField> CTNewMeshPlane::OptionFields() {
             {101, kInt, &buildOnPress},
             {300, kFloat, &sizeX},
             {302, kFloat, &sizeZ}};
-}
-
-int32_t CTNewMeshPlane::OpenOptions() {
-    (void)OSICreate<CTNewMeshPlaneOptions>(this);
-    return 0;
 }
 
 int32_t CTNewMeshPlane::MouseDown(ToolContext* context) {

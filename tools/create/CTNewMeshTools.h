@@ -4,13 +4,30 @@
 #pragma once
 #include <vector>
 
+#include "platform/types/OSICreate.h"
 #include "tools/create/CTNewMesh.h"
 
-class CTNewMeshSphere : public CT {
+// An options window from its tool's template, bound to the tool's OptionFields().
+template <class T, uint16_t Template> class CTNewMeshOptionsOf : public CTNewMeshOptions {
+public:
+    static constexpr uint16_t kTemplate = Template;
+    explicit CTNewMeshOptionsOf(T* tool) : CTNewMeshOptions(kTemplate, tool->OptionFields()) {}
+};
+
+// A mesh creation tool (on Base) that has that options window and opens it.
+template <class Base, class Tool, uint16_t Template> class CTWithMeshOptions : public Base {
+public:
+    using Options = CTNewMeshOptionsOf<Tool, Template>;
+    int32_t OpenOptions() override {
+        (void)OSICreate<Options>(static_cast<Tool*>(this)); // it deletes itself once closed
+        return 0;
+    }
+    int32_t HasOptions() override { return 1; }
+};
+
+class CTNewMeshSphere : public CTWithMeshOptions<CT, CTNewMeshSphere, 6002> {
 public:
     CTNewMeshSphere();
-    int32_t OpenOptions() override;
-    int32_t HasOptions() override { return 1; }
     int32_t MouseDown(ToolContext* context) override;
     int32_t MouseDrag(ToolContext* context) override;
     int32_t MouseUp(ToolContext* context) override;
@@ -28,11 +45,9 @@ public:
     OSIVector3 current{};
 };
 
-class CTNewMeshCylinder : public CTNewMesh3Points {
+class CTNewMeshCylinder : public CTWithMeshOptions<CTNewMesh3Points, CTNewMeshCylinder, 6003> {
 public:
     CTNewMeshCylinder();
-    int32_t OpenOptions() override;
-    int32_t HasOptions() override { return 1; }
     void DrawFeedback(OSIContext* context, ToolContext*) override;
     void BuildMesh() override;
     std::vector<CTOptionField> OptionFields();
@@ -46,11 +61,9 @@ public:
     float defaultHeight = 100.0f;
 };
 
-class CTNewMeshTorus : public CTNewMesh3Points {
+class CTNewMeshTorus : public CTWithMeshOptions<CTNewMesh3Points, CTNewMeshTorus, 6007> {
 public:
     CTNewMeshTorus();
-    int32_t OpenOptions() override;
-    int32_t HasOptions() override { return 1; }
     void DrawFeedback(OSIContext* context, ToolContext*) override;
     void BuildMesh() override;
     std::vector<CTOptionField> OptionFields();
@@ -61,11 +74,9 @@ public:
     float defaultTubeRadius = 25.0f;
 };
 
-class CTNewMeshCube : public CTNewMesh3Points {
+class CTNewMeshCube : public CTWithMeshOptions<CTNewMesh3Points, CTNewMeshCube, 6005> {
 public:
     CTNewMeshCube();
-    int32_t OpenOptions() override;
-    int32_t HasOptions() override { return 1; }
     void DrawFeedback(OSIContext* context, ToolContext*) override;
     void BuildMesh() override;
     std::vector<CTOptionField> OptionFields();
@@ -78,11 +89,9 @@ public:
     float presetDepth = 100.0f;
 };
 
-class CTNewMeshCone : public CTNewMesh3Points {
+class CTNewMeshCone : public CTWithMeshOptions<CTNewMesh3Points, CTNewMeshCone, 6008> {
 public:
     CTNewMeshCone();
-    int32_t OpenOptions() override;
-    int32_t HasOptions() override { return 1; }
     void DrawFeedback(OSIContext* context, ToolContext*) override;
     void BuildMesh() override;
     std::vector<CTOptionField> OptionFields();
@@ -96,11 +105,9 @@ public:
     float presetHeight = 100.0f;
 };
 
-class CTNewMeshPlane : public CT {
+class CTNewMeshPlane : public CTWithMeshOptions<CT, CTNewMeshPlane, 6014> {
 public:
     CTNewMeshPlane();
-    int32_t OpenOptions() override;
-    int32_t HasOptions() override { return 1; }
     int32_t MouseDown(ToolContext* context) override;
     int32_t MouseDrag(ToolContext* context) override;
     int32_t MouseUp(ToolContext* context) override;
@@ -118,15 +125,9 @@ public:
     int32_t flatAxis = 1;
 };
 
-// The options windows, each from its tool's template.
-template <class T, uint16_t Template> class CTNewMeshOptionsOf : public CTNewMeshOptions {
-public:
-    static constexpr uint16_t kTemplate = Template;
-    explicit CTNewMeshOptionsOf(T* tool) : CTNewMeshOptions(kTemplate, tool->OptionFields()) {}
-};
-using CTNewMeshSphereOptions = CTNewMeshOptionsOf<CTNewMeshSphere, 6002>;
-using CTNewMeshCylinderOptions = CTNewMeshOptionsOf<CTNewMeshCylinder, 6003>;
-using CTNewMeshCubeOptions = CTNewMeshOptionsOf<CTNewMeshCube, 6005>;
-using CTNewMeshTorusOptions = CTNewMeshOptionsOf<CTNewMeshTorus, 6007>;
-using CTNewMeshConeOptions = CTNewMeshOptionsOf<CTNewMeshCone, 6008>;
-using CTNewMeshPlaneOptions = CTNewMeshOptionsOf<CTNewMeshPlane, 6014>;
+using CTNewMeshSphereOptions = CTNewMeshSphere::Options;
+using CTNewMeshCylinderOptions = CTNewMeshCylinder::Options;
+using CTNewMeshCubeOptions = CTNewMeshCube::Options;
+using CTNewMeshTorusOptions = CTNewMeshTorus::Options;
+using CTNewMeshConeOptions = CTNewMeshCone::Options;
+using CTNewMeshPlaneOptions = CTNewMeshPlane::Options;

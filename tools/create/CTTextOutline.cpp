@@ -37,24 +37,28 @@ double CTNewMeshFont::TextWidth(TextOutlineFont* font, const OSIString& text) {
     return width;
 }
 
-Outline* CTNewMeshFont::CharOutline(TextOutlineFont* font, const TextChar& character,
-                                    double* penX) {
-    std::unique_ptr<GlyphOutline> glyph(font->GetGlyphOutline(character.first, character.second));
+Outline* CTNewMeshFont::CharOutline(TextOutlineFont* font, const TextChar& character, double* penX,
+                                    OSIErr* status) {
+    std::unique_ptr<GlyphOutline> glyph(
+        font->GetGlyphOutline(character.first, character.second, status));
     if (!glyph) return nullptr;
     glyph->Translate(*penX, 0.0);
     *penX += font->GetCharAdvance(character.first, character.second);
-    return GlyphToOutline(*glyph);
+    return GlyphToOutline(*glyph, status);
 }
 
-Outline* CTNewMeshFont::GlyphToOutline(const GlyphOutline& glyph) {
+Outline* CTNewMeshFont::GlyphToOutline(const GlyphOutline& glyph, OSIErr* status) {
     std::unique_ptr<Outline> outline(Outline::Create());
-    if (!outline) return nullptr;
-    for (int32_t c = glyph.ContourCount() - 1; c >= 0; --c) {
-        if (outline->BeginContour() != kOSINoErr) return nullptr;
-        if (AddContour(glyph, GlyphContourFirst(glyph, c), glyph.ContourEnd(c), outline.get()))
-            return nullptr;
+    OSIErr err = outline ? kOSINoErr : kOSIErrMemory;
+    for (int32_t c = glyph.ContourCount() - 1; c >= 0 && !err; --c) {
+        err = outline->BeginContour();
+        if (!err)
+            err =
+                AddContour(glyph, GlyphContourFirst(glyph, c), glyph.ContourEnd(c), outline.get());
     }
-    return outline.release();
+    if (!err) return outline.release();
+    KeepMemoryFailure(err, status);
+    return nullptr;
 }
 
 OSIErr CTNewMeshFont::AddContour(const GlyphOutline& glyph, int32_t first, int32_t last,

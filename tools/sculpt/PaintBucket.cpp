@@ -87,7 +87,7 @@ OSIErr PaintBucket::ReplayStep(OSIFile* stream, int32_t size, ToolContext* c) {
     const int32_t start = stream->Position();
     uint32_t paint = 0;
     OSIErr err = size == kPayloadSize ? stream->ReadLong(&paint) : kOSIErrOpen;
-    SkipToPayloadEnd(stream, start, size);
+    SkipStepPayload(stream, start, size);
     if (err) return err;
     ColorPalette* palette = ColorPalette::Get();
     if (palette) {
