@@ -111,7 +111,8 @@ OSIErr BuildPieceMesh(Object* cut, MeshPieceNode** node) {
         g->flags = f->flags;
         g = g->next;
     }
-    piece->Update();
+    // Classification and assembly read only the faces and the vertices' values.
+    piece->LinkVertexFaceRings();
     made->mesh = piece.release();
     *node = made;
     return kOSINoErr;

@@ -221,7 +221,7 @@ OSIErr FanOpenSeamChain(Object* result, MeshVertex* v) {
 }
 
 OSIErr CloseOpenSeams(Object* result) {
-    result->BuildVertexFaceRings();
+    result->LinkVertexFaceRings();
     for (MeshVertex* v = result->vertices; v; v = v->next)
         v->scratch = 0;
     for (MeshFace* f = result->faces; f; f = f->next) {
