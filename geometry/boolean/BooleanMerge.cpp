@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "geometry/boolean/BooleanGrid.h"
 #include "geometry/boolean/BooleanMath.h"
 #include "geometry/boolean/BooleanStages.h"
 
@@ -131,28 +132,6 @@ private:
     std::unique_ptr<AliveCounts> alive_;
 };
 
-// Grid cells twice the coincidence distance wide, so that coincident points lie in the same or
-// neighbouring cells whatever the rounding of the division.
-struct Cell {
-    int64_t x, y, z;
-    bool operator==(const Cell&) const = default;
-};
-struct CellHash {
-    size_t operator()(const Cell& c) const {
-        return size_t(c.x * 73856093) ^ size_t(c.y * 19349663) ^ size_t(c.z * 83492791);
-    }
-};
-constexpr double kCellLimit = 1e15; // cell numbers stay far inside int64 below this
-
-bool CellOf(const double* p, double width, Cell* c) {
-    const double x = std::floor(p[0] / width), y = std::floor(p[1] / width),
-                 z = std::floor(p[2] / width);
-    if (!(std::fabs(x) < kCellLimit && std::fabs(y) < kCellLimit && std::fabs(z) < kCellLimit))
-        return false;
-    *c = {int64_t(x), int64_t(y), int64_t(z)};
-    return true;
-}
-
 void AssignRepresentativesByPairs(PointList* points) {
     for (IntersectionPoint* p = points->Head(); p; p = p->Next()) {
         if (p->representative != p) continue;
@@ -198,44 +177,27 @@ void MergeDuplicatePoints(PointList* points) {
 // Each point in order takes as representative the earliest earlier representative within the
 // coincidence distance, which is the point the pairwise rule gives it.
 void AssignRepresentatives(PointList* points) {
-    const double width = 2.0 * std::sqrt(kCoincident);
+    BooleanGrid<IntersectionPoint> grid(kCoincident);
+    BooleanCell c;
     for (IntersectionPoint* p = points->Head(); p; p = p->Next()) {
-        Cell c;
-        if (!CellOf(p->vertex.work, width, &c)) {
+        if (!grid.CellOf(p->vertex.work, &c)) {
             AssignRepresentativesByPairs(points); // far out or not finite
             return;
         }
     }
-    // The representatives so far, each with its number in list order.
-    std::unordered_map<Cell, std::vector<std::pair<size_t, IntersectionPoint*>>, CellHash> grid;
-    size_t made = 0;
+    size_t made = 0; // representatives so far, numbered in list order
     for (IntersectionPoint* q = points->Head(); q; q = q->Next()) {
-        Cell c;
-        (void)CellOf(q->vertex.work, width, &c);
+        (void)grid.CellOf(q->vertex.work, &c);
         const D3 at = At(q->vertex.work);
         IntersectionPoint* rep = nullptr;
         size_t repOrder = 0;
-        for (int64_t dx = -1; dx <= 1; ++dx) {
-            for (int64_t dy = -1; dy <= 1; ++dy) {
-                for (int64_t dz = -1; dz <= 1; ++dz) {
-                    const auto cell = grid.find({c.x + dx, c.y + dy, c.z + dz});
-                    if (cell == grid.end()) continue;
-                    for (const auto& [order, p] : cell->second) {
-                        if (rep && order >= repOrder) break;
-                        if (Length2(at - At(p->vertex.work)) <= kCoincident) {
-                            rep = p;
-                            repOrder = order;
-                            break;
-                        }
-                    }
-                }
+        grid.ForNeighbours(c, [&](size_t order, IntersectionPoint* p) {
+            if ((!rep || order < repOrder) && Length2(at - At(p->vertex.work)) <= kCoincident) {
+                rep = p;
+                repOrder = order;
             }
-        }
-        if (rep) {
-            q->representative = rep;
-        } else {
-            q->representative = q;
-            grid[c].push_back({made++, q});
-        }
+        });
+        q->representative = rep ? rep : q;
+        if (!rep) grid.Add(c, made++, q);
     }
 }
