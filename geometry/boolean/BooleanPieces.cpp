@@ -1,8 +1,11 @@
 // Stage 3 of the Boolean engine: a cut mesh split into pieces, the parts bounded by cut-marked
 // edges, each found by a depth-first walk over face neighbours (the parent word is the stack)
 // and copied into a Mesh of its own.
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "geometry/boolean/BooleanStages.h"
@@ -143,10 +146,37 @@ void SetFaceEdgeCutMark(MeshFace* face, const MeshVertex* a, const MeshVertex* b
     if (k >= 0) face->flags |= kBoolCutMark0 << k;
 }
 
+// Marks are only ever copied between faces along the same two vertices, so the pairs of vertices
+// that carry a mark somewhere stay the same throughout, and an edge along no such pair has
+// nothing to pass on: its ring walk is skipped. The pairs' vertices are flagged in their scratch
+// words to spare most look-ups.
 void PropagateCutMarks(Object* mesh) {
+    using Pair = std::pair<const MeshVertex*, const MeshVertex*>;
+    auto pairOf = [](const MeshVertex* a, const MeshVertex* b) {
+        return std::less<const MeshVertex*>()(a, b) ? Pair(a, b) : Pair(b, a);
+    };
+    for (MeshVertex* v = mesh->vertices; v; v = v->next)
+        v->scratch = 0;
+    std::vector<Pair> marked;
     for (MeshFace* f = mesh->faces; f; f = f->next) {
-        for (int k = 0; k < 3; ++k)
-            PropagateCutMark(f, f->corner[k].vertex, f->corner[(k + 1) % 3].vertex);
+        for (int k = 0; k < 3; ++k) {
+            if (!(f->flags & (kBoolCutMark0 << k))) continue;
+            MeshVertex* a = f->corner[k].vertex;
+            MeshVertex* b = f->corner[(k + 1) % 3].vertex;
+            a->scratch = b->scratch = 1;
+            marked.push_back(pairOf(a, b));
+        }
+    }
+    std::sort(marked.begin(), marked.end());
+    for (MeshFace* f = mesh->faces; f; f = f->next) {
+        for (int k = 0; k < 3; ++k) {
+            MeshVertex* a = f->corner[k].vertex;
+            MeshVertex* b = f->corner[(k + 1) % 3].vertex;
+            if (!a->scratch || !b->scratch ||
+                !std::binary_search(marked.begin(), marked.end(), pairOf(a, b)))
+                continue;
+            PropagateCutMark(f, a, b);
+        }
     }
 }
 
