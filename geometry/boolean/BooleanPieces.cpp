@@ -76,13 +76,14 @@ MeshFace* PieceNextFace(MeshFace* f) {
 }
 
 // Copies the faces of the current walk (and the vertices they use) into a new piece.
-OSIErr BuildPieceMesh(Object* cut, MeshPieceNode** node) {
+// The faces before `from` all belong to earlier pieces.
+OSIErr BuildPieceMesh(Object* cut, MeshFace* from, MeshPieceNode** node) {
     *node = nullptr;
     constexpr uintptr_t kUnused = ~uintptr_t(0);
     for (MeshVertex* v = cut->vertices; v; v = v->next)
         v->scratch = kUnused;
     int32_t nV = 0, nF = 0;
-    for (MeshFace* f = cut->faces; f; f = f->next) {
+    for (MeshFace* f = from; f; f = f->next) {
         if (!(f->flags & kBoolVisited)) continue;
         ++nF;
         for (MeshCorner& c : f->corner) {
@@ -106,7 +107,7 @@ OSIErr BuildPieceMesh(Object* cut, MeshPieceNode** node) {
         to = to->next;
     }
     MeshFace* g = piece->faces;
-    for (MeshFace* f = cut->faces; f; f = f->next) {
+    for (MeshFace* f = from; f; f = f->next) {
         if (!(f->flags & kBoolVisited)) continue;
         f->flags |= kBoolInPiece;
         for (int k = 0; k < 3; ++k)
@@ -121,18 +122,29 @@ OSIErr BuildPieceMesh(Object* cut, MeshPieceNode** node) {
     return kOSINoErr;
 }
 
-OSIErr ExtractPiece(Object* cut, MeshPieceNode** node) {
+// The walks of one cut mesh: the faces of the last walk are the only ones with bits 28 to 30
+// set, and every face before the cursor already belongs to a piece.
+struct PieceWalks {
+    MeshFace* cursor;
+    std::vector<MeshFace*> last;
+};
+
+OSIErr ExtractPiece(Object* cut, PieceWalks* walks, MeshPieceNode** node) {
     *node = nullptr;
-    MeshFace* start = nullptr;
-    for (MeshFace* f = cut->faces; f; f = f->next) {
+    for (MeshFace* f : walks->last)
         f->flags &= 0x8FFFFFFFu;
-        if (!start && !(f->flags & kBoolInPiece)) start = f;
-    }
+    walks->last.clear();
+    MeshFace* start = walks->cursor;
+    while (start && (start->flags & kBoolInPiece))
+        start = start->next;
+    walks->cursor = start;
     if (!start) return kOSINoErr;
     start->work[0] = 0;
-    for (MeshFace* f = start; f; f = PieceNextFace(f))
+    for (MeshFace* f = start; f; f = PieceNextFace(f)) {
+        if (!(f->flags & kBoolVisited)) walks->last.push_back(f);
         PieceExpandFace(f);
-    return BuildPieceMesh(cut, node);
+    }
+    return BuildPieceMesh(cut, start, node);
 }
 } // namespace
 
@@ -184,9 +196,10 @@ OSIErr SplitIntoPieces(Object* cut, PieceList* pieces) {
     PropagateCutMarks(cut);
     for (MeshFace* f = cut->faces; f; f = f->next)
         f->flags &= 0x0FFFFFFFu;
+    PieceWalks walks{cut->faces, {}};
     for (;;) {
         MeshPieceNode* node = nullptr;
-        if (OSIErr err = ExtractPiece(cut, &node)) {
+        if (OSIErr err = ExtractPiece(cut, &walks, &node)) {
             pieces->Free();
             return err;
         }
