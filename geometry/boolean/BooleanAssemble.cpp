@@ -51,7 +51,8 @@ OSIErr AssembleResult(PieceList* piecesFirst, PieceList* piecesSecond, Mesh** re
     uint32_t source = 0;
     if (OSIErr err = AppendPieces(made.get(), piecesFirst, &source)) return err;
     if (OSIErr err = AppendPieces(made.get(), piecesSecond, &source)) return err;
-    made->Update();
+    // The seam repair walks the rings; the normals come with the last update.
+    made->LinkVertexFaceRings();
     if (OSIErr err = RepairSeams(made.get())) return err;
     VertexListFromDouble(made->vertices);
     made->Update();

@@ -136,6 +136,8 @@ int32_t ClassifyPointByRay(Object* other, const double* c, const double* n, int3
 int32_t ClassifyPiece(Object* piece, Object* other) {
     int32_t votes[4] = {0, 0, 0, 0};
     int32_t cast = 0;
+    // A class holding more than half of all the votes has won whatever the rest say.
+    const int32_t faces = piece->CountFaces(false);
     for (const MeshFace* f = piece->faces; f; f = f->next) {
         const D3 p0 = At(f->corner[0].vertex), p1 = At(f->corner[1].vertex),
                  p2 = At(f->corner[2].vertex);
@@ -151,6 +153,7 @@ int32_t ClassifyPiece(Object* piece, Object* other) {
         const int32_t vote = ClassifyPointByRay(other, point, normal, axis);
         ++votes[vote];
         if (++cast == kUnanimousVotes && votes[vote] == kUnanimousVotes) return vote;
+        if (2 * int64_t(votes[vote]) > faces) return vote;
     }
     int32_t best = 0;
     for (int32_t k = 1; k < 4; ++k) {

@@ -218,7 +218,8 @@ OSIErr CutMeshAlongPoints(Object* mesh, PointList* points, Mesh** cut) {
         g = g->next;
     });
     VertexListFromDouble(made->vertices);
-    made->Update();
+    // The pieces walk the rings; nothing reads the cut mesh's normals.
+    made->LinkVertexFaceRings();
     *cut = made.release();
     return kOSINoErr;
 }

@@ -1,6 +1,6 @@
 // Stage 1 of the Boolean engine: every edge of one mesh against the faces of the other found
-// through the face tree, hits snapped to corners and sides within a squared distance of 1e-10,
-// duplicate records of one place merged, and coincident points given one representative.
+// through the face tree, hits snapped to corners and sides within a squared distance of 1e-10;
+// the merges of duplicates and the representatives follow in BooleanMerge.cpp.
 #include <cmath>
 
 #include "geometry/boolean/BooleanMath.h"
@@ -10,8 +10,7 @@
 #include "scene/object/Object.h"
 
 namespace {
-constexpr double kSnap = 1e-10;       // squared distance of a hit to a vertex or side
-constexpr double kCoincident = 5e-10; // squared distance of points given one representative
+constexpr double kSnap = 1e-10; // squared distance of a hit to a vertex or side
 constexpr double kDegenerateFace = 1e-60;
 // Sine of the angle below which an edge counts as parallel to a face's plane.
 constexpr double kParallel = 1e-5;
@@ -169,52 +168,6 @@ OSIErr IntersectEdgesWithFaces(PointList* points, Object* mesh, MeshEdge* edges)
             });
     }
     return err;
-}
-
-bool MergeIfSameFirstSide(IntersectionPoint* x, IntersectionPoint* y) {
-    if (!x->side[0].IsSameElement(y->side[0])) return false;
-    if (x->side[1].LiesOn(y->side[1])) {
-        y->Delete();
-        return true;
-    }
-    if (y->side[1].LiesOn(x->side[1])) {
-        x->side[1] = y->side[1];
-        y->Delete();
-        return true;
-    }
-    return false;
-}
-
-void MergePointPair(IntersectionPoint* p, IntersectionPoint* q) {
-    auto both = [p, q] { return MergeIfSameFirstSide(p, q) || MergeIfSameFirstSide(q, p); };
-    if (both()) return;
-    q->SwapSides();
-    if (both()) return;
-    p->SwapSides();
-    if (both()) return;
-    q->SwapSides();
-    both();
-}
-
-void MergeDuplicatePoints(PointList* points) {
-    for (IntersectionPoint* p = points->Head(); p; p = p->Next()) {
-        if (p->IsDeleted()) continue;
-        for (IntersectionPoint* q = p->Next(); q && !p->IsDeleted(); q = q->Next()) {
-            if (!q->IsDeleted()) MergePointPair(p, q);
-        }
-    }
-    points->DropDeleted();
-}
-
-void AssignRepresentatives(PointList* points) {
-    for (IntersectionPoint* p = points->Head(); p; p = p->Next()) {
-        if (p->representative != p) continue;
-        const D3 at = At(p->vertex.work);
-        for (IntersectionPoint* q = p->Next(); q; q = q->Next()) {
-            if (q->representative == q && Length2(At(q->vertex.work) - at) <= kCoincident)
-                q->representative = p;
-        }
-    }
 }
 
 OSIErr FindIntersectionPoints(Object* first, Object* second, PointList* points) {

@@ -1,8 +1,11 @@
 // Stage 3 of the Boolean engine: a cut mesh split into pieces, the parts bounded by cut-marked
 // edges, each found by a depth-first walk over face neighbours (the parent word is the stack)
 // and copied into a Mesh of its own.
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "geometry/boolean/BooleanStages.h"
@@ -73,13 +76,14 @@ MeshFace* PieceNextFace(MeshFace* f) {
 }
 
 // Copies the faces of the current walk (and the vertices they use) into a new piece.
-OSIErr BuildPieceMesh(Object* cut, MeshPieceNode** node) {
+// The faces before `from` all belong to earlier pieces.
+OSIErr BuildPieceMesh(Object* cut, MeshFace* from, MeshPieceNode** node) {
     *node = nullptr;
     constexpr uintptr_t kUnused = ~uintptr_t(0);
     for (MeshVertex* v = cut->vertices; v; v = v->next)
         v->scratch = kUnused;
     int32_t nV = 0, nF = 0;
-    for (MeshFace* f = cut->faces; f; f = f->next) {
+    for (MeshFace* f = from; f; f = f->next) {
         if (!(f->flags & kBoolVisited)) continue;
         ++nF;
         for (MeshCorner& c : f->corner) {
@@ -103,7 +107,7 @@ OSIErr BuildPieceMesh(Object* cut, MeshPieceNode** node) {
         to = to->next;
     }
     MeshFace* g = piece->faces;
-    for (MeshFace* f = cut->faces; f; f = f->next) {
+    for (MeshFace* f = from; f; f = f->next) {
         if (!(f->flags & kBoolVisited)) continue;
         f->flags |= kBoolInPiece;
         for (int k = 0; k < 3; ++k)
@@ -111,24 +115,36 @@ OSIErr BuildPieceMesh(Object* cut, MeshPieceNode** node) {
         g->flags = f->flags;
         g = g->next;
     }
-    piece->Update();
+    // Classification and assembly read only the faces and the vertices' values.
+    piece->LinkVertexFaceRings();
     made->mesh = piece.release();
     *node = made;
     return kOSINoErr;
 }
 
-OSIErr ExtractPiece(Object* cut, MeshPieceNode** node) {
+// The walks of one cut mesh: the faces of the last walk are the only ones with bits 28 to 30
+// set, and every face before the cursor already belongs to a piece.
+struct PieceWalks {
+    MeshFace* cursor;
+    std::vector<MeshFace*> last;
+};
+
+OSIErr ExtractPiece(Object* cut, PieceWalks* walks, MeshPieceNode** node) {
     *node = nullptr;
-    MeshFace* start = nullptr;
-    for (MeshFace* f = cut->faces; f; f = f->next) {
+    for (MeshFace* f : walks->last)
         f->flags &= 0x8FFFFFFFu;
-        if (!start && !(f->flags & kBoolInPiece)) start = f;
-    }
+    walks->last.clear();
+    MeshFace* start = walks->cursor;
+    while (start && (start->flags & kBoolInPiece))
+        start = start->next;
+    walks->cursor = start;
     if (!start) return kOSINoErr;
     start->work[0] = 0;
-    for (MeshFace* f = start; f; f = PieceNextFace(f))
+    for (MeshFace* f = start; f; f = PieceNextFace(f)) {
+        if (!(f->flags & kBoolVisited)) walks->last.push_back(f);
         PieceExpandFace(f);
-    return BuildPieceMesh(cut, node);
+    }
+    return BuildPieceMesh(cut, start, node);
 }
 } // namespace
 
@@ -142,10 +158,37 @@ void SetFaceEdgeCutMark(MeshFace* face, const MeshVertex* a, const MeshVertex* b
     if (k >= 0) face->flags |= kBoolCutMark0 << k;
 }
 
+// Marks are only ever copied between faces along the same two vertices, so the pairs of vertices
+// that carry a mark somewhere stay the same throughout, and an edge along no such pair has
+// nothing to pass on: its ring walk is skipped. The pairs' vertices are flagged in their scratch
+// words to spare most look-ups.
 void PropagateCutMarks(Object* mesh) {
+    using Pair = std::pair<const MeshVertex*, const MeshVertex*>;
+    auto pairOf = [](const MeshVertex* a, const MeshVertex* b) {
+        return std::less<const MeshVertex*>()(a, b) ? Pair(a, b) : Pair(b, a);
+    };
+    for (MeshVertex* v = mesh->vertices; v; v = v->next)
+        v->scratch = 0;
+    std::vector<Pair> marked;
     for (MeshFace* f = mesh->faces; f; f = f->next) {
-        for (int k = 0; k < 3; ++k)
-            PropagateCutMark(f, f->corner[k].vertex, f->corner[(k + 1) % 3].vertex);
+        for (int k = 0; k < 3; ++k) {
+            if (!(f->flags & (kBoolCutMark0 << k))) continue;
+            MeshVertex* a = f->corner[k].vertex;
+            MeshVertex* b = f->corner[(k + 1) % 3].vertex;
+            a->scratch = b->scratch = 1;
+            marked.push_back(pairOf(a, b));
+        }
+    }
+    std::sort(marked.begin(), marked.end());
+    for (MeshFace* f = mesh->faces; f; f = f->next) {
+        for (int k = 0; k < 3; ++k) {
+            MeshVertex* a = f->corner[k].vertex;
+            MeshVertex* b = f->corner[(k + 1) % 3].vertex;
+            if (!a->scratch || !b->scratch ||
+                !std::binary_search(marked.begin(), marked.end(), pairOf(a, b)))
+                continue;
+            PropagateCutMark(f, a, b);
+        }
     }
 }
 
@@ -153,9 +196,10 @@ OSIErr SplitIntoPieces(Object* cut, PieceList* pieces) {
     PropagateCutMarks(cut);
     for (MeshFace* f = cut->faces; f; f = f->next)
         f->flags &= 0x0FFFFFFFu;
+    PieceWalks walks{cut->faces, {}};
     for (;;) {
         MeshPieceNode* node = nullptr;
-        if (OSIErr err = ExtractPiece(cut, &node)) {
+        if (OSIErr err = ExtractPiece(cut, &walks, &node)) {
             pieces->Free();
             return err;
         }

@@ -3,8 +3,10 @@
 // stitched with faces of zero area, the gaps left around seam vertices are closed with fans of
 // zero-area faces, and partner vertices are moved exactly onto each other. Vertices are never
 // merged, so each side of a seam keeps its own attributes.
+#include <algorithm>
 #include <vector>
 
+#include "geometry/boolean/BooleanGrid.h"
 #include "geometry/boolean/BooleanMath.h"
 #include "geometry/boolean/BooleanStages.h"
 #include "scene/object/Object.h"
@@ -68,6 +70,35 @@ void SnapSeamVertexToEdge(Object* result, MeshVertex* v) {
     JoinRing(end, v);
 }
 
+void WeldIfClose(MeshVertex* v, MeshVertex* w) {
+    if (Alone(w) && w->shade != v->shade && Length2(At(w) - At(v)) < kWeld) JoinRing(v, w);
+}
+
+// Every seam vertex still alone, in order, takes into its ring the later ones of other pieces
+// still alone and closer than the weld distance, in order: the pairs of the rule, found through
+// a grid. False, with nothing changed, when a position is too far out for the grid.
+bool WeldSeamVerticesByGrid(const std::vector<MeshVertex*>& seam) {
+    BooleanGrid<MeshVertex> grid(kWeld);
+    std::vector<BooleanCell> cells(seam.size());
+    for (size_t i = 0; i < seam.size(); ++i) {
+        if (!grid.CellOf(seam[i]->work, &cells[i])) return false;
+    }
+    for (size_t i = 0; i < seam.size(); ++i)
+        grid.Add(cells[i], i, seam[i]);
+    std::vector<size_t> later;
+    for (size_t i = 0; i < seam.size(); ++i) {
+        if (!Alone(seam[i])) continue;
+        later.clear();
+        grid.ForNeighbours(cells[i], [&](size_t j, MeshVertex*) {
+            if (j > i) later.push_back(j);
+        });
+        std::sort(later.begin(), later.end());
+        for (size_t j : later)
+            WeldIfClose(seam[i], seam[j]);
+    }
+    return true;
+}
+
 void WeldSeamVertices(Object* result) {
     for (MeshVertex* v = result->vertices; v; v = v->next)
         SetRingNext(v, nullptr);
@@ -82,13 +113,12 @@ void WeldSeamVertices(Object* result) {
     for (MeshVertex* v = result->vertices; v; v = v->next) {
         if (RingNext(v)) seam.push_back(v);
     }
-    for (size_t i = 0; i < seam.size(); ++i) {
-        MeshVertex* v = seam[i];
-        if (!Alone(v)) continue;
-        const D3 p = At(v);
-        for (size_t j = i + 1; j < seam.size(); ++j) {
-            MeshVertex* w = seam[j];
-            if (Alone(w) && w->shade != v->shade && Length2(At(w) - p) < kWeld) JoinRing(v, w);
+    if (!WeldSeamVerticesByGrid(seam)) {
+        for (size_t i = 0; i < seam.size(); ++i) {
+            MeshVertex* v = seam[i];
+            if (!Alone(v)) continue;
+            for (size_t j = i + 1; j < seam.size(); ++j)
+                WeldIfClose(v, seam[j]);
         }
     }
     for (MeshVertex* v : seam) {
@@ -221,7 +251,7 @@ OSIErr FanOpenSeamChain(Object* result, MeshVertex* v) {
 }
 
 OSIErr CloseOpenSeams(Object* result) {
-    result->BuildVertexFaceRings();
+    result->LinkVertexFaceRings();
     for (MeshVertex* v = result->vertices; v; v = v->next)
         v->scratch = 0;
     for (MeshFace* f = result->faces; f; f = f->next) {

@@ -105,6 +105,8 @@ public:
     virtual void FreeGeometry();
     virtual void Regenerate() {}
     virtual void BuildVertexFaceRings();
+    // The rings alone, without the quick-drawing faces: for working meshes never drawn.
+    void LinkVertexFaceRings();
     virtual void ComputeFaceNormals();
     virtual void ComputeVertexNormals(); // the rings must be built
     // What the two slots above do, over the faces or vertices already in a table (in list

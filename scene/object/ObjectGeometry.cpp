@@ -97,6 +97,12 @@ int32_t Object::CountVertices(bool withChildren) {
 
 void Object::BuildVertexFaceRings() {
     if (!vertices || !faces) return;
+    LinkVertexFaceRings();
+    if (sLowDetailBuilder) sLowDetailBuilder(this);
+}
+
+void Object::LinkVertexFaceRings() {
+    if (!vertices || !faces) return;
     for (MeshVertex* v = vertices; v; v = v->next) {
         PrefetchAhead(v);
         v->firstFace = 0;
@@ -110,7 +116,6 @@ void Object::BuildVertexFaceRings() {
             v->firstFace = TagFace(f, c);
         }
     }
-    if (sLowDetailBuilder) sLowDetailBuilder(this);
 }
 
 namespace {
