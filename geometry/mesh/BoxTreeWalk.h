@@ -24,6 +24,9 @@ struct RayPick {
 // depth-first walk (first child before second, chain order) reaches first. Nothing for a
 // double-mode tree.
 RayPick BoxTreePickRay(const BoxTree* root, const OSIRay& ray);
+// Tests only: whether picks run on 256-bit vectors where the processor has them (the default)
+// or on 128-bit ones; the picks are the same.
+void BoxTreePickOnWideVectorsForTesting(bool wide);
 // The same over every face of a list, for trees not built and for checking.
 RayPick FaceListPickRay(MeshFace* faces, const OSIRay& ray);
 // Appends every face whose box overlaps the query box (touching counts), each once, in

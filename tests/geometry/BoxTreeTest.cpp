@@ -388,6 +388,62 @@ TEST_F(BoxTreeTest, PicksAreTheFirstNearestFaceInWalkOrderWithOrWithoutTheFlatLa
     }
 }
 
+// Trees of every small size (leaves of one to seven faces, nodes with unused slots), a leaf of
+// many faces held at the depth limit and a grid whose vertices several faces share, at tiny, unit
+// and huge scales, with rays aimed at points inside faces and at grid vertices: on 128-bit and
+// 256-bit vectors alike, every pick is the first nearest face in walk order, to the bit.
+TEST_F(BoxTreeTest, PicksMatchTheWalkOrderAtEverySizeAndScale) {
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> u(-1, 1), w(0, 1);
+    for (const float scale : {1e-30f, 1.0f, 1e30f}) {
+        std::vector<Mesh*> meshes;
+        for (int n = 1; n <= 40; n += 3)
+            meshes.push_back(RandomMesh(rng, n, 2, 1));
+        meshes.push_back(PoleFanMesh(27));
+        meshes.push_back(GridMesh(5));
+        for (Mesh* m : meshes) {
+            for (MeshVertex* v = m->vertices; v; v = v->next)
+                v->position = {v->position.x * scale, v->position.y * scale, v->position.z * scale};
+            ASSERT_EQ(m->BuildFaceTree(0), 0);
+            std::vector<MeshFace*> order;
+            WalkOrder(m->FaceTree(), &order);
+            std::vector<OSIRay> rays;
+            for (int i = 0; i < 200; ++i) {
+                const MeshFace* f = order[size_t(i) % order.size()];
+                const OSIVector3 &a = f->corner[0].vertex->position,
+                                 &b = f->corner[1].vertex->position,
+                                 &c = f->corner[2].vertex->position;
+                float s = w(rng), t = w(rng);
+                if (s + t > 1) s = 1 - s, t = 1 - t;
+                if (i % 5 == 0) s = t = 0; // a corner
+                const OSIVector3 target{a.x + s * (b.x - a.x) + t * (c.x - a.x),
+                                        a.y + s * (b.y - a.y) + t * (c.y - a.y),
+                                        a.z + s * (b.z - a.z) + t * (c.z - a.z)};
+                OSIRay ray{{u(rng) * 8 * scale, u(rng) * 8 * scale, u(rng) * 8 * scale}, {}};
+                target.Subtract(ray.direction, ray.origin);
+                rays.push_back(ray);
+            }
+            for (const bool wide : {false, true}) {
+                BoxTreePickOnWideVectorsForTesting(wide);
+                int hits = 0;
+                for (size_t i = 0; i < rays.size(); ++i) {
+                    const RayPick tree = BoxTreePickRay(m->FaceTree(), rays[i]);
+                    const RayPick expected = FirstNearestInWalkOrder(order, rays[i]);
+                    ASSERT_EQ(tree.face, expected.face)
+                        << "scale " << scale << ", ray " << i << ", wide " << wide;
+                    if (expected.face) {
+                        ++hits;
+                        EXPECT_EQ(std::bit_cast<uint32_t>(tree.t),
+                                  std::bit_cast<uint32_t>(expected.t));
+                    }
+                }
+                EXPECT_GT(hits, 150) << "scale " << scale << ", " << order.size() << " faces";
+            }
+        }
+    }
+    BoxTreePickOnWideVectorsForTesting(true);
+}
+
 TEST_F(BoxTreeTest, BoxQueriesListFacesInWalkOrderInBothModes) {
     std::mt19937 rng(19);
     std::uniform_real_distribution<float> u(-10, 10);
