@@ -184,6 +184,7 @@ smoke_wait_for 60 "the Composer's camera view after the movie" smoke_changed "$v
 open_settings
 menu_choice 88 74 108 280 4        # Flash movie
 type_into 94 384 114 464 4         # frame rate
+type_into 316 518 336 570 4        # grid detail: 5 x 5 cells a pixel, a trace that takes a while
 "$xshot" "$shots/render-10-vector-settings.png" >/dev/null || fail "no screenshot"
 xdotool key Return
 smoke_wait_for 60 "the save dialog" smoke_above 20 side_dialog_pixels
@@ -191,10 +192,19 @@ before=$(smoke_pixels $smoke_name_field)
 xdotool type --delay 20 "$docs/vector"
 smoke_wait_for 60 "the typed name shown" smoke_changed "$before" smoke_pixels $smoke_name_field
 xdotool key Return
-# The small progress window (320 x 16, centred) counts the frames in its title.
-smoke_wait_for 60 "the title \"Rendering 1 of 4\"" smoke_above 0 smoke_count ffffff \
-  $(smoke_grid 460 470 357 373 1)
-"$xshot" "$shots/render-11-vector-rendering.png" >/dev/null || fail "no screenshot"
+# The small progress window (320 x 16, centred) counts the frames in its title: white letters
+# at 460..470 across its title strip, none on the strip's stripes left of them (the movie
+# window that follows is white there). The screenshot must show it too.
+progress_shot() {
+  "$xshot" "$shots/render-11-vector-rendering.png" >/dev/null || return 1
+  /usr/bin/python3 -c "import sys; from PIL import Image
+im = Image.open('$shots/render-11-vector-rendering.png').convert('RGB')
+white = lambda x0, x1: sum(im.getpixel((x, y)) == (255, 255, 255)
+                           for x in range(x0, x1 + 1) for y in range(357, 374))
+print(white(460, 470), white(380, 450))
+sys.exit(0 if white(460, 470) > 0 and white(380, 450) == 0 else 1)"
+}
+smoke_wait_for 60 "the title \"Rendering 1 of 4\"" progress_shot
 # The file is made empty first and holds the movie when it is complete: swfparser reads every
 # tag, no two shapes on one depth, and four ShowFrame tags.
 swfcheck=$(dirname "$0")/../io/swf/swfcheck.py
