@@ -4,7 +4,10 @@
 # preset and OK start a still, whose window shows the image band by band (screenshot while it
 # renders) and then gives way to an image window of a 320 x 240 image, saved as a GIF that
 # gifsicle reads. Then a movie: output kind Movie, "Photo - JPEG", 1 s at 5 frames a second, a
-# file named in the save dialog; ffprobe counts 5 frames and the movie window plays it.
+# file named in the save dialog; ffprobe counts 5 frames and the movie window plays it. Last a
+# vector movie: output kind "Flash movie", 1 s at 4 frames a second, named in the save dialog;
+# the progress window counts "Rendering 1 of 4", swfparser reads 4 frames and the movie window
+# plays it.
 set -u
 program=$1; xshot=$2; shots=$3
 source "$(dirname "$0")/smoke-lib.sh"
@@ -61,6 +64,20 @@ image_left=352; image_top=254
 image_points=$(smoke_grid 356 668 258 490 8)
 # Pixels in the unrendered grey 160.
 unrendered() { smoke_count a0a0a0 $image_points; }
+# White title letters: "Rendering ..." starts left of where the image window's "Image" does.
+render_title() { smoke_count ffffff $(smoke_grid 460 470 237 249 1); }
+image_title() { smoke_count ffffff $(smoke_grid 493 530 236 249 1); }
+# The image window, not the render window: "Image" in its title and none of "Rendering". The
+# render window's finished image shows only until the image window replaces it, too briefly
+# for a wait to be sure to see it.
+image_window() {
+  local left
+  left=$(render_title) || return 1
+  [[ $left == 0 ]] || return 1
+  smoke_above 0 image_title
+}
+# The image window's picture below its strip: grey 160 left unrendered.
+image_window_grey() { smoke_count a0a0a0 $(smoke_grid 356 668 280 510 8); }
 # The file dialogs' grey left of where the image window stands.
 side_dialog_pixels() { smoke_count a0a0a0 $(smoke_grid 312 340 250 450 4); }
 # region_of <png>: the middle of the screen as a checksum (the clock left out).
@@ -92,10 +109,14 @@ xdotool key Return
 # window shows its unrendered grey, then the image.
 smoke_wait_for 60 "the settings to close" smoke_is 0 smoke_count a0a0a0 $(smoke_grid 230 500 540 570 10)
 smoke_wait_for 60 "the render window" smoke_above 100 unrendered
+smoke_wait_for 60 "the title \"Rendering 1 of 1\"" smoke_above 0 render_title
 "$xshot" "$shots/render-3-rendering.png" >/dev/null || fail "no screenshot"
-smoke_wait_for 600 "the render to end" smoke_is 0 unrendered
-smoke_wait_for 60 "the image window" smoke_steady smoke_pixels $image_points
+# The render window gives way to the image window when the image is complete.
+smoke_wait_for 600 "the image window" image_window
+smoke_wait_for 60 "the image window drawn" smoke_steady smoke_pixels $image_points
 "$xshot" "$shots/render-4-image.png" >/dev/null || fail "no screenshot"
+grey=$(image_window_grey) || fail "no screenshot"
+[[ $grey == 0 ]] || fail "the image window shows $grey unrendered points"
 
 # Saved as a GIF: the Save button, the save dialog's type menu (its second row), a name.
 xdotool mousemove 467 265 click 1
@@ -154,11 +175,63 @@ smoke_wait_for 60 "the movie to play on" differs_from "$first"
 cp "$work/region.png" "$shots/render-9-movie-b.png" || fail "no screenshot"
 cmp -s "$shots/render-8-movie-a.png" "$shots/render-9-movie-b.png" && fail "the two pictures are the same"
 
-# Closed, the movie window gives the Composer back; the document, changed by the settings, is
-# saved before the program ends.
+# Closed, the movie window gives the Composer back.
 view=$(view_pixels)
 xdotool mousemove 370 245 click 1 mousemove 1000 700
 smoke_wait_for 60 "the Composer's camera view after the movie" smoke_changed "$view" view_pixels
+
+# ---- A vector movie: output kind "Flash movie", 1 s at 4 frames a second ----
+open_settings
+menu_choice 88 74 108 280 4        # Flash movie
+type_into 94 384 114 464 4         # frame rate
+type_into 316 518 336 570 4        # grid detail: 5 x 5 cells a pixel, a trace that takes a while
+"$xshot" "$shots/render-10-vector-settings.png" >/dev/null || fail "no screenshot"
+xdotool key Return
+smoke_wait_for 60 "the save dialog" smoke_above 20 side_dialog_pixels
+before=$(smoke_pixels $smoke_name_field)
+xdotool type --delay 20 "$docs/vector"
+smoke_wait_for 60 "the typed name shown" smoke_changed "$before" smoke_pixels $smoke_name_field
+xdotool key Return
+# The small progress window (320 x 16, centred) counts the frames in its title: white letters
+# at 460..470 across its title strip, none on the strip's stripes left of them (the movie
+# window that follows is white there). The screenshot must show it too.
+progress_shot() {
+  "$xshot" "$shots/render-11-vector-rendering.png" >/dev/null || return 1
+  /usr/bin/python3 -c "import sys; from PIL import Image
+im = Image.open('$shots/render-11-vector-rendering.png').convert('RGB')
+white = lambda x0, x1: sum(im.getpixel((x, y)) == (255, 255, 255)
+                           for x in range(x0, x1 + 1) for y in range(357, 374))
+print(white(460, 470), white(380, 450))
+sys.exit(0 if white(460, 470) > 0 and white(380, 450) == 0 else 1)"
+}
+smoke_wait_for 60 "the title \"Rendering 1 of 4\"" progress_shot
+# The file is made empty first and holds the movie when it is complete: swfparser reads every
+# tag, no two shapes on one depth, and four ShowFrame tags.
+swfcheck=$(dirname "$0")/../io/swf/swfcheck.py
+vector_frames() {
+  local tags
+  tags=$(/usr/bin/python3 "$swfcheck" "$docs/vector.SWF") || return 1
+  grep -c '^ShowFrame$' <<<"$tags"
+  grep -q ' frames=4 ' <<<"$tags"
+}
+smoke_wait_for 600 "vector.SWF (made: $(ls "$docs"))" smoke_is 4 vector_frames
+smoke_wait_for 60 "vector.SWF complete" smoke_saved "$docs/vector.SWF"
+smoke_is 4 vector_frames >/dev/null || fail "swfparser reads in vector.SWF: $(/usr/bin/python3 \
+  "$swfcheck" "$docs/vector.SWF" | grep -v '^ ' | head -20 | tr '\n' ' ')"
+
+# Then the movie window plays it, as the QuickTime movie above.
+smoke_wait_for 60 "the movie window of the vector movie" smoke_above 20 smoke_count 3c3c3c \
+  $(smoke_grid 354 372 497 511 2)
+"$xshot" "$shots/render-12-vector-a.png" >/dev/null || fail "no screenshot"
+first=$(region_of "$shots/render-12-vector-a.png")
+smoke_wait_for 60 "the vector movie to play on" differs_from "$first"
+cp "$work/region.png" "$shots/render-13-vector-b.png" || fail "no screenshot"
+view=$(view_pixels)
+xdotool mousemove 370 245 click 1 mousemove 1000 700
+smoke_wait_for 60 "the Composer's camera view after the vector movie" smoke_changed "$view" \
+  view_pixels
+
+# The document, changed by the settings, is saved before the program ends.
 stamp=$(smoke_stamp "$work/docs/render.CMF")
 xdotool key ctrl+s
 smoke_wait_for 60 "Ctrl+S to save the document" smoke_resaved "$work/docs/render.CMF" "$stamp"
