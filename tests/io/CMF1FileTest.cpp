@@ -325,7 +325,7 @@ TEST_F(CMF1FileTest, HandMadeFilesImportOrAreRefusedLeavingTheSceneAsItWas) {
         const char* what;
         Parts parts;
         int32_t status;
-        int32_t vertices, faces, children; // of the new mesh when the status is 0
+        int32_t vertices = 0, faces = 0, children = 0; // of the new mesh when the status is 0
     };
     const auto with = [&](std::vector<std::pair<std::string, Bytes>> chunks, int32_t n = 3,
                           int32_t f = 1) {
@@ -391,7 +391,7 @@ TEST_F(CMF1FileTest, HandMadeFilesImportOrAreRefusedLeavingTheSceneAsItWas) {
         const std::vector<Object*> before = Roots();
         PeakHeap heap;
         EXPECT_EQ(Import(HandMade(c.parts)), c.status) << c.what;
-        if (PeakHeap::Available()) EXPECT_LT(heap.PeakBytes(), 4 << 20) << c.what;
+        if (PeakHeap::Available()) { EXPECT_LT(heap.PeakBytes(), 4 << 20) << c.what; }
         if (c.status) {
             EXPECT_EQ(Roots(), before) << c.what;
             continue;
@@ -401,7 +401,7 @@ TEST_F(CMF1FileTest, HandMadeFilesImportOrAreRefusedLeavingTheSceneAsItWas) {
         EXPECT_EQ(m->CountVertices(false), c.vertices) << c.what;
         EXPECT_EQ(m->CountFaces(false), c.faces) << c.what;
         EXPECT_EQ(int32_t(Children(m).size()), c.children) << c.what;
-        if (!c.children) EXPECT_EQ(m->name.Std(), defaultName) << c.what;
+        if (!c.children) { EXPECT_EQ(m->name.Std(), defaultName) << c.what; }
     }
     // A document (CMF 2.0) and a chunk of negative length.
     const std::vector<Object*> before = Roots();

@@ -15,9 +15,10 @@ protected:
     }
     Mesh* Add(const Shape& s, bool white = true) {
         Mesh* m = AddMesh(s.points, s.tris);
-        if (white)
+        if (white) {
             EXPECT_TRUE(static_cast<Shader*>(m->GetShader())
                             ->SetChannel(kChannelColour, SEColor::CreateRGB(1, 1, 1)));
+        }
         return m;
     }
     static void Glow(Mesh* m, float intensity) {

@@ -143,7 +143,7 @@ TEST_F(SwiftvaneTest, FramesAndTimesByKindRangeAndPingPong) {
         EXPECT_EQ(Counted(tags, "ShowFrame"), int(c.times.size()));
         EXPECT_EQ(Counted(tags, "SetBackgroundColor"), int(c.times.size()));
         // Only a movie removes its frames' shapes; the file ends with the last frame's.
-        if (c.kind == 2) EXPECT_EQ(Counted(tags, "RemoveObject"), 0);
+        if (c.kind == 2) { EXPECT_EQ(Counted(tags, "RemoveObject"), 0); }
         if (c.kind == 3) {
             EXPECT_EQ(Counted(tags, "RemoveObject"), Counted(tags, "PlaceObject2"));
             EXPECT_GT(Counted(tags, "PlaceObject2"), 0);
@@ -226,7 +226,7 @@ private:
 
 TEST_F(SwiftvaneTest, SettingsOkAsksForTheFileThenRenders) {
     // The built-in file types, the SWF writer among them, as the program registers them.
-    if (!PlugInsOfKind(0x200000)) ASSERT_EQ(InitPlugInRegistry(), 0);
+    if (!PlugInsOfKind(0x200000)) { ASSERT_EQ(InitPlugInRegistry(), 0); }
     AnsweredDialogs dialogs;
     std::filesystem::remove(path);
     for (bool confirm : {false, true}) {

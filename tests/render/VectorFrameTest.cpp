@@ -296,7 +296,7 @@ TEST_F(VectorFrameTest, ShadowTintOfOneGivesTheBaseColour) {
     ASSERT_EQ(Prepare(), 0);
     const std::vector<uint32_t> visible = Colour(false);
     for (size_t i = 0; i < visible.size(); ++i)
-        if (visible[i]) EXPECT_EQ(map->cells[i], Packed(0.4f, 0.2f, 0.6f));
+        if (visible[i]) { EXPECT_EQ(map->cells[i], Packed(0.4f, 0.2f, 0.6f)); }
     // Blended: the shadow mixed towards the base by the diffuse, the highlight added.
     SetColours(m, {0.0f, 0.0f, 0.0f}, {0.4f, 0.2f, 0.6f}, {0.1f, 0.1f, 0.1f});
     project->vectorColour502[0] = project->vectorColour502[1] = project->vectorColour502[2] = 0.5f;
@@ -382,10 +382,10 @@ TEST_F(VectorFrameTest, PassesByOutlineAndFillMode) {
             // The style indexes number the owning regions from 1 in list order.
             int32_t next = 1;
             for (const FillRegion* r = lists.fillRegions; r; r = r->next)
-                if (r->owner == r) EXPECT_EQ(r->styleIndex, next++);
+                if (r->owner == r) { EXPECT_EQ(r->styleIndex, next++); }
             for (const EdgeChain* c = lists.fillChains; c; c = c->next)
                 for (const FillRegion* f : {c->left, c->right})
-                    if (f) EXPECT_GT(f->styleIndex, 0);
+                    if (f) { EXPECT_GT(f->styleIndex, 0); }
             EndRenderAll(0.0f);
         }
 }

@@ -63,8 +63,8 @@ TEST(VectorTracerTest, SeparateDepthRangesNeedNoPlaneDepth) {
         const std::vector<char> a = Coverage(f, 0, 10, 10), b = Coverage(f, 1, 10, 10);
         int32_t shared = 0;
         for (int32_t k = 0; k < 100; ++k) {
-            if (a[size_t(k)]) EXPECT_EQ(m->cells[size_t(k)], FaceWord(0));
-            if (!a[size_t(k)] && b[size_t(k)]) EXPECT_EQ(m->cells[size_t(k)], FaceWord(1));
+            if (a[size_t(k)]) { EXPECT_EQ(m->cells[size_t(k)], FaceWord(0)); }
+            if (!a[size_t(k)] && b[size_t(k)]) { EXPECT_EQ(m->cells[size_t(k)], FaceWord(1)); }
             shared += a[size_t(k)] && b[size_t(k)];
         }
         EXPECT_GT(shared, 10);
