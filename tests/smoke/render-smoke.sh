@@ -4,10 +4,11 @@
 # preset and OK start a still, whose window shows the image band by band (screenshot while it
 # renders) and then gives way to an image window of a 320 x 240 image, saved as a GIF that
 # gifsicle reads. Then a movie: output kind Movie, "Photo - JPEG", 1 s at 5 frames a second, a
-# file named in the save dialog; ffprobe counts 5 frames and the movie window plays it. Last a
-# vector movie: output kind "Flash movie", 1 s at 4 frames a second, named in the save dialog;
-# the progress window counts "Rendering 1 of 4", swfparser reads 4 frames and the movie window
-# plays it.
+# file named in the save dialog; ffprobe counts 5 frames and the movie window plays it. Then the
+# sphere gets a key at 1 s (the time line's ruler, the move tool) that moves it to the right.
+# Last a vector movie: output kind "Flash movie", 1 s at 4 frames a second, named in the save
+# dialog; the progress window counts "Rendering 1 of 4", swfparser reads 4 frames and the movie
+# window plays it, its picture changing from frame to frame.
 set -u
 program=$1; xshot=$2; shots=$3
 source "$(dirname "$0")/smoke-lib.sh"
@@ -180,6 +181,50 @@ view=$(view_pixels)
 xdotool mousemove 370 245 click 1 mousemove 1000 700
 smoke_wait_for 60 "the Composer's camera view after the movie" smoke_changed "$view" view_pixels
 
+# ---- A key that moves the sphere between 0 and 1 s ----
+# The time line's ruler (the palette's top rows at y 645..656; with zoom 20 and scroll 0, t
+# seconds stand at x = 210 + 20 t): a drag to 1 s moves the current time there.
+ruler_pixels() { smoke_pixels $(smoke_grid 214 1016 645 656 2); }
+ruler=$(ruler_pixels)
+xdotool mousemove 220 650 mousedown 1 mousemove 225 650 mousemove 230 650 mouseup 1 \
+  mousemove 1000 700
+smoke_wait_for 60 "the current time at 1 s" smoke_changed "$ruler" ruler_pixels
+smoke_wait_for 60 "the view at 1 s" smoke_steady view_pixels
+still=$smoke_output
+# Two points above the sphere's middle, 35 pixels left and 60 right of the centre: the sphere
+# and the ground's grey before the move, the other way round after it.
+background=b2b2b2
+sphere_sides() { smoke_pixels $((cx - 35)) $((cy - 25)) $((cx + 60)) $((cy - 25)) | tr '\n' ' '; }
+read -r left right <<<"$(sphere_sides)"
+[[ $left != "$background" && $right == "$background" ]] || fail "no sphere at the centre"
+# The object tools' drawer, the palette's third button, shows the move tool.
+move_points=$(smoke_grid 12 44 $((61 + 84 - 16)) $((61 + 84 + 16)) 4)
+button=$(smoke_pixels $move_points)
+xdotool mousemove 28 $((61 + 84)) click 1 mousemove 1000 700
+smoke_wait_for 60 "the move tool chosen" smoke_changed "$button" smoke_pixels $move_points
+# drag <x0> <y0> <x1> <y1>: a press, a move there a few pixels at a time, a release.
+drag() {
+  local i steps=10
+  xdotool mousemove "$1" "$2" mousedown 1
+  for i in $(seq 1 $steps); do
+    xdotool mousemove $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
+  done
+  xdotool mouseup 1 mousemove 1000 700
+}
+# The sphere is keyed at 0 only: the first press asks for a key frame at 1 s, Enter adds it;
+# the same drag then moves the sphere to the right.
+drag $cx $cy $((cx + 60)) $cy
+smoke_wait_for 60 "the add-key-frame dialog" smoke_above 20 smoke_dialog_pixels
+xdotool key Return
+smoke_wait_for 60 "the dialog to close" smoke_is 0 smoke_dialog_pixels
+smoke_wait_for 60 "the view as before the dialog" smoke_is "$still" view_pixels
+drag $cx $cy $((cx + 60)) $cy
+smoke_wait_for 60 "the sphere moved" smoke_changed "$still" view_pixels
+"$xshot" "$shots/render-10-keyed.png" >/dev/null || fail "no screenshot"
+read -r left right <<<"$(sphere_sides)"
+[[ $left == "$background" && $right != "$background" ]] ||
+  fail "the sphere did not move right at 1 s ($left $right)"
+
 # ---- A vector movie: output kind "Flash movie", 1 s at 4 frames a second ----
 open_settings
 menu_choice 88 74 108 280 4        # Flash movie
@@ -219,13 +264,28 @@ smoke_wait_for 60 "vector.SWF complete" smoke_saved "$docs/vector.SWF"
 smoke_is 4 vector_frames >/dev/null || fail "swfparser reads in vector.SWF: $(/usr/bin/python3 \
   "$swfcheck" "$docs/vector.SWF" | grep -v '^ ' | head -20 | tr '\n' ' ')"
 
-# Then the movie window plays it, as the QuickTime movie above.
+# Then the movie window plays it: the sphere moves from frame to frame, so the picture above the
+# controller bar (the knob left out) soon differs from a first look.
 smoke_wait_for 60 "the movie window of the vector movie" smoke_above 20 smoke_count 3c3c3c \
   $(smoke_grid 354 372 497 511 2)
-"$xshot" "$shots/render-12-vector-a.png" >/dev/null || fail "no screenshot"
-first=$(region_of "$shots/render-12-vector-a.png")
-smoke_wait_for 60 "the vector movie to play on" differs_from "$first"
-cp "$work/region.png" "$shots/render-13-vector-b.png" || fail "no screenshot"
+# picture_of <png>: the movie's picture as a checksum; it fails on a picture of one colour.
+picture_of() {
+  /usr/bin/python3 -c "import sys, hashlib; from PIL import Image
+im = Image.open('$1').convert('RGB').crop((354, 258, 670, 494))
+sys.exit(1) if len(im.getcolors(1 << 20)) < 2 else print(hashlib.md5(im.tobytes()).hexdigest())"
+}
+picture_differs() {
+  local now
+  "$xshot" "$work/picture.png" >/dev/null || return 1
+  now=$(picture_of "$work/picture.png") || return 1
+  printf '%s\n' "$now"
+  [[ $now != "$1" ]]
+}
+smoke_wait_for 60 "a frame of the vector movie" picture_differs none
+first=$smoke_output
+cp "$work/picture.png" "$shots/render-12-vector-a.png" || fail "no screenshot"
+smoke_wait_for 60 "another frame of the vector movie" picture_differs "$first"
+cp "$work/picture.png" "$shots/render-13-vector-b.png" || fail "no screenshot"
 view=$(view_pixels)
 xdotool mousemove 370 245 click 1 mousemove 1000 700
 smoke_wait_for 60 "the Composer's camera view after the vector movie" smoke_changed "$view" \
