@@ -11,6 +11,7 @@
 #include "io/swf/SWFWriter.h"
 #include "platform/app/OSIMain.h"
 #include "platform/events/OSIEvent.h"
+#include "platform/events/OSIPostEvent.h"
 #include "platform/types/OSICreate.h"
 #include "platform/windows/OSIScreen.h"
 #include "render/display/LumicastDisplay.h"
@@ -132,7 +133,12 @@ void SwiftvaneDisplay::UpdateProgress() {
         n.SetInt(FrameCount());
         title.ReplaceParam(1, n);
     }
-    // The title is drawn in the frame: under the lock, as every drawing of the thread.
-    OSIGlobalLock lock;
-    SetTitle(title);
+    {
+        // The title is drawn in the frame: under the lock, as every drawing of the thread.
+        OSIGlobalLock lock;
+        SetTitle(title);
+    }
+    // The screen shows it when the user-interface thread next waits: a note to the window
+    // has it do so now, not at the next event that happens to come.
+    OSIPostNotification(this, 0);
 }
