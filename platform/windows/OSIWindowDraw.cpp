@@ -2,6 +2,7 @@
 #include "platform/windows/OSIWindow.h"
 
 #include "platform/events/OSIEvent.h"
+#include "platform/events/OSIThread.h"
 
 namespace {
 int gShadowMargin = 0;
@@ -26,12 +27,17 @@ void OSIWindow::DrawInContentDC() {
     paint_.paint = HostGetClientRect(handle_);
 }
 
+// The brackets' count and DC change under the global mutex: a worker drawing in a window
+// (a render's bands, its title) and the user-interface thread may open and close brackets
+// of one window at the same time, and neither may see the other's DC half changed.
 void OSIWindow::BeginDraw() {
+    OSIGlobalLock lock;
     if (nesting_ == 0) DrawInContentDC();
     ++nesting_;
 }
 
 void OSIWindow::EndDraw() {
+    OSIGlobalLock lock;
     if (nesting_ <= 0) return;
     if (--nesting_ == 0) {
         HostReleaseDC(handle_, dc_);
@@ -40,12 +46,14 @@ void OSIWindow::EndDraw() {
 }
 
 void OSIWindow::BeginPaint() {
+    OSIGlobalLock lock;
     if (nesting_ > 0) HostReleaseDC(handle_, dc_);
     dc_ = HostBeginPaint(handle_, &paint_);
     ++nesting_;
 }
 
 void OSIWindow::EndPaint() {
+    OSIGlobalLock lock;
     if (nesting_ <= 0) return;
     --nesting_;
     HostEndPaint(handle_, &paint_);
@@ -54,12 +62,14 @@ void OSIWindow::EndPaint() {
 }
 
 void OSIWindow::BeginFrameDraw(int) {
+    OSIGlobalLock lock;
     if (nesting_ > 0) HostReleaseDC(handle_, dc_);
     dc_ = HostGetWindowDC(handle_);
     ++nesting_;
 }
 
 void OSIWindow::EndFrameDraw() {
+    OSIGlobalLock lock;
     if (nesting_ <= 0) return;
     --nesting_;
     HostReleaseDC(handle_, dc_);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
+#include "platform/events/OSIThread.h"
 #include "platform/host/draw/HostFont.h"
 #include "platform/types/OSIColor.h"
 #include "tests/platform/support/InterfaceFixture.h"
@@ -258,6 +260,33 @@ TEST_F(WindowDrawTest, BracketsNestAndPaintReturnsTheWholeContent) {
     EXPECT_EQ(w->GetDrawBounds(), R(0, 0, 120, 100));
     w->EndDraw();
     EXPECT_EQ(w->GetDrawNesting(), 0);
+}
+
+// A worker drawing under the global mutex (a render's bands) and the interface thread opening
+// brackets of the same window without it: neither closes the DC the other draws with, and no
+// bracket is left open.
+TEST_F(WindowDrawTest, AWorkerAndTheInterfaceThreadBracketOneWindowAtOnce) {
+    constexpr int kRounds = 20000;
+    w->SetForeColor(Rgb(255, 0, 0));
+    std::thread worker([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            OSIGlobalLock lock;
+            w->BeginDraw();
+            w->PaintRect(R(0, 0, 10, 10));
+            w->EndDraw();
+        }
+    });
+    for (int i = 0; i < kRounds; ++i) {
+        w->BeginDraw();
+        w->PaintRect(R(20, 20, 30, 30));
+        w->EndDraw();
+    }
+    worker.join();
+    EXPECT_EQ(w->GetDrawNesting(), 0);
+    EXPECT_EQ(w->GetDC(), nullptr);
+    EXPECT_EQ(At(5, 5), 0xFF0000u);
+    EXPECT_EQ(At(25, 25), 0xFF0000u);
+    EXPECT_EQ(Changed().size(), 200u);
 }
 
 TEST_F(WindowDrawTest, DrawNowDrawsAtOnce) {
