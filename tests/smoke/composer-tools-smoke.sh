@@ -63,15 +63,6 @@ xdotool mousemove 28 "$(button_y 2)" click 1 mousemove 1000 700
 smoke_wait_for 60 "the move tool chosen" smoke_changed "$button" smoke_pixels $(button_points 2)
 "$xshot" "$shots/composer-2-palette.png" >/dev/null || fail "no screenshot"
 
-# drag <x0> <y0> <x1> <y1>: a press, a move there a few pixels at a time, a release.
-drag() {
-  local i steps=10
-  xdotool mousemove "$1" "$2" mousedown 1
-  for i in $(seq 1 $steps); do
-    xdotool mousemove $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
-  done
-  xdotool mouseup 1 mousemove 1000 700
-}
 # offer <what> <shot>: the add-key-frame dialog shows (the screenshot taken), Enter adds the
 # key frame and it closes; the view is then as before.
 offer() {
@@ -83,10 +74,10 @@ offer() {
 }
 
 # A press of the move tool on the sphere, which has no key frame at 1.0: the dialog, no move.
-drag $cx $cy $((cx + 60)) $cy
+smoke_drag $cx $cy $((cx + 60)) $cy
 offer "the sphere" "$shots/composer-3-offer.png"
 # Keyed now, the same drag moves the sphere along the ground.
-drag $cx $cy $((cx + 60)) $cy
+smoke_drag $cx $cy $((cx + 60)) $cy
 smoke_wait_for 60 "the sphere moved" smoke_changed "$first" view_pixels
 "$xshot" "$shots/composer-4-moved.png" >/dev/null || fail "no screenshot"
 # Above the sphere's middle: where its left part was is now the ground's grey, 60 pixels right
@@ -106,9 +97,9 @@ smoke_wait_for 60 "Ctrl+Z to take back the key frame" smoke_is "$first" view_pix
 button=$(smoke_pixels $(button_points 1))
 xdotool mousemove 28 "$(button_y 1)" click 1 mousemove 1000 700
 smoke_wait_for 60 "the orbit tool chosen" smoke_changed "$button" smoke_pixels $(button_points 1)
-drag $cx $cy $((cx + 80)) $cy
+smoke_drag $cx $cy $((cx + 80)) $cy
 offer "the camera" "$shots/composer-6-camera-offer.png"
-drag $cx $cy $((cx + 80)) $cy
+smoke_drag $cx $cy $((cx + 80)) $cy
 smoke_wait_for 60 "the view turned" smoke_changed "$first" view_pixels
 "$xshot" "$shots/composer-7-orbited.png" >/dev/null || fail "no screenshot"
 xdotool key ctrl+z

@@ -33,15 +33,6 @@ row_points() {
 # The object menu of a right click at (x, y) opens 2 to the right and 96 above it; its rows
 # are 14 pixels high and its separators 8, below a 2-pixel margin.
 menu_points() { smoke_grid $((cx + 6)) $((cx + 120)) $((cy - 90)) $((cy + 150)) 6; }
-# drag <x0> <y0> <x1> <y1>: a press, a move there a few pixels at a time, a release.
-drag() {
-  local i steps=10
-  xdotool mousemove "$1" "$2" mousedown 1
-  for i in $(seq 1 $steps); do
-    xdotool mousemove $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
-  done
-  xdotool mouseup 1 mousemove 1000 700
-}
 # Above the sphere's middle: 35 pixels left of the centre, 60 and 110 right of it.
 sides() { smoke_pixels $((cx - 35)) $((cy - 25)) $((cx + 60)) $((cy - 25)) $((cx + 85)) $((cy - 25)) | tr '\n' ' '; }
 
@@ -86,7 +77,7 @@ button=$(smoke_pixels $(button_points $objects))
 xdotool mousemove 28 "$(button_y $objects)" click 1 mousemove 1000 700
 smoke_wait_for 60 "the move tool chosen" smoke_changed "$button" smoke_pixels $(button_points $objects)
 smoke_wait_for 60 "the view steady" smoke_steady view_pixels
-drag $cx $cy $((cx + 50)) $cy
+smoke_drag $cx $cy $((cx + 50)) $cy
 smoke_wait_for 60 "one sphere moved" smoke_changed "$first" view_pixels
 smoke_wait_for 60 "the view steady" smoke_steady view_pixels
 two=$smoke_output

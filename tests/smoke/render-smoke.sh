@@ -202,23 +202,14 @@ move_points=$(smoke_grid 12 44 $((61 + 84 - 16)) $((61 + 84 + 16)) 4)
 button=$(smoke_pixels $move_points)
 xdotool mousemove 28 $((61 + 84)) click 1 mousemove 1000 700
 smoke_wait_for 60 "the move tool chosen" smoke_changed "$button" smoke_pixels $move_points
-# drag <x0> <y0> <x1> <y1>: a press, a move there a few pixels at a time, a release.
-drag() {
-  local i steps=10
-  xdotool mousemove "$1" "$2" mousedown 1
-  for i in $(seq 1 $steps); do
-    xdotool mousemove $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
-  done
-  xdotool mouseup 1 mousemove 1000 700
-}
 # The sphere is keyed at 0 only: the first press asks for a key frame at 1 s, Enter adds it;
 # the same drag then moves the sphere to the right.
-drag $cx $cy $((cx + 60)) $cy
+smoke_drag $cx $cy $((cx + 60)) $cy
 smoke_wait_for 60 "the add-key-frame dialog" smoke_above 20 smoke_dialog_pixels
 xdotool key Return
 smoke_wait_for 60 "the dialog to close" smoke_is 0 smoke_dialog_pixels
 smoke_wait_for 60 "the view as before the dialog" smoke_is "$still" view_pixels
-drag $cx $cy $((cx + 60)) $cy
+smoke_drag $cx $cy $((cx + 60)) $cy
 smoke_wait_for 60 "the sphere moved" smoke_changed "$still" view_pixels
 "$xshot" "$shots/render-10-keyed.png" >/dev/null || fail "no screenshot"
 read -r left right <<<"$(sphere_sides)"
@@ -229,7 +220,7 @@ read -r left right <<<"$(sphere_sides)"
 open_settings
 menu_choice 88 74 108 280 4        # Flash movie
 type_into 94 384 114 464 4         # frame rate
-type_into 316 518 336 570 4        # grid detail: 5 x 5 cells a pixel, a trace that takes a while
+type_into 316 518 336 570 9        # grid detail: 10 x 10 cells a pixel, a trace of seconds a frame
 "$xshot" "$shots/render-10-vector-settings.png" >/dev/null || fail "no screenshot"
 xdotool key Return
 smoke_wait_for 60 "the save dialog" smoke_above 20 side_dialog_pixels
@@ -239,7 +230,15 @@ smoke_wait_for 60 "the typed name shown" smoke_changed "$before" smoke_pixels $s
 xdotool key Return
 # The small progress window (320 x 16, centred) counts the frames in its title: white letters
 # at 460..470 across its title strip, none on the strip's stripes left of them (the movie
-# window that follows is white there). The screenshot must show it too.
+# window that follows is white there). A few pixels are looked at until it shows (quick, so a
+# busy machine does not miss it); then the screenshot must show it too.
+progress_title() {
+  local title stripes
+  title=$(smoke_count ffffff $(smoke_grid 460 470 358 373 1)) || return 1
+  stripes=$(smoke_count ffffff $(smoke_grid 380 450 358 373 5)) || return 1
+  echo "$title $stripes"
+  [[ $title -gt 0 && $stripes == 0 ]]
+}
 progress_shot() {
   "$xshot" "$shots/render-11-vector-rendering.png" >/dev/null || return 1
   /usr/bin/python3 -c "import sys; from PIL import Image
@@ -249,7 +248,8 @@ white = lambda x0, x1: sum(im.getpixel((x, y)) == (255, 255, 255)
 print(white(460, 470), white(380, 450))
 sys.exit(0 if white(460, 470) > 0 and white(380, 450) == 0 else 1)"
 }
-smoke_wait_for 60 "the title \"Rendering 1 of 4\"" progress_shot
+smoke_wait_for 60 "the title \"Rendering 1 of 4\"" progress_title
+shown=$(progress_shot) || fail "the screenshot does not show the progress window ($shown)"
 # The file is made empty first and holds the movie when it is complete: swfparser reads every
 # tag, no two shapes on one depth, and four ShowFrame tags.
 swfcheck=$(dirname "$0")/../io/swf/swfcheck.py

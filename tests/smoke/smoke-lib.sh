@@ -169,6 +169,8 @@ smoke_setup() {
   trap 'rm -rf "$work"' EXIT
   pid=
   export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config HOME=$work/home
+  # A sanitizer's report names where it happened.
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
   prefs=$XDG_CONFIG_HOME/quelvaris/Resources/PREF/R0128.RES
   mkdir -p "$XDG_RUNTIME_DIR" "$HOME" "$work/docs" "$shots" && chmod 700 "$XDG_RUNTIME_DIR"
   command -v xdotool >/dev/null || fail "xdotool is not installed"
@@ -177,6 +179,9 @@ smoke_setup() {
 # fail <message>: ends the test (and the program) with the message and the program's stderr.
 fail() {
   echo "FAIL: $*"
+  # The screen as it was, for a look at what the test saw.
+  [[ -n ${pid:-} && -n ${shots:-} ]] &&
+    "$xshot" "$shots/$(basename "$0" .sh)-failed.png" >/dev/null 2>&1
   tail -30 "$work/first.err" 2>/dev/null
   [[ -n ${pid:-} ]] && kill -9 "$pid" 2>/dev/null
   exit 1
@@ -250,6 +255,16 @@ smoke_dismiss_startup() {
   smoke_wait_for 60 "the start-up dialog" smoke_above 20 smoke_dialog_pixels
   xdotool key Escape
   smoke_wait_for 60 "the start-up dialog to close" smoke_is 0 smoke_dialog_pixels
+}
+
+# smoke_drag <x0> <y0> <x1> <y1>: a press, a move there a few pixels at a time, a release.
+smoke_drag() {
+  local i steps=10
+  xdotool mousemove "$1" "$2" mousedown 1
+  for i in $(seq 1 $steps); do
+    xdotool mousemove $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
+  done
+  xdotool mouseup 1 mousemove 1000 700
 }
 
 # smoke_menu_pick <open-x> <open-y> <row-x> <row-y> [screenshot]: a click at (open-x, open-y)
