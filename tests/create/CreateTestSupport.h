@@ -38,6 +38,14 @@ inline std::vector<OSIVector3> WorldPoints(Object* o) {
 }
 
 // The centre of the object's world box.
+// An object's children in order.
+inline std::vector<Object*> Children(Object* o) {
+    std::vector<Object*> out;
+    for (Object* c = o->GetFirstChild(); c; c = c->GetNextSibling())
+        out.push_back(c);
+    return out;
+}
+
 inline OSIVector3 WorldCentre(Object* o) {
     const std::vector<OSIVector3> p = WorldPoints(o);
     OSIVector3 lo = p.at(0), hi = p.at(0);

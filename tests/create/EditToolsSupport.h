@@ -75,12 +75,7 @@ protected:
             out.push_back(o);
         return out;
     }
-    static std::vector<Object*> Children(Object* o) {
-        std::vector<Object*> out;
-        for (Object* c = o->GetFirstChild(); c; c = c->GetNextSibling())
-            out.push_back(c);
-        return out;
-    }
+    static std::vector<Object*> Children(Object* o) { return createtest::Children(o); }
     static Object* LastRoot() {
         Object* last = nullptr;
         for (Object* o = Object::RootList(); o; o = o->GetNextSibling())

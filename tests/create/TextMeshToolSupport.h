@@ -81,12 +81,7 @@ public:
             if (!before.count(o)) out.push_back(o);
         return out;
     }
-    static std::vector<Object*> Children(Object* o) {
-        std::vector<Object*> out;
-        for (Object* c = o->GetFirstChild(); c; c = c->GetNextSibling())
-            out.push_back(c);
-        return out;
-    }
+    static std::vector<Object*> Children(Object* o) { return createtest::Children(o); }
     static OSIVector3 Translation(Object* o) {
         const OSIMatrix m = o->GetLocalMatrix();
         return {m[3], m[7], m[11]};
