@@ -24,10 +24,13 @@ namespace {
 
 LumicastDisplay* sRunning = nullptr;
 
-// Closing the document ends a running render first: its thread reads the scene.
+// Closing the document ends a running render of either kind first: its thread reads the scene.
 class RenderSceneWorkers final : public SceneWorkers {
 public:
-    void EndBeforeSceneCloses() override { delete LumicastDisplay::Running(); }
+    void EndBeforeSceneCloses() override {
+        delete LumicastDisplay::Running();
+        delete SwiftvaneDisplay::Running();
+    }
 };
 RenderSceneWorkers gRenderSceneWorkers;
 

@@ -3,7 +3,8 @@
 // backgrounds only when nothing is traced; every file read whole by swfparser and by the player;
 // a finished render opening its movie window; closing it part-way (the thread stopped at its
 // next safe point, the file without movie data, the desk and the time given back); one render
-// of either kind at a time; and the render settings' OK starting it through the save dialog.
+// of either kind at a time; closing the document part-way ending it as closing the window does;
+// and the render settings' OK starting it through the save dialog.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "platform/windows/OSIFileDialog.h"
 #include "render/swiftvane/SwiftvaneDisplay.h"
 #include "render/vector/VectorPasses.h"
+#include "scene/document/Document.h"
 #include "tests/io/swf/SwfTestSupport.h"
 #include "tests/render/RenderWindowSupport.h"
 
@@ -143,7 +145,9 @@ TEST_F(SwiftvaneTest, FramesAndTimesByKindRangeAndPingPong) {
         EXPECT_EQ(Counted(tags, "ShowFrame"), int(c.times.size()));
         EXPECT_EQ(Counted(tags, "SetBackgroundColor"), int(c.times.size()));
         // Only a movie removes its frames' shapes; the file ends with the last frame's.
-        if (c.kind == 2) { EXPECT_EQ(Counted(tags, "RemoveObject"), 0); }
+        if (c.kind == 2) {
+            EXPECT_EQ(Counted(tags, "RemoveObject"), 0);
+        }
         if (c.kind == 3) {
             EXPECT_EQ(Counted(tags, "RemoveObject"), Counted(tags, "PlaceObject2"));
             EXPECT_GT(Counted(tags, "PlaceObject2"), 0);
@@ -201,6 +205,25 @@ TEST_F(SwiftvaneTest, ALongRangeStopsAt30000AndClosingEndsTheRenderWithoutAMovie
     EXPECT_FLOAT_EQ(project->GetTime(), 0.5f);
 }
 
+TEST_F(SwiftvaneTest, ClosingTheDocumentEndsARunningRenderBeforeTheSceneGoes) {
+    project->outputKind = 3;
+    HoldAtFrame(0);
+    ASSERT_NE(SwiftvaneDisplay::Create(), nullptr);
+    ASSERT_TRUE(WaitUntilReached());
+    // As quitting does: the thread, held after its first frame, would go on to a scene that is
+    // gone.
+    ASSERT_EQ(CloseDocument(), 0);
+    EXPECT_EQ(Project::Instance(), nullptr);
+    EXPECT_EQ(SwiftvaneDisplay::Running(), nullptr);
+    EXPECT_EQ(Count<SwiftvaneDisplay>(), 0);
+    EXPECT_EQ(Count<LumicastDisplayMovie>(), 0);
+    // As the close box leaves it, the file without movie data; the desk is the closed
+    // document's, the render's end before it.
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+    EXPECT_EQ(WorkSpace::GetCurrent(), WorkSpace::Get(WorkSpaceKind::kEmpty));
+    EXPECT_EQ(gAppDesk->BarMode(), 0);
+}
+
 // The render settings' OK for output kind 3: the save dialog over the SWF writers, the file
 // made, the render started; a cancelled dialog starts nothing.
 class AnsweredDialogs : public OSIFileDialogUI {
@@ -226,7 +249,9 @@ private:
 
 TEST_F(SwiftvaneTest, SettingsOkAsksForTheFileThenRenders) {
     // The built-in file types, the SWF writer among them, as the program registers them.
-    if (!PlugInsOfKind(0x200000)) { ASSERT_EQ(InitPlugInRegistry(), 0); }
+    if (!PlugInsOfKind(0x200000)) {
+        ASSERT_EQ(InitPlugInRegistry(), 0);
+    }
     AnsweredDialogs dialogs;
     std::filesystem::remove(path);
     for (bool confirm : {false, true}) {
