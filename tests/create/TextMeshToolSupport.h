@@ -71,10 +71,14 @@ public:
     }
     // The root objects after the last one there was before, in order.
     std::vector<Object*> Build(const Settings& s, const OSIVector3& at) {
+        return Build(Open(s, at));
+    }
+    // The same for a dialog already opened and filled in.
+    std::vector<Object*> Build(FontManDialog* d) {
         std::set<Object*> before;
         for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
             before.insert(o);
-        Confirm(Open(s, at));
+        Confirm(d);
         Drain();
         std::vector<Object*> out;
         for (Object* o = Object::RootList(); o; o = o->GetNextSibling())

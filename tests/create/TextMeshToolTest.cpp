@@ -4,6 +4,7 @@
 // and the undo step.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -213,120 +214,48 @@ TEST(TextOutlineConversionTest, LetterGMatchesTheFontFilesFlags) {
 
 class TextMeshToolTest : public texttest::TextToolFixture {
 public:
-    void RunTextCases(bool partsAndHoles);
-};
-
-// Every case of one half of the table: the grouping modes, or the part meshes and holes.
-void TextMeshToolTest::RunTextCases(bool partsAndHoles) {
-    const OSIVector3 at{10, 5, -20};
     struct Case {
-        const char* what;
+        std::string what;
         Settings settings;
         std::function<void(TextMeshToolTest&, const std::vector<Object*>&)> check;
         int32_t undoSteps;
+        bool anyGrouping = false; // the grouping field's range opened beyond 0 to 2
     };
-    auto names = [](const std::vector<Object*>& v) {
+    inline static const OSIVector3 kAt{10, 5, -20};
+
+    static std::vector<std::string> Names(const std::vector<Object*>& v) {
         std::vector<std::string> n;
         for (Object* o : v)
             n.push_back(o->name.Std());
         return n;
-    };
-    const Case cases[] = {
-        {"spaces only", {"   "}, [](auto&, const auto& made) { EXPECT_TRUE(made.empty()); }, 0},
-        {"grouping 0, AB",
-         {"AB", 0},
-         [&](auto& t, const auto& made) {
-             ASSERT_EQ(made.size(), 1u);
-             EXPECT_EQ(made[0]->name.Std(), "AB");
-             ExpectNear(Translation(made[0]), at, 0.0f);
-             // Both letters' geometry at its text coordinates moved by the point.
-             EXPECT_TRUE(IsClosedSurface(made[0]));
-             EXPECT_NEAR(WorldCentre(made[0]).z, at.z, 1e-3);
-             (void)t;
-         },
-         1},
-        {"grouping 1, AB",
-         {"AB", 1},
-         [&](auto& t, const auto& made) {
-             EXPECT_EQ(names(made), (std::vector<std::string>{"A", "B"}));
-             for (size_t i = 0; i < made.size(); ++i) {
-                 EXPECT_EQ(made[i]->GetNextSibling(), i + 1 < made.size() ? made[i + 1] : nullptr);
-                 ExpectNear(LocalCentre(made[i]), {0, 0, 0}, 1e-3f); // pivot at the box centre
-                 ExpectNear(Translation(made[i]), WorldCentre(made[i]), 1e-3f);
-                 ExpectNear(WorldCentre(made[i]), t.GlyphCentre("AB", i, at), 0.05f);
-             }
-         },
-         1},
-        {"grouping 2, ABC",
-         {"ABC", 2},
-         [&](auto& t, const auto& made) {
-             ASSERT_EQ(names(made), std::vector<std::string>{"A"});
-             const std::vector<Object*> kids = Children(made[0]);
-             EXPECT_EQ(names(kids), (std::vector<std::string>{"B", "C"}));
-             ExpectNear(WorldCentre(made[0]), t.GlyphCentre("ABC", 0, at), 0.05f);
-             for (size_t i = 0; i < kids.size(); ++i)
-                 ExpectNear(WorldCentre(kids[i]), t.GlyphCentre("ABC", i + 1, at), 0.05f);
-         },
-         1},
-        {"A blank B",
-         {"A B", 1},
-         [&](auto& t, const auto& made) {
-             EXPECT_EQ(names(made), (std::vector<std::string>{"A", "B"}));
-             ExpectNear(WorldCentre(made[1]), t.GlyphCentre("A B", 2, at), 0.05f);
-         },
-         1},
-        {"part meshes",
-         {"AB", 0, 3, 2.0f},
-         [&](auto&, const auto& made) {
-             ASSERT_EQ(names(made), std::vector<std::string>{"AB  ( Front Face )"});
-             EXPECT_EQ(names(Children(made[0])),
-                       (std::vector<std::string>{"AB  ( Front Bevel )", "AB  ( Side )",
-                                                 "AB  ( Back Bevel )", "AB  ( Back Face )"}));
-             for (Object* o : Children(made[0]))
-                 ExpectNear(LocalCentre(o), {0, 0, 0}, 1e-3f);
-             // The front at +z, the back at -z about the point.
-             EXPECT_GT(WorldCentre(made[0]).z, at.z);
-             EXPECT_LT(WorldCentre(Children(made[0]).back()).z, at.z);
-         },
-         1},
-        {"part meshes without bevel",
-         {"AB", 0, 3, 0.05f},
-         [&](auto&, const auto& made) {
-             ASSERT_EQ(made.size(), 1u);
-             EXPECT_EQ(names(Children(made[0])),
-                       (std::vector<std::string>{"AB  ( Side )", "AB  ( Back Face )"}));
-         },
-         1},
-        {"O with its hole",
-         {"O", 0, 2, 2.0f, 0},
-         [](auto&, const auto& made) {
-             ASSERT_EQ(made.size(), 1u);
-             EXPECT_TRUE(IsClosedSurface(made[0]));
-             EXPECT_EQ(MeasureSurface(made[0]).Euler(), 0);
-         },
-         1},
-        {"O with the hole filled",
-         {"O", 0, 2, 2.0f, 1},
-         [](auto&, const auto& made) {
-             ASSERT_EQ(made.size(), 1u);
-             EXPECT_TRUE(IsClosedSurface(made[0]));
-             EXPECT_EQ(MeasureSurface(made[0]).Euler(), 2);
-         },
-         1},
-    };
-    bool second = false;
+    }
+    static std::vector<std::array<float, 3>> WorldPointList(Object* o) {
+        std::vector<std::array<float, 3>> out;
+        for (const OSIVector3& p : WorldPoints(o))
+            out.push_back({p.x, p.y, p.z});
+        return out;
+    }
+    void RunTextCases(const std::vector<Case>& cases);
+};
+
+// Each case built at kAt, checked, then undone and redone in one step and undone again.
+void TextMeshToolTest::RunTextCases(const std::vector<Case>& cases) {
+    ASSERT_FALSE(cases.empty());
     for (const Case& k : cases) {
-        if (!k.what) {
-            second = true;
-            continue;
-        }
-        if (second != partsAndHoles) continue;
         SCOPED_TRACE(k.what);
         const UndoRing ring = UndoGetRing();
         std::set<Object*> roots;
         for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
             roots.insert(o);
-        const std::vector<Object*> made = Build(k.settings, at);
+        FontManDialog* d = Open(k.settings, kAt);
+        if (k.anyGrouping) {
+            OSIControl* g = d->GetControl(FontManDialog::kGrouping);
+            const float lo = -1000.0f, hi = 1000.0f;
+            g->SetValue(OSIControl::kTagMinimum, OSIControl::kFormatFloat, &lo);
+            g->SetValue(OSIControl::kTagMaximum, OSIControl::kFormatFloat, &hi);
+            EXPECT_EQ(d->GetGroupingMode(), k.settings.grouping);
+        }
+        const std::vector<Object*> made = Build(d);
         k.check(*this, made);
         EXPECT_EQ(camtest::StepsSince(ring), k.undoSteps);
         for (Object* o : made)
@@ -359,11 +288,114 @@ void TextMeshToolTest::RunTextCases(bool partsAndHoles) {
 }
 
 TEST_F(TextMeshToolTest, GroupingModesAndPlacement) {
-    RunTextCases(false);
+    // The points of "AB" in one mesh, to hold the other ways of getting that mesh against.
+    std::vector<std::array<float, 3>> oneMeshPoints;
+    auto oneMesh = [&](auto&, const auto& made) {
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0]->name.Std(), "AB");
+        ExpectNear(Translation(made[0]), kAt, 0.0f);
+        // Both letters' geometry at its text coordinates moved by the point.
+        EXPECT_TRUE(IsClosedSurface(made[0]));
+        EXPECT_NEAR(WorldCentre(made[0]).z, kAt.z, 1e-3);
+        if (oneMeshPoints.empty())
+            oneMeshPoints = WorldPointList(made[0]);
+        else
+            EXPECT_EQ(WorldPointList(made[0]), oneMeshPoints);
+    };
+    std::vector<Case> cases = {
+        {"spaces only", {"   "}, [](auto&, const auto& made) { EXPECT_TRUE(made.empty()); }, 0},
+        {"grouping 0, AB", {"AB", 0}, oneMesh, 1},
+        {"grouping 1, AB",
+         {"AB", 1},
+         [](auto& t, const auto& made) {
+             EXPECT_EQ(Names(made), (std::vector<std::string>{"A", "B"}));
+             for (size_t i = 0; i < made.size(); ++i) {
+                 EXPECT_EQ(made[i]->GetNextSibling(), i + 1 < made.size() ? made[i + 1] : nullptr);
+                 ExpectNear(LocalCentre(made[i]), {0, 0, 0}, 1e-3f); // pivot at the box centre
+                 ExpectNear(Translation(made[i]), WorldCentre(made[i]), 1e-3f);
+                 ExpectNear(WorldCentre(made[i]), t.GlyphCentre("AB", i, kAt), 0.05f);
+             }
+         },
+         1},
+        {"grouping 2, ABC",
+         {"ABC", 2},
+         [](auto& t, const auto& made) {
+             ASSERT_EQ(Names(made), std::vector<std::string>{"A"});
+             const std::vector<Object*> kids = Children(made[0]);
+             EXPECT_EQ(Names(kids), (std::vector<std::string>{"B", "C"}));
+             ExpectNear(WorldCentre(made[0]), t.GlyphCentre("ABC", 0, kAt), 0.05f);
+             for (size_t i = 0; i < kids.size(); ++i)
+                 ExpectNear(WorldCentre(kids[i]), t.GlyphCentre("ABC", i + 1, kAt), 0.05f);
+         },
+         1},
+        {"A blank B",
+         {"A B", 1},
+         [](auto& t, const auto& made) {
+             EXPECT_EQ(Names(made), (std::vector<std::string>{"A", "B"}));
+             ExpectNear(WorldCentre(made[1]), t.GlyphCentre("A B", 2, kAt), 0.05f);
+         },
+         1},
+        // The grouping field holds what is typed to 0 to 2.
+        {"grouping -1 typed reads 0", {"AB", -1}, oneMesh, 1},
+        {"grouping 3 typed reads 2",
+         {"AB", 3},
+         [](auto&, const auto& made) {
+             ASSERT_EQ(Names(made), std::vector<std::string>{"A"});
+             EXPECT_EQ(Names(Children(made[0])), std::vector<std::string>{"B"});
+         },
+         1},
+    };
+    // A mode outside 0 to 2 reaching the tool builds what mode 0 builds.
+    for (int32_t mode : {3, -1, 255})
+        cases.push_back({"grouping " + std::to_string(mode) + " passed on, AB",
+                         {"AB", mode},
+                         oneMesh,
+                         1,
+                         true});
+    RunTextCases(cases);
 }
 
 TEST_F(TextMeshToolTest, PartMeshesAndHoles) {
-    RunTextCases(true);
+    RunTextCases({
+        {"part meshes",
+         {"AB", 0, 3, 2.0f},
+         [](auto&, const auto& made) {
+             ASSERT_EQ(Names(made), std::vector<std::string>{"AB  ( Front Face )"});
+             EXPECT_EQ(Names(Children(made[0])),
+                       (std::vector<std::string>{"AB  ( Front Bevel )", "AB  ( Side )",
+                                                 "AB  ( Back Bevel )", "AB  ( Back Face )"}));
+             for (Object* o : Children(made[0]))
+                 ExpectNear(LocalCentre(o), {0, 0, 0}, 1e-3f);
+             // The front at +z, the back at -z about the point.
+             EXPECT_GT(WorldCentre(made[0]).z, kAt.z);
+             EXPECT_LT(WorldCentre(Children(made[0]).back()).z, kAt.z);
+         },
+         1},
+        {"part meshes without bevel",
+         {"AB", 0, 3, 0.05f},
+         [](auto&, const auto& made) {
+             ASSERT_EQ(made.size(), 1u);
+             EXPECT_EQ(Names(Children(made[0])),
+                       (std::vector<std::string>{"AB  ( Side )", "AB  ( Back Face )"}));
+         },
+         1},
+        {"O with its hole",
+         {"O", 0, 2, 2.0f, 0},
+         [](auto&, const auto& made) {
+             ASSERT_EQ(made.size(), 1u);
+             EXPECT_TRUE(IsClosedSurface(made[0]));
+             EXPECT_EQ(MeasureSurface(made[0]).Euler(), 0);
+         },
+         1},
+        {"O with the hole filled",
+         {"O", 0, 2, 2.0f, 1},
+         [](auto&, const auto& made) {
+             ASSERT_EQ(made.size(), 1u);
+             EXPECT_TRUE(IsClosedSurface(made[0]));
+             EXPECT_EQ(MeasureSurface(made[0]).Euler(), 2);
+         },
+         1},
+    });
 }
 
 TEST_F(TextMeshToolTest, EachDialogPlacesItsTextAtItsOwnPress) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "geometry/mesh/Mesh.h"
+#include "geometry/tin/Tin.h"
 #include "geometry/volume/Wax.h"
 #include "scene/document/Undo.h"
 #include "scene/light/LightKinds.h"
@@ -93,10 +94,21 @@ TEST_F(WaxConvertToolTest, WhatAPressOpens) {
     EXPECT_EQ(PressAt(0, 5000), kCTRedrawAll);
     EXPECT_EQ(Front(), nullptr);
     EXPECT_EQ(Object::SelectionList(), nullptr);
-    // A Wax under the pointer: selected for the press only, nothing opens.
-    EXPECT_EQ(PressAt(-400, 0), kCTRedrawAll);
-    EXPECT_EQ(Front(), nullptr);
-    EXPECT_EQ(Object::SelectionList(), nullptr);
+    // A Wax or a Tin under the pointer: selected for the press only, nothing opens.
+    Tin* tin = Tin::Create(); // a cage of radius 100, moved to z = 400
+    ASSERT_NE(tin, nullptr);
+    tin->localMatrix.Translate(0, 0, 400);
+    tin->Update(); // the surface a press picks
+    const struct {
+        const char* what;
+        float x, z;
+    } unconvertible[] = {{"wax", -400, 0}, {"tin", 0, 400}};
+    for (const auto& k : unconvertible) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(PressAt(k.x, k.z), kCTRedrawAll);
+        EXPECT_EQ(Front(), nullptr);
+        EXPECT_EQ(Object::SelectionList(), nullptr);
+    }
     // A light selected before a mesh: only the earliest selected object counts.
     Object* light = LightParallel::Create();
     ASSERT_NE(light, nullptr);
