@@ -121,9 +121,13 @@ private:
         int32_t x, y, z;
         uint32_t start; // its entries run to the next cell's start
     };
+    // floor(c / cell size), clamped to +-1e9 (NaN to -1e9); without a call to floor.
     static int32_t CellOf(double c) {
-        const double k = std::floor(c * kCellsPerUnit);
-        return k < -1e9 ? -1000000000 : k > 1e9 ? 1000000000 : int32_t(k);
+        const double t = c * kCellsPerUnit;
+        if (!(t > -1e9)) return -1000000000;
+        if (t > 1e9) return 1000000000;
+        const auto k = int32_t(t); // towards zero
+        return double(k) > t ? k - 1 : k;
     }
     static uint64_t Hash(int32_t x, int32_t y, int32_t z) {
         uint64_t h = uint64_t(uint32_t(x)) * 0x9E3779B97F4A7C15ull;
