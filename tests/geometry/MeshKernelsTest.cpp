@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <algorithm>
 #include <array>
 #include <random>
@@ -189,6 +190,98 @@ TEST_F(MeshKernelsTest, WeldMatchesABruteForcePairwiseWeld) {
         delete w;
         delete m;
     }
+}
+
+// Rings, normals, vertex numbers and quick-drawing faces that a fresh Update leaves as they are;
+// whether there are quick-drawing faces.
+bool ExpectUpdateKeepsTheState(Mesh* w) {
+    struct VertexState {
+        OSIVector3 normal;
+        uintptr_t scratch;
+        TaggedFace firstFace;
+    };
+    struct FaceState {
+        OSIVector3 normal;
+        std::array<TaggedFace, 3> ring;
+    };
+    const auto state = [](Object* o) {
+        std::vector<VertexState> vs;
+        for (const MeshVertex* v = o->vertices; v; v = v->next)
+            vs.push_back({v->normal, v->scratch, v->firstFace});
+        std::vector<FaceState> fs;
+        for (const MeshFace* f = o->faces; f; f = f->next)
+            fs.push_back({f->normal, {f->ring[0], f->ring[1], f->ring[2]}});
+        std::vector<std::array<MeshVertex*, 3>> proxies;
+        for (const ProxyFace* p = o->lowDetailFaces; p; p = p->next)
+            proxies.push_back({p->corner[0], p->corner[1], p->corner[2]});
+        return std::make_tuple(vs, fs, proxies);
+    };
+    const auto [vs, fs, proxies] = state(w);
+    w->Update();
+    const auto [vs2, fs2, proxies2] = state(w);
+    EXPECT_EQ(vs.size(), vs2.size());
+    for (size_t k = 0; k < vs.size() && k < vs2.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(std::memcmp(&vs[k].normal, &vs2[k].normal, sizeof(OSIVector3)), 0);
+        EXPECT_EQ(vs[k].scratch, vs2[k].scratch);
+        EXPECT_EQ(vs[k].firstFace, vs2[k].firstFace);
+    }
+    EXPECT_EQ(fs.size(), fs2.size());
+    for (size_t k = 0; k < fs.size() && k < fs2.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(std::memcmp(&fs[k].normal, &fs2[k].normal, sizeof(OSIVector3)), 0);
+        EXPECT_EQ(fs[k].ring, fs2[k].ring);
+    }
+    EXPECT_EQ(proxies, proxies2);
+    return !proxies.empty();
+}
+
+// The welded lists in their order (the kept vertices from the end of the source list, the kept
+// faces from the last), each vertex with its source's attributes, and rings, normals, numbers
+// and quick-drawing faces as a fresh Update makes them.
+TEST_F(MeshKernelsTest, WeldKeepsTheListOrderAndTheStateUpdateMakes) {
+    // 4 goes onto 1 and 7 onto 2; 6 is used by no face; face {1, 4, 7} collapses.
+    Mesh* m = MakeMesh({{0, 0, 0},
+                        {1, 0, 0},
+                        {0, 1, 0},
+                        {1, 1, 0.5f},
+                        {1.005f, 0, 0},
+                        {2, 0, 0.25f},
+                        {3, 3, 3},
+                        {0, 1.002f, 0}},
+                       {{0, 1, 2}, {4, 3, 2}, {1, 4, 7}, {3, 5, 4}});
+    ASSERT_NE(m, nullptr);
+    int i = 0;
+    for (MeshVertex* v = m->vertices; v; v = v->next, ++i) {
+        v->u = float(i); // the source number
+        v->colour = 0xFF000000u | uint32_t(i);
+    }
+    Mesh* w = WeldMesh(m);
+    ASSERT_NE(w, nullptr);
+    std::vector<float> order;
+    for (const MeshVertex* v = w->vertices; v; v = v->next) {
+        order.push_back(v->u);
+        EXPECT_EQ(v->colour, 0xFF000000u | uint32_t(v->u));
+    }
+    EXPECT_EQ(order, (std::vector<float>{5, 3, 2, 1, 0}));
+    std::vector<std::array<float, 3>> faces;
+    for (const MeshFace* f = w->faces; f; f = f->next)
+        faces.push_back({f->corner[0].vertex->u, f->corner[1].vertex->u, f->corner[2].vertex->u});
+    EXPECT_EQ(faces, (std::vector<std::array<float, 3>>{{3, 5, 1}, {1, 3, 2}, {0, 1, 2}}));
+
+    ExpectUpdateKeepsTheState(w);
+    delete w;
+    delete m;
+    // A larger one, with quick-drawing faces.
+    Mesh* sphere = LatheSphere(1.0f, 16, 9);
+    Mesh* loose = ExplodeMesh(sphere);
+    ASSERT_NE(loose, nullptr);
+    Mesh* joined = WeldMesh(loose);
+    ASSERT_NE(joined, nullptr);
+    EXPECT_TRUE(ExpectUpdateKeepsTheState(joined));
+    delete joined;
+    delete loose;
+    delete sphere;
 }
 
 TEST_F(MeshKernelsTest, SubdividingAFreeSphereQuadruplesItAndKeepsItClosed) {
