@@ -64,6 +64,11 @@ struct Source {
 // False when a face has a corner without a vertex or with one outside the vertex list. Numbers
 // the source vertices in their scratch words. Throws std::bad_alloc.
 bool ReadSource(Object* mesh, Source* s) {
+    // The faces first: three vertices a face is room enough for most meshes' vertex table
+    // (room never written costs nothing).
+    std::vector<MeshFace*> faces;
+    ListRecords(mesh->faces, &faces);
+    s->vertex.reserve(3 * faces.size() + 64);
     ListRecords(mesh->vertices, &s->vertex);
     const size_t n = s->vertex.size();
     s->position.resize(n);
@@ -76,8 +81,6 @@ bool ReadSource(Object* mesh, Source* s) {
             position[i] = vertex[i]->position;
         }
     });
-    std::vector<MeshFace*> faces;
-    ListRecords(mesh->faces, &faces);
     s->corner.resize(3 * faces.size());
     std::atomic<bool> valid{true};
     MeshFace* const* face = faces.data();
@@ -181,7 +184,13 @@ uint32_t WeldGrid::Add(int32_t x, int32_t y, int32_t z) {
 WeldGrid::WeldGrid(const Source& s, const std::vector<uint8_t>& used, uint32_t* cellOf)
     : position_(s.position.data()) {
     const size_t n = s.position.size();
-    slots_.assign(64, kNone);
+    // Room for a cell per eight vertices (the copies of a vertex in an exploded mesh share one),
+    // slots half full; more is made as cells come.
+    size_t size = 64;
+    while (size < n / 4)
+        size *= 2;
+    slots_.assign(size, kNone);
+    cells_.reserve(size / 2);
     mask_ = slots_.size() - 1;
     // Cells numbered in order of first use and their entries counted; then the entries laid out
     // cell by cell.
