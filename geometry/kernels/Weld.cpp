@@ -65,10 +65,13 @@ struct Source {
 // the source vertices in their scratch words. Throws std::bad_alloc.
 bool ReadSource(Object* mesh, Source* s) {
     // The faces first: three vertices a face is room enough for most meshes' vertex table
-    // (room never written costs nothing).
+    // (room never written costs nothing). Without that room the table grows as it goes.
     std::vector<MeshFace*> faces;
     ListRecords(mesh->faces, &faces);
-    s->vertex.reserve(3 * faces.size() + 64);
+    try {
+        s->vertex.reserve(3 * faces.size() + 64);
+    } catch (const std::bad_alloc&) {
+    }
     ListRecords(mesh->vertices, &s->vertex);
     const size_t n = s->vertex.size();
     s->position.resize(n);
