@@ -78,7 +78,7 @@ void AssignRepresentatives(PointList* points);
 // ---- Stage 2: cutting ----
 // A new cut mesh (on the root list) made of the mesh's whole faces and the sub-faces of the cut
 // ones, with cut marks on the edges along the intersection; the mesh itself keeps its faces,
-// vertices, positions and flags, and its rings are rebuilt.
+// vertices, positions, flags and rings.
 [[nodiscard]] OSIErr CutMeshAlongPoints(Object* mesh, PointList* points, Mesh** cut);
 
 // ---- Stage 3: pieces ----
