@@ -110,7 +110,7 @@ bool RayHitTriangleX(const double* p0, const double* p1, const double* p2, const
 void FlipPieceFaces(Object* piece);
 
 // ---- Stage 5: assembly ----
-// The kept pieces of both lists copied into one new mesh (taking and deleting each piece), the
+// The kept pieces of both lists moved into one new mesh (taking and deleting each piece), the
 // seams between pieces welded and stitched with faces of zero area.
 [[nodiscard]] OSIErr AssembleResult(PieceList* piecesFirst, PieceList* piecesSecond, Mesh** result);
 [[nodiscard]] OSIErr RepairSeams(Object* result);
