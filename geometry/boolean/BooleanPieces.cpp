@@ -10,13 +10,11 @@
 
 #include "geometry/boolean/BooleanStages.h"
 #include "geometry/mesh/Mesh.h"
-#include "platform/types/OSIParallel.h"
 #include "scene/object/Object.h"
 
 namespace {
 // Walk words of a face of the cut mesh: the parent in work word 0, the pending neighbours
-// across edges 0, 1, 2 in work words 1 to 3 (until the face is expanded, its neighbours across
-// the edges without a cut mark).
+// across edges 0, 1, 2 in work words 1 to 3.
 MeshFace* Parent(const MeshFace* f) {
     return reinterpret_cast<MeshFace*>(f->work[0]);
 }
@@ -51,38 +49,16 @@ void PropagateCutMark(MeshFace* face, MeshVertex* a, MeshVertex* b) {
     }
 }
 
-// The neighbours of one face across its edges without a cut mark, into its pending words.
-void FindNeighbours(MeshFace* f) {
+void PieceExpandFace(MeshFace* f) {
+    if (f->flags & kBoolVisited) return;
     for (int k = 0; k < 3; ++k) {
         MeshFace* across = nullptr;
         if (!(f->flags & (kBoolCutMark0 << k))) {
             int j = 0;
             across = f->NeighborAcrossEdge(k, &j);
+            if (across && (across->flags & kBoolInPiece)) across = nullptr;
         }
         SetPending(f, k, across);
-    }
-}
-
-// The neighbours of every face, found over threads for a long list (the ring walks only read).
-void FindAllNeighbours(Object* cut) {
-    std::vector<MeshFace*> table;
-    if (ListLongerThan(cut->faces, 2 * kParallelRecords) && ListTable(cut->faces, &table)) {
-        MeshFace* const* at = table.data();
-        OSIParallelFor(int64_t(table.size()), kParallelRecords / 4, [at](int64_t b, int64_t e) {
-            for (int64_t i = b; i < e; ++i)
-                FindNeighbours(at[i]);
-        });
-        return;
-    }
-    for (MeshFace* f = cut->faces; f; f = f->next)
-        FindNeighbours(f);
-}
-
-void PieceExpandFace(MeshFace* f) {
-    if (f->flags & kBoolVisited) return;
-    for (int k = 0; k < 3; ++k) {
-        MeshFace* across = Pending(f, k);
-        if (across && (across->flags & kBoolInPiece)) SetPending(f, k, nullptr);
     }
     f->flags |= kBoolVisited;
 }
@@ -220,7 +196,6 @@ OSIErr SplitIntoPieces(Object* cut, PieceList* pieces) {
     PropagateCutMarks(cut);
     for (MeshFace* f = cut->faces; f; f = f->next)
         f->flags &= 0x0FFFFFFFu;
-    FindAllNeighbours(cut);
     PieceWalks walks{cut->faces, {}};
     for (;;) {
         MeshPieceNode* node = nullptr;
