@@ -1,6 +1,7 @@
 // The Boolean engine on inputs large enough for its stages to share work over threads: long edge
-// lists make the points an edge-by-edge walk makes, in its order, and the result is the same
-// mesh on one thread as on many, the inputs keeping their rings.
+// lists make the points an edge-by-edge walk makes, in its order, large pieces whose votes
+// disagree go to the majority, and the result is the same mesh on one thread as on many, the
+// inputs keeping their rings.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -100,8 +101,40 @@ TEST_F(BooleanThreadsTest, LongEdgeListsMakeThePointsOfAnEdgeByEdgeWalk) {
     EXPECT_TRUE(PointPrint(made) == PointPrint(walked));
 }
 
+TEST_F(BooleanThreadsTest, LargePiecesWithMixedVotesGoToTheMajority) {
+    Mesh* cube = Cube(1.0f);
+    VertexListToDouble(cube->vertices);
+    cube->FreeEdgeList();
+    ASSERT_EQ(cube->BuildEdgeList(), 0);
+    ASSERT_EQ(cube->BuildFaceTree(1), 0);
+    // 3000 small triangles facing +z, every third one out of the cube above it, the rest inside;
+    // or the other way round. Every face votes, so more than half of them are counted.
+    struct Case {
+        bool mostlyInside;
+        int32_t expected;
+    } cases[] = {{true, kPieceInside}, {false, kPieceOutside}};
+    for (const Case& c : cases) {
+        std::vector<OSIVector3> points;
+        std::vector<Tri> tris;
+        for (int i = 0; i < 3000; ++i) {
+            const bool inside = (i % 3 != 0) == c.mostlyInside;
+            const float x = -0.7f + 1.4f * float((i * 37) % 101) / 101.0f;
+            const float y = -0.7f + 1.4f * float((i * 53) % 103) / 103.0f;
+            const float z = inside ? 0.25f : 3.0f;
+            const int at = int(points.size());
+            points.insert(points.end(), {{x, y, z}, {x + 0.01f, y, z}, {x, y + 0.01f, z}});
+            tris.push_back({at, at + 1, at + 2});
+        }
+        Mesh* piece = MakeMesh(points, tris);
+        VertexListToDouble(piece->vertices);
+        EXPECT_EQ(ClassifyPiece(piece, cube), c.expected) << c.mostlyInside;
+        delete piece;
+    }
+    delete cube;
+}
+
 TEST_F(BooleanThreadsTest, LargeInputsGiveTheSameResultOnOneThreadAsOnMany) {
-    // Long edge lists, large pieces and cut meshes.
+    // Long edge lists and large pieces.
     ResultPrint prints[2];
     for (int threads : {1, 0}) {
         OSISetParallelThreadsForTesting(threads);
