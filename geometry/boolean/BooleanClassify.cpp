@@ -1,18 +1,24 @@
 // Stage 4 of the Boolean engine: each piece votes face by face with axis-parallel parity rays
 // through the other mesh (outside, inside, or on its surface facing the same or the opposite
 // way); the majority decides, and the operation's rules delete, keep or flip the piece.
+#include <algorithm>
 #include <cmath>
+#include <new>
 #include <utility>
+#include <vector>
 
 #include "geometry/boolean/BooleanMath.h"
 #include "geometry/boolean/BooleanStages.h"
 #include "geometry/mesh/BoxTreeWalk.h"
 #include "geometry/mesh/Mesh.h"
+#include "platform/types/OSIParallel.h"
 #include "scene/object/Object.h"
 
 namespace {
 constexpr double kOnSurface = 0.001;
 constexpr int32_t kUnanimousVotes = 32;
+// Rays cast by one thread at a time when a piece's votes are shared out.
+constexpr int64_t kRaysPerRange = 256;
 
 // The scan-line hit along coordinate `along` of the ray from c, the triangle sorted on the
 // `scan` coordinate and crossed on the `across` one (both ranges half-open).
@@ -55,6 +61,32 @@ D3 FaceCrossProduct(const MeshFace* f) {
     return Cross(At(f->corner[1].vertex) - p0, At(f->corner[2].vertex) - p0);
 }
 
+// The vote of one face: a ray from its centre along the axis nearest its normal.
+int32_t FaceVote(const MeshFace* f, Object* other) {
+    const D3 p0 = At(f->corner[0].vertex), p1 = At(f->corner[1].vertex),
+             p2 = At(f->corner[2].vertex);
+    const D3 c = 0.3333334 * p0 + 0.3333333 * p1 + 0.3333333 * p2;
+    const D3 n = FaceCrossProduct(f);
+    const double ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+    int32_t axis;
+    if (ax <= ay)
+        axis = ay <= az ? 0 : 1;
+    else
+        axis = ax <= az ? 0 : 2;
+    const double point[3] = {c.x, c.y, c.z}, normal[3] = {n.x, n.y, n.z};
+    return ClassifyPointByRay(other, point, normal, axis);
+}
+
+// Corners 1 and 2 swapped and the cut marks of edges 0 and 2 with them; rings and normals as
+// they were.
+void FlipFaceCorners(Object* piece) {
+    for (MeshFace* f = piece->faces; f; f = f->next) {
+        std::swap(f->corner[1], f->corner[2]);
+        const uint32_t e0 = f->flags & kBoolCutMark0, e2 = f->flags & (kBoolCutMark0 << 2);
+        f->flags = (f->flags & ~(kBoolCutMark0 | (kBoolCutMark0 << 2))) | (e0 << 2) | (e2 >> 2);
+    }
+}
+
 bool Keep(int32_t operation, bool ofFirst, int32_t cls, bool* flip) {
     *flip = false;
     switch (operation) {
@@ -77,7 +109,9 @@ void KeepPieces(Object* other, int32_t operation, bool ofFirst, PieceList* piece
             delete n->mesh;
             n->mesh = nullptr;
         } else if (flip) {
-            FlipPieceFaces(n->mesh);
+            // Assembly copies the faces and vertex values only, so the piece keeps its stale
+            // rings and normals.
+            FlipFaceCorners(n->mesh);
         }
     }
 }
@@ -138,22 +172,45 @@ int32_t ClassifyPiece(Object* piece, Object* other) {
     int32_t cast = 0;
     // A class holding more than half of all the votes has won whatever the rest say.
     const int32_t faces = piece->CountFaces(false);
-    for (const MeshFace* f = piece->faces; f; f = f->next) {
-        const D3 p0 = At(f->corner[0].vertex), p1 = At(f->corner[1].vertex),
-                 p2 = At(f->corner[2].vertex);
-        const D3 c = 0.3333334 * p0 + 0.3333333 * p1 + 0.3333333 * p2;
-        const D3 n = FaceCrossProduct(f);
-        const double ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
-        int32_t axis;
-        if (ax <= ay)
-            axis = ay <= az ? 0 : 1;
-        else
-            axis = ax <= az ? 0 : 2;
-        const double point[3] = {c.x, c.y, c.z}, normal[3] = {n.x, n.y, n.z};
-        const int32_t vote = ClassifyPointByRay(other, point, normal, axis);
+    auto count = [&](int32_t vote) {
         ++votes[vote];
-        if (++cast == kUnanimousVotes && votes[vote] == kUnanimousVotes) return vote;
-        if (2 * int64_t(votes[vote]) > faces) return vote;
+        if (++cast == kUnanimousVotes && votes[vote] == kUnanimousVotes) return true;
+        return 2 * int64_t(votes[vote]) > faces;
+    };
+    std::vector<const MeshFace*> table;
+    std::vector<int8_t> ballots;
+    bool shared = faces >= 2 * kRaysPerRange && ListTable<const MeshFace>(piece->faces, &table);
+    if (shared) {
+        try {
+            ballots.resize(table.size());
+        } catch (const std::bad_alloc&) {
+            shared = false;
+        }
+    }
+    if (!shared) {
+        for (const MeshFace* f = piece->faces; f; f = f->next) {
+            const int32_t vote = FaceVote(f, other);
+            if (count(vote)) return vote;
+        }
+    } else {
+        // Votes are cast in batches over threads and counted in face order, each batch as long
+        // as no class can win before its end (nor be unanimous before the 32nd vote).
+        for (size_t next = 0; next < table.size();) {
+            const int32_t most = *std::max_element(votes, votes + 4);
+            int64_t batch = faces / 2 + 1 - most;
+            if (cast < kUnanimousVotes) batch = std::min<int64_t>(batch, kUnanimousVotes - cast);
+            const size_t end = std::min(table.size(), next + size_t(std::max<int64_t>(batch, 1)));
+            const MeshFace* const* at = table.data() + next;
+            int8_t* out = ballots.data() + next;
+            OSIParallelFor(int64_t(end - next), kRaysPerRange,
+                           [at, out, other](int64_t b, int64_t e) {
+                               for (int64_t i = b; i < e; ++i)
+                                   out[i] = int8_t(FaceVote(at[i], other));
+                           });
+            for (; next < end; ++next) {
+                if (count(ballots[next])) return ballots[next];
+            }
+        }
     }
     int32_t best = 0;
     for (int32_t k = 1; k < 4; ++k) {
@@ -163,11 +220,7 @@ int32_t ClassifyPiece(Object* piece, Object* other) {
 }
 
 void FlipPieceFaces(Object* piece) {
-    for (MeshFace* f = piece->faces; f; f = f->next) {
-        std::swap(f->corner[1], f->corner[2]);
-        const uint32_t e0 = f->flags & kBoolCutMark0, e2 = f->flags & (kBoolCutMark0 << 2);
-        f->flags = (f->flags & ~(kBoolCutMark0 | (kBoolCutMark0 << 2))) | (e0 << 2) | (e2 >> 2);
-    }
+    FlipFaceCorners(piece);
     piece->Update();
 }
 

@@ -167,7 +167,6 @@ OSIErr CutMeshAlongPoints(Object* mesh, PointList* points, Mesh** cut) {
         ~Cleanup() {
             FreeSubFaceLists(mesh);
             VertexListFree(crossings);
-            mesh->BuildVertexFaceRings(); // its ring words served as work words
         }
     } cleanup{mesh, &crossings};
     for (MeshFace* f = mesh->faces; f; f = f->next)
@@ -184,16 +183,17 @@ OSIErr CutMeshAlongPoints(Object* mesh, PointList* points, Mesh** cut) {
             if (OSIErr err = CutFace(f, chain, &crossings)) return err;
         }
     }
-    // Number the corners by first appearance (ring word -1 until numbered).
+    // Number the corners by first appearance (index -1 until numbered); the rings stay as they
+    // are for the other mesh's cut.
     int32_t nV = 0, nF = 0;
     ForEachOutputFace(mesh, [](MeshFace* f, uint32_t) {
         for (MeshCorner& c : f->corner)
-            c.vertex->firstFace = TaggedFace(-1);
+            c.vertex->index = -1;
     });
     ForEachOutputFace(mesh, [&](MeshFace* f, uint32_t) {
         ++nF;
         for (MeshCorner& c : f->corner) {
-            if (c.vertex->firstFace == TaggedFace(-1)) c.vertex->firstFace = TaggedFace(nV++);
+            if (c.vertex->index < 0) c.vertex->index = nV++;
         }
     });
     std::unique_ptr<Mesh> made(Mesh::Create(nV, nF));
@@ -206,7 +206,7 @@ OSIErr CutMeshAlongPoints(Object* mesh, PointList* points, Mesh** cut) {
     ForEachOutputFace(mesh, [&](MeshFace* f, uint32_t flags) {
         for (int k = 0; k < 3; ++k) {
             const MeshVertex* from = f->corner[k].vertex;
-            MeshVertex* to = table[size_t(from->firstFace)];
+            MeshVertex* to = table[size_t(from->index)];
             for (int i = 0; i < 3; ++i)
                 to->work[i] = from->work[i];
             to->colour = from->colour;

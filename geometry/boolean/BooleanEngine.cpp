@@ -24,8 +24,11 @@ public:
     // Face flags and edge slots saved, double world positions, edge list, face tree on the
     // doubles. Throws std::bad_alloc before changing anything when the snapshot cannot be had.
     OSIErr Prepare() {
-        for (const MeshFace* f = mesh_->faces; f; f = f->next)
+        saved_.reserve(size_t(mesh_->CountFaces(false)));
+        for (const MeshFace* f = mesh_->faces; f; f = f->next) {
+            PrefetchAhead(f);
             saved_.push_back({f->flags, {f->edge[0], f->edge[1], f->edge[2]}});
+        }
         prepared_ = true;
         // The doubles are the float world positions a bake gives (the same transform, so
         // vertices that meet in world space meet here too); the positions themselves are baked

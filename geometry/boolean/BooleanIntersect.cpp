@@ -1,12 +1,17 @@
 // Stage 1 of the Boolean engine: every edge of one mesh against the faces of the other found
 // through the face tree, hits snapped to corners and sides within a squared distance of 1e-10;
 // the merges of duplicates and the representatives follow in BooleanMerge.cpp.
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <new>
+#include <vector>
 
 #include "geometry/boolean/BooleanMath.h"
 #include "geometry/boolean/BooleanStages.h"
 #include "geometry/mesh/BoxTreeWalk.h"
 #include "geometry/triangulate/PlanePredicates.h"
+#include "platform/types/OSIParallel.h"
 #include "scene/object/Object.h"
 
 namespace {
@@ -105,12 +110,31 @@ int32_t ClassifyEdgeTriangleHit(const MeshEdge* edge, const MeshFace* face, doub
     return edgePart + facePart;
 }
 
-OSIErr IntersectEdgeWithFace(PointList* points, MeshEdge* edge, MeshFace* face) {
+namespace {
+// A crossing of an edge with a face, before it becomes a point.
+struct EdgeHit {
+    MeshEdge* edge;
+    MeshFace* face;
+    double t, u, v;
+    int32_t code;
+};
+
+bool TestEdgeWithFace(MeshEdge* edge, MeshFace* face, EdgeHit* hit) {
     double t = 0.0, u = 0.0, v = 0.0;
-    if (!EdgeTriangleParameters(edge, face, &t, &u, &v)) return kOSINoErr;
+    if (!EdgeTriangleParameters(edge, face, &t, &u, &v)) return false;
     const int32_t code = ClassifyEdgeTriangleHit(edge, face, u, v, t);
-    if (code < 0) return kOSINoErr;
+    if (code < 0) return false;
+    *hit = {edge, face, t, u, v, code};
+    return true;
+}
+
+// The point of a hit at the head of the list; throws std::bad_alloc.
+void AddHitPoint(PointList* points, const EdgeHit& hit) {
     IntersectionPoint* p = points->Prepend();
+    MeshEdge* edge = hit.edge;
+    MeshFace* face = hit.face;
+    const double t = hit.t, u = hit.u, v = hit.v;
+    const int32_t code = hit.code;
     const MeshVertex* a = edge->a;
     const MeshVertex* b = edge->b;
     for (int i = 0; i < 3; ++i)
@@ -150,22 +174,77 @@ OSIErr IntersectEdgeWithFace(PointList* points, MeshEdge* edge, MeshFace* face) 
         p->side[1].SetInFace(face, u, v);
         break;
     }
+}
+
+// The faces of the tree whose boxes overlap the edge's, in walk order, to visit(face).
+template <class Visit> void ForEachFaceNearEdge(Object* mesh, const MeshEdge* e, Visit&& visit) {
+    OSIDoubleBox3 box;
+    box.Set({e->a->work[0], e->a->work[1], e->a->work[2]},
+            {e->a->work[0], e->a->work[1], e->a->work[2]});
+    box.Extend({e->b->work[0], e->b->work[1], e->b->work[2]});
+    BoxTreeWalkFaces(
+        mesh->FaceTree(), [&](const BoxTree& node) { return node.doubleBox.Overlaps(box); }, visit);
+}
+
+// Edges tested by one thread at a time when a long edge list is shared out.
+constexpr int64_t kEdgesPerRange = 2048;
+
+// The hits of a long edge list found over threads, range by range, then made points in the
+// order of the edges and of each edge's walk, as one thread would; false, with no point made,
+// when memory for the ranges runs out.
+bool IntersectEdgesInRanges(PointList* points, Object* mesh, MeshEdge* edges) {
+    std::vector<MeshEdge*> table;
+    if (!ListTable(edges, &table)) return false;
+    const int64_t n = int64_t(table.size());
+    const int64_t ranges = (n + kEdgesPerRange - 1) / kEdgesPerRange;
+    std::vector<std::vector<EdgeHit>> hits;
+    try {
+        hits.resize(size_t(ranges));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::atomic<bool> failed{false};
+    MeshEdge* const* at = table.data();
+    std::vector<EdgeHit>* out = hits.data();
+    OSIParallelFor(ranges, 1, [&](int64_t begin, int64_t end) {
+        for (int64_t r = begin; r < end; ++r) {
+            try {
+                for (int64_t i = r * kEdgesPerRange; i < std::min(n, (r + 1) * kEdgesPerRange);
+                     ++i) {
+                    MeshEdge* e = at[i];
+                    ForEachFaceNearEdge(mesh, e, [&](MeshFace* f) {
+                        EdgeHit hit;
+                        if (TestEdgeWithFace(e, f, &hit)) out[r].push_back(hit);
+                    });
+                }
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+        }
+    });
+    if (failed) return false;
+    for (const std::vector<EdgeHit>& range : hits) {
+        for (const EdgeHit& hit : range)
+            AddHitPoint(points, hit);
+    }
+    return true;
+}
+} // namespace
+
+OSIErr IntersectEdgeWithFace(PointList* points, MeshEdge* edge, MeshFace* face) {
+    EdgeHit hit;
+    if (TestEdgeWithFace(edge, face, &hit)) AddHitPoint(points, hit);
     return kOSINoErr;
 }
 
 OSIErr IntersectEdgesWithFaces(PointList* points, Object* mesh, MeshEdge* edges) {
+    if (ListLongerThan(edges, 2 * kEdgesPerRange) && IntersectEdgesInRanges(points, mesh, edges))
+        return kOSINoErr;
     OSIErr err = kOSINoErr;
     for (MeshEdge* e = edges; e && !err; e = e->next) {
-        OSIDoubleBox3 box;
-        box.Set({e->a->work[0], e->a->work[1], e->a->work[2]},
-                {e->a->work[0], e->a->work[1], e->a->work[2]});
-        box.Extend({e->b->work[0], e->b->work[1], e->b->work[2]});
-        BoxTreeWalkFaces(
-            mesh->FaceTree(),
-            [&](const BoxTree& node) { return !err && node.doubleBox.Overlaps(box); },
-            [&](MeshFace* f) {
-                if (!err) err = IntersectEdgeWithFace(points, e, f);
-            });
+        ForEachFaceNearEdge(mesh, e, [&](MeshFace* f) {
+            if (!err) err = IntersectEdgeWithFace(points, e, f);
+        });
     }
     return err;
 }

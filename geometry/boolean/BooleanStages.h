@@ -78,7 +78,7 @@ void AssignRepresentatives(PointList* points);
 // ---- Stage 2: cutting ----
 // A new cut mesh (on the root list) made of the mesh's whole faces and the sub-faces of the cut
 // ones, with cut marks on the edges along the intersection; the mesh itself keeps its faces,
-// vertices, positions and flags, and its rings are rebuilt.
+// vertices, positions, flags and rings.
 [[nodiscard]] OSIErr CutMeshAlongPoints(Object* mesh, PointList* points, Mesh** cut);
 
 // ---- Stage 3: pieces ----
@@ -110,7 +110,7 @@ bool RayHitTriangleX(const double* p0, const double* p1, const double* p2, const
 void FlipPieceFaces(Object* piece);
 
 // ---- Stage 5: assembly ----
-// The kept pieces of both lists copied into one new mesh (taking and deleting each piece), the
+// The kept pieces of both lists moved into one new mesh (taking and deleting each piece), the
 // seams between pieces welded and stitched with faces of zero area.
 [[nodiscard]] OSIErr AssembleResult(PieceList* piecesFirst, PieceList* piecesSecond, Mesh** result);
 [[nodiscard]] OSIErr RepairSeams(Object* result);
