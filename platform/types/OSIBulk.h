@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "platform/host/kernel/HostMemory.h"
 
@@ -20,6 +21,13 @@ template <class T> struct OSIBulkAllocator {
         return static_cast<T*>(p);
     }
     void deallocate(T* p, size_t n) noexcept { HostBulkFree(p, n * sizeof(T)); }
+    // resize(n) default-initialises: plain numbers and pointers are left for the caller to fill.
+    template <class U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
 
     template <class U> bool operator==(const OSIBulkAllocator<U>&) const noexcept { return true; }
 };

@@ -123,6 +123,12 @@ OSIErr SplitOver(BoxTree* root, BoxedFace<Box>* even, BoxedFace<Box>* odd, int64
         for (int64_t i = begin; i < end; ++i)
             at[i].box = FaceBox<Box>(at[i].face);
     });
+    if (n > 0) {
+        Box box = at[0].box;
+        for (int64_t i = 1; i < n; ++i)
+            BoxTreeGrow(box, at[i].box);
+        NodeBox<Box>(root) = box;
+    }
     // Subtrees small enough to share out are split after the top, each on its own.
     const int threads = OSIParallelThreads();
     const int64_t cutoff = threads > 1 ? std::max<int64_t>(4096, n / (8 * int64_t(threads))) : n;
@@ -160,5 +166,7 @@ OSIErr BoxTree::SplitFromRoot() {
     bool done = false;
     const OSIErr err = IsDouble() ? SplitWithTable<OSIDoubleBox3>(this, &done)
                                   : SplitWithTable<OSIBox3>(this, &done);
-    return done ? err : Split(0);
+    if (done) return err;
+    ComputeBounds();
+    return Split(0);
 }

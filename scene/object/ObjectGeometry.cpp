@@ -277,7 +277,6 @@ OSIErr Object::BuildFaceTree(int32_t mode) {
     if (!root) return kOSIErrMemory;
     faceTree_ = root;
     root->faceCount = count;
-    root->ComputeBounds();
     if (OSIErr err = root->SplitFromRoot()) {
         FreeFaceTree();
         return err;
