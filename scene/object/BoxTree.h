@@ -36,6 +36,8 @@ public:
     [[nodiscard]] OSIErr SplitFromRoot();
     // Faces inside the lower half box go to the first child, the rest to the second; 0 or 257.
     [[nodiscard]] OSIErr Distribute(const OSIBox3& lower, const OSIDoubleBox3& lowerDouble);
+    // Deletes the tree: a large laid-out one's subtrees on several threads.
+    static void Delete(BoxTree* root);
     // Replaces every node that has exactly one child by that child.
     static void CollapseSingleChildNodes(BoxTree* root);
 

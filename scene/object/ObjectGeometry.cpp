@@ -290,7 +290,7 @@ OSIErr Object::BuildFaceTree(int32_t mode) {
 }
 
 void Object::FreeFaceTree() {
-    delete faceTree_;
+    BoxTree::Delete(faceTree_);
     faceTree_ = nullptr;
 }
 
