@@ -2,7 +2,10 @@
 // of single-child nodes.
 #include "scene/object/BoxTree.h"
 
+#include <vector>
+
 #include "platform/types/OSICreate.h"
+#include "platform/types/OSIParallel.h"
 #include "scene/object/BoxTreeGrow.h"
 
 BoxTree* BoxTree::Create(MeshFace* chain, int32_t mode) {
@@ -16,6 +19,44 @@ BoxTree::~BoxTree() {
     first = nullptr;
     delete second;
     second = nullptr;
+}
+
+namespace {
+constexpr size_t kSharedDeleteFaces = 32768; // smaller trees are deleted on one thread
+constexpr int kSharedDeleteLevels = 6;
+
+// Takes the subtrees `levels` below n out of the tree into *parts.
+void Detach(BoxTree* n, int levels, std::vector<BoxTree*>* parts) {
+    for (BoxTree** c : {&n->first, &n->second}) {
+        if (!*c) continue;
+        if (levels > 1) {
+            Detach(*c, levels - 1, parts);
+        } else {
+            parts->push_back(*c);
+            *c = nullptr;
+        }
+    }
+}
+} // namespace
+
+void BoxTree::Delete(BoxTree* root) {
+    if (root && root->flat && root->flat->faces.size() >= kSharedDeleteFaces &&
+        OSIParallelThreads() > 1) {
+        std::vector<BoxTree*> parts;
+        try {
+            parts.reserve(size_t(1) << kSharedDeleteLevels);
+        } catch (...) {
+            delete root;
+            return;
+        }
+        Detach(root, kSharedDeleteLevels, &parts);
+        BoxTree** at = parts.data();
+        OSIParallelFor(int64_t(parts.size()), 1, [at](int64_t b, int64_t e) {
+            for (int64_t i = b; i < e; ++i)
+                delete at[i];
+        });
+    }
+    delete root;
 }
 
 void BoxTree::ComputeBounds() {

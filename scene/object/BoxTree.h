@@ -30,11 +30,14 @@ public:
     void ComputeBounds();
     // Splits below this node; 0 or 257.
     [[nodiscard]] OSIErr Split(int32_t depth);
-    // Split(0) for the root whose chain holds faceCount faces: the same nodes, boxes and chains,
-    // built over a table of the face boxes (several threads for large trees); 0 or 257.
+    // ComputeBounds and Split(0) for the root whose chain holds faceCount faces: the same nodes,
+    // boxes and chains, built over a table of the face boxes (several threads for large trees);
+    // 0 or 257.
     [[nodiscard]] OSIErr SplitFromRoot();
     // Faces inside the lower half box go to the first child, the rest to the second; 0 or 257.
     [[nodiscard]] OSIErr Distribute(const OSIBox3& lower, const OSIDoubleBox3& lowerDouble);
+    // Deletes the tree: a large laid-out one's subtrees on several threads.
+    static void Delete(BoxTree* root);
     // Replaces every node that has exactly one child by that child.
     static void CollapseSingleChildNodes(BoxTree* root);
 

@@ -5,9 +5,9 @@
 // chain is its faces in the reverse of the parent's chain order (Distribute prepends), and its
 // box grows over them in that order.
 #include <algorithm>
-#include <new>
 #include <vector>
 
+#include "platform/types/OSIBulk.h"
 #include "platform/types/OSIParallel.h"
 #include "scene/object/BoxTree.h"
 #include "scene/object/BoxTreeGrow.h"
@@ -117,18 +117,22 @@ private:
 };
 
 template <class Box>
-OSIErr SplitOver(BoxTree* root, std::vector<BoxedFace<Box>>& even,
-                 std::vector<BoxedFace<Box>>& odd) {
-    const int64_t n = int64_t(even.size());
-    BoxedFace<Box>* at = even.data();
+OSIErr SplitOver(BoxTree* root, BoxedFace<Box>* even, BoxedFace<Box>* odd, int64_t n) {
+    BoxedFace<Box>* at = even;
     OSIParallelFor(n, kParallelRecords, [at](int64_t begin, int64_t end) {
         for (int64_t i = begin; i < end; ++i)
             at[i].box = FaceBox<Box>(at[i].face);
     });
+    if (n > 0) {
+        Box box = at[0].box;
+        for (int64_t i = 1; i < n; ++i)
+            BoxTreeGrow(box, at[i].box);
+        NodeBox<Box>(root) = box;
+    }
     // Subtrees small enough to share out are split after the top, each on its own.
     const int threads = OSIParallelThreads();
     const int64_t cutoff = threads > 1 ? std::max<int64_t>(4096, n / (8 * int64_t(threads))) : n;
-    Splitter<Box> splitter(root->mode, even.data(), odd.data(), cutoff);
+    Splitter<Box> splitter(root->mode, even, odd, cutoff);
     std::vector<Pending> later;
     OSIErr err = splitter.Split({root, 0, n, 0}, threads > 1 ? &later : nullptr);
     if (err || later.empty()) return err;
@@ -146,19 +150,15 @@ OSIErr SplitOver(BoxTree* root, std::vector<BoxedFace<Box>>& even,
 }
 
 template <class Box> OSIErr SplitWithTable(BoxTree* root, bool* done) {
-    std::vector<BoxedFace<Box>> even, odd;
-    try {
-        even.resize(size_t(root->faceCount));
-        odd.resize(size_t(root->faceCount));
-    } catch (const std::bad_alloc&) {
-        return kOSINoErr;
-    }
+    const size_t n = size_t(root->faceCount);
+    OSIBulkArray<BoxedFace<Box>> even(n), odd(n);
+    if (even.Failed() || odd.Failed()) return kOSINoErr;
     size_t i = 0;
-    for (MeshFace* f = root->faces; f && i < even.size(); f = f->chain)
+    for (MeshFace* f = root->faces; f && i < n; f = f->chain)
         even[i++].face = f;
-    if (i != even.size()) return kOSINoErr; // a count that is not the chain's: the plain way
+    if (i != n) return kOSINoErr; // a count that is not the chain's: the plain way
     *done = true;
-    return SplitOver<Box>(root, even, odd);
+    return SplitOver<Box>(root, even.Data(), odd.Data(), int64_t(n));
 }
 } // namespace
 
@@ -166,5 +166,7 @@ OSIErr BoxTree::SplitFromRoot() {
     bool done = false;
     const OSIErr err = IsDouble() ? SplitWithTable<OSIDoubleBox3>(this, &done)
                                   : SplitWithTable<OSIBox3>(this, &done);
-    return done ? err : Split(0);
+    if (done) return err;
+    ComputeBounds();
+    return Split(0);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/types/OSIBulk.h"
 #include "platform/types/OSIVector.h"
 #include "scene/object/MeshRecords.h"
 
@@ -63,9 +64,10 @@ public:
     bool isDouble;
     float rootBox[6];
     FlatBoxRef root;
-    std::vector<FlatBoxNode> nodes;
-    std::vector<MeshFace*> faces;
-    std::vector<float> corners; // 9 per face, by leaf rows; float mode only
+    std::vector<FlatBoxNode, OSIBulkAllocator<FlatBoxNode>> nodes;
+    std::vector<MeshFace*, OSIBulkAllocator<MeshFace*>> faces;
+    std::vector<float, OSIBulkAllocator<float>>
+        corners; // 9 per face, by leaf rows; float mode only
 
 private:
     FlatBoxRef Lay(const BoxTree* n, float box[6]);

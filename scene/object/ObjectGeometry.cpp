@@ -277,7 +277,6 @@ OSIErr Object::BuildFaceTree(int32_t mode) {
     if (!root) return kOSIErrMemory;
     faceTree_ = root;
     root->faceCount = count;
-    root->ComputeBounds();
     if (OSIErr err = root->SplitFromRoot()) {
         FreeFaceTree();
         return err;
@@ -291,7 +290,7 @@ OSIErr Object::BuildFaceTree(int32_t mode) {
 }
 
 void Object::FreeFaceTree() {
-    delete faceTree_;
+    BoxTree::Delete(faceTree_);
     faceTree_ = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <set>
@@ -526,6 +527,78 @@ TEST_F(BoxTreeTest, TableSplitMakesTheChainSplitsTree) {
                 EXPECT_TRUE(Describe(m->FaceTree()) == want);
                 EXPECT_EQ(CheckTree(m), "");
             }
+        }
+    }
+}
+
+// Walks the laid-out tree depth first: inner nodes must come in index order, leaf runs one after
+// another from face 0, each leaf's corner rows holding its faces' corners. Returns what differs.
+std::string CheckFlatOrder(const FlatBoxTree& flat, FlatBoxRef ref, uint32_t* node,
+                           uint32_t* face) {
+    if (!ref.IsInner()) {
+        if (ref.count == 0) return "";
+        if (ref.index != *face) return "leaf run out of order at face " + std::to_string(*face);
+        for (uint32_t i = 0; i < ref.count; ++i) {
+            for (int k = 0; k < 3 && !flat.isDouble; ++k) {
+                const OSIVector3& p = flat.faces[ref.index + i]->corner[k].vertex->position;
+                const OSIVector3 c = flat.Corner(ref, i, k);
+                if (c.x != p.x || c.y != p.y || c.z != p.z) return "corner row differs";
+            }
+        }
+        *face += ref.count;
+        return "";
+    }
+    if (ref.index != *node) return "inner node out of order at " + std::to_string(*node);
+    ++*node;
+    for (const FlatBoxRef& c : flat.nodes[ref.index].child) {
+        const std::string e = CheckFlatOrder(flat, c, node, face);
+        if (!e.empty()) return e;
+    }
+    return "";
+}
+
+// Large trees are laid out in pieces on several threads: the arrays are those one thread lays
+// out, in depth-first order, with the faces in walk order.
+TEST_F(BoxTreeTest, LayoutOnSeveralThreadsIsTheOneThreadsLayout) {
+    std::mt19937 rng(9);
+    const std::vector<Mesh*> meshes = {RandomMesh(rng, 60000, 10, 0.3f), GridMesh(200),
+                                       RandomMesh(rng, 500, 3, 1)};
+    for (Mesh* m : meshes) {
+        VertexListToDouble(m->vertices);
+        for (int32_t mode : {0, 1}) {
+            SCOPED_TRACE(std::to_string(m->CountFaces(false)) + " faces, mode " +
+                         std::to_string(mode));
+            OSISetParallelThreadsForTesting(1);
+            ASSERT_EQ(m->BuildFaceTree(mode), 0);
+            std::unique_ptr<const FlatBoxTree> one = std::move(m->FaceTree()->flat);
+            OSISetParallelThreadsForTesting(4);
+            ASSERT_EQ(m->FaceTree()->Flatten(), 0);
+            OSISetParallelThreadsForTesting(0);
+            const FlatBoxTree& several = *m->FaceTree()->flat;
+
+            std::vector<MeshFace*> order;
+            WalkOrder(m->FaceTree(), &order);
+            EXPECT_TRUE(
+                std::equal(several.faces.begin(), several.faces.end(), order.begin(), order.end()));
+            uint32_t node = 0, face = 0;
+            EXPECT_EQ(CheckFlatOrder(several, several.root, &node, &face), "");
+            EXPECT_EQ(node, several.nodes.size());
+            EXPECT_EQ(face, several.faces.size());
+
+            EXPECT_EQ(several.root.index, one->root.index);
+            EXPECT_EQ(several.root.count, one->root.count);
+            EXPECT_EQ(std::memcmp(several.rootBox, one->rootBox, sizeof one->rootBox), 0);
+            ASSERT_EQ(several.nodes.size(), one->nodes.size());
+            EXPECT_EQ(std::memcmp(several.nodes.data(), one->nodes.data(),
+                                  one->nodes.size() * sizeof(FlatBoxNode)),
+                      0);
+            EXPECT_TRUE(std::equal(several.faces.begin(), several.faces.end(), one->faces.begin(),
+                                   one->faces.end()));
+            ASSERT_EQ(several.corners.size(), one->corners.size());
+            if (!one->corners.empty()) // none in double mode
+                EXPECT_EQ(std::memcmp(several.corners.data(), one->corners.data(),
+                                      one->corners.size() * sizeof(float)),
+                          0);
         }
     }
 }
