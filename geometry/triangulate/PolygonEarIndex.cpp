@@ -118,7 +118,7 @@ private:
         int32_t start, live;
     };
     std::vector<GridCell> cells_; // one more than the cells, to end the last
-    std::vector<int32_t> cellOf_, gridVertex_;
+    std::vector<int32_t> cellOf_, gridVertex_, near_;
     std::vector<Point2D> gridXY_;
     // A complete binary tree over the columns (leaf columnLeaves_ + c for column c; node k has
     // children 2k and 2k + 1), for triangles that span many columns.
@@ -220,6 +220,7 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
         c.live = 0;
     }
     gridVertex_.resize(size_t(n_));
+    near_.resize(size_t(n_));
     gridXY_.resize(size_t(n_));
     for (int32_t i = 0; i < n_; ++i) {
         GridCell& c = cells_[size_t(cellOf_[size_t(i)])];
@@ -334,24 +335,22 @@ int32_t IndexedCutter::Leftmost(int32_t c0) {
         h.pop_back();
     }
     if (h.empty() || h.front().x > X(c0)) return next_[size_t(c0)];
+    // The entries of the top's x form a subtree at the top: walked in place, not popped.
     const double m = h.front().x;
-    ties_.clear();
-    while (!h.empty() && h.front().x == m) {
-        if (valid(h.front())) ties_.push_back(h.front().corner);
-        std::pop_heap(h.begin(), h.end(), HeapAfter());
-        h.pop_back();
-    }
     // c0 itself is met last of all.
     int32_t best = -1, bestOrder = -1;
-    for (int32_t c : ties_) {
-        const int32_t order = c == c0 ? n_ : Along(c0, c);
-        if (order > bestOrder) best = c, bestOrder = order;
-    }
-    std::sort(ties_.begin(), ties_.end());
-    ties_.erase(std::unique(ties_.begin(), ties_.end()), ties_.end());
-    for (int32_t c : ties_) {
-        h.push_back({m, c});
-        std::push_heap(h.begin(), h.end(), HeapAfter());
+    ties_.clear();
+    ties_.push_back(0);
+    while (!ties_.empty()) {
+        const size_t i = size_t(ties_.back());
+        ties_.pop_back();
+        const int32_t c = h[i].corner;
+        if (valid(h[i])) {
+            const int32_t order = c == c0 ? n_ : Along(c0, c);
+            if (order > bestOrder) best = c, bestOrder = order;
+        }
+        for (size_t k = 2 * i + 1; k <= 2 * i + 2 && k < h.size(); ++k)
+            if (h[k].x == m) ties_.push_back(int32_t(k));
     }
     return best;
 }
@@ -361,37 +360,45 @@ bool IndexedCutter::Inside(const std::array<Point2D, 3>& t, const Point2D& q) {
            IsNearSegment2D(t[2], t[0], q, 1e-10) || PointInTriangleClosed(t[0], t[1], t[2], q);
 }
 
-// Tests the vertices of cells [from, to) (a run of one column) for LeftmostInside.
+// Tests the vertices of cells [from, to) (a run of one column, so one run of gridXY_) for
+// LeftmostInside: first, without branches, the vertices within the margin of the triangle, then
+// those one by one. The order does not matter: the best is the smallest x, ties settled by walk
+// order, and a vertex marked or left unmarked is taken or not the same.
 void IndexedCutter::ScanCells(int32_t from, int32_t to, Search& s) {
-    for (int32_t cell = from; cell < to; ++cell) {
-        if (cells_[size_t(cell)].live == 0) continue;
-        const int32_t end = cells_[size_t(cell) + 1].start;
-        for (int32_t i = cells_[size_t(cell)].start; i < end; ++i) {
-            // Further than the margin from the triangle: outside it. It may stay unmarked,
-            // since a later pass tests it against this pass's triangle before taking it.
-            const Point2D& q = gridXY_[size_t(i)];
-            if ((q.x > s.bestX) | Misses(q, s.filter)) continue;
-            const int32_t u = gridVertex_[size_t(i)];
-            if (liveCorners_[size_t(u)] == 0 || mark_[size_t(u)] == epoch_) continue;
-            int32_t c = u;
-            while (c >= 0 && ringOf_[size_t(c)] != s.ring)
-                c = c == u ? firstCopy_[size_t(u)] : nextCopy_[size_t(c)];
-            if (c < 0) continue;
-            const int32_t order = Along(s.v, c);
-            if (q.x == s.bestX && order < s.bestOrder) continue;
-            // The walk would have marked it in the first pass whose triangle it lies outside;
-            // each vertex is checked against each pass's triangle once.
-            size_t checked = checkedEpoch_[size_t(u)] == epoch_ ? checked_[size_t(u)] : 0;
-            for (; checked < passes_.size(); ++checked)
-                if (!Inside(passes_[checked], q)) break;
-            checkedEpoch_[size_t(u)] = epoch_;
-            checked_[size_t(u)] = uint32_t(checked);
-            if (checked < passes_.size() || !Inside(s.t, q)) {
-                Mark(c);
-                continue;
-            }
-            s.best = c, s.bestX = q.x, s.bestOrder = order;
+    const int32_t begin = cells_[size_t(from)].start, end = cells_[size_t(to)].start;
+    int32_t* near = near_.data();
+    int32_t count = 0;
+    const double bestX = s.bestX;
+    for (int32_t i = begin; i < end; ++i) {
+        const Point2D& q = gridXY_[size_t(i)];
+        near[count] = i;
+        count += !((q.x > bestX) | Misses(q, s.filter));
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t i = near[k];
+        const Point2D& q = gridXY_[size_t(i)];
+        if (q.x > s.bestX) continue;
+        const int32_t u = gridVertex_[size_t(i)];
+        if (liveCorners_[size_t(u)] == 0 || mark_[size_t(u)] == epoch_) continue;
+        int32_t c = u;
+        while (c >= 0 && ringOf_[size_t(c)] != s.ring)
+            c = c == u ? firstCopy_[size_t(u)] : nextCopy_[size_t(c)];
+        if (c < 0) continue;
+        const int32_t order = Along(s.v, c);
+        if (q.x == s.bestX && order < s.bestOrder) continue;
+        // Further than the margin from an earlier pass's triangle: outside it. Such a vertex
+        // may stay unmarked, since each vertex is checked against each pass's triangle once
+        // before it is taken.
+        size_t checked = checkedEpoch_[size_t(u)] == epoch_ ? checked_[size_t(u)] : 0;
+        for (; checked < passes_.size(); ++checked)
+            if (!Inside(passes_[checked], q)) break;
+        checkedEpoch_[size_t(u)] = epoch_;
+        checked_[size_t(u)] = uint32_t(checked);
+        if (checked < passes_.size() || !Inside(s.t, q)) {
+            Mark(c);
+            continue;
         }
+        s.best = c, s.bestX = q.x, s.bestOrder = order;
     }
 }
 
