@@ -27,8 +27,12 @@ struct HeapAfter {
     bool operator()(const HeapEntry& a, const HeapEntry& b) const { return a.x > b.x; }
 };
 
-// About this many vertices to a grid cell.
+// The grid is laid out from squares of about this many vertices each...
 constexpr double kCellVertices = 2.0;
+// ...then given this share of their columns and this many times their cells: a column's cells
+// are read as one run, so rows cost only their index while each column costs a clipping.
+constexpr double kColumnShare = 0.7;
+constexpr double kCellsPerSquare = 8.0;
 // The largest polygon whose cutting arrays a thread keeps for the next one.
 constexpr int32_t kKeptCutterCorners = 1 << 14;
 // A triangle over more grid columns than this finds them through the column tree.
@@ -182,15 +186,16 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     return true;
 }
 
-// Cells of about equal sides over the points' box, kCellVertices vertices to a cell on average;
-// the vertices sorted into them by counting.
+// Cells over the points' box, wider columns and finer rows than squares of kCellVertices
+// vertices on average; the vertices sorted into them by counting.
 void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
     const double w = x1 - x0, h = y1 - y0;
     const double cells = std::max(1.0, double(n_) / kCellVertices);
     double columns = 1.0, rows = 1.0;
     if (w > 0.0 && h > 0.0) {
-        columns = std::clamp(std::round(std::sqrt(cells * w / h)), 1.0, cells);
-        rows = std::clamp(std::round(cells / columns), 1.0, cells);
+        columns = std::clamp(std::round(kColumnShare * std::sqrt(cells * w / h)), 1.0, cells);
+        rows =
+            std::clamp(std::round(kCellsPerSquare * cells / columns), 1.0, kCellsPerSquare * cells);
     } else if (w > 0.0) {
         columns = cells;
     } else if (h > 0.0) {
