@@ -494,13 +494,13 @@ IndexedCutter::Triangle IndexedCutter::FindTriangle(int32_t c0) {
         const int32_t best = LeftmostInside(ring, v, t);
         if (best < 0) break;
         passes_.push_back(t);
-        if (movePrevious) {
-            Mark(p);
-            p = best;
-        } else {
-            Mark(n);
-            n = best;
-        }
+        int32_t& moving = movePrevious ? p : n;
+        Mark(moving);
+        moving = best;
+        // The next pass would find `best` itself: it lies inside every pass's triangle so far
+        // (as a corner of the new one) and ranks first among the corners that do. That pass is
+        // taken at once, marking it; its triangle is the next one's, so it need not be kept.
+        Mark(best);
     }
     return movePrevious ? Triangle{v, n, p} : Triangle{p, v, n};
 }
