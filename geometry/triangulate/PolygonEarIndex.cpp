@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -113,17 +114,17 @@ private:
     std::vector<std::vector<HeapEntry>> heaps_; // the first heapCount_ in use
     int32_t heapCount_ = 0;
     // A grid of the vertices, cells column by column: cell k holds gridVertex_[cells_[k].start,
-    // cells_[k + 1].start) (their points in gridXY_, in the same order) and cells_[k].live of them
-    // still have a corner in some ring.
+    // cells_[k + 1].start) (their x and y in gridX_ and gridY_, in the same order) and
+    // cells_[k].live of them still have a corner in some ring.
     double gridX0_ = 0.0, gridY0_ = 0.0, cellW_ = 1.0, cellH_ = 1.0;
     double toColumn_ = 0.0, toRow_ = 0.0;
     int32_t columns_ = 1, rows_ = 1;
     struct GridCell {
         int32_t start, live;
     };
-    std::vector<GridCell> cells_; // one more than the cells, to end the last
-    std::vector<int32_t> cellOf_, gridVertex_, near_;
-    std::vector<Point2D> gridXY_;
+    std::vector<GridCell> cells_;                     // one more than the cells, to end the last
+    std::vector<int32_t> cellOf_, gridVertex_, near_; // near_: one more than the vertices
+    std::vector<double> gridX_, gridY_;
     // A complete binary tree over the columns (leaf columnLeaves_ + c for column c; node k has
     // children 2k and 2k + 1), for triangles that span many columns.
     int32_t columnLeaves_ = 1;
@@ -225,13 +226,16 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
         c.live = 0;
     }
     gridVertex_.resize(size_t(n_));
-    near_.resize(size_t(n_));
-    gridXY_.resize(size_t(n_));
+    near_.resize(size_t(n_) + 1);
+    // One spare at the end, so vertices are read two at a time.
+    gridX_.resize(size_t(n_) + 1);
+    gridY_.resize(size_t(n_) + 1);
     for (int32_t i = 0; i < n_; ++i) {
         GridCell& c = cells_[size_t(cellOf_[size_t(i)])];
         const int32_t at = c.start + c.live++;
         gridVertex_[size_t(at)] = i;
-        gridXY_[size_t(at)] = xy_[size_t(i)];
+        gridX_[size_t(at)] = xy_[size_t(i)].x;
+        gridY_[size_t(at)] = xy_[size_t(i)].y;
     }
 
     columnLeaves_ = 1;
@@ -298,16 +302,6 @@ bool Misses(const ColumnBox& b, const TriangleFilter& f) {
     return false;
 }
 
-// True when q lies further than the margin from the triangle: outside its widened box or
-// beyond one edge's line.
-bool Misses(const Point2D& q, const TriangleFilter& f) {
-    // Without branches: the outcome varies from vertex to vertex.
-    bool out = (q.x < f.x0) | (q.y < f.y0) | (q.y > f.y1) | (q.x > f.x1);
-    for (int i = 0; i < 3; ++i)
-        out |= f.nx[i] * q.x + f.ny[i] * q.y > f.limit[i];
-    return out;
-}
-
 void IndexedCutter::Push(int32_t c) {
     if (!Rises(c)) return;
     std::vector<HeapEntry>& h = heaps_[size_t(ringOf_[size_t(c)])];
@@ -365,23 +359,38 @@ bool IndexedCutter::Inside(const std::array<Point2D, 3>& t, const Point2D& q) {
            IsNearSegment2D(t[2], t[0], q, 1e-10) || PointInTriangleClosed(t[0], t[1], t[2], q);
 }
 
-// Tests the vertices of cells [from, to) (a run of one column, so one run of gridXY_) for
-// LeftmostInside: first, without branches, the vertices within the margin of the triangle, then
-// those one by one. The order does not matter: the best is the smallest x, ties settled by walk
-// order, and a vertex marked or left unmarked is taken or not the same.
+// Tests the vertices of cells [from, to) (a run of one column, so one run of the grid arrays)
+// for LeftmostInside: first, two at a time and without branches, the vertices within the margin
+// of the triangle, then those one by one. The order does not matter: the best is the smallest x,
+// ties settled by walk order, and a vertex marked or left unmarked is taken or not the same.
 void IndexedCutter::ScanCells(int32_t from, int32_t to, Search& s) {
+    using Pair = double __attribute__((vector_size(16)));
+    using PairMask = int64_t __attribute__((vector_size(16)));
     const int32_t begin = cells_[size_t(from)].start, end = cells_[size_t(to)].start;
+    const TriangleFilter& f = s.filter;
+    const Pair x0 = {f.x0, f.x0}, y0 = {f.y0, f.y0}, y1 = {f.y1, f.y1};
+    const Pair x1 = {std::min(f.x1, s.bestX), std::min(f.x1, s.bestX)};
     int32_t* near = near_.data();
     int32_t count = 0;
-    const double bestX = s.bestX;
-    for (int32_t i = begin; i < end; ++i) {
-        const Point2D& q = gridXY_[size_t(i)];
+    // A spare last vertex read with an odd run is not kept.
+    for (int32_t i = begin; i < end; i += 2) {
+        Pair x, y;
+        std::memcpy(&x, &gridX_[size_t(i)], sizeof x);
+        std::memcpy(&y, &gridY_[size_t(i)], sizeof y);
+        PairMask out = (x < x0) | (y < y0) | (y > y1) | (x > x1);
+        for (int e = 0; e < 3; ++e) {
+            const Pair nx = {f.nx[e], f.nx[e]}, ny = {f.ny[e], f.ny[e]};
+            const Pair limit = {f.limit[e], f.limit[e]};
+            out |= nx * x + ny * y > limit;
+        }
         near[count] = i;
-        count += !((q.x > bestX) | Misses(q, s.filter));
+        count += out[0] == 0;
+        near[count] = i + 1;
+        count += (out[1] == 0) & (i + 1 < end);
     }
     for (int32_t k = 0; k < count; ++k) {
         const int32_t i = near[k];
-        const Point2D& q = gridXY_[size_t(i)];
+        const Point2D q{gridX_[size_t(i)], gridY_[size_t(i)]};
         if (q.x > s.bestX) continue;
         const int32_t u = gridVertex_[size_t(i)];
         if (liveCorners_[size_t(u)] == 0 || mark_[size_t(u)] == epoch_) continue;
