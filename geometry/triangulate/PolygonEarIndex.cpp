@@ -377,6 +377,8 @@ void IndexedCutter::ScanCells(int32_t from, int32_t to, Search& s) {
         Pair x, y;
         std::memcpy(&x, &gridX_[size_t(i)], sizeof x);
         std::memcpy(&y, &gridY_[size_t(i)], sizeof y);
+        // Outside the widened box, right of the best so far or beyond an edge's line: further
+        // than the margin from the triangle, or no better.
         PairMask out = (x < x0) | (y < y0) | (y > y1) | (x > x1);
         for (int e = 0; e < 3; ++e) {
             const Pair nx = {f.nx[e], f.nx[e]}, ny = {f.ny[e], f.ny[e]};
