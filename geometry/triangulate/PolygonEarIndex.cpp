@@ -47,7 +47,8 @@ struct ColumnBox {
 };
 
 // A triangle prepared for the box and vertex tests: its box widened by the margin, and for each
-// edge whose direction can be trusted its outward unit normal and offset plus the margin.
+// edge whose direction can be trusted its outward normal (the edge turned a quarter, so as long
+// as the edge) and offset plus the margin times that length.
 struct TriangleFilter {
     double x0, y0, x1, y1;
     int edges = 0;
@@ -281,10 +282,10 @@ TriangleFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
         const Point2D e = Sub2D(t[size_t(i + 1) % 3], a);
         const double len = std::sqrt(e.x * e.x + e.y * e.y);
         if (len < shortEdge_) continue;
-        const double nx = (area > 0.0 ? e.y : -e.y) / len, ny = (area > 0.0 ? -e.x : e.x) / len;
+        const double nx = area > 0.0 ? e.y : -e.y, ny = area > 0.0 ? -e.x : e.x;
         f.nx[f.edges] = nx;
         f.ny[f.edges] = ny;
-        f.limit[f.edges] = nx * a.x + ny * a.y + m;
+        f.limit[f.edges] = nx * a.x + ny * a.y + m * len;
         ++f.edges;
     }
     return f;
