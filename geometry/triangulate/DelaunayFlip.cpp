@@ -79,6 +79,15 @@ bool FindNeighborAcrossEdge(MeshFace* f, int k, Link* out) {
     return true;
 }
 
+// A link not yet found: no face address has bits 0 and 1 set without any other.
+constexpr Link kLinkUnknown = 3;
+
+bool CornersDistinct(const MeshFace* f) {
+    return V(f, 0) != V(f, 1) && V(f, 1) != V(f, 2) && V(f, 2) != V(f, 0);
+}
+
+// Each edge's search also settles the other side's link when neither face repeats a vertex:
+// the two are then the only faces holding the edge, each holding it once.
 bool BuildEdgeAdjacency(MeshFace* list) {
     for (MeshFace* f = list; f; f = f->next) {
         for (int k = 0; k < 3; ++k)
@@ -88,13 +97,17 @@ bool BuildEdgeAdjacency(MeshFace* list) {
         for (int k = 0; k < 3; ++k) {
             f->ring[k] = V(f, k)->scratch;
             V(f, k)->scratch = TagFace(f, k);
+            SetLink(f, k, kLinkUnknown);
         }
     }
     for (MeshFace* f = list; f; f = f->next) {
         for (int k = 0; k < 3; ++k) {
+            if (GetLink(f, k) != kLinkUnknown) continue;
             Link l = 0;
             if (!FindNeighborAcrossEdge(f, k, &l)) return false;
             SetLink(f, k, l);
+            if (l && CornersDistinct(f) && CornersDistinct(LinkFace(l)))
+                SetLink(LinkFace(l), LinkEdge(l), MakeLink(f, k));
         }
     }
     return true;
@@ -223,10 +236,12 @@ private:
 // position sets (this pass's still ahead, and the next pass's), so a pass costs the faces it
 // works on rather than the whole list. Each face's list position lives in its corner-0 ring
 // link meanwhile, which is restored afterwards. False when the sets cannot be allocated.
-bool RunPassesIndexed(MeshFace* list, int64_t budget) {
+bool RunPassesIndexed(MeshFace* list, size_t count, int64_t budget) {
     try {
         std::vector<MeshFace*> faces;
         std::vector<TaggedFace> savedRing;
+        faces.reserve(count);
+        savedRing.reserve(count);
         for (MeshFace* f = list; f; f = f->next) {
             faces.push_back(f);
             savedRing.push_back(f->ring[0]);
@@ -269,12 +284,14 @@ bool RunPassesIndexed(MeshFace* list, int64_t budget) {
 [[nodiscard]] OSIErr DelaunayFlipFaces(MeshFace* list) {
     if (!BuildEdgeAdjacency(list)) return kErrEdgeSharedByThree;
     int64_t budget = 0;
+    size_t count = 0;
     for (MeshFace* f = list; f; f = f->next) {
         f->flags |= kFaceFlipEdges;
         budget += 30;
+        ++count;
     }
     bool pending = list != nullptr;
-    if (pending && RunPassesIndexed(list, budget)) pending = false;
+    if (pending && RunPassesIndexed(list, count, budget)) pending = false;
     while (pending && budget >= 0) {
         pending = false;
         for (MeshFace* f = list; f && budget >= 0; f = f->next) {

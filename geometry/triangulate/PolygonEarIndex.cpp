@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -27,8 +28,12 @@ struct HeapAfter {
     bool operator()(const HeapEntry& a, const HeapEntry& b) const { return a.x > b.x; }
 };
 
-// About this many vertices to a grid cell.
+// The grid is laid out from squares of about this many vertices each...
 constexpr double kCellVertices = 2.0;
+// ...then given this share of their columns and this many times their cells: a column's cells
+// are read as one run, so rows cost only their index while each column costs a clipping.
+constexpr double kColumnShare = 0.7;
+constexpr double kCellsPerSquare = 8.0;
 // The largest polygon whose cutting arrays a thread keeps for the next one.
 constexpr int32_t kKeptCutterCorners = 1 << 14;
 // A triangle over more grid columns than this finds them through the column tree.
@@ -42,7 +47,8 @@ struct ColumnBox {
 };
 
 // A triangle prepared for the box and vertex tests: its box widened by the margin, and for each
-// edge whose direction can be trusted its outward unit normal and offset plus the margin.
+// edge whose direction can be trusted its outward normal (the edge turned a quarter, so as long
+// as the edge) and offset plus the margin times that length.
 struct TriangleFilter {
     double x0, y0, x1, y1;
     int edges = 0;
@@ -109,17 +115,17 @@ private:
     std::vector<std::vector<HeapEntry>> heaps_; // the first heapCount_ in use
     int32_t heapCount_ = 0;
     // A grid of the vertices, cells column by column: cell k holds gridVertex_[cells_[k].start,
-    // cells_[k + 1].start) (their points in gridXY_, in the same order) and cells_[k].live of them
-    // still have a corner in some ring.
+    // cells_[k + 1].start) (their x and y in gridX_ and gridY_, in the same order) and
+    // cells_[k].live of them still have a corner in some ring.
     double gridX0_ = 0.0, gridY0_ = 0.0, cellW_ = 1.0, cellH_ = 1.0;
     double toColumn_ = 0.0, toRow_ = 0.0;
     int32_t columns_ = 1, rows_ = 1;
     struct GridCell {
         int32_t start, live;
     };
-    std::vector<GridCell> cells_; // one more than the cells, to end the last
-    std::vector<int32_t> cellOf_, gridVertex_;
-    std::vector<Point2D> gridXY_;
+    std::vector<GridCell> cells_;                     // one more than the cells, to end the last
+    std::vector<int32_t> cellOf_, gridVertex_, near_; // near_: one more than the vertices
+    std::vector<double> gridX_, gridY_;
     // A complete binary tree over the columns (leaf columnLeaves_ + c for column c; node k has
     // children 2k and 2k + 1), for triangles that span many columns.
     int32_t columnLeaves_ = 1;
@@ -182,15 +188,16 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     return true;
 }
 
-// Cells of about equal sides over the points' box, kCellVertices vertices to a cell on average;
-// the vertices sorted into them by counting.
+// Cells over the points' box, wider columns and finer rows than squares of kCellVertices
+// vertices on average; the vertices sorted into them by counting.
 void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
     const double w = x1 - x0, h = y1 - y0;
     const double cells = std::max(1.0, double(n_) / kCellVertices);
     double columns = 1.0, rows = 1.0;
     if (w > 0.0 && h > 0.0) {
-        columns = std::clamp(std::round(std::sqrt(cells * w / h)), 1.0, cells);
-        rows = std::clamp(std::round(cells / columns), 1.0, cells);
+        columns = std::clamp(std::round(kColumnShare * std::sqrt(cells * w / h)), 1.0, cells);
+        rows =
+            std::clamp(std::round(kCellsPerSquare * cells / columns), 1.0, kCellsPerSquare * cells);
     } else if (w > 0.0) {
         columns = cells;
     } else if (h > 0.0) {
@@ -220,12 +227,16 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
         c.live = 0;
     }
     gridVertex_.resize(size_t(n_));
-    gridXY_.resize(size_t(n_));
+    near_.resize(size_t(n_) + 1);
+    // One spare at the end, so vertices are read two at a time.
+    gridX_.resize(size_t(n_) + 1);
+    gridY_.resize(size_t(n_) + 1);
     for (int32_t i = 0; i < n_; ++i) {
         GridCell& c = cells_[size_t(cellOf_[size_t(i)])];
         const int32_t at = c.start + c.live++;
         gridVertex_[size_t(at)] = i;
-        gridXY_[size_t(at)] = xy_[size_t(i)];
+        gridX_[size_t(at)] = xy_[size_t(i)].x;
+        gridY_[size_t(at)] = xy_[size_t(i)].y;
     }
 
     columnLeaves_ = 1;
@@ -271,10 +282,10 @@ TriangleFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
         const Point2D e = Sub2D(t[size_t(i + 1) % 3], a);
         const double len = std::sqrt(e.x * e.x + e.y * e.y);
         if (len < shortEdge_) continue;
-        const double nx = (area > 0.0 ? e.y : -e.y) / len, ny = (area > 0.0 ? -e.x : e.x) / len;
+        const double nx = area > 0.0 ? e.y : -e.y, ny = area > 0.0 ? -e.x : e.x;
         f.nx[f.edges] = nx;
         f.ny[f.edges] = ny;
-        f.limit[f.edges] = nx * a.x + ny * a.y + m;
+        f.limit[f.edges] = nx * a.x + ny * a.y + m * len;
         ++f.edges;
     }
     return f;
@@ -290,16 +301,6 @@ bool Misses(const ColumnBox& b, const TriangleFilter& f) {
         if (f.nx[i] * cx + f.ny[i] * cy > f.limit[i]) return true;
     }
     return false;
-}
-
-// True when q lies further than the margin from the triangle: outside its widened box or
-// beyond one edge's line.
-bool Misses(const Point2D& q, const TriangleFilter& f) {
-    // Without branches: the outcome varies from vertex to vertex.
-    bool out = (q.x < f.x0) | (q.y < f.y0) | (q.y > f.y1) | (q.x > f.x1);
-    for (int i = 0; i < 3; ++i)
-        out |= f.nx[i] * q.x + f.ny[i] * q.y > f.limit[i];
-    return out;
 }
 
 void IndexedCutter::Push(int32_t c) {
@@ -334,24 +335,22 @@ int32_t IndexedCutter::Leftmost(int32_t c0) {
         h.pop_back();
     }
     if (h.empty() || h.front().x > X(c0)) return next_[size_t(c0)];
+    // The entries of the top's x form a subtree at the top: walked in place, not popped.
     const double m = h.front().x;
-    ties_.clear();
-    while (!h.empty() && h.front().x == m) {
-        if (valid(h.front())) ties_.push_back(h.front().corner);
-        std::pop_heap(h.begin(), h.end(), HeapAfter());
-        h.pop_back();
-    }
     // c0 itself is met last of all.
     int32_t best = -1, bestOrder = -1;
-    for (int32_t c : ties_) {
-        const int32_t order = c == c0 ? n_ : Along(c0, c);
-        if (order > bestOrder) best = c, bestOrder = order;
-    }
-    std::sort(ties_.begin(), ties_.end());
-    ties_.erase(std::unique(ties_.begin(), ties_.end()), ties_.end());
-    for (int32_t c : ties_) {
-        h.push_back({m, c});
-        std::push_heap(h.begin(), h.end(), HeapAfter());
+    ties_.clear();
+    ties_.push_back(0);
+    while (!ties_.empty()) {
+        const size_t i = size_t(ties_.back());
+        ties_.pop_back();
+        const int32_t c = h[i].corner;
+        if (valid(h[i])) {
+            const int32_t order = c == c0 ? n_ : Along(c0, c);
+            if (order > bestOrder) best = c, bestOrder = order;
+        }
+        for (size_t k = 2 * i + 1; k <= 2 * i + 2 && k < h.size(); ++k)
+            if (h[k].x == m) ties_.push_back(int32_t(k));
     }
     return best;
 }
@@ -361,37 +360,62 @@ bool IndexedCutter::Inside(const std::array<Point2D, 3>& t, const Point2D& q) {
            IsNearSegment2D(t[2], t[0], q, 1e-10) || PointInTriangleClosed(t[0], t[1], t[2], q);
 }
 
-// Tests the vertices of cells [from, to) (a run of one column) for LeftmostInside.
+// Tests the vertices of cells [from, to) (a run of one column, so one run of the grid arrays)
+// for LeftmostInside: first, two at a time and without branches, the vertices within the margin
+// of the triangle, then those one by one. The order does not matter: the best is the smallest x,
+// ties settled by walk order, and a vertex marked or left unmarked is taken or not the same.
 void IndexedCutter::ScanCells(int32_t from, int32_t to, Search& s) {
-    for (int32_t cell = from; cell < to; ++cell) {
-        if (cells_[size_t(cell)].live == 0) continue;
-        const int32_t end = cells_[size_t(cell) + 1].start;
-        for (int32_t i = cells_[size_t(cell)].start; i < end; ++i) {
-            // Further than the margin from the triangle: outside it. It may stay unmarked,
-            // since a later pass tests it against this pass's triangle before taking it.
-            const Point2D& q = gridXY_[size_t(i)];
-            if ((q.x > s.bestX) | Misses(q, s.filter)) continue;
-            const int32_t u = gridVertex_[size_t(i)];
-            if (liveCorners_[size_t(u)] == 0 || mark_[size_t(u)] == epoch_) continue;
-            int32_t c = u;
-            while (c >= 0 && ringOf_[size_t(c)] != s.ring)
-                c = c == u ? firstCopy_[size_t(u)] : nextCopy_[size_t(c)];
-            if (c < 0) continue;
-            const int32_t order = Along(s.v, c);
-            if (q.x == s.bestX && order < s.bestOrder) continue;
-            // The walk would have marked it in the first pass whose triangle it lies outside;
-            // each vertex is checked against each pass's triangle once.
-            size_t checked = checkedEpoch_[size_t(u)] == epoch_ ? checked_[size_t(u)] : 0;
-            for (; checked < passes_.size(); ++checked)
-                if (!Inside(passes_[checked], q)) break;
-            checkedEpoch_[size_t(u)] = epoch_;
-            checked_[size_t(u)] = uint32_t(checked);
-            if (checked < passes_.size() || !Inside(s.t, q)) {
-                Mark(c);
-                continue;
-            }
-            s.best = c, s.bestX = q.x, s.bestOrder = order;
+    using Pair = double __attribute__((vector_size(16)));
+    using PairMask = int64_t __attribute__((vector_size(16)));
+    const int32_t begin = cells_[size_t(from)].start, end = cells_[size_t(to)].start;
+    const TriangleFilter& f = s.filter;
+    const Pair x0 = {f.x0, f.x0}, y0 = {f.y0, f.y0}, y1 = {f.y1, f.y1};
+    const Pair x1 = {std::min(f.x1, s.bestX), std::min(f.x1, s.bestX)};
+    int32_t* near = near_.data();
+    int32_t count = 0;
+    // A spare last vertex read with an odd run is not kept.
+    for (int32_t i = begin; i < end; i += 2) {
+        Pair x, y;
+        std::memcpy(&x, &gridX_[size_t(i)], sizeof x);
+        std::memcpy(&y, &gridY_[size_t(i)], sizeof y);
+        // Outside the widened box, right of the best so far or beyond an edge's line: further
+        // than the margin from the triangle, or no better.
+        PairMask out = (x < x0) | (y < y0) | (y > y1) | (x > x1);
+        for (int e = 0; e < 3; ++e) {
+            const Pair nx = {f.nx[e], f.nx[e]}, ny = {f.ny[e], f.ny[e]};
+            const Pair limit = {f.limit[e], f.limit[e]};
+            out |= nx * x + ny * y > limit;
         }
+        near[count] = i;
+        count += out[0] == 0;
+        near[count] = i + 1;
+        count += (out[1] == 0) & (i + 1 < end);
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t i = near[k];
+        const Point2D q{gridX_[size_t(i)], gridY_[size_t(i)]};
+        if (q.x > s.bestX) continue;
+        const int32_t u = gridVertex_[size_t(i)];
+        if (liveCorners_[size_t(u)] == 0 || mark_[size_t(u)] == epoch_) continue;
+        int32_t c = u;
+        while (c >= 0 && ringOf_[size_t(c)] != s.ring)
+            c = c == u ? firstCopy_[size_t(u)] : nextCopy_[size_t(c)];
+        if (c < 0) continue;
+        const int32_t order = Along(s.v, c);
+        if (q.x == s.bestX && order < s.bestOrder) continue;
+        // Further than the margin from an earlier pass's triangle: outside it. Such a vertex
+        // may stay unmarked, since each vertex is checked against each pass's triangle once
+        // before it is taken.
+        size_t checked = checkedEpoch_[size_t(u)] == epoch_ ? checked_[size_t(u)] : 0;
+        for (; checked < passes_.size(); ++checked)
+            if (!Inside(passes_[checked], q)) break;
+        checkedEpoch_[size_t(u)] = epoch_;
+        checked_[size_t(u)] = uint32_t(checked);
+        if (checked < passes_.size() || !Inside(s.t, q)) {
+            Mark(c);
+            continue;
+        }
+        s.best = c, s.bestX = q.x, s.bestOrder = order;
     }
 }
 
@@ -482,13 +506,13 @@ IndexedCutter::Triangle IndexedCutter::FindTriangle(int32_t c0) {
         const int32_t best = LeftmostInside(ring, v, t);
         if (best < 0) break;
         passes_.push_back(t);
-        if (movePrevious) {
-            Mark(p);
-            p = best;
-        } else {
-            Mark(n);
-            n = best;
-        }
+        int32_t& moving = movePrevious ? p : n;
+        Mark(moving);
+        moving = best;
+        // The next pass would find `best` itself: it lies inside every pass's triangle so far
+        // (as a corner of the new one) and ranks first among the corners that do. That pass is
+        // taken at once, marking it; its triangle is the next one's, so it need not be kept.
+        Mark(best);
     }
     return movePrevious ? Triangle{v, n, p} : Triangle{p, v, n};
 }

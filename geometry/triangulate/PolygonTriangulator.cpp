@@ -1,9 +1,12 @@
 // Polygon triangulator: chain, loop cutting, dominant-plane projection and the cutting queue.
 #include "geometry/triangulate/PolygonTriangulator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "geometry/triangulate/PlanePredicates.h"
@@ -64,12 +67,36 @@ PolygonTriangulator* PolygonTriangulator::Create() {
     return OSICreate<PolygonTriangulator>();
 }
 
-PolygonTriangulator::~PolygonTriangulator() {
-    while (chain_) {
-        PolygonVertexNode* next = chain_->next;
-        delete chain_;
-        chain_ = next;
+PolygonTriangulator::~PolygonTriangulator() = default;
+
+// Nodes come from blocks of growing size (a chain node each, not an allocation each); the ones
+// given back are reused first.
+PolygonVertexNode* PolygonTriangulator::NewNode(MeshVertex* v, PolygonVertexNode* next) {
+    PolygonVertexNode* node = freeNodes_;
+    if (node) {
+        freeNodes_ = node->next;
+    } else {
+        if (blockLeft_ == 0) {
+            const size_t size = std::clamp(size_t(chainLength_), size_t(16), size_t(4096));
+            std::unique_ptr<PolygonVertexNode[]> block(new (std::nothrow) PolygonVertexNode[size]);
+            if (!block) return nullptr;
+            try {
+                nodeBlocks_.push_back(std::move(block));
+            } catch (const std::bad_alloc&) {
+                return nullptr;
+            }
+            blockLeft_ = size;
+        }
+        node = &nodeBlocks_.back()[--blockLeft_];
     }
+    node->vertex = v;
+    node->next = next;
+    return node;
+}
+
+void PolygonTriangulator::FreeNode(PolygonVertexNode* node) {
+    node->next = freeNodes_;
+    freeNodes_ = node;
 }
 
 void PolygonTriangulator::AddVertex(MeshVertex* v) {
@@ -79,7 +106,7 @@ void PolygonTriangulator::AddVertex(MeshVertex* v) {
         CutLoop(v);
         return;
     }
-    auto* node = new (std::nothrow) PolygonVertexNode{v, chain_};
+    PolygonVertexNode* node = NewNode(v, chain_);
     if (!node) {
         FaceListFree(&faces_);
         status_ = kOSIErrMemory;
@@ -169,7 +196,7 @@ void PolygonTriangulator::CutLoop(MeshVertex* v) {
         ChainSetErase(chain_->vertex);
         --chainLength_;
         PolygonVertexNode* next = chain_->next;
-        delete chain_;
+        FreeNode(chain_);
         chain_ = next;
     }
     loop.AddVertex(v);

@@ -8,7 +8,9 @@
 // excluded mark) and, of the faces it makes, the ring links (queue slots and extra corners).
 // Only the working doubles are read; Triangulate changes them and restores them bit for bit.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/types/OSITypes.h"
@@ -53,6 +55,8 @@ private:
         Corner first, second, third;
     };
 
+    PolygonVertexNode* NewNode(MeshVertex* v, PolygonVertexNode* next); // null: no memory
+    void FreeNode(PolygonVertexNode* node);
     bool CutIndexed(int32_t n, MeshFace* made);
     bool InChain(MeshVertex* v) const;
     void ChainSetInsert(MeshVertex* v);
@@ -64,6 +68,9 @@ private:
     OSIErr status_ = kOSINoErr;
     MeshFace* faces_ = nullptr;
     PolygonVertexNode* chain_ = nullptr;
+    std::vector<std::unique_ptr<PolygonVertexNode[]>> nodeBlocks_;
+    PolygonVertexNode* freeNodes_ = nullptr;
+    size_t blockLeft_ = 0; // unused nodes at the front of the newest block
     MeshFace* fillCursor_ = nullptr;
     MeshFace* queueCursor_ = nullptr;
     MeshFace* spareCursor_ = nullptr;
