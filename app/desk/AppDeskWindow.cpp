@@ -43,7 +43,7 @@ AppDeskWindow::AppDeskWindow() : uiThread_(std::this_thread::get_id()), size_(Ge
     SetBarMode(0);
     message_.Clear();
     clock_.Clear();
-    clockTime_ = fadeTime_ = OSIGetSeconds();
+    clockTime_ = clockTurn_ = fadeTime_ = OSIGetSeconds();
     fadeThread_.reset(OSIThread::Create(FadeThread, this, 0));
     if (!fadeThread_) {
         ReleaseAll();
@@ -302,9 +302,10 @@ float AppDeskWindow::FadeStep(float now) {
         moveTime_ = now;
     }
     const bool active = now <= std::max(moveTime_, OSIToolTipLastInput()) + kActiveLinger;
-    const float clockStep = active ? kClockStep : kClockCheck;
-    if (now > clockTime_ + clockStep) {
+    const auto clockDue = [&] { return active ? clockTime_ + kClockStep : clockTurn_; };
+    if (now > clockDue()) {
         clockTime_ = now;
+        clockTurn_ = now + OSISecondsToNextMinute();
         if (active) OSIPostNotification(this, 0);
         UpdateClock();
     }
@@ -333,7 +334,7 @@ float AppDeskWindow::FadeStep(float now) {
     bool fading = false;
     for (int i = 0; i < itemCount_ && !fading; ++i)
         fading = items_[i].level != items_[i].restLevel || mouse.InRect(items_[i].rect);
-    float next = clockTime_ + clockStep;
+    float next = clockDue();
     if (fading) next = std::min(next, fadeTime_ + kFadeStep);
     return std::max(next - now, 0.0f);
 }
@@ -343,10 +344,11 @@ uint32_t AppDeskWindow::FadeThread(void* parameter) {
     for (;;) {
         OSIThreadYield(); // the thread pauses or ends here
         // A mouse move, input or a change of the bar wakes the sleep early
-        // (OSIWakeSleepingThreads).
-        float wait = kClockCheck;
+        // (OSIWakeSleepingThreads), even one that came while the step looked.
+        const uint64_t wakes = OSIWakeCount();
+        float wait = kRenderCheck;
         if (desk->barMode_ != 2) wait = desk->FadeStep(OSIGetSeconds());
-        OSIThreadSleep(wait + 0.001); // steps are due strictly after their time
+        OSIThreadSleepSince(wait + 0.001, wakes); // steps are due strictly after their time
     }
     return 0;
 }

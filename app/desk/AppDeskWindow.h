@@ -2,7 +2,8 @@
 // along the top and bottom edges, the message line, the clock, the minimise button and the
 // document's name; a low-priority fade thread lights labels under the mouse, fades them back
 // and keeps the clock and the main loop ticking. Between steps the thread sleeps until the next
-// one is due: a fade's 30 ms while a label is lit or fading, else the clock's 250 ms.
+// one is due: a fade's 30 ms while a label is lit or fading, else the clock's 250 ms while
+// someone is at the program, else the turn of the clock's minute.
 #pragma once
 #include <atomic>
 #include <memory>
@@ -57,8 +58,9 @@ public:
     // moved or input came in the last kActiveLinger seconds (a tool tip may be due).
     static constexpr float kClockStep = 0.25f;
     static constexpr float kActiveLinger = 1.0f;
-    // Otherwise the clock alone, without a heartbeat: nothing waits for a pass then.
-    static constexpr float kClockCheck = 1.0f;
+    // Otherwise the clock alone, without a heartbeat (nothing waits for a pass then), when its
+    // minute turns. While rendering the thread has nothing to do until the bar's mode changes.
+    static constexpr float kRenderCheck = 60.0f;
     static constexpr float kFadeStep = 0.03f;
     // One pass of the fade thread's work at time now, for the thread and for tests; the
     // seconds until the next step is due.
@@ -96,6 +98,7 @@ private:
     OSIString clock_;
     OSIString documentName_;
     float clockTime_ = 0;
+    float clockTurn_ = 0; // when the clock's text is next due to change
     float fadeTime_ = 0;
     OSIPoint lastMouse_;  // where the fade thread last saw the pointer
     float moveTime_ = -1; // and when it saw it move

@@ -19,3 +19,9 @@ struct OSIStopwatch {
 
 // Hours and minutes of the local time, in the locale's form, without seconds.
 OSIString OSIGetTimeString();
+// Seconds until the text of OSIGetTimeString next changes: until the local minute turns, in
+// (0, 60].
+float OSISecondsToNextMinute();
+// Replaces the time of day, in seconds since 1970 UTC, of the two above (tests); null restores
+// the system's.
+void OSISetTimeOfDaySource(double (*source)());

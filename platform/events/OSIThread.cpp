@@ -132,11 +132,12 @@ void OSIThreadYield() {
     SafePoint(lock);
 }
 
-void OSIThreadSleep(double seconds) {
+namespace {
+void Sleep(double seconds, const uint64_t* since) {
     GlobalMutex& g = Global();
     std::unique_lock<std::mutex> lock(g.inner);
     SafePoint(lock);
-    const uint64_t wakes = g.wakes;
+    const uint64_t wakes = since ? *since : g.wakes;
     const OSIThread::Control* c = tControl;
     const auto until = std::chrono::steady_clock::now() +
                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -144,6 +145,21 @@ void OSIThreadSleep(double seconds) {
     g.sleepers.wait_until(
         lock, until, [&] { return g.wakes != wakes || (c && (c->terminate || c->suspended)); });
     SafePoint(lock);
+}
+} // namespace
+
+void OSIThreadSleep(double seconds) {
+    Sleep(seconds, nullptr);
+}
+
+uint64_t OSIWakeCount() {
+    GlobalMutex& g = Global();
+    std::lock_guard<std::mutex> lock(g.inner);
+    return g.wakes;
+}
+
+void OSIThreadSleepSince(double seconds, uint64_t wakeCount) {
+    Sleep(seconds, &wakeCount);
 }
 
 void OSIWakeSleepingThreads() {

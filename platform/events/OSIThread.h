@@ -71,6 +71,11 @@ void OSIThreadYield();
 // or OSIWakeSleepingThreads ends it early. Workers that only have work now and then sleep here
 // instead of polling.
 void OSIThreadSleep(double seconds);
+// The number of OSIWakeSleepingThreads calls so far. A worker that takes it before looking at
+// what it watches and then sleeps with OSIThreadSleepSince misses no wake in between: one that
+// came after the count ends the sleep at once.
+uint64_t OSIWakeCount();
+void OSIThreadSleepSince(double seconds, uint64_t wakeCount);
 // Ends every OSIThreadSleep in progress (any thread): something a sleeper may watch changed.
 void OSIWakeSleepingThreads();
 // Idle hook of the event pump; nothing to do on this platform.

@@ -14,6 +14,17 @@ struct HoldFadeThread {
     HoldFadeThread() { OSILockGlobalMutex(); }
     ~HoldFadeThread() { OSIUnlockGlobalMutex(); }
 };
+// A time of day of the test's choosing, in seconds since 1970, for a scope.
+double gTimeOfDay = 0;
+struct FakeTimeOfDay {
+    explicit FakeTimeOfDay(double t) {
+        gTimeOfDay = t;
+        OSISetTimeOfDaySource([] { return gTimeOfDay; });
+    }
+    ~FakeTimeOfDay() { OSISetTimeOfDaySource(nullptr); }
+};
+// 22:14:00 UTC on a day in 2023: a minute turns there in every time zone of whole minutes.
+constexpr double kMinuteTurn = 1700000040.0;
 } // namespace
 
 TEST_F(AppDeskTest, BarLayoutFollowsTheModeLists) {
@@ -112,9 +123,11 @@ TEST_F(AppDeskTest, MinimiseButtonPostsOnlyWhenReleasedInside) {
 }
 
 // The heartbeat notification comes every 0.25 s for a second after the pointer last moved (a
-// tool tip may be due); then only the clock is looked at, once a second, and nothing is posted.
+// tool tip may be due); then only the clock is looked at, when its minute turns, and nothing is
+// posted.
 TEST_F(AppDeskTest, HeartbeatLastsASecondAfterThePointerRests) {
     HoldFadeThread hold;
+    FakeTimeOfDay timeOfDay(kMinuteTurn - 30);
     desk->SetBarMode(1);
     HostInputMouseMove(500, 400);
     float now = OSIGetSeconds() + 100;
@@ -131,16 +144,39 @@ TEST_F(AppDeskTest, HeartbeatLastsASecondAfterThePointerRests) {
     EXPECT_TRUE(beat);
     EXPECT_NEAR(wait, 0.25f, 1e-3f);
     EXPECT_TRUE(posted(now += 0.26f).first);
-    EXPECT_TRUE(posted(now = moved + 0.9f).first);
+    EXPECT_TRUE(posted(now = moved + 0.9f).first);     // its minute turns 30 s after this look
     std::tie(beat, wait) = posted(now = moved + 1.2f); // rested over a second
     EXPECT_FALSE(beat);
-    EXPECT_NEAR(wait, 0.7f, 1e-3f); // the clock's next look, a second after its last
+    EXPECT_NEAR(wait, 29.7f, 1e-3f); // the clock's next look, when its minute turns
     std::tie(beat, wait) = posted(now = moved + 2.0f);
     EXPECT_FALSE(beat);
-    EXPECT_NEAR(wait, 1.0f, 1e-3f);
-    HostInputMouseMove(520, 400); // back at the program: the heartbeat's pace again
+    EXPECT_NEAR(wait, 28.9f, 1e-3f);
+    HostInputMouseMove(520, 400); // back at the program: the heartbeat's pace again, at once
     std::tie(beat, wait) = posted(now += 0.1f);
-    EXPECT_NEAR(wait, 0.15f, 1e-3f);
-    EXPECT_TRUE(posted(now += 0.16f).first);
+    EXPECT_TRUE(beat);
+    EXPECT_NEAR(wait, 0.25f, 1e-3f);
+    EXPECT_TRUE(posted(now += 0.26f).first);
     OSIClearPostRing();
+}
+
+// At rest the clock's text changes only when its minute turns: the thread sleeps until then and
+// repaints the top strip at the turn; a look that finds the text unchanged repaints nothing.
+TEST_F(AppDeskTest, AtRestTheClockWaitsForItsMinuteToTurn) {
+    HoldFadeThread hold;
+    HostInputMouseMove(500, 400);
+    FakeTimeOfDay timeOfDay(kMinuteTurn - 1.5);
+    const float start = OSIGetSeconds() + 100;
+    desk->FadeStep(start); // the pointer's first sighting: a look at the clock
+    Paint();
+    desk->FadeStep(start + 0.3f); // another look while active: the same text
+    EXPECT_FALSE(DeskHasUpdate());
+    EXPECT_NEAR(desk->FadeStep(start + 1.4f), 0.4f, 1e-3f); // at rest until the turn
+    EXPECT_FALSE(DeskHasUpdate());
+    gTimeOfDay = kMinuteTurn + 0.001;
+    const float wait = desk->FadeStep(start + 1.801f);
+    EXPECT_NEAR(wait, 59.999f, 1e-3f); // the next turn
+    HostRect strip;
+    ASSERT_TRUE(HostGetUpdateRect(desk->GetHandle(), &strip)); // the new minute shows
+    EXPECT_EQ(strip.top, 0);
+    EXPECT_EQ(strip.bottom, 20);
 }

@@ -155,6 +155,16 @@ TEST_F(ThreadTest, SleepEndsOnAWakeAndOnTermination) {
     EXPECT_LT(std::chrono::steady_clock::now() - before, 10s);
 }
 
+// A wake that came after the count was taken, before the sleep began, still ends the sleep.
+TEST_F(ThreadTest, SleepSinceACountKeepsTheWakesAfterIt) {
+    const uint64_t count = OSIWakeCount();
+    OSIWakeSleepingThreads();
+    EXPECT_EQ(OSIWakeCount(), count + 1);
+    const auto before = std::chrono::steady_clock::now();
+    OSIThreadSleepSince(60.0, count);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 10s);
+}
+
 TEST_F(ThreadTest, SuspendedSleeperStaysPausedUntilResumed) {
     Worker w;
     OSIThread* t = OSIThread::Create(SleepingRoutine, &w, 0);
