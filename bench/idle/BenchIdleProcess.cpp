@@ -176,10 +176,13 @@ int main() {
                         "%.2f (goal: at most %.0f)\n",
                         name, percent, kGoalPercent, mainWakes, kGoalMainWakes, allWakes,
                         kGoalAllWakes);
-            // No wake-up in the span counts as one, so that the ratio stays finite.
+            // No wake-up in the span counts as one, and no time as a millisecond, so that the
+            // ratios stay finite.
             const double least = 1.0 / kIdleSeconds;
+            const double leastPercent = 0.1 / kIdleSeconds;
             const std::string what = std::string("idle, ") + name;
-            ratios.AddTimes(what + ", share of a core", "goal 0.2 %", percent, kGoalPercent);
+            ratios.AddTimes(what + ", share of a core", "goal 0.2 %",
+                            std::max(percent, leastPercent), kGoalPercent);
             ratios.AddTimes(what + ", main wake-ups", "goal 2 a second", std::max(mainWakes, least),
                             kGoalMainWakes);
             ratios.AddTimes(what + ", all wake-ups", "goal 5 a second", std::max(allWakes, least),
