@@ -254,7 +254,7 @@ void OSIMatrix::Decompose(OSIMatrix& translation, OSIMatrix& rotation, OSIMatrix
     Store4(rotation.m, _mm_or_ps(_mm_andnot_ps(dropped, _mm_div_ps(r0, divisor)), zeroOne));
     Store4(rotation.m + 4, _mm_andnot_ps(dropped, _mm_div_ps(r1, divisor)));
     Store4(rotation.m + 8, _mm_andnot_ps(dropped, _mm_div_ps(r2, divisor)));
-    const __m128 lastRow = _mm_and_ps(fourth, one);
+    const __m128 lastRow = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
     Store4(rotation.m + 12, lastRow);
     Store4(scale.m, _mm_and_ps(len, Lanes(true, false, false, false)));
     Store4(scale.m + 4, _mm_and_ps(len, Lanes(false, true, false, false)));
@@ -268,16 +268,16 @@ void OSIMatrix::Decompose(OSIMatrix& translation, OSIMatrix& rotation, OSIMatrix
     Store4(translation.m + 12, lastRow);
 }
 
-// Every element of the two products has at most one term that is not a zero; the sum is that term
-// plus a zero that is -0 only when all the zero terms are (rounding to nearest), and a zero term
-// x * (+0) has the sign of x. So each row is formed as its one product plus the zero worked out
-// from the signs, with the bits the general products give.
-OSIMatrix& OSIMatrix::Compose(const OSIMatrix& translation, const OSIMatrix& rotation,
-                              const OSIMatrix& scale) {
+namespace {
+// translation x rotation x scale for rows that hold zeros or are not finite. Every element of the
+// two products has at most one term that is not a zero; the sum is that term plus a zero that is
+// -0 only when all the zero terms are (rounding to nearest), and a zero term x * (+0) has the sign
+// of x. So each row is formed as its one product plus the zero worked out from the signs.
+[[gnu::noinline]] void ComposeBySigns(const OSIMatrix& translation, const OSIMatrix& rotation,
+                                      const OSIMatrix& scale, OSIMatrix& out) {
     const __m128 t0 = Load4(translation.m), t1 = Load4(translation.m + 4);
     const __m128 t2 = Load4(translation.m + 8);
     const __m128 r0 = Load4(rotation.m), r1 = Load4(rotation.m + 4), r2 = Load4(rotation.m + 8);
-    // (sx, sy, sz, 1): the rows of the scale hold nothing else.
     const __m128 s = _mm_or_ps(_mm_or_ps(Load4(scale.m), Load4(scale.m + 4)),
                                _mm_or_ps(Load4(scale.m + 8), Load4(scale.m + 12)));
     const __m128 sign = _mm_set1_ps(-0.0f);
@@ -305,12 +305,42 @@ OSIMatrix& OSIMatrix::Compose(const OSIMatrix& translation, const OSIMatrix& rot
     const __m128 probe = _mm_sub_ps(sum, sum);
     if (_mm_movemask_ps(_mm_cmpunord_ps(probe, probe))) {
         const OSIMatrix r = rotation, sc = scale;
-        return translation.Multiply(*this, r).Multiply(*this, sc);
+        translation.Multiply(out, r).Multiply(out, sc);
+        return;
+    }
+    Store4(out.m, o0);
+    Store4(out.m + 4, o1);
+    Store4(out.m + 8, o2);
+    Store4(out.m + 12, _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
+}
+} // namespace
+
+// When no element of the rows (r_i0 sx, r_i1 sy, r_i2 sz, t_i) is zero or not finite, each is
+// what the general products give: its one term that is not a zero, all the others finite zeros.
+OSIMatrix& OSIMatrix::Compose(const OSIMatrix& translation, const OSIMatrix& rotation,
+                              const OSIMatrix& scale) {
+    const __m128 fourth = Lanes(false, false, false, true);
+    // (sx, sy, sz, 1): the rows of the scale hold nothing else.
+    const __m128 s = _mm_or_ps(_mm_or_ps(Load4(scale.m), Load4(scale.m + 4)),
+                               _mm_or_ps(Load4(scale.m + 8), Load4(scale.m + 12)));
+    // The rotation's fourth lane is +0, so adding the translation's puts t_i there.
+    auto row = [&](int i) {
+        const __m128 t = _mm_and_ps(Load4(translation.m + 4 * i), fourth);
+        return _mm_mul_ps(_mm_add_ps(Load4(rotation.m + 4 * i), t), s);
+    };
+    const __m128 o0 = row(0), o1 = row(1), o2 = row(2);
+    // The product of the rows is zero or not finite (NaN minus itself, or all bits set from the
+    // comparison) when any element is, or when it underflows or overflows.
+    const __m128 p = _mm_mul_ps(_mm_mul_ps(o0, o1), o2);
+    const __m128 check = _mm_or_ps(_mm_sub_ps(p, p), _mm_cmpeq_ps(p, _mm_setzero_ps()));
+    if (_mm_movemask_ps(_mm_cmpunord_ps(check, check))) {
+        ComposeBySigns(translation, rotation, scale, *this);
+        return *this;
     }
     Store4(m, o0);
     Store4(m + 4, o1);
     Store4(m + 8, o2);
-    Store4(m + 12, _mm_and_ps(fourth, _mm_set1_ps(1.0f)));
+    Store4(m + 12, _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
     return *this;
 }
 
