@@ -106,7 +106,7 @@ void OSIDecompose(benchmark::State& state) {
     for (auto _ : state) {
         OSIMatrix t, r, s, out;
         d[i].Decompose(t, r, s);
-        t.Multiply(out, r).Multiply(out, s);
+        out.Compose(t, r, s);
         benchmark::DoNotOptimize(out);
         i = (i + 1) & (kCount - 1);
     }

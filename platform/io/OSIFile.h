@@ -117,13 +117,18 @@ public:
     [[nodiscard]] OSIErr ReadMultiLangString(OSIString* s);
 
     [[nodiscard]] OSIErr WriteByte(const uint8_t* b) {
-        if (uint64_t(uint32_t(position_ - windowStart_)) + 1 < uint64_t(uint32_t(bufferSize_)) &&
-            position_ < kMaxLength) {
-            buffer_[position_ - windowStart_] = *b;
-            ++position_;
+        const int32_t at = position_;
+        const uint32_t offset = uint32_t(at - windowStart_);
+        if (uint64_t(offset) + 1 < uint64_t(uint32_t(bufferSize_)) && at < kMaxLength) {
+            // The byte goes last: a store through a byte pointer could be any of the members, so
+            // storing it first would have them all read again.
+            const uint8_t value = *b;
+            uint8_t* to = buffer_ + offset;
+            position_ = at + 1;
             dirty_ = true;
-            windowEnd_ = windowEnd_ < position_ ? position_ : windowEnd_;
-            length_ = length_ < position_ ? position_ : length_;
+            if (windowEnd_ <= at) windowEnd_ = at + 1;
+            if (length_ <= at) length_ = at + 1;
+            *to = value;
             return kOSINoErr;
         }
         return Write(b, 1);

@@ -71,6 +71,12 @@ struct OSIMatrix {
     // All three parts at once, each equal bit for bit to a copy put through its Extract
     // operation; the column lengths are computed once. The outputs may be this matrix.
     void Decompose(OSIMatrix& translation, OSIMatrix& rotation, OSIMatrix& scale) const;
+    // this = translation x rotation x scale, for parts shaped as Decompose leaves them: an
+    // identity but for m3, m7, m11; a rotation whose last row and column are the identity's; a
+    // diagonal scale with m15 = 1 (every zero of them +0). Equal bit for bit to
+    // translation.Multiply(*this, rotation).Multiply(*this, scale); this may be any of the parts.
+    OSIMatrix& Compose(const OSIMatrix& translation, const OSIMatrix& rotation,
+                       const OSIMatrix& scale);
     // (ax, ay, az) of SetEulerRotation, each in [0, 6.28318]: negative angles come back as a
     // full turn minus their size. Exact for ax within (-pi/2, pi/2); scale is ignored.
     OSIVector3 GetEulerAngles() const;

@@ -5,6 +5,8 @@
 #include "platform/types/OSIMatrix.h"
 
 #include <algorithm>
+#include <immintrin.h>
+
 #include <cfloat>
 #include <cmath>
 #include <utility>
@@ -91,11 +93,17 @@ void OSIMatrix::SolveLU(float b[4], float x[4], const int32_t p[4]) const {
 }
 
 namespace {
+// The determinant against Hadamard's bound squared: finite, and at least 1e-3 of the bound.
+bool PlainlyRegular(double det, double bound2) {
+    return std::fabs(det) <= DBL_MAX && bound2 > 0.0 && bound2 <= DBL_MAX &&
+           det * det >= 1e-6 * bound2;
+}
+
 // The inverse by cofactors and one determinant, in double. False, leaving out untouched, unless
 // the matrix is plainly regular: its determinant at least 1e-3 of the largest it could be
-// (Hadamard's bound), so no pivot of the elimination could come near the noise
-// level; the rest goes through the elimination and its singular test.
-bool InvertClosedForm(const float* m, float* out) {
+// (Hadamard's bound, compared in squares), so no pivot of the elimination could come near the
+// noise level; the rest goes through the elimination and its singular test.
+bool InvertClosedFormScalar(const float* m, float* out) {
     double a[16];
     for (int i = 0; i < 16; ++i)
         a[i] = m[i];
@@ -106,18 +114,18 @@ bool InvertClosedForm(const float* m, float* out) {
     const double c3 = a[9] * a[14] - a[10] * a[13], c2 = a[8] * a[15] - a[11] * a[12];
     const double c1 = a[8] * a[14] - a[10] * a[12], c0 = a[8] * a[13] - a[9] * a[12];
     const double det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
-    // Hadamard's bound on the determinant, the smaller of the rows' and the columns' forms.
-    double rows = 1.0, columns = 1.0;
-    for (int r = 0; r < 4; ++r) {
-        rows *= std::sqrt(a[4 * r] * a[4 * r] + a[4 * r + 1] * a[4 * r + 1] +
-                          a[4 * r + 2] * a[4 * r + 2] + a[4 * r + 3] * a[4 * r + 3]);
-        columns *= std::sqrt(a[r] * a[r] + a[r + 4] * a[r + 4] + a[r + 8] * a[r + 8] +
-                             a[r + 12] * a[r + 12]);
+    // Hadamard's bound on the determinant squared, the smaller of the rows' and the columns'
+    // forms, summed and multiplied in the order of the vector form below.
+    double row[4], column[4];
+    for (int i = 0; i < 4; ++i) {
+        const double* r = a + 4 * i;
+        row[i] = (r[0] * r[0] + r[2] * r[2]) + (r[1] * r[1] + r[3] * r[3]);
+        column[i] =
+            (a[i] * a[i] + a[i + 4] * a[i + 4]) + (a[i + 8] * a[i + 8] + a[i + 12] * a[i + 12]);
     }
-    const double bound = std::min(rows, columns);
-    if (!std::isfinite(det) || !std::isfinite(bound) || !(std::fabs(det) >= 1e-3 * bound) ||
-        bound == 0.0)
-        return false;
+    const double rows = (row[0] * row[2]) * (row[1] * row[3]);
+    const double columns = (column[0] * column[2]) * (column[1] * column[3]);
+    if (!PlainlyRegular(det, std::min(rows, columns))) return false;
     const double k = 1.0 / det;
     const double r[16] = {
         (a[5] * c5 - a[6] * c4 + a[7] * c3) * k,     (-a[1] * c5 + a[2] * c4 - a[3] * c3) * k,
@@ -136,19 +144,118 @@ bool InvertClosedForm(const float* m, float* out) {
     std::copy(f, f + 16, out);
     return true;
 }
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// The same, four lanes of doubles at a time. Every element is formed by the same operations in
+// the same order as the scalar formula (a sign folded into a factor changes no bits), so both
+// give the same results.
+bool InvertClosedFormWide(const float* m, float* out) {
+    const __m128 f0 = _mm_loadu_ps(m), f1 = _mm_loadu_ps(m + 4);
+    const __m128 f2 = _mm_loadu_ps(m + 8), f3 = _mm_loadu_ps(m + 12);
+    // Halves of rows 0 and 2 side by side, and of rows 1 and 3: the minors of rows 0-1 form in
+    // the low lanes, those of rows 2-3 in the high ones.
+    const __m256d x01 = _mm256_cvtps_pd(_mm_movelh_ps(f0, f2)); // a0 a1 a8 a9
+    const __m256d x23 = _mm256_cvtps_pd(_mm_movehl_ps(f2, f0)); // a2 a3 a10 a11
+    const __m256d y01 = _mm256_cvtps_pd(_mm_movelh_ps(f1, f3)); // a4 a5 a12 a13
+    const __m256d y23 = _mm256_cvtps_pd(_mm_movehl_ps(f3, f1)); // a6 a7 a14 a15
+    // (s0, s5, c0, c5), (s1, s4, c1, c4), (s2, s3, c2, c3).
+    const __m256d m05 =
+        _mm256_sub_pd(_mm256_mul_pd(_mm256_unpacklo_pd(x01, x23), _mm256_unpackhi_pd(y01, y23)),
+                      _mm256_mul_pd(_mm256_unpackhi_pd(x01, x23), _mm256_unpacklo_pd(y01, y23)));
+    const __m256d m14 = _mm256_sub_pd(_mm256_mul_pd(x01, y23), _mm256_mul_pd(x23, y01));
+    const __m256d m23 = _mm256_sub_pd(_mm256_mul_pd(x01, _mm256_shuffle_pd(y23, y23, 5)),
+                                      _mm256_mul_pd(_mm256_shuffle_pd(x23, x23, 5), y01));
+
+    // det = s0 c5 - s1 c4 + s2 c3 + s3 c2 - s4 c1 + s5 c0, added left to right.
+    auto cross = [](__m256d v) {
+        const __m128d c = _mm256_extractf128_pd(v, 1);
+        return _mm_mul_pd(_mm256_castpd256_pd128(v), _mm_shuffle_pd(c, c, 1));
+    };
+    const __m128d d05 = cross(m05), d14 = cross(m14), d23 = cross(m23);
+    __m128d det = _mm_sub_sd(d05, d14);
+    det = _mm_add_sd(det, d23);
+    det = _mm_add_sd(det, _mm_unpackhi_pd(d23, d23));
+    det = _mm_sub_sd(det, _mm_unpackhi_pd(d14, d14));
+    det = _mm_add_sd(det, _mm_unpackhi_pd(d05, d05));
+
+    // Squared lengths of the rows (0, 1, 2, 3) and of the columns (0 + 2, 1 + 3 in two halves).
+    const __m256d qx01 = _mm256_mul_pd(x01, x01), qx23 = _mm256_mul_pd(x23, x23);
+    const __m256d qy01 = _mm256_mul_pd(y01, y01), qy23 = _mm256_mul_pd(y23, y23);
+    const __m256d rows = _mm256_hadd_pd(_mm256_add_pd(qx01, qx23), _mm256_add_pd(qy01, qy23));
+    const __m256d c01 = _mm256_add_pd(qx01, qy01), c23 = _mm256_add_pd(qx23, qy23);
+    const __m128d cols01 = _mm_add_pd(_mm256_castpd256_pd128(c01), _mm256_extractf128_pd(c01, 1));
+    const __m128d cols23 = _mm_add_pd(_mm256_castpd256_pd128(c23), _mm256_extractf128_pd(c23, 1));
+    const __m128d rowPairs =
+        _mm_mul_pd(_mm256_castpd256_pd128(rows), _mm256_extractf128_pd(rows, 1));
+    const __m128d colPairs = _mm_mul_pd(cols01, cols23);
+    const __m128d products =
+        _mm_mul_pd(_mm_unpacklo_pd(rowPairs, colPairs), _mm_unpackhi_pd(rowPairs, colPairs));
+    const double d = _mm_cvtsd_f64(det);
+    if (!PlainlyRegular(d,
+                        _mm_cvtsd_f64(_mm_min_sd(products, _mm_unpackhi_pd(products, products)))))
+        return false;
+    const __m256d k = _mm256_set1_pd(1.0 / d);
+
+    // Pi = (ci, ci, si, si).
+    const __m256d P0 = _mm256_permute4x64_pd(m05, 0x0A), P5 = _mm256_permute4x64_pd(m05, 0x5F);
+    const __m256d P1 = _mm256_permute4x64_pd(m14, 0x0A), P4 = _mm256_permute4x64_pd(m14, 0x5F);
+    const __m256d P2 = _mm256_permute4x64_pd(m23, 0x0A), P3 = _mm256_permute4x64_pd(m23, 0x5F);
+    // Columns in the order of rows 1, 0, 3, 2: colj = (a[4 + j], a[j], a[12 + j], a[8 + j]);
+    // Vj carries the signs (+, -, +, -), Wj = -Vj.
+    const __m128 t0 = _mm_unpacklo_ps(f1, f0), t1 = _mm_unpacklo_ps(f3, f2);
+    const __m128 t2 = _mm_unpackhi_ps(f1, f0), t3 = _mm_unpackhi_ps(f3, f2);
+    const __m256d col0 = _mm256_cvtps_pd(_mm_movelh_ps(t0, t1));
+    const __m256d col1 = _mm256_cvtps_pd(_mm_movehl_ps(t1, t0));
+    const __m256d col2 = _mm256_cvtps_pd(_mm_movelh_ps(t2, t3));
+    const __m256d col3 = _mm256_cvtps_pd(_mm_movehl_ps(t3, t2));
+    const __m256d vSign = _mm256_set_pd(-0.0, 0.0, -0.0, 0.0);
+    const __m256d wSign = _mm256_set_pd(0.0, -0.0, 0.0, -0.0);
+    const __m256d V0 = _mm256_xor_pd(col0, vSign), V1 = _mm256_xor_pd(col1, vSign);
+    const __m256d V2 = _mm256_xor_pd(col2, vSign), V3 = _mm256_xor_pd(col3, vSign);
+    const __m256d W0 = _mm256_xor_pd(col0, wSign), W1 = _mm256_xor_pd(col1, wSign);
+    const __m256d W2 = _mm256_xor_pd(col2, wSign), W3 = _mm256_xor_pd(col3, wSign);
+    // Each row of the inverse: (x p - y q + z r) / det.
+    auto row = [k](__m256d x, __m256d p, __m256d y, __m256d q, __m256d z, __m256d r) {
+        const __m256d sum = _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(x, p), _mm256_mul_pd(y, q)),
+                                          _mm256_mul_pd(z, r));
+        return _mm256_cvtpd_ps(_mm256_mul_pd(sum, k));
+    };
+    const __m128 o0 = row(V1, P5, V2, P4, V3, P3);
+    const __m128 o1 = row(W0, P5, W2, P2, W3, P1);
+    const __m128 o2 = row(V0, P4, V1, P2, V3, P0);
+    const __m128 o3 = row(W0, P3, W1, P1, W2, P0);
+    // An infinite or NaN element makes the sum of the elements times zero NaN.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 probe = _mm_add_ps(_mm_add_ps(_mm_mul_ps(o0, zero), _mm_mul_ps(o1, zero)),
+                                    _mm_add_ps(_mm_mul_ps(o2, zero), _mm_mul_ps(o3, zero)));
+    if (_mm_movemask_ps(_mm_cmpunord_ps(probe, probe))) return false;
+    _mm_storeu_ps(out, o0);
+    _mm_storeu_ps(out + 4, o1);
+    _mm_storeu_ps(out + 8, o2);
+    _mm_storeu_ps(out + 12, o3);
+    return true;
+}
+
+#pragma GCC pop_options
+
+bool InvertClosedForm(const float* m, float* out) {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide ? InvertClosedFormWide(m, out) : InvertClosedFormScalar(m, out);
+}
 } // namespace
 
-bool OSIMatrix::Invert() {
-    if (InvertClosedForm(m, m)) return true;
+namespace {
+// Out of line, so the common closed-form case sets up no frame for it.
+[[gnu::noinline]] bool InvertByElimination(OSIMatrix& a) {
     int32_t p[4];
-    bool regular = DecomposeLU(p);
+    bool regular = a.DecomposeLU(p);
 
     float inverse[16];
     for (int c = 0; c < 4; ++c) {
         float b[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         b[c] = 1.0f;
         float x[4];
-        SolveLU(b, x, p);
+        a.SolveLU(b, x, p);
         for (int j = 0; j < 4; ++j)
             At(inverse, j, c) = x[j];
     }
@@ -159,6 +266,11 @@ bool OSIMatrix::Invert() {
             regular = false;
         }
     }
-    std::copy(inverse, inverse + 16, m);
+    std::copy(inverse, inverse + 16, a.m);
     return regular;
+}
+} // namespace
+
+bool OSIMatrix::Invert() {
+    return InvertClosedForm(m, m) || InvertByElimination(*this);
 }

@@ -149,9 +149,7 @@ void KeyBlendMatrix(OSIMatrix& out, const OSIMatrix& m0, const OSIMatrix& m1, co
     MatrixToQuaternion(r[2], q2);
     QuaternionBlend(q1, q2, w.s, q);
     QuaternionToMatrix(q, R);
-    OSIMatrix TR;
-    T.Multiply(TR, R);
-    TR.Multiply(out, S);
+    out.Compose(T, R, S);
 }
 
 void KeyBlendMeshVertices(MeshVertex* v, const MeshKeyVertex* a, const MeshKeyVertex* b,

@@ -275,6 +275,33 @@ TEST(Matrix, DecomposeMatchesTheExtractsBitForBit) {
     }
 }
 
+// Compose gives what the two products give, bit for bit, into a separate matrix and into a part:
+// ordinary placements, and parts with zeros of either sign, tiny, huge, infinite and NaN elements.
+TEST(Matrix, ComposeMatchesTheTwoProductsBitForBit) {
+    const float special[] = {0.0f,   -0.0f,  1.0f,     -0.5f,     1e-30f,
+                             -3e38f, 1e-45f, INFINITY, -INFINITY, std::nanf("")};
+    std::mt19937 rng(29);
+    std::uniform_int_distribution<size_t> pick(0, std::size(special) - 1);
+    std::uniform_real_distribution<float> any(-3, 3);
+    for (int i = 0; i < 20000; ++i) {
+        std::bernoulli_distribution isSpecial(i % 2 ? 0.3 : 0.0);
+        auto value = [&] { return isSpecial(rng) ? special[pick(rng)] : any(rng); };
+        OSIMatrix t = Identity(), r = Identity(), s = Identity();
+        for (int e : {3, 7, 11})
+            t.m[e] = value();
+        for (int e : {0, 1, 2, 4, 5, 6, 8, 9, 10})
+            r.m[e] = value();
+        for (int e : {0, 5, 10})
+            s.m[e] = value();
+        OSIMatrix products, composed, intoPart = s;
+        t.Multiply(products, r).Multiply(products, s);
+        composed.Compose(t, r, s);
+        intoPart.Compose(t, r, intoPart);
+        ASSERT_EQ(std::memcmp(&composed, &products, sizeof products), 0) << i;
+        ASSERT_EQ(std::memcmp(&intoPart, &products, sizeof products), 0) << i;
+    }
+}
+
 TEST(Matrix, MultiplyAppliesTheRightOperandFirstAndMayAlias) {
     OSIMatrix a = Identity(), b = Identity();
     a.Translate(1, 0, 0);
@@ -321,6 +348,59 @@ TEST(Matrix, InverseOfRandomAffineMatricesGivesIdentity) {
         inverse.Multiply(product, m);
         for (int k = 0; k < 16; ++k)
             ASSERT_NEAR(product.m[k], (k % 5 == 0) ? 1.0f : 0.0f, 1e-5f) << i << " element " << k;
+    }
+}
+
+namespace {
+// The cofactors and determinant in double, each element rounded once to float.
+OSIMatrix CofactorInverse(const OSIMatrix& x) {
+    double a[16];
+    std::copy(x.m, x.m + 16, a);
+    const double s0 = a[0] * a[5] - a[1] * a[4], s1 = a[0] * a[6] - a[2] * a[4];
+    const double s2 = a[0] * a[7] - a[3] * a[4], s3 = a[1] * a[6] - a[2] * a[5];
+    const double s4 = a[1] * a[7] - a[3] * a[5], s5 = a[2] * a[7] - a[3] * a[6];
+    const double c5 = a[10] * a[15] - a[11] * a[14], c4 = a[9] * a[15] - a[11] * a[13];
+    const double c3 = a[9] * a[14] - a[10] * a[13], c2 = a[8] * a[15] - a[11] * a[12];
+    const double c1 = a[8] * a[14] - a[10] * a[12], c0 = a[8] * a[13] - a[9] * a[12];
+    const double k = 1.0 / (s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0);
+    const double r[16] = {
+        (a[5] * c5 - a[6] * c4 + a[7] * c3) * k,     (-a[1] * c5 + a[2] * c4 - a[3] * c3) * k,
+        (a[13] * s5 - a[14] * s4 + a[15] * s3) * k,  (-a[9] * s5 + a[10] * s4 - a[11] * s3) * k,
+        (-a[4] * c5 + a[6] * c2 - a[7] * c1) * k,    (a[0] * c5 - a[2] * c2 + a[3] * c1) * k,
+        (-a[12] * s5 + a[14] * s2 - a[15] * s1) * k, (a[8] * s5 - a[10] * s2 + a[11] * s1) * k,
+        (a[4] * c4 - a[5] * c2 + a[7] * c0) * k,     (-a[0] * c4 + a[1] * c2 - a[3] * c0) * k,
+        (a[12] * s4 - a[13] * s2 + a[15] * s0) * k,  (-a[8] * s4 + a[9] * s2 - a[11] * s0) * k,
+        (-a[4] * c3 + a[5] * c1 - a[6] * c0) * k,    (a[0] * c3 - a[1] * c1 + a[2] * c0) * k,
+        (-a[12] * s3 + a[13] * s1 - a[14] * s0) * k, (a[8] * s3 - a[9] * s1 + a[10] * s0) * k};
+    OSIMatrix out;
+    for (int i = 0; i < 16; ++i)
+        out.m[i] = float(r[i]);
+    return out;
+}
+} // namespace
+
+// A well-conditioned matrix inverts by the cofactor formula in double, bit for bit (zeros keep
+// their signs), whichever instructions the machine offers: placements, some with their zeros
+// negated or their rotation about an axis, and projections.
+TEST(Matrix, InverseOfAWellConditionedMatrixIsTheCofactorFormula) {
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<float> angle(-3.1f, 3.1f), scale(0.5f, 2.0f),
+        shift(-100.0f, 100.0f);
+    std::bernoulli_distribution coin(0.5);
+    for (int i = 0; i < 3000; ++i) {
+        OSIMatrix m = Identity();
+        m.Translate(shift(rng), shift(rng), coin(rng) ? 0.0f : shift(rng));
+        if (i % 3 == 0)
+            m.Rotate(angle(rng), 0, 0, 1);
+        else if (i % 3 == 1)
+            m.RotateEuler(angle(rng), angle(rng), angle(rng));
+        m.Scale(scale(rng), scale(rng), scale(rng));
+        for (float& e : m.m)
+            if (e == 0.0f && coin(rng)) e = -0.0f;
+        if (i % 10 == 0) m.SetPerspective(0.5f + 0.001f * float(i), 640, 480, 1, 100);
+        const OSIMatrix expected = CofactorInverse(m);
+        ASSERT_TRUE(m.Invert()) << i;
+        ASSERT_EQ(std::memcmp(&m, &expected, sizeof m), 0) << i;
     }
 }
 
