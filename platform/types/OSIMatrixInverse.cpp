@@ -144,12 +144,24 @@ bool InvertClosedFormScalar(const float* m, float* out) {
     std::copy(f, f + 16, out);
     return true;
 }
-#pragma GCC push_options
-#pragma GCC target("avx2")
+// The product of the low half of v with the high half, lanes swapped: (v0 v3, v1 v2).
+[[gnu::target("avx2")]] inline __m128d CrossHalves(__m256d v) {
+    const __m128d c = _mm256_extractf128_pd(v, 1);
+    return _mm_mul_pd(_mm256_castpd256_pd128(v), _mm_shuffle_pd(c, c, 1));
+}
+
+// A row of the inverse: (x p - y q + z r) k.
+[[gnu::target("avx2")]] inline __m128 InverseRow(__m256d k, __m256d x, __m256d p, __m256d y,
+                                                 __m256d q, __m256d z, __m256d r) {
+    const __m256d sum =
+        _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(x, p), _mm256_mul_pd(y, q)), _mm256_mul_pd(z, r));
+    return _mm256_cvtpd_ps(_mm256_mul_pd(sum, k));
+}
+
 // The same, four lanes of doubles at a time. Every element is formed by the same operations in
 // the same order as the scalar formula (a sign folded into a factor changes no bits), so both
 // give the same results.
-bool InvertClosedFormWide(const float* m, float* out) {
+[[gnu::target("avx2")]] bool InvertClosedFormWide(const float* m, float* out) {
     const __m128 f0 = _mm_loadu_ps(m), f1 = _mm_loadu_ps(m + 4);
     const __m128 f2 = _mm_loadu_ps(m + 8), f3 = _mm_loadu_ps(m + 12);
     // Halves of rows 0 and 2 side by side, and of rows 1 and 3: the minors of rows 0-1 form in
@@ -167,11 +179,7 @@ bool InvertClosedFormWide(const float* m, float* out) {
                                       _mm256_mul_pd(_mm256_shuffle_pd(x23, x23, 5), y01));
 
     // det = s0 c5 - s1 c4 + s2 c3 + s3 c2 - s4 c1 + s5 c0, added left to right.
-    auto cross = [](__m256d v) {
-        const __m128d c = _mm256_extractf128_pd(v, 1);
-        return _mm_mul_pd(_mm256_castpd256_pd128(v), _mm_shuffle_pd(c, c, 1));
-    };
-    const __m128d d05 = cross(m05), d14 = cross(m14), d23 = cross(m23);
+    const __m128d d05 = CrossHalves(m05), d14 = CrossHalves(m14), d23 = CrossHalves(m23);
     __m128d det = _mm_sub_sd(d05, d14);
     det = _mm_add_sd(det, d23);
     det = _mm_add_sd(det, _mm_unpackhi_pd(d23, d23));
@@ -215,15 +223,10 @@ bool InvertClosedFormWide(const float* m, float* out) {
     const __m256d W0 = _mm256_xor_pd(col0, wSign), W1 = _mm256_xor_pd(col1, wSign);
     const __m256d W2 = _mm256_xor_pd(col2, wSign), W3 = _mm256_xor_pd(col3, wSign);
     // Each row of the inverse: (x p - y q + z r) / det.
-    auto row = [k](__m256d x, __m256d p, __m256d y, __m256d q, __m256d z, __m256d r) {
-        const __m256d sum = _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(x, p), _mm256_mul_pd(y, q)),
-                                          _mm256_mul_pd(z, r));
-        return _mm256_cvtpd_ps(_mm256_mul_pd(sum, k));
-    };
-    const __m128 o0 = row(V1, P5, V2, P4, V3, P3);
-    const __m128 o1 = row(W0, P5, W2, P2, W3, P1);
-    const __m128 o2 = row(V0, P4, V1, P2, V3, P0);
-    const __m128 o3 = row(W0, P3, W1, P1, W2, P0);
+    const __m128 o0 = InverseRow(k, V1, P5, V2, P4, V3, P3);
+    const __m128 o1 = InverseRow(k, W0, P5, W2, P2, W3, P1);
+    const __m128 o2 = InverseRow(k, V0, P4, V1, P2, V3, P0);
+    const __m128 o3 = InverseRow(k, W0, P3, W1, P1, W2, P0);
     // An infinite or NaN element makes the sum of the elements times zero NaN.
     const __m128 zero = _mm_setzero_ps();
     const __m128 probe = _mm_add_ps(_mm_add_ps(_mm_mul_ps(o0, zero), _mm_mul_ps(o1, zero)),
@@ -235,8 +238,6 @@ bool InvertClosedFormWide(const float* m, float* out) {
     _mm_storeu_ps(out + 12, o3);
     return true;
 }
-
-#pragma GCC pop_options
 
 bool InvertClosedForm(const float* m, float* out) {
     static const bool wide = __builtin_cpu_supports("avx2");
