@@ -216,7 +216,7 @@ void OSIFile::Reset() {
     open_ = false;
     length_ = 0;
     buffer_ = nullptr;
-    dirty_ = false;
+    MarkClean();
     bufferSize_ = 0;
     windowStart_ = position_ = windowEnd_ = 0;
 }
@@ -226,6 +226,7 @@ void OSIFile::ReleaseHandle() {
     OSIMemFree(buffer_);
     buffer_ = nullptr;
     bufferSize_ = 0;
+    writeSpan_ = 0;
     windowEnd_ = windowStart_; // the inline byte calls find no window
     if (fd_ >= 0) (void)HostFileClose(fd_);
     fd_ = -1;
@@ -235,7 +236,7 @@ void OSIFile::ReleaseHandle() {
 OSIErr OSIFile::Fail() {
     if (dirty_ && buffer_ && windowEnd_ > windowStart_)
         (void)WriteAt(buffer_, size_t(windowEnd_ - windowStart_), windowStart_);
-    dirty_ = false;
+    MarkClean();
     ReleaseHandle();
     return kOSIErrIO;
 }
@@ -244,7 +245,7 @@ void OSIFile::StartOnHandle(int32_t length) {
     open_ = true;
     length_ = length;
     windowStart_ = windowEnd_ = position_ = 0;
-    dirty_ = false;
+    MarkClean();
     buffer_ = nullptr;
     bufferSize_ = 0;
     if (gForceUnbuffered) return;
@@ -272,7 +273,7 @@ OSIErr OSIFile::Open(int mode) {
         return kOSIErrIO;
     }
     StartOnHandle(int32_t(size));
-    OSIErr err = FillBuffer();
+    OSIErr err = Refill();
     if (err == kOSIErrEOF) err = kOSINoErr;
     if (!err && mode == 3) err = Seek(2, 0);
     if (!err && mode != 0 && gWriteBehind) StartWriteBehind();
@@ -291,13 +292,15 @@ OSIErr OSIFile::OpenScratch() {
 
 OSIErr OSIFile::Close() {
     if (!open_) return kOSIErrOpen;
-    OSIErr err = Flush();
+    Settle();
+    OSIErr err = FlushWindow();
     if (!open_) return err; // the failed write-back already closed it
     if (!Drain()) return Fail();
     StopWriteBehind();
     OSIMemFree(buffer_);
     buffer_ = nullptr;
     bufferSize_ = 0;
+    writeSpan_ = 0;
     windowEnd_ = windowStart_; // the inline byte calls find no window
     const bool closed = HostFileClose(fd_);
     fd_ = -1;
@@ -320,7 +323,7 @@ OSIErr OSIFile::Delete() {
 }
 
 OSIErr OSIFile::GetLength(int32_t* length) const {
-    *length = length_;
+    *length = Length();
     return kOSINoErr;
 }
 
@@ -330,9 +333,14 @@ OSIErr OSIFile::GetPosition(int32_t* position) const {
 }
 
 OSIErr OSIFile::FillBuffer() {
+    Settle();
+    return Refill();
+}
+
+OSIErr OSIFile::Refill() {
     if (!open_) return kOSIErrOpen;
     if (!buffer_) return kOSINoErr;
-    if (OSIErr err = Flush()) return err;
+    if (OSIErr err = FlushWindow()) return err;
     if (position_ >= length_) {
         windowStart_ = windowEnd_ = position_;
         return kOSIErrEOF;
@@ -348,14 +356,19 @@ OSIErr OSIFile::FillBuffer() {
 }
 
 OSIErr OSIFile::Flush() {
+    Settle();
+    return FlushWindow();
+}
+
+OSIErr OSIFile::FlushWindow() {
     if (!buffer_ || !dirty_) return kOSINoErr;
     if (!open_) return kOSIErrOpen;
     if (windowEnd_ > windowStart_ &&
         !WriteAt(buffer_, size_t(windowEnd_ - windowStart_), windowStart_)) {
-        dirty_ = false; // no second write attempt
+        MarkClean(); // no second write attempt
         return Fail();
     }
-    dirty_ = false;
+    MarkClean();
     return kOSINoErr;
 }
 
@@ -382,7 +395,7 @@ OSIErr OSIFile::ReadLarge(uint8_t* out, int32_t n) {
         std::memcpy(out, buffer_ + (position_ - windowStart_), size_t(done));
         position_ += done;
     }
-    if (OSIErr err = Flush()) return err;
+    if (OSIErr err = FlushWindow()) return err;
     const int32_t want = int32_t(std::min<int64_t>(n - done, int64_t(length_) - position_));
     size_t got = 0;
     if (want > 0 && (!Drain() || !HostFileRead(fd_, out + done, size_t(want), position_, &got)))
@@ -396,7 +409,7 @@ OSIErr OSIFile::ReadLarge(uint8_t* out, int32_t n) {
 OSIErr OSIFile::WriteLarge(const void* src, int32_t n) {
     // Whatever the window holds goes first; the block then goes to the file in one call and
     // the window is left empty behind it.
-    if (OSIErr err = Flush()) return err;
+    if (OSIErr err = FlushWindow()) return err;
     if (!WriteAt(src, size_t(n), position_)) return Fail();
     position_ += n;
     if (length_ < position_) length_ = position_;
@@ -405,6 +418,7 @@ OSIErr OSIFile::WriteLarge(const void* src, int32_t n) {
 }
 
 OSIErr OSIFile::Read(void* dst, int32_t n) {
+    Settle();
     if (!open_) return kOSIErrOpen;
     if (n == 0) return kOSINoErr;
     if (n < 0) return kOSIErrEOF; // a negative count never copies anything
@@ -419,7 +433,7 @@ OSIErr OSIFile::Read(void* dst, int32_t n) {
     int32_t done = 0;
     while (done < n) {
         if (position_ < windowStart_ || position_ >= windowEnd_) {
-            if (OSIErr err = FillBuffer()) return err;
+            if (OSIErr err = Refill()) return err;
         }
         const int32_t k = std::min(n - done, windowEnd_ - position_);
         std::memcpy(out + done, buffer_ + (position_ - windowStart_), size_t(k));
@@ -430,6 +444,7 @@ OSIErr OSIFile::Read(void* dst, int32_t n) {
 }
 
 OSIErr OSIFile::Write(const void* src, int32_t n) {
+    Settle();
     if (!open_) return kOSIErrOpen;
     if (n < 1) return kOSINoErr;
     if (gFailWriteIn > 0 && --gFailWriteIn == 0) return Fail();
@@ -448,7 +463,7 @@ OSIErr OSIFile::Write(const void* src, int32_t n) {
             if (position_ < windowStart_ || position_ >= windowLimit) {
                 if (windowEnd_ < position_) windowEnd_ = position_;
                 if (length_ < position_) length_ = position_;
-                const OSIErr err = FillBuffer();
+                const OSIErr err = Refill();
                 if (err && err != kOSIErrEOF) return err;
             }
             const auto k = int32_t(
@@ -462,10 +477,16 @@ OSIErr OSIFile::Write(const void* src, int32_t n) {
     }
     if (windowEnd_ < position_) windowEnd_ = position_;
     if (length_ < position_) length_ = position_;
+    writeSpan_ = std::min(bufferSize_ - 1, kMaxLength - windowStart_);
     return kOSINoErr;
 }
 
+OSIErr OSIFile::WriteByteSlow(uint8_t value) {
+    return Write(&value, 1);
+}
+
 OSIErr OSIFile::Seek(int mode, int32_t offset) {
+    Settle();
     if (!open_) return kOSIErrOpen;
     int64_t target = position_;
     switch (mode) {
@@ -486,19 +507,20 @@ OSIErr OSIFile::Seek(int mode, int32_t offset) {
     position_ = int32_t(target);
     if (!buffer_) return kOSINoErr;
     if (position_ < windowStart_ || position_ >= windowEnd_) {
-        const OSIErr err = FillBuffer();
+        const OSIErr err = Refill();
         if (err && err != kOSIErrEOF) return err;
     }
     return kOSINoErr;
 }
 
 OSIErr OSIFile::Truncate() {
+    Settle();
     if (!open_) return kOSIErrOpen;
-    if (OSIErr err = Flush()) return err;
+    if (OSIErr err = FlushWindow()) return err;
     length_ = position_;
     if (!Drain() || !HostFileTruncate(fd_, position_)) return Fail();
     if (buffer_) {
-        const OSIErr err = FillBuffer();
+        const OSIErr err = Refill();
         if (err && err != kOSIErrEOF) return err;
     }
     return kOSINoErr;
@@ -509,6 +531,7 @@ OSIErr OSIFile::CopyRestFrom(OSIFile& other) {
 }
 
 OSIErr OSIFile::CopyFrom(OSIFile& other, int32_t n) {
+    other.Settle();
     if (n < 0 || n > other.length_ - other.position_) return kOSIErrEOF;
     // In blocks: a file of any size costs one block of memory.
     constexpr int32_t kBlock = 65536;

@@ -72,7 +72,7 @@ public:
     OSIType GetType() const { return "????"_4cc; }
     [[nodiscard]] OSIErr GetLength(int32_t* length) const;
     [[nodiscard]] OSIErr GetPosition(int32_t* position) const;
-    int32_t Length() const { return length_; }
+    int32_t Length() const { return dirty_ && position_ > length_ ? position_ : length_; }
     int32_t Position() const { return position_; }
     // 0 from the start, 1 from the current position, 2 back from the end.
     [[nodiscard]] OSIErr Seek(int mode, int32_t offset);
@@ -116,22 +116,21 @@ public:
     [[nodiscard]] OSIErr ReadStr255(OSIString* s);
     [[nodiscard]] OSIErr ReadMultiLangString(OSIString* s);
 
+    // A byte written inline moves only the position: the window's end and the length catch up
+    // (Settle) in the next call that looks at them. The inline path is open only while the window
+    // is already dirty (writeSpan_ is 0 otherwise), so it stores nothing but the byte and the
+    // position.
     [[nodiscard]] OSIErr WriteByte(const uint8_t* b) {
+        const uint8_t value = *b;
         const int32_t at = position_;
         const uint32_t offset = uint32_t(at - windowStart_);
-        if (uint64_t(offset) + 1 < uint64_t(uint32_t(bufferSize_)) && at < kMaxLength) {
-            // The byte goes last: a store through a byte pointer could be any of the members, so
-            // storing it first would have them all read again.
-            const uint8_t value = *b;
+        if (offset < uint32_t(writeSpan_)) {
             uint8_t* to = buffer_ + offset;
             position_ = at + 1;
-            dirty_ = true;
-            if (windowEnd_ <= at) windowEnd_ = at + 1;
-            if (length_ <= at) length_ = at + 1;
             *to = value;
             return kOSINoErr;
         }
-        return Write(b, 1);
+        return WriteByteSlow(value);
     }
     [[nodiscard]] OSIErr WriteShort(int16_t v);
     [[nodiscard]] OSIErr WriteShortAt(const int16_t* v) { return WriteShort(*v); }
@@ -169,6 +168,24 @@ private:
     static constexpr int32_t kMaxLength = 0x7FFFFFFF;
 
     [[nodiscard]] OSIErr Fail(); // closes on a system failure and returns 259
+    [[nodiscard]] OSIErr WriteByteSlow(uint8_t value);
+    // Marks the window clean and closes the inline byte path.
+    void MarkClean() {
+        dirty_ = false;
+        writeSpan_ = 0;
+    }
+    // FillBuffer and Flush without settling first, for calls that have settled already and may
+    // have moved the position since.
+    [[nodiscard]] OSIErr Refill();
+    [[nodiscard]] OSIErr FlushWindow();
+    // Brings the window's end and the length up to the position after inline byte writes; only
+    // at the start of a public call, before it moves the position.
+    void Settle() {
+        if (dirty_) {
+            if (windowEnd_ < position_) windowEnd_ = position_;
+            if (length_ < position_) length_ = position_;
+        }
+    }
     void ReleaseHandle();
     // Marks the open handle in fd_ as the stream, at position 0, with a buffer when one can be
     // had.
@@ -197,6 +214,9 @@ private:
     int32_t windowStart_ = 0;
     int32_t position_ = 0;
     int32_t windowEnd_ = 0;
+    // While the window is dirty: how many bytes from the window's start the inline path may
+    // write (one short of the buffer, and never past the largest length); 0 otherwise.
+    int32_t writeSpan_ = 0;
 };
 
 // Calls back for each file of a folder (and of its subfolders when recursive), names in sorted

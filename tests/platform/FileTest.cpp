@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,106 @@ TEST_P(FileTest, SingleByteReadsAndWritesCrossTheWindows) {
     }
     ASSERT_EQ(f.Close(), 0);
     EXPECT_EQ(dir.Read("bytes"), want);
+}
+
+// Runs of single-byte writes mixed at random with every other call, checked after each step
+// against a plain byte array: the length, the end-relative seeks, reads, truncation and copies
+// all see the bytes written one at a time, and so does the file after a failed write.
+TEST_P(FileTest, ByteWritesMixedWithEveryOtherCallMatchAModel) {
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+        std::mt19937 rng(seed);
+        auto below = [&rng](uint32_t n) { return uint32_t(rng() % n); };
+        Bytes model = Pattern(below(2) ? 0 : 70000 + below(60000));
+        dir.Write("model", model);
+        OSIFile f;
+        Name(f, "model");
+        ASSERT_EQ(f.Open(2), 0);
+        int32_t at = 0;
+        const bool failAtEnd = seed % 3 == 0;
+        for (int step = 0; step < 200; ++step) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " step " << step);
+            const uint32_t op = below(9);
+            if (op <= 2) { // a run of single bytes, often past the end and across windows
+                const uint32_t n = 1 + below(op == 0 && below(4) == 0 ? 70000 : 300);
+                for (uint32_t i = 0; i < n; ++i) {
+                    const auto v = uint8_t(rng());
+                    ASSERT_EQ(f.WriteByte(&v), 0);
+                    if (size_t(at) < model.size())
+                        model[size_t(at)] = v;
+                    else
+                        model.push_back(v);
+                    ++at;
+                }
+            } else if (op == 3) {
+                const Bytes block = Pattern(1 + below(below(4) ? 100 : 80000));
+                ASSERT_EQ(f.Write(block.data(), int32_t(block.size())), 0);
+                for (uint8_t v : block) {
+                    if (size_t(at) < model.size())
+                        model[size_t(at)] = v;
+                    else
+                        model.push_back(v);
+                    ++at;
+                }
+            } else if (op == 4) {
+                const int32_t back = int32_t(below(uint32_t(model.size()) + 1));
+                ASSERT_EQ(f.Seek(2, back), 0);
+                at = int32_t(model.size()) - back;
+            } else if (op == 5) {
+                const int32_t to = int32_t(below(uint32_t(model.size()) + 1));
+                ASSERT_EQ(f.Seek(0, to), 0);
+                at = to;
+            } else if (op == 6) {
+                uint8_t b = 0;
+                if (size_t(at) < model.size()) {
+                    ASSERT_EQ(f.ReadByte(&b), 0);
+                    ASSERT_EQ(b, model[size_t(at)]);
+                    ++at;
+                } else {
+                    ASSERT_EQ(f.ReadByte(&b), kOSIErrEOF);
+                }
+            } else if (op == 7) {
+                const int32_t n = int32_t(below(2000));
+                Bytes got(size_t(n) + 1);
+                const int32_t left = int32_t(model.size()) - at;
+                ASSERT_EQ(f.Read(got.data(), n), n <= left ? 0 : kOSIErrEOF);
+                const int32_t read = std::min(n, left);
+                ASSERT_TRUE(std::equal(got.begin(), got.begin() + read, model.begin() + at));
+                at += read;
+            } else if (below(8) == 0) {
+                ASSERT_EQ(f.Truncate(), 0);
+                model.resize(size_t(at));
+            } else {
+                // Another stream copies what this one holds from the position on.
+                const int32_t left = int32_t(model.size()) - at;
+                OSIFile copy;
+                Name(copy, "copy");
+                ASSERT_EQ(copy.Open(1), 0);
+                ASSERT_EQ(copy.Truncate(), 0);
+                ASSERT_EQ(copy.CopyFrom(f, left), 0);
+                EXPECT_EQ(copy.CopyFrom(f, 1), kOSIErrEOF);
+                ASSERT_EQ(copy.Close(), 0);
+                ASSERT_EQ(dir.Read("copy"), Bytes(model.begin() + at, model.end()));
+                at = int32_t(model.size());
+            }
+            int32_t length = -1, position = -1;
+            ASSERT_EQ(f.GetLength(&length), 0);
+            ASSERT_EQ(f.GetPosition(&position), 0);
+            ASSERT_EQ(length, int32_t(model.size()));
+            ASSERT_EQ(f.Length(), int32_t(model.size()));
+            ASSERT_EQ(position, at);
+        }
+        if (failAtEnd) {
+            // What was written one byte at a time is kept when the next write fails.
+            OSIFile::FailWriteForTesting(1);
+            const uint8_t v = 1;
+            EXPECT_EQ(f.Write(&v, 1), kOSIErrIO);
+            OSIFile::FailWriteForTesting(0);
+            EXPECT_FALSE(f.IsOpen());
+        } else {
+            ASSERT_EQ(f.Close(), 0);
+        }
+        EXPECT_EQ(dir.Read("model"), model) << "seed " << seed;
+    }
 }
 
 // Positions are 32-bit: a file grows to 2^31 - 1 bytes and no further. The write that would pass
