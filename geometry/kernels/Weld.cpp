@@ -449,6 +449,26 @@ void Weld(Source* s, Bulk<uint32_t>* kept) {
     });
     s->corner.swap(made);
 }
+// The vertex-face rings of fresh records (rings and first faces empty) in the order
+// LinkVertexFaceRings links them: each thread walks every corner in face order and links those
+// of its own range of vertices.
+void LinkRings(MeshVertex* const* vertex, int32_t nv, MeshFace* const* face, const uint32_t* corner,
+               int32_t nf) {
+    const int64_t threads = OSIParallelThreads();
+    const int64_t grain = (int64_t(nv) + threads - 1) / threads;
+    OSIParallelFor(nv, grain, [vertex, face, corner, nf](int64_t begin, int64_t end) {
+        const auto first = uint32_t(begin), count = uint32_t(end - begin);
+        for (size_t f = 0; f < size_t(nf); ++f) {
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t v = corner[3 * f + size_t(k)];
+                if (v - first >= count) continue;
+                MeshVertex* to = vertex[v];
+                face[f]->ring[k] = to->firstFace;
+                to->firstFace = TagFace(face[f], k);
+            }
+        }
+    });
+}
 } // namespace
 
 void WeldVerticesNear(Object* mesh, MeshVertex* v) {
@@ -511,6 +531,10 @@ Mesh* WeldMesh(Object* mesh) {
     }
     MeshVertex* const* table = vertices.data();
     const uint32_t* corner = source.corner.data();
+    // The quick-drawing faces are made beside the rest, from the numbers.
+    OSIBackgroundTask lowDetail([copy, table, nv, corner, nf] {
+        copy->lowDetailFaces = ClusterLowDetailFaces(table, nv, corner, nf);
+    });
     copy->faces = AllocatePooledListParallel<MeshFace>(
         MeshFacePool(), nf,
         [table, corner](MeshFace* f, int32_t i) {
@@ -519,17 +543,15 @@ Mesh* WeldMesh(Object* mesh) {
         },
         nullptr, faces.data());
     if (!copy->faces) {
+        lowDetail.Join();
         delete copy;
         return nullptr;
     }
-    // What Update makes: the rings, the quick-drawing faces (beside the normals) and the normals.
-    copy->LinkVertexFaceRings();
-    {
-        OSIBackgroundTask lowDetail([copy, table, nv, corner, nf] {
-            copy->lowDetailFaces = ClusterLowDetailFaces(table, nv, corner, nf);
-        });
-        Object::ComputeFaceNormalsOf(faces);
-        Object::ComputeVertexNormalsOf(vertices);
-    }
+    // What Update makes: the rings (as LinkVertexFaceRings links them), the normals and the
+    // quick-drawing faces.
+    LinkRings(table, nv, faces.data(), corner, nf);
+    Object::ComputeFaceNormalsOf(faces);
+    Object::ComputeVertexNormalsOf(vertices);
+    lowDetail.Join();
     return copy;
 }
