@@ -40,11 +40,12 @@ template <class T> using Bulk = std::vector<T, OSIBulkAllocator<T>>;
 constexpr int64_t kGrain = 16384;
 
 // The records of a list in list order, asking early for the record that lies as far beyond the
-// current one as the one 32 steps back lies behind it: exact for records laid out upwards, or
-// downwards in runs of a few (lists made a few records at a time), a harmless hint otherwise.
+// current one as the one 48 steps back lies behind it: exact for records laid out upwards, or
+// in any repeating pattern of steps whose period divides 48 (lists made a few records at a
+// time, runs of records freed and made again), a harmless hint otherwise.
 // A walk otherwise waits on memory at every step. Throws std::bad_alloc.
 template <class T> void ListRecords(T* head, Bulk<T*>* table) {
-    constexpr uint32_t kBack = 32;
+    constexpr uint32_t kBack = 48;
     uintptr_t back[kBack] = {};
     uint32_t k = 0;
     for (T* p = head; p; p = p->next, ++k) {
