@@ -39,26 +39,37 @@ template <class T> using Bulk = std::vector<T, OSIBulkAllocator<T>>;
 // Work shared over threads in ranges of this many items.
 constexpr int64_t kGrain = 16384;
 
-// The records of a list in list order, asking early for the record that lies as far beyond the
-// current one as the one 48 steps back lies behind it: exact for records laid out upwards, or
-// in any repeating pattern of steps whose period divides 48 (lists made a few records at a
-// time, runs of records freed and made again), a harmless hint otherwise.
-// A walk otherwise waits on memory at every step. Throws std::bad_alloc.
-template <class T> void ListRecords(T* head, Bulk<T*>* table) {
-    constexpr uint32_t kBack = 48;
-    uintptr_t back[kBack] = {};
-    uint32_t k = 0;
-    for (T* p = head; p; p = p->next, ++k) {
-        const auto at = reinterpret_cast<uintptr_t>(p);
-        const uintptr_t old = back[k % kBack];
-        back[k % kBack] = at;
+// A walk through the records of a list in list order into a table, asking early for the record
+// that lies as far beyond the current one as the one 48 steps back lies behind it: exact for
+// records laid out upwards, or in any repeating pattern of steps whose period divides 48 (lists
+// made a few records at a time, runs of records freed and made again), a harmless hint
+// otherwise. A walk otherwise waits on memory at every step.
+template <class T> class ListWalk {
+public:
+    ListWalk(T* head, Bulk<T*>* table) : at_(head), table_(table) {}
+    // One step; false at the end. Throws std::bad_alloc.
+    bool Step() {
+        if (!at_) return false;
+        const auto at = reinterpret_cast<uintptr_t>(at_);
+        const uintptr_t old = back_[k_ % kBack];
+        back_[k_ % kBack] = at;
+        ++k_;
         if (old) {
             const uintptr_t ahead = at + (at - old);
             __builtin_prefetch(reinterpret_cast<const void*>(ahead + offsetof(T, next)));
         }
-        table->push_back(p);
+        table_->push_back(at_);
+        at_ = at_->next;
+        return true;
     }
-}
+
+private:
+    static constexpr uint32_t kBack = 48;
+    T* at_;
+    Bulk<T*>* table_;
+    uintptr_t back_[kBack] = {};
+    uint32_t k_ = 0;
+};
 
 // The source as arrays: its vertices in list order with their positions, and every face's
 // corners as vertex numbers in face order.
@@ -71,21 +82,16 @@ struct Source {
 // False when a face has a corner without a vertex or with one outside the vertex list. Numbers
 // the source vertices in their scratch words. Throws std::bad_alloc.
 bool ReadSource(Object* mesh, Source* s) {
-    // The two lists are walked side by side, the faces on a thread of their own.
+    // The two lists are walked side by side, so that each waits on memory while the other goes.
     Bulk<MeshFace*> faces;
-    bool facesRead = true;
-    {
-        OSIBackgroundTask walk([mesh, &faces, &facesRead] {
-            try {
-                ListRecords(mesh->faces, &faces);
-            } catch (const std::bad_alloc&) {
-                facesRead = false;
-            }
-        });
-        s->vertex.reserve(size_t(1) << 16);
-        ListRecords(mesh->vertices, &s->vertex);
+    s->vertex.reserve(size_t(1) << 16);
+    faces.reserve(size_t(1) << 16);
+    ListWalk<MeshVertex> vertices(mesh->vertices, &s->vertex);
+    ListWalk<MeshFace> facesWalk(mesh->faces, &faces);
+    for (bool more = true; more;) {
+        more = vertices.Step();
+        more = facesWalk.Step() || more;
     }
-    if (!facesRead) throw std::bad_alloc();
     const size_t n = s->vertex.size();
     s->position.resize(n);
     MeshVertex* const* vertex = s->vertex.data();
