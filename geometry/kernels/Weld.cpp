@@ -311,16 +311,21 @@ bool WeldGrid::Lone(uint32_t owner) const {
     const uint32_t* last = entries_.data() + end_[owner];
     const OSIVector3& o = position_[owner];
     const int32_t cx = CellOf(o.x), cy = CellOf(o.y), cz = CellOf(o.z);
-    int32_t x0 = cx, x1 = cx, y0 = cy, y1 = cy, z0 = cz, z1 = cz;
+    // The cells the query boxes meet: CellOf never falls as its argument grows, so the bounds of
+    // the positions give them.
+    float lx = o.x, hx = o.x, ly = o.y, hy = o.y, lz = o.z, hz = o.z;
     for (; e != last; ++e) {
         const OSIVector3& p = position_[*e & ~kClaimed];
-        x0 = std::min(x0, CellOf(p.x - kReach));
-        x1 = std::max(x1, CellOf(p.x + kReach));
-        y0 = std::min(y0, CellOf(p.y - kReach));
-        y1 = std::max(y1, CellOf(p.y + kReach));
-        z0 = std::min(z0, CellOf(p.z - kReach));
-        z1 = std::max(z1, CellOf(p.z + kReach));
+        lx = std::min(lx, p.x);
+        hx = std::max(hx, p.x);
+        ly = std::min(ly, p.y);
+        hy = std::max(hy, p.y);
+        lz = std::min(lz, p.z);
+        hz = std::max(hz, p.z);
     }
+    const int32_t x0 = CellOf(lx - kReach), x1 = CellOf(hx + kReach);
+    const int32_t y0 = CellOf(ly - kReach), y1 = CellOf(hy + kReach);
+    const int32_t z0 = CellOf(lz - kReach), z1 = CellOf(hz + kReach);
     for (int32_t x = x0; x <= x1; ++x) {
         for (int32_t y = y0; y <= y1; ++y) {
             for (int32_t z = z0; z <= z1; ++z) {
@@ -338,8 +343,21 @@ void WeldGrid::ClaimInLoneCells(uint32_t* rep) {
             if (cell[c] != uint32_t(c) || !Lone(uint32_t(c))) continue;
             uint32_t* first = entries_.data() + begin_[c];
             uint32_t* last = entries_.data() + end_[c];
-            std::sort(first, last,
-                      [](uint32_t a, uint32_t b) { return (a & ~kClaimed) < (b & ~kClaimed); });
+            // Into list order (a cell's few entries mostly come in it).
+            const auto before = [](uint32_t a, uint32_t b) {
+                return (a & ~kClaimed) < (b & ~kClaimed);
+            };
+            if (last - first > 32) {
+                std::sort(first, last, before);
+            } else {
+                for (uint32_t* e = first + 1; e < last; ++e) {
+                    const uint32_t v = *e;
+                    uint32_t* at = e;
+                    for (; at != first && before(v, at[-1]); --at)
+                        *at = at[-1];
+                    *at = v;
+                }
+            }
             for (const uint32_t* e = first; e != last; ++e) {
                 const uint32_t i = *e & ~kClaimed;
                 if (rep[i] == i) ClaimIn(i, first, last, rep);
