@@ -16,6 +16,7 @@
 #include "geometry/mesh/BoxTreeWalk.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/mesh/ObjectDuplication.h"
+#include "platform/types/OSIBulk.h"
 #include "platform/types/OSIParallel.h"
 
 using namespace kernels;
@@ -33,46 +34,64 @@ bool IsFinite(const OSIVector3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-// The records of a list in list order, asking early for the record that lies as far beyond the
-// current one as the one 32 steps back lies behind it: exact for records laid out upwards, or
-// downwards in runs of a few (lists made a few records at a time), a harmless hint otherwise.
-// A walk otherwise waits on memory at every step. Throws std::bad_alloc.
-template <class T> void ListRecords(T* head, std::vector<T*>* table) {
-    constexpr uint32_t kBack = 32;
-    uintptr_t back[kBack] = {};
-    uint32_t k = 0;
-    for (T* p = head; p; p = p->next, ++k) {
-        const auto at = reinterpret_cast<uintptr_t>(p);
-        const uintptr_t old = back[k % kBack];
-        back[k % kBack] = at;
+template <class T> using Bulk = std::vector<T, OSIBulkAllocator<T>>;
+
+// Work shared over threads in ranges of this many items.
+constexpr int64_t kGrain = 16384;
+
+// A walk through the records of a list in list order into a table, asking early for the record
+// that lies as far beyond the current one as the one 48 steps back lies behind it: exact for
+// records laid out upwards, or in any repeating pattern of steps whose period divides 48 (lists
+// made a few records at a time, runs of records freed and made again), a harmless hint
+// otherwise. A walk otherwise waits on memory at every step.
+template <class T> class ListWalk {
+public:
+    ListWalk(T* head, Bulk<T*>* table) : at_(head), table_(table) {}
+    // One step; false at the end. Throws std::bad_alloc.
+    bool Step() {
+        if (!at_) return false;
+        const auto at = reinterpret_cast<uintptr_t>(at_);
+        const uintptr_t old = back_[k_ % kBack];
+        back_[k_ % kBack] = at;
+        ++k_;
         if (old) {
             const uintptr_t ahead = at + (at - old);
             __builtin_prefetch(reinterpret_cast<const void*>(ahead + offsetof(T, next)));
         }
-        table->push_back(p);
+        table_->push_back(at_);
+        at_ = at_->next;
+        return true;
     }
-}
+
+private:
+    static constexpr uint32_t kBack = 48;
+    T* at_;
+    Bulk<T*>* table_;
+    uintptr_t back_[kBack] = {};
+    uint32_t k_ = 0;
+};
 
 // The source as arrays: its vertices in list order with their positions, and every face's
 // corners as vertex numbers in face order.
 struct Source {
-    std::vector<MeshVertex*> vertex;
-    std::vector<OSIVector3> position;
-    std::vector<uint32_t> corner;
+    Bulk<MeshVertex*> vertex;
+    Bulk<OSIVector3> position;
+    Bulk<uint32_t> corner;
 };
 
 // False when a face has a corner without a vertex or with one outside the vertex list. Numbers
 // the source vertices in their scratch words. Throws std::bad_alloc.
 bool ReadSource(Object* mesh, Source* s) {
-    // The faces first: three vertices a face is room enough for most meshes' vertex table
-    // (room never written costs nothing). Without that room the table grows as it goes.
-    std::vector<MeshFace*> faces;
-    ListRecords(mesh->faces, &faces);
-    try {
-        s->vertex.reserve(3 * faces.size() + 64);
-    } catch (const std::bad_alloc&) {
+    // The two lists are walked side by side, so that each waits on memory while the other goes.
+    Bulk<MeshFace*> faces;
+    s->vertex.reserve(size_t(1) << 16);
+    faces.reserve(size_t(1) << 16);
+    ListWalk<MeshVertex> vertices(mesh->vertices, &s->vertex);
+    ListWalk<MeshFace> facesWalk(mesh->faces, &faces);
+    for (bool more = true; more;) {
+        more = vertices.Step();
+        more = facesWalk.Step() || more;
     }
-    ListRecords(mesh->vertices, &s->vertex);
     const size_t n = s->vertex.size();
     s->position.resize(n);
     MeshVertex* const* vertex = s->vertex.data();
@@ -105,17 +124,56 @@ bool ReadSource(Object* mesh, Source* s) {
     return valid.load();
 }
 
-// The used vertices with finite positions, bucketed by cells of four times the reach of a query,
-// so a query box meets one or two cells along each axis (one about half the time). Each bucket
-// entry is a vertex number with a mark once the vertex has taken another representative (or
-// from the start, for an unused one).
+// [0, n) in ranges of kGrain items, counted on several threads, with each range's first place
+// in the layout the counts make: its count's exclusive prefix sum.
+class RangeLayout {
+public:
+    // count(begin, end) counts a range. Throws std::bad_alloc.
+    template <class Count> RangeLayout(size_t n, Count&& count) : n_(n) {
+        const size_t ranges = (n + size_t(kGrain) - 1) / size_t(kGrain);
+        first_.assign(ranges + 1, 0);
+        uint64_t* at = first_.data();
+        OSIParallelFor(int64_t(ranges), 1, [&count, at, n](int64_t begin, int64_t end) {
+            for (int64_t r = begin; r < end; ++r)
+                at[r + 1] = count(Begin(r), std::min(n, Begin(r + 1)));
+        });
+        for (size_t r = 0; r < ranges; ++r)
+            first_[r + 1] += first_[r];
+    }
+    uint64_t Total() const { return first_.back(); }
+    // place(begin, end, first) lays out a range from its first place, several ranges at once.
+    template <class Place> void Lay(Place&& place) const {
+        const uint64_t* at = first_.data();
+        const size_t n = n_;
+        OSIParallelFor(int64_t(first_.size() - 1), 1, [&place, at, n](int64_t begin, int64_t end) {
+            for (int64_t r = begin; r < end; ++r)
+                place(Begin(r), std::min(n, Begin(r + 1)), at[r]);
+        });
+    }
+
+private:
+    static size_t Begin(int64_t range) { return size_t(range) * size_t(kGrain); }
+    size_t n_;
+    std::vector<uint64_t> first_;
+};
+
+// The vertices with finite positions, bucketed by cells of four times the reach of a query, so
+// a query box meets one or two cells along each axis (one about half the time). A cell is
+// known by the first vertex that found it empty (its owner), whose position gives its
+// coordinates. Each bucket entry is a vertex number with a mark once the vertex has taken
+// another representative (or from the start, for an unused one).
 class WeldGrid {
 public:
-    // `scratch`: n numbers of working room. Throws std::bad_alloc.
-    WeldGrid(const Source& s, const std::vector<uint8_t>& used, uint32_t* scratch);
-    // Every unclaimed grid vertex but i nearer than the weld distance to it takes i as its
-    // representative.
-    void ClaimNear(uint32_t i, uint32_t* rep);
+    // Throws std::bad_alloc.
+    WeldGrid(const OSIVector3* position, const uint8_t* used, size_t n);
+    // The claims in the cells no other occupied cell comes near (within the reach of a query
+    // from their vertices), several cells at once: nothing outside such a cell is within the weld
+    // distance of its vertices, so the claims in list order are those its own vertices make in
+    // their order.
+    void ClaimInLoneCells(uint32_t* rep);
+    // The claims of the vertices of the other cells still their own representatives, in list
+    // order.
+    void ClaimTheRest(uint32_t* rep);
 
 private:
     // Wider than the weld distance by more than the rounding of a float difference, so every
@@ -123,10 +181,7 @@ private:
     static constexpr double kReach = 0.0101;
     static constexpr double kCellsPerUnit = 1.0 / (4.0 * kReach);
     static constexpr uint32_t kClaimed = 0x80000000u;
-    struct Cell {
-        int32_t x, y, z;
-        uint32_t start; // its entries run to the next cell's start
-    };
+    static constexpr uint32_t kLone = 0x80000000u; // on a cell's end: its claims are made
     // floor(c / cell size), clamped to +-1e9 (NaN to -1e9); without a call to floor.
     static int32_t CellOf(double c) {
         const double t = c * kCellsPerUnit;
@@ -141,103 +196,192 @@ private:
         h ^= uint64_t(uint32_t(z)) * 0x165667B19E3779F9ull;
         return h ^ (h >> 29);
     }
-    // The cell's number, or kNone.
+    bool InCell(uint32_t owner, int32_t x, int32_t y, int32_t z) const {
+        const OSIVector3& p = position_[owner];
+        return CellOf(p.x) == x && CellOf(p.y) == y && CellOf(p.z) == z;
+    }
+    // The cell's owner, or kNone.
     uint32_t Find(int32_t x, int32_t y, int32_t z) const {
         for (uint64_t i = Hash(x, y, z) & mask_;; i = (i + 1) & mask_) {
             const uint32_t c = slots_[i];
-            if (c == kNone) return kNone;
-            const Cell& cell = cells_[c];
-            if (cell.x == x && cell.y == y && cell.z == z) return c;
+            if (c == kNone || InCell(c, x, y, z)) return c;
         }
     }
-    // The cell's number, made (with no entries) when it is new.
-    uint32_t Add(int32_t x, int32_t y, int32_t z);
-    void Place(uint32_t cell);
+    // The owner of vertex i's cell, i itself when the cell is new; several threads may add at
+    // once.
+    uint32_t Add(uint32_t i, int32_t x, int32_t y, int32_t z);
+    // Whether no other cell is occupied within the reach of the cell's vertices.
+    bool Lone(uint32_t owner) const;
+    // Every unclaimed entry of [e, last) but i nearer than the weld distance to it takes i as its
+    // representative.
+    void ClaimIn(uint32_t i, uint32_t* e, const uint32_t* last, uint32_t* rep) const {
+        const OSIVector3 p = position_[i];
+        for (; e != last; ++e) {
+            if ((*e & kClaimed) || *e == i) continue;
+            if (Distance(p, position_[*e]) < kWeldDistance) {
+                rep[*e] = i;
+                *e |= kClaimed;
+            }
+        }
+    }
 
     const OSIVector3* position_;
-    std::vector<uint32_t> slots_; // cell numbers, kNone for empty
+    size_t n_;
+    Bulk<uint32_t> slots_; // owners, kNone for empty
     uint64_t mask_ = 0;
-    std::vector<Cell> cells_; // and one past the last, where the last cell's entries end
-    std::vector<uint32_t> entries_;
+    Bulk<uint32_t> cell_;        // each vertex's cell owner, kNone when not finite
+    Bulk<uint32_t> begin_, end_; // at each owner: where its cell's entries begin and end
+    Bulk<uint32_t> entries_;
 };
 
-void WeldGrid::Place(uint32_t cell) {
-    const Cell& c = cells_[cell];
-    uint64_t i = Hash(c.x, c.y, c.z) & mask_;
-    while (slots_[i] != kNone)
-        i = (i + 1) & mask_;
-    slots_[i] = cell;
-}
-
-uint32_t WeldGrid::Add(int32_t x, int32_t y, int32_t z) {
-    const uint32_t found = Find(x, y, z);
-    if (found != kNone) return found;
-    if (2 * (cells_.size() + 1) > slots_.size()) {
-        slots_.assign(2 * slots_.size(), kNone);
-        mask_ = slots_.size() - 1;
-        for (uint32_t c = 0; c < cells_.size(); ++c)
-            Place(c);
+uint32_t WeldGrid::Add(uint32_t i, int32_t x, int32_t y, int32_t z) {
+    for (uint64_t k = Hash(x, y, z) & mask_;; k = (k + 1) & mask_) {
+        std::atomic_ref<uint32_t> slot(slots_[k]);
+        uint32_t c = slot.load(std::memory_order_relaxed);
+        if (c == kNone && slot.compare_exchange_strong(c, i, std::memory_order_relaxed)) return i;
+        if (InCell(c, x, y, z)) return c;
     }
-    cells_.push_back(Cell{x, y, z, 0});
-    const auto cell = uint32_t(cells_.size() - 1);
-    Place(cell);
-    return cell;
 }
 
-WeldGrid::WeldGrid(const Source& s, const std::vector<uint8_t>& used, uint32_t* cellOf)
-    : position_(s.position.data()) {
-    const size_t n = s.position.size();
-    // Room for a cell per eight vertices (the copies of a vertex in an exploded mesh share one),
-    // slots half full; more is made as cells come.
+WeldGrid::WeldGrid(const OSIVector3* position, const uint8_t* used, size_t n)
+    : position_(position), n_(n) {
+    // Slots at most half full even when every vertex has a cell of its own.
     size_t size = 64;
-    while (size < n / 4)
+    while (size < 2 * n)
         size *= 2;
-    slots_.assign(size, kNone);
-    cells_.reserve(size / 2);
-    mask_ = slots_.size() - 1;
-    // Cells numbered in order of first use and their entries counted; then the entries laid out
-    // cell by cell.
-    for (size_t i = 0; i < n; ++i) {
-        const OSIVector3& p = position_[i];
-        if (!IsFinite(p)) { // never within any distance of anything
-            cellOf[i] = kNone;
-            continue;
+    slots_.resize(size);
+    mask_ = size - 1;
+    cell_.resize(n);
+    begin_.resize(n);
+    end_.resize(n);
+    uint32_t* slots = slots_.data();
+    uint32_t* count = begin_.data();
+    OSIParallelFor(int64_t(size), 8 * kGrain, [slots, count, n](int64_t begin, int64_t end) {
+        std::fill(slots + begin, slots + end, kNone);
+        if (size_t(begin) < n) std::fill(count + begin, count + std::min(size_t(end), n), 0u);
+    });
+    // Cells found or made, and their entries counted.
+    uint32_t* cell = cell_.data();
+    OSIParallelFor(int64_t(n), kGrain, [this, cell, count](int64_t begin, int64_t end) {
+        for (int64_t i = begin; i < end; ++i) {
+            const OSIVector3& p = position_[i];
+            if (!IsFinite(p)) { // never within any distance of anything
+                cell[i] = kNone;
+                continue;
+            }
+            const uint32_t c = Add(uint32_t(i), CellOf(p.x), CellOf(p.y), CellOf(p.z));
+            cell[i] = c;
+            std::atomic_ref<uint32_t>(count[c]).fetch_add(1, std::memory_order_relaxed);
         }
-        const uint32_t c = Add(CellOf(p.x), CellOf(p.y), CellOf(p.z));
-        cellOf[i] = c;
-        ++cells_[c].start;
-    }
-    uint32_t end = 0;
-    for (Cell& c : cells_) {
-        end += c.start;
-        c.start = end;
-    }
-    cells_.push_back(Cell{0, 0, 0, end});
-    entries_.resize(end);
-    for (size_t i = n; i-- > 0;) {
-        if (cellOf[i] == kNone) continue;
-        entries_[--cells_[cellOf[i]].start] = uint32_t(i) | (used[i] ? 0 : kClaimed);
-    }
+    });
+    // The cells' entries laid out in the order of their owners.
+    uint32_t* first = begin_.data();
+    uint32_t* last = end_.data();
+    const RangeLayout layout(n, [cell, count](size_t begin, size_t end) {
+        uint64_t sum = 0;
+        for (size_t i = begin; i < end; ++i) {
+            if (cell[i] == i) sum += count[i];
+        }
+        return sum;
+    });
+    layout.Lay([cell, first, last](size_t begin, size_t end, uint64_t at) {
+        for (size_t i = begin; i < end; ++i) {
+            if (cell[i] != i) continue;
+            const uint32_t size = first[i];
+            first[i] = uint32_t(at);
+            last[i] = uint32_t(at);
+            at += size;
+        }
+    });
+    entries_.resize(layout.Total());
+    uint32_t* entries = entries_.data();
+    OSIParallelFor(int64_t(n), kGrain, [cell, last, entries, used](int64_t begin, int64_t end) {
+        for (int64_t i = begin; i < end; ++i) {
+            const uint32_t c = cell[i];
+            if (c == kNone) continue;
+            const uint32_t at =
+                std::atomic_ref<uint32_t>(last[c]).fetch_add(1, std::memory_order_relaxed);
+            entries[at] = uint32_t(i) | (used[i] ? 0 : kClaimed);
+        }
+    });
 }
 
-void WeldGrid::ClaimNear(uint32_t i, uint32_t* rep) {
-    const OSIVector3 p = position_[i];
-    const int32_t x0 = CellOf(p.x - kReach), x1 = CellOf(p.x + kReach);
-    const int32_t y0 = CellOf(p.y - kReach), y1 = CellOf(p.y + kReach);
-    const int32_t z0 = CellOf(p.z - kReach), z1 = CellOf(p.z + kReach);
+bool WeldGrid::Lone(uint32_t owner) const {
+    const uint32_t* e = entries_.data() + begin_[owner];
+    const uint32_t* last = entries_.data() + end_[owner];
+    const OSIVector3& o = position_[owner];
+    const int32_t cx = CellOf(o.x), cy = CellOf(o.y), cz = CellOf(o.z);
+    // The cells the query boxes meet: CellOf never falls as its argument grows, so the bounds of
+    // the positions give them.
+    float lx = o.x, hx = o.x, ly = o.y, hy = o.y, lz = o.z, hz = o.z;
+    for (; e != last; ++e) {
+        const OSIVector3& p = position_[*e & ~kClaimed];
+        lx = std::min(lx, p.x);
+        hx = std::max(hx, p.x);
+        ly = std::min(ly, p.y);
+        hy = std::max(hy, p.y);
+        lz = std::min(lz, p.z);
+        hz = std::max(hz, p.z);
+    }
+    const int32_t x0 = CellOf(lx - kReach), x1 = CellOf(hx + kReach);
+    const int32_t y0 = CellOf(ly - kReach), y1 = CellOf(hy + kReach);
+    const int32_t z0 = CellOf(lz - kReach), z1 = CellOf(hz + kReach);
     for (int32_t x = x0; x <= x1; ++x) {
         for (int32_t y = y0; y <= y1; ++y) {
             for (int32_t z = z0; z <= z1; ++z) {
-                const uint32_t c = Find(x, y, z);
-                if (c == kNone) continue;
-                uint32_t* e = entries_.data() + cells_[c].start;
-                uint32_t* last = entries_.data() + cells_[c + 1].start;
-                for (; e != last; ++e) {
-                    if ((*e & kClaimed) || *e == i) continue;
-                    if (Distance(p, position_[*e]) < kWeldDistance) {
-                        rep[*e] = i;
-                        *e |= kClaimed;
-                    }
+                if ((x != cx || y != cy || z != cz) && Find(x, y, z) != kNone) return false;
+            }
+        }
+    }
+    return true;
+}
+
+void WeldGrid::ClaimInLoneCells(uint32_t* rep) {
+    const uint32_t* cell = cell_.data();
+    OSIParallelFor(int64_t(n_), kGrain, [this, cell, rep](int64_t begin, int64_t end) {
+        for (int64_t c = begin; c < end; ++c) {
+            if (cell[c] != uint32_t(c) || !Lone(uint32_t(c))) continue;
+            uint32_t* first = entries_.data() + begin_[c];
+            uint32_t* last = entries_.data() + end_[c];
+            // Into list order (a cell's few entries mostly come in it).
+            const auto before = [](uint32_t a, uint32_t b) {
+                return (a & ~kClaimed) < (b & ~kClaimed);
+            };
+            if (last - first > 32) {
+                std::sort(first, last, before);
+            } else {
+                for (uint32_t* e = first + 1; e < last; ++e) {
+                    const uint32_t v = *e;
+                    uint32_t* at = e;
+                    for (; at != first && before(v, at[-1]); --at)
+                        *at = at[-1];
+                    *at = v;
+                }
+            }
+            for (const uint32_t* e = first; e != last; ++e) {
+                const uint32_t i = *e & ~kClaimed;
+                if (rep[i] == i) ClaimIn(i, first, last, rep);
+            }
+            end_[c] |= kLone;
+        }
+    });
+}
+
+void WeldGrid::ClaimTheRest(uint32_t* rep) {
+    for (size_t i = 0; i < n_; ++i) {
+        const uint32_t c = cell_[i];
+        if (c == kNone || (end_[c] & kLone) || rep[i] != i) continue;
+        const OSIVector3 p = position_[i];
+        const int32_t x0 = CellOf(p.x - kReach), x1 = CellOf(p.x + kReach);
+        const int32_t y0 = CellOf(p.y - kReach), y1 = CellOf(p.y + kReach);
+        const int32_t z0 = CellOf(p.z - kReach), z1 = CellOf(p.z + kReach);
+        for (int32_t x = x0; x <= x1; ++x) {
+            for (int32_t y = y0; y <= y1; ++y) {
+                for (int32_t z = z0; z <= z1; ++z) {
+                    const uint32_t d = Find(x, y, z);
+                    if (d == kNone) continue;
+                    ClaimIn(uint32_t(i), entries_.data() + begin_[d],
+                            entries_.data() + (end_[d] & ~kLone), rep);
                 }
             }
         }
@@ -248,55 +392,107 @@ void WeldGrid::ClaimNear(uint32_t i, uint32_t* rep) {
 // list (the reverse of the source's), and the result's faces' corners as numbers into them, in
 // the result's face order (the reverse of the source's), in place of the source's corners.
 // Throws std::bad_alloc.
-void Weld(Source* s, std::vector<uint32_t>* kept) {
+void Weld(Source* s, Bulk<uint32_t>* kept) {
     const size_t n = s->vertex.size();
-    std::vector<uint8_t> used(n, 0);
-    for (uint32_t c : s->corner)
-        used[c] = 1;
-    std::vector<uint32_t> rep(n);
+    const size_t faces = s->corner.size() / 3;
+    Bulk<uint8_t> used(n);
+    Bulk<uint32_t> rep(n);
+    uint8_t* mark = used.data();
+    uint32_t* r = rep.data();
+    uint32_t* corner = s->corner.data();
+    OSIParallelFor(int64_t(n), 4 * kGrain, [mark, r](int64_t begin, int64_t end) {
+        std::fill(mark + begin, mark + end, uint8_t(0));
+        for (int64_t i = begin; i < end; ++i)
+            r[i] = uint32_t(i);
+    });
+    OSIParallelFor(int64_t(faces), kGrain, [mark, corner](int64_t begin, int64_t end) {
+        for (int64_t i = 3 * begin; i < 3 * end; ++i)
+            std::atomic_ref<uint8_t>(mark[corner[i]]).store(1, std::memory_order_relaxed);
+    });
     {
-        WeldGrid grid(*s, used, rep.data());
-        for (size_t i = 0; i < n; ++i)
-            rep[i] = uint32_t(i);
-        for (size_t i = 0; i < n; ++i) {
-            if (rep[i] == i && IsFinite(s->position[i])) grid.ClaimNear(uint32_t(i), rep.data());
-        }
+        WeldGrid grid(s->position.data(), mark, n);
+        grid.ClaimInLoneCells(r);
+        grid.ClaimTheRest(r);
     }
     // A vertex that no query reached (used by no face) can claim an earlier centre, so claims
-    // form chains; each claim points to a later query, so every chain ends. The faces that stay
-    // are moved to the front.
-    std::vector<uint32_t>& corner = s->corner;
-    const size_t faces = corner.size() / 3;
-    size_t stay = 0;
-    for (size_t f = 0; f < faces; ++f) {
-        uint32_t r[3];
-        for (int k = 0; k < 3; ++k) {
-            uint32_t v = corner[3 * f + size_t(k)];
-            while (rep[v] != v)
-                v = rep[v];
-            r[k] = v;
+    // form chains; each claim points to a later query, so every chain ends. A collapsed face
+    // gets kNone as its first corner. The vertices are marked again, now for the faces that
+    // stay.
+    OSIParallelFor(int64_t(n), 4 * kGrain, [mark](int64_t begin, int64_t end) {
+        std::fill(mark + begin, mark + end, uint8_t(0));
+    });
+    const RangeLayout stay(faces, [corner, r, mark](size_t begin, size_t end) {
+        uint64_t count = 0;
+        for (size_t f = begin; f < end; ++f) {
+            uint32_t* c = corner + 3 * f;
+            for (int k = 0; k < 3; ++k) {
+                uint32_t v = c[k];
+                while (r[v] != v)
+                    v = r[v];
+                c[k] = v;
+            }
+            if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) {
+                c[0] = kNone;
+                continue;
+            }
+            for (int k = 0; k < 3; ++k)
+                std::atomic_ref<uint8_t>(mark[c[k]]).store(1, std::memory_order_relaxed);
+            ++count;
         }
-        if (r[0] == r[1] || r[1] == r[2] || r[0] == r[2]) continue;
-        for (int k = 0; k < 3; ++k)
-            corner[3 * stay + size_t(k)] = r[k];
-        ++stay;
-    }
-    corner.resize(3 * stay);
+        return count;
+    });
     // Numbers in the result: the kept vertices from the end of the source list.
-    std::vector<uint32_t>& number = rep; // no longer needed
-    std::fill(number.begin(), number.end(), kNone);
-    for (uint32_t v : corner)
-        number[v] = 0;
-    uint32_t count = 0;
-    for (size_t i = n; i-- > 0;) {
-        if (number[i] == kNone) continue;
-        number[i] = count++;
-        kept->push_back(uint32_t(i));
-    }
-    for (size_t f = 0; f < stay / 2; ++f)
-        std::swap_ranges(&corner[3 * f], &corner[3 * f + 3], &corner[3 * (stay - 1 - f)]);
-    for (uint32_t& c : corner)
-        c = number[c];
+    uint32_t* number = r; // no longer needed
+    const RangeLayout keep(n, [mark, n](size_t begin, size_t end) {
+        uint64_t count = 0;
+        for (size_t k = begin; k < end; ++k)
+            count += mark[n - 1 - k];
+        return count;
+    });
+    kept->resize(keep.Total());
+    uint32_t* to = kept->data();
+    keep.Lay([mark, n, number, to](size_t begin, size_t end, uint64_t at) {
+        for (size_t k = begin; k < end; ++k) {
+            const size_t i = n - 1 - k;
+            if (!mark[i]) continue;
+            number[i] = uint32_t(at);
+            to[at++] = uint32_t(i);
+        }
+    });
+    // The faces that stay, from the last, through the numbers.
+    Bulk<uint32_t> made(3 * stay.Total());
+    uint32_t* out = made.data();
+    const uint64_t last = stay.Total() - 1;
+    stay.Lay([corner, number, out, last](size_t begin, size_t end, uint64_t at) {
+        for (size_t f = begin; f < end; ++f) {
+            const uint32_t* c = corner + 3 * f;
+            if (c[0] == kNone) continue;
+            uint32_t* o = out + 3 * (last - at++);
+            for (int k = 0; k < 3; ++k)
+                o[k] = number[c[k]];
+        }
+    });
+    s->corner.swap(made);
+}
+// The vertex-face rings of fresh records (rings and first faces empty) in the order
+// LinkVertexFaceRings links them: each thread walks every corner in face order and links those
+// of its own range of vertices.
+void LinkRings(MeshVertex* const* vertex, int32_t nv, MeshFace* const* face, const uint32_t* corner,
+               int32_t nf) {
+    const int64_t threads = OSIParallelThreads();
+    const int64_t grain = (int64_t(nv) + threads - 1) / threads;
+    OSIParallelFor(nv, grain, [vertex, face, corner, nf](int64_t begin, int64_t end) {
+        const auto first = uint32_t(begin), count = uint32_t(end - begin);
+        for (size_t f = 0; f < size_t(nf); ++f) {
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t v = corner[3 * f + size_t(k)];
+                if (v - first >= count) continue;
+                MeshVertex* to = vertex[v];
+                face[f]->ring[k] = to->firstFace;
+                to->firstFace = TagFace(face[f], k);
+            }
+        }
+    });
 }
 } // namespace
 
@@ -319,7 +515,7 @@ void WeldVerticesNear(Object* mesh, MeshVertex* v) {
 Mesh* WeldMesh(Object* mesh) {
     if (!mesh) return nullptr;
     Source source;
-    std::vector<uint32_t> kept;
+    Bulk<uint32_t> kept;
     try {
         if (!ReadSource(mesh, &source)) return nullptr;
         Weld(&source, &kept);
@@ -360,6 +556,10 @@ Mesh* WeldMesh(Object* mesh) {
     }
     MeshVertex* const* table = vertices.data();
     const uint32_t* corner = source.corner.data();
+    // The quick-drawing faces are made beside the rest, from the numbers.
+    OSIBackgroundTask lowDetail([copy, table, nv, corner, nf] {
+        copy->lowDetailFaces = ClusterLowDetailFaces(table, nv, corner, nf);
+    });
     copy->faces = AllocatePooledListParallel<MeshFace>(
         MeshFacePool(), nf,
         [table, corner](MeshFace* f, int32_t i) {
@@ -368,17 +568,15 @@ Mesh* WeldMesh(Object* mesh) {
         },
         nullptr, faces.data());
     if (!copy->faces) {
+        lowDetail.Join();
         delete copy;
         return nullptr;
     }
-    // What Update makes: the rings, the quick-drawing faces (beside the normals) and the normals.
-    copy->LinkVertexFaceRings();
-    {
-        OSIBackgroundTask lowDetail([copy, table, nv, corner, nf] {
-            copy->lowDetailFaces = ClusterLowDetailFaces(table, nv, corner, nf);
-        });
-        Object::ComputeFaceNormalsOf(faces);
-        Object::ComputeVertexNormalsOf(vertices);
-    }
+    // What Update makes: the rings (as LinkVertexFaceRings links them), the normals and the
+    // quick-drawing faces.
+    LinkRings(table, nv, faces.data(), corner, nf);
+    Object::ComputeFaceNormalsOf(faces);
+    Object::ComputeVertexNormalsOf(vertices);
+    lowDetail.Join();
     return copy;
 }

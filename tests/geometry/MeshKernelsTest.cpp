@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <algorithm>
 #include <array>
 #include <random>
@@ -190,6 +191,144 @@ TEST_F(MeshKernelsTest, WeldMatchesABruteForcePairwiseWeld) {
         delete w;
         delete m;
     }
+}
+
+// A large cloud: a sparse part whose clusters lie alone in the weld's cells and a dense part
+// whose clusters crowd each other, chains of companions 0.009, 0.0099 and 0.01 apart (where the
+// list order decides which point claims which), copies on one spot, faces within clusters that
+// collapse and points used by no face. The welded lists, in order, against the rule run
+// serially in list order here (over a plain bucket grid).
+TEST_F(MeshKernelsTest, WeldOfALargeCloudFollowsTheListOrderRule) {
+    std::mt19937 rng(777);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    const float gaps[] = {0.009f, 0.0099f, 0.01f, 0.0f};
+    const OSIVector3 directions[] = {{1, 0, 0},          {0, 1, 0},       {0, 0, -1},
+                                     {0.6f, 0.8f, 0.0f}, {0, 0.6f, 0.8f}, {-0.48f, 0.6f, 0.64f}};
+    std::vector<OSIVector3> points;
+    std::vector<std::vector<int>> clusters;
+    while (points.size() < 200000) {
+        // Half the clusters anywhere in a cube of side 40, half in one of side 1.5.
+        const float side = clusters.size() % 2 ? 40.0f : 1.5f;
+        OSIVector3 p{(u(rng) - 0.5f) * side, (u(rng) - 0.5f) * side, (u(rng) - 0.5f) * side};
+        clusters.emplace_back();
+        const int size = 1 + int(u(rng) * 5.99f);
+        for (int c = 0; c < size; ++c) {
+            clusters.back().push_back(int(points.size()));
+            points.push_back(p);
+            const float gap = gaps[size_t(u(rng) * 3.999f)];
+            const OSIVector3& d = directions[size_t(u(rng) * 5.999f)];
+            p = {p.x + gap * d.x, p.y + gap * d.y, p.z + gap * d.z};
+        }
+    }
+    const size_t n = points.size();
+    std::vector<int> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = int(i);
+    std::shuffle(order.begin(), order.end(), rng);
+    std::vector<OSIVector3> shuffled(n);
+    std::vector<int> place(n);
+    for (size_t i = 0; i < n; ++i) {
+        shuffled[i] = points[size_t(order[i])];
+        place[size_t(order[i])] = int(i);
+    }
+    // Faces within clusters and across them; the last thousand points only claim.
+    const int used = int(n) - 1000;
+    const auto any = [&] { return int(u(rng) * float(used - 1)); };
+    std::vector<Tri> tris;
+    for (const std::vector<int>& c : clusters) {
+        const int a = place[size_t(c[0])], b = place[size_t(c.back())];
+        if (a < used && b < used) tris.push_back({a, b, any()});
+        if (c.size() > 2) {
+            const int m = place[size_t(c[1])];
+            if (a < used && b < used && m < used) tris.push_back({a, m, b});
+        }
+    }
+    for (size_t f = 0; f < n / 4; ++f)
+        tris.push_back({any(), any(), any()});
+
+    // The rule in list order.
+    std::vector<int> rep(n);
+    std::vector<char> isUsed(n, 0);
+    for (size_t i = 0; i < n; ++i)
+        rep[i] = int(i);
+    for (const Tri& t : tris)
+        for (int k : t)
+            isUsed[size_t(k)] = 1;
+    // Cells of 0.02 keyed by their coordinates, 21 bits each (the cloud spans about 2000).
+    const auto cellOf = [](const OSIVector3& p) {
+        return std::array<int64_t, 3>{int64_t(std::floor(p.x / 0.02f)),
+                                      int64_t(std::floor(p.y / 0.02f)),
+                                      int64_t(std::floor(p.z / 0.02f))};
+    };
+    const auto key = [](int64_t x, int64_t y, int64_t z) {
+        return (x + (1 << 20)) << 42 | (y + (1 << 20)) << 21 | (z + (1 << 20));
+    };
+    std::unordered_map<int64_t, std::vector<int>> cells;
+    for (size_t i = 0; i < n; ++i) {
+        const auto [x, y, z] = cellOf(shuffled[i]);
+        cells[key(x, y, z)].push_back(int(i));
+    }
+    for (size_t v = 0; v < n; ++v) {
+        if (rep[v] != int(v)) continue;
+        const auto [x, y, z] = cellOf(shuffled[v]);
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dz = -1; dz <= 1; ++dz) {
+                    const auto at = cells.find(key(x + dx, y + dy, z + dz));
+                    if (at == cells.end()) continue;
+                    for (int w : at->second) {
+                        if (!isUsed[size_t(w)] || rep[size_t(w)] != w || w == int(v)) continue;
+                        const OSIVector3 &a = shuffled[v], &b = shuffled[size_t(w)];
+                        const float ex = a.x - b.x, ey = a.y - b.y, ez = a.z - b.z;
+                        if (std::sqrt(ex * ex + ey * ey + ez * ez) < 0.01f) rep[size_t(w)] = int(v);
+                    }
+                }
+            }
+        }
+    }
+    // The faces that stay from the last, the vertices they use from the end of the list.
+    std::vector<Tri> stay;
+    std::vector<char> kept(n, 0);
+    for (size_t f = tris.size(); f-- > 0;) {
+        Tri c;
+        for (int k = 0; k < 3; ++k) {
+            int r = tris[f][size_t(k)];
+            while (rep[size_t(r)] != r)
+                r = rep[size_t(r)];
+            c[size_t(k)] = r;
+        }
+        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;
+        stay.push_back(c);
+        for (int k : c)
+            kept[size_t(k)] = 1;
+    }
+    std::vector<int> number(n, -1);
+    std::vector<OSIVector3> wantVertices;
+    for (size_t i = n; i-- > 0;) {
+        if (!kept[i]) continue;
+        number[i] = int(wantVertices.size());
+        wantVertices.push_back(shuffled[i]);
+    }
+    for (Tri& t : stay)
+        for (int& k : t)
+            k = number[size_t(k)];
+    ASSERT_LT(wantVertices.size(), size_t(used) * 9 / 10); // many merges
+
+    Mesh* m = MakeMesh(shuffled, tris);
+    ASSERT_NE(m, nullptr);
+    Mesh* w = WeldMesh(m);
+    ASSERT_NE(w, nullptr);
+    std::vector<OSIVector3> gotVertices;
+    for (const MeshVertex* v = w->vertices; v; v = v->next)
+        gotVertices.push_back(v->position);
+    ASSERT_EQ(gotVertices.size(), wantVertices.size());
+    size_t wrong = 0;
+    for (size_t i = 0; i < gotVertices.size(); ++i)
+        wrong += std::memcmp(&gotVertices[i], &wantVertices[i], sizeof(OSIVector3)) != 0;
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_TRUE(FaceIndices(w) == stay);
+    delete w;
+    delete m;
 }
 
 // Rings, normals, vertex numbers and quick-drawing faces that a fresh Update leaves as they are;

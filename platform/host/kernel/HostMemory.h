@@ -4,6 +4,8 @@
 #include <cstddef>
 
 // At least `bytes` of uninitialised memory aligned to 64 bytes, or null when none can be had.
+// A large block may be one given back before, holding what it held then.
 void* HostBulkAlloc(size_t bytes);
-// Gives back a block HostBulkAlloc made for the same byte count.
+// Gives back a block HostBulkAlloc made for the same byte count. Large blocks are kept a while
+// for later requests of their size; the system may take their pages back meanwhile.
 void HostBulkFree(void* p, size_t bytes);
