@@ -38,6 +38,18 @@ constexpr double kCellsPerSquare = 8.0;
 constexpr int32_t kKeptCutterCorners = 1 << 14;
 // A triangle over more grid columns than this finds them through the column tree.
 constexpr int32_t kDirectColumns = 32;
+// The widest lane group the vertex screen reads.
+constexpr int32_t kLanesMax = 4;
+
+using double2 = double __attribute__((vector_size(16)));
+using int64x2 = int64_t __attribute__((vector_size(16)));
+using double4 = double __attribute__((vector_size(32)));
+using int64x4 = int64_t __attribute__((vector_size(32)));
+
+bool Has256() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
 
 // A run of grid columns: the box of its vertices and how many of them still have a corner in
 // some ring.
@@ -92,8 +104,8 @@ private:
         int32_t best = -1, bestOrder = -1;
         double bestX = INFINITY;
     };
-    void ScanColumn(int32_t column, Search& s);
-    void ScanCells(int32_t from, int32_t to, Search& s);
+    [[gnu::always_inline]] inline void ScanColumn(int32_t column, Search& s);
+    [[gnu::always_inline]] inline void ScanCells(int32_t from, int32_t to, Search& s);
     static bool Inside(const std::array<Point2D, 3>& t, const Point2D& q);
     int32_t LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t);
 
@@ -109,6 +121,7 @@ private:
     std::vector<Point2D> xy_;
     std::vector<uint32_t> mark_, checked_, checkedEpoch_;
     uint32_t epoch_ = 0;
+    bool wide_ = Has256(); // screen four vertices at a time
     // Corners: the first n are the vertices' own, the rest the copies made by splits.
     std::vector<int32_t> vertexOf_, next_, prev_, ringOf_, nextCopy_;
     std::vector<int32_t> firstCopy_, liveCorners_;
@@ -228,9 +241,9 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
     }
     gridVertex_.resize(size_t(n_));
     near_.resize(size_t(n_) + 1);
-    // One spare at the end, so vertices are read two at a time.
-    gridX_.resize(size_t(n_) + 1);
-    gridY_.resize(size_t(n_) + 1);
+    // Spares at the end, so vertices are read a lane group at a time.
+    gridX_.resize(size_t(n_) + kLanesMax - 1);
+    gridY_.resize(size_t(n_) + kLanesMax - 1);
     for (int32_t i = 0; i < n_; ++i) {
         GridCell& c = cells_[size_t(cellOf_[size_t(i)])];
         const int32_t at = c.start + c.live++;
@@ -294,13 +307,55 @@ TriangleFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
 // True when no point of the box lies within the margin of the triangle: the boxes are apart, or
 // the box lies wholly beyond one edge's line.
 bool Misses(const ColumnBox& b, const TriangleFilter& f) {
-    if (b.x0 > f.x1 || b.x1 < f.x0 || b.y0 > f.y1 || b.y1 < f.y0) return true;
-    for (int i = 0; i < f.edges; ++i) {
-        // The box corner furthest inside this edge's line.
+    bool out = (b.x0 > f.x1) | (b.x1 < f.x0) | (b.y0 > f.y1) | (b.y1 < f.y0);
+    // Each edge against the box corner furthest inside its line; an unused edge never rules out.
+    for (int i = 0; i < 3; ++i) {
         const double cx = f.nx[i] > 0.0 ? b.x0 : b.x1, cy = f.ny[i] > 0.0 ? b.y0 : b.y1;
-        if (f.nx[i] * cx + f.ny[i] * cy > f.limit[i]) return true;
+        out |= f.nx[i] * cx + f.ny[i] * cy > f.limit[i];
     }
-    return false;
+    return out;
+}
+
+// Writes to near the indices in [begin, end) of the points within the margin of the filter's
+// triangle and not right of x1, lanes at a time and without branches; returns their count.
+// Points past end (up to a lane group) are read but never kept.
+template <typename Lane, typename Mask>
+[[gnu::always_inline]] inline int32_t Screen(const double* xs, const double* ys, int32_t begin,
+                                             int32_t end, const TriangleFilter& f, double right,
+                                             int32_t* near) {
+    constexpr int Lanes = sizeof(Lane) / sizeof(double);
+    const Lane zero = {};
+    const Lane x0 = zero + f.x0, y0 = zero + f.y0, y1 = zero + f.y1, x1 = zero + right;
+    Lane nx[3], ny[3], limit[3];
+    for (int e = 0; e < 3; ++e)
+        nx[e] = zero + f.nx[e], ny[e] = zero + f.ny[e], limit[e] = zero + f.limit[e];
+    int32_t count = 0;
+    for (int32_t i = begin; i < end; i += Lanes) {
+        Lane x, y;
+        std::memcpy(&x, xs + i, sizeof x);
+        std::memcpy(&y, ys + i, sizeof y);
+        // Outside the widened box, right of the best so far or beyond an edge's line: further
+        // than the margin from the triangle, or no better.
+        Mask out = (x < x0) | (y < y0) | (y > y1) | (x > x1);
+        for (int e = 0; e < 3; ++e)
+            out |= nx[e] * x + ny[e] * y > limit[e];
+        for (int k = 0; k < Lanes; ++k) {
+            near[count] = i + k;
+            count += (out[k] == 0) & (i + k < end);
+        }
+    }
+    return count;
+}
+
+int32_t ScreenOn128(const double* xs, const double* ys, int32_t begin, int32_t end,
+                    const TriangleFilter& f, double right, int32_t* near) {
+    return Screen<double2, int64x2>(xs, ys, begin, end, f, right, near);
+}
+
+[[gnu::target("avx2")]] int32_t ScreenOn256(const double* xs, const double* ys, int32_t begin,
+                                            int32_t end, const TriangleFilter& f, double right,
+                                            int32_t* near) {
+    return Screen<double4, int64x4>(xs, ys, begin, end, f, right, near);
 }
 
 void IndexedCutter::Push(int32_t c) {
@@ -365,32 +420,12 @@ bool IndexedCutter::Inside(const std::array<Point2D, 3>& t, const Point2D& q) {
 // of the triangle, then those one by one. The order does not matter: the best is the smallest x,
 // ties settled by walk order, and a vertex marked or left unmarked is taken or not the same.
 void IndexedCutter::ScanCells(int32_t from, int32_t to, Search& s) {
-    using Pair = double __attribute__((vector_size(16)));
-    using PairMask = int64_t __attribute__((vector_size(16)));
     const int32_t begin = cells_[size_t(from)].start, end = cells_[size_t(to)].start;
-    const TriangleFilter& f = s.filter;
-    const Pair x0 = {f.x0, f.x0}, y0 = {f.y0, f.y0}, y1 = {f.y1, f.y1};
-    const Pair x1 = {std::min(f.x1, s.bestX), std::min(f.x1, s.bestX)};
+    const double x1 = std::min(s.filter.x1, s.bestX);
     int32_t* near = near_.data();
-    int32_t count = 0;
-    // A spare last vertex read with an odd run is not kept.
-    for (int32_t i = begin; i < end; i += 2) {
-        Pair x, y;
-        std::memcpy(&x, &gridX_[size_t(i)], sizeof x);
-        std::memcpy(&y, &gridY_[size_t(i)], sizeof y);
-        // Outside the widened box, right of the best so far or beyond an edge's line: further
-        // than the margin from the triangle, or no better.
-        PairMask out = (x < x0) | (y < y0) | (y > y1) | (x > x1);
-        for (int e = 0; e < 3; ++e) {
-            const Pair nx = {f.nx[e], f.nx[e]}, ny = {f.ny[e], f.ny[e]};
-            const Pair limit = {f.limit[e], f.limit[e]};
-            out |= nx * x + ny * y > limit;
-        }
-        near[count] = i;
-        count += out[0] == 0;
-        near[count] = i + 1;
-        count += (out[1] == 0) & (i + 1 < end);
-    }
+    const int32_t count =
+        wide_ ? ScreenOn256(gridX_.data(), gridY_.data(), begin, end, s.filter, x1, near)
+              : ScreenOn128(gridX_.data(), gridY_.data(), begin, end, s.filter, x1, near);
     for (int32_t k = 0; k < count; ++k) {
         const int32_t i = near[k];
         const Point2D q{gridX_[size_t(i)], gridY_[size_t(i)]};
