@@ -51,6 +51,11 @@ bool Has256() {
     return __builtin_cpu_supports("avx2");
 }
 
+bool& Wide() {
+    static bool wide = Has256();
+    return wide;
+}
+
 // A run of grid columns: the box of its vertices and how many of them still have a corner in
 // some ring.
 struct ColumnBox {
@@ -121,7 +126,7 @@ private:
     std::vector<Point2D> xy_;
     std::vector<uint32_t> mark_, checked_, checkedEpoch_;
     uint32_t epoch_ = 0;
-    bool wide_ = Has256(); // screen four vertices at a time
+    bool wide_ = false; // screen four vertices at a time
     // Corners: the first n are the vertices' own, the rest the copies made by splits.
     std::vector<int32_t> vertexOf_, next_, prev_, ringOf_, nextCopy_;
     std::vector<int32_t> firstCopy_, liveCorners_;
@@ -152,6 +157,7 @@ private:
 
 bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     verts_ = ring, n_ = count;
+    wide_ = Wide();
     epoch_ = 0;
     heapCount_ = 0;
     queue_.clear();
@@ -648,6 +654,10 @@ void IndexedCutter::Run(MeshFace* faces) {
 }
 
 } // namespace
+
+void CutPolygonIndexedOnWideVectorsForTesting(bool wide) {
+    Wide() = wide && Has256();
+}
 
 bool CutPolygonIndexed(MeshVertex* const* ring, int32_t n, MeshFace* faces) {
     try {
