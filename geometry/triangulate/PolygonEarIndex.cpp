@@ -46,6 +46,14 @@ using int64x2 = int64_t __attribute__((vector_size(16)));
 using double4 = double __attribute__((vector_size(32)));
 using int64x4 = int64_t __attribute__((vector_size(32)));
 
+// One bit per lane, set where the lane's mask is clear.
+[[gnu::always_inline]] inline unsigned Kept(int64x2 out) {
+    return unsigned(__builtin_ia32_movmskpd(double2(out))) ^ 3u;
+}
+[[gnu::target("avx2")]] inline unsigned Kept(int64x4 out) {
+    return unsigned(__builtin_ia32_movmskpd256(double4(out))) ^ 15u;
+}
+
 bool Has256() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
@@ -345,10 +353,11 @@ template <typename Lane, typename Mask>
         Mask out = (x < x0) | (y < y0) | (y > y1) | (x > x1);
         for (int e = 0; e < 3; ++e)
             out |= nx[e] * x + ny[e] * y > limit[e];
-        for (int k = 0; k < Lanes; ++k) {
-            near[count] = i + k;
-            count += (out[k] == 0) & (i + k < end);
-        }
+        // Lanes kept, one bit each, those past end cleared.
+        unsigned keep = Kept(out);
+        if (end - i < Lanes) keep &= (1u << (end - i)) - 1u;
+        for (; keep; keep &= keep - 1u)
+            near[count++] = i + __builtin_ctz(keep);
     }
     return count;
 }
