@@ -32,7 +32,7 @@ struct HeapAfter {
 constexpr double kCellVertices = 2.0;
 // ...then given this share of their columns and this many times their cells: a column's cells
 // are read as one run, so rows cost only their index while each column costs a clipping.
-constexpr double kColumnShare = 0.7;
+constexpr double kColumnShare = 0.35;
 constexpr double kCellsPerSquare = 8.0;
 // The largest polygon whose cutting arrays a thread keeps for the next one.
 constexpr int32_t kKeptCutterCorners = 1 << 14;
@@ -478,16 +478,19 @@ void IndexedCutter::ScanColumn(int32_t column, Search& s) {
     const double lo = a - 2.0 * m, hi = a + cellW_ + 2.0 * m;
     double y0 = INFINITY, y1 = -INFINITY;
     for (int i = 0; i < 3; ++i) {
-        const double from = std::max(lo, s.edgeX0[i]), to = std::min(hi, s.edgeX1[i]);
+        const double from = lo < s.edgeX0[i] ? s.edgeX0[i] : lo;
+        const double to = s.edgeX1[i] < hi ? s.edgeX1[i] : hi;
         if (from > to) continue;
         const Point2D& p = s.t[size_t(i)];
+        double ya, yb;
         if (std::isnan(s.slope[i])) {
-            const Point2D& q = s.t[size_t(i + 1) % 3];
-            y0 = std::min({y0, p.y, q.y}), y1 = std::max({y1, p.y, q.y});
-            continue;
+            ya = p.y, yb = s.t[size_t(i + 1) % 3].y;
+        } else {
+            ya = p.y + s.slope[i] * (from - p.x), yb = p.y + s.slope[i] * (to - p.x);
         }
-        const double ya = p.y + s.slope[i] * (from - p.x), yb = p.y + s.slope[i] * (to - p.x);
-        y0 = std::min({y0, ya, yb}), y1 = std::max({y1, ya, yb});
+        // As std::min and std::max over {y0, ya, yb}.
+        y0 = ya < y0 ? ya : y0, y0 = yb < y0 ? yb : y0;
+        y1 = y1 < ya ? ya : y1, y1 = y1 < yb ? yb : y1;
     }
     if (y0 > y1) return;
     const int32_t r0 = Row(std::max(y0, s.filter.y0) - 2.0 * m);
