@@ -119,11 +119,9 @@ void PolygonTriangulator::AddVertex(MeshVertex* v) {
 
 namespace {
 constexpr int32_t kChainSetMinLength = 32;
-// Records a few apart in memory land a few slots apart, so a chain of vertices that lie in
-// memory order probes the set in order; the high bits fold in so far-apart runs spread out.
 size_t ChainSlot(const MeshVertex* v, size_t mask) {
-    const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(v)) >> 7;
-    return size_t(h ^ (h >> 17) * 0x9E3779B1ull) & mask;
+    const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(v)) * 0x9E3779B97F4A7C15ull;
+    return size_t(h >> 32) & mask;
 }
 } // namespace
 
