@@ -331,9 +331,9 @@ bool Misses(const ColumnBox& b, const TriangleFilter& f) {
 }
 
 // Writes to near the indices in [begin, end) of the points within the margin of the filter's
-// triangle and not right of x1, lanes at a time and without branches; returns their count.
+// triangle and not right of `right`, lanes at a time and without branches; returns their count.
 // Points past end (up to a lane group) are read but never kept.
-template <typename Lane, typename Mask>
+template <typename Lane, typename Mask, bool Boxed>
 [[gnu::always_inline]] inline int32_t Screen(const double* xs, const double* ys, int32_t begin,
                                              int32_t end, const TriangleFilter& f, double right,
                                              int32_t* near) {
@@ -350,7 +350,9 @@ template <typename Lane, typename Mask>
         std::memcpy(&y, ys + i, sizeof y);
         // Outside the widened box, right of the best so far or beyond an edge's line: further
         // than the margin from the triangle, or no better.
-        Mask out = (x < x0) | (y < y0) | (y > y1) | (x > x1);
+        // With all three edges in use the box adds little: only its right side is tested.
+        Mask out = x > x1;
+        if (Boxed) out |= (x < x0) | (y < y0) | (y > y1);
         for (int e = 0; e < 3; ++e)
             out |= nx[e] * x + ny[e] * y > limit[e];
         // Lanes kept, one bit each, those past end cleared.
@@ -364,13 +366,15 @@ template <typename Lane, typename Mask>
 
 int32_t ScreenOn128(const double* xs, const double* ys, int32_t begin, int32_t end,
                     const TriangleFilter& f, double right, int32_t* near) {
-    return Screen<double2, int64x2>(xs, ys, begin, end, f, right, near);
+    if (f.edges == 3) return Screen<double2, int64x2, false>(xs, ys, begin, end, f, right, near);
+    return Screen<double2, int64x2, true>(xs, ys, begin, end, f, right, near);
 }
 
 [[gnu::target("avx2")]] int32_t ScreenOn256(const double* xs, const double* ys, int32_t begin,
                                             int32_t end, const TriangleFilter& f, double right,
                                             int32_t* near) {
-    return Screen<double4, int64x4>(xs, ys, begin, end, f, right, near);
+    if (f.edges == 3) return Screen<double4, int64x4, false>(xs, ys, begin, end, f, right, near);
+    return Screen<double4, int64x4, true>(xs, ys, begin, end, f, right, near);
 }
 
 void IndexedCutter::Push(int32_t c) {
