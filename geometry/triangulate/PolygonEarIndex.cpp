@@ -322,10 +322,12 @@ TriangleFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
 // the box lies wholly beyond one edge's line.
 bool Misses(const ColumnBox& b, const TriangleFilter& f) {
     bool out = (b.x0 > f.x1) | (b.x1 < f.x0) | (b.y0 > f.y1) | (b.y1 < f.y0);
-    // Each edge against the box corner furthest inside its line; an unused edge never rules out.
+    // Each edge against the box corner furthest inside its line (of the two products along each
+    // axis the smaller, since rounding keeps their order); an unused edge never rules out.
     for (int i = 0; i < 3; ++i) {
-        const double cx = f.nx[i] > 0.0 ? b.x0 : b.x1, cy = f.ny[i] > 0.0 ? b.y0 : b.y1;
-        out |= f.nx[i] * cx + f.ny[i] * cy > f.limit[i];
+        const double ax = f.nx[i] * b.x0, bx = f.nx[i] * b.x1;
+        const double ay = f.ny[i] * b.y0, by = f.ny[i] * b.y1;
+        out |= (bx < ax ? bx : ax) + (by < ay ? by : ay) > f.limit[i];
     }
     return out;
 }
