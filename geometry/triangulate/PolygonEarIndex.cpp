@@ -379,11 +379,28 @@ int32_t ScreenOn128(const double* xs, const double* ys, int32_t begin, int32_t e
     return Screen<double4, int64x4, true>(xs, ys, begin, end, f, right, near);
 }
 
+// A corner's entry goes stale for good once it leaves the ring, and while it does not rise; a
+// corner whose successor changes is pushed again. So a new entry may take the place of a stale
+// top, sinking from there, instead of growing the heap.
 void IndexedCutter::Push(int32_t c) {
     if (!Rises(c)) return;
-    std::vector<HeapEntry>& h = heaps_[size_t(ringOf_[size_t(c)])];
-    h.push_back({X(c), c});
-    std::push_heap(h.begin(), h.end(), HeapAfter());
+    const int32_t ring = ringOf_[size_t(c)];
+    std::vector<HeapEntry>& h = heaps_[size_t(ring)];
+    const HeapEntry e{X(c), c};
+    if (h.empty() || (ringOf_[size_t(h[0].corner)] == ring && Rises(h[0].corner))) {
+        h.push_back(e);
+        std::push_heap(h.begin(), h.end(), HeapAfter());
+        return;
+    }
+    const size_t size = h.size();
+    size_t i = 0;
+    for (size_t child = 1; child < size; child = 2 * i + 1) {
+        if (child + 1 < size && h[child + 1].x < h[child].x) ++child;
+        if (!(h[child].x < e.x)) break;
+        h[i] = h[child];
+        i = child;
+    }
+    h[i] = e;
 }
 
 void IndexedCutter::Kill(int32_t c) {
