@@ -459,6 +459,7 @@ bool IndexedCutter::Inside(const std::array<Point2D, 3>& t, const Point2D& q) {
 // ties settled by walk order, and a vertex marked or left unmarked is taken or not the same.
 void IndexedCutter::ScanCells(int32_t from, int32_t to, Search& s) {
     const int32_t begin = cells_[size_t(from)].start, end = cells_[size_t(to)].start;
+    if (begin == end) return;
     const double x1 = std::min(s.filter.x1, s.bestX);
     int32_t* near = near_.data();
     const int32_t count =
