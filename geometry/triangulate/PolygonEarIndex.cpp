@@ -37,7 +37,7 @@ constexpr double kCellsPerSquare = 8.0;
 // The largest polygon whose cutting arrays a thread keeps for the next one.
 constexpr int32_t kKeptCutterCorners = 1 << 14;
 // A triangle over more grid columns than this finds them through the column tree.
-constexpr int32_t kDirectColumns = 32;
+constexpr int32_t kDirectColumns = 16;
 // The widest lane group the vertex screen reads.
 constexpr int32_t kLanesMax = 4;
 
