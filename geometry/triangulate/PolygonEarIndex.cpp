@@ -146,6 +146,7 @@ private:
     double gridX0_ = 0.0, gridY0_ = 0.0, cellW_ = 1.0, cellH_ = 1.0;
     double toColumn_ = 0.0, toRow_ = 0.0;
     int32_t columns_ = 1, rows_ = 1;
+    double lastColumn_ = 0.0, lastRow_ = 0.0; // columns_ - 1 and rows_ - 1
     struct GridCell {
         int32_t start, live;
     };
@@ -231,6 +232,7 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
         rows = cells;
     }
     columns_ = int32_t(columns), rows_ = int32_t(rows);
+    lastColumn_ = double(columns_ - 1), lastRow_ = double(rows_ - 1);
     gridX0_ = x0, gridY0_ = y0;
     cellW_ = w > 0.0 ? w / columns : 1.0;
     cellH_ = h > 0.0 ? h / rows : 1.0;
@@ -287,10 +289,10 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
 
 // The cell column and row of a coordinate, clamped to the grid; both only grow with it.
 int32_t IndexedCutter::Column(double x) const {
-    return int32_t(std::clamp((x - gridX0_) * toColumn_, 0.0, double(columns_ - 1)));
+    return int32_t(std::clamp((x - gridX0_) * toColumn_, 0.0, lastColumn_));
 }
 int32_t IndexedCutter::Row(double y) const {
-    return int32_t(std::clamp((y - gridY0_) * toRow_, 0.0, double(rows_ - 1)));
+    return int32_t(std::clamp((y - gridY0_) * toRow_, 0.0, lastRow_));
 }
 
 TriangleFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
