@@ -140,17 +140,13 @@ private:
     std::vector<int32_t> firstCopy_, liveCorners_;
     std::vector<std::vector<HeapEntry>> heaps_; // the first heapCount_ in use
     int32_t heapCount_ = 0;
-    // A grid of the vertices, cells column by column: cell k holds gridVertex_[cells_[k].start,
-    // cells_[k + 1].start) (their x and y in gridX_ and gridY_, in the same order) and
-    // cells_[k].live of them still have a corner in some ring.
+    // A grid of the vertices, cells column by column: cell k holds gridVertex_[cellStart_[k],
+    // cellStart_[k + 1]) (their x and y in gridX_ and gridY_, in the same order).
     double gridX0_ = 0.0, gridY0_ = 0.0, cellW_ = 1.0, cellH_ = 1.0;
     double toColumn_ = 0.0, toRow_ = 0.0;
     int32_t columns_ = 1, rows_ = 1;
-    double lastColumn_ = 0.0, lastRow_ = 0.0; // columns_ - 1 and rows_ - 1
-    struct GridCell {
-        int32_t start, live;
-    };
-    std::vector<GridCell> cells_;                     // one more than the cells, to end the last
+    double lastColumn_ = 0.0, lastRow_ = 0.0;         // columns_ - 1 and rows_ - 1
+    std::vector<int32_t> cellStart_;                  // one more than the cells, to end the last
     std::vector<int32_t> cellOf_, gridVertex_, near_; // near_: one more than the vertices
     std::vector<double> gridX_, gridY_;
     // A complete binary tree over the columns (leaf columnLeaves_ + c for column c; node k has
@@ -239,30 +235,28 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
     toColumn_ = 1.0 / cellW_, toRow_ = 1.0 / cellH_;
 
     const size_t count = size_t(columns_) * size_t(rows_);
-    // Counted into live, summed into start; live then serves as each cell's fill cursor and
-    // ends as the count again.
-    cells_.assign(count + 1, GridCell{0, 0});
+    // Counted, summed into each cell's end, then filled from the last vertex down, each cell's
+    // end stepping back to its start.
+    cellStart_.assign(count + 1, 0);
     cellOf_.resize(size_t(n_));
     for (int32_t i = 0; i < n_; ++i) {
         const Point2D& p = xy_[size_t(i)];
         const int32_t cell = Column(p.x) * rows_ + Row(p.y);
         cellOf_[size_t(i)] = cell;
-        ++cells_[size_t(cell)].live;
+        ++cellStart_[size_t(cell)];
     }
-    int32_t start = 0;
-    for (GridCell& c : cells_) {
-        c.start = start;
-        start += c.live;
-        c.live = 0;
+    int32_t end = 0;
+    for (int32_t& c : cellStart_) {
+        end += c;
+        c = end;
     }
     gridVertex_.resize(size_t(n_));
     near_.resize(size_t(n_) + 1);
     // Spares at the end, so vertices are read a lane group at a time.
     gridX_.resize(size_t(n_) + kLanesMax - 1);
     gridY_.resize(size_t(n_) + kLanesMax - 1);
-    for (int32_t i = 0; i < n_; ++i) {
-        GridCell& c = cells_[size_t(cellOf_[size_t(i)])];
-        const int32_t at = c.start + c.live++;
+    for (int32_t i = n_ - 1; i >= 0; --i) {
+        const int32_t at = --cellStart_[size_t(cellOf_[size_t(i)])];
         gridVertex_[size_t(at)] = i;
         gridX_[size_t(at)] = xy_[size_t(i)].x;
         gridY_[size_t(at)] = xy_[size_t(i)].y;
@@ -410,7 +404,6 @@ void IndexedCutter::Kill(int32_t c) {
     const int32_t u = vertexOf_[size_t(c)];
     if (--liveCorners_[size_t(u)] == 0) {
         const int32_t cell = cellOf_[size_t(u)];
-        --cells_[size_t(cell)].live;
         for (size_t k = size_t(columnLeaves_ + cell / rows_); k >= 1; k /= 2)
             --columnTree_[k].live;
     }
@@ -460,7 +453,7 @@ bool IndexedCutter::Inside(const std::array<Point2D, 3>& t, const Point2D& q) {
 // of the triangle, then those one by one. The order does not matter: the best is the smallest x,
 // ties settled by walk order, and a vertex marked or left unmarked is taken or not the same.
 void IndexedCutter::ScanCells(int32_t from, int32_t to, Search& s) {
-    const int32_t begin = cells_[size_t(from)].start, end = cells_[size_t(to)].start;
+    const int32_t begin = cellStart_[size_t(from)], end = cellStart_[size_t(to)];
     if (begin == end) return;
     const double x1 = std::min(s.filter.x1, s.bestX);
     int32_t* near = near_.data();
