@@ -32,12 +32,37 @@ struct HeapAfter {
 constexpr double kCellVertices = 2.0;
 // ...then given this share of their columns and this many times their cells: a column's cells
 // are read as one run, so rows cost only their index while each column costs a clipping.
-constexpr double kColumnShare = 0.7;
+constexpr double kColumnShare = 0.35;
 constexpr double kCellsPerSquare = 8.0;
 // The largest polygon whose cutting arrays a thread keeps for the next one.
 constexpr int32_t kKeptCutterCorners = 1 << 14;
 // A triangle over more grid columns than this finds them through the column tree.
-constexpr int32_t kDirectColumns = 32;
+constexpr int32_t kDirectColumns = 16;
+// The widest lane group the vertex screen reads.
+constexpr int32_t kLanesMax = 4;
+
+using double2 = double __attribute__((vector_size(16)));
+using int64x2 = int64_t __attribute__((vector_size(16)));
+using double4 = double __attribute__((vector_size(32)));
+using int64x4 = int64_t __attribute__((vector_size(32)));
+
+// One bit per lane, set where the lane's mask is clear.
+[[gnu::always_inline]] inline unsigned Kept(int64x2 out) {
+    return unsigned(__builtin_ia32_movmskpd(double2(out))) ^ 3u;
+}
+[[gnu::target("avx2")]] inline unsigned Kept(int64x4 out) {
+    return unsigned(__builtin_ia32_movmskpd256(double4(out))) ^ 15u;
+}
+
+bool Has256() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+bool& Wide() {
+    static bool wide = Has256();
+    return wide;
+}
 
 // A run of grid columns: the box of its vertices and how many of them still have a corner in
 // some ring.
@@ -92,8 +117,8 @@ private:
         int32_t best = -1, bestOrder = -1;
         double bestX = INFINITY;
     };
-    void ScanColumn(int32_t column, Search& s);
-    void ScanCells(int32_t from, int32_t to, Search& s);
+    [[gnu::always_inline]] inline void ScanColumn(int32_t column, Search& s);
+    [[gnu::always_inline]] inline void ScanCells(int32_t from, int32_t to, Search& s);
     static bool Inside(const std::array<Point2D, 3>& t, const Point2D& q);
     int32_t LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t);
 
@@ -109,21 +134,19 @@ private:
     std::vector<Point2D> xy_;
     std::vector<uint32_t> mark_, checked_, checkedEpoch_;
     uint32_t epoch_ = 0;
+    bool wide_ = false; // screen four vertices at a time
     // Corners: the first n are the vertices' own, the rest the copies made by splits.
     std::vector<int32_t> vertexOf_, next_, prev_, ringOf_, nextCopy_;
     std::vector<int32_t> firstCopy_, liveCorners_;
     std::vector<std::vector<HeapEntry>> heaps_; // the first heapCount_ in use
     int32_t heapCount_ = 0;
-    // A grid of the vertices, cells column by column: cell k holds gridVertex_[cells_[k].start,
-    // cells_[k + 1].start) (their x and y in gridX_ and gridY_, in the same order) and
-    // cells_[k].live of them still have a corner in some ring.
+    // A grid of the vertices, cells column by column: cell k holds gridVertex_[cellStart_[k],
+    // cellStart_[k + 1]) (their x and y in gridX_ and gridY_, in the same order).
     double gridX0_ = 0.0, gridY0_ = 0.0, cellW_ = 1.0, cellH_ = 1.0;
     double toColumn_ = 0.0, toRow_ = 0.0;
     int32_t columns_ = 1, rows_ = 1;
-    struct GridCell {
-        int32_t start, live;
-    };
-    std::vector<GridCell> cells_;                     // one more than the cells, to end the last
+    double lastColumn_ = 0.0, lastRow_ = 0.0;         // columns_ - 1 and rows_ - 1
+    std::vector<int32_t> cellStart_;                  // one more than the cells, to end the last
     std::vector<int32_t> cellOf_, gridVertex_, near_; // near_: one more than the vertices
     std::vector<double> gridX_, gridY_;
     // A complete binary tree over the columns (leaf columnLeaves_ + c for column c; node k has
@@ -139,6 +162,7 @@ private:
 
 bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     verts_ = ring, n_ = count;
+    wide_ = Wide();
     epoch_ = 0;
     heapCount_ = 0;
     queue_.clear();
@@ -204,36 +228,35 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
         rows = cells;
     }
     columns_ = int32_t(columns), rows_ = int32_t(rows);
+    lastColumn_ = double(columns_ - 1), lastRow_ = double(rows_ - 1);
     gridX0_ = x0, gridY0_ = y0;
     cellW_ = w > 0.0 ? w / columns : 1.0;
     cellH_ = h > 0.0 ? h / rows : 1.0;
     toColumn_ = 1.0 / cellW_, toRow_ = 1.0 / cellH_;
 
     const size_t count = size_t(columns_) * size_t(rows_);
-    // Counted into live, summed into start; live then serves as each cell's fill cursor and
-    // ends as the count again.
-    cells_.assign(count + 1, GridCell{0, 0});
+    // Counted, summed into each cell's end, then filled from the last vertex down, each cell's
+    // end stepping back to its start.
+    cellStart_.assign(count + 1, 0);
     cellOf_.resize(size_t(n_));
     for (int32_t i = 0; i < n_; ++i) {
         const Point2D& p = xy_[size_t(i)];
         const int32_t cell = Column(p.x) * rows_ + Row(p.y);
         cellOf_[size_t(i)] = cell;
-        ++cells_[size_t(cell)].live;
+        ++cellStart_[size_t(cell)];
     }
-    int32_t start = 0;
-    for (GridCell& c : cells_) {
-        c.start = start;
-        start += c.live;
-        c.live = 0;
+    int32_t end = 0;
+    for (int32_t& c : cellStart_) {
+        end += c;
+        c = end;
     }
     gridVertex_.resize(size_t(n_));
     near_.resize(size_t(n_) + 1);
-    // One spare at the end, so vertices are read two at a time.
-    gridX_.resize(size_t(n_) + 1);
-    gridY_.resize(size_t(n_) + 1);
-    for (int32_t i = 0; i < n_; ++i) {
-        GridCell& c = cells_[size_t(cellOf_[size_t(i)])];
-        const int32_t at = c.start + c.live++;
+    // Spares at the end, so vertices are read a lane group at a time.
+    gridX_.resize(size_t(n_) + kLanesMax - 1);
+    gridY_.resize(size_t(n_) + kLanesMax - 1);
+    for (int32_t i = n_ - 1; i >= 0; --i) {
+        const int32_t at = --cellStart_[size_t(cellOf_[size_t(i)])];
         gridVertex_[size_t(at)] = i;
         gridX_[size_t(at)] = xy_[size_t(i)].x;
         gridY_[size_t(at)] = xy_[size_t(i)].y;
@@ -260,10 +283,10 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
 
 // The cell column and row of a coordinate, clamped to the grid; both only grow with it.
 int32_t IndexedCutter::Column(double x) const {
-    return int32_t(std::clamp((x - gridX0_) * toColumn_, 0.0, double(columns_ - 1)));
+    return int32_t(std::clamp((x - gridX0_) * toColumn_, 0.0, lastColumn_));
 }
 int32_t IndexedCutter::Row(double y) const {
-    return int32_t(std::clamp((y - gridY0_) * toRow_, 0.0, double(rows_ - 1)));
+    return int32_t(std::clamp((y - gridY0_) * toRow_, 0.0, lastRow_));
 }
 
 TriangleFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
@@ -294,20 +317,86 @@ TriangleFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
 // True when no point of the box lies within the margin of the triangle: the boxes are apart, or
 // the box lies wholly beyond one edge's line.
 bool Misses(const ColumnBox& b, const TriangleFilter& f) {
-    if (b.x0 > f.x1 || b.x1 < f.x0 || b.y0 > f.y1 || b.y1 < f.y0) return true;
-    for (int i = 0; i < f.edges; ++i) {
-        // The box corner furthest inside this edge's line.
-        const double cx = f.nx[i] > 0.0 ? b.x0 : b.x1, cy = f.ny[i] > 0.0 ? b.y0 : b.y1;
-        if (f.nx[i] * cx + f.ny[i] * cy > f.limit[i]) return true;
+    bool out = (b.x0 > f.x1) | (b.x1 < f.x0) | (b.y0 > f.y1) | (b.y1 < f.y0);
+    // Each edge against the box corner furthest inside its line (of the two products along each
+    // axis the smaller, since rounding keeps their order); an unused edge never rules out.
+    for (int i = 0; i < 3; ++i) {
+        const double ax = f.nx[i] * b.x0, bx = f.nx[i] * b.x1;
+        const double ay = f.ny[i] * b.y0, by = f.ny[i] * b.y1;
+        out |= (bx < ax ? bx : ax) + (by < ay ? by : ay) > f.limit[i];
     }
-    return false;
+    return out;
 }
 
+// Writes to near the indices in [begin, end) of the points within the margin of the filter's
+// triangle and not right of `right`, lanes at a time and without branches; returns their count.
+// Points past end (up to a lane group) are read but never kept.
+template <typename Lane, typename Mask, bool Boxed>
+[[gnu::always_inline]] inline int32_t Screen(const double* xs, const double* ys, int32_t begin,
+                                             int32_t end, const TriangleFilter& f, double right,
+                                             int32_t* near) {
+    constexpr int Lanes = sizeof(Lane) / sizeof(double);
+    const Lane zero = {};
+    const Lane x0 = zero + f.x0, y0 = zero + f.y0, y1 = zero + f.y1, x1 = zero + right;
+    Lane nx[3], ny[3], limit[3];
+    for (int e = 0; e < 3; ++e)
+        nx[e] = zero + f.nx[e], ny[e] = zero + f.ny[e], limit[e] = zero + f.limit[e];
+    int32_t count = 0;
+    for (int32_t i = begin; i < end; i += Lanes) {
+        Lane x, y;
+        std::memcpy(&x, xs + i, sizeof x);
+        std::memcpy(&y, ys + i, sizeof y);
+        // Outside the widened box, right of the best so far or beyond an edge's line: further
+        // than the margin from the triangle, or no better.
+        // With all three edges in use the box adds little: only its right side is tested.
+        Mask out = x > x1;
+        if (Boxed) out |= (x < x0) | (y < y0) | (y > y1);
+        for (int e = 0; e < 3; ++e)
+            out |= nx[e] * x + ny[e] * y > limit[e];
+        // Lanes kept, one bit each, those past end cleared.
+        unsigned keep = Kept(out);
+        if (end - i < Lanes) keep &= (1u << (end - i)) - 1u;
+        for (; keep; keep &= keep - 1u)
+            near[count++] = i + __builtin_ctz(keep);
+    }
+    return count;
+}
+
+int32_t ScreenOn128(const double* xs, const double* ys, int32_t begin, int32_t end,
+                    const TriangleFilter& f, double right, int32_t* near) {
+    if (f.edges == 3) return Screen<double2, int64x2, false>(xs, ys, begin, end, f, right, near);
+    return Screen<double2, int64x2, true>(xs, ys, begin, end, f, right, near);
+}
+
+[[gnu::target("avx2")]] int32_t ScreenOn256(const double* xs, const double* ys, int32_t begin,
+                                            int32_t end, const TriangleFilter& f, double right,
+                                            int32_t* near) {
+    if (f.edges == 3) return Screen<double4, int64x4, false>(xs, ys, begin, end, f, right, near);
+    return Screen<double4, int64x4, true>(xs, ys, begin, end, f, right, near);
+}
+
+// A corner's entry goes stale for good once it leaves the ring, and while it does not rise; a
+// corner whose successor changes is pushed again. So a new entry may take the place of a stale
+// top, sinking from there, instead of growing the heap.
 void IndexedCutter::Push(int32_t c) {
     if (!Rises(c)) return;
-    std::vector<HeapEntry>& h = heaps_[size_t(ringOf_[size_t(c)])];
-    h.push_back({X(c), c});
-    std::push_heap(h.begin(), h.end(), HeapAfter());
+    const int32_t ring = ringOf_[size_t(c)];
+    std::vector<HeapEntry>& h = heaps_[size_t(ring)];
+    const HeapEntry e{X(c), c};
+    if (h.empty() || (ringOf_[size_t(h[0].corner)] == ring && Rises(h[0].corner))) {
+        h.push_back(e);
+        std::push_heap(h.begin(), h.end(), HeapAfter());
+        return;
+    }
+    const size_t size = h.size();
+    size_t i = 0;
+    for (size_t child = 1; child < size; child = 2 * i + 1) {
+        if (child + 1 < size && h[child + 1].x < h[child].x) ++child;
+        if (!(h[child].x < e.x)) break;
+        h[i] = h[child];
+        i = child;
+    }
+    h[i] = e;
 }
 
 void IndexedCutter::Kill(int32_t c) {
@@ -315,7 +404,6 @@ void IndexedCutter::Kill(int32_t c) {
     const int32_t u = vertexOf_[size_t(c)];
     if (--liveCorners_[size_t(u)] == 0) {
         const int32_t cell = cellOf_[size_t(u)];
-        --cells_[size_t(cell)].live;
         for (size_t k = size_t(columnLeaves_ + cell / rows_); k >= 1; k /= 2)
             --columnTree_[k].live;
     }
@@ -365,32 +453,13 @@ bool IndexedCutter::Inside(const std::array<Point2D, 3>& t, const Point2D& q) {
 // of the triangle, then those one by one. The order does not matter: the best is the smallest x,
 // ties settled by walk order, and a vertex marked or left unmarked is taken or not the same.
 void IndexedCutter::ScanCells(int32_t from, int32_t to, Search& s) {
-    using Pair = double __attribute__((vector_size(16)));
-    using PairMask = int64_t __attribute__((vector_size(16)));
-    const int32_t begin = cells_[size_t(from)].start, end = cells_[size_t(to)].start;
-    const TriangleFilter& f = s.filter;
-    const Pair x0 = {f.x0, f.x0}, y0 = {f.y0, f.y0}, y1 = {f.y1, f.y1};
-    const Pair x1 = {std::min(f.x1, s.bestX), std::min(f.x1, s.bestX)};
+    const int32_t begin = cellStart_[size_t(from)], end = cellStart_[size_t(to)];
+    if (begin == end) return;
+    const double x1 = std::min(s.filter.x1, s.bestX);
     int32_t* near = near_.data();
-    int32_t count = 0;
-    // A spare last vertex read with an odd run is not kept.
-    for (int32_t i = begin; i < end; i += 2) {
-        Pair x, y;
-        std::memcpy(&x, &gridX_[size_t(i)], sizeof x);
-        std::memcpy(&y, &gridY_[size_t(i)], sizeof y);
-        // Outside the widened box, right of the best so far or beyond an edge's line: further
-        // than the margin from the triangle, or no better.
-        PairMask out = (x < x0) | (y < y0) | (y > y1) | (x > x1);
-        for (int e = 0; e < 3; ++e) {
-            const Pair nx = {f.nx[e], f.nx[e]}, ny = {f.ny[e], f.ny[e]};
-            const Pair limit = {f.limit[e], f.limit[e]};
-            out |= nx * x + ny * y > limit;
-        }
-        near[count] = i;
-        count += out[0] == 0;
-        near[count] = i + 1;
-        count += (out[1] == 0) & (i + 1 < end);
-    }
+    const int32_t count =
+        wide_ ? ScreenOn256(gridX_.data(), gridY_.data(), begin, end, s.filter, x1, near)
+              : ScreenOn128(gridX_.data(), gridY_.data(), begin, end, s.filter, x1, near);
     for (int32_t k = 0; k < count; ++k) {
         const int32_t i = near[k];
         const Point2D q{gridX_[size_t(i)], gridY_[size_t(i)]};
@@ -428,16 +497,19 @@ void IndexedCutter::ScanColumn(int32_t column, Search& s) {
     const double lo = a - 2.0 * m, hi = a + cellW_ + 2.0 * m;
     double y0 = INFINITY, y1 = -INFINITY;
     for (int i = 0; i < 3; ++i) {
-        const double from = std::max(lo, s.edgeX0[i]), to = std::min(hi, s.edgeX1[i]);
+        const double from = lo < s.edgeX0[i] ? s.edgeX0[i] : lo;
+        const double to = s.edgeX1[i] < hi ? s.edgeX1[i] : hi;
         if (from > to) continue;
         const Point2D& p = s.t[size_t(i)];
+        double ya, yb;
         if (std::isnan(s.slope[i])) {
-            const Point2D& q = s.t[size_t(i + 1) % 3];
-            y0 = std::min({y0, p.y, q.y}), y1 = std::max({y1, p.y, q.y});
-            continue;
+            ya = p.y, yb = s.t[size_t(i + 1) % 3].y;
+        } else {
+            ya = p.y + s.slope[i] * (from - p.x), yb = p.y + s.slope[i] * (to - p.x);
         }
-        const double ya = p.y + s.slope[i] * (from - p.x), yb = p.y + s.slope[i] * (to - p.x);
-        y0 = std::min({y0, ya, yb}), y1 = std::max({y1, ya, yb});
+        // As std::min and std::max over {y0, ya, yb}.
+        y0 = ya < y0 ? ya : y0, y0 = yb < y0 ? yb : y0;
+        y1 = y1 < ya ? ya : y1, y1 = y1 < yb ? yb : y1;
     }
     if (y0 > y1) return;
     const int32_t r0 = Row(std::max(y0, s.filter.y0) - 2.0 * m);
@@ -613,6 +685,10 @@ void IndexedCutter::Run(MeshFace* faces) {
 }
 
 } // namespace
+
+void CutPolygonIndexedOnWideVectorsForTesting(bool wide) {
+    Wide() = wide && Has256();
+}
 
 bool CutPolygonIndexed(MeshVertex* const* ring, int32_t n, MeshFace* faces) {
     try {

@@ -16,3 +16,5 @@ constexpr int32_t kIndexedCuttingMinCorners = 24;
 // (memory, coordinates that are not finite): the caller then cuts the ring itself, writing every
 // face again.
 bool CutPolygonIndexed(MeshVertex* const* ring, int32_t n, MeshFace* faces);
+// Tests: the vertex screen on four lanes when the processor has them (the default), or on two.
+void CutPolygonIndexedOnWideVectorsForTesting(bool wide);

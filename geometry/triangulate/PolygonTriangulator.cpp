@@ -289,6 +289,13 @@ OSIErr PolygonTriangulator::TriangulatePlanar(MeshFace** out) {
         *out = faces_;
         return kOSIErrMemory;
     }
+    // New faces come with clear flags and ring links; the indexed cutting writes every corner, so
+    // only the other paths need the walk that sets them.
+    if (n >= kIndexedCuttingMinCorners && CutIndexed(n, made)) {
+        faces_ = FaceListAppend(faces_, made);
+        *out = faces_;
+        return kOSINoErr;
+    }
     for (MeshFace* f = made; f; f = f->next) {
         f->corner[0].vertex = f->corner[1].vertex = f->corner[2].vertex = newest;
         f->flags = 0;
@@ -296,11 +303,6 @@ OSIErr PolygonTriangulator::TriangulatePlanar(MeshFace** out) {
     }
     if (n < 3) {
         if (n == 2) made->corner[2].vertex = chain_->next->vertex;
-        faces_ = FaceListAppend(faces_, made);
-        *out = faces_;
-        return kOSINoErr;
-    }
-    if (n >= kIndexedCuttingMinCorners && CutIndexed(n, made)) {
         faces_ = FaceListAppend(faces_, made);
         *out = faces_;
         return kOSINoErr;

@@ -230,6 +230,25 @@ TEST(PolygonTriangulatorTest, EqualXAndFarCoordinates) {
         }
         EXPECT_NEAR(sum, PolygonArea2(comb), 1e-6 * PolygonArea2(comb));
     }
+    // A corner that is not finite: the indexed cutting gives up and the ring walk cuts every
+    // face, each with three of the polygon's own corners.
+    for (double bad : {NAN, INFINITY}) {
+        std::vector<P2> comb = CombPolygon(40);
+        comb[7].x = bad;
+        VertexPool pool;
+        PolygonTriangulator t;
+        const std::vector<MeshVertex*> vs = pool.AddAll(comb);
+        for (MeshVertex* v : vs)
+            t.AddVertex(v);
+        FaceList faces;
+        ASSERT_EQ(t.TriangulatePlanar(&faces.head), 0);
+        ASSERT_EQ(faces.Count(), comb.size() - 2);
+        for (MeshFace* f : faces.Table()) {
+            EXPECT_EQ(f->flags, 0u);
+            for (const MeshCorner& c : f->corner)
+                EXPECT_NE(std::find(vs.begin(), vs.end(), c.vertex), vs.end());
+        }
+    }
 }
 
 TEST(PlanePredicatesTest, DistancesAndTriangleRules) {

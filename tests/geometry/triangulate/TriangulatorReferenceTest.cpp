@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "geometry/triangulate/PolygonEarIndex.h"
 #include "geometry/triangulate/PolygonTriangulator.h"
 #include "tests/geometry/triangulate/TriangulateTestSupport.h"
 
@@ -264,6 +265,25 @@ TEST(TriangulatorReferenceTest, IdenticalTrianglesOnEveryShape) {
                 ExpectSameAsReference(Keyhole(n, holes, rng), std::to_string(holes) + " holes");
         }
     }
+}
+
+// The index screens the vertices of a run of cells two or four at a time: runs of every length
+// modulo four, on both widths.
+TEST(TriangulatorReferenceTest, VertexScreenOnBothWidths) {
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "four lanes" : "two lanes");
+        CutPolygonIndexedOnWideVectorsForTesting(wide);
+        std::mt19937 rng(1234);
+        for (int n : {24, 25, 26, 27, 101, 1002}) {
+            ExpectSameAsReference(RandomStarShaped(n, rng, 0.0), "star-shaped");
+            ExpectSameAsReference(RandomStarShaped(n, rng, 2.0), "on a lattice");
+            ExpectSameAsReference(StarPolygon(n, rng), "star");
+            ExpectSameAsReference(CombPolygon(n), "comb");
+            ExpectSameAsReference(SpiralPolygon(n & ~1), "spiral");
+            ExpectSameAsReference(Keyhole(n, 2, rng), "2 holes");
+        }
+    }
+    CutPolygonIndexedOnWideVectorsForTesting(true);
 }
 
 TEST(TriangulatorReferenceTest, DegenerateLargePolygons) {
