@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "scene/object/ListRuns.h"
 #include "scene/object/Object.h"
 
 MeshFace* Object::AddFaces(int32_t n) {
@@ -119,6 +120,9 @@ void Object::LinkVertexFaceRings() {
 }
 
 namespace {
+// Records to a run when normals are shared out over threads.
+constexpr int32_t kNormalRun = 4096;
+
 float Length(const OSIVector3& v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
@@ -152,21 +156,23 @@ void ComputeFaceNormal(MeshFace* f) {
         f->normal = {0.0f, 0.0f, 0.0f};
 }
 
-// Vertex normals of table[begin, end): the rings of several vertices are walked side by side,
-// so the faces of one are fetched while those of the others are summed; each vertex still sums
-// its own ring in ring order.
-void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end) {
-    constexpr size_t kLanes = 8;
+// Vertex normals of the vertices next(first) gives in turn until it gives null: the rings of
+// several vertices are walked side by side, so the faces of one are fetched while those of the
+// others are summed; each vertex still sums its own ring in ring order.
+template <size_t kLanes, class Next> void ComputeVertexNormalLanes(Next&& next) {
     MeshVertex* lane[kLanes];
     TaggedFace at[kLanes];
     OSIVector3 sum[kLanes];
-    for (size_t i = begin; i < end;) {
+    for (;;) {
         size_t n = 0;
-        for (; n < kLanes && i < end; ++n, ++i) {
-            lane[n] = table[i];
-            at[n] = table[i]->firstFace;
+        for (; n < kLanes; ++n) {
+            MeshVertex* v = next();
+            if (!v) break;
+            lane[n] = v;
+            at[n] = v->firstFace;
             sum[n] = {0.0f, 0.0f, 0.0f};
         }
+        if (n == 0) return;
         for (bool more = true; more;) {
             more = false;
             for (size_t k = 0; k < n; ++k) {
@@ -179,20 +185,40 @@ void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end
         }
         for (size_t k = 0; k < n; ++k)
             SetUnitNormal(lane[k], sum[k]);
+        if (n < kLanes) return;
+    }
+}
+
+void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end) {
+    ComputeVertexNormalLanes<8>(
+        [&]() -> MeshVertex* { return begin < end ? table[begin++] : nullptr; });
+}
+
+// Vertex normals of at most count vertices of the list from v.
+void ComputeVertexNormalRun(MeshVertex* v, int64_t count) {
+    ComputeVertexNormalLanes<16>([&]() -> MeshVertex* {
+        if (!v || count == 0) return nullptr;
+        MeshVertex* r = v;
+        PrefetchAhead(r);
+        v = v->next;
+        --count;
+        return r;
+    });
+}
+
+// Face normals of at most count faces of the list from f.
+void ComputeFaceNormalRun(MeshFace* f, int64_t count) {
+    for (; f && count > 0; f = f->next, --count) {
+        PrefetchAhead(f);
+        ComputeFaceNormal(f);
     }
 }
 } // namespace
 
 // Each face and each vertex writes only its own normal, so long lists are shared out over threads
-// through a table of the list (walked in list order when there is no memory for one).
+// in runs of the list.
 void Object::ComputeFaceNormals() {
-    std::vector<MeshFace*> table;
-    if (ListTable(faces, &table)) {
-        ComputeFaceNormalsOf(table);
-        return;
-    }
-    for (MeshFace* f = faces; f; f = f->next)
-        ComputeFaceNormal(f);
+    ForEachListRun(faces, kNormalRun, ComputeFaceNormalRun);
 }
 
 void Object::ComputeFaceNormalsOf(const std::vector<MeshFace*>& table) {
@@ -216,13 +242,7 @@ void ComputeVertexNormal(MeshVertex* v) {
 }
 
 void Object::ComputeVertexNormals() {
-    std::vector<MeshVertex*> table;
-    if (ListTable(vertices, &table)) {
-        ComputeVertexNormalsOf(table);
-        return;
-    }
-    for (MeshVertex* v = vertices; v; v = v->next)
-        ComputeVertexNormal(v);
+    ForEachListRun(vertices, kNormalRun, ComputeVertexNormalRun);
 }
 
 void Object::ComputeVertexNormalsOf(const std::vector<MeshVertex*>& table) {
