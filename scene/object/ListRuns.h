@@ -60,11 +60,13 @@ inline void SpinPause(int* spins) {
 // Runs body(first, count) over the list from head in runs of `run` records: body works through at
 // most `count` records from `first` along the links (the last run ends at the list's end). Runs
 // go to several threads at once in no set order, so body writes only what belongs to its own
-// records. Lists of no more than four runs are worked through in one call on the calling thread.
-template <class T, class Body> void ForEachListRun(T* head, int32_t run, Body&& body) {
+// records. Lists of no more than `alone` records are worked through in one call on the calling
+// thread.
+template <class T, class Body>
+void ForEachListRun(T* head, int32_t run, int32_t alone, Body&& body) {
     if (!head) return;
     const int threads = OSIParallelThreads();
-    if (threads < 2 || !ListLongerThan(head, 4 * run)) {
+    if (threads < 2 || !ListLongerThan(head, alone)) {
         body(head, int64_t(INT64_MAX));
         return;
     }

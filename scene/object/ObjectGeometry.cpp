@@ -120,8 +120,10 @@ void Object::LinkVertexFaceRings() {
 }
 
 namespace {
-// Records to a run when normals are shared out over threads.
-constexpr int32_t kNormalRun = 4096;
+// Normals of lists longer than kNormalAlone records are shared out over threads, kNormalRun
+// records to a run.
+constexpr int32_t kNormalRun = 512;
+constexpr int32_t kNormalAlone = 4096;
 
 float Length(const OSIVector3& v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -218,7 +220,7 @@ void ComputeFaceNormalRun(MeshFace* f, int64_t count) {
 // Each face and each vertex writes only its own normal, so long lists are shared out over threads
 // in runs of the list.
 void Object::ComputeFaceNormals() {
-    ForEachListRun(faces, kNormalRun, ComputeFaceNormalRun);
+    ForEachListRun(faces, kNormalRun, kNormalAlone, ComputeFaceNormalRun);
 }
 
 void Object::ComputeFaceNormalsOf(const std::vector<MeshFace*>& table) {
@@ -242,7 +244,7 @@ void ComputeVertexNormal(MeshVertex* v) {
 }
 
 void Object::ComputeVertexNormals() {
-    ForEachListRun(vertices, kNormalRun, ComputeVertexNormalRun);
+    ForEachListRun(vertices, kNormalRun, kNormalAlone, ComputeVertexNormalRun);
 }
 
 void Object::ComputeVertexNormalsOf(const std::vector<MeshVertex*>& table) {

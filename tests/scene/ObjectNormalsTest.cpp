@@ -159,7 +159,7 @@ TEST(ListRunsTest, EveryRecordIsWorkedOnceWhateverTheLengthAndThreads) {
                 nodes[size_t(i)].next = &nodes[size_t(i - 1)];
             Node* head = n > 0 ? &nodes[size_t(n - 1)] : nullptr;
             std::atomic<int> calls{0};
-            ForEachListRun(head, kRun, [&calls](Node* first, int64_t count) {
+            ForEachListRun(head, kRun, 4 * kRun, [&calls](Node* first, int64_t count) {
                 calls.fetch_add(1);
                 for (; first && count > 0; first = first->next, --count)
                     ++first->visits;
