@@ -2,6 +2,7 @@
 // is cut into runs of neighbours, one thread walks ahead along the links and hands out each run's
 // first record as soon as it knows it, while the others work through the runs already handed out.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -57,17 +58,46 @@ inline void SpinPause(int* spins) {
 }
 } // namespace listruns
 
-// Runs body(first, count) over the list from head in runs of `run` records: body works through at
-// most `count` records from `first` along the links (the last run ends at the list's end). Runs
-// go to several threads at once in no set order, so body writes only what belongs to its own
-// records. Lists of no more than `alone` records are worked through in one call on the calling
-// thread.
+// Most records ForEachListChunk hands to its body at once, beyond the first ones.
+constexpr size_t kListChunk = 512;
+
+namespace listruns {
+// Hands at most count records of the list from p to body(records, n), kListChunk at a time.
+template <class T, class Body> void InChunks(T* p, int64_t count, Body& body) {
+    T* chunk[kListChunk];
+    while (p && count > 0) {
+        size_t n = 0;
+        for (; n < kListChunk && p && count > 0; ++n, --count) {
+            PrefetchAhead(p);
+            chunk[n] = p;
+            p = p->next;
+        }
+        body(static_cast<T* const*>(chunk), n);
+    }
+}
+} // namespace listruns
+
+// Runs body(records, n) over the whole list from head, records[0, n) being consecutive records
+// of the list. Lists of no more than `alone` records go to one call on the calling thread; longer
+// ones are cut into runs of `run` records that go to several threads at once in no set order, so
+// body writes only what belongs to its own records.
 template <class T, class Body>
-void ForEachListRun(T* head, int32_t run, int32_t alone, Body&& body) {
+void ForEachListChunk(T* head, int32_t run, int32_t alone, Body&& body) {
     if (!head) return;
-    const int threads = OSIParallelThreads();
-    if (threads < 2 || !ListLongerThan(head, alone)) {
-        body(head, int64_t(INT64_MAX));
+    const size_t most = size_t(std::max(alone, 1));
+    std::unique_ptr<T*[]> first;
+    if (OSIParallelThreads() >= 2) first.reset(new (std::nothrow) T*[most + 1]);
+    if (!first) {
+        listruns::InChunks(head, INT64_MAX, body);
+        return;
+    }
+    size_t n = 0;
+    for (T* p = head; p && n <= most; p = p->next) {
+        PrefetchAhead(p);
+        first[n++] = p;
+    }
+    if (n <= most) {
+        body(static_cast<T* const*>(first.get()), n);
         return;
     }
     struct Shared {
@@ -79,26 +109,34 @@ void ForEachListRun(T* head, int32_t run, int32_t alone, Body&& body) {
     };
     std::unique_ptr<Shared> shared(new (std::nothrow) Shared);
     if (!shared) {
-        body(head, int64_t(INT64_MAX));
+        listruns::InChunks(head, INT64_MAX, body);
         return;
     }
     Shared* s = shared.get();
-    // The walk: the first thread to find no run waiting walks the whole list, publishing each
-    // run's first record as it reaches it (or, when memory for them runs out, works through the
-    // rest itself).
-    auto walk = [s, head, run, &body] {
-        T* p = head;
-        for (size_t k = 0; p; ++k) {
-            if (!s->starts.Set(k, p)) {
-                s->ended.store(true, std::memory_order_release);
-                body(p, int64_t(INT64_MAX));
-                return;
-            }
-            s->published.store(k + 1, std::memory_order_release);
+    // The runs that start among the first records are known already.
+    size_t known = 0;
+    while (known * size_t(run) < n && s->starts.Set(known, first[known * size_t(run)]))
+        ++known;
+    s->published.store(known, std::memory_order_relaxed);
+    first.reset();
+    // The walk: the first thread to find no run waiting walks on to the list's end, publishing
+    // each run's first record as it reaches it (or, when memory for them runs out, works through
+    // the rest itself).
+    auto walk = [s, run, &body] {
+        size_t k = s->published.load(std::memory_order_relaxed) - 1;
+        T* p = static_cast<T*>(s->starts.Get(k));
+        for (;;) {
             for (int32_t i = 0; i < run && p; ++i) {
                 PrefetchAhead(p);
                 p = p->next;
             }
+            if (!p) break;
+            if (!s->starts.Set(++k, p)) {
+                s->ended.store(true, std::memory_order_release);
+                listruns::InChunks(p, INT64_MAX, body);
+                return;
+            }
+            s->published.store(k + 1, std::memory_order_release);
         }
         s->ended.store(true, std::memory_order_release);
     };
@@ -107,7 +145,7 @@ void ForEachListRun(T* head, int32_t run, int32_t alone, Body&& body) {
             const size_t k = s->nextRun.fetch_add(1, std::memory_order_relaxed);
             for (int spins = 0;;) {
                 if (k < s->published.load(std::memory_order_acquire)) {
-                    body(static_cast<T*>(s->starts.Get(k)), int64_t(run));
+                    listruns::InChunks(static_cast<T*>(s->starts.Get(k)), int64_t(run), body);
                     break;
                 }
                 if (s->ended.load(std::memory_order_acquire)) {
@@ -121,7 +159,7 @@ void ForEachListRun(T* head, int32_t run, int32_t alone, Body&& body) {
             }
         }
     };
-    OSIParallelFor(threads, 1, [&work](int64_t begin, int64_t end) {
+    OSIParallelFor(OSIParallelThreads(), 1, [&work](int64_t begin, int64_t end) {
         for (int64_t i = begin; i < end; ++i)
             work();
     });

@@ -123,7 +123,7 @@ namespace {
 // Normals of lists longer than kNormalAlone records are shared out over threads, kNormalRun
 // records to a run.
 constexpr int32_t kNormalRun = 512;
-constexpr int32_t kNormalAlone = 4096;
+constexpr int32_t kNormalAlone = 12288;
 
 float Length(const OSIVector3& v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -158,23 +158,21 @@ void ComputeFaceNormal(MeshFace* f) {
         f->normal = {0.0f, 0.0f, 0.0f};
 }
 
-// Vertex normals of the vertices next(first) gives in turn until it gives null: the rings of
-// several vertices are walked side by side, so the faces of one are fetched while those of the
-// others are summed; each vertex still sums its own ring in ring order.
-template <size_t kLanes, class Next> void ComputeVertexNormalLanes(Next&& next) {
+// Vertex normals of table[begin, end): the rings of several vertices are walked side by side,
+// so the faces of one are fetched while those of the others are summed; each vertex still sums
+// its own ring in ring order.
+void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end) {
+    constexpr size_t kLanes = 8;
     MeshVertex* lane[kLanes];
     TaggedFace at[kLanes];
     OSIVector3 sum[kLanes];
-    for (;;) {
+    for (size_t i = begin; i < end;) {
         size_t n = 0;
-        for (; n < kLanes; ++n) {
-            MeshVertex* v = next();
-            if (!v) break;
-            lane[n] = v;
-            at[n] = v->firstFace;
+        for (; n < kLanes && i < end; ++n, ++i) {
+            lane[n] = table[i];
+            at[n] = table[i]->firstFace;
             sum[n] = {0.0f, 0.0f, 0.0f};
         }
-        if (n == 0) return;
         for (bool more = true; more;) {
             more = false;
             for (size_t k = 0; k < n; ++k) {
@@ -187,32 +185,13 @@ template <size_t kLanes, class Next> void ComputeVertexNormalLanes(Next&& next) 
         }
         for (size_t k = 0; k < n; ++k)
             SetUnitNormal(lane[k], sum[k]);
-        if (n < kLanes) return;
     }
 }
 
-void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end) {
-    ComputeVertexNormalLanes<8>(
-        [&]() -> MeshVertex* { return begin < end ? table[begin++] : nullptr; });
-}
-
-// Vertex normals of at most count vertices of the list from v.
-void ComputeVertexNormalRun(MeshVertex* v, int64_t count) {
-    ComputeVertexNormalLanes<16>([&]() -> MeshVertex* {
-        if (!v || count == 0) return nullptr;
-        MeshVertex* r = v;
-        PrefetchAhead(r);
-        v = v->next;
-        --count;
-        return r;
-    });
-}
-
-// Face normals of at most count faces of the list from f.
-void ComputeFaceNormalRun(MeshFace* f, int64_t count) {
-    for (; f && count > 0; f = f->next, --count) {
-        PrefetchAhead(f);
-        ComputeFaceNormal(f);
+void ComputeFaceNormalRange(MeshFace* const* table, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+        if (i + 8 < end) __builtin_prefetch(table[i + 8]);
+        ComputeFaceNormal(table[i]);
     }
 }
 } // namespace
@@ -220,16 +199,14 @@ void ComputeFaceNormalRun(MeshFace* f, int64_t count) {
 // Each face and each vertex writes only its own normal, so long lists are shared out over threads
 // in runs of the list.
 void Object::ComputeFaceNormals() {
-    ForEachListRun(faces, kNormalRun, kNormalAlone, ComputeFaceNormalRun);
+    ForEachListChunk(faces, kNormalRun, kNormalAlone,
+                     [](MeshFace* const* at, size_t n) { ComputeFaceNormalRange(at, 0, n); });
 }
 
 void Object::ComputeFaceNormalsOf(const std::vector<MeshFace*>& table) {
     MeshFace* const* at = table.data();
     OSIParallelFor(int64_t(table.size()), kParallelRecords, [at](int64_t begin, int64_t end) {
-        for (int64_t i = begin; i < end; ++i) {
-            if (i + 8 < end) __builtin_prefetch(at[i + 8]);
-            ComputeFaceNormal(at[i]);
-        }
+        ComputeFaceNormalRange(at, size_t(begin), size_t(end));
     });
 }
 
@@ -244,7 +221,8 @@ void ComputeVertexNormal(MeshVertex* v) {
 }
 
 void Object::ComputeVertexNormals() {
-    ForEachListRun(vertices, kNormalRun, kNormalAlone, ComputeVertexNormalRun);
+    ForEachListChunk(vertices, kNormalRun, kNormalAlone,
+                     [](MeshVertex* const* at, size_t n) { ComputeVertexNormalRange(at, 0, n); });
 }
 
 void Object::ComputeVertexNormalsOf(const std::vector<MeshVertex*>& table) {

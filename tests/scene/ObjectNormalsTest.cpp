@@ -146,9 +146,9 @@ struct Node {
     Node* next = nullptr;
 };
 
-TEST(ListRunsTest, EveryRecordIsWorkedOnceWhateverTheLengthAndThreads) {
-    constexpr int32_t kRun = 5;
-    const int lengths[] = {0, 1, 4 * kRun, 4 * kRun + 1, 7 * kRun, 7 * kRun + 3, 3001};
+TEST(ListRunsTest, EveryRecordIsWorkedOnceInRunsOfNeighboursWhateverTheLengthAndThreads) {
+    constexpr int32_t kRun = 5, kAlone = 4 * kRun;
+    const int lengths[] = {0, 1, kAlone, kAlone + 1, 7 * kRun, 7 * kRun + 3, 3001};
     for (int threads : {1, 2, 8}) {
         for (int n : lengths) {
             SCOPED_TRACE(testing::Message() << n << " records, " << threads << " threads");
@@ -158,20 +158,26 @@ TEST(ListRunsTest, EveryRecordIsWorkedOnceWhateverTheLengthAndThreads) {
             for (int i = 1; i < n; ++i)
                 nodes[size_t(i)].next = &nodes[size_t(i - 1)];
             Node* head = n > 0 ? &nodes[size_t(n - 1)] : nullptr;
-            std::atomic<int> calls{0};
-            ForEachListRun(head, kRun, 4 * kRun, [&calls](Node* first, int64_t count) {
+            std::atomic<int> calls{0}, unlinked{0};
+            ForEachListChunk(head, kRun, kAlone, [&](Node* const* at, size_t count) {
                 calls.fetch_add(1);
-                for (; first && count > 0; first = first->next, --count)
-                    ++first->visits;
+                for (size_t i = 0; i < count; ++i) {
+                    ++at[i]->visits;
+                    if (i + 1 < count && at[i]->next != at[i + 1]) unlinked.fetch_add(1);
+                }
             });
             OSISetParallelThreadsForTesting(0);
             int wrong = 0;
             for (const Node& node : nodes)
                 wrong += node.visits != 1;
             EXPECT_EQ(wrong, 0);
-            // Short lists in one call; long ones in runs of kRun.
-            const int runs = n <= 4 * kRun || threads < 2 ? std::min(n, 1) : (n + kRun - 1) / kRun;
-            EXPECT_EQ(calls.load(), runs);
+            EXPECT_EQ(unlinked.load(), 0);
+            // One thread: chunks of kListChunk; short lists at once; long ones a run a call.
+            const int chunk = int(kListChunk);
+            const int expected = threads < 2   ? (n + chunk - 1) / chunk
+                                 : n <= kAlone ? std::min(n, 1)
+                                               : (n + kRun - 1) / kRun;
+            EXPECT_EQ(calls.load(), expected);
         }
     }
 }
