@@ -1,6 +1,7 @@
 // Work over a long record list shared out over threads without a table of the whole list: the list
 // is cut into runs of neighbours, one thread walks ahead along the links and hands out each run's
-// first record as soon as it knows it, while the others work through the runs already handed out.
+// first record as soon as it knows it, while the others work through the runs already handed out,
+// each gathering its run into a small table first.
 #pragma once
 #include <algorithm>
 #include <atomic>
@@ -11,6 +12,9 @@
 
 #include "platform/types/OSIParallel.h"
 #include "scene/object/RecordPool.h"
+
+// Most records ForEachListChunk hands to its body at once, beyond the first ones.
+constexpr size_t kListChunk = 512;
 
 namespace listruns {
 // The first record of each run, in blocks of pointers made as the walk needs them; the first
@@ -56,12 +60,7 @@ inline void SpinPause(int* spins) {
     __builtin_ia32_pause();
 #endif
 }
-} // namespace listruns
 
-// Most records ForEachListChunk hands to its body at once, beyond the first ones.
-constexpr size_t kListChunk = 512;
-
-namespace listruns {
 // Hands at most count records of the list from p to body(records, n), kListChunk at a time.
 template <class T, class Body> void InChunks(T* p, int64_t count, Body& body) {
     T* chunk[kListChunk];
@@ -84,7 +83,8 @@ template <class T, class Body> void InChunks(T* p, int64_t count, Body& body) {
 template <class T, class Body>
 void ForEachListChunk(T* head, int32_t run, int32_t alone, Body&& body) {
     if (!head) return;
-    const size_t most = size_t(std::max(alone, 1));
+    run = std::max(run, int32_t(1));
+    const size_t most = size_t(std::max(alone, int32_t(1)));
     std::unique_ptr<T*[]> first;
     if (OSIParallelThreads() >= 2) first.reset(new (std::nothrow) T*[most + 1]);
     if (!first) {
