@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "scene/object/ListRuns.h"
 #include "scene/object/Object.h"
 
 MeshFace* Object::AddFaces(int32_t n) {
@@ -119,6 +120,11 @@ void Object::LinkVertexFaceRings() {
 }
 
 namespace {
+// Normals of lists longer than kNormalAlone records are shared out over threads, kNormalRun
+// records to a run.
+constexpr int32_t kNormalRun = 512;
+constexpr int32_t kNormalAlone = 12288;
+
 float Length(const OSIVector3& v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
@@ -181,27 +187,26 @@ void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end
             SetUnitNormal(lane[k], sum[k]);
     }
 }
+
+void ComputeFaceNormalRange(MeshFace* const* table, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+        if (i + 8 < end) __builtin_prefetch(table[i + 8]);
+        ComputeFaceNormal(table[i]);
+    }
+}
 } // namespace
 
 // Each face and each vertex writes only its own normal, so long lists are shared out over threads
-// through a table of the list (walked in list order when there is no memory for one).
+// in runs of the list.
 void Object::ComputeFaceNormals() {
-    std::vector<MeshFace*> table;
-    if (ListTable(faces, &table)) {
-        ComputeFaceNormalsOf(table);
-        return;
-    }
-    for (MeshFace* f = faces; f; f = f->next)
-        ComputeFaceNormal(f);
+    ForEachListChunk(faces, kNormalRun, kNormalAlone,
+                     [](MeshFace* const* at, size_t n) { ComputeFaceNormalRange(at, 0, n); });
 }
 
 void Object::ComputeFaceNormalsOf(const std::vector<MeshFace*>& table) {
     MeshFace* const* at = table.data();
     OSIParallelFor(int64_t(table.size()), kParallelRecords, [at](int64_t begin, int64_t end) {
-        for (int64_t i = begin; i < end; ++i) {
-            if (i + 8 < end) __builtin_prefetch(at[i + 8]);
-            ComputeFaceNormal(at[i]);
-        }
+        ComputeFaceNormalRange(at, size_t(begin), size_t(end));
     });
 }
 
@@ -216,13 +221,8 @@ void ComputeVertexNormal(MeshVertex* v) {
 }
 
 void Object::ComputeVertexNormals() {
-    std::vector<MeshVertex*> table;
-    if (ListTable(vertices, &table)) {
-        ComputeVertexNormalsOf(table);
-        return;
-    }
-    for (MeshVertex* v = vertices; v; v = v->next)
-        ComputeVertexNormal(v);
+    ForEachListChunk(vertices, kNormalRun, kNormalAlone,
+                     [](MeshVertex* const* at, size_t n) { ComputeVertexNormalRange(at, 0, n); });
 }
 
 void Object::ComputeVertexNormalsOf(const std::vector<MeshVertex*>& table) {
