@@ -229,21 +229,24 @@ bool InvertClosedFormScalar(const float* m, float* out) {
     const __m128 o1 = InverseRow(k, W0, P5, W2, P2, W3, P1);
     const __m128 o2 = InverseRow(k, V0, P4, V1, P2, V3, P0);
     const __m128 o3 = InverseRow(k, W0, P3, W1, P1, W2, P0);
-    // An infinite or NaN element makes the sum of the elements times zero NaN.
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 probe = _mm_add_ps(_mm_add_ps(_mm_mul_ps(o0, zero), _mm_mul_ps(o1, zero)),
-                                    _mm_add_ps(_mm_mul_ps(o2, zero), _mm_mul_ps(o3, zero)));
-    if (_mm_movemask_ps(_mm_cmpunord_ps(probe, probe))) return false;
-    _mm_storeu_ps(out, o0);
-    _mm_storeu_ps(out + 4, o1);
-    _mm_storeu_ps(out + 8, o2);
-    _mm_storeu_ps(out + 12, o3);
+    // An infinite or NaN element times zero is NaN.
+    const __m256 o01 = _mm256_insertf128_ps(_mm256_castps128_ps256(o0), o1, 1);
+    const __m256 o23 = _mm256_insertf128_ps(_mm256_castps128_ps256(o2), o3, 1);
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 unordered =
+        _mm256_cmp_ps(_mm256_mul_ps(o01, zero), _mm256_mul_ps(o23, zero), _CMP_UNORD_Q);
+    if (_mm256_movemask_ps(unordered)) return false;
+    _mm256_storeu_ps(out, o01);
+    _mm256_storeu_ps(out + 8, o23);
     return true;
 }
 
+// Set once at start-up; both paths give the same results, so a call before that (which sees
+// false) changes nothing.
+const bool kWide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
 bool InvertClosedForm(const float* m, float* out) {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide ? InvertClosedFormWide(m, out) : InvertClosedFormScalar(m, out);
+    return kWide ? InvertClosedFormWide(m, out) : InvertClosedFormScalar(m, out);
 }
 } // namespace
 
