@@ -144,13 +144,8 @@ bool InvertClosedFormScalar(const float* m, float* out) {
     std::copy(f, f + 16, out);
     return true;
 }
-// The low half of v times v reversed: (v0 v3, v1 v2).
-[[gnu::target("avx2")]] inline __m128d CrossPairs(__m256d v) {
-    return _mm256_castpd256_pd128(_mm256_mul_pd(v, _mm256_permute4x64_pd(v, 0x1B)));
-}
-
-[[gnu::target("avx2")]] inline __m256d SwapHalves(__m256d v) {
-    return _mm256_permute4x64_pd(v, 0x4E);
+[[gnu::target("avx2")]] inline __m256d Reversed(__m256d v) {
+    return _mm256_permute4x64_pd(v, 0x1B);
 }
 
 // A row of the inverse: (x p - y q + z r) k.
@@ -182,8 +177,12 @@ bool InvertClosedFormScalar(const float* m, float* out) {
                                       _mm256_mul_pd(_mm256_permute_pd(e23, 5), g01));
 
     // det = s0 c5 - s1 c4 + s2 c3 + s3 c2 - s4 c1 + s5 c0, added left to right in the second
-    // lane of (cj si, ci sj) for the pairs (i, j) = (0, 5), (1, 4), (2, 3).
-    const __m128d d05 = CrossPairs(m05), d14 = CrossPairs(m14), d23 = CrossPairs(m23);
+    // lane of (cj si, ci sj) for the pairs (i, j) = (0, 5), (1, 4), (2, 3): the low half of
+    // the minors times the minors reversed, (s5, s0, c5, c0) and so on.
+    const __m256d r05 = Reversed(m05), r14 = Reversed(m14), r23 = Reversed(m23);
+    const __m128d d05 = _mm256_castpd256_pd128(_mm256_mul_pd(m05, r05));
+    const __m128d d14 = _mm256_castpd256_pd128(_mm256_mul_pd(m14, r14));
+    const __m128d d23 = _mm256_castpd256_pd128(_mm256_mul_pd(m23, r23));
     __m128d det = _mm_sub_pd(d05, d14);
     det = _mm_add_pd(det, d23);
     det = _mm_add_pd(det, _mm_movedup_pd(d23));
@@ -208,16 +207,15 @@ bool InvertClosedFormScalar(const float* m, float* out) {
         return false;
     const __m256d k = _mm256_set1_pd(1.0 / d);
 
-    // Pi = (ci, ci, si, si).
-    const __m256d P0 = _mm256_unpacklo_pd(m05, m05), P5 = _mm256_unpackhi_pd(m05, m05);
-    const __m256d P1 = _mm256_unpacklo_pd(m14, m14), P4 = _mm256_unpackhi_pd(m14, m14);
-    const __m256d P2 = _mm256_unpacklo_pd(m23, m23), P3 = _mm256_unpackhi_pd(m23, m23);
-    // Columns in the order of rows 1, 0, 3, 2: colj = (a[4 + j], a[j], a[12 + j], a[8 + j]);
+    // The rows of the inverse are formed with their halves swapped: (r2, r3, r0, r1) for row 0.
+    // Pi = (si, si, ci, ci).
+    const __m256d P5 = _mm256_unpacklo_pd(r05, r05), P0 = _mm256_unpackhi_pd(r05, r05);
+    const __m256d P4 = _mm256_unpacklo_pd(r14, r14), P1 = _mm256_unpackhi_pd(r14, r14);
+    const __m256d P3 = _mm256_unpacklo_pd(r23, r23), P2 = _mm256_unpackhi_pd(r23, r23);
+    // Columns in the order of rows 3, 2, 1, 0: colj = (a[12 + j], a[8 + j], a[4 + j], a[j]);
     // Vj carries the signs (+, -, +, -), Wj = -Vj.
-    const __m256d col0 = SwapHalves(_mm256_unpacklo_pd(g01, e01));
-    const __m256d col1 = SwapHalves(_mm256_unpackhi_pd(g01, e01));
-    const __m256d col2 = SwapHalves(_mm256_unpacklo_pd(g23, e23));
-    const __m256d col3 = SwapHalves(_mm256_unpackhi_pd(g23, e23));
+    const __m256d col0 = _mm256_unpacklo_pd(g01, e01), col1 = _mm256_unpackhi_pd(g01, e01);
+    const __m256d col2 = _mm256_unpacklo_pd(g23, e23), col3 = _mm256_unpackhi_pd(g23, e23);
     const __m256d vSign = _mm256_set_pd(-0.0, 0.0, -0.0, 0.0);
     const __m256d wSign = _mm256_set_pd(0.0, -0.0, 0.0, -0.0);
     const __m256d V0 = _mm256_xor_pd(col0, vSign), V1 = _mm256_xor_pd(col1, vSign);
@@ -236,8 +234,8 @@ bool InvertClosedFormScalar(const float* m, float* out) {
     const __m256 unordered =
         _mm256_cmp_ps(_mm256_mul_ps(o01, zero), _mm256_mul_ps(o23, zero), _CMP_UNORD_Q);
     if (_mm256_movemask_ps(unordered)) return false;
-    _mm256_storeu_ps(out, o01);
-    _mm256_storeu_ps(out + 8, o23);
+    _mm256_storeu_ps(out, _mm256_permute_ps(o01, 0x4E));
+    _mm256_storeu_ps(out + 8, _mm256_permute_ps(o23, 0x4E));
     return true;
 }
 
