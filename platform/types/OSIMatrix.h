@@ -112,6 +112,17 @@ inline void Store4(float* p, __m128 v) {
 inline __m128 Lanes(bool x, bool y, bool z, bool w) {
     return _mm_castsi128_ps(_mm_set_epi32(-int(w), -int(z), -int(y), -int(x)));
 }
+// Bitwise operations through the integer type, which the compiler can fold with one another
+// (masks of masks) once Decompose and Compose meet in a caller.
+inline __m128 And(__m128 a, __m128 b) {
+    return _mm_castsi128_ps(_mm_and_si128(_mm_castps_si128(a), _mm_castps_si128(b)));
+}
+inline __m128 AndNot(__m128 a, __m128 b) {
+    return _mm_castsi128_ps(_mm_andnot_si128(_mm_castps_si128(a), _mm_castps_si128(b)));
+}
+inline __m128 Or(__m128 a, __m128 b) {
+    return _mm_castsi128_ps(_mm_or_si128(_mm_castps_si128(a), _mm_castps_si128(b)));
+}
 // The rows of Compose's parts, handed on by value so that the parts themselves need not be
 // stored when Compose is inlined.
 struct ComposeParts {
@@ -134,24 +145,22 @@ inline void OSIMatrix::Decompose(OSIMatrix& translation, OSIMatrix& rotation,
     const __m128 len = _mm_sqrt_ps(squares); // the fourth lane unused
     // A zero-length column (its squares sum to 0) is divided by 1, then becomes (1, 0, 0); the
     // fourth lane (translation) becomes 0. The maximum keeps a NaN length.
-    const __m128 isZero = _mm_andnot_ps(fourth, _mm_cmpeq_ps(squares, _mm_setzero_ps()));
-    const __m128 zeroOne = _mm_and_ps(isZero, one);
+    const __m128 isZero = AndNot(fourth, _mm_cmpeq_ps(squares, _mm_setzero_ps()));
+    const __m128 zeroOne = And(isZero, one);
     const __m128 divisor = _mm_max_ps(zeroOne, len);
-    const __m128 dropped = _mm_or_ps(isZero, fourth);
-    Store4(rotation.m, _mm_or_ps(_mm_andnot_ps(dropped, _mm_div_ps(r0, divisor)), zeroOne));
-    Store4(rotation.m + 4, _mm_andnot_ps(dropped, _mm_div_ps(r1, divisor)));
-    Store4(rotation.m + 8, _mm_andnot_ps(dropped, _mm_div_ps(r2, divisor)));
+    const __m128 dropped = Or(isZero, fourth);
+    Store4(rotation.m, Or(AndNot(dropped, _mm_div_ps(r0, divisor)), zeroOne));
+    Store4(rotation.m + 4, AndNot(dropped, _mm_div_ps(r1, divisor)));
+    Store4(rotation.m + 8, AndNot(dropped, _mm_div_ps(r2, divisor)));
     const __m128 lastRow = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
     Store4(rotation.m + 12, lastRow);
-    Store4(scale.m, _mm_and_ps(len, Lanes(true, false, false, false)));
-    Store4(scale.m + 4, _mm_and_ps(len, Lanes(false, true, false, false)));
-    Store4(scale.m + 8, _mm_and_ps(len, Lanes(false, false, true, false)));
+    Store4(scale.m, And(len, Lanes(true, false, false, false)));
+    Store4(scale.m + 4, And(len, Lanes(false, true, false, false)));
+    Store4(scale.m + 8, And(len, Lanes(false, false, true, false)));
     Store4(scale.m + 12, lastRow);
-    Store4(translation.m, _mm_or_ps(_mm_and_ps(r0, fourth), _mm_set_ps(0.0f, 0.0f, 0.0f, 1.0f)));
-    Store4(translation.m + 4,
-           _mm_or_ps(_mm_and_ps(r1, fourth), _mm_set_ps(0.0f, 0.0f, 1.0f, 0.0f)));
-    Store4(translation.m + 8,
-           _mm_or_ps(_mm_and_ps(r2, fourth), _mm_set_ps(0.0f, 1.0f, 0.0f, 0.0f)));
+    Store4(translation.m, Or(And(r0, fourth), _mm_set_ps(0.0f, 0.0f, 0.0f, 1.0f)));
+    Store4(translation.m + 4, Or(And(r1, fourth), _mm_set_ps(0.0f, 0.0f, 1.0f, 0.0f)));
+    Store4(translation.m + 8, Or(And(r2, fourth), _mm_set_ps(0.0f, 1.0f, 0.0f, 0.0f)));
     Store4(translation.m + 12, lastRow);
 }
 
@@ -162,18 +171,18 @@ inline OSIMatrix& OSIMatrix::Compose(const OSIMatrix& translation, const OSIMatr
     using namespace OSIMatrixLanes;
     const __m128 fourth = Lanes(false, false, false, true);
     // (sx, sy, sz, 1): the rows of the scale hold nothing else.
-    const __m128 s = _mm_or_ps(_mm_or_ps(Load4(scale.m), Load4(scale.m + 4)),
-                               _mm_or_ps(Load4(scale.m + 8), Load4(scale.m + 12)));
+    const __m128 s =
+        Or(Or(Load4(scale.m), Load4(scale.m + 4)), Or(Load4(scale.m + 8), Load4(scale.m + 12)));
     // The rotation's fourth lane is +0, so adding the translation's puts t_i there.
     auto row = [&](int i) {
-        const __m128 t = _mm_and_ps(Load4(translation.m + 4 * i), fourth);
+        const __m128 t = And(Load4(translation.m + 4 * i), fourth);
         return _mm_mul_ps(_mm_add_ps(Load4(rotation.m + 4 * i), t), s);
     };
     const __m128 o0 = row(0), o1 = row(1), o2 = row(2);
     // The product of the rows is zero or not finite (NaN minus itself, or all bits set from the
     // comparison) when any element is, or when it underflows or overflows.
     const __m128 p = _mm_mul_ps(_mm_mul_ps(o0, o1), o2);
-    const __m128 check = _mm_or_ps(_mm_sub_ps(p, p), _mm_cmpeq_ps(p, _mm_setzero_ps()));
+    const __m128 check = Or(_mm_sub_ps(p, p), _mm_cmpeq_ps(p, _mm_setzero_ps()));
     if (_mm_movemask_ps(_mm_cmpunord_ps(check, check))) [[unlikely]] {
         ComposeParts parts;
         for (int i = 0; i < 4; ++i) {
