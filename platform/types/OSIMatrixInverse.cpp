@@ -94,9 +94,11 @@ void OSIMatrix::SolveLU(float b[4], float x[4], const int32_t p[4]) const {
 
 namespace {
 // The determinant against Hadamard's bound squared: finite, and at least 1e-3 of the bound.
+bool PlainlyRegularByBound(double det, double bound2) {
+    return bound2 > 0.0 && bound2 <= DBL_MAX && det * det >= 1e-6 * bound2;
+}
 bool PlainlyRegular(double det, double bound2) {
-    return std::fabs(det) <= DBL_MAX && bound2 > 0.0 && bound2 <= DBL_MAX &&
-           det * det >= 1e-6 * bound2;
+    return std::fabs(det) <= DBL_MAX && PlainlyRegularByBound(det, bound2);
 }
 
 // The inverse by cofactors and one determinant, in double. False, leaving out untouched, unless
@@ -202,8 +204,10 @@ bool InvertClosedFormScalar(const float* m, float* out) {
                                         _mm256_permute2f128_pd(rows, columns, 0x20));
     const __m256d products = _mm256_mul_pd(pairs, _mm256_permute_pd(pairs, 5));
     const double d = _mm_cvtsd_f64(_mm_unpackhi_pd(det, det));
-    if (!PlainlyRegular(d, _mm_cvtsd_f64(_mm_min_sd(_mm256_castpd256_pd128(products),
-                                                    _mm256_extractf128_pd(products, 1)))))
+    // The determinant is finite when the elements are (each term is below 1e156); an infinite
+    // or NaN element makes its row's and column's products, so the bound, infinite or NaN.
+    if (!PlainlyRegularByBound(d, _mm_cvtsd_f64(_mm_min_sd(_mm256_castpd256_pd128(products),
+                                                           _mm256_extractf128_pd(products, 1)))))
         return false;
     const __m256d k = _mm256_set1_pd(1.0 / d);
 
