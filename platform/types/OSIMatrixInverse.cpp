@@ -191,24 +191,35 @@ bool InvertClosedFormScalar(const float* m, float* out) {
     det = _mm_sub_pd(det, _mm_movedup_pd(d14));
     det = _mm_add_pd(det, _mm_movedup_pd(d05));
 
-    // Squared lengths of the rows (2, 3, 0, 1) and of the columns (0, 1, 2, 3), then the
-    // products of rows 0 x 2, 1 x 3 and of columns 0 x 2, 1 x 3, then of those.
+    // Squared lengths of the columns (0, 1, 2, 3), then the products of columns 0 x 2, 1 x 3,
+    // then of those.
     const __m256d qe01 = _mm256_mul_pd(e01, e01), qe23 = _mm256_mul_pd(e23, e23);
     const __m256d qg01 = _mm256_mul_pd(g01, g01), qg23 = _mm256_mul_pd(g23, g23);
-    const __m256d ex = _mm256_add_pd(qe01, qe23), ey = _mm256_add_pd(qg01, qg23);
-    const __m256d rows = _mm256_add_pd(_mm256_unpacklo_pd(ex, ey), _mm256_unpackhi_pd(ex, ey));
     const __m256d gx = _mm256_add_pd(qe01, qg01), gy = _mm256_add_pd(qe23, qg23);
     const __m256d columns =
         _mm256_add_pd(_mm256_permute2f128_pd(gx, gy, 0x31), _mm256_permute2f128_pd(gx, gy, 0x20));
-    const __m256d pairs = _mm256_mul_pd(_mm256_permute2f128_pd(rows, columns, 0x31),
-                                        _mm256_permute2f128_pd(rows, columns, 0x20));
-    const __m256d products = _mm256_mul_pd(pairs, _mm256_permute_pd(pairs, 5));
+    const __m128d columnPairs =
+        _mm_mul_pd(_mm256_castpd256_pd128(columns), _mm256_extractf128_pd(columns, 1));
+    const __m128d columnBound = _mm_mul_sd(columnPairs, _mm_unpackhi_pd(columnPairs, columnPairs));
     const double d = _mm_cvtsd_f64(_mm_unpackhi_pd(det, det));
-    // The determinant is finite when the elements are (each term is below 1e156); an infinite
-    // or NaN element makes its row's and column's products, so the bound, infinite or NaN.
-    if (!PlainlyRegularByBound(d, _mm_cvtsd_f64(_mm_min_sd(_mm256_castpd256_pd128(products),
-                                                           _mm256_extractf128_pd(products, 1)))))
-        return false;
+    // The bound is the smaller of the columns' and the rows' forms, but the rows' is needed only
+    // when the columns' does not settle it: with the columns' bound at least 1e-200 and the
+    // determinant plainly regular against it, the rows' bound is positive (at least the
+    // determinant squared, which is no less than 1e-206, and each factor of it far above the
+    // smallest double) and so whichever is smaller passes too. The determinant is finite when
+    // the elements are (each term is below 1e156); an infinite or NaN element makes its row's
+    // and column's products, so the bound, infinite or NaN.
+    const double columnsOnly = _mm_cvtsd_f64(columnBound);
+    if (!(columnsOnly >= 1e-200 && PlainlyRegularByBound(d, columnsOnly))) {
+        // Squared lengths of the rows (2, 3, 0, 1), products of rows 0 x 2, 1 x 3, then of those.
+        const __m256d ex = _mm256_add_pd(qe01, qe23), ey = _mm256_add_pd(qg01, qg23);
+        const __m256d rows = _mm256_add_pd(_mm256_unpacklo_pd(ex, ey), _mm256_unpackhi_pd(ex, ey));
+        const __m128d rowPairs =
+            _mm_mul_pd(_mm256_castpd256_pd128(rows), _mm256_extractf128_pd(rows, 1));
+        const __m128d rowBound = _mm_mul_sd(rowPairs, _mm_unpackhi_pd(rowPairs, rowPairs));
+        if (!PlainlyRegularByBound(d, _mm_cvtsd_f64(_mm_min_sd(rowBound, columnBound))))
+            return false;
+    }
     const __m256d k = _mm256_set1_pd(1.0 / d);
 
     // The rows of the inverse are formed with their halves swapped: (r2, r3, r0, r1) for row 0.

@@ -410,7 +410,7 @@ TEST(Matrix, InverseOfAWellConditionedMatrixIsTheCofactorFormula) {
 TEST(Matrix, InverseOfDenseAndIntegerMatricesIsTheCofactorFormula) {
     std::mt19937 rng(91);
     std::uniform_real_distribution<float> any(-1.0f, 1.0f);
-    std::uniform_int_distribution<int> small(-1, 1), exponent(-40, 40), kind(0, 3);
+    std::uniform_int_distribution<int> small(-1, 1), exponent(-90, 60), kind(0, 3);
     std::bernoulli_distribution coin(0.5);
     for (int i = 0; i < 20000; ++i) {
         const bool integers = i % 2 == 1;
