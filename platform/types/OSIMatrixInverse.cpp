@@ -210,7 +210,7 @@ bool InvertClosedFormScalar(const float* m, float* out) {
     // the elements are (each term is below 1e156); an infinite or NaN element makes its row's
     // and column's products, so the bound, infinite or NaN.
     const double columnsOnly = _mm_cvtsd_f64(columnBound);
-    if (!(columnsOnly >= 1e-200 && PlainlyRegularByBound(d, columnsOnly))) {
+    if (!(columnsOnly >= 1e-200 && columnsOnly <= DBL_MAX && d * d >= 1e-6 * columnsOnly)) {
         // Squared lengths of the rows (2, 3, 0, 1), products of rows 0 x 2, 1 x 3, then of those.
         const __m256d ex = _mm256_add_pd(qe01, qe23), ey = _mm256_add_pd(qg01, qg23);
         const __m256d rows = _mm256_add_pd(_mm256_unpacklo_pd(ex, ey), _mm256_unpackhi_pd(ex, ey));
