@@ -93,10 +93,12 @@ void OSIMatrix::SolveLU(float b[4], float x[4], const int32_t p[4]) const {
 }
 
 namespace {
-// The determinant against Hadamard's bound squared: finite, and at least 1e-3 of the bound.
+// The determinant against Hadamard's bound squared: the bound positive and finite, the
+// determinant at least 1e-3 of it (compared in squares).
 bool PlainlyRegularByBound(double det, double bound2) {
     return bound2 > 0.0 && bound2 <= DBL_MAX && det * det >= 1e-6 * bound2;
 }
+// The same with a finite determinant.
 bool PlainlyRegular(double det, double bound2) {
     return std::fabs(det) <= DBL_MAX && PlainlyRegularByBound(det, bound2);
 }
