@@ -223,63 +223,16 @@ void OSIMatrix::ExtractScale() {
     m[10] = s.z;
 }
 
-namespace {
-__m128 Load4(const float* p) {
-    return _mm_loadu_ps(p);
-}
-void Store4(float* p, __m128 v) {
-    _mm_storeu_ps(p, v);
-}
-// Lane masks: all bits in the lanes given (lowest lane first).
-__m128 Lanes(bool x, bool y, bool z, bool w) {
-    return _mm_castsi128_ps(_mm_set_epi32(-int(w), -int(z), -int(y), -int(x)));
-}
-} // namespace
-
-// Rows 0-2 as four-float vectors: the squared column lengths are one sum of their products (in
-// the order ColumnLength adds them), and each row is divided lane by lane.
-void OSIMatrix::Decompose(OSIMatrix& translation, OSIMatrix& rotation, OSIMatrix& scale) const {
-    const __m128 r0 = Load4(m), r1 = Load4(m + 4), r2 = Load4(m + 8);
-    const __m128 squares =
-        _mm_add_ps(_mm_add_ps(_mm_mul_ps(r0, r0), _mm_mul_ps(r1, r1)), _mm_mul_ps(r2, r2));
-    const __m128 fourth = Lanes(false, false, false, true);
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 len = _mm_sqrt_ps(squares); // the fourth lane unused
-    // A zero-length column (its squares sum to 0) is divided by 1, then becomes (1, 0, 0); the
-    // fourth lane (translation) becomes 0. The maximum keeps a NaN length.
-    const __m128 isZero = _mm_andnot_ps(fourth, _mm_cmpeq_ps(squares, _mm_setzero_ps()));
-    const __m128 zeroOne = _mm_and_ps(isZero, one);
-    const __m128 divisor = _mm_max_ps(zeroOne, len);
-    const __m128 dropped = _mm_or_ps(isZero, fourth);
-    Store4(rotation.m, _mm_or_ps(_mm_andnot_ps(dropped, _mm_div_ps(r0, divisor)), zeroOne));
-    Store4(rotation.m + 4, _mm_andnot_ps(dropped, _mm_div_ps(r1, divisor)));
-    Store4(rotation.m + 8, _mm_andnot_ps(dropped, _mm_div_ps(r2, divisor)));
-    const __m128 lastRow = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
-    Store4(rotation.m + 12, lastRow);
-    Store4(scale.m, _mm_and_ps(len, Lanes(true, false, false, false)));
-    Store4(scale.m + 4, _mm_and_ps(len, Lanes(false, true, false, false)));
-    Store4(scale.m + 8, _mm_and_ps(len, Lanes(false, false, true, false)));
-    Store4(scale.m + 12, lastRow);
-    Store4(translation.m, _mm_or_ps(_mm_and_ps(r0, fourth), _mm_set_ps(0.0f, 0.0f, 0.0f, 1.0f)));
-    Store4(translation.m + 4,
-           _mm_or_ps(_mm_and_ps(r1, fourth), _mm_set_ps(0.0f, 0.0f, 1.0f, 0.0f)));
-    Store4(translation.m + 8,
-           _mm_or_ps(_mm_and_ps(r2, fourth), _mm_set_ps(0.0f, 1.0f, 0.0f, 0.0f)));
-    Store4(translation.m + 12, lastRow);
-}
-
-namespace {
 // translation x rotation x scale for rows that hold zeros or are not finite. Every element of the
 // two products has at most one term that is not a zero; the sum is that term plus a zero that is
 // -0 only when all the zero terms are (rounding to nearest), and a zero term x * (+0) has the sign
 // of x. So each row is formed as its one product plus the zero worked out from the signs.
-[[gnu::noinline]] void ComposeBySigns(const OSIMatrix& translation, const OSIMatrix& rotation,
-                                      const OSIMatrix& scale, OSIMatrix& out) {
-    const __m128 t0 = Load4(translation.m), t1 = Load4(translation.m + 4);
-    const __m128 t2 = Load4(translation.m + 8);
-    const __m128 r0 = Load4(rotation.m), r1 = Load4(rotation.m + 4), r2 = Load4(rotation.m + 8);
-    const __m128 s = _mm_or_ps(_mm_or_ps(Load4(scale.m), Load4(scale.m + 4)),
-                               _mm_or_ps(Load4(scale.m + 8), Load4(scale.m + 12)));
+void OSIMatrixLanes::ComposeBySigns(const ComposeParts& parts, OSIMatrix& out) {
+    const __m128 t0 = parts.translation[0], t1 = parts.translation[1];
+    const __m128 t2 = parts.translation[2];
+    const __m128 r0 = parts.rotation[0], r1 = parts.rotation[1], r2 = parts.rotation[2];
+    const __m128 s = _mm_or_ps(_mm_or_ps(parts.scale[0], parts.scale[1]),
+                               _mm_or_ps(parts.scale[2], parts.scale[3]));
     const __m128 sign = _mm_set1_ps(-0.0f);
     const __m128 fourth = Lanes(false, false, false, true);
     // Row i of translation x rotation: (r_i0, r_i1, r_i2, t_i) plus the zero terms, which are
@@ -304,44 +257,19 @@ namespace {
     const __m128 sum = _mm_add_ps(_mm_add_ps(o0, o1), o2);
     const __m128 probe = _mm_sub_ps(sum, sum);
     if (_mm_movemask_ps(_mm_cmpunord_ps(probe, probe))) {
-        const OSIMatrix r = rotation, sc = scale;
-        translation.Multiply(out, r).Multiply(out, sc);
+        OSIMatrix translation, rotation, scale;
+        for (int i = 0; i < 4; ++i) {
+            Store4(translation.m + 4 * i, parts.translation[i]);
+            Store4(rotation.m + 4 * i, parts.rotation[i]);
+            Store4(scale.m + 4 * i, parts.scale[i]);
+        }
+        translation.Multiply(out, rotation).Multiply(out, scale);
         return;
     }
     Store4(out.m, o0);
     Store4(out.m + 4, o1);
     Store4(out.m + 8, o2);
     Store4(out.m + 12, _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
-}
-} // namespace
-
-// When no element of the rows (r_i0 sx, r_i1 sy, r_i2 sz, t_i) is zero or not finite, each is
-// what the general products give: its one term that is not a zero, all the others finite zeros.
-OSIMatrix& OSIMatrix::Compose(const OSIMatrix& translation, const OSIMatrix& rotation,
-                              const OSIMatrix& scale) {
-    const __m128 fourth = Lanes(false, false, false, true);
-    // (sx, sy, sz, 1): the rows of the scale hold nothing else.
-    const __m128 s = _mm_or_ps(_mm_or_ps(Load4(scale.m), Load4(scale.m + 4)),
-                               _mm_or_ps(Load4(scale.m + 8), Load4(scale.m + 12)));
-    // The rotation's fourth lane is +0, so adding the translation's puts t_i there.
-    auto row = [&](int i) {
-        const __m128 t = _mm_and_ps(Load4(translation.m + 4 * i), fourth);
-        return _mm_mul_ps(_mm_add_ps(Load4(rotation.m + 4 * i), t), s);
-    };
-    const __m128 o0 = row(0), o1 = row(1), o2 = row(2);
-    // The product of the rows is zero or not finite (NaN minus itself, or all bits set from the
-    // comparison) when any element is, or when it underflows or overflows.
-    const __m128 p = _mm_mul_ps(_mm_mul_ps(o0, o1), o2);
-    const __m128 check = _mm_or_ps(_mm_sub_ps(p, p), _mm_cmpeq_ps(p, _mm_setzero_ps()));
-    if (_mm_movemask_ps(_mm_cmpunord_ps(check, check))) {
-        ComposeBySigns(translation, rotation, scale, *this);
-        return *this;
-    }
-    Store4(m, o0);
-    Store4(m + 4, o1);
-    Store4(m + 8, o2);
-    Store4(m + 12, _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
-    return *this;
 }
 
 void OSIMatrix::ExtractTranslation() {

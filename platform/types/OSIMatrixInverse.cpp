@@ -93,10 +93,14 @@ void OSIMatrix::SolveLU(float b[4], float x[4], const int32_t p[4]) const {
 }
 
 namespace {
-// The determinant against Hadamard's bound squared: finite, and at least 1e-3 of the bound.
+// The determinant against Hadamard's bound squared: the bound positive and finite, the
+// determinant at least 1e-3 of it (compared in squares).
+bool PlainlyRegularByBound(double det, double bound2) {
+    return bound2 > 0.0 && bound2 <= DBL_MAX && det * det >= 1e-6 * bound2;
+}
+// The same with a finite determinant.
 bool PlainlyRegular(double det, double bound2) {
-    return std::fabs(det) <= DBL_MAX && bound2 > 0.0 && bound2 <= DBL_MAX &&
-           det * det >= 1e-6 * bound2;
+    return std::fabs(det) <= DBL_MAX && PlainlyRegularByBound(det, bound2);
 }
 
 // The inverse by cofactors and one determinant, in double. False, leaving out untouched, unless
@@ -144,10 +148,8 @@ bool InvertClosedFormScalar(const float* m, float* out) {
     std::copy(f, f + 16, out);
     return true;
 }
-// The product of the low half of v with the high half, lanes swapped: (v0 v3, v1 v2).
-[[gnu::target("avx2")]] inline __m128d CrossHalves(__m256d v) {
-    const __m128d c = _mm256_extractf128_pd(v, 1);
-    return _mm_mul_pd(_mm256_castpd256_pd128(v), _mm_shuffle_pd(c, c, 1));
+[[gnu::target("avx2")]] inline __m256d Reversed(__m256d v) {
+    return _mm256_permute4x64_pd(v, 0x1B);
 }
 
 // A row of the inverse: (x p - y q + z r) k.
@@ -164,58 +166,73 @@ bool InvertClosedFormScalar(const float* m, float* out) {
 [[gnu::target("avx2")]] bool InvertClosedFormWide(const float* m, float* out) {
     const __m128 f0 = _mm_loadu_ps(m), f1 = _mm_loadu_ps(m + 4);
     const __m128 f2 = _mm_loadu_ps(m + 8), f3 = _mm_loadu_ps(m + 12);
-    // Halves of rows 0 and 2 side by side, and of rows 1 and 3: the minors of rows 0-1 form in
-    // the low lanes, those of rows 2-3 in the high ones.
-    const __m256d x01 = _mm256_cvtps_pd(_mm_movelh_ps(f0, f2)); // a0 a1 a8 a9
-    const __m256d x23 = _mm256_cvtps_pd(_mm_movehl_ps(f2, f0)); // a2 a3 a10 a11
-    const __m256d y01 = _mm256_cvtps_pd(_mm_movelh_ps(f1, f3)); // a4 a5 a12 a13
-    const __m256d y23 = _mm256_cvtps_pd(_mm_movehl_ps(f3, f1)); // a6 a7 a14 a15
-    // (s0, s5, c0, c5), (s1, s4, c1, c4), (s2, s3, c2, c3).
+    // Halves of rows 2 and 0 side by side, and of rows 3 and 1: the minors of rows 2-3 form in
+    // the low lanes, those of rows 0-1 in the high ones.
+    const __m256d e01 = _mm256_cvtps_pd(_mm_movelh_ps(f2, f0)); // a8 a9 a0 a1
+    const __m256d e23 = _mm256_cvtps_pd(_mm_movehl_ps(f0, f2)); // a10 a11 a2 a3
+    const __m256d g01 = _mm256_cvtps_pd(_mm_movelh_ps(f3, f1)); // a12 a13 a4 a5
+    const __m256d g23 = _mm256_cvtps_pd(_mm_movehl_ps(f1, f3)); // a14 a15 a6 a7
+    // (c0, c5, s0, s5), (c1, c4, s1, s4), (c2, c3, s2, s3).
     const __m256d m05 =
-        _mm256_sub_pd(_mm256_mul_pd(_mm256_unpacklo_pd(x01, x23), _mm256_unpackhi_pd(y01, y23)),
-                      _mm256_mul_pd(_mm256_unpackhi_pd(x01, x23), _mm256_unpacklo_pd(y01, y23)));
-    const __m256d m14 = _mm256_sub_pd(_mm256_mul_pd(x01, y23), _mm256_mul_pd(x23, y01));
-    const __m256d m23 = _mm256_sub_pd(_mm256_mul_pd(x01, _mm256_shuffle_pd(y23, y23, 5)),
-                                      _mm256_mul_pd(_mm256_shuffle_pd(x23, x23, 5), y01));
+        _mm256_sub_pd(_mm256_mul_pd(_mm256_unpacklo_pd(e01, e23), _mm256_unpackhi_pd(g01, g23)),
+                      _mm256_mul_pd(_mm256_unpackhi_pd(e01, e23), _mm256_unpacklo_pd(g01, g23)));
+    const __m256d m14 = _mm256_sub_pd(_mm256_mul_pd(e01, g23), _mm256_mul_pd(e23, g01));
+    const __m256d m23 = _mm256_sub_pd(_mm256_mul_pd(e01, _mm256_permute_pd(g23, 5)),
+                                      _mm256_mul_pd(_mm256_permute_pd(e23, 5), g01));
 
-    // det = s0 c5 - s1 c4 + s2 c3 + s3 c2 - s4 c1 + s5 c0, added left to right.
-    const __m128d d05 = CrossHalves(m05), d14 = CrossHalves(m14), d23 = CrossHalves(m23);
-    __m128d det = _mm_sub_sd(d05, d14);
-    det = _mm_add_sd(det, d23);
-    det = _mm_add_sd(det, _mm_unpackhi_pd(d23, d23));
-    det = _mm_sub_sd(det, _mm_unpackhi_pd(d14, d14));
-    det = _mm_add_sd(det, _mm_unpackhi_pd(d05, d05));
+    // det = s0 c5 - s1 c4 + s2 c3 + s3 c2 - s4 c1 + s5 c0, added left to right in the second
+    // lane of (cj si, ci sj) for the pairs (i, j) = (0, 5), (1, 4), (2, 3): the low half of
+    // the minors times the minors reversed, (s5, s0, c5, c0) and so on.
+    const __m256d r05 = Reversed(m05), r14 = Reversed(m14), r23 = Reversed(m23);
+    const __m128d d05 = _mm256_castpd256_pd128(_mm256_mul_pd(m05, r05));
+    const __m128d d14 = _mm256_castpd256_pd128(_mm256_mul_pd(m14, r14));
+    const __m128d d23 = _mm256_castpd256_pd128(_mm256_mul_pd(m23, r23));
+    __m128d det = _mm_sub_pd(d05, d14);
+    det = _mm_add_pd(det, d23);
+    det = _mm_add_pd(det, _mm_movedup_pd(d23));
+    det = _mm_sub_pd(det, _mm_movedup_pd(d14));
+    det = _mm_add_pd(det, _mm_movedup_pd(d05));
 
-    // Squared lengths of the rows (0, 1, 2, 3) and of the columns (0 + 2, 1 + 3 in two halves).
-    const __m256d qx01 = _mm256_mul_pd(x01, x01), qx23 = _mm256_mul_pd(x23, x23);
-    const __m256d qy01 = _mm256_mul_pd(y01, y01), qy23 = _mm256_mul_pd(y23, y23);
-    const __m256d rows = _mm256_hadd_pd(_mm256_add_pd(qx01, qx23), _mm256_add_pd(qy01, qy23));
-    const __m256d c01 = _mm256_add_pd(qx01, qy01), c23 = _mm256_add_pd(qx23, qy23);
-    const __m128d cols01 = _mm_add_pd(_mm256_castpd256_pd128(c01), _mm256_extractf128_pd(c01, 1));
-    const __m128d cols23 = _mm_add_pd(_mm256_castpd256_pd128(c23), _mm256_extractf128_pd(c23, 1));
-    const __m128d rowPairs =
-        _mm_mul_pd(_mm256_castpd256_pd128(rows), _mm256_extractf128_pd(rows, 1));
-    const __m128d colPairs = _mm_mul_pd(cols01, cols23);
-    const __m128d products =
-        _mm_mul_pd(_mm_unpacklo_pd(rowPairs, colPairs), _mm_unpackhi_pd(rowPairs, colPairs));
-    const double d = _mm_cvtsd_f64(det);
-    if (!PlainlyRegular(d,
-                        _mm_cvtsd_f64(_mm_min_sd(products, _mm_unpackhi_pd(products, products)))))
-        return false;
+    // Squared lengths of the columns (0, 1, 2, 3), then the products of columns 0 x 2, 1 x 3,
+    // then of those.
+    const __m256d qe01 = _mm256_mul_pd(e01, e01), qe23 = _mm256_mul_pd(e23, e23);
+    const __m256d qg01 = _mm256_mul_pd(g01, g01), qg23 = _mm256_mul_pd(g23, g23);
+    const __m256d gx = _mm256_add_pd(qe01, qg01), gy = _mm256_add_pd(qe23, qg23);
+    const __m256d columns =
+        _mm256_add_pd(_mm256_permute2f128_pd(gx, gy, 0x31), _mm256_permute2f128_pd(gx, gy, 0x20));
+    const __m128d columnPairs =
+        _mm_mul_pd(_mm256_castpd256_pd128(columns), _mm256_extractf128_pd(columns, 1));
+    const __m128d columnBound = _mm_mul_sd(columnPairs, _mm_unpackhi_pd(columnPairs, columnPairs));
+    const double d = _mm_cvtsd_f64(_mm_unpackhi_pd(det, det));
+    // The bound is the smaller of the columns' and the rows' forms, but the rows' is needed only
+    // when the columns' does not settle it: with the columns' bound at least 1e-200 and the
+    // determinant plainly regular against it, the rows' bound is positive (at least the
+    // determinant squared, which is no less than 1e-206, and each factor of it far above the
+    // smallest double) and so whichever is smaller passes too. The determinant is finite when
+    // the elements are (each term is below 1e156); an infinite or NaN element makes its row's
+    // and column's products, so the bound, infinite or NaN.
+    const double columnsOnly = _mm_cvtsd_f64(columnBound);
+    if (!(columnsOnly >= 1e-200 && columnsOnly <= DBL_MAX && d * d >= 1e-6 * columnsOnly)) {
+        // Squared lengths of the rows (2, 3, 0, 1), products of rows 0 x 2, 1 x 3, then of those.
+        const __m256d ex = _mm256_add_pd(qe01, qe23), ey = _mm256_add_pd(qg01, qg23);
+        const __m256d rows = _mm256_add_pd(_mm256_unpacklo_pd(ex, ey), _mm256_unpackhi_pd(ex, ey));
+        const __m128d rowPairs =
+            _mm_mul_pd(_mm256_castpd256_pd128(rows), _mm256_extractf128_pd(rows, 1));
+        const __m128d rowBound = _mm_mul_sd(rowPairs, _mm_unpackhi_pd(rowPairs, rowPairs));
+        if (!PlainlyRegularByBound(d, _mm_cvtsd_f64(_mm_min_sd(rowBound, columnBound))))
+            return false;
+    }
     const __m256d k = _mm256_set1_pd(1.0 / d);
 
-    // Pi = (ci, ci, si, si).
-    const __m256d P0 = _mm256_permute4x64_pd(m05, 0x0A), P5 = _mm256_permute4x64_pd(m05, 0x5F);
-    const __m256d P1 = _mm256_permute4x64_pd(m14, 0x0A), P4 = _mm256_permute4x64_pd(m14, 0x5F);
-    const __m256d P2 = _mm256_permute4x64_pd(m23, 0x0A), P3 = _mm256_permute4x64_pd(m23, 0x5F);
-    // Columns in the order of rows 1, 0, 3, 2: colj = (a[4 + j], a[j], a[12 + j], a[8 + j]);
+    // The rows of the inverse are formed with their halves swapped: (r2, r3, r0, r1) for row 0.
+    // Pi = (si, si, ci, ci).
+    const __m256d P5 = _mm256_unpacklo_pd(r05, r05), P0 = _mm256_unpackhi_pd(r05, r05);
+    const __m256d P4 = _mm256_unpacklo_pd(r14, r14), P1 = _mm256_unpackhi_pd(r14, r14);
+    const __m256d P3 = _mm256_unpacklo_pd(r23, r23), P2 = _mm256_unpackhi_pd(r23, r23);
+    // Columns in the order of rows 3, 2, 1, 0: colj = (a[12 + j], a[8 + j], a[4 + j], a[j]);
     // Vj carries the signs (+, -, +, -), Wj = -Vj.
-    const __m128 t0 = _mm_unpacklo_ps(f1, f0), t1 = _mm_unpacklo_ps(f3, f2);
-    const __m128 t2 = _mm_unpackhi_ps(f1, f0), t3 = _mm_unpackhi_ps(f3, f2);
-    const __m256d col0 = _mm256_cvtps_pd(_mm_movelh_ps(t0, t1));
-    const __m256d col1 = _mm256_cvtps_pd(_mm_movehl_ps(t1, t0));
-    const __m256d col2 = _mm256_cvtps_pd(_mm_movelh_ps(t2, t3));
-    const __m256d col3 = _mm256_cvtps_pd(_mm_movehl_ps(t3, t2));
+    const __m256d col0 = _mm256_unpacklo_pd(g01, e01), col1 = _mm256_unpackhi_pd(g01, e01);
+    const __m256d col2 = _mm256_unpacklo_pd(g23, e23), col3 = _mm256_unpackhi_pd(g23, e23);
     const __m256d vSign = _mm256_set_pd(-0.0, 0.0, -0.0, 0.0);
     const __m256d wSign = _mm256_set_pd(0.0, -0.0, 0.0, -0.0);
     const __m256d V0 = _mm256_xor_pd(col0, vSign), V1 = _mm256_xor_pd(col1, vSign);
@@ -227,21 +244,24 @@ bool InvertClosedFormScalar(const float* m, float* out) {
     const __m128 o1 = InverseRow(k, W0, P5, W2, P2, W3, P1);
     const __m128 o2 = InverseRow(k, V0, P4, V1, P2, V3, P0);
     const __m128 o3 = InverseRow(k, W0, P3, W1, P1, W2, P0);
-    // An infinite or NaN element makes the sum of the elements times zero NaN.
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 probe = _mm_add_ps(_mm_add_ps(_mm_mul_ps(o0, zero), _mm_mul_ps(o1, zero)),
-                                    _mm_add_ps(_mm_mul_ps(o2, zero), _mm_mul_ps(o3, zero)));
-    if (_mm_movemask_ps(_mm_cmpunord_ps(probe, probe))) return false;
-    _mm_storeu_ps(out, o0);
-    _mm_storeu_ps(out + 4, o1);
-    _mm_storeu_ps(out + 8, o2);
-    _mm_storeu_ps(out + 12, o3);
+    // An infinite or NaN element times zero is NaN.
+    const __m256 o01 = _mm256_insertf128_ps(_mm256_castps128_ps256(o0), o1, 1);
+    const __m256 o23 = _mm256_insertf128_ps(_mm256_castps128_ps256(o2), o3, 1);
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 unordered =
+        _mm256_cmp_ps(_mm256_mul_ps(o01, zero), _mm256_mul_ps(o23, zero), _CMP_UNORD_Q);
+    if (_mm256_movemask_ps(unordered)) return false;
+    _mm256_storeu_ps(out, _mm256_permute_ps(o01, 0x4E));
+    _mm256_storeu_ps(out + 8, _mm256_permute_ps(o23, 0x4E));
     return true;
 }
 
+// Set once at start-up; both paths give the same results, so a call before that (which sees
+// false) changes nothing.
+const bool kWide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
 bool InvertClosedForm(const float* m, float* out) {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide ? InvertClosedFormWide(m, out) : InvertClosedFormScalar(m, out);
+    return kWide ? InvertClosedFormWide(m, out) : InvertClosedFormScalar(m, out);
 }
 } // namespace
 

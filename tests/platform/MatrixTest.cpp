@@ -404,6 +404,35 @@ TEST(Matrix, InverseOfAWellConditionedMatrixIsTheCofactorFormula) {
     }
 }
 
+// Dense matrices too, kept plainly regular by a strong diagonal: random ones, ones of small
+// integers whose minors and sums cancel exactly (so zeros of either sign come out), and both
+// scaled by powers of two over a wide range. The cofactor formula, bit for bit.
+TEST(Matrix, InverseOfDenseAndIntegerMatricesIsTheCofactorFormula) {
+    std::mt19937 rng(91);
+    std::uniform_real_distribution<float> any(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> small(-1, 1), exponent(-90, 60), kind(0, 3);
+    std::bernoulli_distribution coin(0.5);
+    for (int i = 0; i < 20000; ++i) {
+        const bool integers = i % 2 == 1;
+        OSIMatrix m;
+        for (int e = 0; e < 16; ++e) {
+            float v = integers ? float(small(rng)) : (kind(rng) == 0 ? 0.0f : any(rng));
+            if (v == 0.0f && coin(rng)) v = -0.0f;
+            if (e % 5 == 0) v = (coin(rng) ? 4.0f : -4.0f) + (integers ? 0.0f : v);
+            m.m[e] = v;
+        }
+        if (i % 4 >= 2) {
+            const float scale = std::ldexp(1.0f, exponent(rng));
+            for (float& e : m.m)
+                e *= scale;
+        }
+        const OSIMatrix expected = CofactorInverse(m);
+        OSIMatrix inverse = m;
+        ASSERT_TRUE(inverse.Invert()) << i;
+        ASSERT_EQ(std::memcmp(&inverse, &expected, sizeof inverse), 0) << i;
+    }
+}
+
 TEST(Matrix, InverseOfAProjection) {
     OSIMatrix p, inverse, product;
     p.SetPerspective(0.8f, 640, 480, 1, 1000);
