@@ -50,7 +50,9 @@ using int64x4 = int64_t __attribute__((vector_size(32)));
 [[gnu::always_inline]] inline unsigned Kept(int64x2 out) {
     return unsigned(__builtin_ia32_movmskpd(double2(out))) ^ 3u;
 }
-[[gnu::target("avx2")]] inline unsigned Kept(int64x4 out) {
+// By reference: a 256-bit vector passed by value to a function without the target changes the
+// calling convention, which clang refuses in the template that calls this.
+[[gnu::target("avx2")]] inline unsigned Kept(const int64x4& out) {
     return unsigned(__builtin_ia32_movmskpd256(double4(out))) ^ 15u;
 }
 
