@@ -47,6 +47,8 @@ constexpr int64_t kGrain = 16384;
 template <class T> class ListWalk {
 public:
     ListWalk(T* head, Bulk<T*>* table) : at_(head), table_(table) {}
+    // The record the next step takes, null at the end.
+    T* At() const { return at_; }
     // One step; false at the end. Throws std::bad_alloc.
     bool Step() {
         if (!at_) return false;
@@ -79,19 +81,113 @@ struct Source {
     Bulk<uint32_t> corner;
 };
 
+// Pointers as numbers, in a small table by open addressing.
+class PointerSet {
+public:
+    // Room for `most` pointers. Throws std::bad_alloc.
+    explicit PointerSet(size_t most) {
+        size_t size = 16;
+        while (size < 4 * most)
+            size *= 2;
+        slot_.assign(size, nullptr);
+        number_.assign(size, 0);
+        mask_ = size - 1;
+    }
+    // False when p is in already.
+    bool Add(const void* p, uint32_t number) {
+        size_t i = Slot(p);
+        for (; slot_[i]; i = (i + 1) & mask_) {
+            if (slot_[i] == p) return false;
+        }
+        slot_[i] = p;
+        number_[i] = number;
+        return true;
+    }
+    // p's number, or kNone.
+    uint32_t Find(const void* p) const {
+        for (size_t i = Slot(p); slot_[i]; i = (i + 1) & mask_) {
+            if (slot_[i] == p) return number_[i];
+        }
+        return kNone;
+    }
+
+private:
+    size_t Slot(const void* p) const {
+        return size_t((reinterpret_cast<uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 40) & mask_;
+    }
+    std::vector<const void*> slot_;
+    std::vector<uint32_t> number_;
+    size_t mask_ = 0;
+};
+
+// A piece of the vertex list walk for about this many faces.
+constexpr size_t kFacesPerPiece = 4096;
+
+// The vertex list in list order, walked in pieces on several threads: one from the head and one
+// from each of a few vertices faces name (the first corners of evenly spaced faces), each piece
+// ending where another begins; the pieces then join up from the head's. A named vertex outside
+// the list begins a piece the join never reaches. Throws std::bad_alloc.
+void ReadVertexList(MeshVertex* head, const Bulk<MeshFace*>& faces, Bulk<MeshVertex*>* out) {
+    const size_t pieces =
+        std::min<size_t>(16 * size_t(OSIParallelThreads()), faces.size() / kFacesPerPiece);
+    std::vector<MeshVertex*> start{head};
+    PointerSet starts(pieces);
+    for (size_t k = 0; k < pieces; ++k) {
+        MeshVertex* v = faces[k * faces.size() / pieces]->corner[0].vertex;
+        if (v && starts.Add(v, uint32_t(start.size()))) start.push_back(v);
+    }
+    std::vector<Bulk<MeshVertex*>> piece(start.size());
+    std::vector<uint32_t> next(start.size(), kNone);
+    std::atomic<bool> failed{false};
+    const size_t guess = 6 * faces.size() / start.size() + 64;
+    OSIParallelFor(int64_t(start.size()), 1, [&](int64_t begin, int64_t end) {
+        for (int64_t j = begin; j < end; ++j) {
+            try {
+                piece[size_t(j)].reserve(guess);
+                ListWalk<MeshVertex> walk(start[size_t(j)], &piece[size_t(j)]);
+                if (j > 0) walk.Step();
+                for (const MeshVertex* at = walk.At(); at; at = walk.At()) {
+                    const uint32_t other = starts.Find(at);
+                    if (other != kNone) {
+                        next[size_t(j)] = other;
+                        break;
+                    }
+                    walk.Step();
+                }
+            } catch (const std::bad_alloc&) {
+                failed.store(true, std::memory_order_relaxed);
+            }
+        }
+    });
+    if (failed.load()) throw std::bad_alloc();
+    // The join; a list that comes back on itself stops where it does.
+    std::vector<uint32_t> order;
+    std::vector<uint8_t> seen(start.size(), 0);
+    std::vector<size_t> at{0};
+    for (uint32_t j = 0; j != kNone && !seen[j]; j = next[j]) {
+        seen[j] = 1;
+        order.push_back(j);
+        at.push_back(at.back() + piece[j].size());
+    }
+    out->resize(at.back());
+    MeshVertex** to = out->data();
+    OSIParallelFor(int64_t(order.size()), 1, [&](int64_t begin, int64_t end) {
+        for (int64_t k = begin; k < end; ++k) {
+            const Bulk<MeshVertex*>& from = piece[order[size_t(k)]];
+            std::copy(from.begin(), from.end(), to + at[size_t(k)]);
+        }
+    });
+}
+
 // False when a face has a corner without a vertex or with one outside the vertex list. Numbers
 // the source vertices in their scratch words. Throws std::bad_alloc.
 bool ReadSource(Object* mesh, Source* s) {
-    // The two lists are walked side by side, so that each waits on memory while the other goes.
     Bulk<MeshFace*> faces;
-    s->vertex.reserve(size_t(1) << 16);
     faces.reserve(size_t(1) << 16);
-    ListWalk<MeshVertex> vertices(mesh->vertices, &s->vertex);
     ListWalk<MeshFace> facesWalk(mesh->faces, &faces);
-    for (bool more = true; more;) {
-        more = vertices.Step();
-        more = facesWalk.Step() || more;
+    while (facesWalk.Step()) {
     }
+    ReadVertexList(mesh->vertices, faces, &s->vertex);
     const size_t n = s->vertex.size();
     s->position.resize(n);
     MeshVertex* const* vertex = s->vertex.data();
