@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "geometry/kernels/KernelScratch.h"
@@ -153,11 +152,6 @@ private:
         number_[i] = k;
         slot_[i].store(v, std::memory_order_release);
         announced_.store(k + 1, std::memory_order_release);
-        Wake();
-    }
-    void Wake() {
-        { const std::lock_guard<std::mutex> hold(mutex_); }
-        wake_.notify_all();
     }
     void WalkFaces() {
         try {
@@ -170,7 +164,6 @@ private:
             failed_.store(true, std::memory_order_relaxed);
         }
         facesDone_.store(true, std::memory_order_release);
-        Wake();
     }
     // Pieces as they are announced, each for at most kSteps, until the face walk is over.
     void WalkWhileFacesAre() {
@@ -183,10 +176,7 @@ private:
             } else if (over) {
                 return;
             } else {
-                std::unique_lock<std::mutex> hold(mutex_);
-                wake_.wait(hold, [this] {
-                    return taken_.load() < announced_.load() || facesDone_.load();
-                });
+                std::this_thread::yield();
             }
         }
     }
@@ -248,8 +238,6 @@ private:
     MeshVertex* start_[kMostStarts] = {};
     std::atomic<uint32_t> announced_{1}, taken_{0};
     std::atomic<bool> facesDone_{false}, failed_{false};
-    std::mutex mutex_; // wakes walkers waiting for a start
-    std::condition_variable wake_;
     Bulk<MeshVertex*> piece_[kMostStarts];
     MeshVertex* at_[kMostStarts] = {}; // where a stopped piece goes on; null before its first walk
     bool done_[kMostStarts] = {};
