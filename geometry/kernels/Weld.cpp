@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "geometry/kernels/KernelScratch.h"
@@ -47,6 +49,8 @@ constexpr int64_t kGrain = 16384;
 template <class T> class ListWalk {
 public:
     ListWalk(T* head, Bulk<T*>* table) : at_(head), table_(table) {}
+    // The record the next step takes, null at the end.
+    T* At() const { return at_; }
     // One step; false at the end. Throws std::bad_alloc.
     bool Step() {
         if (!at_) return false;
@@ -79,19 +83,172 @@ struct Source {
     Bulk<uint32_t> corner;
 };
 
+// A piece of the vertex list walk for this many faces.
+constexpr size_t kFacesPerPiece = 4096;
+
+// The two lists in list order. The face list is walked on a thread of its own; the vertex list
+// in pieces on the others meanwhile, one from the head and one from each vertex the first corner
+// of every kFacesPerPiece-th face names, as the face walk meets it. A piece ends where it meets
+// the start of another; one that has not after a while waits for the face walk's end, when every
+// start is known. The pieces then join up from the head's. A start met before it is known lies
+// inside a piece that runs past it, and one outside the list begins a piece the join never
+// reaches. Throws std::bad_alloc.
+class ListReader {
+public:
+    ListReader(Object* mesh, Bulk<MeshFace*>* faces, Bulk<MeshVertex*>* vertices)
+        : mesh_(mesh), faces_(faces), vertices_(vertices) {
+        for (auto& slot : slot_)
+            slot.store(nullptr, std::memory_order_relaxed);
+        std::fill(next_, next_ + kMostStarts, kNone);
+        start_[0] = mesh->vertices;
+    }
+    void Read() {
+        {
+            OSIBackgroundTask faceWalk([this] { WalkFaces(); });
+            const int64_t walkers = std::max(1, OSIParallelThreads() - 1);
+            OSIParallelFor(walkers, 1, [this](int64_t begin, int64_t end) {
+                for (int64_t w = begin; w < end; ++w)
+                    WalkWhileFacesAre();
+            });
+        }
+        // The rest of every piece, now that all starts are known.
+        OSIParallelFor(int64_t(announced_.load()), 1, [this](int64_t begin, int64_t end) {
+            for (int64_t k = begin; k < end; ++k) {
+                if (!done_[k]) Walk(uint32_t(k), ~size_t(0));
+            }
+        });
+        if (failed_.load()) throw std::bad_alloc();
+        Join();
+    }
+
+private:
+    static constexpr uint32_t kMostStarts = 1024;
+    static constexpr size_t kSlots = 4 * kMostStarts;
+    // Steps a piece takes while the face walk goes on.
+    static constexpr size_t kSteps = 12 * kFacesPerPiece;
+    static size_t Slot(const void* p) {
+        return size_t((reinterpret_cast<uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 40) &
+               (kSlots - 1);
+    }
+    // The number of the piece starting at p, or kNone; beside Announce.
+    uint32_t Find(const void* p) const {
+        for (size_t i = Slot(p);; i = (i + 1) & (kSlots - 1)) {
+            const void* at = slot_[i].load(std::memory_order_acquire);
+            if (!at) return kNone;
+            if (at == p) return number_[i];
+        }
+    }
+    // A new start at v, unless v starts a piece already; on the face walk's thread.
+    void Announce(MeshVertex* v) {
+        const uint32_t k = announced_.load(std::memory_order_relaxed);
+        if (!v || k == kMostStarts) return;
+        size_t i = Slot(v);
+        for (;; i = (i + 1) & (kSlots - 1)) {
+            const void* at = slot_[i].load(std::memory_order_relaxed);
+            if (at == v) return;
+            if (!at) break;
+        }
+        start_[k] = v;
+        number_[i] = k;
+        slot_[i].store(v, std::memory_order_release);
+        announced_.store(k + 1, std::memory_order_release);
+    }
+    void WalkFaces() {
+        try {
+            faces_->reserve(size_t(1) << 16);
+            ListWalk<MeshFace> walk(mesh_->faces, faces_);
+            for (size_t f = 1; walk.Step(); ++f) {
+                if (f % kFacesPerPiece == 0) Announce(faces_->back()->corner[0].vertex);
+            }
+        } catch (const std::bad_alloc&) {
+            failed_.store(true, std::memory_order_relaxed);
+        }
+        facesDone_.store(true, std::memory_order_release);
+    }
+    // Pieces as they are announced, each for at most kSteps, until the face walk is over.
+    void WalkWhileFacesAre() {
+        for (;;) {
+            const bool over = facesDone_.load(std::memory_order_acquire);
+            uint32_t k = taken_.load(std::memory_order_relaxed);
+            if (k < announced_.load(std::memory_order_acquire)) {
+                if (taken_.compare_exchange_weak(k, k + 1, std::memory_order_relaxed))
+                    Walk(k, kSteps);
+            } else if (over) {
+                return;
+            } else {
+                std::this_thread::yield();
+            }
+        }
+    }
+    // Piece k on from where it stopped, for at most `steps`.
+    void Walk(uint32_t k, size_t steps) {
+        try {
+            Bulk<MeshVertex*>& piece = piece_[k];
+            if (!at_[k]) {
+                piece.reserve(3 * kFacesPerPiece);
+                at_[k] = start_[k];
+                if (k > 0 && at_[k]) {
+                    piece.push_back(at_[k]);
+                    at_[k] = at_[k]->next;
+                }
+            }
+            ListWalk<MeshVertex> walk(at_[k], &piece);
+            for (const MeshVertex* at = walk.At(); at; at = walk.At()) {
+                const uint32_t other = Find(at);
+                if (other != kNone) {
+                    next_[k] = other;
+                    break;
+                }
+                if (steps-- == 0) {
+                    at_[k] = walk.At();
+                    return;
+                }
+                walk.Step();
+            }
+        } catch (const std::bad_alloc&) {
+            failed_.store(true, std::memory_order_relaxed);
+        }
+        done_[k] = true;
+    }
+    // The pieces from the head's on; a list that comes back on itself stops where it does.
+    void Join() {
+        std::vector<uint32_t> order;
+        std::vector<size_t> at{0};
+        std::vector<uint8_t> seen(kMostStarts, 0);
+        for (uint32_t k = 0; k != kNone && !seen[k]; k = next_[k]) {
+            seen[k] = 1;
+            order.push_back(k);
+            at.push_back(at.back() + piece_[k].size());
+        }
+        vertices_->resize(at.back());
+        MeshVertex** to = vertices_->data();
+        OSIParallelFor(int64_t(order.size()), 1, [&](int64_t begin, int64_t end) {
+            for (int64_t i = begin; i < end; ++i) {
+                const Bulk<MeshVertex*>& from = piece_[order[size_t(i)]];
+                std::copy(from.begin(), from.end(), to + at[size_t(i)]);
+            }
+        });
+    }
+
+    Object* mesh_;
+    Bulk<MeshFace*>* faces_;
+    Bulk<MeshVertex*>* vertices_;
+    std::atomic<const void*> slot_[kSlots];
+    uint32_t number_[kSlots] = {};
+    MeshVertex* start_[kMostStarts] = {};
+    std::atomic<uint32_t> announced_{1}, taken_{0};
+    std::atomic<bool> facesDone_{false}, failed_{false};
+    Bulk<MeshVertex*> piece_[kMostStarts];
+    MeshVertex* at_[kMostStarts] = {}; // where a stopped piece goes on; null before its first walk
+    bool done_[kMostStarts] = {};
+    uint32_t next_[kMostStarts];
+};
+
 // False when a face has a corner without a vertex or with one outside the vertex list. Numbers
 // the source vertices in their scratch words. Throws std::bad_alloc.
 bool ReadSource(Object* mesh, Source* s) {
-    // The two lists are walked side by side, so that each waits on memory while the other goes.
     Bulk<MeshFace*> faces;
-    s->vertex.reserve(size_t(1) << 16);
-    faces.reserve(size_t(1) << 16);
-    ListWalk<MeshVertex> vertices(mesh->vertices, &s->vertex);
-    ListWalk<MeshFace> facesWalk(mesh->faces, &faces);
-    for (bool more = true; more;) {
-        more = vertices.Step();
-        more = facesWalk.Step() || more;
-    }
+    std::make_unique<ListReader>(mesh, &faces, &s->vertex)->Read();
     const size_t n = s->vertex.size();
     s->position.resize(n);
     MeshVertex* const* vertex = s->vertex.data();

@@ -423,6 +423,61 @@ TEST_F(MeshKernelsTest, WeldKeepsTheListOrderAndTheStateUpdateMakes) {
     delete sphere;
 }
 
+// Long lists read in pieces: a run of vertices no face uses at the head of the list, a little
+// shorter than the steps a piece takes before it waits (so it waits among the used ones), faces
+// naming their vertices in no order (none of the first thousand used ones as a first corner), and
+// a face naming a vertex of another mesh.
+TEST_F(MeshKernelsTest, WeldReadsLongListsWholeAndInOrder) {
+    std::mt19937 rng(99);
+    const int unused = 49000, used = 30000;
+    // Used points in pairs at one place, in a shuffled order, so that half of them merge.
+    std::vector<OSIVector3> near;
+    for (int i = 0; i < used; ++i)
+        near.push_back({float(i / 2 % 100) * 0.5f, float(i / 200) * 0.5f, 0.0f});
+    std::shuffle(near.begin(), near.end(), rng);
+    std::vector<Tri> tris;
+    std::uniform_int_distribution<int> any(0, used - 1), later(1000, used - 1);
+    for (int f = 0; f < 40000; ++f)
+        tris.push_back({later(rng), any(rng), any(rng)});
+    std::vector<OSIVector3> all;
+    for (int i = 0; i < unused; ++i)
+        all.push_back({1000.0f + float(i), 0.0f, 0.0f});
+    all.insert(all.end(), near.begin(), near.end());
+    std::vector<Tri> shifted = tris;
+    for (Tri& t : shifted)
+        for (int& k : t)
+            k += unused;
+    Mesh* small = MakeMesh(near, tris);
+    Mesh* large = MakeMesh(all, shifted);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    Mesh* want = WeldMesh(small);
+    Mesh* got = WeldMesh(large);
+    ASSERT_NE(want, nullptr);
+    ASSERT_NE(got, nullptr);
+    EXPECT_LT(want->CountVertices(false), used * 3 / 4);
+    EXPECT_TRUE(Positions(got) == Positions(want));
+    std::vector<OSIVector3> wantOrder, gotOrder;
+    for (const MeshVertex* v = want->vertices; v; v = v->next)
+        wantOrder.push_back(v->position);
+    for (const MeshVertex* v = got->vertices; v; v = v->next)
+        gotOrder.push_back(v->position);
+    ASSERT_EQ(gotOrder.size(), wantOrder.size());
+    EXPECT_EQ(std::memcmp(gotOrder.data(), wantOrder.data(), gotOrder.size() * sizeof(OSIVector3)),
+              0);
+    EXPECT_TRUE(FaceIndices(got) == FaceIndices(want));
+    delete got;
+    delete want;
+    // A face naming a vertex outside the list: no result.
+    MeshFace* f = large->faces;
+    for (int k = 0; k < 4095; ++k)
+        f = f->next;
+    f->corner[0].vertex = small->vertices;
+    EXPECT_EQ(WeldMesh(large), nullptr);
+    delete large;
+    delete small;
+}
+
 TEST_F(MeshKernelsTest, SubdividingAFreeSphereQuadruplesItAndKeepsItClosed) {
     Mesh* sphere = LatheSphere(2.0f, 12, 7);
     const int32_t f = sphere->CountFaces(false), v = sphere->CountVertices(false);
