@@ -45,6 +45,14 @@ using double2 = double __attribute__((vector_size(16)));
 using int64x2 = int64_t __attribute__((vector_size(16)));
 using double4 = double __attribute__((vector_size(32)));
 using int64x4 = int64_t __attribute__((vector_size(32)));
+using int32x4 = int32_t __attribute__((vector_size(16)));
+
+// For each set of kept lanes (one bit each), their lane numbers in order and their count.
+constexpr int32x4 kKeptLanes[16] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0},
+                                    {2, 0, 0, 0}, {0, 2, 0, 0}, {1, 2, 0, 0}, {0, 1, 2, 0},
+                                    {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0},
+                                    {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3}};
+constexpr int32_t kKeptCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
 // One bit per lane, set where the lane's mask is clear.
 [[gnu::always_inline]] inline unsigned Kept(int64x2 out) {
@@ -147,7 +155,7 @@ private:
     int32_t columns_ = 1, rows_ = 1;
     double lastColumn_ = 0.0, lastRow_ = 0.0;         // columns_ - 1 and rows_ - 1
     std::vector<int32_t> cellStart_;                  // one more than the cells, to end the last
-    std::vector<int32_t> cellOf_, gridVertex_, near_; // near_: one more than the vertices
+    std::vector<int32_t> cellOf_, gridVertex_, near_; // near_: kLanesMax more than the vertices
     std::vector<double> gridX_, gridY_;
     // A complete binary tree over the columns (leaf columnLeaves_ + c for column c; node k has
     // children 2k and 2k + 1), for triangles that span many columns.
@@ -251,7 +259,7 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
         c = end;
     }
     gridVertex_.resize(size_t(n_));
-    near_.resize(size_t(n_) + 1);
+    near_.resize(size_t(n_) + kLanesMax);
     // Spares at the end, so vertices are read a lane group at a time.
     gridX_.resize(size_t(n_) + kLanesMax - 1);
     gridY_.resize(size_t(n_) + kLanesMax - 1);
@@ -330,7 +338,8 @@ bool Misses(const ColumnBox& b, const TriangleFilter& f) {
 
 // Writes to near the indices in [begin, end) of the points within the margin of the filter's
 // triangle and not right of `right`, lanes at a time and without branches; returns their count.
-// Points past end (up to a lane group) are read but never kept.
+// Points past end (up to a lane group) are read but never kept. Each group writes a full lane
+// group of indices at the count so far, so near has room for kLanesMax past the last point.
 template <typename Lane, typename Mask, bool Boxed>
 [[gnu::always_inline]] inline int32_t Screen(const double* xs, const double* ys, int32_t begin,
                                              int32_t end, const TriangleFilter& f, double right,
@@ -354,10 +363,10 @@ template <typename Lane, typename Mask, bool Boxed>
         for (int e = 0; e < 3; ++e)
             out |= nx[e] * x + ny[e] * y > limit[e];
         // Lanes kept, one bit each, those past end cleared.
-        unsigned keep = Kept(out);
-        if (end - i < Lanes) keep &= (1u << (end - i)) - 1u;
-        for (; keep; keep &= keep - 1u)
-            near[count++] = i + __builtin_ctz(keep);
+        const unsigned keep = Kept(out) & ((1u << std::min(end - i, Lanes)) - 1u);
+        const int32x4 kept = kKeptLanes[keep] + i;
+        std::memcpy(near + count, &kept, sizeof kept);
+        count += kKeptCount[keep];
     }
     return count;
 }
