@@ -28,6 +28,21 @@ struct HeapAfter {
     bool operator()(const HeapEntry& a, const HeapEntry& b) const { return a.x > b.x; }
 };
 
+// Puts e in place of the heap's top and sinks it to its level, the smaller child picked without
+// a branch.
+void SinkFromTop(std::vector<HeapEntry>& h, const HeapEntry& e) {
+    HeapEntry* const d = h.data();
+    const size_t size = h.size();
+    size_t i = 0;
+    for (size_t child = 1; child < size; child = 2 * i + 1) {
+        if (child + 1 < size) child += size_t(d[child + 1].x < d[child].x);
+        if (!(d[child].x < e.x)) break;
+        d[i] = d[child];
+        i = child;
+    }
+    d[i] = e;
+}
+
 // The grid is laid out from squares of about this many vertices each...
 constexpr double kCellVertices = 2.0;
 // ...then given this share of their columns and this many times their cells: a column's cells
@@ -397,15 +412,7 @@ void IndexedCutter::Push(int32_t c) {
         std::push_heap(h.begin(), h.end(), HeapAfter());
         return;
     }
-    const size_t size = h.size();
-    size_t i = 0;
-    for (size_t child = 1; child < size; child = 2 * i + 1) {
-        if (child + 1 < size && h[child + 1].x < h[child].x) ++child;
-        if (!(h[child].x < e.x)) break;
-        h[i] = h[child];
-        i = child;
-    }
-    h[i] = e;
+    SinkFromTop(h, e);
 }
 
 void IndexedCutter::Kill(int32_t c) {
@@ -428,8 +435,9 @@ int32_t IndexedCutter::Leftmost(int32_t c0) {
         return ringOf_[size_t(e.corner)] == ring && Rises(e.corner);
     };
     while (!h.empty() && !valid(h.front())) {
-        std::pop_heap(h.begin(), h.end(), HeapAfter());
+        const HeapEntry last = h.back();
         h.pop_back();
+        if (!h.empty()) SinkFromTop(h, last);
     }
     if (h.empty() || h.front().x > X(c0)) return next_[size_t(c0)];
     // The entries of the top's x form a subtree at the top: walked in place, not popped.
