@@ -226,9 +226,15 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
         ringOf_[size_t(i)] = 0;
     }
     corners_ = n_;
+    // Every corner written, those that rise kept: no branch on rising.
     std::vector<HeapEntry>& h = heaps_[size_t(NewHeap())];
-    for (int32_t i = 0; i < n_; ++i)
-        if (Rises(i)) h.push_back({X(i), i});
+    h.resize(n);
+    size_t rising = 0;
+    for (int32_t i = 0; i < n_; ++i) {
+        h[rising] = {X(i), i};
+        rising += size_t(Rises(i));
+    }
+    h.resize(rising);
     std::make_heap(h.begin(), h.end(), HeapAfter());
 
     BuildGrid(x0, y0, x1, y1);
@@ -611,7 +617,9 @@ IndexedCutter::Triangle IndexedCutter::FindTriangle(int32_t c0) {
 void IndexedCutter::SplitRings(int32_t a, int32_t b) {
     int32_t ca = a, cb = b;
     int32_t shorter = -1;
+    size_t length = 0; // of the shorter ring, once found
     for (;;) {
+        ++length;
         ca = next_[size_t(ca)];
         if (ca == a) {
             shorter = a;
@@ -625,12 +633,16 @@ void IndexedCutter::SplitRings(int32_t a, int32_t b) {
     }
     const int32_t ring = NewHeap();
     std::vector<HeapEntry>& h = heaps_[size_t(ring)];
+    h.resize(length);
+    size_t rising = 0;
     int32_t c = shorter;
     do {
         ringOf_[size_t(c)] = ring;
-        if (Rises(c)) h.push_back({X(c), c});
+        h[rising] = {X(c), c};
+        rising += size_t(Rises(c));
         c = next_[size_t(c)];
     } while (c != shorter);
+    h.resize(rising);
     std::make_heap(h.begin(), h.end(), HeapAfter());
 }
 
