@@ -28,6 +28,21 @@ struct HeapAfter {
     bool operator()(const HeapEntry& a, const HeapEntry& b) const { return a.x > b.x; }
 };
 
+// Puts e in place of the heap's top and sinks it to its level, the smaller child picked without
+// a branch.
+void SinkFromTop(std::vector<HeapEntry>& h, const HeapEntry& e) {
+    HeapEntry* const d = h.data();
+    const size_t size = h.size();
+    size_t i = 0;
+    for (size_t child = 1; child < size; child = 2 * i + 1) {
+        if (child + 1 < size) child += size_t(d[child + 1].x < d[child].x);
+        if (!(d[child].x < e.x)) break;
+        d[i] = d[child];
+        i = child;
+    }
+    d[i] = e;
+}
+
 // The grid is laid out from squares of about this many vertices each...
 constexpr double kCellVertices = 2.0;
 // ...then given this share of their columns and this many times their cells: a column's cells
@@ -45,6 +60,14 @@ using double2 = double __attribute__((vector_size(16)));
 using int64x2 = int64_t __attribute__((vector_size(16)));
 using double4 = double __attribute__((vector_size(32)));
 using int64x4 = int64_t __attribute__((vector_size(32)));
+using int32x4 = int32_t __attribute__((vector_size(16)));
+
+// For each set of kept lanes (one bit each), their lane numbers in order and their count.
+constexpr int32x4 kKeptLanes[16] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0},
+                                    {2, 0, 0, 0}, {0, 2, 0, 0}, {1, 2, 0, 0}, {0, 1, 2, 0},
+                                    {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0},
+                                    {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3}};
+constexpr int32_t kKeptCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
 // One bit per lane, set where the lane's mask is clear.
 [[gnu::always_inline]] inline unsigned Kept(int64x2 out) {
@@ -149,7 +172,7 @@ private:
     int32_t columns_ = 1, rows_ = 1;
     double lastColumn_ = 0.0, lastRow_ = 0.0;         // columns_ - 1 and rows_ - 1
     std::vector<int32_t> cellStart_;                  // one more than the cells, to end the last
-    std::vector<int32_t> cellOf_, gridVertex_, near_; // near_: one more than the vertices
+    std::vector<int32_t> cellOf_, gridVertex_, near_; // near_: kLanesMax more than the vertices
     std::vector<double> gridX_, gridY_;
     // A complete binary tree over the columns (leaf columnLeaves_ + c for column c; node k has
     // children 2k and 2k + 1), for triangles that span many columns.
@@ -205,9 +228,15 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
         ringOf_[size_t(i)] = 0;
     }
     corners_ = n_;
+    // Every corner written, those that rise kept: no branch on rising.
     std::vector<HeapEntry>& h = heaps_[size_t(NewHeap())];
-    for (int32_t i = 0; i < n_; ++i)
-        if (Rises(i)) h.push_back({X(i), i});
+    h.resize(n);
+    size_t rising = 0;
+    for (int32_t i = 0; i < n_; ++i) {
+        h[rising] = {X(i), i};
+        rising += size_t(Rises(i));
+    }
+    h.resize(rising);
     std::make_heap(h.begin(), h.end(), HeapAfter());
 
     BuildGrid(x0, y0, x1, y1);
@@ -253,7 +282,7 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
         c = end;
     }
     gridVertex_.resize(size_t(n_));
-    near_.resize(size_t(n_) + 1);
+    near_.resize(size_t(n_) + kLanesMax);
     // Spares at the end, so vertices are read a lane group at a time.
     gridX_.resize(size_t(n_) + kLanesMax - 1);
     gridY_.resize(size_t(n_) + kLanesMax - 1);
@@ -332,7 +361,8 @@ bool Misses(const ColumnBox& b, const TriangleFilter& f) {
 
 // Writes to near the indices in [begin, end) of the points within the margin of the filter's
 // triangle and not right of `right`, lanes at a time and without branches; returns their count.
-// Points past end (up to a lane group) are read but never kept.
+// Points past end (up to a lane group) are read but never kept. Each group writes a full lane
+// group of indices at the count so far, so near has room for kLanesMax past the last point.
 template <typename Lane, typename Mask, bool Boxed>
 [[gnu::always_inline]] inline int32_t Screen(const double* xs, const double* ys, int32_t begin,
                                              int32_t end, const TriangleFilter& f, double right,
@@ -356,10 +386,10 @@ template <typename Lane, typename Mask, bool Boxed>
         for (int e = 0; e < 3; ++e)
             out |= nx[e] * x + ny[e] * y > limit[e];
         // Lanes kept, one bit each, those past end cleared.
-        unsigned keep = Kept(out);
-        if (end - i < Lanes) keep &= (1u << (end - i)) - 1u;
-        for (; keep; keep &= keep - 1u)
-            near[count++] = i + __builtin_ctz(keep);
+        const unsigned keep = Kept(out) & ((1u << std::min(end - i, Lanes)) - 1u);
+        const int32x4 kept = kKeptLanes[keep] + i;
+        std::memcpy(near + count, &kept, sizeof kept);
+        count += kKeptCount[keep];
     }
     return count;
 }
@@ -390,15 +420,7 @@ void IndexedCutter::Push(int32_t c) {
         std::push_heap(h.begin(), h.end(), HeapAfter());
         return;
     }
-    const size_t size = h.size();
-    size_t i = 0;
-    for (size_t child = 1; child < size; child = 2 * i + 1) {
-        if (child + 1 < size && h[child + 1].x < h[child].x) ++child;
-        if (!(h[child].x < e.x)) break;
-        h[i] = h[child];
-        i = child;
-    }
-    h[i] = e;
+    SinkFromTop(h, e);
 }
 
 void IndexedCutter::Kill(int32_t c) {
@@ -421,8 +443,9 @@ int32_t IndexedCutter::Leftmost(int32_t c0) {
         return ringOf_[size_t(e.corner)] == ring && Rises(e.corner);
     };
     while (!h.empty() && !valid(h.front())) {
-        std::pop_heap(h.begin(), h.end(), HeapAfter());
+        const HeapEntry last = h.back();
         h.pop_back();
+        if (!h.empty()) SinkFromTop(h, last);
     }
     if (h.empty() || h.front().x > X(c0)) return next_[size_t(c0)];
     // The entries of the top's x form a subtree at the top: walked in place, not popped.
@@ -596,7 +619,9 @@ IndexedCutter::Triangle IndexedCutter::FindTriangle(int32_t c0) {
 void IndexedCutter::SplitRings(int32_t a, int32_t b) {
     int32_t ca = a, cb = b;
     int32_t shorter = -1;
+    size_t length = 0; // of the shorter ring, once found
     for (;;) {
+        ++length;
         ca = next_[size_t(ca)];
         if (ca == a) {
             shorter = a;
@@ -610,12 +635,16 @@ void IndexedCutter::SplitRings(int32_t a, int32_t b) {
     }
     const int32_t ring = NewHeap();
     std::vector<HeapEntry>& h = heaps_[size_t(ring)];
+    h.resize(length);
+    size_t rising = 0;
     int32_t c = shorter;
     do {
         ringOf_[size_t(c)] = ring;
-        if (Rises(c)) h.push_back({X(c), c});
+        h[rising] = {X(c), c};
+        rising += size_t(Rises(c));
         c = next_[size_t(c)];
     } while (c != shorter);
+    h.resize(rising);
     std::make_heap(h.begin(), h.end(), HeapAfter());
 }
 
