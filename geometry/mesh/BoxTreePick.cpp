@@ -12,6 +12,7 @@
 #include "geometry/mesh/BoxTreeWalk.h"
 #include "geometry/mesh/BoxTreeWalkStack.h"
 #include "geometry/mesh/RayTriangle.h"
+#include "platform/types/OSICpu.h"
 
 namespace {
 using boxtreewalk::FlatOf;
@@ -200,19 +201,14 @@ RayPick PickOn128(const FlatBoxTree& tree, const OSIRay& ray) {
     return Pick<raytriangle::Double4>(tree, ray);
 }
 
-bool Has256() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
 bool& Wide() {
-    static bool wide = Has256();
+    static bool wide = OSIHasAVX2();
     return wide;
 }
 } // namespace
 
 void BoxTreePickOnWideVectorsForTesting(bool wide) {
-    Wide() = wide && Has256();
+    Wide() = wide && OSIHasAVX2();
 }
 
 RayPick BoxTreePickRay(const BoxTree* root, const OSIRay& ray) {

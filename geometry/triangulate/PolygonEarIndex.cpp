@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "geometry/triangulate/PlanePredicates.h"
+#include "platform/types/OSICpu.h"
 
 namespace {
 
@@ -79,13 +80,8 @@ constexpr int32_t kKeptCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3,
     return unsigned(__builtin_ia32_movmskpd256(double4(out))) ^ 15u;
 }
 
-bool Has256() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
 bool& Wide() {
-    static bool wide = Has256();
+    static bool wide = OSIHasAVX2();
     return wide;
 }
 
@@ -718,7 +714,7 @@ void IndexedCutter::Run(MeshFace* faces) {
 } // namespace
 
 void CutPolygonIndexedOnWideVectorsForTesting(bool wide) {
-    Wide() = wide && Has256();
+    Wide() = wide && OSIHasAVX2();
 }
 
 bool CutPolygonIndexed(MeshVertex* const* ring, int32_t n, MeshFace* faces) {

@@ -2,6 +2,7 @@
 // with scaled partial pivoting, then one solve per unit vector.
 // It addresses element (i, j) as m[4j + i], the transposed storage; since the result is written
 // back the same way, what ends up stored is still the inverse of the matrix.
+#include "platform/types/OSICpu.h"
 #include "platform/types/OSIMatrix.h"
 
 #include <algorithm>
@@ -258,7 +259,7 @@ bool InvertClosedFormScalar(const float* m, float* out) {
 
 // Set once at start-up; both paths give the same results, so a call before that (which sees
 // false) changes nothing.
-const bool kWide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+const bool kWide = OSIHasAVX2();
 
 bool InvertClosedForm(const float* m, float* out) {
     return kWide ? InvertClosedFormWide(m, out) : InvertClosedFormScalar(m, out);

@@ -133,6 +133,14 @@ TEST_P(FileTest, ByteWritesMixedWithEveryOtherCallMatchAModel) {
         Name(f, "model");
         ASSERT_EQ(f.Open(2), 0);
         int32_t at = 0;
+        // What a write of v at the position does to the model.
+        auto put = [&model, &at](uint8_t v) {
+            if (size_t(at) < model.size())
+                model[size_t(at)] = v;
+            else
+                model.push_back(v);
+            ++at;
+        };
         const bool failAtEnd = seed % 3 == 0;
         for (int step = 0; step < 200; ++step) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " step " << step);
@@ -142,22 +150,13 @@ TEST_P(FileTest, ByteWritesMixedWithEveryOtherCallMatchAModel) {
                 for (uint32_t i = 0; i < n; ++i) {
                     const auto v = uint8_t(rng());
                     ASSERT_EQ(f.WriteByte(&v), 0);
-                    if (size_t(at) < model.size())
-                        model[size_t(at)] = v;
-                    else
-                        model.push_back(v);
-                    ++at;
+                    put(v);
                 }
             } else if (op == 3) {
                 const Bytes block = Pattern(1 + below(below(4) ? 100 : 80000));
                 ASSERT_EQ(f.Write(block.data(), int32_t(block.size())), 0);
-                for (uint8_t v : block) {
-                    if (size_t(at) < model.size())
-                        model[size_t(at)] = v;
-                    else
-                        model.push_back(v);
-                    ++at;
-                }
+                for (uint8_t v : block)
+                    put(v);
             } else if (op == 4) {
                 const int32_t back = int32_t(below(uint32_t(model.size()) + 1));
                 ASSERT_EQ(f.Seek(2, back), 0);
