@@ -29,9 +29,7 @@ smoke_wait_for 60 "the normal brush chosen" smoke_changed "$button" smoke_pixels
 before=$("$xshot" "$shots/brushes-1-before.png" $sphere_points) || fail "no screenshot"
 
 # 1. A drag with the normal brush across the sphere's lower half.
-xdotool mousemove 425 410 mousedown 1
-for x in $(seq 430 6 515); do xdotool mousemove $x 412; done
-xdotool mouseup 1
+smoke_stroke 425 412 515 6
 smoke_wait_for 60 "the normal brush's stroke drawn" smoke_changed "$before" sphere_pixels
 after=$("$xshot" "$shots/brushes-2-normal.png" $sphere_points) || fail "no screenshot"
 changed=$(diff <(echo "$before") <(echo "$after") | grep -c '^>')
@@ -70,9 +68,7 @@ chosen=$(smoke_pixels "${swatch[@]}")
 xdotool mousemove 859 660 click 1
 smoke_wait_for 60 "the green swatch chosen" smoke_changed "$chosen" smoke_pixels "${swatch[@]}"
 painted_before=$(sphere_pixels)
-xdotool mousemove 440 396 mousedown 1
-for x in $(seq 444 5 515); do xdotool mousemove $x 398; done
-xdotool mouseup 1
+smoke_stroke 440 398 515 5
 xdotool mousemove 600 700
 smoke_wait_for 60 "the paint stroke drawn" smoke_changed "$painted_before" sphere_pixels
 "$xshot" "$shots/brushes-5-painted.png" >/dev/null || fail "no screenshot"

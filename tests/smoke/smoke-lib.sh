@@ -267,6 +267,16 @@ smoke_drag() {
   xdotool mouseup 1 mousemove 1000 700
 }
 
+# smoke_stroke <x0> <y> <x1> <dx>: a brush stroke along the row y, pressed at x0 and moved
+# dx pixels at a time as far as x1 before the release. The moves come at a hand's pace, 30 ms
+# apart, in one xdotool run: a brush takes at most one event per 20 ms of its own clock, so
+# moves sent as fast as processes start leave it one or two dabs, wherever they happen to fall.
+smoke_stroke() {
+  local x args=()
+  for x in $(seq $(($1 + $4)) "$4" "$3"); do args+=(sleep 0.03 mousemove "$x" "$2"); done
+  xdotool mousemove "$1" "$2" mousedown 1 "${args[@]}" sleep 0.03 mouseup 1
+}
+
 # smoke_menu_pick <open-x> <open-y> <row-x> <row-y> [screenshot]: a click at (open-x, open-y)
 # opens a pop-up menu (the screenshot, when named, is taken of it open) and its row at
 # (row-x, row-y) is chosen; it returns once the menu has closed. A pop-up reads the button's
