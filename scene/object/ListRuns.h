@@ -5,6 +5,7 @@
 #pragma once
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -61,6 +62,24 @@ inline void SpinPause(int* spins) {
 #endif
 }
 
+// The record k slots after p, were p in a slab.
+template <class T> inline T* SlotAfter(T* p, size_t k = 1) {
+    return reinterpret_cast<T*>(reinterpret_cast<std::byte*>(p) +
+                                k * RecordPool::SlotSize(sizeof(T)));
+}
+
+// p->next, guessed to be p's neighbour in its slab: while the guesses hold, the processor runs on
+// to the next records without waiting for each link to come from memory.
+template <class T> inline T* Step(T* p) {
+    T* next = p->next;
+    T* guess = SlotAfter(p);
+    if (__builtin_expect(next == guess, 1)) {
+        asm volatile("" : "+r"(guess)); // the guess, not the loaded link, goes on
+        return guess;
+    }
+    return next;
+}
+
 // Hands at most count records of the list from p to body(records, n), kListChunk at a time.
 template <class T, class Body> void InChunks(T* p, int64_t count, Body& body) {
     T* chunk[kListChunk];
@@ -69,11 +88,146 @@ template <class T, class Body> void InChunks(T* p, int64_t count, Body& body) {
         for (; n < kListChunk && p && count > 0; ++n, --count) {
             PrefetchAhead(p);
             chunk[n] = p;
-            p = p->next;
+            p = Step(p);
         }
         body(static_cast<T* const*>(chunk), n);
     }
 }
+
+// A link read from a record that may not be in the list at all (a neighbour in the slab, in
+// another list or free): the value is only compared, never followed.
+template <class T> inline T* PeekNext(const T* p) {
+    return __atomic_load_n(&p->next, __ATOMIC_RELAXED);
+}
+
+// Most runs of slab neighbours guessed at once.
+constexpr size_t kSlabRuns = 256;
+
+// A chunk of slab neighbours the list is guessed to run through.
+template <class T> struct SlabChunk {
+    T* first;
+    size_t count;
+    T* after;                     // the link guessed out of its last record
+    std::atomic<uint8_t> state{}; // kUnchecked, kLinked or kUnlinked
+};
+constexpr uint8_t kUnchecked = 0, kLinked = 1, kUnlinked = 2;
+
+// Whether every record of the chunk links to the one guessed after it.
+template <class T> bool Linked(const SlabChunk<T>& c) {
+    T* p = c.first;
+    for (size_t i = 1; i < c.count; ++i, p = SlotAfter(p)) {
+        if (PeekNext(p) != SlotAfter(p)) return false;
+    }
+    return PeekNext(p) == c.after;
+}
+
+template <class T> uint8_t Check(SlabChunk<T>& c) {
+    uint8_t s = c.state.load(std::memory_order_acquire);
+    if (s == kUnchecked) {
+        s = Linked(c) ? kLinked : kUnlinked;
+        c.state.store(s, std::memory_order_release);
+    }
+    return s;
+}
+
+// What a pass over slab chunks did: where the list goes on past the records done, whether the
+// guess held to there, and whether the pass was tried at all.
+template <class T> struct SlabPass {
+    T* rest;
+    bool whole;
+    bool tried;
+};
+
+// The list from head is guessed to run up each slab to its end and on from the slab's last
+// record: runs of neighbours, needing no walk, cut into chunks of `run` records shared out over
+// `threads`. A chunk is worked on only once it and every chunk before it are seen to link as
+// guessed, so only records of the list are ever handed to body, each once. Not tried for lists
+// not in slab order from their head, nor for guesses of no more than `alone` records.
+template <class T, class Body>
+SlabPass<T> ForEachSlabChunk(RecordPool& pool, T* head, size_t run, size_t alone, int threads,
+                             Body& body) {
+    const SlabPass<T> untried{head, false, false};
+    if (head->next != SlotAfter(head)) return untried;
+    T* start[kSlabRuns];
+    size_t count[kSlabRuns];
+    size_t runs = 0, chunks = 0;
+    T* end = head; // the link guessed out of the last record guessed
+    while (end && runs < kSlabRuns) {
+        const size_t n = pool.SlotsToSlabEnd(end);
+        if (n == 0) break;
+        start[runs] = end;
+        count[runs++] = n;
+        chunks += (n + run - 1) / run;
+        end = PeekNext(SlotAfter(end, n - 1));
+    }
+    if (runs == 0 || chunks * run <= alone) return untried;
+    std::unique_ptr<SlabChunk<T>[]> chunk(new (std::nothrow) SlabChunk<T>[chunks]);
+    if (!chunk) return untried;
+    for (size_t r = 0, c = 0; r < runs; ++r) {
+        for (size_t done = 0; done < count[r]; done += run, ++c) {
+            chunk[c].first = SlotAfter(start[r], done);
+            chunk[c].count = std::min(run, count[r] - done);
+        }
+    }
+    for (size_t c = 0; c + 1 < chunks; ++c)
+        chunk[c].after = chunk[c + 1].first;
+    chunk[chunks - 1].after = end;
+
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> confirmed{0}; // chunks seen to link as guessed, from the first on
+    std::atomic<bool> stop{false};
+    SlabChunk<T>* at = chunk.get();
+    auto work = [&] {
+        T* table[kListChunk];
+        while (!stop.load(std::memory_order_relaxed)) {
+            const size_t k = next.fetch_add(1, std::memory_order_relaxed);
+            if (k >= chunks) return;
+            Check(at[k]);
+            // The chunks before k are checked too, by whoever gets there first.
+            for (size_t c = confirmed.load(std::memory_order_acquire); c <= k;
+                 c = confirmed.load(std::memory_order_acquire)) {
+                if (Check(at[c]) == kUnlinked) {
+                    stop.store(true, std::memory_order_relaxed);
+                    return;
+                }
+                confirmed.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel);
+            }
+            T* p = at[k].first;
+            for (size_t done = 0; done < at[k].count;) {
+                const size_t n = std::min(kListChunk, at[k].count - done);
+                for (size_t i = 0; i < n; ++i, p = SlotAfter(p))
+                    table[i] = p;
+                body(static_cast<T* const*>(table), n);
+                done += n;
+            }
+        }
+    };
+    OSIParallelFor(std::min<int64_t>(threads, int64_t(chunks)), 1,
+                   [&work](int64_t begin, int64_t end) {
+                       for (int64_t i = begin; i < end; ++i)
+                           work();
+                   });
+    const size_t done = confirmed.load(std::memory_order_acquire);
+    return {done == chunks ? end : at[done].first, done == chunks, true};
+}
+
+// Hands the records from p up to the first that does not link to its slab neighbour (kListChunk
+// at most) to body on this thread; returns the record after them.
+template <class T, class Body> T* UpToJump(T* p, Body& body) {
+    T* table[kListChunk];
+    size_t n = 0;
+    T* next = p;
+    do {
+        table[n++] = next;
+        p = next;
+        next = p->next;
+    } while (next == SlotAfter(p) && n < kListChunk);
+    body(static_cast<T* const*>(table), n);
+    return next;
+}
+
+// Slab passes that may stop short of their guess before the rest of the list is walked.
+constexpr int kSlabMisses = 8;
 } // namespace listruns
 
 // Runs body(records, n) over the whole list from head, records[0, n) being consecutive records
@@ -92,7 +246,7 @@ void ForEachListChunk(T* head, int32_t run, int32_t alone, Body&& body) {
         return;
     }
     size_t n = 0;
-    for (T* p = head; p && n <= most; p = p->next) {
+    for (T* p = head; p && n <= most; p = listruns::Step(p)) {
         PrefetchAhead(p);
         first[n++] = p;
     }
@@ -128,7 +282,7 @@ void ForEachListChunk(T* head, int32_t run, int32_t alone, Body&& body) {
         for (;;) {
             for (int32_t i = 0; i < run && p; ++i) {
                 PrefetchAhead(p);
-                p = p->next;
+                p = listruns::Step(p);
             }
             if (!p) break;
             if (!s->starts.Set(++k, p)) {
@@ -163,4 +317,26 @@ void ForEachListChunk(T* head, int32_t run, int32_t alone, Body&& body) {
         for (int64_t i = begin; i < end; ++i)
             work();
     });
+}
+
+// ForEachListChunk over a list of records of `pool`: while the list runs through the slabs in
+// memory order, as lists newly made do, the threads take their runs straight from the slabs
+// without a walk; the rest of the list is walked.
+template <class T, class Body>
+void ForEachListChunk(RecordPool& pool, T* head, int32_t run, int32_t alone, Body&& body) {
+    const int threads = OSIParallelThreads();
+    const size_t chunk = size_t(std::clamp(run, int32_t(1), int32_t(kListChunk)));
+    const size_t most = size_t(std::max(alone, int32_t(0)));
+    // Each miss (a run that ends inside its slab) costs a pass; a list that leaves slab order
+    // often is walked.
+    for (int misses = 0; head && threads >= 2;) {
+        const listruns::SlabPass<T> pass =
+            listruns::ForEachSlabChunk(pool, head, chunk, most, threads, body);
+        if (!pass.tried) break;
+        head = pass.rest;
+        if (pass.whole) continue;
+        if (++misses > listruns::kSlabMisses) break;
+        head = listruns::UpToJump(head, body);
+    }
+    ForEachListChunk(head, run, alone, body);
 }

@@ -2,12 +2,17 @@
 // counts, vertex-face rings, normals, baking the world matrix, the face tree, the edge list and
 // the bounds.
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "scene/object/ListRuns.h"
 #include "scene/object/Object.h"
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 MeshFace* Object::AddFaces(int32_t n) {
     MeshVertex* first = vertices;
@@ -158,17 +163,80 @@ void ComputeFaceNormal(MeshFace* f) {
         f->normal = {0.0f, 0.0f, 0.0f};
 }
 
+#if defined(__SSE2__)
+// Four lanes of the same operations in the same order as ComputeFaceNormal and SetUnitNormal,
+// so each lane's bits are those of the one-at-a-time code.
+struct Lanes3 {
+    __m128 x, y, z;
+};
+
+template <class Get> Lanes3 Gather4(Get&& get) {
+    const OSIVector3 &a = get(0), &b = get(1), &c = get(2), &d = get(3);
+    return {_mm_setr_ps(a.x, b.x, c.x, d.x), _mm_setr_ps(a.y, b.y, c.y, d.y),
+            _mm_setr_ps(a.z, b.z, c.z, d.z)};
+}
+
+template <class Put> void Scatter4(const Lanes3& v, Put&& put) {
+    alignas(16) float x[4], y[4], z[4];
+    _mm_store_ps(x, v.x);
+    _mm_store_ps(y, v.y);
+    _mm_store_ps(z, v.z);
+    for (int k = 0; k < 4; ++k)
+        put(k, OSIVector3{x[k], y[k], z[k]});
+}
+
+__m128 LengthSquared4(const Lanes3& v) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(v.x, v.x), _mm_mul_ps(v.y, v.y)), _mm_mul_ps(v.z, v.z));
+}
+
+Lanes3 Divided4(const Lanes3& v, __m128 len, __m128 keep) {
+    return {_mm_and_ps(keep, _mm_div_ps(v.x, len)), _mm_and_ps(keep, _mm_div_ps(v.y, len)),
+            _mm_and_ps(keep, _mm_div_ps(v.z, len))};
+}
+
+// Faces f[0, 4), every corner with its vertex.
+void ComputeFaceNormals4(MeshFace* const* f) {
+    const Lanes3 p0 =
+        Gather4([f](int k) -> const OSIVector3& { return f[k]->corner[0].vertex->position; });
+    const Lanes3 p1 =
+        Gather4([f](int k) -> const OSIVector3& { return f[k]->corner[1].vertex->position; });
+    const Lanes3 p2 =
+        Gather4([f](int k) -> const OSIVector3& { return f[k]->corner[2].vertex->position; });
+    const Lanes3 e1{_mm_sub_ps(p1.x, p0.x), _mm_sub_ps(p1.y, p0.y), _mm_sub_ps(p1.z, p0.z)};
+    const Lanes3 e2{_mm_sub_ps(p2.x, p0.x), _mm_sub_ps(p2.y, p0.y), _mm_sub_ps(p2.z, p0.z)};
+    const Lanes3 n{_mm_sub_ps(_mm_mul_ps(e1.y, e2.z), _mm_mul_ps(e1.z, e2.y)),
+                   _mm_sub_ps(_mm_mul_ps(e1.z, e2.x), _mm_mul_ps(e1.x, e2.z)),
+                   _mm_sub_ps(_mm_mul_ps(e1.x, e2.y), _mm_mul_ps(e1.y, e2.x))};
+    const __m128 len = _mm_sqrt_ps(LengthSquared4(n));
+    Scatter4(Divided4(n, len, _mm_cmpgt_ps(len, _mm_setzero_ps())),
+             [f](int k, const OSIVector3& u) { f[k]->normal = u; });
+}
+
+// Vertices v[0, 4) get the units of sums s[0, 4).
+void SetUnitNormals4(MeshVertex* const* v, const OSIVector3* s) {
+    const Lanes3 sum = Gather4([s](int k) -> const OSIVector3& { return s[k]; });
+    const __m128 len2 = LengthSquared4(sum);
+    Scatter4(Divided4(sum, _mm_sqrt_ps(len2), _mm_cmpgt_ps(len2, _mm_setzero_ps())),
+             [v](int k, const OSIVector3& u) { v[k]->normal = u; });
+}
+#endif
+
 // Vertex normals of table[begin, end): the rings of several vertices are walked side by side,
 // so the faces of one are fetched while those of the others are summed; each vertex still sums
 // its own ring in ring order.
 void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end) {
-    constexpr size_t kLanes = 8;
+    constexpr size_t kLanes = 8, kAhead = 16;
+    // Rings of neighbouring vertices run through the face slabs side by side, so the faces some
+    // way ahead in memory of the one summed are asked for early.
+    constexpr size_t kFacesAhead = 32 * RecordPool::SlotSize(sizeof(MeshFace));
     MeshVertex* lane[kLanes];
     TaggedFace at[kLanes];
     OSIVector3 sum[kLanes];
     for (size_t i = begin; i < end;) {
         size_t n = 0;
         for (; n < kLanes && i < end; ++n, ++i) {
+            if (i + kAhead < end) __builtin_prefetch(RingFace(table[i + kAhead]->firstFace));
+            if (i + 2 * kAhead < end) __builtin_prefetch(table[i + 2 * kAhead]);
             lane[n] = table[i];
             at[n] = table[i]->firstFace;
             sum[n] = {0.0f, 0.0f, 0.0f};
@@ -178,28 +246,61 @@ void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end
             for (size_t k = 0; k < n; ++k) {
                 if (!at[k]) continue;
                 const MeshFace* f = RingFace(at[k]);
+                __builtin_prefetch(reinterpret_cast<const std::byte*>(f) + kFacesAhead);
                 f->normal.Add(sum[k], sum[k]);
                 at[k] = f->ring[RingCorner(at[k])];
                 more = more || at[k];
             }
         }
-        for (size_t k = 0; k < n; ++k)
+        size_t k = 0;
+#if defined(__SSE2__)
+        for (; k + 4 <= n; k += 4)
+            SetUnitNormals4(lane + k, sum + k);
+#endif
+        for (; k < n; ++k)
             SetUnitNormal(lane[k], sum[k]);
     }
 }
 
+// Face normals of table[begin, end), four at a time where every corner has its vertex; the
+// corners of the faces a little ahead are asked for early.
 void ComputeFaceNormalRange(MeshFace* const* table, size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) {
-        if (i + 8 < end) __builtin_prefetch(table[i + 8]);
+    constexpr size_t kAhead = 16;
+    auto prefetch = [table, end](size_t i) {
+        if (i + kAhead < end) {
+            for (const MeshCorner& c : table[i + kAhead]->corner)
+                __builtin_prefetch(c.vertex);
+        }
+        if (i + 2 * kAhead < end) __builtin_prefetch(table[i + 2 * kAhead]);
+    };
+    size_t i = begin;
+#if defined(__SSE2__)
+    for (; i + 4 <= end; i += 4) {
+        bool whole = true;
+        for (size_t k = i; k < i + 4; ++k) {
+            prefetch(k);
+            for (const MeshCorner& c : table[k]->corner)
+                whole = whole && c.vertex;
+        }
+        if (whole) {
+            ComputeFaceNormals4(table + i);
+        } else {
+            for (size_t k = i; k < i + 4; ++k)
+                ComputeFaceNormal(table[k]);
+        }
+    }
+#endif
+    for (; i < end; ++i) {
+        prefetch(i);
         ComputeFaceNormal(table[i]);
     }
 }
 } // namespace
 
 // Each face and each vertex writes only its own normal, so long lists are shared out over threads
-// in runs of the list.
+// in runs of the list, taken straight from the slabs while the list follows them.
 void Object::ComputeFaceNormals() {
-    ForEachListChunk(faces, kNormalRun, kNormalAlone,
+    ForEachListChunk(MeshFacePool(), faces, kNormalRun, kNormalAlone,
                      [](MeshFace* const* at, size_t n) { ComputeFaceNormalRange(at, 0, n); });
 }
 
@@ -221,7 +322,7 @@ void ComputeVertexNormal(MeshVertex* v) {
 }
 
 void Object::ComputeVertexNormals() {
-    ForEachListChunk(vertices, kNormalRun, kNormalAlone,
+    ForEachListChunk(MeshVertexPool(), vertices, kNormalRun, kNormalAlone,
                      [](MeshVertex* const* at, size_t n) { ComputeVertexNormalRange(at, 0, n); });
 }
 

@@ -13,10 +13,13 @@ RecordPool::RecordPool(size_t size, size_t perSlab, bool pooled)
 
 bool RecordPool::Grow() noexcept {
     try {
+        slabStarts_.reserve(slabStarts_.size() + 1);
         slabs_.push_back(std::make_unique_for_overwrite<std::byte[]>(size_ * perSlab_));
     } catch (const std::bad_alloc&) {
         return false;
     }
+    const auto start = reinterpret_cast<uintptr_t>(slabs_.back().get());
+    slabStarts_.insert(std::upper_bound(slabStarts_.begin(), slabStarts_.end(), start), start);
     auto* run = reinterpret_cast<FreeRun*>(slabs_.back().get());
     run->next = free_;
     run->count = perSlab_;
@@ -69,6 +72,17 @@ bool RecordPool::AllocateMany(void** out, size_t n) noexcept {
         }
     }
     return true;
+}
+
+size_t RecordPool::SlotsToSlabEnd(const void* at) noexcept {
+    if (!pooled_) return 0;
+    const auto p = reinterpret_cast<uintptr_t>(at);
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = std::upper_bound(slabStarts_.begin(), slabStarts_.end(), p);
+    if (it == slabStarts_.begin()) return 0;
+    const uintptr_t offset = p - *--it;
+    if (offset >= size_ * perSlab_ || offset % size_ != 0) return 0;
+    return perSlab_ - offset / size_;
 }
 
 void RecordPool::FreeMany(void* const* records, size_t n) noexcept {

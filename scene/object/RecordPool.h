@@ -45,6 +45,10 @@ public:
     bool AllocateMany(void** out, size_t n) noexcept;
     // Frees n records at once.
     void FreeMany(void* const* records, size_t n) noexcept;
+    // The slots from `at` to the end of its slab, `at` included; 0 when `at` is no slot of a slab
+    // of this pool (always when not pooled). Slabs are never given back, so the slots counted
+    // stay readable memory for as long as the pool lives.
+    size_t SlotsToSlabEnd(const void* at) noexcept;
 
 private:
     // A run of `count` free neighbours, held in its first record.
@@ -61,6 +65,7 @@ private:
     std::mutex mutex_;
     FreeRun* free_ = nullptr;
     std::vector<std::unique_ptr<std::byte[]>> slabs_;
+    std::vector<uintptr_t> slabStarts_; // ascending
 };
 
 // The pools of the mesh and mesh key records (made on first use, never destroyed: records may be
