@@ -6,11 +6,15 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <set>
 #include <random>
 #include <unordered_map>
 #include <vector>
 
 #include "scene/object/ListRuns.h"
+#include "scene/object/RecordPool.h"
 #include "tests/scene/SceneTestSupport.h"
 
 namespace scenetest {
@@ -25,6 +29,15 @@ template <class T> std::vector<T*> ListOf(T* head) {
     return t;
 }
 
+// Relinks the list in memory order (a list made from fresh slabs is in this order already).
+template <class T> void SortByAddress(T** head) {
+    std::vector<T*> t = ListOf(*head);
+    std::sort(t.begin(), t.end(), std::less<T*>());
+    for (size_t i = 0; i < t.size(); ++i)
+        t[i]->next = i + 1 < t.size() ? t[i + 1] : nullptr;
+    *head = t.empty() ? nullptr : t[0];
+}
+
 // Relinks the list in a random order, so list order no longer follows memory order.
 template <class T> void Shuffle(T** head, std::mt19937* rng) {
     std::vector<T*> t = ListOf(*head);
@@ -35,12 +48,19 @@ template <class T> void Shuffle(T** head, std::mt19937* rng) {
 }
 
 // A bumpy grid of side x side vertices, two faces a cell, with a few degenerate faces (a corner
-// repeated, or three points on a line) and a vertex no face uses.
-TestObject* Grid(int side, std::mt19937* rng) {
+// repeated, or three points on a line) and a vertex no face uses. Its faces are made in `pieces`
+// blocks with faces of another object made between them, so the list leaves slab order inside
+// slabs.
+TestObject* Grid(int side, std::mt19937* rng, int pieces = 1) {
     auto* o = new TestObject;
     const int cells = side - 1;
     o->AddVertices(side * side + 1);
-    o->AddFaces(2 * cells * cells);
+    const int faces = 2 * cells * cells;
+    TestObject* other = pieces > 1 ? new TestObject : nullptr;
+    for (int k = 0; k < pieces; ++k) {
+        o->AddFaces(faces / pieces + (k < faces % pieces));
+        if (other) other->AddFaces(5 + k);
+    }
     std::vector<MeshVertex*> vs = ListOf(o->vertices);
     std::uniform_real_distribution<float> bump(-0.3f, 0.3f);
     for (int y = 0; y < side; ++y) {
@@ -82,26 +102,44 @@ bool SameBits(const OSIVector3& a, const OSIVector3& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// How the lists run through memory.
+enum class ListOrder {
+    kShuffled,
+    kInMemoryOrder,
+    kInTurns, // in memory order, the faces made in blocks between another object's
+};
+
 struct NormalsCase {
     int side;          // grid side: faces 2 (side - 1)^2
     bool ringsInOrder; // rings built after the shuffle (else before it)
     int threads;       // 0: the machine's
+    ListOrder order;
 };
 
 TEST_F(ObjectNormalsTest, ShuffledListsGiveEachFaceAndRingItsPlainNormalBitForBit) {
+    using enum ListOrder;
     const NormalsCase cases[] = {
-        {6, true, 0},    {6, false, 0},   {388, true, 0},
-        {388, false, 0}, {130, false, 1}, {130, true, 3},
+        {6, true, 0, kShuffled},        {6, false, 0, kShuffled},
+        {388, true, 0, kShuffled},      {388, false, 0, kShuffled},
+        {130, false, 1, kShuffled},     {130, true, 3, kShuffled},
+        {388, true, 0, kInMemoryOrder}, {130, true, 3, kInMemoryOrder},
+        {6, true, 2, kInMemoryOrder},   {388, true, 0, kInTurns},
+        {300, false, 2, kInTurns},
     };
     for (const NormalsCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "side " << c.side << " rings in order " << c.ringsInOrder
-                                        << " threads " << c.threads);
+                                        << " threads " << c.threads << " order " << int(c.order));
         OSISetParallelThreadsForTesting(c.threads);
         std::mt19937 rng(uint32_t(c.side * 7 + c.ringsInOrder));
-        TestObject* o = Grid(c.side, &rng);
+        TestObject* o = Grid(c.side, &rng, c.order == kInTurns ? 9 : 1);
         if (!c.ringsInOrder) o->BuildVertexFaceRings();
-        Shuffle(&o->vertices, &rng);
-        Shuffle(&o->faces, &rng);
+        if (c.order == kShuffled) {
+            Shuffle(&o->vertices, &rng);
+            Shuffle(&o->faces, &rng);
+        } else {
+            SortByAddress(&o->vertices);
+            SortByAddress(&o->faces);
+        }
         if (c.ringsInOrder) o->BuildVertexFaceRings();
 
         const std::vector<MeshFace*> faces = ListOf(o->faces);
@@ -180,6 +218,196 @@ TEST(ListRunsTest, EveryRecordIsWorkedOnceInRunsOfNeighboursWhateverTheLengthAnd
             EXPECT_EQ(calls.load(), expected);
         }
     }
+}
+
+// Records of a pool of its own (pooled even in sanitizer builds), in lists laid out through the
+// slabs in the ways edits leave them.
+struct SlabNode {
+    int list = 0;
+    SlabNode* next = nullptr;
+};
+
+class SlabLists {
+public:
+    explicit SlabLists(size_t perSlab) : pool_(sizeof(SlabNode), perSlab, true) {}
+    ~SlabLists() {
+        for (SlabNode* head : heads_)
+            Free(head);
+    }
+    // n new records in the order the pool hands them out, linked after *tail (or as a new list).
+    SlabNode* Make(int list, size_t n, SlabNode* tail = nullptr) {
+        std::vector<void*> at(n);
+        EXPECT_TRUE(pool_.AllocateMany(at.data(), n));
+        SlabNode* first = nullptr;
+        for (void* p : at) {
+            auto* r = ::new (p) SlabNode;
+            r->list = list;
+            if (tail)
+                tail->next = r;
+            else
+                first = r;
+            tail = r;
+        }
+        return first ? first : tail;
+    }
+    SlabNode* Keep(SlabNode* head) {
+        heads_.push_back(head);
+        return head;
+    }
+    void Free(SlabNode* head) {
+        std::vector<void*> at;
+        for (SlabNode* p = head; p; p = p->next)
+            at.push_back(p);
+        pool_.FreeMany(at.data(), at.size());
+        heads_.erase(std::remove(heads_.begin(), heads_.end(), head), heads_.end());
+    }
+    RecordPool& Pool() { return pool_; }
+
+private:
+    RecordPool pool_;
+    std::vector<SlabNode*> heads_;
+};
+
+SlabNode* Last(SlabNode* p) {
+    while (p->next)
+        p = p->next;
+    return p;
+}
+
+// Every record of the list from head goes to body once, nothing else does, each call's records
+// follow each other in the list.
+void ExpectEachOnce(RecordPool& pool, SlabNode* head, int32_t run, int32_t alone) {
+    std::mutex m;
+    std::vector<SlabNode*> seen;
+    int unlinked = 0;
+    ForEachListChunk(pool, head, run, alone, [&](SlabNode* const* at, size_t n) {
+        std::lock_guard<std::mutex> lock(m);
+        for (size_t i = 0; i < n; ++i) {
+            seen.push_back(at[i]);
+            unlinked += i + 1 < n && at[i]->next != at[i + 1];
+        }
+    });
+    std::vector<SlabNode*> list;
+    for (SlabNode* p = head; p; p = p->next)
+        list.push_back(p);
+    std::sort(seen.begin(), seen.end());
+    std::sort(list.begin(), list.end());
+    EXPECT_EQ(seen.size(), list.size());
+    EXPECT_TRUE(seen == list) << "a record missed, worked twice or not of the list";
+    EXPECT_EQ(unlinked, 0);
+}
+
+TEST(ListRunsTest, ListsOfPooledRecordsAreWorkedOnceWhereverTheyLieInTheSlabs) {
+    constexpr int32_t kRun = 5, kAlone = 12;
+    constexpr size_t kPerSlab = 16;
+    struct Layout {
+        const char* name;
+        // Makes the lists in `lists`; returns the head of the one to work through.
+        SlabNode* (*make)(SlabLists& lists, std::mt19937& rng);
+    };
+    const Layout layouts[] = {
+        {"in slab order over whole slabs",
+         [](SlabLists& l, std::mt19937&) { return l.Keep(l.Make(1, 40 * kPerSlab)); }},
+        {"in slab order, ending inside a slab whose rest is another list in slab order",
+         [](SlabLists& l, std::mt19937&) {
+             SlabNode* a = l.Keep(l.Make(1, 7 * kPerSlab + 9));
+             l.Keep(l.Make(2, 3 * kPerSlab));
+             return a;
+         }},
+        {"in slab order, ending where records of a freed list still link to their neighbours",
+         [](SlabLists& l, std::mt19937&) {
+             SlabNode* a = l.Keep(l.Make(1, 5 * kPerSlab + 3));
+             SlabNode* b = l.Keep(l.Make(2, 4 * kPerSlab));
+             l.Free(b);
+             return a;
+         }},
+        {"runs of two lists made in turns, a few runs ending inside slabs",
+         [](SlabLists& l, std::mt19937&) {
+             SlabNode* a = l.Make(1, 3 * kPerSlab + 4);
+             SlabNode* b = l.Keep(l.Make(2, 2 * kPerSlab + 5));
+             l.Make(1, 4 * kPerSlab + 1, Last(a));
+             l.Make(2, 7, Last(b));
+             l.Make(1, 6 * kPerSlab, Last(a));
+             return l.Keep(a);
+         }},
+        {"runs of two lists made in turns, many runs ending inside slabs",
+         [](SlabLists& l, std::mt19937&) {
+             SlabNode* a = l.Make(1, 6);
+             SlabNode* b = l.Keep(l.Make(2, 3));
+             for (int i = 0; i < 60; ++i) {
+                 l.Make(1, 6 + size_t(i % 4), Last(a));
+                 l.Make(2, 3, Last(b));
+             }
+             return l.Keep(a);
+         }},
+        {"made again from freed records of lists made in turns",
+         [](SlabLists& l, std::mt19937&) {
+             SlabNode* a = l.Make(1, 2 * kPerSlab + 3);
+             SlabNode* b = l.Keep(l.Make(2, kPerSlab + 5));
+             l.Make(1, 3 * kPerSlab + 7, Last(a));
+             l.Make(2, 9, Last(b));
+             l.Free(a);
+             return l.Keep(l.Make(3, 12 * kPerSlab));
+         }},
+        {"more slabs than one pass guesses",
+         [](SlabLists& l, std::mt19937&) {
+             return l.Keep(l.Make(1, (listruns::kSlabRuns + 40) * kPerSlab + 2));
+         }},
+        {"shuffled",
+         [](SlabLists& l, std::mt19937& rng) {
+             SlabNode* a = l.Make(1, 30 * kPerSlab);
+             std::vector<SlabNode*> t;
+             for (SlabNode* p = a; p; p = p->next)
+                 t.push_back(p);
+             std::shuffle(t.begin(), t.end(), rng);
+             for (size_t i = 0; i < t.size(); ++i)
+                 t[i]->next = i + 1 < t.size() ? t[i + 1] : nullptr;
+             return l.Keep(t[0]);
+         }},
+        {"backwards through the slabs",
+         [](SlabLists& l, std::mt19937&) {
+             SlabNode* a = l.Make(1, 20 * kPerSlab);
+             SlabNode* head = nullptr;
+             for (SlabNode* p = a; p;) {
+                 SlabNode* next = p->next;
+                 p->next = head;
+                 head = p;
+                 p = next;
+             }
+             return l.Keep(head);
+         }},
+        {"short", [](SlabLists& l, std::mt19937&) { return l.Keep(l.Make(1, kAlone - 3)); }},
+    };
+    for (int threads : {1, 2, 8}) {
+        for (const Layout& layout : layouts) {
+            SCOPED_TRACE(testing::Message() << layout.name << ", " << threads << " threads");
+            std::mt19937 rng(7);
+            SlabLists lists(kPerSlab);
+            SlabNode* head = layout.make(lists, rng);
+            OSISetParallelThreadsForTesting(threads);
+            ExpectEachOnce(lists.Pool(), head, kRun, kAlone);
+            OSISetParallelThreadsForTesting(0);
+        }
+    }
+}
+
+TEST(RecordPool, SlotsToSlabEndCountOnlySlotsOfItsSlabs) {
+    RecordPool pool(40, 8, true);
+    std::vector<void*> made(20);
+    ASSERT_TRUE(pool.AllocateMany(made.data(), made.size()));
+    std::set<size_t> left;
+    for (void* p : made)
+        left.insert(pool.SlotsToSlabEnd(p));
+    EXPECT_EQ(left, (std::set<size_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(pool.SlotsToSlabEnd(made[0]), 8u); // a fresh slab from its first slot
+    EXPECT_EQ(pool.SlotsToSlabEnd(static_cast<char*>(made[0]) + 16), 0u); // inside a slot
+    int local = 0;
+    EXPECT_EQ(pool.SlotsToSlabEnd(&local), 0u);
+    RecordPool plain(40, 8, false);
+    void* p = plain.Allocate();
+    EXPECT_EQ(plain.SlotsToSlabEnd(p), 0u);
+    plain.Free(p);
+    pool.FreeMany(made.data(), made.size());
 }
 
 } // namespace
