@@ -48,9 +48,9 @@ template <class T> void Shuffle(T** head, std::mt19937* rng) {
 }
 
 // A bumpy grid of side x side vertices, two faces a cell, with a few degenerate faces (a corner
-// repeated, or three points on a line) and a vertex no face uses. Its faces are made in `pieces`
-// blocks with faces of another object made between them, so the list leaves slab order inside
-// slabs.
+// repeated, three points on a line, a corner without its vertex) and a vertex no face uses. Its
+// faces are made in `pieces` blocks with faces of another object made between them, so the list
+// leaves slab order inside slabs.
 TestObject* Grid(int side, std::mt19937* rng, int pieces = 1) {
     auto* o = new TestObject;
     const int cells = side - 1;
@@ -77,6 +77,7 @@ TestObject* Grid(int side, std::mt19937* rng, int pieces = 1) {
         for (int k = 0; k < 3; ++k)
             f->corner[k].vertex = vs[size_t(corners[i % 2][k])];
         if (i % 97 == 5) f->corner[2].vertex = f->corner[0].vertex;
+        if (i % 89 == 7) f->corner[1].vertex = nullptr;
     }
     // Three points on a line.
     vs[0]->position = {0.0f, 0.0f, 0.0f};
@@ -85,8 +86,12 @@ TestObject* Grid(int side, std::mt19937* rng, int pieces = 1) {
     return o;
 }
 
-// The face normal as defined: (P1 - P0) x (P2 - P0) over its length, 0 when degenerate.
+// The face normal as defined: (P1 - P0) x (P2 - P0) over its length, 0 when degenerate or a
+// corner has no vertex.
 OSIVector3 PlainFaceNormal(const MeshFace* f) {
+    for (const MeshCorner& c : f->corner) {
+        if (!c.vertex) return {0.0f, 0.0f, 0.0f};
+    }
     const OSIVector3 p0 = f->corner[0].vertex->position, p1 = f->corner[1].vertex->position,
                      p2 = f->corner[2].vertex->position;
     const OSIVector3 e1{p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
