@@ -147,7 +147,8 @@ template <class T, class Body>
 SlabPass<T> ForEachSlabChunk(RecordPool& pool, T* head, size_t run, size_t alone, int threads,
                              Body& body) {
     const SlabPass<T> untried{head, false, false};
-    if (head->next != SlotAfter(head)) return untried;
+    if (pool.SlotBytes() != RecordPool::SlotSize(sizeof(T)) || head->next != SlotAfter(head))
+        return untried;
     T* start[kSlabRuns];
     size_t count[kSlabRuns];
     size_t runs = 0, chunks = 0;

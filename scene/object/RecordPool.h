@@ -49,6 +49,7 @@ public:
     // of this pool (always when not pooled). Slabs are never given back, so the slots counted
     // stay readable memory for as long as the pool lives.
     size_t SlotsToSlabEnd(const void* at) noexcept;
+    size_t SlotBytes() const { return size_; }
 
 private:
     // A run of `count` free neighbours, held in its first record.
