@@ -13,6 +13,7 @@
 #include "geometry/boolean/BooleanStages.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/mesh/MeshHelpers.h"
+#include "platform/types/OSIParallel.h"
 #include "scene/document/DocumentShell.h"
 #include "scene/document/Project.h"
 
@@ -21,9 +22,9 @@ class BooleanPipeline::Input {
 public:
     explicit Input(Object* mesh) : mesh_(mesh) {}
 
-    // Face flags and edge slots saved, double world positions, edge list, face tree on the
-    // doubles. Throws std::bad_alloc before changing anything when the snapshot cannot be had.
-    OSIErr Prepare() {
+    // Face flags and edge slots saved, double world positions, no edge list. Throws
+    // std::bad_alloc before changing anything when the snapshot cannot be had.
+    void Begin() {
         saved_.reserve(size_t(mesh_->CountFaces(false)));
         for (const MeshFace* f = mesh_->faces; f; f = f->next) {
             PrefetchAhead(f);
@@ -41,9 +42,12 @@ public:
             v->work[2] = world.z;
         }
         mesh_->FreeEdgeList();
-        if (OSIErr err = mesh_->BuildEdgeList()) return err;
-        return mesh_->BuildFaceTree(1);
     }
+    // The edge list writes only the faces' edge slots and flags, the face tree only their chain
+    // words: the two may be built at the same time.
+    OSIErr BuildEdges() { return mesh_->BuildEdgeList(); }
+    OSIErr BuildTree() { return mesh_->BuildFaceTree(1); }
+    size_t FaceCount() const { return saved_.size(); }
 
     // After a failure: no tree, no edge list, the faces' flags and edge slots and the rings as
     // they were; positions and matrices were never changed.
@@ -107,9 +111,33 @@ void BooleanPipeline::FreeBooleanState(OSIErr status) {
     DocumentReportError(status);
 }
 
+namespace {
+// Inputs of more faces than this together build their edge lists on a thread of their own
+// while their face trees are built.
+constexpr size_t kEdgesBesideTrees = 16384;
+} // namespace
+
 OSIErr BooleanPipeline::Prepare() {
-    if (OSIErr err = first_->Prepare()) return err;
-    return second_->Prepare();
+    first_->Begin();
+    second_->Begin();
+    Input* inputs[2] = {first_.get(), second_.get()};
+    auto edges = [inputs] {
+        OSIErr err = inputs[0]->BuildEdges();
+        return err ? err : inputs[1]->BuildEdges();
+    };
+    auto trees = [inputs] {
+        OSIErr err = inputs[0]->BuildTree();
+        return err ? err : inputs[1]->BuildTree();
+    };
+    if (first_->FaceCount() + second_->FaceCount() <= kEdgesBesideTrees) {
+        if (OSIErr err = edges()) return err;
+        return trees();
+    }
+    OSIErr edgesErr = kOSINoErr;
+    OSIBackgroundTask task([&edgesErr, &edges] { edgesErr = edges(); });
+    const OSIErr treesErr = trees();
+    task.Join();
+    return edgesErr ? edgesErr : treesErr;
 }
 
 OSIErr BooleanPipeline::Intersect() {
