@@ -1,6 +1,6 @@
 // Stage 3 of the Boolean engine: a cut mesh split into pieces, the parts bounded by cut-marked
-// edges, each found by a depth-first walk over face neighbours (the parent word is the stack)
-// and copied into a Mesh of its own.
+// edges, each found by a walk over face neighbours (numbered in a table first) and copied into
+// a Mesh of its own.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -17,18 +17,6 @@
 namespace {
 // Faces or vertices to a range of the work shared out over threads.
 constexpr int64_t kSplitRun = 2048;
-
-// Walk words of a face of the cut mesh: the parent in work word 0, the pending neighbours
-// across edges 0, 1, 2 in work words 1 to 3.
-MeshFace* Parent(const MeshFace* f) {
-    return reinterpret_cast<MeshFace*>(f->work[0]);
-}
-MeshFace* Pending(const MeshFace* f, int k) {
-    return reinterpret_cast<MeshFace*>(f->work[1 + k]);
-}
-void SetPending(MeshFace* f, int k, MeshFace* g) {
-    f->work[1 + k] = reinterpret_cast<uintptr_t>(g);
-}
 
 // The edge of the face joining a and b either way round; the later edge when several do.
 int EdgeJoining(const MeshFace* f, const MeshVertex* a, const MeshVertex* b) {
@@ -54,101 +42,89 @@ void PropagateCutMark(MeshFace* face, MeshVertex* a, MeshVertex* b) {
     }
 }
 
-// The neighbours across the face's edges without a cut mark, in its pending words.
-void FindNeighbours(MeshFace* f) {
-    for (int k = 0; k < 3; ++k) {
-        MeshFace* across = nullptr;
-        if (!(f->flags & (kBoolCutMark0 << k))) {
-            int j = 0;
-            across = f->NeighborAcrossEdge(k, &j);
-        }
-        SetPending(f, k, across);
-    }
-}
+// The walks of one cut mesh, over its faces and vertices in list order (each face numbered by
+// its place in its first work word, each vertex in its index): the faces' neighbours across
+// their edges without a cut mark (as places, -1 for none), each face's state (free, in the
+// current walk, in an earlier piece), and the cursor, before which every face is in a piece.
+struct PieceWalks {
+    static constexpr uint8_t kFree = 0, kInWalk = 1, kInPiece = 2;
+    std::vector<MeshFace*> faces;
+    std::vector<MeshVertex*> vertices;
+    std::vector<int32_t> neighbours; // 3 per face
+    std::vector<uint8_t> state;
+    size_t cursor = 0;
+    std::vector<int32_t> stack;
+    std::vector<uint8_t> used; // per vertex
+    std::vector<int32_t> pieceFaces, pieceVertices;
+};
 
-// Every face's neighbours at once, the walk bits cleared: the ring walks only read, so long
-// lists share them out.
-void FindAllNeighbours(const std::vector<MeshFace*>& faces) {
-    MeshFace* const* at = faces.data();
-    OSIParallelFor(int64_t(faces.size()), kSplitRun, [at](int64_t begin, int64_t end) {
+// Every face's neighbours at once: the ring walks only read, so long lists share them out.
+void FindAllNeighbours(PieceWalks* walks) {
+    MeshFace* const* at = walks->faces.data();
+    const int64_t n = int64_t(walks->faces.size());
+    OSIParallelFor(n, kSplitRun, [at](int64_t begin, int64_t end) {
+        for (int64_t i = begin; i < end; ++i)
+            at[i]->work[0] = uintptr_t(i);
+    });
+    walks->neighbours.assign(size_t(3 * n), -1);
+    int32_t* out = walks->neighbours.data();
+    OSIParallelFor(n, kSplitRun, [at, out](int64_t begin, int64_t end) {
         for (int64_t i = begin; i < end; ++i) {
-            at[i]->flags &= 0x0FFFFFFFu;
-            FindNeighbours(at[i]);
+            const MeshFace* f = at[i];
+            for (int k = 0; k < 3; ++k) {
+                if (f->flags & (kBoolCutMark0 << k)) continue;
+                int j = 0;
+                if (const MeshFace* g = f->NeighborAcrossEdge(k, &j))
+                    out[3 * i + k] = int32_t(g->work[0]);
+            }
         }
     });
 }
 
-// The pending neighbours less those already in a piece.
-void PieceExpandFace(MeshFace* f) {
-    if (f->flags & kBoolVisited) return;
-    for (int k = 0; k < 3; ++k) {
-        const MeshFace* across = Pending(f, k);
-        if (across && (across->flags & kBoolInPiece)) SetPending(f, k, nullptr);
-    }
-    f->flags |= kBoolVisited;
-}
-
-MeshFace* PieceNextFace(MeshFace* f) {
-    for (int k = 0; k < 3; ++k) {
-        MeshFace* g = Pending(f, k);
-        SetPending(f, k, nullptr);
-        if (g && !(g->flags & kBoolVisited)) {
-            g->work[0] = reinterpret_cast<uintptr_t>(f);
-            return g;
+// The faces reachable from the start over neighbours not in an earlier piece.
+void WalkFrom(PieceWalks* walks, int32_t start) {
+    walks->stack.clear();
+    walks->stack.push_back(start);
+    walks->state[size_t(start)] = PieceWalks::kInWalk;
+    while (!walks->stack.empty()) {
+        const int32_t i = walks->stack.back();
+        walks->stack.pop_back();
+        for (int k = 0; k < 3; ++k) {
+            const int32_t j = walks->neighbours[size_t(3 * i + k)];
+            if (j >= 0 && walks->state[size_t(j)] == PieceWalks::kFree) {
+                walks->state[size_t(j)] = PieceWalks::kInWalk;
+                walks->stack.push_back(j);
+            }
         }
-    }
-    return Parent(f);
-}
-
-// The walks of one cut mesh: its faces and vertices in list order (each vertex numbered by its
-// place in its index), the faces of the last walk (the only ones with bits 28 to 30 set), and
-// the cursor, before which every face already belongs to a piece.
-struct PieceWalks {
-    std::vector<MeshFace*> faces;
-    std::vector<MeshVertex*> vertices;
-    size_t cursor = 0;
-    std::vector<MeshFace*> last;
-    std::vector<uint8_t> inWalk; // per face from the cursor on
-    std::vector<uint8_t> used;   // per vertex
-    std::vector<int32_t> pieceFaces, pieceVertices;
-};
-
-// Places of the bytes set in flags, in order.
-void PlacesOfSet(const std::vector<uint8_t>& flags, size_t offset, std::vector<int32_t>* places) {
-    places->clear();
-    for (size_t i = 0; i < flags.size(); ++i) {
-        if (flags[i]) places->push_back(int32_t(offset + i));
     }
 }
 
 // Copies the faces of the last walk (and the vertices they use) into a new piece, both in list
-// order. The records are gathered into tables first, so the copies are shared out over threads.
+// order; the faces join the earlier pieces. A face keeps its flags with bits 28 to 31 cleared,
+// its copy has the visited and in-piece bits.
 OSIErr BuildPieceMesh(PieceWalks* walks, MeshPieceNode** node) {
     *node = nullptr;
-    const size_t from = walks->cursor;
-    walks->inWalk.assign(walks->faces.size() - from, 0);
-    {
-        MeshFace* const* at = walks->faces.data() + from;
-        uint8_t* in = walks->inWalk.data();
-        OSIParallelFor(int64_t(walks->inWalk.size()), kSplitRun, [at, in](int64_t b, int64_t e) {
-            for (int64_t i = b; i < e; ++i)
-                in[i] = (at[i]->flags & kBoolVisited) != 0;
-        });
+    walks->pieceFaces.clear();
+    for (size_t i = walks->cursor; i < walks->state.size(); ++i) {
+        if (walks->state[i] != PieceWalks::kInWalk) continue;
+        walks->state[i] = PieceWalks::kInPiece;
+        walks->pieceFaces.push_back(int32_t(i));
     }
-    PlacesOfSet(walks->inWalk, from, &walks->pieceFaces);
     walks->used.assign(walks->vertices.size(), 0);
-    for (const MeshFace* f : walks->last) {
-        for (const MeshCorner& c : f->corner)
+    for (const int32_t i : walks->pieceFaces) {
+        for (const MeshCorner& c : walks->faces[size_t(i)]->corner)
             walks->used[size_t(c.vertex->index)] = 1;
     }
-    PlacesOfSet(walks->used, 0, &walks->pieceVertices);
+    walks->pieceVertices.clear();
+    for (size_t i = 0; i < walks->used.size(); ++i) {
+        if (walks->used[i]) walks->pieceVertices.push_back(int32_t(i));
+    }
     const int32_t nV = int32_t(walks->pieceVertices.size());
     const int32_t nF = int32_t(walks->pieceFaces.size());
     std::unique_ptr<Mesh> piece(Mesh::Create(nV, nF));
     if (!piece) return kOSIErrMemory;
-    auto* made = new (std::nothrow) MeshPieceNode;
+    std::unique_ptr<MeshPieceNode> made(new (std::nothrow) MeshPieceNode);
     if (!made) return kOSIErrMemory;
-    std::unique_ptr<MeshPieceNode> madeOwner(made);
     std::vector<MeshVertex*> toVertices;
     std::vector<MeshFace*> toFaces;
     if (!ListTable(piece->vertices, &toVertices) || !ListTable(piece->faces, &toFaces))
@@ -179,37 +155,28 @@ OSIErr BuildPieceMesh(PieceWalks* walks, MeshPieceNode** node) {
             for (int64_t i = b; i < e; ++i) {
                 MeshFace* f = fromF[places[i]];
                 MeshFace* g = toF[i];
-                f->flags |= kBoolInPiece;
+                f->flags = (f->flags & 0x0FFFFFFFu) | kBoolInPiece;
                 for (int k = 0; k < 3; ++k)
                     g->corner[k].vertex =
                         reinterpret_cast<MeshVertex*>(f->corner[k].vertex->scratch);
-                g->flags = f->flags;
+                g->flags = f->flags | kBoolVisited;
             }
         });
     }
     // Classification and assembly read only the faces and the vertices' values.
     piece->LinkVertexFaceRings();
-    madeOwner.release();
     made->mesh = piece.release();
-    *node = made;
+    *node = made.release();
     return kOSINoErr;
 }
 
 OSIErr ExtractPiece(PieceWalks* walks, MeshPieceNode** node) {
     *node = nullptr;
-    for (MeshFace* f : walks->last)
-        f->flags &= 0x8FFFFFFFu;
-    walks->last.clear();
     size_t& at = walks->cursor;
-    while (at < walks->faces.size() && (walks->faces[at]->flags & kBoolInPiece))
+    while (at < walks->state.size() && walks->state[at] == PieceWalks::kInPiece)
         ++at;
-    if (at == walks->faces.size()) return kOSINoErr;
-    MeshFace* start = walks->faces[at];
-    start->work[0] = 0;
-    for (MeshFace* f = start; f; f = PieceNextFace(f)) {
-        if (!(f->flags & kBoolVisited)) walks->last.push_back(f);
-        PieceExpandFace(f);
-    }
+    if (at == walks->state.size()) return kOSINoErr;
+    WalkFrom(walks, int32_t(at));
     return BuildPieceMesh(walks, node);
 }
 } // namespace
@@ -301,7 +268,8 @@ OSIErr SplitIntoPieces(Object* cut, PieceList* pieces) {
     for (size_t i = 0; i < walks.vertices.size(); ++i)
         walks.vertices[i]->index = int32_t(i);
     PropagateCutMarksOf(cut, walks.faces);
-    FindAllNeighbours(walks.faces);
+    FindAllNeighbours(&walks);
+    walks.state.assign(walks.faces.size(), PieceWalks::kFree);
     for (;;) {
         MeshPieceNode* node = nullptr;
         if (OSIErr err = ExtractPiece(&walks, &node)) {
