@@ -186,7 +186,13 @@ std::vector<std::pair<MeshFace*, uint32_t>> OutputFaces(const std::vector<MeshFa
 } // namespace
 
 OSIErr CutMeshAlongPoints(Object* mesh, PointList* points, Mesh** cut) {
+    CutTables tables;
+    return CutMeshAlongPoints(mesh, points, cut, &tables);
+}
+
+OSIErr CutMeshAlongPoints(Object* mesh, PointList* points, Mesh** cut, CutTables* tables) {
     *cut = nullptr;
+    *tables = {};
     MeshVertex* crossings = nullptr;
     struct Cleanup {
         Object* mesh;
@@ -240,10 +246,12 @@ OSIErr CutMeshAlongPoints(Object* mesh, PointList* points, Mesh** cut) {
     const int32_t nV = int32_t(order.size()), nF = int32_t(out.size());
     std::unique_ptr<Mesh> made(Mesh::Create(nV, nF));
     if (!made) return kOSIErrMemory;
-    std::vector<MeshVertex*> madeVertices;
-    std::vector<MeshFace*> madeFaces;
-    if (!ListTable(made->vertices, &madeVertices) || !ListTable(made->faces, &madeFaces))
+    std::vector<MeshVertex*>& madeVertices = tables->vertices;
+    std::vector<MeshFace*>& madeFaces = tables->faces;
+    if (!ListTable(made->vertices, &madeVertices) || !ListTable(made->faces, &madeFaces)) {
+        *tables = {};
         return kOSIErrMemory;
+    }
     MeshVertex* const* toV = madeVertices.data();
     const MeshVertex* const* fromV = order.data();
     OSIParallelFor(nV, kCutRun, [toV, fromV](int64_t begin, int64_t end) {
@@ -256,6 +264,7 @@ OSIErr CutMeshAlongPoints(Object* mesh, PointList* points, Mesh** cut) {
             to->colour = from->colour;
             to->u = from->u;
             to->v = from->v;
+            to->index = int32_t(i);
         }
     });
     MeshFace* const* toF = madeFaces.data();

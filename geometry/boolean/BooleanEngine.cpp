@@ -98,6 +98,8 @@ void BooleanPipeline::Release() {
     delete cutFirst_;
     delete cutSecond_;
     cutFirst_ = cutSecond_ = nullptr;
+    tablesFirst_ = {};
+    tablesSecond_ = {};
     points_.Free();
     piecesFirst_.Free();
     piecesSecond_.Free();
@@ -145,18 +147,22 @@ OSIErr BooleanPipeline::Intersect() {
 }
 
 OSIErr BooleanPipeline::Cut() {
-    if (OSIErr err = CutMeshAlongPoints(first_->Get(), &points_, &cutFirst_)) return err;
-    if (OSIErr err = CutMeshAlongPoints(second_->Get(), &points_, &cutSecond_)) return err;
+    if (OSIErr err = CutMeshAlongPoints(first_->Get(), &points_, &cutFirst_, &tablesFirst_))
+        return err;
+    if (OSIErr err = CutMeshAlongPoints(second_->Get(), &points_, &cutSecond_, &tablesSecond_))
+        return err;
     points_.Free();
     return kOSINoErr;
 }
 
 OSIErr BooleanPipeline::Split() {
-    if (OSIErr err = SplitIntoPieces(cutFirst_, &piecesFirst_)) return err;
-    if (OSIErr err = SplitIntoPieces(cutSecond_, &piecesSecond_)) return err;
+    if (OSIErr err = SplitIntoPieces(cutFirst_, &piecesFirst_, tablesFirst_)) return err;
+    if (OSIErr err = SplitIntoPieces(cutSecond_, &piecesSecond_, tablesSecond_)) return err;
     delete cutFirst_;
     delete cutSecond_;
     cutFirst_ = cutSecond_ = nullptr;
+    tablesFirst_ = {};
+    tablesSecond_ = {};
     return kOSINoErr;
 }
 

@@ -48,8 +48,9 @@ void PropagateCutMark(MeshFace* face, MeshVertex* a, MeshVertex* b) {
 // current walk, in an earlier piece), and the cursor, before which every face is in a piece.
 struct PieceWalks {
     static constexpr uint8_t kFree = 0, kInWalk = 1, kInPiece = 2;
-    std::vector<MeshFace*> faces;
-    std::vector<MeshVertex*> vertices;
+    explicit PieceWalks(const CutTables& tables) : faces(tables.faces), vertices(tables.vertices) {}
+    const std::vector<MeshFace*>& faces;
+    const std::vector<MeshVertex*>& vertices;
     std::vector<int32_t> neighbours; // 3 per face
     std::vector<uint8_t> state;
     size_t cursor = 0;
@@ -220,28 +221,49 @@ void PropagateAlong(MeshFace* f, uint32_t edges) {
 
 // PropagateCutMarks; with the faces in a table (list order) the look-ups, which read no flags,
 // are shared out over threads first, and the marks then passed on in list order.
-void PropagateCutMarksOf(Object* mesh, const std::vector<MeshFace*>& table) {
-    for (MeshVertex* v = mesh->vertices; v; v = v->next)
-        v->scratch = 0;
+void PropagateCutMarksOf(Object* mesh, const CutTables& tables) {
+    const std::vector<MeshFace*>& table = tables.faces;
     std::vector<VertexPair> marked;
-    for (MeshFace* f = mesh->faces; f; f = f->next) {
+    if (table.empty()) {
+        for (MeshVertex* v = mesh->vertices; v; v = v->next)
+            v->scratch = 0;
+        for (MeshFace* f = mesh->faces; f; f = f->next) {
+            for (int k = 0; k < 3; ++k) {
+                if (!(f->flags & (kBoolCutMark0 << k))) continue;
+                MeshVertex* a = f->corner[k].vertex;
+                MeshVertex* b = f->corner[(k + 1) % 3].vertex;
+                a->scratch = b->scratch = 1;
+                marked.push_back(PairOf(a, b));
+            }
+        }
+        std::sort(marked.begin(), marked.end());
+        for (MeshFace* f = mesh->faces; f; f = f->next)
+            PropagateAlong(f, EdgesAlongMarkedPairs(f, marked));
+        return;
+    }
+    MeshVertex* const* vertices = tables.vertices.data();
+    OSIParallelFor(int64_t(tables.vertices.size()), kSplitRun,
+                   [vertices](int64_t begin, int64_t end) {
+                       for (int64_t i = begin; i < end; ++i)
+                           vertices[i]->scratch = 0;
+                   });
+    std::vector<uint8_t> edges(table.size());
+    MeshFace* const* at = table.data();
+    uint8_t* out = edges.data();
+    OSIParallelFor(int64_t(table.size()), kSplitRun, [at, out](int64_t begin, int64_t end) {
+        for (int64_t i = begin; i < end; ++i)
+            out[i] = uint8_t((at[i]->flags & kBoolCutMarks) / kBoolCutMark0);
+    });
+    for (size_t i = 0; i < table.size(); ++i) {
         for (int k = 0; k < 3; ++k) {
-            if (!(f->flags & (kBoolCutMark0 << k))) continue;
-            MeshVertex* a = f->corner[k].vertex;
-            MeshVertex* b = f->corner[(k + 1) % 3].vertex;
+            if (!(edges[i] & (1u << k))) continue;
+            MeshVertex* a = table[i]->corner[k].vertex;
+            MeshVertex* b = table[i]->corner[(k + 1) % 3].vertex;
             a->scratch = b->scratch = 1;
             marked.push_back(PairOf(a, b));
         }
     }
     std::sort(marked.begin(), marked.end());
-    if (table.empty()) {
-        for (MeshFace* f = mesh->faces; f; f = f->next)
-            PropagateAlong(f, EdgesAlongMarkedPairs(f, marked));
-        return;
-    }
-    std::vector<uint8_t> edges(table.size());
-    MeshFace* const* at = table.data();
-    uint8_t* out = edges.data();
     OSIParallelFor(int64_t(table.size()), kSplitRun,
                    [&marked, at, out](int64_t begin, int64_t end) {
                        for (int64_t i = begin; i < end; ++i)
@@ -258,18 +280,23 @@ void PropagateCutMarksOf(Object* mesh, const std::vector<MeshFace*>& table) {
 // nothing to pass on: its ring walk is skipped. The pairs' vertices are flagged in their scratch
 // words to spare most look-ups.
 void PropagateCutMarks(Object* mesh) {
-    PropagateCutMarksOf(mesh, {});
+    PropagateCutMarksOf(mesh, CutTables());
 }
 
 OSIErr SplitIntoPieces(Object* cut, PieceList* pieces) {
-    PieceWalks walks;
-    if (!ListTable(cut->faces, &walks.faces) || !ListTable(cut->vertices, &walks.vertices))
+    CutTables tables;
+    if (!ListTable(cut->faces, &tables.faces) || !ListTable(cut->vertices, &tables.vertices))
         return kOSIErrMemory;
-    for (size_t i = 0; i < walks.vertices.size(); ++i)
-        walks.vertices[i]->index = int32_t(i);
-    PropagateCutMarksOf(cut, walks.faces);
+    for (size_t i = 0; i < tables.vertices.size(); ++i)
+        tables.vertices[i]->index = int32_t(i);
+    return SplitIntoPieces(cut, pieces, tables);
+}
+
+OSIErr SplitIntoPieces(Object* cut, PieceList* pieces, const CutTables& tables) {
+    PieceWalks walks{tables};
+    PropagateCutMarksOf(cut, tables);
     FindAllNeighbours(&walks);
-    walks.state.assign(walks.faces.size(), PieceWalks::kFree);
+    walks.state.assign(tables.faces.size(), PieceWalks::kFree);
     for (;;) {
         MeshPieceNode* node = nullptr;
         if (OSIErr err = ExtractPiece(&walks, &node)) {
