@@ -22,10 +22,15 @@ class BooleanPipeline::Input {
 public:
     explicit Input(Object* mesh) : mesh_(mesh) {}
 
-    // Face flags and edge slots saved, double world positions, no edge list. Throws
-    // std::bad_alloc before changing anything when the snapshot cannot be had.
+    // Room for the snapshot of the faces. Throws std::bad_alloc, with nothing changed, when it
+    // cannot be had.
+    void Reserve() {
+        faceCount_ = size_t(mesh_->CountFaces(false));
+        saved_.reserve(faceCount_);
+    }
+    // Face flags and edge slots saved (in the room reserved), double world positions, no edge
+    // list.
     void Begin() {
-        saved_.reserve(size_t(mesh_->CountFaces(false)));
         for (const MeshFace* f = mesh_->faces; f; f = f->next) {
             PrefetchAhead(f);
             saved_.push_back({f->flags, {f->edge[0], f->edge[1], f->edge[2]}});
@@ -47,7 +52,7 @@ public:
     // words: the two may be built at the same time.
     OSIErr BuildEdges() { return mesh_->BuildEdgeList(); }
     OSIErr BuildTree() { return mesh_->BuildFaceTree(1); }
-    size_t FaceCount() const { return saved_.size(); }
+    size_t FaceCount() const { return faceCount_; }
 
     // After a failure: no tree, no edge list, the faces' flags and edge slots and the rings as
     // they were; positions and matrices were never changed.
@@ -80,6 +85,7 @@ private:
     };
     Object* mesh_;
     std::vector<FaceState> saved_;
+    size_t faceCount_ = 0;
     bool prepared_ = false;
 };
 
@@ -114,14 +120,14 @@ void BooleanPipeline::FreeBooleanState(OSIErr status) {
 }
 
 namespace {
-// Inputs of more faces than this together build their edge lists on a thread of their own
-// while their face trees are built.
+// Inputs of more faces than this together are read on two threads, and build their edge lists
+// on a thread of their own while their face trees are built.
 constexpr size_t kEdgesBesideTrees = 16384;
 } // namespace
 
 OSIErr BooleanPipeline::Prepare() {
-    first_->Begin();
-    second_->Begin();
+    first_->Reserve();
+    second_->Reserve();
     Input* inputs[2] = {first_.get(), second_.get()};
     auto edges = [inputs] {
         OSIErr err = inputs[0]->BuildEdges();
@@ -132,8 +138,14 @@ OSIErr BooleanPipeline::Prepare() {
         return err ? err : inputs[1]->BuildTree();
     };
     if (first_->FaceCount() + second_->FaceCount() <= kEdgesBesideTrees) {
+        first_->Begin();
+        second_->Begin();
         if (OSIErr err = edges()) return err;
         return trees();
+    }
+    {
+        OSIBackgroundTask other([inputs] { inputs[1]->Begin(); });
+        first_->Begin();
     }
     OSIErr edgesErr = kOSINoErr;
     OSIBackgroundTask task([&edgesErr, &edges] { edgesErr = edges(); });
