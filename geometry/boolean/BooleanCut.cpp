@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/boolean/BooleanFill.h"
 #include "geometry/boolean/BooleanStages.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/triangulate/CutFaceTriangulation.h"
@@ -169,16 +170,21 @@ Chains BuildChains(Object* mesh, const std::vector<MeshFace*>& faces, PointList*
 }
 
 // The output faces in order, with their flags: whole faces (without cut marks) and the
-// sub-faces of cut ones.
+// sub-faces of cut ones; their corners' indices are set to -1.
 std::vector<std::pair<MeshFace*, uint32_t>> OutputFaces(const std::vector<MeshFace*>& faces) {
     std::vector<std::pair<MeshFace*, uint32_t>> out;
     out.reserve(faces.size());
+    auto add = [&out](MeshFace* f, uint32_t flags) {
+        out.push_back({f, flags});
+        for (MeshCorner& c : f->corner)
+            c.vertex->index = -1;
+    };
     for (MeshFace* f : faces) {
         if (f->work[0] == kSlotWhole) {
-            out.push_back({f, f->flags & 0x00FFFFFFu});
+            add(f, f->flags & 0x00FFFFFFu);
         } else {
             for (MeshFace* s = SubFaces(f); s; s = s->next)
-                out.push_back({s, s->flags});
+                add(s, s->flags);
         }
     }
     return out;
@@ -229,10 +235,6 @@ OSIErr CutMeshAlongPoints(Object* mesh, PointList* points, Mesh** cut, CutTables
     // Number the corners by first appearance (index -1 until numbered); the rings stay as they
     // are for the other mesh's cut.
     const std::vector<std::pair<MeshFace*, uint32_t>> out = OutputFaces(faces);
-    for (const auto& [f, flags] : out) {
-        for (MeshCorner& c : f->corner)
-            c.vertex->index = -1;
-    }
     std::vector<const MeshVertex*> order;
     order.reserve(faces.size());
     for (const auto& [f, flags] : out) {
@@ -244,39 +246,30 @@ OSIErr CutMeshAlongPoints(Object* mesh, PointList* points, Mesh** cut, CutTables
         }
     }
     const int32_t nV = int32_t(order.size()), nF = int32_t(out.size());
-    std::unique_ptr<Mesh> made(Mesh::Create(nV, nF));
-    if (!made) return kOSIErrMemory;
-    std::vector<MeshVertex*>& madeVertices = tables->vertices;
-    std::vector<MeshFace*>& madeFaces = tables->faces;
-    if (!ListTable(made->vertices, &madeVertices) || !ListTable(made->faces, &madeFaces)) {
-        *tables = {};
-        return kOSIErrMemory;
-    }
-    MeshVertex* const* toV = madeVertices.data();
-    const MeshVertex* const* fromV = order.data();
-    OSIParallelFor(nV, kCutRun, [toV, fromV](int64_t begin, int64_t end) {
-        for (int64_t i = begin; i < end; ++i) {
-            const MeshVertex* from = fromV[i];
-            MeshVertex* to = toV[i];
+    const std::pair<MeshFace*, uint32_t>* fromF = out.data();
+    // The faces are filled once every vertex is.
+    const std::vector<MeshVertex*>& toV = tables->vertices;
+    std::unique_ptr<Mesh> made(CreateFilledMesh(
+        nV, nF, &tables->vertices, &tables->faces,
+        [&order](MeshVertex* to, int32_t i) {
+            const MeshVertex* from = order[size_t(i)];
             for (int k = 0; k < 3; ++k)
                 to->work[k] = from->work[k];
             to->position = {float(from->work[0]), float(from->work[1]), float(from->work[2])};
             to->colour = from->colour;
             to->u = from->u;
             to->v = from->v;
-            to->index = int32_t(i);
-        }
-    });
-    MeshFace* const* toF = madeFaces.data();
-    const std::pair<MeshFace*, uint32_t>* fromF = out.data();
-    OSIParallelFor(nF, kCutRun, [toF, toV, fromF](int64_t begin, int64_t end) {
-        for (int64_t i = begin; i < end; ++i) {
-            MeshFace* g = toF[i];
+            to->index = i;
+        },
+        [&toV, fromF](MeshFace* g, int32_t i) {
             for (int k = 0; k < 3; ++k)
-                g->corner[k].vertex = toV[fromF[i].first->corner[k].vertex->index];
+                g->corner[k].vertex = toV[size_t(fromF[i].first->corner[k].vertex->index)];
             g->flags = fromF[i].second;
-        }
-    });
+        }));
+    if (!made) {
+        *tables = {};
+        return kOSIErrMemory;
+    }
     // The pieces walk the rings; nothing reads the cut mesh's normals.
     made->LinkVertexFaceRings();
     *cut = made.release();

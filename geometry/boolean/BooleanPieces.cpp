@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/boolean/BooleanFill.h"
 #include "geometry/boolean/BooleanStages.h"
 #include "geometry/mesh/Mesh.h"
 #include "platform/types/OSIParallel.h"
@@ -57,6 +58,8 @@ struct PieceWalks {
     std::vector<int32_t> stack;
     std::vector<uint8_t> used; // per vertex
     std::vector<int32_t> pieceFaces, pieceVertices;
+    std::vector<MeshVertex*> toVertices;
+    std::vector<MeshFace*> toFaces;
 };
 
 // Every face's neighbours at once: the ring walks only read, so long lists share them out.
@@ -122,48 +125,33 @@ OSIErr BuildPieceMesh(PieceWalks* walks, MeshPieceNode** node) {
     }
     const int32_t nV = int32_t(walks->pieceVertices.size());
     const int32_t nF = int32_t(walks->pieceFaces.size());
-    std::unique_ptr<Mesh> piece(Mesh::Create(nV, nF));
-    if (!piece) return kOSIErrMemory;
     std::unique_ptr<MeshPieceNode> made(new (std::nothrow) MeshPieceNode);
     if (!made) return kOSIErrMemory;
-    std::vector<MeshVertex*> toVertices;
-    std::vector<MeshFace*> toFaces;
-    if (!ListTable(piece->vertices, &toVertices) || !ListTable(piece->faces, &toFaces))
-        return kOSIErrMemory;
-    {
-        MeshVertex* const* fromV = walks->vertices.data();
-        MeshVertex* const* toV = toVertices.data();
-        const int32_t* places = walks->pieceVertices.data();
-        OSIParallelFor(nV, kSplitRun, [fromV, toV, places](int64_t b, int64_t e) {
-            for (int64_t i = b; i < e; ++i) {
-                MeshVertex* v = fromV[places[i]];
-                MeshVertex* to = toV[i];
-                for (int k = 0; k < 3; ++k)
-                    to->work[k] = v->work[k];
-                to->position = {float(v->work[0]), float(v->work[1]), float(v->work[2])};
-                to->colour = v->colour;
-                to->u = v->u;
-                to->v = v->v;
-                v->scratch = reinterpret_cast<uintptr_t>(to);
-            }
-        });
-    }
-    {
-        MeshFace* const* fromF = walks->faces.data();
-        MeshFace* const* toF = toFaces.data();
-        const int32_t* places = walks->pieceFaces.data();
-        OSIParallelFor(nF, kSplitRun, [fromF, toF, places](int64_t b, int64_t e) {
-            for (int64_t i = b; i < e; ++i) {
-                MeshFace* f = fromF[places[i]];
-                MeshFace* g = toF[i];
-                f->flags = (f->flags & 0x0FFFFFFFu) | kBoolInPiece;
-                for (int k = 0; k < 3; ++k)
-                    g->corner[k].vertex =
-                        reinterpret_cast<MeshVertex*>(f->corner[k].vertex->scratch);
-                g->flags = f->flags | kBoolVisited;
-            }
-        });
-    }
+    MeshVertex* const* fromV = walks->vertices.data();
+    MeshFace* const* fromF = walks->faces.data();
+    const int32_t* vertexPlaces = walks->pieceVertices.data();
+    const int32_t* facePlaces = walks->pieceFaces.data();
+    std::unique_ptr<Mesh> piece(CreateFilledMesh(
+        nV, nF, &walks->toVertices, &walks->toFaces,
+        [fromV, vertexPlaces](MeshVertex* to, int32_t i) {
+            MeshVertex* v = fromV[vertexPlaces[i]];
+            for (int k = 0; k < 3; ++k)
+                to->work[k] = v->work[k];
+            to->position = {float(v->work[0]), float(v->work[1]), float(v->work[2])};
+            to->colour = v->colour;
+            to->u = v->u;
+            to->v = v->v;
+            v->scratch = reinterpret_cast<uintptr_t>(to);
+        },
+        // The faces are filled once every vertex is.
+        [fromF, facePlaces](MeshFace* g, int32_t i) {
+            MeshFace* f = fromF[facePlaces[i]];
+            f->flags = (f->flags & 0x0FFFFFFFu) | kBoolInPiece;
+            for (int k = 0; k < 3; ++k)
+                g->corner[k].vertex = reinterpret_cast<MeshVertex*>(f->corner[k].vertex->scratch);
+            g->flags = f->flags | kBoolVisited;
+        }));
+    if (!piece) return kOSIErrMemory;
     // Classification and assembly read only the faces and the vertices' values.
     piece->LinkVertexFaceRings();
     made->mesh = piece.release();
