@@ -152,8 +152,8 @@ OSIErr BuildPieceMesh(PieceWalks* walks, MeshPieceNode** node) {
             g->flags = f->flags | kBoolVisited;
         }));
     if (!piece) return kOSIErrMemory;
-    // Classification and assembly read only the faces and the vertices' values.
-    piece->LinkVertexFaceRings();
+    // Classification and assembly read only the faces and the vertices' values: the rings are
+    // left unlinked, assembly links the result's.
     made->mesh = piece.release();
     *node = made.release();
     return kOSINoErr;

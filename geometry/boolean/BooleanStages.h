@@ -93,7 +93,8 @@ void AssignRepresentatives(PointList* points);
                                         CutTables* tables);
 
 // ---- Stage 3: pieces ----
-// The cut mesh split along its cut-marked edges; the last piece found first.
+// The cut mesh split along its cut-marked edges; the last piece found first. The pieces hold
+// their faces and vertex values, their rings unlinked.
 [[nodiscard]] OSIErr SplitIntoPieces(Object* cut, PieceList* pieces);
 // The same with the cut mesh's tables as its cut gave them.
 [[nodiscard]] OSIErr SplitIntoPieces(Object* cut, PieceList* pieces, const CutTables& tables);
