@@ -200,16 +200,35 @@ OSIErr CutMeshAlongPoints(Object* mesh, PointList* points, Mesh** cut, CutTables
     *cut = nullptr;
     *tables = {};
     MeshVertex* crossings = nullptr;
+    std::vector<MeshFace*> faces, cutFaces;
+    // Every sub-face slot emptied at the end: through the tables when there are some.
     struct Cleanup {
         Object* mesh;
         MeshVertex** crossings;
+        const std::vector<MeshFace*>& faces;
+        const std::vector<MeshFace*>& cutFaces;
         ~Cleanup() {
-            FreeSubFaceLists(mesh);
+            if (faces.empty()) {
+                FreeSubFaceLists(mesh);
+            } else {
+                for (MeshFace* f : cutFaces) {
+                    MeshFace* list = SubFaces(f);
+                    FaceListFree(&list);
+                }
+                MeshFace* const* at = faces.data();
+                OSIParallelFor(int64_t(faces.size()), kCutRun, [at](int64_t begin, int64_t end) {
+                    for (int64_t i = begin; i < end; ++i)
+                        at[i]->work[0] = kSlotDropped;
+                });
+            }
             VertexListFree(crossings);
         }
-    } cleanup{mesh, &crossings};
-    std::vector<MeshFace*> faces;
-    if (!ListTable(mesh->faces, &faces)) return kOSIErrMemory;
+    } cleanup{mesh, &crossings, faces, cutFaces};
+    if (!ListTable(mesh->faces, &faces)) {
+        for (MeshFace* f = mesh->faces; f; f = f->next)
+            f->work[0] = kSlotDropped;
+        return kOSIErrMemory;
+    }
     {
         const Chains chains = BuildChains(mesh, faces, points);
         // Newest first, and each point made to stand on this face with its side 0; a point
@@ -228,6 +247,7 @@ OSIErr CutMeshAlongPoints(Object* mesh, PointList* points, Mesh** cut, CutTables
                 const bool repeated = e - 1 > begin && entries[e - 2].point == p;
                 if (!repeated && p->LocateOnFace(f)) chain.push_back(p);
             }
+            cutFaces.push_back(f);
             if (OSIErr err = CutFace(f, chain, &crossings)) return err;
             begin = end;
         }
