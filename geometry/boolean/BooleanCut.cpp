@@ -117,14 +117,6 @@ OSIErr CutFace(MeshFace* face, const std::vector<IntersectionPoint*>& chain, Mes
     return kOSINoErr;
 }
 
-void FreeSubFaceLists(Object* mesh) {
-    for (MeshFace* f = mesh->faces; f; f = f->next) {
-        MeshFace* list = SubFaces(f);
-        FaceListFree(&list);
-        f->work[0] = kSlotDropped;
-    }
-}
-
 // Faces or vertices to a range of the work shared out over threads.
 constexpr int64_t kCutRun = 2048;
 
@@ -192,43 +184,37 @@ std::vector<std::pair<MeshFace*, uint32_t>> OutputFaces(const std::vector<MeshFa
 } // namespace
 
 OSIErr CutMeshAlongPoints(Object* mesh, PointList* points, Mesh** cut) {
+    *cut = nullptr;
+    std::vector<MeshFace*> faces;
+    if (!ListTable(mesh->faces, &faces)) return kOSIErrMemory;
     CutTables tables;
-    return CutMeshAlongPoints(mesh, points, cut, &tables);
+    return CutMeshAlongPoints(mesh, faces, points, cut, &tables);
 }
 
-OSIErr CutMeshAlongPoints(Object* mesh, PointList* points, Mesh** cut, CutTables* tables) {
+OSIErr CutMeshAlongPoints(Object* mesh, const std::vector<MeshFace*>& faces, PointList* points,
+                          Mesh** cut, CutTables* tables) {
     *cut = nullptr;
     *tables = {};
     MeshVertex* crossings = nullptr;
-    std::vector<MeshFace*> faces, cutFaces;
-    // Every sub-face slot emptied at the end: through the tables when there are some.
+    std::vector<MeshFace*> cutFaces;
+    // Every sub-face slot emptied at the end.
     struct Cleanup {
-        Object* mesh;
         MeshVertex** crossings;
         const std::vector<MeshFace*>& faces;
         const std::vector<MeshFace*>& cutFaces;
         ~Cleanup() {
-            if (faces.empty()) {
-                FreeSubFaceLists(mesh);
-            } else {
-                for (MeshFace* f : cutFaces) {
-                    MeshFace* list = SubFaces(f);
-                    FaceListFree(&list);
-                }
-                MeshFace* const* at = faces.data();
-                OSIParallelFor(int64_t(faces.size()), kCutRun, [at](int64_t begin, int64_t end) {
-                    for (int64_t i = begin; i < end; ++i)
-                        at[i]->work[0] = kSlotDropped;
-                });
+            for (MeshFace* f : cutFaces) {
+                MeshFace* list = SubFaces(f);
+                FaceListFree(&list);
             }
+            MeshFace* const* at = faces.data();
+            OSIParallelFor(int64_t(faces.size()), kCutRun, [at](int64_t begin, int64_t end) {
+                for (int64_t i = begin; i < end; ++i)
+                    at[i]->work[0] = kSlotDropped;
+            });
             VertexListFree(crossings);
         }
-    } cleanup{mesh, &crossings, faces, cutFaces};
-    if (!ListTable(mesh->faces, &faces)) {
-        for (MeshFace* f = mesh->faces; f; f = f->next)
-            f->work[0] = kSlotDropped;
-        return kOSIErrMemory;
-    }
+    } cleanup{&crossings, faces, cutFaces};
     {
         const Chains chains = BuildChains(mesh, faces, points);
         // Newest first, and each point made to stand on this face with its side 0; a point

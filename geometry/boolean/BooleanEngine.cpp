@@ -22,19 +22,25 @@ class BooleanPipeline::Input {
 public:
     explicit Input(Object* mesh) : mesh_(mesh) {}
 
-    // Room for the snapshot of the faces. Throws std::bad_alloc, with nothing changed, when it
-    // cannot be had.
+    // The faces in list order and room for their snapshot. Throws std::bad_alloc, with nothing
+    // changed, when they cannot be had.
     void Reserve() {
-        faceCount_ = size_t(mesh_->CountFaces(false));
-        saved_.reserve(faceCount_);
+        faces_.clear();
+        for (MeshFace* f = mesh_->faces; f; f = f->next) {
+            PrefetchAhead(f);
+            faces_.push_back(f);
+        }
+        saved_.resize(faces_.size());
     }
     // Face flags and edge slots saved (in the room reserved), double world positions, no edge
     // list.
     void Begin() {
-        for (const MeshFace* f = mesh_->faces; f; f = f->next) {
-            PrefetchAhead(f);
-            saved_.push_back({f->flags, {f->edge[0], f->edge[1], f->edge[2]}});
-        }
+        MeshFace* const* at = faces_.data();
+        FaceState* out = saved_.data();
+        OSIParallelFor(int64_t(faces_.size()), kParallelRecords, [at, out](int64_t b, int64_t e) {
+            for (int64_t i = b; i < e; ++i)
+                out[i] = {at[i]->flags, {at[i]->edge[0], at[i]->edge[1], at[i]->edge[2]}};
+        });
         prepared_ = true;
         // The doubles are the float world positions a bake gives (the same transform, so
         // vertices that meet in world space meet here too); the positions themselves are baked
@@ -52,7 +58,8 @@ public:
     // words: the two may be built at the same time.
     OSIErr BuildEdges() { return mesh_->BuildEdgeList(); }
     OSIErr BuildTree() { return mesh_->BuildFaceTree(1); }
-    size_t FaceCount() const { return faceCount_; }
+    size_t FaceCount() const { return faces_.size(); }
+    const std::vector<MeshFace*>& Faces() const { return faces_; }
 
     // After a failure: no tree, no edge list, the faces' flags and edge slots and the rings as
     // they were; positions and matrices were never changed.
@@ -84,8 +91,8 @@ private:
         std::array<MeshEdge*, 3> edges;
     };
     Object* mesh_;
+    std::vector<MeshFace*> faces_;
     std::vector<FaceState> saved_;
-    size_t faceCount_ = 0;
     bool prepared_ = false;
 };
 
@@ -159,9 +166,11 @@ OSIErr BooleanPipeline::Intersect() {
 }
 
 OSIErr BooleanPipeline::Cut() {
-    if (OSIErr err = CutMeshAlongPoints(first_->Get(), &points_, &cutFirst_, &tablesFirst_))
+    if (OSIErr err =
+            CutMeshAlongPoints(first_->Get(), first_->Faces(), &points_, &cutFirst_, &tablesFirst_))
         return err;
-    if (OSIErr err = CutMeshAlongPoints(second_->Get(), &points_, &cutSecond_, &tablesSecond_))
+    if (OSIErr err = CutMeshAlongPoints(second_->Get(), second_->Faces(), &points_, &cutSecond_,
+                                        &tablesSecond_))
         return err;
     points_.Free();
     return kOSINoErr;

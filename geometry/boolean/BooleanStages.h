@@ -88,9 +88,10 @@ void AssignRepresentatives(PointList* points);
 // ones, with cut marks on the edges along the intersection; the mesh itself keeps its faces,
 // vertices, positions, flags and rings.
 [[nodiscard]] OSIErr CutMeshAlongPoints(Object* mesh, PointList* points, Mesh** cut);
-// The same, also giving the cut mesh's tables for its split.
-[[nodiscard]] OSIErr CutMeshAlongPoints(Object* mesh, PointList* points, Mesh** cut,
-                                        CutTables* tables);
+// The same with the mesh's faces in list order given, also giving the cut mesh's tables for its
+// split.
+[[nodiscard]] OSIErr CutMeshAlongPoints(Object* mesh, const std::vector<MeshFace*>& faces,
+                                        PointList* points, Mesh** cut, CutTables* tables);
 
 // ---- Stage 3: pieces ----
 // The cut mesh split along its cut-marked edges; the last piece found first. The pieces hold
