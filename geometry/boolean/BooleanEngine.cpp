@@ -128,7 +128,7 @@ void BooleanPipeline::FreeBooleanState(OSIErr status) {
 
 namespace {
 // Inputs of more faces than this together are read on two threads, and build their edge lists
-// on a thread of their own while their face trees are built.
+// on a thread of their own while their two face trees are built side by side.
 constexpr size_t kEdgesBesideTrees = 16384;
 } // namespace
 
@@ -140,25 +140,26 @@ OSIErr BooleanPipeline::Prepare() {
         OSIErr err = inputs[0]->BuildEdges();
         return err ? err : inputs[1]->BuildEdges();
     };
-    auto trees = [inputs] {
-        OSIErr err = inputs[0]->BuildTree();
-        return err ? err : inputs[1]->BuildTree();
-    };
     if (first_->FaceCount() + second_->FaceCount() <= kEdgesBesideTrees) {
         first_->Begin();
         second_->Begin();
         if (OSIErr err = edges()) return err;
-        return trees();
+        if (OSIErr err = first_->BuildTree()) return err;
+        return second_->BuildTree();
     }
     {
         OSIBackgroundTask other([inputs] { inputs[1]->Begin(); });
         first_->Begin();
     }
-    OSIErr edgesErr = kOSINoErr;
-    OSIBackgroundTask task([&edgesErr, &edges] { edgesErr = edges(); });
-    const OSIErr treesErr = trees();
-    task.Join();
-    return edgesErr ? edgesErr : treesErr;
+    OSIErr edgesErr = kOSINoErr, secondTreeErr = kOSINoErr;
+    OSIBackgroundTask edgeLists([&edgesErr, &edges] { edgesErr = edges(); });
+    OSIBackgroundTask secondTree(
+        [&secondTreeErr, inputs] { secondTreeErr = inputs[1]->BuildTree(); });
+    const OSIErr firstTreeErr = inputs[0]->BuildTree();
+    edgeLists.Join();
+    secondTree.Join();
+    if (edgesErr) return edgesErr;
+    return firstTreeErr ? firstTreeErr : secondTreeErr;
 }
 
 OSIErr BooleanPipeline::Intersect() {
