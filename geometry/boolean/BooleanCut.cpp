@@ -3,12 +3,16 @@
 // order), the points inside it and the segments joining points that share a face of the other
 // mesh; the whole faces and the sub-faces make a new cut mesh whose vertices are numbered in the
 // order they first appear.
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "geometry/boolean/BooleanFill.h"
 #include "geometry/boolean/BooleanStages.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/triangulate/CutFaceTriangulation.h"
+#include "platform/types/OSIParallel.h"
 #include "scene/object/Object.h"
 
 namespace {
@@ -113,111 +117,165 @@ OSIErr CutFace(MeshFace* face, const std::vector<IntersectionPoint*>& chain, Mes
     return kOSINoErr;
 }
 
-void FreeSubFaceLists(Object* mesh) {
-    for (MeshFace* f = mesh->faces; f; f = f->next) {
-        MeshFace* list = SubFaces(f);
-        FaceListFree(&list);
-        f->work[0] = kSlotDropped;
-    }
-}
+// Faces or vertices to a range of the work shared out over threads.
+constexpr int64_t kCutRun = 2048;
 
 // The chains of all faces at once: each point goes to the faces of this mesh it lies on, in
-// list order, so each chain reads newest first from its end. The faces are numbered in their
-// second work word and stamped with the mesh in their third.
-std::vector<std::vector<IntersectionPoint*>> BuildChains(Object* mesh, PointList* points) {
+// list order, so each chain reads newest first from its end. Only faces with points have a
+// chain: entries by face number (in each face's second work word), then by arrival.
+struct Chains {
+    struct Entry {
+        size_t face;
+        size_t order;
+        IntersectionPoint* point;
+        bool operator<(const Entry& b) const {
+            return face != b.face ? face < b.face : order < b.order;
+        }
+    };
+    std::vector<Entry> entries;
+};
+
+// The faces numbered in their second work word and stamped with the mesh in their third; the
+// sub-face slot of each says dropped or whole, as for a face without points.
+Chains BuildChains(Object* mesh, const std::vector<MeshFace*>& faces, PointList* points) {
     const uintptr_t stamp = reinterpret_cast<uintptr_t>(mesh);
-    size_t n = 0;
-    for (MeshFace* f = mesh->faces; f; f = f->next) {
-        f->work[1] = n++;
-        f->work[2] = stamp;
-    }
-    std::vector<std::vector<IntersectionPoint*>> chains(n);
+    MeshFace* const* at = faces.data();
+    OSIParallelFor(int64_t(faces.size()), kCutRun, [at, stamp](int64_t begin, int64_t end) {
+        for (int64_t i = begin; i < end; ++i) {
+            MeshFace* f = at[i];
+            f->work[0] = IsDegenerate(f) ? kSlotDropped : kSlotWhole;
+            f->work[1] = uintptr_t(i);
+            f->work[2] = stamp;
+        }
+    });
+    Chains chains;
     for (IntersectionPoint* p = points->Head(); p; p = p->Next()) {
         for (const SurfaceLocation& side : p->side) {
             side.ForEachIncidentFace([&](MeshFace* f) {
                 if (f->work[2] != stamp || IsDegenerate(f)) return;
-                std::vector<IntersectionPoint*>& chain = chains[f->work[1]];
-                if (chain.empty() || chain.back() != p) chain.push_back(p);
+                chains.entries.push_back({f->work[1], chains.entries.size(), p});
             });
         }
     }
+    std::sort(chains.entries.begin(), chains.entries.end());
     return chains;
 }
 
-// Calls visit(face, flags) for the output faces in order: whole faces (without cut marks) and
-// the sub-faces of cut ones.
-template <class Visit> void ForEachOutputFace(Object* mesh, Visit&& visit) {
-    for (MeshFace* f = mesh->faces; f; f = f->next) {
+// The output faces in order, with their flags: whole faces (without cut marks) and the
+// sub-faces of cut ones; their corners' indices are set to -1.
+std::vector<std::pair<MeshFace*, uint32_t>> OutputFaces(const std::vector<MeshFace*>& faces) {
+    std::vector<std::pair<MeshFace*, uint32_t>> out;
+    out.reserve(faces.size());
+    auto add = [&out](MeshFace* f, uint32_t flags) {
+        out.push_back({f, flags});
+        for (MeshCorner& c : f->corner)
+            c.vertex->index = -1;
+    };
+    for (MeshFace* f : faces) {
         if (f->work[0] == kSlotWhole) {
-            visit(f, f->flags & 0x00FFFFFFu);
+            add(f, f->flags & 0x00FFFFFFu);
         } else {
             for (MeshFace* s = SubFaces(f); s; s = s->next)
-                visit(s, s->flags);
+                add(s, s->flags);
         }
     }
+    return out;
 }
 } // namespace
 
 OSIErr CutMeshAlongPoints(Object* mesh, PointList* points, Mesh** cut) {
     *cut = nullptr;
+    std::vector<MeshFace*> faces;
+    if (!ListTable(mesh->faces, &faces)) return kOSIErrMemory;
+    CutTables tables;
+    return CutMeshAlongPoints(mesh, faces, points, cut, &tables);
+}
+
+OSIErr CutMeshAlongPoints(Object* mesh, const std::vector<MeshFace*>& faces, PointList* points,
+                          Mesh** cut, CutTables* tables) {
+    *cut = nullptr;
+    *tables = {};
     MeshVertex* crossings = nullptr;
+    std::vector<MeshFace*> cutFaces;
+    // Every sub-face slot emptied at the end.
     struct Cleanup {
-        Object* mesh;
         MeshVertex** crossings;
+        const std::vector<MeshFace*>& faces;
+        const std::vector<MeshFace*>& cutFaces;
         ~Cleanup() {
-            FreeSubFaceLists(mesh);
+            for (MeshFace* f : cutFaces) {
+                MeshFace* list = SubFaces(f);
+                FaceListFree(&list);
+            }
+            MeshFace* const* at = faces.data();
+            OSIParallelFor(int64_t(faces.size()), kCutRun, [at](int64_t begin, int64_t end) {
+                for (int64_t i = begin; i < end; ++i)
+                    at[i]->work[0] = kSlotDropped;
+            });
             VertexListFree(crossings);
         }
-    } cleanup{mesh, &crossings};
-    for (MeshFace* f = mesh->faces; f; f = f->next)
-        f->work[0] = kSlotDropped;
+    } cleanup{&crossings, faces, cutFaces};
     {
-        std::vector<std::vector<IntersectionPoint*>> chains = BuildChains(mesh, points);
-        size_t i = 0;
-        for (MeshFace* f = mesh->faces; f; f = f->next, ++i) {
-            // Newest first, and each point made to stand on this face with its side 0.
-            std::vector<IntersectionPoint*> chain;
-            for (auto p = chains[i].rbegin(); p != chains[i].rend(); ++p) {
-                if ((*p)->LocateOnFace(f)) chain.push_back(*p);
+        const Chains chains = BuildChains(mesh, faces, points);
+        // Newest first, and each point made to stand on this face with its side 0; a point
+        // that lies on the face by both its sides is there once.
+        std::vector<IntersectionPoint*> chain;
+        const std::vector<Chains::Entry>& entries = chains.entries;
+        for (size_t begin = 0; begin < entries.size();) {
+            const size_t i = entries[begin].face;
+            size_t end = begin;
+            while (end < entries.size() && entries[end].face == i)
+                ++end;
+            MeshFace* f = faces[i];
+            chain.clear();
+            for (size_t e = end; e > begin; --e) {
+                IntersectionPoint* p = entries[e - 1].point;
+                const bool repeated = e - 1 > begin && entries[e - 2].point == p;
+                if (!repeated && p->LocateOnFace(f)) chain.push_back(p);
             }
+            cutFaces.push_back(f);
             if (OSIErr err = CutFace(f, chain, &crossings)) return err;
+            begin = end;
         }
     }
     // Number the corners by first appearance (index -1 until numbered); the rings stay as they
     // are for the other mesh's cut.
-    int32_t nV = 0, nF = 0;
-    ForEachOutputFace(mesh, [](MeshFace* f, uint32_t) {
-        for (MeshCorner& c : f->corner)
-            c.vertex->index = -1;
-    });
-    ForEachOutputFace(mesh, [&](MeshFace* f, uint32_t) {
-        ++nF;
+    const std::vector<std::pair<MeshFace*, uint32_t>> out = OutputFaces(faces);
+    std::vector<const MeshVertex*> order;
+    order.reserve(faces.size());
+    for (const auto& [f, flags] : out) {
         for (MeshCorner& c : f->corner) {
-            if (c.vertex->index < 0) c.vertex->index = nV++;
+            if (c.vertex->index < 0) {
+                c.vertex->index = int32_t(order.size());
+                order.push_back(c.vertex);
+            }
         }
-    });
-    std::unique_ptr<Mesh> made(Mesh::Create(nV, nF));
-    if (!made) return kOSIErrMemory;
-    std::vector<MeshVertex*> table;
-    table.reserve(size_t(nV));
-    for (MeshVertex* v = made->vertices; v; v = v->next)
-        table.push_back(v);
-    MeshFace* g = made->faces;
-    ForEachOutputFace(mesh, [&](MeshFace* f, uint32_t flags) {
-        for (int k = 0; k < 3; ++k) {
-            const MeshVertex* from = f->corner[k].vertex;
-            MeshVertex* to = table[size_t(from->index)];
-            for (int i = 0; i < 3; ++i)
-                to->work[i] = from->work[i];
+    }
+    const int32_t nV = int32_t(order.size()), nF = int32_t(out.size());
+    const std::pair<MeshFace*, uint32_t>* fromF = out.data();
+    // The faces are filled once every vertex is.
+    const std::vector<MeshVertex*>& toV = tables->vertices;
+    std::unique_ptr<Mesh> made(CreateFilledMesh(
+        nV, nF, &tables->vertices, &tables->faces,
+        [&order](MeshVertex* to, int32_t i) {
+            const MeshVertex* from = order[size_t(i)];
+            for (int k = 0; k < 3; ++k)
+                to->work[k] = from->work[k];
+            to->position = {float(from->work[0]), float(from->work[1]), float(from->work[2])};
             to->colour = from->colour;
             to->u = from->u;
             to->v = from->v;
-            g->corner[k].vertex = to;
-        }
-        g->flags = flags;
-        g = g->next;
-    });
-    VertexListFromDouble(made->vertices);
+            to->index = i;
+        },
+        [&toV, fromF](MeshFace* g, int32_t i) {
+            for (int k = 0; k < 3; ++k)
+                g->corner[k].vertex = toV[size_t(fromF[i].first->corner[k].vertex->index)];
+            g->flags = fromF[i].second;
+        }));
+    if (!made) {
+        *tables = {};
+        return kOSIErrMemory;
+    }
     // The pieces walk the rings; nothing reads the cut mesh's normals.
     made->LinkVertexFaceRings();
     *cut = made.release();

@@ -13,6 +13,7 @@
 #include "geometry/boolean/BooleanStages.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/mesh/MeshHelpers.h"
+#include "platform/types/OSIParallel.h"
 #include "scene/document/DocumentShell.h"
 #include "scene/document/Project.h"
 
@@ -21,14 +22,25 @@ class BooleanPipeline::Input {
 public:
     explicit Input(Object* mesh) : mesh_(mesh) {}
 
-    // Face flags and edge slots saved, double world positions, edge list, face tree on the
-    // doubles. Throws std::bad_alloc before changing anything when the snapshot cannot be had.
-    OSIErr Prepare() {
-        saved_.reserve(size_t(mesh_->CountFaces(false)));
-        for (const MeshFace* f = mesh_->faces; f; f = f->next) {
+    // The faces in list order and room for their snapshot. Throws std::bad_alloc, with nothing
+    // changed, when they cannot be had.
+    void Reserve() {
+        faces_.clear();
+        for (MeshFace* f = mesh_->faces; f; f = f->next) {
             PrefetchAhead(f);
-            saved_.push_back({f->flags, {f->edge[0], f->edge[1], f->edge[2]}});
+            faces_.push_back(f);
         }
+        saved_.resize(faces_.size());
+    }
+    // Face flags and edge slots saved (in the room reserved), double world positions, no edge
+    // list.
+    void Begin() {
+        MeshFace* const* at = faces_.data();
+        FaceState* out = saved_.data();
+        OSIParallelFor(int64_t(faces_.size()), kParallelRecords, [at, out](int64_t b, int64_t e) {
+            for (int64_t i = b; i < e; ++i)
+                out[i] = {at[i]->flags, {at[i]->edge[0], at[i]->edge[1], at[i]->edge[2]}};
+        });
         prepared_ = true;
         // The doubles are the float world positions a bake gives (the same transform, so
         // vertices that meet in world space meet here too); the positions themselves are baked
@@ -41,9 +53,13 @@ public:
             v->work[2] = world.z;
         }
         mesh_->FreeEdgeList();
-        if (OSIErr err = mesh_->BuildEdgeList()) return err;
-        return mesh_->BuildFaceTree(1);
     }
+    // The edge list writes only the faces' edge slots and flags, the face tree only their chain
+    // words: the two may be built at the same time.
+    OSIErr BuildEdges() { return mesh_->BuildEdgeList(); }
+    OSIErr BuildTree() { return mesh_->BuildFaceTree(1); }
+    size_t FaceCount() const { return faces_.size(); }
+    const std::vector<MeshFace*>& Faces() const { return faces_; }
 
     // After a failure: no tree, no edge list, the faces' flags and edge slots and the rings as
     // they were; positions and matrices were never changed.
@@ -75,6 +91,7 @@ private:
         std::array<MeshEdge*, 3> edges;
     };
     Object* mesh_;
+    std::vector<MeshFace*> faces_;
     std::vector<FaceState> saved_;
     bool prepared_ = false;
 };
@@ -94,6 +111,8 @@ void BooleanPipeline::Release() {
     delete cutFirst_;
     delete cutSecond_;
     cutFirst_ = cutSecond_ = nullptr;
+    tablesFirst_ = {};
+    tablesSecond_ = {};
     points_.Free();
     piecesFirst_.Free();
     piecesSecond_.Free();
@@ -107,9 +126,40 @@ void BooleanPipeline::FreeBooleanState(OSIErr status) {
     DocumentReportError(status);
 }
 
+namespace {
+// Inputs of more faces than this together are read on two threads, and build their edge lists
+// on a thread of their own while their two face trees are built side by side.
+constexpr size_t kEdgesBesideTrees = 16384;
+} // namespace
+
 OSIErr BooleanPipeline::Prepare() {
-    if (OSIErr err = first_->Prepare()) return err;
-    return second_->Prepare();
+    first_->Reserve();
+    second_->Reserve();
+    Input* inputs[2] = {first_.get(), second_.get()};
+    auto edges = [inputs] {
+        OSIErr err = inputs[0]->BuildEdges();
+        return err ? err : inputs[1]->BuildEdges();
+    };
+    if (first_->FaceCount() + second_->FaceCount() <= kEdgesBesideTrees) {
+        first_->Begin();
+        second_->Begin();
+        if (OSIErr err = edges()) return err;
+        if (OSIErr err = first_->BuildTree()) return err;
+        return second_->BuildTree();
+    }
+    {
+        OSIBackgroundTask other([inputs] { inputs[1]->Begin(); });
+        first_->Begin();
+    }
+    OSIErr edgesErr = kOSINoErr, secondTreeErr = kOSINoErr;
+    OSIBackgroundTask edgeLists([&edgesErr, &edges] { edgesErr = edges(); });
+    OSIBackgroundTask secondTree(
+        [&secondTreeErr, inputs] { secondTreeErr = inputs[1]->BuildTree(); });
+    const OSIErr firstTreeErr = inputs[0]->BuildTree();
+    edgeLists.Join();
+    secondTree.Join();
+    if (edgesErr) return edgesErr;
+    return firstTreeErr ? firstTreeErr : secondTreeErr;
 }
 
 OSIErr BooleanPipeline::Intersect() {
@@ -117,18 +167,24 @@ OSIErr BooleanPipeline::Intersect() {
 }
 
 OSIErr BooleanPipeline::Cut() {
-    if (OSIErr err = CutMeshAlongPoints(first_->Get(), &points_, &cutFirst_)) return err;
-    if (OSIErr err = CutMeshAlongPoints(second_->Get(), &points_, &cutSecond_)) return err;
+    if (OSIErr err =
+            CutMeshAlongPoints(first_->Get(), first_->Faces(), &points_, &cutFirst_, &tablesFirst_))
+        return err;
+    if (OSIErr err = CutMeshAlongPoints(second_->Get(), second_->Faces(), &points_, &cutSecond_,
+                                        &tablesSecond_))
+        return err;
     points_.Free();
     return kOSINoErr;
 }
 
 OSIErr BooleanPipeline::Split() {
-    if (OSIErr err = SplitIntoPieces(cutFirst_, &piecesFirst_)) return err;
-    if (OSIErr err = SplitIntoPieces(cutSecond_, &piecesSecond_)) return err;
+    if (OSIErr err = SplitIntoPieces(cutFirst_, &piecesFirst_, tablesFirst_)) return err;
+    if (OSIErr err = SplitIntoPieces(cutSecond_, &piecesSecond_, tablesSecond_)) return err;
     delete cutFirst_;
     delete cutSecond_;
     cutFirst_ = cutSecond_ = nullptr;
+    tablesFirst_ = {};
+    tablesSecond_ = {};
     return kOSINoErr;
 }
 

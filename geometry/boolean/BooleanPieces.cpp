@@ -1,29 +1,23 @@
 // Stage 3 of the Boolean engine: a cut mesh split into pieces, the parts bounded by cut-marked
-// edges, each found by a depth-first walk over face neighbours (the parent word is the stack)
-// and copied into a Mesh of its own.
+// edges, each found by a walk over face neighbours (numbered in a table first) and copied into
+// a Mesh of its own.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include "geometry/boolean/BooleanFill.h"
 #include "geometry/boolean/BooleanStages.h"
 #include "geometry/mesh/Mesh.h"
+#include "platform/types/OSIParallel.h"
 #include "scene/object/Object.h"
 
 namespace {
-// Walk words of a face of the cut mesh: the parent in work word 0, the pending neighbours
-// across edges 0, 1, 2 in work words 1 to 3.
-MeshFace* Parent(const MeshFace* f) {
-    return reinterpret_cast<MeshFace*>(f->work[0]);
-}
-MeshFace* Pending(const MeshFace* f, int k) {
-    return reinterpret_cast<MeshFace*>(f->work[1 + k]);
-}
-void SetPending(MeshFace* f, int k, MeshFace* g) {
-    f->work[1 + k] = reinterpret_cast<uintptr_t>(g);
-}
+// Faces or vertices to a range of the work shared out over threads.
+constexpr int64_t kSplitRun = 2048;
 
 // The edge of the face joining a and b either way round; the later edge when several do.
 int EdgeJoining(const MeshFace* f, const MeshVertex* a, const MeshVertex* b) {
@@ -49,102 +43,130 @@ void PropagateCutMark(MeshFace* face, MeshVertex* a, MeshVertex* b) {
     }
 }
 
-void PieceExpandFace(MeshFace* f) {
-    if (f->flags & kBoolVisited) return;
-    for (int k = 0; k < 3; ++k) {
-        MeshFace* across = nullptr;
-        if (!(f->flags & (kBoolCutMark0 << k))) {
-            int j = 0;
-            across = f->NeighborAcrossEdge(k, &j);
-            if (across && (across->flags & kBoolInPiece)) across = nullptr;
+// The walks of one cut mesh, over its faces and vertices in list order (each face numbered by
+// its place in its first work word, each vertex in its index): the faces' neighbours across
+// their edges without a cut mark (as places, -1 for none), each face's state (free, in the
+// current walk, in an earlier piece), and the cursor, before which every face is in a piece.
+struct PieceWalks {
+    static constexpr uint8_t kFree = 0, kInWalk = 1, kInPiece = 2;
+    explicit PieceWalks(const CutTables& tables) : faces(tables.faces), vertices(tables.vertices) {}
+    const std::vector<MeshFace*>& faces;
+    const std::vector<MeshVertex*>& vertices;
+    std::vector<int32_t> neighbours; // 3 per face
+    std::vector<uint8_t> state;
+    size_t cursor = 0;
+    std::vector<int32_t> stack;
+    std::vector<uint8_t> used; // per vertex
+    std::vector<int32_t> pieceFaces, pieceVertices;
+    std::vector<MeshVertex*> toVertices;
+    std::vector<MeshFace*> toFaces;
+};
+
+// Every face's neighbours at once: the ring walks only read, so long lists share them out.
+void FindAllNeighbours(PieceWalks* walks) {
+    MeshFace* const* at = walks->faces.data();
+    const int64_t n = int64_t(walks->faces.size());
+    OSIParallelFor(n, kSplitRun, [at](int64_t begin, int64_t end) {
+        for (int64_t i = begin; i < end; ++i)
+            at[i]->work[0] = uintptr_t(i);
+    });
+    walks->neighbours.assign(size_t(3 * n), -1);
+    int32_t* out = walks->neighbours.data();
+    OSIParallelFor(n, kSplitRun, [at, out](int64_t begin, int64_t end) {
+        for (int64_t i = begin; i < end; ++i) {
+            const MeshFace* f = at[i];
+            for (int k = 0; k < 3; ++k) {
+                if (f->flags & (kBoolCutMark0 << k)) continue;
+                int j = 0;
+                if (const MeshFace* g = f->NeighborAcrossEdge(k, &j))
+                    out[3 * i + k] = int32_t(g->work[0]);
+            }
         }
-        SetPending(f, k, across);
-    }
-    f->flags |= kBoolVisited;
+    });
 }
 
-MeshFace* PieceNextFace(MeshFace* f) {
-    for (int k = 0; k < 3; ++k) {
-        MeshFace* g = Pending(f, k);
-        SetPending(f, k, nullptr);
-        if (g && !(g->flags & kBoolVisited)) {
-            g->work[0] = reinterpret_cast<uintptr_t>(f);
-            return g;
+// The faces reachable from the start over neighbours not in an earlier piece.
+void WalkFrom(PieceWalks* walks, int32_t start) {
+    walks->stack.clear();
+    walks->stack.push_back(start);
+    walks->state[size_t(start)] = PieceWalks::kInWalk;
+    while (!walks->stack.empty()) {
+        const int32_t i = walks->stack.back();
+        walks->stack.pop_back();
+        for (int k = 0; k < 3; ++k) {
+            const int32_t j = walks->neighbours[size_t(3 * i + k)];
+            if (j >= 0 && walks->state[size_t(j)] == PieceWalks::kFree) {
+                walks->state[size_t(j)] = PieceWalks::kInWalk;
+                walks->stack.push_back(j);
+            }
         }
     }
-    return Parent(f);
 }
 
-// Copies the faces of the current walk (and the vertices they use) into a new piece.
-// The faces before `from` all belong to earlier pieces.
-OSIErr BuildPieceMesh(Object* cut, MeshFace* from, MeshPieceNode** node) {
+// Copies the faces of the last walk (and the vertices they use) into a new piece, both in list
+// order; the faces join the earlier pieces. A face keeps its flags with bits 28 to 31 cleared,
+// its copy has the visited and in-piece bits.
+OSIErr BuildPieceMesh(PieceWalks* walks, MeshPieceNode** node) {
     *node = nullptr;
-    constexpr uintptr_t kUnused = ~uintptr_t(0);
-    for (MeshVertex* v = cut->vertices; v; v = v->next)
-        v->scratch = kUnused;
-    int32_t nV = 0, nF = 0;
-    for (MeshFace* f = from; f; f = f->next) {
-        if (!(f->flags & kBoolVisited)) continue;
-        ++nF;
-        for (MeshCorner& c : f->corner) {
-            if (c.vertex->scratch == kUnused) c.vertex->scratch = uintptr_t(nV++);
-        }
+    walks->pieceFaces.clear();
+    for (size_t i = walks->cursor; i < walks->state.size(); ++i) {
+        if (walks->state[i] != PieceWalks::kInWalk) continue;
+        walks->state[i] = PieceWalks::kInPiece;
+        walks->pieceFaces.push_back(int32_t(i));
     }
-    std::unique_ptr<Mesh> piece(Mesh::Create(nV, nF));
-    if (!piece) return kOSIErrMemory;
-    auto* made = new (std::nothrow) MeshPieceNode;
+    walks->used.assign(walks->vertices.size(), 0);
+    for (const int32_t i : walks->pieceFaces) {
+        for (const MeshCorner& c : walks->faces[size_t(i)]->corner)
+            walks->used[size_t(c.vertex->index)] = 1;
+    }
+    walks->pieceVertices.clear();
+    for (size_t i = 0; i < walks->used.size(); ++i) {
+        if (walks->used[i]) walks->pieceVertices.push_back(int32_t(i));
+    }
+    const int32_t nV = int32_t(walks->pieceVertices.size());
+    const int32_t nF = int32_t(walks->pieceFaces.size());
+    std::unique_ptr<MeshPieceNode> made(new (std::nothrow) MeshPieceNode);
     if (!made) return kOSIErrMemory;
-    MeshVertex* to = piece->vertices;
-    for (MeshVertex* v = cut->vertices; v; v = v->next) {
-        if (v->scratch == kUnused) continue;
-        for (int i = 0; i < 3; ++i)
-            to->work[i] = v->work[i];
-        to->position = {float(v->work[0]), float(v->work[1]), float(v->work[2])};
-        to->colour = v->colour;
-        to->u = v->u;
-        to->v = v->v;
-        v->scratch = reinterpret_cast<uintptr_t>(to);
-        to = to->next;
-    }
-    MeshFace* g = piece->faces;
-    for (MeshFace* f = from; f; f = f->next) {
-        if (!(f->flags & kBoolVisited)) continue;
-        f->flags |= kBoolInPiece;
-        for (int k = 0; k < 3; ++k)
-            g->corner[k].vertex = reinterpret_cast<MeshVertex*>(f->corner[k].vertex->scratch);
-        g->flags = f->flags;
-        g = g->next;
-    }
-    // Classification and assembly read only the faces and the vertices' values.
-    piece->LinkVertexFaceRings();
+    MeshVertex* const* fromV = walks->vertices.data();
+    MeshFace* const* fromF = walks->faces.data();
+    const int32_t* vertexPlaces = walks->pieceVertices.data();
+    const int32_t* facePlaces = walks->pieceFaces.data();
+    std::unique_ptr<Mesh> piece(CreateFilledMesh(
+        nV, nF, &walks->toVertices, &walks->toFaces,
+        [fromV, vertexPlaces](MeshVertex* to, int32_t i) {
+            MeshVertex* v = fromV[vertexPlaces[i]];
+            for (int k = 0; k < 3; ++k)
+                to->work[k] = v->work[k];
+            to->position = {float(v->work[0]), float(v->work[1]), float(v->work[2])};
+            to->colour = v->colour;
+            to->u = v->u;
+            to->v = v->v;
+            v->scratch = reinterpret_cast<uintptr_t>(to);
+        },
+        // The faces are filled once every vertex is.
+        [fromF, facePlaces](MeshFace* g, int32_t i) {
+            MeshFace* f = fromF[facePlaces[i]];
+            f->flags = (f->flags & 0x0FFFFFFFu) | kBoolInPiece;
+            for (int k = 0; k < 3; ++k)
+                g->corner[k].vertex = reinterpret_cast<MeshVertex*>(f->corner[k].vertex->scratch);
+            g->flags = f->flags | kBoolVisited;
+        }));
+    if (!piece) return kOSIErrMemory;
+    // Classification and assembly read only the faces and the vertices' values: the rings are
+    // left unlinked, assembly links the result's.
     made->mesh = piece.release();
-    *node = made;
+    *node = made.release();
     return kOSINoErr;
 }
 
-// The walks of one cut mesh: the faces of the last walk are the only ones with bits 28 to 30
-// set, and every face before the cursor already belongs to a piece.
-struct PieceWalks {
-    MeshFace* cursor;
-    std::vector<MeshFace*> last;
-};
-
-OSIErr ExtractPiece(Object* cut, PieceWalks* walks, MeshPieceNode** node) {
+OSIErr ExtractPiece(PieceWalks* walks, MeshPieceNode** node) {
     *node = nullptr;
-    for (MeshFace* f : walks->last)
-        f->flags &= 0x8FFFFFFFu;
-    walks->last.clear();
-    MeshFace* start = walks->cursor;
-    while (start && (start->flags & kBoolInPiece))
-        start = start->next;
-    walks->cursor = start;
-    if (!start) return kOSINoErr;
-    start->work[0] = 0;
-    for (MeshFace* f = start; f; f = PieceNextFace(f)) {
-        if (!(f->flags & kBoolVisited)) walks->last.push_back(f);
-        PieceExpandFace(f);
-    }
-    return BuildPieceMesh(cut, start, node);
+    size_t& at = walks->cursor;
+    while (at < walks->state.size() && walks->state[at] == PieceWalks::kInPiece)
+        ++at;
+    if (at == walks->state.size()) return kOSINoErr;
+    WalkFrom(walks, int32_t(at));
+    return BuildPieceMesh(walks, node);
 }
 } // namespace
 
@@ -158,48 +180,114 @@ void SetFaceEdgeCutMark(MeshFace* face, const MeshVertex* a, const MeshVertex* b
     if (k >= 0) face->flags |= kBoolCutMark0 << k;
 }
 
+namespace {
+using VertexPair = std::pair<const MeshVertex*, const MeshVertex*>;
+
+VertexPair PairOf(const MeshVertex* a, const MeshVertex* b) {
+    return std::less<const MeshVertex*>()(a, b) ? VertexPair(a, b) : VertexPair(b, a);
+}
+
+// Bit k: edge k of the face joins a pair in `marked` (sorted), whose vertices are flagged.
+uint32_t EdgesAlongMarkedPairs(const MeshFace* f, const std::vector<VertexPair>& marked) {
+    uint32_t edges = 0;
+    for (int k = 0; k < 3; ++k) {
+        const MeshVertex* a = f->corner[k].vertex;
+        const MeshVertex* b = f->corner[(k + 1) % 3].vertex;
+        if (a->scratch && b->scratch &&
+            std::binary_search(marked.begin(), marked.end(), PairOf(a, b)))
+            edges |= 1u << k;
+    }
+    return edges;
+}
+
+void PropagateAlong(MeshFace* f, uint32_t edges) {
+    for (int k = 0; k < 3; ++k) {
+        if (edges & (1u << k))
+            PropagateCutMark(f, f->corner[k].vertex, f->corner[(k + 1) % 3].vertex);
+    }
+}
+
+// PropagateCutMarks; with the faces in a table (list order) the look-ups, which read no flags,
+// are shared out over threads first, and the marks then passed on in list order.
+void PropagateCutMarksOf(Object* mesh, const CutTables& tables) {
+    const std::vector<MeshFace*>& table = tables.faces;
+    std::vector<VertexPair> marked;
+    if (table.empty()) {
+        for (MeshVertex* v = mesh->vertices; v; v = v->next)
+            v->scratch = 0;
+        for (MeshFace* f = mesh->faces; f; f = f->next) {
+            for (int k = 0; k < 3; ++k) {
+                if (!(f->flags & (kBoolCutMark0 << k))) continue;
+                MeshVertex* a = f->corner[k].vertex;
+                MeshVertex* b = f->corner[(k + 1) % 3].vertex;
+                a->scratch = b->scratch = 1;
+                marked.push_back(PairOf(a, b));
+            }
+        }
+        std::sort(marked.begin(), marked.end());
+        for (MeshFace* f = mesh->faces; f; f = f->next)
+            PropagateAlong(f, EdgesAlongMarkedPairs(f, marked));
+        return;
+    }
+    MeshVertex* const* vertices = tables.vertices.data();
+    OSIParallelFor(int64_t(tables.vertices.size()), kSplitRun,
+                   [vertices](int64_t begin, int64_t end) {
+                       for (int64_t i = begin; i < end; ++i)
+                           vertices[i]->scratch = 0;
+                   });
+    std::vector<uint8_t> edges(table.size());
+    MeshFace* const* at = table.data();
+    uint8_t* out = edges.data();
+    OSIParallelFor(int64_t(table.size()), kSplitRun, [at, out](int64_t begin, int64_t end) {
+        for (int64_t i = begin; i < end; ++i)
+            out[i] = uint8_t((at[i]->flags & kBoolCutMarks) / kBoolCutMark0);
+    });
+    for (size_t i = 0; i < table.size(); ++i) {
+        for (int k = 0; k < 3; ++k) {
+            if (!(edges[i] & (1u << k))) continue;
+            MeshVertex* a = table[i]->corner[k].vertex;
+            MeshVertex* b = table[i]->corner[(k + 1) % 3].vertex;
+            a->scratch = b->scratch = 1;
+            marked.push_back(PairOf(a, b));
+        }
+    }
+    std::sort(marked.begin(), marked.end());
+    OSIParallelFor(int64_t(table.size()), kSplitRun,
+                   [&marked, at, out](int64_t begin, int64_t end) {
+                       for (int64_t i = begin; i < end; ++i)
+                           out[i] = uint8_t(EdgesAlongMarkedPairs(at[i], marked));
+                   });
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (edges[i]) PropagateAlong(table[i], edges[i]);
+    }
+}
+} // namespace
+
 // Marks are only ever copied between faces along the same two vertices, so the pairs of vertices
 // that carry a mark somewhere stay the same throughout, and an edge along no such pair has
 // nothing to pass on: its ring walk is skipped. The pairs' vertices are flagged in their scratch
 // words to spare most look-ups.
 void PropagateCutMarks(Object* mesh) {
-    using Pair = std::pair<const MeshVertex*, const MeshVertex*>;
-    auto pairOf = [](const MeshVertex* a, const MeshVertex* b) {
-        return std::less<const MeshVertex*>()(a, b) ? Pair(a, b) : Pair(b, a);
-    };
-    for (MeshVertex* v = mesh->vertices; v; v = v->next)
-        v->scratch = 0;
-    std::vector<Pair> marked;
-    for (MeshFace* f = mesh->faces; f; f = f->next) {
-        for (int k = 0; k < 3; ++k) {
-            if (!(f->flags & (kBoolCutMark0 << k))) continue;
-            MeshVertex* a = f->corner[k].vertex;
-            MeshVertex* b = f->corner[(k + 1) % 3].vertex;
-            a->scratch = b->scratch = 1;
-            marked.push_back(pairOf(a, b));
-        }
-    }
-    std::sort(marked.begin(), marked.end());
-    for (MeshFace* f = mesh->faces; f; f = f->next) {
-        for (int k = 0; k < 3; ++k) {
-            MeshVertex* a = f->corner[k].vertex;
-            MeshVertex* b = f->corner[(k + 1) % 3].vertex;
-            if (!a->scratch || !b->scratch ||
-                !std::binary_search(marked.begin(), marked.end(), pairOf(a, b)))
-                continue;
-            PropagateCutMark(f, a, b);
-        }
-    }
+    PropagateCutMarksOf(mesh, CutTables());
 }
 
 OSIErr SplitIntoPieces(Object* cut, PieceList* pieces) {
-    PropagateCutMarks(cut);
-    for (MeshFace* f = cut->faces; f; f = f->next)
-        f->flags &= 0x0FFFFFFFu;
-    PieceWalks walks{cut->faces, {}};
+    CutTables tables;
+    if (!ListTable(cut->faces, &tables.faces) || !ListTable(cut->vertices, &tables.vertices))
+        return kOSIErrMemory;
+    for (size_t i = 0; i < tables.vertices.size(); ++i)
+        tables.vertices[i]->index = int32_t(i);
+    return SplitIntoPieces(cut, pieces, tables);
+}
+
+OSIErr SplitIntoPieces(Object* cut, PieceList* pieces, const CutTables& tables) {
+    PieceWalks walks{tables};
+    PropagateCutMarksOf(cut, tables);
+    FindAllNeighbours(&walks);
+    walks.state.assign(tables.faces.size(), PieceWalks::kFree);
     for (;;) {
         MeshPieceNode* node = nullptr;
-        if (OSIErr err = ExtractPiece(cut, &walks, &node)) {
+        if (OSIErr err = ExtractPiece(&walks, &node)) {
             pieces->Free();
             return err;
         }

@@ -7,11 +7,18 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "geometry/boolean/BooleanRecords.h"
 #include "platform/types/OSITypes.h"
 
 class Object;
+
+// A cut mesh's faces and vertices in list order, each vertex numbered by its place in its index.
+struct CutTables {
+    std::vector<MeshFace*> faces;
+    std::vector<MeshVertex*> vertices;
+};
 
 // The engine's pipeline, one step per stage, for BooleanMeshes and the stage timings of the
 // benchmark. Steps run in order; the first non-zero status (or std::bad_alloc) ends the run,
@@ -50,6 +57,7 @@ private:
     PointList points_;
     Mesh* cutFirst_ = nullptr;
     Mesh* cutSecond_ = nullptr;
+    CutTables tablesFirst_, tablesSecond_;
     PieceList piecesFirst_, piecesSecond_;
     Mesh* result_ = nullptr;
     bool open_ = true;
@@ -80,10 +88,17 @@ void AssignRepresentatives(PointList* points);
 // ones, with cut marks on the edges along the intersection; the mesh itself keeps its faces,
 // vertices, positions, flags and rings.
 [[nodiscard]] OSIErr CutMeshAlongPoints(Object* mesh, PointList* points, Mesh** cut);
+// The same with the mesh's faces in list order given, also giving the cut mesh's tables for its
+// split.
+[[nodiscard]] OSIErr CutMeshAlongPoints(Object* mesh, const std::vector<MeshFace*>& faces,
+                                        PointList* points, Mesh** cut, CutTables* tables);
 
 // ---- Stage 3: pieces ----
-// The cut mesh split along its cut-marked edges; the last piece found first.
+// The cut mesh split along its cut-marked edges; the last piece found first. The pieces hold
+// their faces and vertex values, their rings unlinked.
 [[nodiscard]] OSIErr SplitIntoPieces(Object* cut, PieceList* pieces);
+// The same with the cut mesh's tables as its cut gave them.
+[[nodiscard]] OSIErr SplitIntoPieces(Object* cut, PieceList* pieces, const CutTables& tables);
 void PropagateCutMarks(Object* mesh);
 bool FaceEdgeHasCutMark(const MeshFace* face, const MeshVertex* a, const MeshVertex* b);
 void SetFaceEdgeCutMark(MeshFace* face, const MeshVertex* a, const MeshVertex* b);

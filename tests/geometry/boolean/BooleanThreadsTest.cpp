@@ -10,6 +10,7 @@
 #include "geometry/boolean/BooleanStages.h"
 #include "geometry/mesh/BoxTreeWalk.h"
 #include "platform/types/OSIParallel.h"
+#include "tests/fixtures/AllocationFailure.h"
 #include "tests/geometry/boolean/BooleanTestSupport.h"
 
 namespace booltest {
@@ -153,6 +154,57 @@ TEST_F(BooleanThreadsTest, LargeInputsGiveTheSameResultOnOneThreadAsOnMany) {
     EXPECT_GT(prints[0].links.size(), size_t(4 * 16384));
     EXPECT_TRUE(prints[0].values == prints[1].values);
     EXPECT_TRUE(prints[0].links == prints[1].links);
+}
+
+TEST_F(BooleanThreadsTest, FailingAllocationsOnLargeInputsLeaveTheInputsAsTheyWere) {
+    // Inputs large enough to be read on two threads, with edge lists built beside the face
+    // trees, and split from tables; allocations failing at points spread over the whole
+    // pipeline. The loops run on the calling thread, where a failure reaches the engine.
+    OSISetParallelThreadsForTesting(1);
+    auto first = [] { return LatheSphere(1.0f, 96, 50); };
+    auto second = [] {
+        return Place(LatheSphere(0.9f, 96, 50), 0.3f, {1, 2, 3}, {0.5f, 0.3f, 0.2f});
+    };
+    long total = 0;
+    {
+        Mesh* a = first();
+        Mesh* b = second();
+        ASSERT_GT(a->CountFaces(false) + b->CountFaces(false), 16384);
+        allocfail::FailAt(-1);
+        Mesh* r = BooleanMeshes(a, b, kBooleanSubtract);
+        allocfail::Disarm();
+        total = allocfail::Counted();
+        ASSERT_NE(r, nullptr);
+        delete r;
+        delete a;
+        delete b;
+    }
+    ASSERT_GT(total, 100);
+    constexpr long kPoints = 24;
+    int failures = 0;
+    for (long k = 0; k < kPoints; ++k) {
+        const long n = total * k / kPoints;
+        Mesh* a = first();
+        Mesh* b = second();
+        const InputSnapshot beforeA(a), beforeB(b);
+        const int roots = CountRoots();
+        shell.errors.clear();
+        allocfail::FailAt(n);
+        Mesh* r = BooleanMeshes(a, b, kBooleanSubtract);
+        allocfail::Disarm();
+        if (!r) {
+            ++failures;
+            EXPECT_TRUE(allocfail::Fired()) << n;
+            EXPECT_EQ(shell.errors, std::vector<OSIErr>{kOSIErrMemory}) << n;
+            EXPECT_TRUE(InputSnapshot(a) == beforeA) << "allocation " << n;
+            EXPECT_TRUE(InputSnapshot(b) == beforeB) << "allocation " << n;
+            EXPECT_EQ(CountRoots(), roots) << n;
+        }
+        delete r;
+        delete a;
+        delete b;
+    }
+    EXPECT_GT(failures, kPoints / 2);
 }
 
 } // namespace
