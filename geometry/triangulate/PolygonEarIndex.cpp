@@ -2,8 +2,8 @@
 // ever skips corners forward, and a split copies one corner into the second ring), so a corner's
 // polygon position orders it within its ring wherever the walk starts: ties that the ring walk
 // settles by walking order are settled here by position. A ring's corners carry its number;
-// after a split the smaller part takes a new number and a new heap, the larger keeps both (its
-// heap's entries for the moved corners fail the number check and are dropped when met).
+// after a split the smaller part takes a new number and a new queue, the larger keeps both (its
+// queue's entries for the moved corners fail the number check and are dropped when met).
 #include "geometry/triangulate/PolygonEarIndex.h"
 
 #include <algorithm>
@@ -27,6 +27,17 @@ struct HeapEntry {
 // Smallest x on top.
 struct HeapAfter {
     bool operator()(const HeapEntry& a, const HeapEntry& b) const { return a.x > b.x; }
+};
+struct XBefore {
+    bool operator()(const HeapEntry& a, const HeapEntry& b) const { return a.x < b.x; }
+};
+
+// A ring's rising corners, leftmost first: the corners as they were when the ring began, sorted
+// by x and read from `next` on, and a heap of the corners pushed since. A ring's leftmost x never
+// falls (its corners only leave it), so entries passed over stay behind for good.
+struct RingQueue {
+    std::vector<HeapEntry> sorted, pushed;
+    size_t next = 0;
 };
 
 // Puts e in place of the heap's top and sinks it to its level, the smaller child picked without
@@ -121,7 +132,11 @@ private:
         const int32_t d = vertexOf_[size_t(c)] - vertexOf_[size_t(from)];
         return d < 0 ? d + n_ : d;
     }
-    bool Rises(int32_t c) const { return X(c) < X(next_[size_t(c)]); }
+    bool Rises(int32_t c) const { return X(c) < nextX_[size_t(c)]; }
+    void Link(int32_t a, int32_t b) {
+        next_[size_t(a)] = b, prev_[size_t(b)] = a;
+        nextX_[size_t(a)] = X(b);
+    }
     void Push(int32_t c);
     void Kill(int32_t c);
     void BuildGrid(double x0, double y0, double x1, double y1);
@@ -148,7 +163,8 @@ private:
     int32_t CutTriangle(int32_t ring, MeshFace* f);
     void SplitRings(int32_t a, int32_t b);
 
-    int32_t NewHeap();
+    int32_t NewRing();
+    void SortByX(std::vector<HeapEntry>& v);
 
     MeshVertex* const* verts_ = nullptr;
     int32_t n_ = 0;
@@ -158,9 +174,12 @@ private:
     bool wide_ = false; // screen four vertices at a time
     // Corners: the first n are the vertices' own, the rest the copies made by splits.
     std::vector<int32_t> vertexOf_, next_, prev_, ringOf_, nextCopy_;
+    std::vector<double> nextX_; // the x of each corner's successor
     std::vector<int32_t> firstCopy_, liveCorners_;
-    std::vector<std::vector<HeapEntry>> heaps_; // the first heapCount_ in use
-    int32_t heapCount_ = 0;
+    std::vector<RingQueue> rings_; // the first ringCount_ in use
+    int32_t ringCount_ = 0;
+    std::vector<int32_t> bucketEnd_;
+    std::vector<HeapEntry> sortSpare_;
     // A grid of the vertices, cells column by column: cell k holds gridVertex_[cellStart_[k],
     // cellStart_[k + 1]) (their x and y in gridX_ and gridY_, in the same order).
     double gridX0_ = 0.0, gridY0_ = 0.0, cellW_ = 1.0, cellH_ = 1.0;
@@ -185,7 +204,7 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     verts_ = ring, n_ = count;
     wide_ = Wide();
     epoch_ = 0;
-    heapCount_ = 0;
+    ringCount_ = 0;
     queue_.clear();
     const size_t n = size_t(n_);
     xy_.resize(n);
@@ -199,6 +218,8 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
         y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     }
+    // Beyond this the products of two coordinates in the search could overflow.
+    if (maxAbs > 1e150) return false;
     // Wider than the nearness tolerance (a squared distance of 1e-10) plus the rounding of the
     // scan-line crossings and of the grid's clipping and edge tests, so no corner that the
     // tests take in lies in a cell the search passes over. An edge shorter than shortEdge_ could
@@ -210,6 +231,7 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     vertexOf_.resize(corners);
     next_.resize(corners);
     prev_.resize(corners);
+    nextX_.resize(corners);
     ringOf_.assign(corners, -1);
     nextCopy_.assign(corners, -1);
     firstCopy_.assign(n, -1);
@@ -220,12 +242,13 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     for (int32_t i = 0; i < n_; ++i) {
         vertexOf_[size_t(i)] = i;
         next_[size_t(i)] = i + 1 == n_ ? 0 : i + 1;
+        nextX_[size_t(i)] = xy_[size_t(next_[size_t(i)])].x;
         prev_[size_t(i)] = i == 0 ? n_ - 1 : i - 1;
         ringOf_[size_t(i)] = 0;
     }
     corners_ = n_;
     // Every corner written, those that rise kept: no branch on rising.
-    std::vector<HeapEntry>& h = heaps_[size_t(NewHeap())];
+    std::vector<HeapEntry>& h = rings_[size_t(NewRing())].sorted;
     h.resize(n);
     size_t rising = 0;
     for (int32_t i = 0; i < n_; ++i) {
@@ -233,7 +256,7 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
         rising += size_t(Rises(i));
     }
     h.resize(rising);
-    std::make_heap(h.begin(), h.end(), HeapAfter());
+    SortByX(h);
 
     BuildGrid(x0, y0, x1, y1);
     return true;
@@ -242,8 +265,11 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
 // Cells over the points' box, wider columns and finer rows than squares of kCellVertices
 // vertices on average; the vertices sorted into them by counting.
 void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
-    const double w = x1 - x0, h = y1 - y0;
+    double w = x1 - x0, h = y1 - y0;
     const double cells = std::max(1.0, double(n_) / kCellVertices);
+    // A side too short for its cells to have a finite reciprocal counts as none.
+    if (!std::isfinite(kCellsPerSquare * cells / w)) w = 0.0;
+    if (!std::isfinite(kCellsPerSquare * cells / h)) h = 0.0;
     double columns = 1.0, rows = 1.0;
     if (w > 0.0 && h > 0.0) {
         columns = std::clamp(std::round(kColumnShare * std::sqrt(cells * w / h)), 1.0, cells);
@@ -409,7 +435,7 @@ int32_t ScreenOn128(const double* xs, const double* ys, int32_t begin, int32_t e
 void IndexedCutter::Push(int32_t c) {
     if (!Rises(c)) return;
     const int32_t ring = ringOf_[size_t(c)];
-    std::vector<HeapEntry>& h = heaps_[size_t(ring)];
+    std::vector<HeapEntry>& h = rings_[size_t(ring)].pushed;
     const HeapEntry e{X(c), c};
     if (h.empty() || (ringOf_[size_t(h[0].corner)] == ring && Rises(h[0].corner))) {
         h.push_back(e);
@@ -434,20 +460,37 @@ void IndexedCutter::Kill(int32_t c) {
 // otherwise c0's successor.
 int32_t IndexedCutter::Leftmost(int32_t c0) {
     const int32_t ring = ringOf_[size_t(c0)];
-    std::vector<HeapEntry>& h = heaps_[size_t(ring)];
+    RingQueue& r = rings_[size_t(ring)];
     const auto valid = [&](const HeapEntry& e) {
-        return ringOf_[size_t(e.corner)] == ring && Rises(e.corner);
+        return ringOf_[size_t(e.corner)] == ring && e.x < nextX_[size_t(e.corner)];
     };
+    const std::vector<HeapEntry>& sorted = r.sorted;
+    size_t at = r.next;
+    while (at < sorted.size() && !valid(sorted[at]))
+        ++at;
+    r.next = at;
+    std::vector<HeapEntry>& h = r.pushed;
     while (!h.empty() && !valid(h.front())) {
         const HeapEntry last = h.back();
         h.pop_back();
         if (!h.empty()) SinkFromTop(h, last);
     }
-    if (h.empty() || h.front().x > X(c0)) return next_[size_t(c0)];
-    // The entries of the top's x form a subtree at the top: walked in place, not popped.
-    const double m = h.front().x;
+    const bool fromSorted = at < sorted.size();
+    if (!fromSorted && h.empty()) return next_[size_t(c0)];
+    double m = fromSorted ? sorted[at].x : h.front().x;
+    if (!h.empty() && h.front().x < m) m = h.front().x;
+    if (m > X(c0)) return next_[size_t(c0)];
     // c0 itself is met last of all.
     int32_t best = -1, bestOrder = -1;
+    for (; at < sorted.size() && sorted[at].x == m; ++at) {
+        const int32_t c = sorted[at].corner;
+        if (valid(sorted[at])) {
+            const int32_t order = c == c0 ? n_ : Along(c0, c);
+            if (order > bestOrder) best = c, bestOrder = order;
+        }
+    }
+    if (h.empty() || h.front().x != m) return best;
+    // The heap's entries of that x form a subtree at its top: walked in place, not popped.
     ties_.clear();
     ties_.push_back(0);
     while (!ties_.empty()) {
@@ -629,8 +672,8 @@ void IndexedCutter::SplitRings(int32_t a, int32_t b) {
             break;
         }
     }
-    const int32_t ring = NewHeap();
-    std::vector<HeapEntry>& h = heaps_[size_t(ring)];
+    const int32_t ring = NewRing();
+    std::vector<HeapEntry>& h = rings_[size_t(ring)].sorted;
     h.resize(length);
     size_t rising = 0;
     int32_t c = shorter;
@@ -641,7 +684,7 @@ void IndexedCutter::SplitRings(int32_t a, int32_t b) {
         c = next_[size_t(c)];
     } while (c != shorter);
     h.resize(rising);
-    std::make_heap(h.begin(), h.end(), HeapAfter());
+    SortByX(h);
 }
 
 int32_t IndexedCutter::CutTriangle(int32_t ringStart, MeshFace* f) {
@@ -657,15 +700,13 @@ int32_t IndexedCutter::CutTriangle(int32_t ringStart, MeshFace* f) {
             Kill(t.third);
             return -1;
         }
-        next_[size_t(t.first)] = t.third;
-        prev_[size_t(t.third)] = t.first;
+        Link(t.first, t.third);
         Kill(t.second);
         Push(t.first);
         return t.third;
     }
     if (next_[size_t(t.third)] == t.first) {
-        next_[size_t(t.third)] = t.second;
-        prev_[size_t(t.second)] = t.third;
+        Link(t.third, t.second);
         Kill(t.first);
         Push(t.third);
         return t.third;
@@ -679,12 +720,9 @@ int32_t IndexedCutter::CutTriangle(int32_t ringStart, MeshFace* f) {
     firstCopy_[size_t(u)] = copy;
     ++liveCorners_[size_t(u)];
     ringOf_[size_t(copy)] = ringOf_[size_t(t.third)];
-    next_[size_t(copy)] = next_[size_t(t.third)];
-    prev_[size_t(next_[size_t(t.third)])] = copy;
-    next_[size_t(t.first)] = copy;
-    prev_[size_t(copy)] = t.first;
-    next_[size_t(t.third)] = t.second;
-    prev_[size_t(t.second)] = t.third;
+    Link(copy, next_[size_t(t.third)]);
+    Link(t.first, copy);
+    Link(t.third, t.second);
     SplitRings(copy, t.third);
     Push(copy);
     Push(t.first);
@@ -693,11 +731,58 @@ int32_t IndexedCutter::CutTriangle(int32_t ringStart, MeshFace* f) {
     return t.third;
 }
 
-// An empty heap for a new ring: the next one kept from earlier runs, or a new one.
-int32_t IndexedCutter::NewHeap() {
-    if (size_t(heapCount_) == heaps_.size()) heaps_.emplace_back();
-    heaps_[size_t(heapCount_)].clear();
-    return heapCount_++;
+// An empty queue for a new ring: the next one kept from earlier runs, or a new one.
+int32_t IndexedCutter::NewRing() {
+    if (size_t(ringCount_) == rings_.size()) rings_.emplace_back();
+    RingQueue& r = rings_[size_t(ringCount_)];
+    r.sorted.clear();
+    r.pushed.clear();
+    r.next = 0;
+    return ringCount_++;
+}
+
+// Sorts by x: short lists by insertion, longer ones counted into as many buckets as entries
+// over their x range (the bucket only grows with x), each bucket then sorted on its own.
+void IndexedCutter::SortByX(std::vector<HeapEntry>& v) {
+    const size_t k = v.size();
+    if (k <= 16) {
+        for (size_t i = 1; i < k; ++i) {
+            const HeapEntry e = v[i];
+            size_t j = i;
+            for (; j > 0 && e.x < v[j - 1].x; --j)
+                v[j] = v[j - 1];
+            v[j] = e;
+        }
+        return;
+    }
+    double lo = v[0].x, hi = v[0].x;
+    for (const HeapEntry& e : v)
+        lo = std::min(lo, e.x), hi = std::max(hi, e.x);
+    const double scale = double(k) / (hi - lo);
+    if (!(scale > 0.0) || !std::isfinite(scale)) {
+        std::sort(v.begin(), v.end(), XBefore());
+        return;
+    }
+    const double last = double(k - 1);
+    const auto bucket = [&](double x) { return size_t(std::min((x - lo) * scale, last)); };
+    bucketEnd_.assign(k, 0);
+    for (const HeapEntry& e : v)
+        ++bucketEnd_[bucket(e.x)];
+    int32_t end = 0;
+    for (int32_t& b : bucketEnd_)
+        b = end += b;
+    sortSpare_.resize(k);
+    for (size_t i = k; i-- > 0;)
+        sortSpare_[size_t(--bucketEnd_[bucket(v[i].x)])] = v[i];
+    // bucketEnd_ now holds each bucket's start.
+    for (size_t b = 0; b < k; ++b) {
+        const size_t from = size_t(bucketEnd_[b]);
+        const size_t to = b + 1 < k ? size_t(bucketEnd_[b + 1]) : k;
+        if (to - from > 1)
+            std::sort(sortSpare_.begin() + ptrdiff_t(from), sortSpare_.begin() + ptrdiff_t(to),
+                      XBefore());
+    }
+    v.swap(sortSpare_);
 }
 
 void IndexedCutter::Run(MeshFace* faces) {
