@@ -91,6 +91,11 @@ constexpr int32_t kKeptCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3,
     return unsigned(__builtin_ia32_movmskpd256(double4(out))) ^ 15u;
 }
 
+// Whether any lane's mask is set.
+[[gnu::always_inline]] inline bool AnyLane(const int64x4& m) {
+    return ((m[0] | m[1]) | (m[2] | m[3])) != 0;
+}
+
 bool& Wide() {
     static bool wide = OSIHasAVX2();
     return wide;
@@ -147,16 +152,27 @@ private:
     struct Search {
         int32_t ring, v;
         const std::array<Point2D, 3>& t;
+        const std::array<int32_t, 3>& own; // the grid entries of t's corners
         TriangleFilter filter;
-        // Each edge's x range and slope (NaN when upright), for clipping it to a column.
-        double edgeX0[3] = {}, edgeX1[3] = {}, slope[3] = {};
+        // The edges as lanes, for clipping them to a column: each edge's x range, its first
+        // corner's x, its slope (0 when upright) and the y it takes at the clipped range's ends
+        // from there (when upright, its two corners' y). The fourth lane's range is empty.
+        double4 edgeX0 = {}, edgeX1 = {}, edgeAX = {}, slope = {}, edgeAY = {}, edgeBY = {};
         int32_t best = -1, bestOrder = -1;
         double bestX = INFINITY;
     };
-    [[gnu::always_inline]] inline void ScanColumn(int32_t column, Search& s);
-    [[gnu::always_inline]] inline void ScanCells(int32_t from, int32_t to, Search& s);
+    [[gnu::always_inline]] inline bool ColumnRun(int32_t column, const Search& s, int32_t* begin,
+                                                 int32_t* end) const;
+    template <typename Lane, typename Mask, bool Boxed>
+    [[gnu::always_inline]] inline void ScanColumns(int32_t c0, int32_t c1, Search& s);
+    [[gnu::always_inline]] inline int32_t NextTreeColumn(const Search& s);
+    void ScanColumnsOn128(int32_t c0, int32_t c1, Search& s);
+    [[gnu::target("avx2")]] void ScanColumnsOn256(int32_t c0, int32_t c1, Search& s);
+    void TakeNear(int32_t count, Search& s);
     static bool Inside(const std::array<Point2D, 3>& t, const Point2D& q);
-    int32_t LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t);
+    int32_t LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
+                           const std::array<int32_t, 3>& own);
+    int32_t DropOwn(int32_t count, const Search& s);
 
     int32_t Leftmost(int32_t c0);
     Triangle FindTriangle(int32_t c0);
@@ -188,6 +204,7 @@ private:
     double lastColumn_ = 0.0, lastRow_ = 0.0;         // columns_ - 1 and rows_ - 1
     std::vector<int32_t> cellStart_;                  // one more than the cells, to end the last
     std::vector<int32_t> cellOf_, gridVertex_, near_; // near_: kLanesMax more than the vertices
+    std::vector<int32_t> gridEntry_;                  // each vertex's place in the grid arrays
     std::vector<double> gridX_, gridY_;
     // A complete binary tree over the columns (leaf columnLeaves_ + c for column c; node k has
     // children 2k and 2k + 1), for triangles that span many columns.
@@ -304,6 +321,7 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
         c = end;
     }
     gridVertex_.resize(size_t(n_));
+    gridEntry_.resize(size_t(n_));
     near_.resize(size_t(n_) + kLanesMax);
     // Spares at the end, so vertices are read a lane group at a time.
     gridX_.resize(size_t(n_) + kLanesMax - 1);
@@ -311,6 +329,7 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
     for (int32_t i = n_ - 1; i >= 0; --i) {
         const int32_t at = --cellStart_[size_t(cellOf_[size_t(i)])];
         gridVertex_[size_t(at)] = i;
+        gridEntry_[size_t(i)] = at;
         gridX_[size_t(at)] = xy_[size_t(i)].x;
         gridY_[size_t(at)] = xy_[size_t(i)].y;
     }
@@ -365,68 +384,6 @@ TriangleFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
         ++f.edges;
     }
     return f;
-}
-
-// True when no point of the box lies within the margin of the triangle: the boxes are apart, or
-// the box lies wholly beyond one edge's line.
-bool Misses(const ColumnBox& b, const TriangleFilter& f) {
-    bool out = (b.x0 > f.x1) | (b.x1 < f.x0) | (b.y0 > f.y1) | (b.y1 < f.y0);
-    // Each edge against the box corner furthest inside its line (of the two products along each
-    // axis the smaller, since rounding keeps their order); an unused edge never rules out.
-    for (int i = 0; i < 3; ++i) {
-        const double ax = f.nx[i] * b.x0, bx = f.nx[i] * b.x1;
-        const double ay = f.ny[i] * b.y0, by = f.ny[i] * b.y1;
-        out |= (bx < ax ? bx : ax) + (by < ay ? by : ay) > f.limit[i];
-    }
-    return out;
-}
-
-// Writes to near the indices in [begin, end) of the points within the margin of the filter's
-// triangle and not right of `right`, lanes at a time and without branches; returns their count.
-// Points past end (up to a lane group) are read but never kept. Each group writes a full lane
-// group of indices at the count so far, so near has room for kLanesMax past the last point.
-template <typename Lane, typename Mask, bool Boxed>
-[[gnu::always_inline]] inline int32_t Screen(const double* xs, const double* ys, int32_t begin,
-                                             int32_t end, const TriangleFilter& f, double right,
-                                             int32_t* near) {
-    constexpr int Lanes = sizeof(Lane) / sizeof(double);
-    const Lane zero = {};
-    const Lane x0 = zero + f.x0, y0 = zero + f.y0, y1 = zero + f.y1, x1 = zero + right;
-    Lane nx[3], ny[3], limit[3];
-    for (int e = 0; e < 3; ++e)
-        nx[e] = zero + f.nx[e], ny[e] = zero + f.ny[e], limit[e] = zero + f.limit[e];
-    int32_t count = 0;
-    for (int32_t i = begin; i < end; i += Lanes) {
-        Lane x, y;
-        std::memcpy(&x, xs + i, sizeof x);
-        std::memcpy(&y, ys + i, sizeof y);
-        // Outside the widened box, right of the best so far or beyond an edge's line: further
-        // than the margin from the triangle, or no better.
-        // With all three edges in use the box adds little: only its right side is tested.
-        Mask out = x > x1;
-        if (Boxed) out |= (x < x0) | (y < y0) | (y > y1);
-        for (int e = 0; e < 3; ++e)
-            out |= nx[e] * x + ny[e] * y > limit[e];
-        // Lanes kept, one bit each, those past end cleared.
-        const unsigned keep = Kept(out) & ((1u << std::min(end - i, Lanes)) - 1u);
-        const int32x4 kept = kKeptLanes[keep] + i;
-        std::memcpy(near + count, &kept, sizeof kept);
-        count += kKeptCount[keep];
-    }
-    return count;
-}
-
-int32_t ScreenOn128(const double* xs, const double* ys, int32_t begin, int32_t end,
-                    const TriangleFilter& f, double right, int32_t* near) {
-    if (f.edges == 3) return Screen<double2, int64x2, false>(xs, ys, begin, end, f, right, near);
-    return Screen<double2, int64x2, true>(xs, ys, begin, end, f, right, near);
-}
-
-[[gnu::target("avx2")]] int32_t ScreenOn256(const double* xs, const double* ys, int32_t begin,
-                                            int32_t end, const TriangleFilter& f, double right,
-                                            int32_t* near) {
-    if (f.edges == 3) return Screen<double4, int64x4, false>(xs, ys, begin, end, f, right, near);
-    return Screen<double4, int64x4, true>(xs, ys, begin, end, f, right, near);
 }
 
 // A corner's entry goes stale for good once it leaves the ring, and while it does not rise; a
@@ -512,18 +469,24 @@ bool IndexedCutter::Inside(const std::array<Point2D, 3>& t, const Point2D& q) {
            IsNearSegment2D(t[2], t[0], q, 1e-10) || PointInTriangleClosed(t[0], t[1], t[2], q);
 }
 
-// Tests the vertices of cells [from, to) (a run of one column, so one run of the grid arrays)
-// for LeftmostInside: first, two at a time and without branches, the vertices within the margin
-// of the triangle, then those one by one. The order does not matter: the best is the smallest x,
-// ties settled by walk order, and a vertex marked or left unmarked is taken or not the same.
-void IndexedCutter::ScanCells(int32_t from, int32_t to, Search& s) {
-    const int32_t begin = cellStart_[size_t(from)], end = cellStart_[size_t(to)];
-    if (begin == end) return;
-    const double x1 = std::min(s.filter.x1, s.bestX);
+// Drops the triangle's own corners (marked, and always near) from the first `count` entries of
+// near_; returns how many are left.
+int32_t IndexedCutter::DropOwn(int32_t count, const Search& s) {
     int32_t* near = near_.data();
-    const int32_t count =
-        wide_ ? ScreenOn256(gridX_.data(), gridY_.data(), begin, end, s.filter, x1, near)
-              : ScreenOn128(gridX_.data(), gridY_.data(), begin, end, s.filter, x1, near);
+    int32_t left = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t i = near[k];
+        near[left] = i;
+        left += int32_t((i != s.own[0]) & (i != s.own[1]) & (i != s.own[2]));
+    }
+    return left;
+}
+
+// The one-by-one tests for LeftmostInside of the first `count` grid entries listed in near_,
+// those the lane screen kept. The order does not matter: the best is the smallest x, ties
+// settled by walk order, and a vertex marked or left unmarked is taken or not the same.
+void IndexedCutter::TakeNear(int32_t count, Search& s) {
+    const int32_t* near = near_.data();
     for (int32_t k = 0; k < count; ++k) {
         const int32_t i = near[k];
         const Point2D q{gridX_[size_t(i)], gridY_[size_t(i)]};
@@ -552,69 +515,161 @@ void IndexedCutter::ScanCells(int32_t from, int32_t to, Search& s) {
     }
 }
 
-// Tests the cells of a column that the triangle, widened by the margin, reaches.
-void IndexedCutter::ScanColumn(int32_t column, Search& s) {
+// The run of grid entries of a column's cells that the triangle, widened by the margin,
+// reaches; false when it reaches none.
+bool IndexedCutter::ColumnRun(int32_t column, const Search& s, int32_t* begin, int32_t* end) const {
     // The column's vertices lie within rounding of [a, a + cellW_]; one within the margin of the
     // triangle is within the margin of its part over [a - m, a + cellW_ + m].
     const double m = margin_;
     const double a = gridX0_ + column * cellW_;
-    const double lo = a - 2.0 * m, hi = a + cellW_ + 2.0 * m;
-    double y0 = INFINITY, y1 = -INFINITY;
-    for (int i = 0; i < 3; ++i) {
-        const double from = lo < s.edgeX0[i] ? s.edgeX0[i] : lo;
-        const double to = s.edgeX1[i] < hi ? s.edgeX1[i] : hi;
-        if (from > to) continue;
-        const Point2D& p = s.t[size_t(i)];
-        double ya, yb;
-        if (std::isnan(s.slope[i])) {
-            ya = p.y, yb = s.t[size_t(i + 1) % 3].y;
-        } else {
-            ya = p.y + s.slope[i] * (from - p.x), yb = p.y + s.slope[i] * (to - p.x);
-        }
-        // As std::min and std::max over {y0, ya, yb}.
-        y0 = ya < y0 ? ya : y0, y0 = yb < y0 ? yb : y0;
-        y1 = y1 < ya ? ya : y1, y1 = y1 < yb ? yb : y1;
-    }
-    if (y0 > y1) return;
+    const double4 zero = {};
+    const double4 lo = zero + (a - 2.0 * m), hi = zero + (a + cellW_ + 2.0 * m);
+    const double4 from = lo < s.edgeX0 ? s.edgeX0 : lo;
+    const double4 to = s.edgeX1 < hi ? s.edgeX1 : hi;
+    const int64x4 reaches = from <= to;
+    const double4 ya = s.edgeAY + s.slope * (from - s.edgeAX);
+    const double4 yb = s.edgeBY + s.slope * (to - s.edgeAX);
+    // Lowest and highest y of the edges that reach the column; a NaN is never taken.
+    const double4 none = zero + INFINITY;
+    double4 low = ya < none ? ya : none;
+    low = yb < low ? yb : low;
+    low = reaches ? low : none;
+    double4 high = -none < ya ? ya : -none;
+    high = high < yb ? yb : high;
+    high = reaches ? high : -none;
+    double y0 = low[0], y1 = high[0];
+    y0 = low[1] < y0 ? low[1] : y0, y0 = low[2] < y0 ? low[2] : y0;
+    y1 = y1 < high[1] ? high[1] : y1, y1 = y1 < high[2] ? high[2] : y1;
+    if (y0 > y1) return false;
     const int32_t r0 = Row(std::max(y0, s.filter.y0) - 2.0 * m);
     const int32_t r1 = Row(std::min(y1, s.filter.y1) + 2.0 * m);
     const int32_t base = column * rows_;
-    ScanCells(base + r0, base + r1 + 1, s);
+    *begin = cellStart_[size_t(base + r0)];
+    *end = cellStart_[size_t(base + r1 + 1)];
+    return true;
 }
 
-// The unmarked corner of the ring inside t (and every earlier pass's triangle) of smallest x; of
-// equal x the one the ring walk from v meets last. Columns are searched from the left until one
-// starts right of the best corner found: directly when the triangle spans few of them, else
-// depth first down the column tree, passing over runs of columns whose box misses it.
-int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t) {
-    Search s{ring, v, t, Filter(t)};
-    for (int i = 0; i < 3; ++i) {
-        const Point2D& p = t[size_t(i)];
-        const Point2D& q = t[size_t(i + 1) % 3];
-        s.edgeX0[i] = std::min(p.x, q.x), s.edgeX1[i] = std::max(p.x, q.x);
-        s.slope[i] = p.x == q.x ? NAN : (q.y - p.y) / (q.x - p.x);
+// Searches columns c0 to c1 with the triangle's lanes set up once: each column's cells that the
+// triangle reaches are screened, lanes at a time and without branches, for the vertices within
+// the margin of the triangle and not right of the best so far, and those are tested one by one.
+// Columns are taken from the left until one starts right of the best corner found: directly when
+// the triangle spans few of them, else depth first down the column tree, passing over runs of
+// columns whose box misses it.
+template <typename Lane, typename Mask, bool Boxed>
+void IndexedCutter::ScanColumns(int32_t c0, int32_t c1, Search& s) {
+    constexpr int Lanes = sizeof(Lane) / sizeof(double);
+    const TriangleFilter& f = s.filter;
+    const Lane zero = {};
+    const Lane x0 = zero + f.x0, y0 = zero + f.y0, y1 = zero + f.y1;
+    Lane x1 = zero + std::min(f.x1, s.bestX);
+    Lane nx[3], ny[3], limit[3];
+    for (int e = 0; e < 3; ++e)
+        nx[e] = zero + f.nx[e], ny[e] = zero + f.ny[e], limit[e] = zero + f.limit[e];
+    const double* xs = gridX_.data();
+    const double* ys = gridY_.data();
+    int32_t* near = near_.data();
+    const bool direct = c1 - c0 < kDirectColumns;
+    if (!direct) {
+        open_.clear();
+        open_.push_back(1);
     }
-    const int32_t c0 = Column(s.filter.x0), c1 = Column(s.filter.x1);
-    if (c1 - c0 < kDirectColumns) {
-        for (int32_t column = c0; column <= c1; ++column) {
-            if (gridX0_ + column * cellW_ - 2.0 * margin_ > s.bestX) break;
-            ScanColumn(column, s);
+    for (int32_t column = c0 - 1;;) {
+        if (direct) {
+            if (++column > c1 || gridX0_ + column * cellW_ - 2.0 * margin_ > s.bestX) break;
+        } else if ((column = NextTreeColumn(s)) < 0) {
+            break;
         }
-        return s.best;
+        int32_t begin = 0, end = 0;
+        if (!ColumnRun(column, s, &begin, &end) || begin == end) continue;
+        int32_t count = 0;
+        for (int32_t i = begin; i < end; i += Lanes) {
+            Lane x, y;
+            std::memcpy(&x, xs + i, sizeof x);
+            std::memcpy(&y, ys + i, sizeof y);
+            // Outside the widened box, right of the best so far or beyond an edge's line:
+            // further than the margin from the triangle, or no better. With all three edges in
+            // use the box adds little: only its right side is tested.
+            Mask out = x > x1;
+            if (Boxed) out |= (x < x0) | (y < y0) | (y > y1);
+            for (int e = 0; e < 3; ++e)
+                out |= nx[e] * x + ny[e] * y > limit[e];
+            // One bit per lane kept; each group writes a full lane group of indices at the count
+            // so far, so near_ has room for kLanesMax past the last vertex.
+            const unsigned keep = Kept(out);
+            const int32x4 kept = kKeptLanes[keep] + i;
+            std::memcpy(near + count, &kept, sizeof kept);
+            count += kKeptCount[keep];
+        }
+        // Lanes past the end are only in the last group, so listed last.
+        while (count > 0 && near[count - 1] >= end)
+            --count;
+        if (count == 0 || (count = DropOwn(count, s)) == 0) continue;
+        TakeNear(count, s);
+        x1 = zero + std::min(f.x1, s.bestX);
     }
-    open_.clear();
-    open_.push_back(1);
+}
+
+// The next column of the depth-first walk down the column tree (open_ holds the nodes still to
+// visit), or -1 when none is left. Boxes right of the best so far are passed over, and those
+// that miss the triangle: no point of them lies within the margin of it, as the boxes are apart
+// or the box lies wholly beyond one edge's line, tested at the box corner furthest inside it (of
+// the two products along each axis the smaller, since rounding keeps their order). The edges
+// are lanes; an unused edge and the fourth lane never rule out.
+int32_t IndexedCutter::NextTreeColumn(const Search& s) {
+    const TriangleFilter& f = s.filter;
+    const double4 above = {f.x1, f.y1, INFINITY, INFINITY};
+    const double4 below = {-INFINITY, -INFINITY, f.x0, f.y0};
+    const double4 edgeNX = {f.nx[0], f.nx[1], f.nx[2], 0.0};
+    const double4 edgeNY = {f.ny[0], f.ny[1], f.ny[2], 0.0};
+    const double4 edgeLimit = {f.limit[0], f.limit[1], f.limit[2], INFINITY};
     while (!open_.empty()) {
         const size_t k = size_t(open_.back());
         open_.pop_back();
         const ColumnBox& b = columnTree_[k];
-        if (b.live == 0 || b.x0 > s.bestX || Misses(b, s.filter)) continue;
-        if (k >= size_t(columnLeaves_)) {
-            ScanColumn(int32_t(k) - columnLeaves_, s);
-        } else {
-            open_.push_back(int32_t(2 * k + 1));
-            open_.push_back(int32_t(2 * k));
-        }
+        if (b.live == 0 || b.x0 > s.bestX) continue;
+        double4 box;
+        std::memcpy(&box, &b.x0, sizeof box);
+        int64x4 out = (box > above) | (box < below);
+        const double4 ax = edgeNX * b.x0, bx = edgeNX * b.x1;
+        const double4 ay = edgeNY * b.y0, by = edgeNY * b.y1;
+        out |= (bx < ax ? bx : ax) + (by < ay ? by : ay) > edgeLimit;
+        if (AnyLane(out)) continue;
+        if (k >= size_t(columnLeaves_)) return int32_t(k) - columnLeaves_;
+        open_.push_back(int32_t(2 * k + 1));
+        open_.push_back(int32_t(2 * k));
+    }
+    return -1;
+}
+
+void IndexedCutter::ScanColumnsOn128(int32_t c0, int32_t c1, Search& s) {
+    if (s.filter.edges == 3) return ScanColumns<double2, int64x2, false>(c0, c1, s);
+    ScanColumns<double2, int64x2, true>(c0, c1, s);
+}
+
+void IndexedCutter::ScanColumnsOn256(int32_t c0, int32_t c1, Search& s) {
+    if (s.filter.edges == 3) return ScanColumns<double4, int64x4, false>(c0, c1, s);
+    ScanColumns<double4, int64x4, true>(c0, c1, s);
+}
+
+// The unmarked corner of the ring inside t (and every earlier pass's triangle) of smallest x; of
+// equal x the one the ring walk from v meets last.
+int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
+                                      const std::array<int32_t, 3>& own) {
+    Search s{ring, v, t, own, Filter(t)};
+    for (int i = 0; i < 3; ++i) {
+        const Point2D& p = t[size_t(i)];
+        const Point2D& q = t[size_t(i + 1) % 3];
+        const bool upright = p.x == q.x;
+        s.edgeX0[i] = std::min(p.x, q.x), s.edgeX1[i] = std::max(p.x, q.x);
+        s.edgeAX[i] = p.x, s.edgeAY[i] = p.y, s.edgeBY[i] = upright ? q.y : p.y;
+        s.slope[i] = upright ? 0.0 : (q.y - p.y) / (q.x - p.x);
+    }
+    s.edgeX0[3] = INFINITY, s.edgeX1[3] = -INFINITY;
+    const int32_t c0 = Column(s.filter.x0), c1 = Column(s.filter.x1);
+    if (wide_) {
+        ScanColumnsOn256(c0, c1, s);
+    } else {
+        ScanColumnsOn128(c0, c1, s);
     }
     return s.best;
 }
@@ -639,7 +694,10 @@ IndexedCutter::Triangle IndexedCutter::FindTriangle(int32_t c0) {
     passes_.clear();
     for (;;) {
         const std::array<Point2D, 3> t{XY(p), XY(v), XY(n)};
-        const int32_t best = LeftmostInside(ring, v, t);
+        const std::array<int32_t, 3> own{gridEntry_[size_t(vertexOf_[size_t(p)])],
+                                         gridEntry_[size_t(vertexOf_[size_t(v)])],
+                                         gridEntry_[size_t(vertexOf_[size_t(n)])]};
+        const int32_t best = LeftmostInside(ring, v, t, own);
         if (best < 0) break;
         passes_.push_back(t);
         int32_t& moving = movePrevious ? p : n;
