@@ -569,18 +569,30 @@ void IndexedCutter::ScanColumns(int32_t c0, int32_t c1, Search& s) {
     const double* ys = gridY_.data();
     int32_t* near = near_.data();
     const bool direct = c1 - c0 < kDirectColumns;
-    if (!direct) {
+    // Directly: every column's run found first, its vertices asked for from memory at once.
+    std::array<std::array<int32_t, 2>, kDirectColumns> runs;
+    if (direct) {
+        for (int32_t column = c0; column <= c1; ++column) {
+            std::array<int32_t, 2>& r = runs[size_t(column - c0)];
+            if (!ColumnRun(column, s, &r[0], &r[1])) r[1] = r[0];
+            __builtin_prefetch(xs + r[0]);
+            __builtin_prefetch(ys + r[0]);
+        }
+    } else {
         open_.clear();
         open_.push_back(1);
     }
     for (int32_t column = c0 - 1;;) {
+        int32_t begin = 0, end = 0;
         if (direct) {
             if (++column > c1 || gridX0_ + column * cellW_ - 2.0 * margin_ > s.bestX) break;
+            begin = runs[size_t(column - c0)][0], end = runs[size_t(column - c0)][1];
         } else if ((column = NextTreeColumn(s)) < 0) {
             break;
+        } else if (!ColumnRun(column, s, &begin, &end)) {
+            continue;
         }
-        int32_t begin = 0, end = 0;
-        if (!ColumnRun(column, s, &begin, &end) || begin == end) continue;
+        if (begin == end) continue;
         int32_t count = 0;
         for (int32_t i = begin; i < end; i += Lanes) {
             Lane x, y;
