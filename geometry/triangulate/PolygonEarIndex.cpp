@@ -724,7 +724,7 @@ IndexedCutter::Triangle IndexedCutter::FindTriangle(int32_t c0) {
 }
 
 // Gives the corners of the shorter of the two rings starting at a and at b a new ring number
-// and heap; both rings are walked in step, so the cost is that of the shorter.
+// and queue; both rings are walked in step, so the cost is that of the shorter.
 void IndexedCutter::SplitRings(int32_t a, int32_t b) {
     int32_t ca = a, cb = b;
     int32_t shorter = -1;

@@ -1,5 +1,5 @@
 // The leftmost-vertex cutting of PolygonTriangulator, for large polygons: the same triangles in
-// the same order, with the leftmost corner of a ring kept in a heap and the corners near a
+// the same order, with a ring's corners kept in x order for its leftmost and the corners near a
 // triangle found through a grid of the vertices (with a tree over its columns for triangles that
 // span many), so a step costs the corners near it rather than the whole ring.
 #pragma once
