@@ -2,8 +2,8 @@
 // ever skips corners forward, and a split copies one corner into the second ring), so a corner's
 // polygon position orders it within its ring wherever the walk starts: ties that the ring walk
 // settles by walking order are settled here by position. A ring's corners carry its number;
-// after a split the smaller part takes a new number and a new heap, the larger keeps both (its
-// heap's entries for the moved corners fail the number check and are dropped when met).
+// after a split the smaller part takes a new number and a new queue, the larger keeps both (its
+// queue's entries for the moved corners fail the number check and are dropped when met).
 #include "geometry/triangulate/PolygonEarIndex.h"
 
 #include <algorithm>
@@ -27,6 +27,17 @@ struct HeapEntry {
 // Smallest x on top.
 struct HeapAfter {
     bool operator()(const HeapEntry& a, const HeapEntry& b) const { return a.x > b.x; }
+};
+struct XBefore {
+    bool operator()(const HeapEntry& a, const HeapEntry& b) const { return a.x < b.x; }
+};
+
+// A ring's rising corners, leftmost first: the corners as they were when the ring began, sorted
+// by x and read from `next` on, and a heap of the corners pushed since. A ring's leftmost x never
+// falls (its corners only leave it), so entries passed over stay behind for good.
+struct RingQueue {
+    std::vector<HeapEntry> sorted, pushed;
+    size_t next = 0;
 };
 
 // Puts e in place of the heap's top and sinks it to its level, the smaller child picked without
@@ -80,6 +91,11 @@ constexpr int32_t kKeptCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3,
     return unsigned(__builtin_ia32_movmskpd256(double4(out))) ^ 15u;
 }
 
+// Whether any lane's mask is set.
+[[gnu::always_inline]] inline bool AnyLane(const int64x4& m) {
+    return ((m[0] | m[1]) | (m[2] | m[3])) != 0;
+}
+
 bool& Wide() {
     static bool wide = OSIHasAVX2();
     return wide;
@@ -121,7 +137,11 @@ private:
         const int32_t d = vertexOf_[size_t(c)] - vertexOf_[size_t(from)];
         return d < 0 ? d + n_ : d;
     }
-    bool Rises(int32_t c) const { return X(c) < X(next_[size_t(c)]); }
+    bool Rises(int32_t c) const { return X(c) < nextX_[size_t(c)]; }
+    void Link(int32_t a, int32_t b) {
+        next_[size_t(a)] = b, prev_[size_t(b)] = a;
+        nextX_[size_t(a)] = X(b);
+    }
     void Push(int32_t c);
     void Kill(int32_t c);
     void BuildGrid(double x0, double y0, double x1, double y1);
@@ -132,23 +152,35 @@ private:
     struct Search {
         int32_t ring, v;
         const std::array<Point2D, 3>& t;
+        const std::array<int32_t, 3>& own; // the grid entries of t's corners
         TriangleFilter filter;
-        // Each edge's x range and slope (NaN when upright), for clipping it to a column.
-        double edgeX0[3] = {}, edgeX1[3] = {}, slope[3] = {};
+        // The edges as lanes, for clipping them to a column: each edge's x range, its first
+        // corner's x, its slope (0 when upright) and the y it takes at the clipped range's ends
+        // from there (when upright, its two corners' y). The fourth lane's range is empty.
+        double4 edgeX0 = {}, edgeX1 = {}, edgeAX = {}, slope = {}, edgeAY = {}, edgeBY = {};
         int32_t best = -1, bestOrder = -1;
         double bestX = INFINITY;
     };
-    [[gnu::always_inline]] inline void ScanColumn(int32_t column, Search& s);
-    [[gnu::always_inline]] inline void ScanCells(int32_t from, int32_t to, Search& s);
+    [[gnu::always_inline]] inline bool ColumnRun(int32_t column, const Search& s, int32_t* begin,
+                                                 int32_t* end) const;
+    template <typename Lane, typename Mask, bool Boxed>
+    [[gnu::always_inline]] inline void ScanColumns(int32_t c0, int32_t c1, Search& s);
+    [[gnu::always_inline]] inline int32_t NextTreeColumn(const Search& s);
+    void ScanColumnsOn128(int32_t c0, int32_t c1, Search& s);
+    [[gnu::target("avx2")]] void ScanColumnsOn256(int32_t c0, int32_t c1, Search& s);
+    void TakeNear(int32_t count, Search& s);
     static bool Inside(const std::array<Point2D, 3>& t, const Point2D& q);
-    int32_t LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t);
+    int32_t LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
+                           const std::array<int32_t, 3>& own);
+    int32_t DropOwn(int32_t count, const Search& s);
 
     int32_t Leftmost(int32_t c0);
     Triangle FindTriangle(int32_t c0);
     int32_t CutTriangle(int32_t ring, MeshFace* f);
     void SplitRings(int32_t a, int32_t b);
 
-    int32_t NewHeap();
+    int32_t NewRing();
+    void SortByX(std::vector<HeapEntry>& v);
 
     MeshVertex* const* verts_ = nullptr;
     int32_t n_ = 0;
@@ -158,9 +190,12 @@ private:
     bool wide_ = false; // screen four vertices at a time
     // Corners: the first n are the vertices' own, the rest the copies made by splits.
     std::vector<int32_t> vertexOf_, next_, prev_, ringOf_, nextCopy_;
+    std::vector<double> nextX_; // the x of each corner's successor
     std::vector<int32_t> firstCopy_, liveCorners_;
-    std::vector<std::vector<HeapEntry>> heaps_; // the first heapCount_ in use
-    int32_t heapCount_ = 0;
+    std::vector<RingQueue> rings_; // the first ringCount_ in use
+    int32_t ringCount_ = 0;
+    std::vector<int32_t> bucketEnd_;
+    std::vector<HeapEntry> sortSpare_;
     // A grid of the vertices, cells column by column: cell k holds gridVertex_[cellStart_[k],
     // cellStart_[k + 1]) (their x and y in gridX_ and gridY_, in the same order).
     double gridX0_ = 0.0, gridY0_ = 0.0, cellW_ = 1.0, cellH_ = 1.0;
@@ -169,6 +204,7 @@ private:
     double lastColumn_ = 0.0, lastRow_ = 0.0;         // columns_ - 1 and rows_ - 1
     std::vector<int32_t> cellStart_;                  // one more than the cells, to end the last
     std::vector<int32_t> cellOf_, gridVertex_, near_; // near_: kLanesMax more than the vertices
+    std::vector<int32_t> gridEntry_;                  // each vertex's place in the grid arrays
     std::vector<double> gridX_, gridY_;
     // A complete binary tree over the columns (leaf columnLeaves_ + c for column c; node k has
     // children 2k and 2k + 1), for triangles that span many columns.
@@ -185,7 +221,7 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     verts_ = ring, n_ = count;
     wide_ = Wide();
     epoch_ = 0;
-    heapCount_ = 0;
+    ringCount_ = 0;
     queue_.clear();
     const size_t n = size_t(n_);
     xy_.resize(n);
@@ -199,6 +235,8 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
         y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     }
+    // Beyond this the products of two coordinates in the search could overflow.
+    if (maxAbs > 1e150) return false;
     // Wider than the nearness tolerance (a squared distance of 1e-10) plus the rounding of the
     // scan-line crossings and of the grid's clipping and edge tests, so no corner that the
     // tests take in lies in a cell the search passes over. An edge shorter than shortEdge_ could
@@ -210,6 +248,7 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     vertexOf_.resize(corners);
     next_.resize(corners);
     prev_.resize(corners);
+    nextX_.resize(corners);
     ringOf_.assign(corners, -1);
     nextCopy_.assign(corners, -1);
     firstCopy_.assign(n, -1);
@@ -220,12 +259,13 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     for (int32_t i = 0; i < n_; ++i) {
         vertexOf_[size_t(i)] = i;
         next_[size_t(i)] = i + 1 == n_ ? 0 : i + 1;
+        nextX_[size_t(i)] = xy_[size_t(next_[size_t(i)])].x;
         prev_[size_t(i)] = i == 0 ? n_ - 1 : i - 1;
         ringOf_[size_t(i)] = 0;
     }
     corners_ = n_;
     // Every corner written, those that rise kept: no branch on rising.
-    std::vector<HeapEntry>& h = heaps_[size_t(NewHeap())];
+    std::vector<HeapEntry>& h = rings_[size_t(NewRing())].sorted;
     h.resize(n);
     size_t rising = 0;
     for (int32_t i = 0; i < n_; ++i) {
@@ -233,7 +273,7 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
         rising += size_t(Rises(i));
     }
     h.resize(rising);
-    std::make_heap(h.begin(), h.end(), HeapAfter());
+    SortByX(h);
 
     BuildGrid(x0, y0, x1, y1);
     return true;
@@ -242,8 +282,11 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
 // Cells over the points' box, wider columns and finer rows than squares of kCellVertices
 // vertices on average; the vertices sorted into them by counting.
 void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
-    const double w = x1 - x0, h = y1 - y0;
+    double w = x1 - x0, h = y1 - y0;
     const double cells = std::max(1.0, double(n_) / kCellVertices);
+    // A side too short for its cells to have a finite reciprocal counts as none.
+    if (!std::isfinite(kCellsPerSquare * cells / w)) w = 0.0;
+    if (!std::isfinite(kCellsPerSquare * cells / h)) h = 0.0;
     double columns = 1.0, rows = 1.0;
     if (w > 0.0 && h > 0.0) {
         columns = std::clamp(std::round(kColumnShare * std::sqrt(cells * w / h)), 1.0, cells);
@@ -278,6 +321,7 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
         c = end;
     }
     gridVertex_.resize(size_t(n_));
+    gridEntry_.resize(size_t(n_));
     near_.resize(size_t(n_) + kLanesMax);
     // Spares at the end, so vertices are read a lane group at a time.
     gridX_.resize(size_t(n_) + kLanesMax - 1);
@@ -285,6 +329,7 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
     for (int32_t i = n_ - 1; i >= 0; --i) {
         const int32_t at = --cellStart_[size_t(cellOf_[size_t(i)])];
         gridVertex_[size_t(at)] = i;
+        gridEntry_[size_t(i)] = at;
         gridX_[size_t(at)] = xy_[size_t(i)].x;
         gridY_[size_t(at)] = xy_[size_t(i)].y;
     }
@@ -341,75 +386,13 @@ TriangleFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
     return f;
 }
 
-// True when no point of the box lies within the margin of the triangle: the boxes are apart, or
-// the box lies wholly beyond one edge's line.
-bool Misses(const ColumnBox& b, const TriangleFilter& f) {
-    bool out = (b.x0 > f.x1) | (b.x1 < f.x0) | (b.y0 > f.y1) | (b.y1 < f.y0);
-    // Each edge against the box corner furthest inside its line (of the two products along each
-    // axis the smaller, since rounding keeps their order); an unused edge never rules out.
-    for (int i = 0; i < 3; ++i) {
-        const double ax = f.nx[i] * b.x0, bx = f.nx[i] * b.x1;
-        const double ay = f.ny[i] * b.y0, by = f.ny[i] * b.y1;
-        out |= (bx < ax ? bx : ax) + (by < ay ? by : ay) > f.limit[i];
-    }
-    return out;
-}
-
-// Writes to near the indices in [begin, end) of the points within the margin of the filter's
-// triangle and not right of `right`, lanes at a time and without branches; returns their count.
-// Points past end (up to a lane group) are read but never kept. Each group writes a full lane
-// group of indices at the count so far, so near has room for kLanesMax past the last point.
-template <typename Lane, typename Mask, bool Boxed>
-[[gnu::always_inline]] inline int32_t Screen(const double* xs, const double* ys, int32_t begin,
-                                             int32_t end, const TriangleFilter& f, double right,
-                                             int32_t* near) {
-    constexpr int Lanes = sizeof(Lane) / sizeof(double);
-    const Lane zero = {};
-    const Lane x0 = zero + f.x0, y0 = zero + f.y0, y1 = zero + f.y1, x1 = zero + right;
-    Lane nx[3], ny[3], limit[3];
-    for (int e = 0; e < 3; ++e)
-        nx[e] = zero + f.nx[e], ny[e] = zero + f.ny[e], limit[e] = zero + f.limit[e];
-    int32_t count = 0;
-    for (int32_t i = begin; i < end; i += Lanes) {
-        Lane x, y;
-        std::memcpy(&x, xs + i, sizeof x);
-        std::memcpy(&y, ys + i, sizeof y);
-        // Outside the widened box, right of the best so far or beyond an edge's line: further
-        // than the margin from the triangle, or no better.
-        // With all three edges in use the box adds little: only its right side is tested.
-        Mask out = x > x1;
-        if (Boxed) out |= (x < x0) | (y < y0) | (y > y1);
-        for (int e = 0; e < 3; ++e)
-            out |= nx[e] * x + ny[e] * y > limit[e];
-        // Lanes kept, one bit each, those past end cleared.
-        const unsigned keep = Kept(out) & ((1u << std::min(end - i, Lanes)) - 1u);
-        const int32x4 kept = kKeptLanes[keep] + i;
-        std::memcpy(near + count, &kept, sizeof kept);
-        count += kKeptCount[keep];
-    }
-    return count;
-}
-
-int32_t ScreenOn128(const double* xs, const double* ys, int32_t begin, int32_t end,
-                    const TriangleFilter& f, double right, int32_t* near) {
-    if (f.edges == 3) return Screen<double2, int64x2, false>(xs, ys, begin, end, f, right, near);
-    return Screen<double2, int64x2, true>(xs, ys, begin, end, f, right, near);
-}
-
-[[gnu::target("avx2")]] int32_t ScreenOn256(const double* xs, const double* ys, int32_t begin,
-                                            int32_t end, const TriangleFilter& f, double right,
-                                            int32_t* near) {
-    if (f.edges == 3) return Screen<double4, int64x4, false>(xs, ys, begin, end, f, right, near);
-    return Screen<double4, int64x4, true>(xs, ys, begin, end, f, right, near);
-}
-
 // A corner's entry goes stale for good once it leaves the ring, and while it does not rise; a
 // corner whose successor changes is pushed again. So a new entry may take the place of a stale
 // top, sinking from there, instead of growing the heap.
 void IndexedCutter::Push(int32_t c) {
     if (!Rises(c)) return;
     const int32_t ring = ringOf_[size_t(c)];
-    std::vector<HeapEntry>& h = heaps_[size_t(ring)];
+    std::vector<HeapEntry>& h = rings_[size_t(ring)].pushed;
     const HeapEntry e{X(c), c};
     if (h.empty() || (ringOf_[size_t(h[0].corner)] == ring && Rises(h[0].corner))) {
         h.push_back(e);
@@ -434,20 +417,37 @@ void IndexedCutter::Kill(int32_t c) {
 // otherwise c0's successor.
 int32_t IndexedCutter::Leftmost(int32_t c0) {
     const int32_t ring = ringOf_[size_t(c0)];
-    std::vector<HeapEntry>& h = heaps_[size_t(ring)];
+    RingQueue& r = rings_[size_t(ring)];
     const auto valid = [&](const HeapEntry& e) {
-        return ringOf_[size_t(e.corner)] == ring && Rises(e.corner);
+        return ringOf_[size_t(e.corner)] == ring && e.x < nextX_[size_t(e.corner)];
     };
+    const std::vector<HeapEntry>& sorted = r.sorted;
+    size_t at = r.next;
+    while (at < sorted.size() && !valid(sorted[at]))
+        ++at;
+    r.next = at;
+    std::vector<HeapEntry>& h = r.pushed;
     while (!h.empty() && !valid(h.front())) {
         const HeapEntry last = h.back();
         h.pop_back();
         if (!h.empty()) SinkFromTop(h, last);
     }
-    if (h.empty() || h.front().x > X(c0)) return next_[size_t(c0)];
-    // The entries of the top's x form a subtree at the top: walked in place, not popped.
-    const double m = h.front().x;
+    const bool fromSorted = at < sorted.size();
+    if (!fromSorted && h.empty()) return next_[size_t(c0)];
+    double m = fromSorted ? sorted[at].x : h.front().x;
+    if (!h.empty() && h.front().x < m) m = h.front().x;
+    if (m > X(c0)) return next_[size_t(c0)];
     // c0 itself is met last of all.
     int32_t best = -1, bestOrder = -1;
+    for (; at < sorted.size() && sorted[at].x == m; ++at) {
+        const int32_t c = sorted[at].corner;
+        if (valid(sorted[at])) {
+            const int32_t order = c == c0 ? n_ : Along(c0, c);
+            if (order > bestOrder) best = c, bestOrder = order;
+        }
+    }
+    if (h.empty() || h.front().x != m) return best;
+    // The heap's entries of that x form a subtree at its top: walked in place, not popped.
     ties_.clear();
     ties_.push_back(0);
     while (!ties_.empty()) {
@@ -469,18 +469,24 @@ bool IndexedCutter::Inside(const std::array<Point2D, 3>& t, const Point2D& q) {
            IsNearSegment2D(t[2], t[0], q, 1e-10) || PointInTriangleClosed(t[0], t[1], t[2], q);
 }
 
-// Tests the vertices of cells [from, to) (a run of one column, so one run of the grid arrays)
-// for LeftmostInside: first, two at a time and without branches, the vertices within the margin
-// of the triangle, then those one by one. The order does not matter: the best is the smallest x,
-// ties settled by walk order, and a vertex marked or left unmarked is taken or not the same.
-void IndexedCutter::ScanCells(int32_t from, int32_t to, Search& s) {
-    const int32_t begin = cellStart_[size_t(from)], end = cellStart_[size_t(to)];
-    if (begin == end) return;
-    const double x1 = std::min(s.filter.x1, s.bestX);
+// Drops the triangle's own corners (marked, and always near) from the first `count` entries of
+// near_; returns how many are left.
+int32_t IndexedCutter::DropOwn(int32_t count, const Search& s) {
     int32_t* near = near_.data();
-    const int32_t count =
-        wide_ ? ScreenOn256(gridX_.data(), gridY_.data(), begin, end, s.filter, x1, near)
-              : ScreenOn128(gridX_.data(), gridY_.data(), begin, end, s.filter, x1, near);
+    int32_t left = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t i = near[k];
+        near[left] = i;
+        left += int32_t((i != s.own[0]) & (i != s.own[1]) & (i != s.own[2]));
+    }
+    return left;
+}
+
+// The one-by-one tests for LeftmostInside of the first `count` grid entries listed in near_,
+// those the lane screen kept. The order does not matter: the best is the smallest x, ties
+// settled by walk order, and a vertex marked or left unmarked is taken or not the same.
+void IndexedCutter::TakeNear(int32_t count, Search& s) {
+    const int32_t* near = near_.data();
     for (int32_t k = 0; k < count; ++k) {
         const int32_t i = near[k];
         const Point2D q{gridX_[size_t(i)], gridY_[size_t(i)]};
@@ -509,69 +515,173 @@ void IndexedCutter::ScanCells(int32_t from, int32_t to, Search& s) {
     }
 }
 
-// Tests the cells of a column that the triangle, widened by the margin, reaches.
-void IndexedCutter::ScanColumn(int32_t column, Search& s) {
+// The run of grid entries of a column's cells that the triangle, widened by the margin,
+// reaches; false when it reaches none.
+bool IndexedCutter::ColumnRun(int32_t column, const Search& s, int32_t* begin, int32_t* end) const {
     // The column's vertices lie within rounding of [a, a + cellW_]; one within the margin of the
     // triangle is within the margin of its part over [a - m, a + cellW_ + m].
     const double m = margin_;
     const double a = gridX0_ + column * cellW_;
-    const double lo = a - 2.0 * m, hi = a + cellW_ + 2.0 * m;
-    double y0 = INFINITY, y1 = -INFINITY;
-    for (int i = 0; i < 3; ++i) {
-        const double from = lo < s.edgeX0[i] ? s.edgeX0[i] : lo;
-        const double to = s.edgeX1[i] < hi ? s.edgeX1[i] : hi;
-        if (from > to) continue;
-        const Point2D& p = s.t[size_t(i)];
-        double ya, yb;
-        if (std::isnan(s.slope[i])) {
-            ya = p.y, yb = s.t[size_t(i + 1) % 3].y;
-        } else {
-            ya = p.y + s.slope[i] * (from - p.x), yb = p.y + s.slope[i] * (to - p.x);
-        }
-        // As std::min and std::max over {y0, ya, yb}.
-        y0 = ya < y0 ? ya : y0, y0 = yb < y0 ? yb : y0;
-        y1 = y1 < ya ? ya : y1, y1 = y1 < yb ? yb : y1;
-    }
-    if (y0 > y1) return;
+    const double4 zero = {};
+    const double4 lo = zero + (a - 2.0 * m), hi = zero + (a + cellW_ + 2.0 * m);
+    const double4 from = lo < s.edgeX0 ? s.edgeX0 : lo;
+    const double4 to = s.edgeX1 < hi ? s.edgeX1 : hi;
+    const int64x4 reaches = from <= to;
+    const double4 ya = s.edgeAY + s.slope * (from - s.edgeAX);
+    const double4 yb = s.edgeBY + s.slope * (to - s.edgeAX);
+    // Lowest and highest y of the edges that reach the column; a NaN is never taken.
+    const double4 none = zero + INFINITY;
+    double4 low = ya < none ? ya : none;
+    low = yb < low ? yb : low;
+    low = reaches ? low : none;
+    double4 high = -none < ya ? ya : -none;
+    high = high < yb ? yb : high;
+    high = reaches ? high : -none;
+    double y0 = low[0], y1 = high[0];
+    y0 = low[1] < y0 ? low[1] : y0, y0 = low[2] < y0 ? low[2] : y0;
+    y1 = y1 < high[1] ? high[1] : y1, y1 = y1 < high[2] ? high[2] : y1;
+    if (y0 > y1) return false;
     const int32_t r0 = Row(std::max(y0, s.filter.y0) - 2.0 * m);
     const int32_t r1 = Row(std::min(y1, s.filter.y1) + 2.0 * m);
     const int32_t base = column * rows_;
-    ScanCells(base + r0, base + r1 + 1, s);
+    *begin = cellStart_[size_t(base + r0)];
+    *end = cellStart_[size_t(base + r1 + 1)];
+    return true;
 }
 
-// The unmarked corner of the ring inside t (and every earlier pass's triangle) of smallest x; of
-// equal x the one the ring walk from v meets last. Columns are searched from the left until one
-// starts right of the best corner found: directly when the triangle spans few of them, else
-// depth first down the column tree, passing over runs of columns whose box misses it.
-int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t) {
-    Search s{ring, v, t, Filter(t)};
-    for (int i = 0; i < 3; ++i) {
-        const Point2D& p = t[size_t(i)];
-        const Point2D& q = t[size_t(i + 1) % 3];
-        s.edgeX0[i] = std::min(p.x, q.x), s.edgeX1[i] = std::max(p.x, q.x);
-        s.slope[i] = p.x == q.x ? NAN : (q.y - p.y) / (q.x - p.x);
-    }
-    const int32_t c0 = Column(s.filter.x0), c1 = Column(s.filter.x1);
-    if (c1 - c0 < kDirectColumns) {
+// Searches columns c0 to c1 with the triangle's lanes set up once: each column's cells that the
+// triangle reaches are screened, lanes at a time and without branches, for the vertices within
+// the margin of the triangle and not right of the best so far, and those are tested one by one.
+// Columns are taken from the left until one starts right of the best corner found: directly when
+// the triangle spans few of them, else depth first down the column tree, passing over runs of
+// columns whose box misses it.
+template <typename Lane, typename Mask, bool Boxed>
+void IndexedCutter::ScanColumns(int32_t c0, int32_t c1, Search& s) {
+    constexpr int Lanes = sizeof(Lane) / sizeof(double);
+    const TriangleFilter& f = s.filter;
+    const Lane zero = {};
+    const Lane x0 = zero + f.x0, y0 = zero + f.y0, y1 = zero + f.y1;
+    Lane x1 = zero + std::min(f.x1, s.bestX);
+    Lane nx[3], ny[3], limit[3];
+    for (int e = 0; e < 3; ++e)
+        nx[e] = zero + f.nx[e], ny[e] = zero + f.ny[e], limit[e] = zero + f.limit[e];
+    const double* xs = gridX_.data();
+    const double* ys = gridY_.data();
+    int32_t* near = near_.data();
+    const bool direct = c1 - c0 < kDirectColumns;
+    // Directly: every column's run found first, its vertices asked for from memory at once.
+    std::array<std::array<int32_t, 2>, kDirectColumns> runs;
+    if (direct) {
         for (int32_t column = c0; column <= c1; ++column) {
-            if (gridX0_ + column * cellW_ - 2.0 * margin_ > s.bestX) break;
-            ScanColumn(column, s);
+            std::array<int32_t, 2>& r = runs[size_t(column - c0)];
+            if (!ColumnRun(column, s, &r[0], &r[1])) r[1] = r[0];
+            __builtin_prefetch(xs + r[0]);
+            __builtin_prefetch(ys + r[0]);
         }
-        return s.best;
+    } else {
+        open_.clear();
+        open_.push_back(1);
     }
-    open_.clear();
-    open_.push_back(1);
+    for (int32_t column = c0 - 1;;) {
+        int32_t begin = 0, end = 0;
+        if (direct) {
+            if (++column > c1 || gridX0_ + column * cellW_ - 2.0 * margin_ > s.bestX) break;
+            begin = runs[size_t(column - c0)][0], end = runs[size_t(column - c0)][1];
+        } else if ((column = NextTreeColumn(s)) < 0) {
+            break;
+        } else if (!ColumnRun(column, s, &begin, &end)) {
+            continue;
+        }
+        if (begin == end) continue;
+        int32_t count = 0;
+        for (int32_t i = begin; i < end; i += Lanes) {
+            Lane x, y;
+            std::memcpy(&x, xs + i, sizeof x);
+            std::memcpy(&y, ys + i, sizeof y);
+            // Outside the widened box, right of the best so far or beyond an edge's line:
+            // further than the margin from the triangle, or no better. With all three edges in
+            // use the box adds little: only its right side is tested.
+            Mask out = x > x1;
+            if (Boxed) out |= (x < x0) | (y < y0) | (y > y1);
+            for (int e = 0; e < 3; ++e)
+                out |= nx[e] * x + ny[e] * y > limit[e];
+            // One bit per lane kept; each group writes a full lane group of indices at the count
+            // so far, so near_ has room for kLanesMax past the last vertex.
+            const unsigned keep = Kept(out);
+            const int32x4 kept = kKeptLanes[keep] + i;
+            std::memcpy(near + count, &kept, sizeof kept);
+            count += kKeptCount[keep];
+        }
+        // Lanes past the end are only in the last group, so listed last.
+        while (count > 0 && near[count - 1] >= end)
+            --count;
+        if (count == 0 || (count = DropOwn(count, s)) == 0) continue;
+        TakeNear(count, s);
+        x1 = zero + std::min(f.x1, s.bestX);
+    }
+}
+
+// The next column of the depth-first walk down the column tree (open_ holds the nodes still to
+// visit), or -1 when none is left. Boxes right of the best so far are passed over, and those
+// that miss the triangle: no point of them lies within the margin of it, as the boxes are apart
+// or the box lies wholly beyond one edge's line, tested at the box corner furthest inside it (of
+// the two products along each axis the smaller, since rounding keeps their order). The edges
+// are lanes; an unused edge and the fourth lane never rule out.
+int32_t IndexedCutter::NextTreeColumn(const Search& s) {
+    const TriangleFilter& f = s.filter;
+    const double4 above = {f.x1, f.y1, INFINITY, INFINITY};
+    const double4 below = {-INFINITY, -INFINITY, f.x0, f.y0};
+    const double4 edgeNX = {f.nx[0], f.nx[1], f.nx[2], 0.0};
+    const double4 edgeNY = {f.ny[0], f.ny[1], f.ny[2], 0.0};
+    const double4 edgeLimit = {f.limit[0], f.limit[1], f.limit[2], INFINITY};
     while (!open_.empty()) {
         const size_t k = size_t(open_.back());
         open_.pop_back();
         const ColumnBox& b = columnTree_[k];
-        if (b.live == 0 || b.x0 > s.bestX || Misses(b, s.filter)) continue;
-        if (k >= size_t(columnLeaves_)) {
-            ScanColumn(int32_t(k) - columnLeaves_, s);
-        } else {
-            open_.push_back(int32_t(2 * k + 1));
-            open_.push_back(int32_t(2 * k));
-        }
+        if (b.live == 0 || b.x0 > s.bestX) continue;
+        double4 box;
+        std::memcpy(&box, &b.x0, sizeof box);
+        int64x4 out = (box > above) | (box < below);
+        const double4 ax = edgeNX * b.x0, bx = edgeNX * b.x1;
+        const double4 ay = edgeNY * b.y0, by = edgeNY * b.y1;
+        out |= (bx < ax ? bx : ax) + (by < ay ? by : ay) > edgeLimit;
+        if (AnyLane(out)) continue;
+        if (k >= size_t(columnLeaves_)) return int32_t(k) - columnLeaves_;
+        open_.push_back(int32_t(2 * k + 1));
+        open_.push_back(int32_t(2 * k));
+    }
+    return -1;
+}
+
+void IndexedCutter::ScanColumnsOn128(int32_t c0, int32_t c1, Search& s) {
+    if (s.filter.edges == 3) return ScanColumns<double2, int64x2, false>(c0, c1, s);
+    ScanColumns<double2, int64x2, true>(c0, c1, s);
+}
+
+void IndexedCutter::ScanColumnsOn256(int32_t c0, int32_t c1, Search& s) {
+    if (s.filter.edges == 3) return ScanColumns<double4, int64x4, false>(c0, c1, s);
+    ScanColumns<double4, int64x4, true>(c0, c1, s);
+}
+
+// The unmarked corner of the ring inside t (and every earlier pass's triangle) of smallest x; of
+// equal x the one the ring walk from v meets last.
+int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
+                                      const std::array<int32_t, 3>& own) {
+    Search s{ring, v, t, own, Filter(t)};
+    for (int i = 0; i < 3; ++i) {
+        const Point2D& p = t[size_t(i)];
+        const Point2D& q = t[size_t(i + 1) % 3];
+        const bool upright = p.x == q.x;
+        s.edgeX0[i] = std::min(p.x, q.x), s.edgeX1[i] = std::max(p.x, q.x);
+        s.edgeAX[i] = p.x, s.edgeAY[i] = p.y, s.edgeBY[i] = upright ? q.y : p.y;
+        s.slope[i] = upright ? 0.0 : (q.y - p.y) / (q.x - p.x);
+    }
+    s.edgeX0[3] = INFINITY, s.edgeX1[3] = -INFINITY;
+    const int32_t c0 = Column(s.filter.x0), c1 = Column(s.filter.x1);
+    if (wide_) {
+        ScanColumnsOn256(c0, c1, s);
+    } else {
+        ScanColumnsOn128(c0, c1, s);
     }
     return s.best;
 }
@@ -596,7 +706,10 @@ IndexedCutter::Triangle IndexedCutter::FindTriangle(int32_t c0) {
     passes_.clear();
     for (;;) {
         const std::array<Point2D, 3> t{XY(p), XY(v), XY(n)};
-        const int32_t best = LeftmostInside(ring, v, t);
+        const std::array<int32_t, 3> own{gridEntry_[size_t(vertexOf_[size_t(p)])],
+                                         gridEntry_[size_t(vertexOf_[size_t(v)])],
+                                         gridEntry_[size_t(vertexOf_[size_t(n)])]};
+        const int32_t best = LeftmostInside(ring, v, t, own);
         if (best < 0) break;
         passes_.push_back(t);
         int32_t& moving = movePrevious ? p : n;
@@ -611,7 +724,7 @@ IndexedCutter::Triangle IndexedCutter::FindTriangle(int32_t c0) {
 }
 
 // Gives the corners of the shorter of the two rings starting at a and at b a new ring number
-// and heap; both rings are walked in step, so the cost is that of the shorter.
+// and queue; both rings are walked in step, so the cost is that of the shorter.
 void IndexedCutter::SplitRings(int32_t a, int32_t b) {
     int32_t ca = a, cb = b;
     int32_t shorter = -1;
@@ -629,8 +742,8 @@ void IndexedCutter::SplitRings(int32_t a, int32_t b) {
             break;
         }
     }
-    const int32_t ring = NewHeap();
-    std::vector<HeapEntry>& h = heaps_[size_t(ring)];
+    const int32_t ring = NewRing();
+    std::vector<HeapEntry>& h = rings_[size_t(ring)].sorted;
     h.resize(length);
     size_t rising = 0;
     int32_t c = shorter;
@@ -641,7 +754,7 @@ void IndexedCutter::SplitRings(int32_t a, int32_t b) {
         c = next_[size_t(c)];
     } while (c != shorter);
     h.resize(rising);
-    std::make_heap(h.begin(), h.end(), HeapAfter());
+    SortByX(h);
 }
 
 int32_t IndexedCutter::CutTriangle(int32_t ringStart, MeshFace* f) {
@@ -657,15 +770,13 @@ int32_t IndexedCutter::CutTriangle(int32_t ringStart, MeshFace* f) {
             Kill(t.third);
             return -1;
         }
-        next_[size_t(t.first)] = t.third;
-        prev_[size_t(t.third)] = t.first;
+        Link(t.first, t.third);
         Kill(t.second);
         Push(t.first);
         return t.third;
     }
     if (next_[size_t(t.third)] == t.first) {
-        next_[size_t(t.third)] = t.second;
-        prev_[size_t(t.second)] = t.third;
+        Link(t.third, t.second);
         Kill(t.first);
         Push(t.third);
         return t.third;
@@ -679,12 +790,9 @@ int32_t IndexedCutter::CutTriangle(int32_t ringStart, MeshFace* f) {
     firstCopy_[size_t(u)] = copy;
     ++liveCorners_[size_t(u)];
     ringOf_[size_t(copy)] = ringOf_[size_t(t.third)];
-    next_[size_t(copy)] = next_[size_t(t.third)];
-    prev_[size_t(next_[size_t(t.third)])] = copy;
-    next_[size_t(t.first)] = copy;
-    prev_[size_t(copy)] = t.first;
-    next_[size_t(t.third)] = t.second;
-    prev_[size_t(t.second)] = t.third;
+    Link(copy, next_[size_t(t.third)]);
+    Link(t.first, copy);
+    Link(t.third, t.second);
     SplitRings(copy, t.third);
     Push(copy);
     Push(t.first);
@@ -693,11 +801,58 @@ int32_t IndexedCutter::CutTriangle(int32_t ringStart, MeshFace* f) {
     return t.third;
 }
 
-// An empty heap for a new ring: the next one kept from earlier runs, or a new one.
-int32_t IndexedCutter::NewHeap() {
-    if (size_t(heapCount_) == heaps_.size()) heaps_.emplace_back();
-    heaps_[size_t(heapCount_)].clear();
-    return heapCount_++;
+// An empty queue for a new ring: the next one kept from earlier runs, or a new one.
+int32_t IndexedCutter::NewRing() {
+    if (size_t(ringCount_) == rings_.size()) rings_.emplace_back();
+    RingQueue& r = rings_[size_t(ringCount_)];
+    r.sorted.clear();
+    r.pushed.clear();
+    r.next = 0;
+    return ringCount_++;
+}
+
+// Sorts by x: short lists by insertion, longer ones counted into as many buckets as entries
+// over their x range (the bucket only grows with x), each bucket then sorted on its own.
+void IndexedCutter::SortByX(std::vector<HeapEntry>& v) {
+    const size_t k = v.size();
+    if (k <= 16) {
+        for (size_t i = 1; i < k; ++i) {
+            const HeapEntry e = v[i];
+            size_t j = i;
+            for (; j > 0 && e.x < v[j - 1].x; --j)
+                v[j] = v[j - 1];
+            v[j] = e;
+        }
+        return;
+    }
+    double lo = v[0].x, hi = v[0].x;
+    for (const HeapEntry& e : v)
+        lo = std::min(lo, e.x), hi = std::max(hi, e.x);
+    const double scale = double(k) / (hi - lo);
+    if (!(scale > 0.0) || !std::isfinite(scale)) {
+        std::sort(v.begin(), v.end(), XBefore());
+        return;
+    }
+    const double last = double(k - 1);
+    const auto bucket = [&](double x) { return size_t(std::min((x - lo) * scale, last)); };
+    bucketEnd_.assign(k, 0);
+    for (const HeapEntry& e : v)
+        ++bucketEnd_[bucket(e.x)];
+    int32_t end = 0;
+    for (int32_t& b : bucketEnd_)
+        b = end += b;
+    sortSpare_.resize(k);
+    for (size_t i = k; i-- > 0;)
+        sortSpare_[size_t(--bucketEnd_[bucket(v[i].x)])] = v[i];
+    // bucketEnd_ now holds each bucket's start.
+    for (size_t b = 0; b < k; ++b) {
+        const size_t from = size_t(bucketEnd_[b]);
+        const size_t to = b + 1 < k ? size_t(bucketEnd_[b + 1]) : k;
+        if (to - from > 1)
+            std::sort(sortSpare_.begin() + ptrdiff_t(from), sortSpare_.begin() + ptrdiff_t(to),
+                      XBefore());
+    }
+    v.swap(sortSpare_);
 }
 
 void IndexedCutter::Run(MeshFace* faces) {

@@ -306,7 +306,7 @@ TEST(TriangulatorReferenceTest, DegenerateLargePolygons) {
 // Shapes that stress the search index rather than the cutting: every corner on one point or on
 // two, runs along a slanted line, corners just inside and just outside the nearness tolerance of
 // the chords the cuts make (near the origin and far from it), and one dense cluster beside a few
-// far corners.
+// far corners; stars whose x range is too narrow or too wide to divide into buckets.
 TEST(TriangulatorReferenceTest, IndexEdgeCases) {
     const auto chords = [](double d, double offset) {
         // A regular 30-gon, then a detour through corners each d beyond the chord between two
@@ -342,6 +342,8 @@ TEST(TriangulatorReferenceTest, IndexEdgeCases) {
         {"just inside, far out", chords(0.9e-5, 1e4)},
         {"just outside, far out", chords(1.1e-5, 1e4)},
         {"cluster and far corners", {}},
+        {"tiny star", {}},
+        {"huge star", {}},
     };
     for (int i = 0; i < 40; ++i)
         cases[1].points.push_back(i % 2 ? P2{1.0, 1.0} : P2{-3.0, 0.5});
@@ -352,6 +354,10 @@ TEST(TriangulatorReferenceTest, IndexEdgeCases) {
     for (int i = 0; i < 200; ++i) {
         const double r = i % 25 ? 1e-3 : 1e3;
         cases[8].points.push_back({r * u(rng), r * u(rng)});
+    }
+    for (const P2& p : StarPolygon(60, rng)) {
+        cases[9].points.push_back({p.x * 1e-320, p.y * 1e-320});
+        cases[10].points.push_back({p.x * 1e306, p.y * 1e306});
     }
     for (const Case& c : cases)
         ExpectSameAsReference(c.points, c.name);
