@@ -30,10 +30,11 @@ public:
     void ComputeBounds();
     // Splits below this node; 0 or 257.
     [[nodiscard]] OSIErr Split(int32_t depth);
-    // ComputeBounds and Split(0) for the root whose chain holds faceCount faces: the same nodes,
-    // boxes and chains, built over a table of the face boxes (several threads for large trees);
-    // 0 or 257.
-    [[nodiscard]] OSIErr SplitFromRoot();
+    // For a root whose `faces` heads a list linked through MeshFace::next (chain links are not
+    // read): the tree that linking each chain to next, setting faceCount to the count,
+    // ComputeBounds, Split(0) and CollapseSingleChildNodes give (same nodes, boxes and chains),
+    // built over a table of the face boxes (several threads for large trees); 0 or 257.
+    [[nodiscard]] OSIErr SplitFromList();
     // Faces inside the lower half box go to the first child, the rest to the second; 0 or 257.
     [[nodiscard]] OSIErr Distribute(const OSIBox3& lower, const OSIDoubleBox3& lowerDouble);
     // Deletes the tree: a large laid-out one's subtrees on several threads.

@@ -268,20 +268,13 @@ void Object::UnbakeWorldMatrix() {
 
 OSIErr Object::BuildFaceTree(int32_t mode) {
     FreeFaceTree();
-    int32_t count = 0;
-    for (MeshFace* f = faces; f; f = f->next) {
-        f->chain = f->next;
-        ++count;
-    }
     BoxTree* root = BoxTree::Create(faces, mode);
     if (!root) return kOSIErrMemory;
     faceTree_ = root;
-    root->faceCount = count;
-    if (OSIErr err = root->SplitFromRoot()) {
+    if (OSIErr err = root->SplitFromList()) {
         FreeFaceTree();
         return err;
     }
-    BoxTree::CollapseSingleChildNodes(root);
     if (OSIErr err = root->Flatten()) {
         FreeFaceTree();
         return err;
