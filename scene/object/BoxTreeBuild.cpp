@@ -12,13 +12,17 @@
 #include "platform/types/OSIBulk.h"
 #include "platform/types/OSIParallel.h"
 #include "scene/object/BoxTree.h"
-#include "scene/object/BoxTreeGrow.h"
 
 namespace {
-template <class Box> struct BoxedFace {
-    Box box;
+// A face in the table: its box as six lower bounds, the minimum corner and the maximum corner
+// negated, so that every bound of a union is the least of its faces' and a box lies within
+// another when none of its bounds is below the other's; then the face.
+template <class Scalar> struct BoxedFace {
+    Scalar bound[6];
     MeshFace* face;
 };
+
+template <class Box> using ScalarOf = decltype(Box{}.min.x);
 
 template <class Box> Box& NodeBox(BoxTree* n);
 template <> OSIBox3& NodeBox<OSIBox3>(BoxTree* n) {
@@ -36,102 +40,116 @@ template <> OSIDoubleBox3 FaceBox<OSIDoubleBox3>(const MeshFace* f) {
     return f->GetDoubleBounds();
 }
 
-// Box::IsInside without branches: the split's sides are hard to foresee.
-template <class Box> bool Inside(const Box& b, const Box& outer) {
-    return !((b.min.x < outer.min.x) | (b.min.y < outer.min.y) | (b.min.z < outer.min.z) |
-             (b.max.x > outer.max.x) | (b.max.y > outer.max.y) | (b.max.z > outer.max.z));
+// Negation is exact, so x > y is -x < -y and growing a maximum is shrinking its negation, to the
+// bit (NaN and signed zeros included).
+template <class Box> void ToBounds(const Box& b, ScalarOf<Box> out[6]) {
+    out[0] = b.min.x, out[1] = b.min.y, out[2] = b.min.z;
+    out[3] = -b.max.x, out[4] = -b.max.y, out[5] = -b.max.z;
+}
+
+template <class Box> Box FromBounds(const ScalarOf<Box> in[6]) {
+    Box b;
+    b.min = {in[0], in[1], in[2]};
+    b.max = {-in[3], -in[4], -in[5]};
+    return b;
+}
+
+// BoxTreeGrow over bounds.
+template <class Scalar> void Grow(Scalar bound[6], const Scalar other[6]) {
+    for (int k = 0; k < 6; ++k)
+        bound[k] = other[k] < bound[k] ? other[k] : bound[k];
 }
 
 // The walk of a partition: n faces from `at` on, `step` apart, each to out[*low] (growing
-// *low and *first) when inside `lower`, else to out[*high - 1] (lowering *high, growing
-// *second).
-template <class Box>
-void Sort(const BoxedFace<Box>* at, int64_t step, int64_t n, const Box& lower, BoxedFace<Box>* out,
-          int64_t* low, int64_t* high, Box* first, Box* second) {
-    Box a = *first, b = *second;
+// *low and the bounds a) when inside the bounds `lower` (IsInside), else to out[*high - 1]
+// (lowering *high, growing b). No branches: the sides are hard to foresee.
+template <class Scalar>
+void Sort(const BoxedFace<Scalar>* at, int64_t step, int64_t n, const Scalar lower[6],
+          BoxedFace<Scalar>* out, int64_t* low, int64_t* high, Scalar a[6], Scalar b[6]) {
     int64_t l = *low, h = *high;
     for (int64_t k = 0; k < n; ++k, at += step) {
-        const BoxedFace<Box>& f = *at;
-        const bool inside = Inside(f.box, lower);
+        const BoxedFace<Scalar>& f = *at;
+        bool outside = false;
+        for (int j = 0; j < 6; ++j)
+            outside |= f.bound[j] < lower[j];
         out[l] = f;
         out[h - 1] = f;
-        l += inside;
-        h -= !inside;
-        Box& grown = inside ? a : b;
-        BoxTreeGrow(grown, f.box);
+        l += !outside;
+        h -= outside;
+        Grow(outside ? b : a, f.bound);
     }
-    *first = a;
-    *second = b;
     *low = l;
     *high = h;
 }
 
-// The same for float boxes, four lanes at a time: a face's 32 bytes are two rows, (min x, min y,
-// min z, max x) and (max y, max z, pointer). Each lane's test and bound is the scalar one's.
+// The same for float boxes, four lanes at a time: a face's 32 bytes are two rows of lanes,
+// bounds 0-3 and bounds 4-5 with the pointer. A bound that is not grown meets a NaN (all bits
+// set), which the lane's `x < m ? x : m` leaves out.
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = int32_t __attribute__((vector_size(16)));
-static_assert(sizeof(BoxedFace<OSIBox3>) == 32);
+static_assert(sizeof(BoxedFace<float>) == 32);
 
 template <>
-void Sort<OSIBox3>(const BoxedFace<OSIBox3>* at, int64_t step, int64_t n, const OSIBox3& lower,
-                   BoxedFace<OSIBox3>* out, int64_t* low, int64_t* high, OSIBox3* first,
-                   OSIBox3* second) {
+void Sort<float>(const BoxedFace<float>* at, int64_t step, int64_t n, const float lower[6],
+                 BoxedFace<float>* out, int64_t* low, int64_t* high, float a[6], float b[6]) {
     const float inf = HUGE_VALF;
-    const Float4 below = {lower.min.x, lower.min.y, lower.min.z, -inf};
-    const Float4 above0 = {inf, inf, inf, lower.max.x};
-    const Float4 above1 = {lower.max.y, lower.max.z, inf, inf};
-    const Int4 lowers = {-1, -1, -1, 0}; // row 0: lanes holding a minimum
-    Float4 a0 = {first->min.x, first->min.y, first->min.z, first->max.x};
-    Float4 a1 = {first->max.y, first->max.z, 0.0f, 0.0f};
-    Float4 b0 = {second->min.x, second->min.y, second->min.z, second->max.x};
-    Float4 b1 = {second->max.y, second->max.z, 0.0f, 0.0f};
+    const Float4 lower0 = {lower[0], lower[1], lower[2], lower[3]};
+    const Float4 lower1 = {lower[4], lower[5], -inf, -inf}; // no pointer bits are below -inf
+    Float4 a0 = {a[0], a[1], a[2], a[3]}, a1 = {a[4], a[5], 0.0f, 0.0f};
+    Float4 b0 = {b[0], b[1], b[2], b[3]}, b1 = {b[4], b[5], 0.0f, 0.0f};
     int64_t l = *low, h = *high;
     const char* from = reinterpret_cast<const char*>(at);
-    const int64_t stride = step * int64_t(sizeof(BoxedFace<OSIBox3>));
+    const int64_t stride = step * int64_t(sizeof(BoxedFace<float>));
     char* to = reinterpret_cast<char*>(out);
     for (int64_t k = 0; k < n; ++k, from += stride) {
         Float4 v0, v1;
         __builtin_memcpy(&v0, from, 16);
         __builtin_memcpy(&v1, from + 16, 16);
-        const Int4 outside = (v0 < below) | (v0 > above0) | (v1 > above1);
-        const bool inside = __builtin_ia32_movmskps(Float4(outside)) == 0;
-        __builtin_memcpy(to + 32 * l, from, 32);
-        __builtin_memcpy(to + 32 * (h - 1), from, 32);
+        const Int4 below = (v0 < lower0) | (v1 < lower1);
+        const int32_t inside = __builtin_ia32_movmskps(Float4(below)) == 0;
+        __builtin_memcpy(to + 32 * l, &v0, 16);
+        __builtin_memcpy(to + 32 * l + 16, &v1, 16);
+        __builtin_memcpy(to + 32 * (h - 1), &v0, 16);
+        __builtin_memcpy(to + 32 * (h - 1) + 16, &v1, 16);
         l += inside;
-        h -= !inside;
-        const Int4 sideA = Int4{} - int32_t(inside);
-        const Int4 takeA0 = ((v0 < a0) & lowers) | ((v0 > a0) & ~lowers);
-        const Int4 takeB0 = ((v0 < b0) & lowers) | ((v0 > b0) & ~lowers);
-        a0 = (takeA0 & sideA) ? v0 : a0;
-        b0 = (takeB0 & ~sideA) ? v0 : b0;
-        a1 = ((v1 > a1) & sideA) ? v1 : a1;
-        b1 = ((v1 > b1) & ~sideA) ? v1 : b1;
+        h -= 1 - inside;
+        const Int4 sideB = Int4{} + (inside - 1); // all bits set for the second side
+        const Float4 forA0 = Float4(Int4(v0) | sideB), forA1 = Float4(Int4(v1) | sideB);
+        const Float4 forB0 = Float4(Int4(v0) | ~sideB), forB1 = Float4(Int4(v1) | ~sideB);
+        a0 = forA0 < a0 ? forA0 : a0;
+        a1 = forA1 < a1 ? forA1 : a1;
+        b0 = forB0 < b0 ? forB0 : b0;
+        b1 = forB1 < b1 ? forB1 : b1;
     }
-    first->min = {a0[0], a0[1], a0[2]};
-    first->max = {a0[3], a1[0], a1[1]};
-    second->min = {b0[0], b0[1], b0[2]};
-    second->max = {b0[3], b1[0], b1[1]};
+    for (int k = 0; k < 4; ++k)
+        a[k] = a0[k], b[k] = b0[k];
+    for (int k = 0; k < 2; ++k)
+        a[4 + k] = a1[k], b[4 + k] = b1[k];
     *low = l;
     *high = h;
 }
 
 // A node still to split: its faces at [begin, end) of the table of its depth's parity, in chain
-// order, or in the reverse of it when `reversed`.
-struct Pending {
+// order, or in the reverse of it when `reversed`, and its box (kept here: the node itself may
+// have left the cache by the time it is split).
+template <class Box> struct Pending {
     BoxTree* node;
     int64_t begin, end;
     int32_t depth;
     bool reversed;
+    Box box;
 };
 
 template <class Box> class Splitter {
+    using Scalar = ScalarOf<Box>;
+
 public:
-    Splitter(int32_t mode, BoxedFace<Box>* even, BoxedFace<Box>* odd, int64_t cutoff)
+    Splitter(int32_t mode, BoxedFace<Scalar>* even, BoxedFace<Scalar>* odd, int64_t cutoff)
         : mode_(mode), table_{even, odd}, cutoff_(cutoff) {}
 
     // Splits below the node; a node of no more than the cutoff's faces goes to *later instead
     // when a list is given.
-    OSIErr Split(Pending p, std::vector<Pending>* later) {
+    OSIErr Split(Pending<Box> p, std::vector<Pending<Box>>* later) {
         for (;;) {
             BoxTree* node = p.node;
             const int64_t n = p.end - p.begin;
@@ -150,52 +168,61 @@ public:
             node->faceCount = 0;
             if (cut == p.begin || cut == p.end) {
                 // One child, which the collapse puts in the node's place.
-                NodeBox<Box>(node) = cut == p.end ? first : second;
+                const Box& box = cut == p.end ? first : second;
+                NodeBox<Box>(node) = box;
                 node->faceCount = int32_t(n);
-                p = {node, p.begin, p.end, p.depth + 1, cut == p.begin};
+                p = {node, p.begin, p.end, p.depth + 1, cut == p.begin, box};
                 continue;
             }
-            if (OSIErr err = Child(&node->first, first, cut - p.begin)) return err;
-            if (OSIErr err = Child(&node->second, second, p.end - cut)) return err;
-            if (OSIErr err = Split({node->first, p.begin, cut, p.depth + 1, false}, later))
+            BoxTree* low = Child(first, cut - p.begin);
+            BoxTree* high = low ? Child(second, p.end - cut) : nullptr;
+            node->first = low;
+            node->second = high;
+            if (!high) return kOSIErrMemory;
+            if (OSIErr err = Split({low, p.begin, cut, p.depth + 1, false, first}, later))
                 return err;
-            return Split({node->second, cut, p.end, p.depth + 1, true}, later);
+            return Split({high, cut, p.end, p.depth + 1, true, second}, later);
         }
     }
 
 private:
     // Sorts the node's faces into the next table: those inside the lower half at [begin, *cut)
     // in the first child's chain order, the others from *cut on in the reverse of the second's,
-    // and grows each child's box over its faces in chain order. Both orders come from one walk
-    // over the parent's chain backwards.
-    void Partition(const Pending& p, int64_t* cut, Box* first, Box* second) const {
+    // and gives each child's box as grown over its faces in chain order (a side without faces
+    // gets a box of nothing in particular). Both orders come from one walk over the parent's
+    // chain backwards.
+    void Partition(const Pending<Box>& p, int64_t* cut, Box* first, Box* second) const {
         const int axis = p.depth % 3;
-        Box lower = NodeBox<Box>(p.node);
-        using Scalar = decltype(lower.min.x);
-        Scalar* lo = &lower.min.x;
-        Scalar* hi = &lower.max.x;
+        Box half = p.box;
+        Scalar* lo = &half.min.x;
+        Scalar* hi = &half.max.x;
         hi[axis] = (lo[axis] + hi[axis]) * Scalar(0.5);
-        const BoxedFace<Box>* in = table_[p.depth & 1];
-        BoxedFace<Box>* out = table_[(p.depth + 1) & 1];
+        Scalar lower[6];
+        ToBounds(half, lower);
+        const BoxedFace<Scalar>* in = table_[p.depth & 1];
+        BoxedFace<Scalar>* out = table_[(p.depth + 1) & 1];
         // Walk order: backwards through the chain.
         const int64_t step = p.reversed ? 1 : -1;
         const int64_t from = p.reversed ? p.begin : p.end - 1;
-        const int64_t n = p.end - p.begin;
-        // Each box starts as its first face's; growing over that face again changes nothing.
-        bool seen[2] = {false, false};
-        for (int64_t k = 0, i = from; k < n && !(seen[0] && seen[1]); ++k, i += step) {
-            const int side = Inside(in[i].box, lower) ? 0 : 1;
-            if (!seen[side]) (side == 0 ? *first : *second) = in[i].box;
-            seen[side] = true;
-        }
+        // Grown from nothing, then over by the first face of each side: the same bounds as
+        // growing from the first face on, NaN and signed zeros included.
+        const Scalar inf = Scalar(HUGE_VAL);
+        Scalar a[6] = {inf, inf, inf, inf, inf, inf}, b[6] = {inf, inf, inf, inf, inf, inf};
         int64_t low = p.begin, high = p.end;
-        Sort(in + from, step, n, lower, out, &low, &high, first, second);
+        Sort(in + from, step, p.end - p.begin, lower, out, &low, &high, a, b);
+        Scalar bound[6];
+        std::copy(out[p.begin].bound, out[p.begin].bound + 6, bound);
+        Grow(bound, a);
+        *first = FromBounds<Box>(bound);
+        std::copy(out[p.end - 1].bound, out[p.end - 1].bound + 6, bound);
+        Grow(bound, b);
+        *second = FromBounds<Box>(bound);
         *cut = low;
     }
 
     // Links a leaf's chain through its faces.
-    void Leaf(const Pending& p) const {
-        BoxedFace<Box>* in = table_[p.depth & 1];
+    void Leaf(const Pending<Box>& p) const {
+        BoxedFace<Scalar>* in = table_[p.depth & 1];
         if (p.begin == p.end) {
             p.node->faces = nullptr;
             return;
@@ -211,42 +238,46 @@ private:
         }
     }
 
-    OSIErr Child(BoxTree** slot, const Box& box, int64_t count) const {
+    // A new node over count faces with the box, or null when memory runs out.
+    BoxTree* Child(const Box& box, int64_t count) const {
         BoxTree* c = BoxTree::Create(nullptr, mode_);
-        if (!c) return kOSIErrMemory;
-        *slot = c;
+        if (!c) return nullptr;
         c->faceCount = int32_t(count);
         NodeBox<Box>(c) = box;
-        return kOSINoErr;
+        return c;
     }
 
     int32_t mode_;
-    BoxedFace<Box>* table_[2];
+    BoxedFace<Scalar>* table_[2];
     int64_t cutoff_;
 };
 
 template <class Box>
-OSIErr SplitOver(BoxTree* root, BoxedFace<Box>* even, BoxedFace<Box>* odd, int64_t n) {
-    BoxedFace<Box>* at = even;
+OSIErr SplitOver(BoxTree* root, BoxedFace<ScalarOf<Box>>* even, BoxedFace<ScalarOf<Box>>* odd,
+                 int64_t n) {
+    using Scalar = ScalarOf<Box>;
+    BoxedFace<Scalar>* at = even;
     OSIParallelFor(n, kParallelRecords, [at](int64_t begin, int64_t end) {
         for (int64_t i = begin; i < end; ++i)
-            at[i].box = FaceBox<Box>(at[i].face);
+            ToBounds(FaceBox<Box>(at[i].face), at[i].bound);
     });
     if (n > 0) {
-        Box box = at[0].box;
+        Scalar bound[6];
+        std::copy(at[0].bound, at[0].bound + 6, bound);
         for (int64_t i = 1; i < n; ++i)
-            BoxTreeGrow(box, at[i].box);
-        NodeBox<Box>(root) = box;
+            Grow(bound, at[i].bound);
+        NodeBox<Box>(root) = FromBounds<Box>(bound);
     }
     // Subtrees small enough to share out are split after the top, each on its own.
     const int threads = OSIParallelThreads();
     const int64_t cutoff = threads > 1 ? std::max<int64_t>(4096, n / (8 * int64_t(threads))) : n;
     Splitter<Box> splitter(root->mode, even, odd, cutoff);
-    std::vector<Pending> later;
-    OSIErr err = splitter.Split({root, 0, n, 0, false}, threads > 1 ? &later : nullptr);
+    std::vector<Pending<Box>> later;
+    OSIErr err =
+        splitter.Split({root, 0, n, 0, false, NodeBox<Box>(root)}, threads > 1 ? &later : nullptr);
     if (err || later.empty()) return err;
     std::vector<OSIErr> errs(later.size(), kOSINoErr);
-    const Pending* jobs = later.data();
+    const Pending<Box>* jobs = later.data();
     OSIErr* results = errs.data();
     OSIParallelFor(int64_t(later.size()), 1, [&splitter, jobs, results](int64_t b, int64_t e) {
         for (int64_t i = b; i < e; ++i)
@@ -265,7 +296,7 @@ template <class Box> OSIErr SplitWithTable(BoxTree* root, bool* done) {
         PrefetchAhead(f);
         ++n;
     }
-    OSIBulkArray<BoxedFace<Box>> even(n), odd(n);
+    OSIBulkArray<BoxedFace<ScalarOf<Box>>> even(n), odd(n);
     if (even.Failed() || odd.Failed()) return kOSINoErr;
     size_t i = 0;
     for (MeshFace* f = root->faces; f; f = f->next) {
