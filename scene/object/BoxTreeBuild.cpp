@@ -290,7 +290,7 @@ OSIErr SplitOver(BoxTree* root, BoxedFace<ScalarOf<Box>>* even, BoxedFace<Scalar
 }
 
 // The faces of the list in list order into the table; false when memory runs out.
-template <class Box> OSIErr SplitWithTable(BoxTree* root, bool* done) {
+template <class Box> OSIErr SplitWithTable(BoxTree* root, int32_t* count, bool* done) {
     size_t n = 0;
     for (const MeshFace* f = root->faces; f; f = f->next) {
         PrefetchAhead(f);
@@ -304,23 +304,25 @@ template <class Box> OSIErr SplitWithTable(BoxTree* root, bool* done) {
         even[i++].face = f;
     }
     *done = true;
-    root->faceCount = int32_t(n);
+    root->faceCount = *count = int32_t(n);
     return SplitOver<Box>(root, even.Data(), odd.Data(), int64_t(n));
 }
 } // namespace
 
-OSIErr BoxTree::SplitFromList() {
+OSIErr BoxTree::SplitFromList(int32_t* count) {
+    int32_t n = 0;
+    if (!count) count = &n;
     bool done = false;
-    const OSIErr err = IsDouble() ? SplitWithTable<OSIDoubleBox3>(this, &done)
-                                  : SplitWithTable<OSIBox3>(this, &done);
+    const OSIErr err = IsDouble() ? SplitWithTable<OSIDoubleBox3>(this, count, &done)
+                                  : SplitWithTable<OSIBox3>(this, count, &done);
     if (done) return err;
-    int32_t count = 0;
+    n = 0;
     for (MeshFace* f = faces; f; f = f->next) {
         PrefetchAhead(f);
         f->chain = f->next;
-        ++count;
+        ++n;
     }
-    faceCount = count;
+    faceCount = *count = n;
     ComputeBounds();
     if (OSIErr e = Split(0)) return e;
     CollapseSingleChildNodes(this);

@@ -271,11 +271,12 @@ OSIErr Object::BuildFaceTree(int32_t mode) {
     BoxTree* root = BoxTree::Create(faces, mode);
     if (!root) return kOSIErrMemory;
     faceTree_ = root;
-    if (OSIErr err = root->SplitFromList()) {
+    int32_t count = 0;
+    if (OSIErr err = root->SplitFromList(&count)) {
         FreeFaceTree();
         return err;
     }
-    if (OSIErr err = root->Flatten()) {
+    if (OSIErr err = root->Flatten(count)) {
         FreeFaceTree();
         return err;
     }
