@@ -6,6 +6,7 @@
 // order (Distribute prepends), its box grows over them in that order, and a node whose faces all
 // go to one side takes that side's box and splits again one level down.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -62,7 +63,8 @@ template <class Scalar> void Grow(Scalar bound[6], const Scalar other[6]) {
 
 // The walk of a partition: n faces from `at` on, `step` apart, each to out[*low] (growing
 // *low and the bounds a) when inside the bounds `lower` (IsInside), else to out[*high - 1]
-// (lowering *high, growing b). No branches: the sides are hard to foresee.
+// (lowering *high, growing b); with no `out`, the counts and bounds alone. No branches on the
+// side: it is hard to foresee.
 template <class Scalar>
 void Sort(const BoxedFace<Scalar>* at, int64_t step, int64_t n, const Scalar lower[6],
           BoxedFace<Scalar>* out, int64_t* low, int64_t* high, Scalar a[6], Scalar b[6]) {
@@ -72,8 +74,7 @@ void Sort(const BoxedFace<Scalar>* at, int64_t step, int64_t n, const Scalar low
         bool outside = false;
         for (int j = 0; j < 6; ++j)
             outside |= f.bound[j] < lower[j];
-        out[l] = f;
-        out[h - 1] = f;
+        if (out) out[outside ? h - 1 : l] = f;
         l += !outside;
         h -= outside;
         Grow(outside ? b : a, f.bound);
@@ -107,10 +108,11 @@ void Sort<float>(const BoxedFace<float>* at, int64_t step, int64_t n, const floa
         __builtin_memcpy(&v1, from + 16, 16);
         const Int4 below = (v0 < lower0) | (v1 < lower1);
         const int32_t inside = __builtin_ia32_movmskps(Float4(below)) == 0;
-        __builtin_memcpy(to + 32 * l, &v0, 16);
-        __builtin_memcpy(to + 32 * l + 16, &v1, 16);
-        __builtin_memcpy(to + 32 * (h - 1), &v0, 16);
-        __builtin_memcpy(to + 32 * (h - 1) + 16, &v1, 16);
+        if (to) {
+            char* place = to + 32 * (inside ? l : h - 1);
+            __builtin_memcpy(place, &v0, 16);
+            __builtin_memcpy(place + 16, &v1, 16);
+        }
         l += inside;
         h -= 1 - inside;
         const Int4 sideB = Int4{} + (inside - 1); // all bits set for the second side
@@ -150,76 +152,103 @@ public:
     // Splits below the node; a node of no more than the cutoff's faces goes to *later instead
     // when a list is given.
     OSIErr Split(Pending<Box> p, std::vector<Pending<Box>>* later) {
-        for (;;) {
-            BoxTree* node = p.node;
-            const int64_t n = p.end - p.begin;
-            if (n < kBoxTreeLeafFaces || p.depth >= kBoxTreeMaxDepth) {
-                Leaf(p);
-                return kOSINoErr;
+        while (!Settled(p, later)) {
+            Scalar a[6], b[6], lower[6];
+            Lower(p, lower);
+            Empty(a);
+            Empty(b);
+            int64_t low = p.begin, high = p.end;
+            Sort(table_[p.depth & 1] + Walk(p).from, Walk(p).step, p.end - p.begin, lower,
+                 table_[(p.depth + 1) & 1], &low, &high, a, b);
+            Pending<Box> next[2];
+            int count = 0;
+            if (OSIErr err = Place(p, low, a, b, next, &count)) return err;
+            if (count == 2) {
+                if (OSIErr err = Split(next[0], later)) return err;
             }
-            if (later && n <= cutoff_) {
-                later->push_back(p);
-                return kOSINoErr;
-            }
-            int64_t cut = 0;
-            Box first{}, second{};
-            Partition(p, &cut, &first, &second);
-            node->faces = nullptr;
-            node->faceCount = 0;
-            if (cut == p.begin || cut == p.end) {
-                // One child, which the collapse puts in the node's place.
-                const Box& box = cut == p.end ? first : second;
-                NodeBox<Box>(node) = box;
-                node->faceCount = int32_t(n);
-                p = {node, p.begin, p.end, p.depth + 1, cut == p.begin, box};
-                continue;
-            }
-            BoxTree* low = Child(first, cut - p.begin);
-            BoxTree* high = low ? Child(second, p.end - cut) : nullptr;
-            node->first = low;
-            node->second = high;
-            if (!high) return kOSIErrMemory;
-            if (OSIErr err = Split({low, p.begin, cut, p.depth + 1, false, first}, later))
-                return err;
-            return Split({high, cut, p.end, p.depth + 1, true, second}, later);
+            p = next[count - 1];
         }
+        return kOSINoErr;
     }
 
-private:
-    // Sorts the node's faces into the next table: those inside the lower half at [begin, *cut)
-    // in the first child's chain order, the others from *cut on in the reverse of the second's,
-    // and gives each child's box as grown over its faces in chain order (a side without faces
-    // gets a box of nothing in particular). Both orders come from one walk over the parent's
-    // chain backwards.
-    void Partition(const Pending<Box>& p, int64_t* cut, Box* first, Box* second) const {
+    // True when the node needs no partition here: a leaf (its chain linked), or a node of no
+    // more than the cutoff's faces (gone to *later) when a list is given.
+    bool Settled(const Pending<Box>& p, std::vector<Pending<Box>>* later) const {
+        const int64_t n = p.end - p.begin;
+        if (n < kBoxTreeLeafFaces || p.depth >= kBoxTreeMaxDepth) {
+            Leaf(p);
+            return true;
+        }
+        if (later && n <= cutoff_) {
+            later->push_back(p);
+            return true;
+        }
+        return false;
+    }
+
+    // The bounds of the node's lower half on its depth's axis.
+    static void Lower(const Pending<Box>& p, Scalar lower[6]) {
         const int axis = p.depth % 3;
         Box half = p.box;
         Scalar* lo = &half.min.x;
         Scalar* hi = &half.max.x;
         hi[axis] = (lo[axis] + hi[axis]) * Scalar(0.5);
-        Scalar lower[6];
         ToBounds(half, lower);
-        const BoxedFace<Scalar>* in = table_[p.depth & 1];
-        BoxedFace<Scalar>* out = table_[(p.depth + 1) & 1];
-        // Walk order: backwards through the chain.
-        const int64_t step = p.reversed ? 1 : -1;
-        const int64_t from = p.reversed ? p.begin : p.end - 1;
-        // Grown from nothing, then over by the first face of each side: the same bounds as
-        // growing from the first face on, NaN and signed zeros included.
-        const Scalar inf = Scalar(HUGE_VAL);
-        Scalar a[6] = {inf, inf, inf, inf, inf, inf}, b[6] = {inf, inf, inf, inf, inf, inf};
-        int64_t low = p.begin, high = p.end;
-        Sort(in + from, step, p.end - p.begin, lower, out, &low, &high, a, b);
+    }
+
+    static void Empty(Scalar bound[6]) { std::fill(bound, bound + 6, Scalar(HUGE_VAL)); }
+
+    // A partition walks the node's chain backwards: from the table place `from`, `step` apart.
+    struct Steps {
+        int64_t from, step;
+    };
+    static Steps Walk(const Pending<Box>& p) {
+        return p.reversed ? Steps{p.begin, 1} : Steps{p.end - 1, -1};
+    }
+
+    const BoxedFace<Scalar>* In(const Pending<Box>& p) const { return table_[p.depth & 1]; }
+    BoxedFace<Scalar>* Out(const Pending<Box>& p) const { return table_[(p.depth + 1) & 1]; }
+
+    // After a partition that put the faces inside the lower half at [begin, cut) of the next
+    // table (in the first child's chain order) and the others from cut on (in the reverse of
+    // the second's), with a and b their bounds grown from nothing: the node's children, or the
+    // node itself one level down when all faces went one way (the collapse puts the only child
+    // in its place), go to next[0, *count); 0 or 257.
+    OSIErr Place(const Pending<Box>& p, int64_t cut, const Scalar a[6], const Scalar b[6],
+                 Pending<Box> next[2], int* count) const {
+        // Over by the first face of each side: the same bounds as growing from the first face
+        // on, NaN and signed zeros included.
+        const BoxedFace<Scalar>* out = Out(p);
         Scalar bound[6];
         std::copy(out[p.begin].bound, out[p.begin].bound + 6, bound);
         Grow(bound, a);
-        *first = FromBounds<Box>(bound);
+        const Box first = FromBounds<Box>(bound);
         std::copy(out[p.end - 1].bound, out[p.end - 1].bound + 6, bound);
         Grow(bound, b);
-        *second = FromBounds<Box>(bound);
-        *cut = low;
+        const Box second = FromBounds<Box>(bound);
+        BoxTree* node = p.node;
+        node->faces = nullptr;
+        node->faceCount = 0;
+        if (cut == p.begin || cut == p.end) {
+            const Box& box = cut == p.end ? first : second;
+            NodeBox<Box>(node) = box;
+            node->faceCount = int32_t(p.end - p.begin);
+            next[0] = {node, p.begin, p.end, p.depth + 1, cut == p.begin, box};
+            *count = 1;
+            return kOSINoErr;
+        }
+        BoxTree* low = Child(first, cut - p.begin);
+        BoxTree* high = low ? Child(second, p.end - cut) : nullptr;
+        node->first = low;
+        node->second = high;
+        if (!high) return kOSIErrMemory;
+        next[0] = {low, p.begin, cut, p.depth + 1, false, first};
+        next[1] = {high, cut, p.end, p.depth + 1, true, second};
+        *count = 2;
+        return kOSINoErr;
     }
 
+private:
     // Links a leaf's chain through its faces.
     void Leaf(const Pending<Box>& p) const {
         BoxedFace<Scalar>* in = table_[p.depth & 1];
@@ -252,6 +281,118 @@ private:
     int64_t cutoff_;
 };
 
+// A run of one node's faces in a partition shared out over threads: `count` faces of its walk
+// from table place `from`; how many lie inside the lower half and the bounds of each side; where
+// its faces go.
+template <class Scalar> struct Slice {
+    size_t job;
+    int64_t from, count;
+    int64_t inside, low, high;
+    Scalar a[6], b[6];
+};
+
+constexpr int64_t kSliceFaces = 4096;
+constexpr int64_t kSharedLevelFaces = 4 * kSliceFaces; // fewer are split on one thread
+
+// Splits the nodes above the cutoff level by level. While a level holds enough faces, its
+// partitions are shared out in slices over several threads: the slices are measured, given
+// their places in walk order, then written, and their bounds are joined in walk order (the
+// union of bounds grown from nothing is the same whatever the grouping). Nodes at or below the
+// cutoff go to *later.
+template <class Box>
+OSIErr SplitTop(Splitter<Box>& splitter, const Pending<Box>& root,
+                std::vector<Pending<Box>>* later) {
+    using Scalar = ScalarOf<Box>;
+    using Bounds = std::array<Scalar, 6>;
+    std::vector<Pending<Box>> level = {root}, jobs, next;
+    std::vector<Slice<Scalar>> slices;
+    std::vector<Bounds> lowers;
+    while (!level.empty()) {
+        jobs.clear();
+        int64_t faces = 0;
+        for (const Pending<Box>& p : level) {
+            if (splitter.Settled(p, later)) continue;
+            jobs.push_back(p);
+            faces += p.end - p.begin;
+        }
+        if (faces < kSharedLevelFaces) {
+            for (const Pending<Box>& p : jobs) {
+                if (OSIErr err = splitter.Split(p, later)) return err;
+            }
+            return kOSINoErr;
+        }
+        slices.clear();
+        lowers.resize(jobs.size());
+        for (size_t j = 0; j < jobs.size(); ++j) {
+            const Pending<Box>& p = jobs[j];
+            Splitter<Box>::Lower(p, lowers[j].data());
+            const auto walk = Splitter<Box>::Walk(p);
+            for (int64_t k = 0; k < p.end - p.begin; k += kSliceFaces) {
+                Slice<Scalar> slice{};
+                slice.job = j;
+                slice.from = walk.from + walk.step * k;
+                slice.count = std::min(kSliceFaces, p.end - p.begin - k);
+                slices.push_back(slice);
+            }
+        }
+        Slice<Scalar>* at = slices.data();
+        const Pending<Box>* job = jobs.data();
+        const Bounds* lower = lowers.data();
+        const Splitter<Box>* split = &splitter;
+        OSIParallelFor(int64_t(slices.size()), 1, [=](int64_t b, int64_t e) {
+            for (int64_t i = b; i < e; ++i) {
+                Slice<Scalar>& s = at[i];
+                const Pending<Box>& p = job[s.job];
+                Splitter<Box>::Empty(s.a);
+                Splitter<Box>::Empty(s.b);
+                int64_t low = 0, high = s.count;
+                Sort<Scalar>(split->In(p) + s.from, Splitter<Box>::Walk(p).step, s.count,
+                             lower[s.job].data(), nullptr, &low, &high, s.a, s.b);
+                s.inside = low;
+            }
+        });
+        for (size_t i = 0; i < slices.size(); ++i) {
+            Slice<Scalar>& s = slices[i];
+            const Pending<Box>& p = jobs[s.job];
+            const bool first = i == 0 || slices[i - 1].job != s.job;
+            s.low = first ? p.begin : slices[i - 1].low + slices[i - 1].inside;
+            s.high =
+                first ? p.end : slices[i - 1].high - (slices[i - 1].count - slices[i - 1].inside);
+        }
+        OSIParallelFor(int64_t(slices.size()), 1, [=](int64_t b, int64_t e) {
+            for (int64_t i = b; i < e; ++i) {
+                const Slice<Scalar>& s = at[i];
+                const Pending<Box>& p = job[s.job];
+                Scalar a[6], c[6];
+                Splitter<Box>::Empty(a);
+                Splitter<Box>::Empty(c);
+                int64_t low = s.low, high = s.high;
+                Sort<Scalar>(split->In(p) + s.from, Splitter<Box>::Walk(p).step, s.count,
+                             lower[s.job].data(), split->Out(p), &low, &high, a, c);
+            }
+        });
+        next.clear();
+        for (size_t i = 0; i < slices.size();) {
+            const Pending<Box>& p = jobs[slices[i].job];
+            Scalar a[6], b[6];
+            Splitter<Box>::Empty(a);
+            Splitter<Box>::Empty(b);
+            int64_t cut = p.begin;
+            for (; i < slices.size() && &jobs[slices[i].job] == &p; ++i) {
+                Grow(a, slices[i].a);
+                Grow(b, slices[i].b);
+                cut += slices[i].inside;
+            }
+            Pending<Box> two[2];
+            int count = 0;
+            if (OSIErr err = splitter.Place(p, cut, a, b, two, &count)) return err;
+            next.insert(next.end(), two, two + count);
+        }
+        level.swap(next);
+    }
+    return kOSINoErr;
+}
+
 template <class Box>
 OSIErr SplitOver(BoxTree* root, BoxedFace<ScalarOf<Box>>* even, BoxedFace<ScalarOf<Box>>* odd,
                  int64_t n) {
@@ -273,8 +414,8 @@ OSIErr SplitOver(BoxTree* root, BoxedFace<ScalarOf<Box>>* even, BoxedFace<Scalar
     const int64_t cutoff = threads > 1 ? std::max<int64_t>(4096, n / (8 * int64_t(threads))) : n;
     Splitter<Box> splitter(root->mode, even, odd, cutoff);
     std::vector<Pending<Box>> later;
-    OSIErr err =
-        splitter.Split({root, 0, n, 0, false, NodeBox<Box>(root)}, threads > 1 ? &later : nullptr);
+    const Pending<Box> top = {root, 0, n, 0, false, NodeBox<Box>(root)};
+    OSIErr err = threads > 1 ? SplitTop(splitter, top, &later) : splitter.Split(top, nullptr);
     if (err || later.empty()) return err;
     std::vector<OSIErr> errs(later.size(), kOSINoErr);
     const Pending<Box>* jobs = later.data();
