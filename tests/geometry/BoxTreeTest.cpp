@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <set>
@@ -526,6 +527,49 @@ TEST_F(BoxTreeTest, TableSplitMakesTheChainSplitsTree) {
                 OSISetParallelThreadsForTesting(0);
                 EXPECT_TRUE(Describe(m->FaceTree()) == want);
                 EXPECT_EQ(CheckTree(m), "");
+            }
+        }
+    }
+}
+
+// Small faces about points of a coarse grid, their corners on half steps: many bounds tie, those
+// at zero as -0 or +0 (the first face's zero stays), and now and then a corner is NaN (a NaN
+// bound either stays, the first face's, or is passed over).
+Mesh* TiedBoundsMesh(std::mt19937& rng, int faces) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::uniform_int_distribution<int> cell(-12, 12), half(-1, 1), sign(0, 1), rare(0, 299);
+    std::vector<OSIVector3> points;
+    std::vector<Tri> tris;
+    for (int i = 0; i < faces; ++i) {
+        const float c[3] = {float(cell(rng)), float(cell(rng)), float(cell(rng))};
+        for (int k = 0; k < 3; ++k) {
+            float p[3];
+            for (int a = 0; a < 3; ++a) {
+                p[a] = c[a] + 0.5f * float(half(rng));
+                if (p[a] == 0.0f && sign(rng)) p[a] = -0.0f;
+                if (rare(rng) == 0) p[a] = nan;
+            }
+            points.push_back({p[0], p[1], p[2]});
+        }
+        tris.push_back({3 * i, 3 * i + 1, 3 * i + 2});
+    }
+    return MakeMesh(points, tris);
+}
+
+// Large enough for the levels shared out in slices and for subtrees on several threads.
+TEST_F(BoxTreeTest, TableSplitMakesTheChainSplitsTreeOverTiedZerosAndNaN) {
+    std::mt19937 rng(13);
+    for (Mesh* m : {TiedBoundsMesh(rng, 30000), TiedBoundsMesh(rng, 3000)}) {
+        VertexListToDouble(m->vertices);
+        for (int32_t mode : {0, 1}) {
+            const std::string want = ChainSplitTree(m, mode);
+            for (int threads : {1, 0}) {
+                SCOPED_TRACE(std::to_string(m->CountFaces(false)) + " faces, mode " +
+                             std::to_string(mode) + ", threads " + std::to_string(threads));
+                OSISetParallelThreadsForTesting(threads);
+                ASSERT_EQ(m->BuildFaceTree(mode), 0);
+                OSISetParallelThreadsForTesting(0);
+                EXPECT_TRUE(Describe(m->FaceTree()) == want);
             }
         }
     }
