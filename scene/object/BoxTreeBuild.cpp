@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "platform/types/OSIBulk.h"
@@ -446,7 +447,11 @@ template <class Box> OSIErr SplitWithTable(BoxTree* root, int32_t* count, bool* 
     }
     *done = true;
     root->faceCount = *count = int32_t(n);
-    return SplitOver<Box>(root, even.Data(), odd.Data(), int64_t(n));
+    try {
+        return SplitOver<Box>(root, even.Data(), odd.Data(), int64_t(n));
+    } catch (const std::bad_alloc&) { // the lists of nodes still to split
+        return kOSIErrMemory;
+    }
 }
 } // namespace
 

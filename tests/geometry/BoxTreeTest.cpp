@@ -15,6 +15,7 @@
 
 #include "geometry/mesh/BoxTreeWalk.h"
 #include "platform/types/OSIParallel.h"
+#include "tests/fixtures/AllocationFailure.h"
 #include "tests/geometry/GeometryTestSupport.h"
 
 namespace geomtest {
@@ -573,6 +574,33 @@ TEST_F(BoxTreeTest, TableSplitMakesTheChainSplitsTreeOverTiedZerosAndNaN) {
             }
         }
     }
+}
+
+// Memory running out anywhere in a build shared out over threads (the levels split in slices,
+// the subtrees) leaves no tree and nothing half made (the sanitizer build sees leaks), or, where
+// the build can do without, the whole tree; the next build makes the whole tree.
+TEST_F(BoxTreeTest, BuildThatRunsOutOfMemoryLeavesNoTree) {
+    std::mt19937 rng(17);
+    Mesh* m = RandomMesh(rng, 30000, 10, 0.3f);
+    const std::string want = ChainSplitTree(m, 0);
+    int failures = 0;
+    for (long n : {0L, 1L, 2L, 3L, 20L, 300L, 2000L, 6000L, 9000L, 100000000L}) {
+        allocfail::FailAt(n);
+        const OSIErr err = m->BuildFaceTree(0);
+        allocfail::Disarm();
+        if (err) {
+            ++failures;
+            EXPECT_TRUE(allocfail::Fired()) << n;
+            EXPECT_EQ(err, kOSIErrMemory) << n;
+            EXPECT_EQ(m->FaceTree(), nullptr) << n;
+        } else {
+            // A parallel loop that cannot be had runs on the calling thread.
+            EXPECT_TRUE(Describe(m->FaceTree()) == want) << n;
+        }
+    }
+    EXPECT_GE(failures, 6);
+    ASSERT_EQ(m->BuildFaceTree(0), 0);
+    EXPECT_TRUE(Describe(m->FaceTree()) == want);
 }
 
 // Walks the laid-out tree depth first: inner nodes must come in index order, leaf runs one after
