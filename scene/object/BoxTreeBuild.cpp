@@ -1,10 +1,11 @@
 // The face tree's build from an object's face list, over a table of the faces' boxes: each face
 // box is worked out once instead of at every level, the faces of a node sit side by side in the
-// table (two tables, read at one depth and written at the next), and the subtrees of a large
-// tree are split on several threads. The nodes, their boxes and their chains are those Split and
-// CollapseSingleChildNodes give: a child's chain is its faces in the reverse of the parent's chain
-// order (Distribute prepends), its box grows over them in that order, and a node whose faces all
-// go to one side takes that side's box and splits again one level down.
+// table (two tables, read at one depth and written at the next), and a large tree is split on
+// several threads (its top levels a level at a time in slices, then its subtrees). The nodes, their
+// boxes and their chains are those Split and CollapseSingleChildNodes give: a child's chain is its
+// faces in the reverse of the parent's chain order (Distribute prepends), its box grows over them
+// in that order, and a node whose faces all go to one side takes that side's box and splits again
+// one level down.
 #include <algorithm>
 #include <array>
 #include <cmath>
