@@ -100,6 +100,14 @@ private:
         __builtin_prefetch(at + b);
 }
 
+// Whether the tree is too large to stay in a core's own cache between picks, so that asking for
+// the slots ahead is worth its instructions.
+constexpr size_t kNearBytes = size_t(512) << 10;
+bool Far(const FlatBoxTree& tree) {
+    return tree.nodes.size() * sizeof(FlatBoxNode) + tree.corners.size() * sizeof(float) >
+           kNearBytes;
+}
+
 // Moves to the nearest of a node's entered slots (in, a mask of at least one) and pushes the
 // others farthest first; false when the stack is full. Entry ts are never negative, so their
 // bits order as they do, and a slot rides in the two low bits of a sort key: keys that tie
@@ -151,6 +159,7 @@ template <class D>
     float limit = FLT_MAX;
     uint32_t bestAt = 0; // the best face's place in walk order, which settles ties of t
     PendingStack stack;
+    const bool far = Far(tree);
     FlatBoxRef ref = tree.root;
     for (;;) {
         if (ref.IsInner()) {
@@ -158,7 +167,7 @@ template <class D>
             Float4 enter;
             const int in = slabs.Enter(n.bound, limit, &enter);
             if (in) {
-                for (int m = in; m; m &= m - 1)
+                for (int m = far ? in : 0; m; m &= m - 1)
                     Prefetch(tree, n.child[__builtin_ctz(unsigned(m))]);
                 if (!Descend(n, in, enter, &stack, &ref)) break;
                 continue;
