@@ -66,18 +66,6 @@ public:
         return __builtin_ia32_movmskps(Float4(in));
     }
 
-    // The same for one box (min x, y, z, max x, y, z) and no limit, one lane's work.
-    bool EntersBox(const float box[6]) const {
-        float tn = 0.0f, tf = HUGE_VALF;
-        for (int a = 0; a < 3; ++a) {
-            const float t0 = (box[near_[a] / kFlatBoxSlots] - origin_[a]) * inverse_[a];
-            const float t1 = (box[far_[a] / kFlatBoxSlots] - origin_[a]) * inverse_[a];
-            tn = t0 > tn ? t0 : tn;
-            tf = t1 < tf ? t1 : tf;
-        }
-        return tn <= tf * kFarSlack && tn <= FLT_MAX;
-    }
-
 private:
     float origin_[3];
     float inverse_[3];
@@ -98,6 +86,14 @@ private:
     const uint32_t bytes = 9 * sizeof(float) * (ref.count < 8 ? ref.count : 8);
     for (uint32_t b = 0; b < bytes; b += 64)
         __builtin_prefetch(at + b);
+}
+
+// Whether the tree is too large to stay in a core's own cache between picks, so that asking for
+// the slots ahead is worth its instructions.
+constexpr size_t kNearBytes = size_t(512) << 10;
+bool Far(const FlatBoxTree& tree) {
+    return tree.nodes.size() * sizeof(FlatBoxNode) + tree.corners.size() * sizeof(float) >
+           kNearBytes;
 }
 
 // Moves to the nearest of a node's entered slots (in, a mask of at least one) and pushes the
@@ -144,13 +140,15 @@ template <class D>
 [[gnu::always_inline]] inline RayPick Pick(const FlatBoxTree& tree, const OSIRay& ray) {
     constexpr uint32_t kLanes = raytriangle::Lanes<D>::kCount;
     RayPick best;
+    // The root's own box is not tested first: the test of the root node's slots turns a ray
+    // that misses the object away as cheaply.
     const RaySlabs slabs(ray);
-    if (!slabs.EntersBox(tree.rootBox)) return best;
     const double origin[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
     const double direction[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
     float limit = FLT_MAX;
     uint32_t bestAt = 0; // the best face's place in walk order, which settles ties of t
     PendingStack stack;
+    const bool far = Far(tree);
     FlatBoxRef ref = tree.root;
     for (;;) {
         if (ref.IsInner()) {
@@ -158,7 +156,7 @@ template <class D>
             Float4 enter;
             const int in = slabs.Enter(n.bound, limit, &enter);
             if (in) {
-                for (int m = in; m; m &= m - 1)
+                for (int m = far ? in : 0; m; m &= m - 1)
                     Prefetch(tree, n.child[__builtin_ctz(unsigned(m))]);
                 if (!Descend(n, in, enter, &stack, &ref)) break;
                 continue;

@@ -55,10 +55,12 @@ template <> struct Lanes<Double2> {
 template <> struct Lanes<Double4> {
     static constexpr int kCount = 4;
     using Mask = Mask4;
+    // Lane by lane rather than __builtin_convertvector, which the compiler does in two halves:
+    // this way it is one conversion from memory.
     [[gnu::always_inline]] static void Load(const float* p, Double4* out) {
         float __attribute__((vector_size(16))) v;
         __builtin_memcpy(&v, p, sizeof v);
-        *out = __builtin_convertvector(v, Double4);
+        *out = Double4{v[0], v[1], v[2], v[3]};
     }
     [[gnu::always_inline]] static int Bits(const Mask4& m) {
         return Lanes<Double2>::Bits(__builtin_shufflevector(m, m, 0, 1)) |

@@ -134,8 +134,8 @@ OSIErr BoxTree::Distribute(const OSIBox3& lower, const OSIDoubleBox3& lowerDoubl
     return kOSINoErr;
 }
 
-OSIErr BoxTree::Flatten() {
-    flat.reset(OSICreate<const FlatBoxTree>(this));
+OSIErr BoxTree::Flatten(int64_t faces) {
+    flat.reset(OSICreate<const FlatBoxTree>(this, faces));
     return flat ? kOSINoErr : kOSIErrMemory;
 }
 

@@ -30,10 +30,12 @@ public:
     void ComputeBounds();
     // Splits below this node; 0 or 257.
     [[nodiscard]] OSIErr Split(int32_t depth);
-    // ComputeBounds and Split(0) for the root whose chain holds faceCount faces: the same nodes,
-    // boxes and chains, built over a table of the face boxes (several threads for large trees);
-    // 0 or 257.
-    [[nodiscard]] OSIErr SplitFromRoot();
+    // For a root whose `faces` heads a list linked through MeshFace::next (chain links are not
+    // read): the tree that linking each chain to next, setting faceCount to the count,
+    // ComputeBounds, Split(0) and CollapseSingleChildNodes give (same nodes, boxes and chains),
+    // built over a table of the face boxes (several threads for large trees); 0 or 257. The
+    // count of faces goes to *count when asked for.
+    [[nodiscard]] OSIErr SplitFromList(int32_t* count = nullptr);
     // Faces inside the lower half box go to the first child, the rest to the second; 0 or 257.
     [[nodiscard]] OSIErr Distribute(const OSIBox3& lower, const OSIDoubleBox3& lowerDouble);
     // Deletes the tree: a large laid-out one's subtrees on several threads.
@@ -41,8 +43,10 @@ public:
     // Replaces every node that has exactly one child by that child.
     static void CollapseSingleChildNodes(BoxTree* root);
 
-    // Lays the finished tree out for the walks (the root's `flat`); 0 or 257.
-    [[nodiscard]] OSIErr Flatten();
+    // Lays the finished tree out for the walks (the root's `flat`); 0 or 257. `faces`, when not
+    // -1, is the count of faces the tree holds, each leaf's faceCount being its chain's length
+    // (as the builds leave them): the layout then reads no chain twice.
+    [[nodiscard]] OSIErr Flatten(int64_t faces = -1);
 
     bool IsDouble() const { return mode != 0; }
 

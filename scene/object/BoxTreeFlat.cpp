@@ -98,10 +98,15 @@ struct Cursor {
     size_t node = 0, face = 0;
 };
 
-// What laying out the tree below a node adds: inner nodes and faces.
-void Count(const BoxTree* n, Cursor* size) {
+// What laying out the tree below a node adds: inner nodes and faces, the leaves' faces as their
+// faceCount says when `counted`, else walked.
+void Count(const BoxTree* n, bool counted, Cursor* size) {
     n = Skip(n);
     if (!n->first) {
+        if (counted) {
+            size->face += size_t(n->faceCount);
+            return;
+        }
         for (const MeshFace* f = n->faces; f; f = f->chain)
             ++size->face;
         return;
@@ -110,7 +115,7 @@ void Count(const BoxTree* n, Cursor* size) {
     const int used = Slots(n, slot);
     ++size->node;
     for (int i = 0; i < used; ++i)
-        Count(slot[i], size);
+        Count(slot[i], counted, size);
 }
 
 // Lays out the tree below a node from the cursor on, into arrays already sized. Children are
@@ -223,23 +228,26 @@ public:
 };
 } // namespace
 
-FlatBoxTree::FlatBoxTree(const BoxTree* top) : isDouble(top->IsDouble()) {
+FlatBoxTree::FlatBoxTree(const BoxTree* top, int64_t faceCount) : isDouble(top->IsDouble()) {
     const bool threads = OSIParallelThreads() > 1;
     Top tops;
     const int32_t rootItem = tops.Lay(top, threads ? kTopLevels : 0, rootBox);
     Piece* pieces = tops.pieces.data();
     const int64_t pieceCount = int64_t(tops.pieces.size());
 
-    // Counted on this thread while the tree looks small, the rest on several.
+    // Counted on this thread while the tree looks small (or is, when its count is known), the
+    // rest on several.
+    const bool known = faceCount >= 0;
+    const size_t serial = !known || size_t(faceCount) < kSerialFaces ? kSerialFaces : 0;
     int64_t counted = 0;
     size_t faceSum = 0;
-    for (; counted < pieceCount && faceSum < kSerialFaces; ++counted) {
-        Count(pieces[counted].node, &pieces[counted].size);
+    for (; counted < pieceCount && faceSum < serial; ++counted) {
+        Count(pieces[counted].node, known, &pieces[counted].size);
         faceSum += pieces[counted].size.face;
     }
-    OSIParallelFor(pieceCount - counted, 1, [pieces, counted](int64_t b, int64_t e) {
+    OSIParallelFor(pieceCount - counted, 1, [pieces, counted, known](int64_t b, int64_t e) {
         for (int64_t i = b; i < e; ++i)
-            Count(pieces[counted + i].node, &pieces[counted + i].size);
+            Count(pieces[counted + i].node, known, &pieces[counted + i].size);
     });
 
     Cursor end;

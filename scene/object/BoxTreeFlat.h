@@ -49,8 +49,9 @@ static_assert(sizeof(FlatBoxNode) == 128);
 class FlatBoxTree {
 public:
     // Lays out the tree below root (a leaf or a node with two children everywhere, as
-    // CollapseSingleChildNodes leaves it). Throws std::bad_alloc when memory runs out.
-    explicit FlatBoxTree(const BoxTree* root);
+    // CollapseSingleChildNodes leaves it). Throws std::bad_alloc when memory runs out. `faces`
+    // as for BoxTree::Flatten.
+    explicit FlatBoxTree(const BoxTree* root, int64_t faces = -1);
 
     // The coordinate rows of a leaf's corners: row 3 x corner + axis holds that coordinate of
     // every face of the run, so row r of face index + i sits at Rows(leaf)[r x count + i]. The

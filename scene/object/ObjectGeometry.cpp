@@ -369,21 +369,15 @@ void Object::UnbakeWorldMatrix() {
 
 OSIErr Object::BuildFaceTree(int32_t mode) {
     FreeFaceTree();
-    int32_t count = 0;
-    for (MeshFace* f = faces; f; f = f->next) {
-        f->chain = f->next;
-        ++count;
-    }
     BoxTree* root = BoxTree::Create(faces, mode);
     if (!root) return kOSIErrMemory;
     faceTree_ = root;
-    root->faceCount = count;
-    if (OSIErr err = root->SplitFromRoot()) {
+    int32_t count = 0;
+    if (OSIErr err = root->SplitFromList(&count)) {
         FreeFaceTree();
         return err;
     }
-    BoxTree::CollapseSingleChildNodes(root);
-    if (OSIErr err = root->Flatten()) {
+    if (OSIErr err = root->Flatten(count)) {
         FreeFaceTree();
         return err;
     }

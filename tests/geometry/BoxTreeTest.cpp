@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <set>
@@ -14,6 +15,7 @@
 
 #include "geometry/mesh/BoxTreeWalk.h"
 #include "platform/types/OSIParallel.h"
+#include "tests/fixtures/AllocationFailure.h"
 #include "tests/geometry/GeometryTestSupport.h"
 
 namespace geomtest {
@@ -529,6 +531,76 @@ TEST_F(BoxTreeTest, TableSplitMakesTheChainSplitsTree) {
             }
         }
     }
+}
+
+// Small faces about points of a coarse grid, their corners on half steps: many bounds tie, those
+// at zero as -0 or +0 (the first face's zero stays), and now and then a corner is NaN (a NaN
+// bound either stays, the first face's, or is passed over).
+Mesh* TiedBoundsMesh(std::mt19937& rng, int faces) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::uniform_int_distribution<int> cell(-12, 12), half(-1, 1), sign(0, 1), rare(0, 299);
+    std::vector<OSIVector3> points;
+    std::vector<Tri> tris;
+    for (int i = 0; i < faces; ++i) {
+        const float c[3] = {float(cell(rng)), float(cell(rng)), float(cell(rng))};
+        for (int k = 0; k < 3; ++k) {
+            float p[3];
+            for (int a = 0; a < 3; ++a) {
+                p[a] = c[a] + 0.5f * float(half(rng));
+                if (p[a] == 0.0f && sign(rng)) p[a] = -0.0f;
+                if (rare(rng) == 0) p[a] = nan;
+            }
+            points.push_back({p[0], p[1], p[2]});
+        }
+        tris.push_back({3 * i, 3 * i + 1, 3 * i + 2});
+    }
+    return MakeMesh(points, tris);
+}
+
+// Large enough for the levels shared out in slices and for subtrees on several threads.
+TEST_F(BoxTreeTest, TableSplitMakesTheChainSplitsTreeOverTiedZerosAndNaN) {
+    std::mt19937 rng(13);
+    for (Mesh* m : {TiedBoundsMesh(rng, 30000), TiedBoundsMesh(rng, 3000)}) {
+        VertexListToDouble(m->vertices);
+        for (int32_t mode : {0, 1}) {
+            const std::string want = ChainSplitTree(m, mode);
+            for (int threads : {1, 0}) {
+                SCOPED_TRACE(std::to_string(m->CountFaces(false)) + " faces, mode " +
+                             std::to_string(mode) + ", threads " + std::to_string(threads));
+                OSISetParallelThreadsForTesting(threads);
+                ASSERT_EQ(m->BuildFaceTree(mode), 0);
+                OSISetParallelThreadsForTesting(0);
+                EXPECT_TRUE(Describe(m->FaceTree()) == want);
+            }
+        }
+    }
+}
+
+// Memory running out anywhere in a build shared out over threads (the levels split in slices,
+// the subtrees) leaves no tree and nothing half made (the sanitizer build sees leaks), or, where
+// the build can do without, the whole tree; the next build makes the whole tree.
+TEST_F(BoxTreeTest, BuildThatRunsOutOfMemoryLeavesNoTree) {
+    std::mt19937 rng(17);
+    Mesh* m = RandomMesh(rng, 30000, 10, 0.3f);
+    const std::string want = ChainSplitTree(m, 0);
+    int failures = 0;
+    for (long n : {0L, 1L, 2L, 3L, 20L, 300L, 2000L, 6000L, 9000L, 100000000L}) {
+        allocfail::FailAt(n);
+        const OSIErr err = m->BuildFaceTree(0);
+        allocfail::Disarm();
+        if (err) {
+            ++failures;
+            EXPECT_TRUE(allocfail::Fired()) << n;
+            EXPECT_EQ(err, kOSIErrMemory) << n;
+            EXPECT_EQ(m->FaceTree(), nullptr) << n;
+        } else {
+            // A parallel loop that cannot be had runs on the calling thread.
+            EXPECT_TRUE(Describe(m->FaceTree()) == want) << n;
+        }
+    }
+    EXPECT_GE(failures, 6);
+    ASSERT_EQ(m->BuildFaceTree(0), 0);
+    EXPECT_TRUE(Describe(m->FaceTree()) == want);
 }
 
 // Walks the laid-out tree depth first: inner nodes must come in index order, leaf runs one after
