@@ -2,10 +2,11 @@
 // first and skips every box that starts beyond the best hit so far; slab tests run on a node's
 // four boxes at once in floats, on outward-rounded boxes with one reciprocal per axis and ray,
 // and a far bound enlarged by the rounding error of the test, so no box holding a hit is ever
-// skipped. A leaf's faces are screened a few at a time with the triangle test's own products,
-// and only those it may hit are tested one by one; ties of t go to the face first in walk order,
-// whatever order the walk reaches them in. Where the processor has them, the walk runs on
-// 256-bit vectors (four faces per screen); the results are the same to the bit.
+// skipped. A leaf's faces are tested a few at a time, one per lane, with the triangle test's own
+// operations: its products screen them first, and only when one is left are its quotients taken;
+// ties of t go to the face first in walk order, whatever order the walk reaches them in. Where
+// the processor has them, the walk runs on 256-bit vectors (four faces at a time); the results
+// are the same to the bit.
 #include <cfloat>
 #include <cmath>
 
@@ -164,20 +165,19 @@ template <class D>
         } else {
             const float* rows = tree.Rows(ref);
             for (uint32_t i = 0; i < ref.count; i += kLanes) {
-                int lanes = raytriangle::MayHit<D>(origin, direction, rows + i, ref.count);
+                float t[kLanes];
+                int lanes = raytriangle::HitsInLanes<D>(origin, direction, rows + i, ref.count, t);
                 if (ref.count - i < kLanes) lanes &= (1 << (ref.count - i)) - 1;
+                // In lane order, which is walk order, so the tie rule holds within the group.
                 for (; lanes; lanes &= lanes - 1) {
-                    const uint32_t j = i + uint32_t(__builtin_ctz(unsigned(lanes)));
-                    float t = 0.0f;
-                    if (!raytriangle::Hits(ray, tree.Corner(ref, j, 0), tree.Corner(ref, j, 1),
-                                           tree.Corner(ref, j, 2), &t))
+                    const int lane = __builtin_ctz(unsigned(lanes));
+                    const uint32_t at = ref.index + i + uint32_t(lane);
+                    if (best.face && (t[lane] > best.t || (t[lane] == best.t && at > bestAt)))
                         continue;
-                    const uint32_t at = ref.index + j;
-                    if (best.face && (t > best.t || (t == best.t && at > bestAt))) continue;
                     best.face = tree.faces[at];
-                    best.t = t;
+                    best.t = t[lane];
                     bestAt = at;
-                    limit = t * kLimitSlack;
+                    limit = t[lane] * kLimitSlack;
                 }
             }
         }

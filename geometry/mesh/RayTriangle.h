@@ -1,5 +1,5 @@
-// The ray-triangle test of the picks (Moeller-Trumbore in doubles) and a screen that runs its
-// products on several faces at once to find those it is sure to refuse.
+// The ray-triangle test of the picks (Moeller-Trumbore in doubles), and the same test run on
+// several faces at once, one per lane.
 #pragma once
 #include <cstdint>
 
@@ -51,6 +51,10 @@ template <> struct Lanes<Double2> {
         *out = __builtin_convertvector(v, Double2);
     }
     static int Bits(const Mask2& m) { return __builtin_ia32_movmskpd(Double2(m)); }
+    static void Store(const Double2& v, float* out) {
+        const auto f = __builtin_convertvector(v, float __attribute__((vector_size(8))));
+        __builtin_memcpy(out, &f, sizeof f);
+    }
 };
 template <> struct Lanes<Double4> {
     static constexpr int kCount = 4;
@@ -66,16 +70,22 @@ template <> struct Lanes<Double4> {
         return Lanes<Double2>::Bits(__builtin_shufflevector(m, m, 0, 1)) |
                Lanes<Double2>::Bits(__builtin_shufflevector(m, m, 2, 3)) << 2;
     }
+    [[gnu::always_inline]] static void Store(const Double4& v, float* out) {
+        const auto f = __builtin_convertvector(v, float __attribute__((vector_size(16))));
+        __builtin_memcpy(out, &f, sizeof f);
+    }
 };
 
-// Faces k of a leaf's coordinate rows (stride apart, from `rows`), one per lane: bit k clear only
-// where Hits is sure to refuse face k. The products are Hits', in its order, so each test below
-// repeats one of its refusals: det zero, u or v of the wrong sign, t not past the origin;
-// |un| > |det| rounds to u > 1, and |vn| > |det| to v > 1 and so (u >= 0 being a number) to
-// u + v > 1. Reads a whole lane group from every row.
+// Hits on faces k of a leaf's coordinate rows (stride apart, from `rows`), one per lane: bit k
+// set where Hits takes face k, whose t goes to t[k]. The products are Hits', in its order, and
+// first screen the faces: each refusal there repeats one of Hits' (det zero, u or v of the wrong
+// sign, t not past the origin; |un| > |det| rounds to u > 1, and |vn| > |det| to v > 1 and so, u
+// >= 0 being a number, to u + v > 1). Only when a face is left are the quotients taken, in every
+// lane at once, for Hits' remaining tests. Reads a whole lane group from every row.
 template <class D>
-[[gnu::always_inline]] inline int MayHit(const double o[3], const double d[3], const float* rows,
-                                         uint32_t stride) {
+[[gnu::always_inline]] inline int HitsInLanes(const double o[3], const double d[3],
+                                              const float* rows, uint32_t stride,
+                                              float t[Lanes<D>::kCount]) {
     using L = Lanes<D>;
     using M = typename L::Mask;
     D r[9];
@@ -100,7 +110,14 @@ template <class D>
     const M refuse = (det == 0.0) | (pos & ((un < 0.0) | (un > det) | (vn < 0.0) | (tn <= 0.0))) |
                      (neg & ((un > 0.0) | (un < det) | (vn > 0.0) | (tn >= 0.0))) |
                      ((un == un) & ((pos & (vn > det)) | (neg & (vn < det))));
-    return ~L::Bits(refuse) & ((1 << L::kCount) - 1);
+    const int may = ~L::Bits(refuse) & ((1 << L::kCount) - 1);
+    if (!may) return 0;
+    const D u = un / det;
+    const D v = vn / det;
+    const D hit = tn / det;
+    const M miss = (u > 1.0) | (u + v > 1.0) | ~(hit > 0.0);
+    L::Store(hit, t);
+    return may & ~L::Bits(miss);
 }
 
 } // namespace raytriangle
