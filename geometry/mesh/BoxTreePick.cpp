@@ -144,8 +144,14 @@ template <class D>
     // The root's own box is not tested first: the test of the root node's slots turns a ray
     // that misses the object away as cheaply.
     const RaySlabs slabs(ray);
-    const double origin[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
-    const double direction[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+    // The ray in every lane, for the triangle tests.
+    const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+    const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+    D origin[3], direction[3];
+    for (int a = 0; a < 3; ++a) {
+        for (uint32_t l = 0; l < kLanes; ++l)
+            origin[a][l] = o[a], direction[a][l] = d[a];
+    }
     float limit = FLT_MAX;
     uint32_t bestAt = 0; // the best face's place in walk order, which settles ties of t
     PendingStack stack;

@@ -76,21 +76,24 @@ template <> struct Lanes<Double4> {
     }
 };
 
-// Hits on faces k of a leaf's coordinate rows (stride apart, from `rows`), one per lane: bit k
-// set where Hits takes face k, whose t goes to t[k]. The products are Hits', in its order, and
+// Hits on faces k of a leaf's coordinate rows (stride apart, from `rows`), one per lane, for a
+// ray whose origin o and direction d fill every lane: bit k set where Hits takes face k, whose t
+// goes to t[k]. The products are Hits', in its order, and
 // first screen the faces: each refusal there repeats one of Hits' (det zero, u or v of the wrong
 // sign, t not past the origin; |un| > |det| rounds to u > 1, and |vn| > |det| to v > 1 and so, u
 // >= 0 being a number, to u + v > 1). Only when a face is left are the quotients taken, in every
 // lane at once, for Hits' remaining tests. Reads a whole lane group from every row.
 template <class D>
-[[gnu::always_inline]] inline int HitsInLanes(const double o[3], const double d[3],
-                                              const float* rows, uint32_t stride,
-                                              float t[Lanes<D>::kCount]) {
+[[gnu::always_inline]] inline int HitsInLanes(const D o[3], const D d[3], const float* rows,
+                                              uint32_t stride, float t[Lanes<D>::kCount]) {
     using L = Lanes<D>;
     using M = typename L::Mask;
+    // Three rows from each of three bases: every address is a base plus stride x 4 or x 8 bytes.
+    const size_t s = stride;
+    const float* base[3] = {rows, rows + 3 * s, rows + 6 * s};
     D r[9];
     for (int k = 0; k < 9; ++k)
-        L::Load(rows + k * stride, &r[k]);
+        L::Load(base[k / 3] + (k % 3) * s, &r[k]);
     const D p0x = r[0], p0y = r[1], p0z = r[2];
     const D e1x = r[3] - p0x, e1y = r[4] - p0y, e1z = r[5] - p0z;
     const D e2x = r[6] - p0x, e2y = r[7] - p0y, e2z = r[8] - p0z;
