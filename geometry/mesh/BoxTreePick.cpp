@@ -54,17 +54,19 @@ public:
     // unused slot's empty box gives +infinity in and -infinity out.
     [[gnu::always_inline]] int Enter(const float bound[6 * kFlatBoxSlots], float limit,
                                      Float4* enter) const {
+        // max(a, b) is a > b ? a : b and min(a, b) a < b ? a : b, so a NaN in a is left out.
         Float4 tn = {0.0f, 0.0f, 0.0f, 0.0f};
         Float4 tf = {HUGE_VALF, HUGE_VALF, HUGE_VALF, HUGE_VALF};
         for (int a = 0; a < 3; ++a) {
             const Float4 t0 = (Load4(bound + near_[a]) - origin_[a]) * inverse_[a];
             const Float4 t1 = (Load4(bound + far_[a]) - origin_[a]) * inverse_[a];
-            tn = t0 > tn ? t0 : tn;
-            tf = t1 < tf ? t1 : tf;
+            tn = __builtin_ia32_maxps(t0, tn);
+            tf = __builtin_ia32_minps(t1, tf);
         }
         *enter = tn;
-        const auto in = (tn <= tf * kFarSlack) & (tn <= limit);
-        return __builtin_ia32_movmskps(Float4(in));
+        // Neither side is NaN, so one bound serves for both tests.
+        const Float4 out = __builtin_ia32_minps(tf * kFarSlack, Float4{limit, limit, limit, limit});
+        return __builtin_ia32_movmskps(Float4(tn <= out));
     }
 
 private:

@@ -78,11 +78,11 @@ template <> struct Lanes<Double4> {
 
 // Hits on faces k of a leaf's coordinate rows (stride apart, from `rows`), one per lane, for a
 // ray whose origin o and direction d fill every lane: bit k set where Hits takes face k, whose t
-// goes to t[k]. The products are Hits', in its order, and
-// first screen the faces: each refusal there repeats one of Hits' (det zero, u or v of the wrong
-// sign, t not past the origin; |un| > |det| rounds to u > 1, and |vn| > |det| to v > 1 and so, u
-// >= 0 being a number, to u + v > 1). Only when a face is left are the quotients taken, in every
-// lane at once, for Hits' remaining tests. Reads a whole lane group from every row.
+// goes to t[k]. The products are Hits', in its order, and first screen the faces: each refusal
+// there repeats one of Hits' (det zero, u or v of the wrong sign, t not past the origin; |un| >
+// |det| rounds to u > 1, and |vn| > |det| to v > 1 and so, u >= 0 being a number, to u + v > 1).
+// Only when a face is left are the quotients taken, in every lane at once, for Hits' remaining
+// tests. Reads a whole lane group from every row.
 template <class D>
 [[gnu::always_inline]] inline int HitsInLanes(const D o[3], const D d[3], const float* rows,
                                               uint32_t stride, float t[Lanes<D>::kCount]) {

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "geometry/mesh/BoxTreeWalk.h"
 #include "platform/types/OSIParallel.h"
@@ -442,6 +443,104 @@ TEST_F(BoxTreeTest, PicksMatchTheWalkOrderAtEverySizeAndScale) {
                 }
                 EXPECT_GT(hits, 150) << "scale " << scale << ", " << order.size() << " faces";
             }
+        }
+    }
+    BoxTreePickOnWideVectorsForTesting(true);
+}
+
+// The surface of the cube [-1, 1]^3, each side n x n squares of two triangles: every face lies
+// in an axis plane, so its boxes are flat on that axis.
+Mesh* CubeMesh(int n) {
+    std::vector<OSIVector3> points;
+    std::vector<Tri> tris;
+    const float step = 2.0f / float(n);
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const float side : {-1.0f, 1.0f}) {
+            for (int i = 0; i < n; ++i) {
+                for (int j = 0; j < n; ++j) {
+                    const int at = int(points.size());
+                    for (const auto& [di, dj] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+                        float p[3];
+                        p[axis] = side;
+                        p[(axis + 1) % 3] = -1.0f + step * float(i + di);
+                        p[(axis + 2) % 3] = -1.0f + step * float(j + dj);
+                        points.push_back({p[0], p[1], p[2]});
+                    }
+                    tris.push_back({at, at + 1, at + 3});
+                    tris.push_back({at, at + 3, at + 2});
+                }
+            }
+        }
+    }
+    return MakeMesh(points, tris);
+}
+
+// Rays along the axes and rays lying in axis planes: their zero direction components give
+// infinite reciprocals, and their origins sit on the planes of the laid-out boxes (NaN slab
+// distances), on the planes of the faces and on vertices and edges several faces share. On
+// 128-bit and 256-bit vectors alike, every pick is the first nearest face in walk order.
+TEST_F(BoxTreeTest, PicksAlongAxesAndAxisPlanesMatchTheWalkOrder) {
+    std::mt19937 rng(29);
+    std::vector<Mesh*> meshes = {GridMesh(8), CubeMesh(5), RandomMesh(rng, 300, 3, 0.5f)};
+    for (Mesh* m : meshes) {
+        ASSERT_EQ(m->BuildFaceTree(0), 0);
+        const FlatBoxTree* flat = m->FaceTree()->flat.get();
+        ASSERT_NE(flat, nullptr);
+        std::vector<MeshFace*> order;
+        WalkOrder(m->FaceTree(), &order);
+        // Coordinates on each axis: the laid-out boxes' planes, the vertices' and the halfway
+        // points between vertices.
+        std::vector<float> planes[3];
+        for (const FlatBoxNode& n : flat->nodes) {
+            for (int c = 0; c < kFlatBoxSlots; ++c) {
+                float box[6];
+                n.GetBox(c, box);
+                for (int k = 0; k < 6; ++k) {
+                    if (std::isfinite(box[k])) planes[k % 3].push_back(box[k]);
+                }
+            }
+        }
+        for (const MeshFace* f : order) {
+            for (int k = 0; k < 3; ++k) {
+                const OSIVector3& p = f->corner[k].vertex->position;
+                const OSIVector3& q = f->corner[(k + 1) % 3].vertex->position;
+                const float at[3] = {p.x, p.y, p.z}, next[3] = {q.x, q.y, q.z};
+                for (int a = 0; a < 3; ++a) {
+                    planes[a].push_back(at[a]);
+                    planes[a].push_back((at[a] + next[a]) * 0.5f);
+                }
+            }
+        }
+        std::vector<OSIRay> rays;
+        for (int i = 0; i < 600; ++i) {
+            float o[3], d[3];
+            for (int a = 0; a < 3; ++a) {
+                std::uniform_int_distribution<size_t> pick(0, planes[a].size() - 1);
+                o[a] = planes[a][pick(rng)];
+                d[a] = i % 2 ? -0.0f : 0.0f;
+            }
+            // Along one axis, from outside; every third ray also leans along a second axis
+            // (in an axis plane), towards the middle.
+            const int a = i % 3, b = (i / 3) % 3;
+            const float toward = i % 4 < 2 ? 1.0f : -1.0f;
+            o[a] = -6.0f * toward;
+            d[a] = toward * float(1 + i % 5);
+            if (i % 3 == 0 && b != a) d[b] = o[b] > 0.0f ? -0.25f : 0.25f;
+            rays.push_back({{o[0], o[1], o[2]}, {d[0], d[1], d[2]}});
+        }
+        for (const bool wide : {false, true}) {
+            BoxTreePickOnWideVectorsForTesting(wide);
+            int hits = 0;
+            for (size_t i = 0; i < rays.size(); ++i) {
+                const RayPick tree = BoxTreePickRay(m->FaceTree(), rays[i]);
+                const RayPick expected = FirstNearestInWalkOrder(order, rays[i]);
+                ASSERT_EQ(tree.face, expected.face) << "ray " << i << ", wide " << wide;
+                if (expected.face) {
+                    ++hits;
+                    EXPECT_EQ(std::bit_cast<uint32_t>(tree.t), std::bit_cast<uint32_t>(expected.t));
+                }
+            }
+            EXPECT_GT(hits, 100) << order.size() << " faces, wide " << wide;
         }
     }
     BoxTreePickOnWideVectorsForTesting(true);
