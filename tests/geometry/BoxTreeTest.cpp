@@ -392,6 +392,33 @@ TEST_F(BoxTreeTest, PicksAreTheFirstNearestFaceInWalkOrderWithOrWithoutTheFlatLa
     }
 }
 
+// Picks every ray on 128-bit and on 256-bit vectors, each pick required to be the first nearest
+// face in walk order with its t to the bit; the fewer hits of the two widths.
+int PicksInWalkOrderOnBothWidths(Mesh* m, const std::vector<MeshFace*>& order,
+                                 const std::vector<OSIRay>& rays, const std::string& where) {
+    int fewest = int(rays.size());
+    for (const bool wide : {false, true}) {
+        BoxTreePickOnWideVectorsForTesting(wide);
+        int hits = 0;
+        for (size_t i = 0; i < rays.size(); ++i) {
+            const RayPick tree = BoxTreePickRay(m->FaceTree(), rays[i]);
+            const RayPick expected = FirstNearestInWalkOrder(order, rays[i]);
+            if (tree.face != expected.face) {
+                ADD_FAILURE() << where << ", ray " << i << ", wide " << wide << ": other face";
+                return 0;
+            }
+            if (expected.face) {
+                ++hits;
+                EXPECT_EQ(std::bit_cast<uint32_t>(tree.t), std::bit_cast<uint32_t>(expected.t))
+                    << where << ", ray " << i << ", wide " << wide;
+            }
+        }
+        fewest = std::min(fewest, hits);
+    }
+    BoxTreePickOnWideVectorsForTesting(true);
+    return fewest;
+}
+
 // Trees of every small size (leaves of one to seven faces, nodes with unused slots), a leaf of
 // many faces held at the depth limit and a grid whose vertices several faces share, at tiny, unit
 // and huge scales, with rays aimed at points inside faces and at grid vertices: on 128-bit and
@@ -427,22 +454,9 @@ TEST_F(BoxTreeTest, PicksMatchTheWalkOrderAtEverySizeAndScale) {
                 target.Subtract(ray.direction, ray.origin);
                 rays.push_back(ray);
             }
-            for (const bool wide : {false, true}) {
-                BoxTreePickOnWideVectorsForTesting(wide);
-                int hits = 0;
-                for (size_t i = 0; i < rays.size(); ++i) {
-                    const RayPick tree = BoxTreePickRay(m->FaceTree(), rays[i]);
-                    const RayPick expected = FirstNearestInWalkOrder(order, rays[i]);
-                    ASSERT_EQ(tree.face, expected.face)
-                        << "scale " << scale << ", ray " << i << ", wide " << wide;
-                    if (expected.face) {
-                        ++hits;
-                        EXPECT_EQ(std::bit_cast<uint32_t>(tree.t),
-                                  std::bit_cast<uint32_t>(expected.t));
-                    }
-                }
-                EXPECT_GT(hits, 150) << "scale " << scale << ", " << order.size() << " faces";
-            }
+            const std::string where = "scale " + std::to_string(scale);
+            EXPECT_GT(PicksInWalkOrderOnBothWidths(m, order, rays, where), 150)
+                << where << ", " << order.size() << " faces";
         }
     }
     BoxTreePickOnWideVectorsForTesting(true);
@@ -528,20 +542,8 @@ TEST_F(BoxTreeTest, PicksAlongAxesAndAxisPlanesMatchTheWalkOrder) {
             if (i % 3 == 0 && b != a) d[b] = o[b] > 0.0f ? -0.25f : 0.25f;
             rays.push_back({{o[0], o[1], o[2]}, {d[0], d[1], d[2]}});
         }
-        for (const bool wide : {false, true}) {
-            BoxTreePickOnWideVectorsForTesting(wide);
-            int hits = 0;
-            for (size_t i = 0; i < rays.size(); ++i) {
-                const RayPick tree = BoxTreePickRay(m->FaceTree(), rays[i]);
-                const RayPick expected = FirstNearestInWalkOrder(order, rays[i]);
-                ASSERT_EQ(tree.face, expected.face) << "ray " << i << ", wide " << wide;
-                if (expected.face) {
-                    ++hits;
-                    EXPECT_EQ(std::bit_cast<uint32_t>(tree.t), std::bit_cast<uint32_t>(expected.t));
-                }
-            }
-            EXPECT_GT(hits, 100) << order.size() << " faces, wide " << wide;
-        }
+        EXPECT_GT(PicksInWalkOrderOnBothWidths(m, order, rays, "axes"), 100)
+            << order.size() << " faces";
     }
     BoxTreePickOnWideVectorsForTesting(true);
 }
