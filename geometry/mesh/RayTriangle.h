@@ -108,11 +108,13 @@ template <class D>
     const D qz = sx * e1y - sy * e1x;
     const D vn = d[0] * qx + d[1] * qy + d[2] * qz;
     const D tn = e2x * qx + e2y * qy + e2z * qz;
-    const M pos = det > 0.0;
-    const M neg = ~pos;
-    const M refuse = (det == 0.0) | (pos & ((un < 0.0) | (un > det) | (vn < 0.0) | (tn <= 0.0))) |
-                     (neg & ((un > 0.0) | (un < det) | (vn > 0.0) | (tn >= 0.0))) |
-                     ((un == un) & ((pos & (vn > det)) | (neg & (vn < det))));
+    // The numerators with det's sign taken off (exact), so each test is made for det > 0 only. A
+    // NaN det, whose sign bit says nothing, gives a NaN t, which the quotients' test refuses.
+    const M flip = M(det) & (M{} + INT64_MIN);
+    const D size = D(M(det) ^ flip);
+    const D u0 = D(M(un) ^ flip), v0 = D(M(vn) ^ flip), t0 = D(M(tn) ^ flip);
+    const M refuse = (det == 0.0) | (u0 < 0.0) | (u0 > size) | (v0 < 0.0) | (t0 <= 0.0) |
+                     ((u0 == u0) & (v0 > size));
     const int may = ~L::Bits(refuse) & ((1 << L::kCount) - 1);
     if (!may) return 0;
     const D u = un / det;

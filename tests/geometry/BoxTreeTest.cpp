@@ -548,6 +548,35 @@ TEST_F(BoxTreeTest, PicksAlongAxesAndAxisPlanesMatchTheWalkOrder) {
     BoxTreePickOnWideVectorsForTesting(true);
 }
 
+// Faces with NaN and infinite corners among ordinary ones: picks on both widths are still the
+// first nearest face in walk order (the faces they make unreadable are missed alike).
+TEST_F(BoxTreeTest, PicksOverNonFiniteCornersMatchTheWalkOrder) {
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> u(-4, 4);
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(), HUGE_VALF, -HUGE_VALF, 3e38f};
+    for (int round = 0; round < 4; ++round) {
+        Mesh* m = RandomMesh(rng, 400, 3, 1);
+        int k = 0;
+        for (MeshVertex* v = m->vertices; v; v = v->next, ++k) {
+            if (k % 37 != round) continue;
+            float* p = &v->position.x;
+            p[k % 3] = odd[size_t(k / 37) % 4];
+        }
+        ASSERT_EQ(m->BuildFaceTree(0), 0);
+        std::vector<MeshFace*> order;
+        WalkOrder(m->FaceTree(), &order);
+        std::vector<OSIRay> rays;
+        for (int i = 0; i < 300; ++i) {
+            OSIRay ray{{u(rng) * 2, u(rng) * 2, u(rng) * 2}, {}};
+            const OSIVector3 target{u(rng) * 0.5f, u(rng) * 0.5f, u(rng) * 0.5f};
+            target.Subtract(ray.direction, ray.origin);
+            rays.push_back(ray);
+        }
+        EXPECT_GT(PicksInWalkOrderOnBothWidths(m, order, rays, "round " + std::to_string(round)),
+                  50);
+    }
+}
+
 TEST_F(BoxTreeTest, BoxQueriesListFacesInWalkOrderInBothModes) {
     std::mt19937 rng(19);
     std::uniform_real_distribution<float> u(-10, 10);
