@@ -262,17 +262,9 @@ inline TaggedFace RingAfter(TaggedFace h) {
 // own ring in ring order. A ring that has ended goes on round the ring end, adding nothing, until
 // the longest of the group ends; rings longer than kSideBySide faces are finished one by one.
 void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end) {
-    constexpr size_t kAhead = 16;
     // Rings of neighbouring vertices run through the face slabs side by side, so the faces some
     // way ahead in memory of the one summed are asked for early.
     constexpr size_t kFacesAhead = 32 * RecordPool::SlotSize(sizeof(MeshFace));
-    auto prefetch = [table, end](size_t i) {
-        if (i + kAhead < end) __builtin_prefetch(RingFace(table[i + kAhead]->firstFace));
-        if (i + 2 * kAhead < end) {
-            __builtin_prefetch(&table[i + 2 * kAhead]->normal);
-            __builtin_prefetch(&table[i + 2 * kAhead]->firstFace);
-        }
-    };
     size_t i = begin;
 #if defined(__SSE2__)
     constexpr size_t kLanes = 8;
@@ -285,7 +277,6 @@ void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end
         TaggedFace at[kLanes];
         __m128 sum[kLanes];
         for (size_t k = 0; k < kLanes; ++k) {
-            prefetch(i + k);
             at[k] = orStop(table[i + k]->firstFace);
             sum[k] = _mm_setzero_ps();
         }
@@ -315,29 +306,17 @@ void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end
         SetUnitNormals4(table + i + 4, sum + 4);
     }
 #endif
-    for (; i < end; ++i) {
-        prefetch(i);
+    for (; i < end; ++i)
         ComputeVertexNormal(table[i]);
-    }
 }
 
-// Face normals of table[begin, end), four at a time where every corner has its vertex; the
-// corners of the faces a little ahead are asked for early.
+// Face normals of table[begin, end), four at a time where every corner has its vertex.
 void ComputeFaceNormalRange(MeshFace* const* table, size_t begin, size_t end) {
-    constexpr size_t kAhead = 16;
-    auto prefetch = [table, end](size_t i) {
-        if (i + kAhead < end) {
-            for (const MeshCorner& c : table[i + kAhead]->corner)
-                __builtin_prefetch(c.vertex);
-        }
-        if (i + 2 * kAhead < end) __builtin_prefetch(table[i + 2 * kAhead]);
-    };
     size_t i = begin;
 #if defined(__SSE2__)
     for (; i + 4 <= end; i += 4) {
         bool whole = true;
         for (size_t k = i; k < i + 4; ++k) {
-            prefetch(k);
             for (const MeshCorner& c : table[k]->corner)
                 whole = whole && c.vertex;
         }
@@ -349,10 +328,8 @@ void ComputeFaceNormalRange(MeshFace* const* table, size_t begin, size_t end) {
         }
     }
 #endif
-    for (; i < end; ++i) {
-        prefetch(i);
+    for (; i < end; ++i)
         ComputeFaceNormal(table[i]);
-    }
 }
 } // namespace
 
