@@ -164,121 +164,159 @@ void ComputeFaceNormal(MeshFace* f) {
 }
 
 #if defined(__SSE2__)
-// Four lanes of the same operations in the same order as ComputeFaceNormal and SetUnitNormal,
-// so each lane's bits are those of the one-at-a-time code.
-struct Lanes3 {
-    __m128 x, y, z;
+// A face normal is read and written as four floats, the fourth falling in the padding before
+// the rings; a position is read as four, the fourth being the normal's first component.
+static_assert(offsetof(MeshFace, ring) >= offsetof(MeshFace, normal) + 4 * sizeof(float));
+static_assert(offsetof(MeshVertex, position) + 4 * sizeof(float) <= sizeof(MeshVertex));
+
+// x, y, z of a point with a fourth lane that is not used.
+inline __m128 Load3(const OSIVector3& p) {
+    return _mm_loadu_ps(&p.x);
+}
+
+// Faces f[0, 4), every corner with its vertex: four faces side by side, each lane the operations
+// of ComputeFaceNormal in the same order; the padding after each normal gets 0.
+inline void ComputeFaceNormals4(MeshFace* const* f) {
+    __m128 p[3][3];
+    for (int c = 0; c < 3; ++c) {
+        __m128 a = Load3(f[0]->corner[c].vertex->position);
+        __m128 b = Load3(f[1]->corner[c].vertex->position);
+        __m128 d = Load3(f[2]->corner[c].vertex->position);
+        __m128 e = Load3(f[3]->corner[c].vertex->position);
+        _MM_TRANSPOSE4_PS(a, b, d, e);
+        p[c][0] = a;
+        p[c][1] = b;
+        p[c][2] = d;
+    }
+    __m128 e1[3], e2[3];
+    for (int k = 0; k < 3; ++k) {
+        e1[k] = _mm_sub_ps(p[1][k], p[0][k]);
+        e2[k] = _mm_sub_ps(p[2][k], p[0][k]);
+    }
+    const __m128 nx = _mm_sub_ps(_mm_mul_ps(e1[1], e2[2]), _mm_mul_ps(e1[2], e2[1]));
+    const __m128 ny = _mm_sub_ps(_mm_mul_ps(e1[2], e2[0]), _mm_mul_ps(e1[0], e2[2]));
+    const __m128 nz = _mm_sub_ps(_mm_mul_ps(e1[0], e2[1]), _mm_mul_ps(e1[1], e2[0]));
+    const __m128 len = _mm_sqrt_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, nx), _mm_mul_ps(ny, ny)), _mm_mul_ps(nz, nz)));
+    const __m128 keep = _mm_cmpgt_ps(len, _mm_setzero_ps());
+    __m128 x = _mm_and_ps(keep, _mm_div_ps(nx, len));
+    __m128 y = _mm_and_ps(keep, _mm_div_ps(ny, len));
+    __m128 z = _mm_and_ps(keep, _mm_div_ps(nz, len));
+    __m128 w = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    _mm_storeu_ps(&f[0]->normal.x, x);
+    _mm_storeu_ps(&f[1]->normal.x, y);
+    _mm_storeu_ps(&f[2]->normal.x, z);
+    _mm_storeu_ps(&f[3]->normal.x, w);
+}
+
+// Stores lanes x, y, z of u as a vector.
+inline void Store3(OSIVector3& out, __m128 u) {
+    _mm_storel_pi(reinterpret_cast<__m64*>(&out.x), u);
+    _mm_store_ss(&out.z, _mm_movehl_ps(u, u));
+}
+
+// Vertices v[0, 4) get the units of ring sums s[0, 4) (x, y, z in lanes 0-2): the operations of
+// SetUnitNormal in the same order, four vertices side by side.
+inline void SetUnitNormals4(MeshVertex* const* v, const __m128* s) {
+    __m128 x = s[0], y = s[1], z = s[2], w = s[3];
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    const __m128 len2 =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
+    const __m128 keep = _mm_cmpgt_ps(len2, _mm_setzero_ps());
+    const __m128 len = _mm_sqrt_ps(len2);
+    x = _mm_and_ps(keep, _mm_div_ps(x, len));
+    y = _mm_and_ps(keep, _mm_div_ps(y, len));
+    z = _mm_and_ps(keep, _mm_div_ps(z, len));
+    w = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    Store3(v[0]->normal, x);
+    Store3(v[1]->normal, y);
+    Store3(v[2]->normal, z);
+    Store3(v[3]->normal, w);
+}
+
+// Where every ring walked side by side goes once it has ended: a face of normal (-0, -0, -0),
+// which adding leaves any sum as it is, bit for bit, and whose ring comes back to it.
+struct RingEnd {
+    MeshFace face;
+    TaggedFace tag;
+    RingEnd() : tag(TagFace(&face, 0)) {
+        face.normal = {-0.0f, -0.0f, -0.0f};
+        face.ring[0] = tag;
+    }
 };
 
-template <class Get> Lanes3 Gather4(Get&& get) {
-    const OSIVector3 &a = get(0), &b = get(1), &c = get(2), &d = get(3);
-    return {_mm_setr_ps(a.x, b.x, c.x, d.x), _mm_setr_ps(a.y, b.y, c.y, d.y),
-            _mm_setr_ps(a.z, b.z, c.z, d.z)};
-}
-
-template <class Put> void Scatter4(const Lanes3& v, Put&& put) {
-    alignas(16) float x[4], y[4], z[4];
-    _mm_store_ps(x, v.x);
-    _mm_store_ps(y, v.y);
-    _mm_store_ps(z, v.z);
-    for (int k = 0; k < 4; ++k)
-        put(k, OSIVector3{x[k], y[k], z[k]});
-}
-
-__m128 LengthSquared4(const Lanes3& v) {
-    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(v.x, v.x), _mm_mul_ps(v.y, v.y)), _mm_mul_ps(v.z, v.z));
-}
-
-Lanes3 Divided4(const Lanes3& v, __m128 len, __m128 keep) {
-    return {_mm_and_ps(keep, _mm_div_ps(v.x, len)), _mm_and_ps(keep, _mm_div_ps(v.y, len)),
-            _mm_and_ps(keep, _mm_div_ps(v.z, len))};
-}
-
-// Faces f[0, 4), every corner with its vertex.
-void ComputeFaceNormals4(MeshFace* const* f) {
-    const Lanes3 p0 =
-        Gather4([f](int k) -> const OSIVector3& { return f[k]->corner[0].vertex->position; });
-    const Lanes3 p1 =
-        Gather4([f](int k) -> const OSIVector3& { return f[k]->corner[1].vertex->position; });
-    const Lanes3 p2 =
-        Gather4([f](int k) -> const OSIVector3& { return f[k]->corner[2].vertex->position; });
-    const Lanes3 e1{_mm_sub_ps(p1.x, p0.x), _mm_sub_ps(p1.y, p0.y), _mm_sub_ps(p1.z, p0.z)};
-    const Lanes3 e2{_mm_sub_ps(p2.x, p0.x), _mm_sub_ps(p2.y, p0.y), _mm_sub_ps(p2.z, p0.z)};
-    const Lanes3 n{_mm_sub_ps(_mm_mul_ps(e1.y, e2.z), _mm_mul_ps(e1.z, e2.y)),
-                   _mm_sub_ps(_mm_mul_ps(e1.z, e2.x), _mm_mul_ps(e1.x, e2.z)),
-                   _mm_sub_ps(_mm_mul_ps(e1.x, e2.y), _mm_mul_ps(e1.y, e2.x))};
-    const __m128 len = _mm_sqrt_ps(LengthSquared4(n));
-    Scatter4(Divided4(n, len, _mm_cmpgt_ps(len, _mm_setzero_ps())),
-             [f](int k, const OSIVector3& u) { f[k]->normal = u; });
-}
-
-// Vertices v[0, 4) get the units of sums s[0, 4).
-void SetUnitNormals4(MeshVertex* const* v, const OSIVector3* s) {
-    const Lanes3 sum = Gather4([s](int k) -> const OSIVector3& { return s[k]; });
-    const __m128 len2 = LengthSquared4(sum);
-    Scatter4(Divided4(sum, _mm_sqrt_ps(len2), _mm_cmpgt_ps(len2, _mm_setzero_ps())),
-             [v](int k, const OSIVector3& u) { v[k]->normal = u; });
+// The link to the next face in the ring from h on; h's corner (1-3 in its low bits) picks the
+// face's ring entry.
+inline TaggedFace RingAfter(TaggedFace h) {
+    static_assert(sizeof(TaggedFace) == 8);
+    const uintptr_t face = h & ~uintptr_t(3);
+    return *reinterpret_cast<const TaggedFace*>(face + offsetof(MeshFace, ring) - 8 +
+                                                8 * (h & 3));
 }
 #endif
 
-// Vertex normals of table[begin, end): the rings of several vertices are walked side by side,
-// so the faces of one are fetched while those of the others are summed; each vertex still sums
-// its own ring in ring order.
+// Vertex normals of table[begin, end). The rings of kLanes vertices are walked side by side, so
+// the faces of one are fetched while those of the others are summed; each vertex still sums its
+// own ring in ring order. A ring that has ended goes on round the ring end, adding nothing, until
+// the longest of the group ends; rings longer than kSideBySide faces are finished one by one.
 void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end) {
-    constexpr size_t kLanes = 8, kAhead = 16;
     // Rings of neighbouring vertices run through the face slabs side by side, so the faces some
     // way ahead in memory of the one summed are asked for early.
     constexpr size_t kFacesAhead = 32 * RecordPool::SlotSize(sizeof(MeshFace));
-    MeshVertex* lane[kLanes];
-    TaggedFace at[kLanes];
-    OSIVector3 sum[kLanes];
-    for (size_t i = begin; i < end;) {
-        size_t n = 0;
-        for (; n < kLanes && i < end; ++n, ++i) {
-            if (i + kAhead < end) __builtin_prefetch(RingFace(table[i + kAhead]->firstFace));
-            if (i + 2 * kAhead < end) __builtin_prefetch(table[i + 2 * kAhead]);
-            lane[n] = table[i];
-            at[n] = table[i]->firstFace;
-            sum[n] = {0.0f, 0.0f, 0.0f};
+    size_t i = begin;
+#if defined(__SSE2__)
+    constexpr size_t kLanes = 8;
+    constexpr int kSideBySide = 24;
+    static const RingEnd ringEnd;
+    const TaggedFace stop = ringEnd.tag;
+    // h, or the ring end when h ends its ring, without a branch.
+    auto orStop = [stop](TaggedFace h) { return h | (stop & (uintptr_t(0) - (h == 0))); };
+    for (; i + kLanes <= end; i += kLanes) {
+        TaggedFace at[kLanes];
+        __m128 sum[kLanes];
+        for (size_t k = 0; k < kLanes; ++k) {
+            at[k] = orStop(table[i + k]->firstFace);
+            sum[k] = _mm_setzero_ps();
         }
-        for (bool more = true; more;) {
-            more = false;
-            for (size_t k = 0; k < n; ++k) {
-                if (!at[k]) continue;
-                const MeshFace* f = RingFace(at[k]);
-                __builtin_prefetch(reinterpret_cast<const std::byte*>(f) + kFacesAhead);
-                f->normal.Add(sum[k], sum[k]);
-                at[k] = f->ring[RingCorner(at[k])];
-                more = more || at[k];
+        bool more = true;
+        for (int steps = 0; more && steps < kSideBySide; ++steps) {
+            TaggedFace live = 0;
+            for (size_t k = 0; k < kLanes; ++k) {
+                // A ring step reads a face's normal and rings, which straddle two cache lines
+                // in every other slot: both lines are asked for.
+                const std::byte* ahead =
+                    reinterpret_cast<const std::byte*>(RingFace(at[k])) + kFacesAhead;
+                __builtin_prefetch(ahead + offsetof(MeshFace, normal));
+                __builtin_prefetch(ahead + offsetof(MeshFace, ring) + sizeof(TaggedFace) * 3 - 1);
+                sum[k] = _mm_add_ps(sum[k], Load3(RingFace(at[k])->normal));
+                at[k] = orStop(RingAfter(at[k]));
+                live |= at[k] ^ stop;
+            }
+            more = live != 0;
+        }
+        if (more) {
+            for (size_t k = 0; k < kLanes; ++k) {
+                for (TaggedFace h = at[k]; h && h != stop; h = RingAfter(h))
+                    sum[k] = _mm_add_ps(sum[k], Load3(RingFace(h)->normal));
             }
         }
-        size_t k = 0;
-#if defined(__SSE2__)
-        for (; k + 4 <= n; k += 4)
-            SetUnitNormals4(lane + k, sum + k);
-#endif
-        for (; k < n; ++k)
-            SetUnitNormal(lane[k], sum[k]);
+        SetUnitNormals4(table + i, sum);
+        SetUnitNormals4(table + i + 4, sum + 4);
     }
+#endif
+    for (; i < end; ++i)
+        ComputeVertexNormal(table[i]);
 }
 
-// Face normals of table[begin, end), four at a time where every corner has its vertex; the
-// corners of the faces a little ahead are asked for early.
+// Face normals of table[begin, end), four at a time where every corner has its vertex.
 void ComputeFaceNormalRange(MeshFace* const* table, size_t begin, size_t end) {
-    constexpr size_t kAhead = 16;
-    auto prefetch = [table, end](size_t i) {
-        if (i + kAhead < end) {
-            for (const MeshCorner& c : table[i + kAhead]->corner)
-                __builtin_prefetch(c.vertex);
-        }
-        if (i + 2 * kAhead < end) __builtin_prefetch(table[i + 2 * kAhead]);
-    };
     size_t i = begin;
 #if defined(__SSE2__)
     for (; i + 4 <= end; i += 4) {
         bool whole = true;
         for (size_t k = i; k < i + 4; ++k) {
-            prefetch(k);
             for (const MeshCorner& c : table[k]->corner)
                 whole = whole && c.vertex;
         }
@@ -290,10 +328,8 @@ void ComputeFaceNormalRange(MeshFace* const* table, size_t begin, size_t end) {
         }
     }
 #endif
-    for (; i < end; ++i) {
-        prefetch(i);
+    for (; i < end; ++i)
         ComputeFaceNormal(table[i]);
-    }
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <random>
@@ -103,6 +104,20 @@ OSIVector3 PlainFaceNormal(const MeshFace* f) {
     return {0.0f, 0.0f, 0.0f};
 }
 
+using FaceNormals = std::unordered_map<const MeshFace*, OSIVector3>;
+
+// The vertex normal as defined: the unit sum of its ring's face normals, added in ring order.
+OSIVector3 PlainVertexNormal(const MeshVertex* v, const FaceNormals& faceNormals) {
+    OSIVector3 s{0.0f, 0.0f, 0.0f};
+    for (TaggedFace h = v->firstFace; h; h = RingFace(h)->ring[RingCorner(h)]) {
+        const OSIVector3& n = faceNormals.at(RingFace(h));
+        s = {s.x + n.x, s.y + n.y, s.z + n.z};
+    }
+    const float len2 = s.x * s.x + s.y * s.y + s.z * s.z;
+    const float len = std::sqrt(len2);
+    return len2 > 0.0f ? OSIVector3{s.x / len, s.y / len, s.z / len} : OSIVector3{0, 0, 0};
+}
+
 bool SameBits(const OSIVector3& a, const OSIVector3& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -157,7 +172,7 @@ TEST_F(ObjectNormalsTest, ShuffledListsGiveEachFaceAndRingItsPlainNormalBitForBi
         o->ComputeVertexNormals();
         OSISetParallelThreadsForTesting(0);
 
-        std::unordered_map<const MeshFace*, OSIVector3> expected;
+        FaceNormals expected;
         int wrongFaces = 0, wrongVertices = 0, degenerate = 0;
         for (MeshFace* f : faces) {
             const OSIVector3 n = PlainFaceNormal(f);
@@ -165,21 +180,77 @@ TEST_F(ObjectNormalsTest, ShuffledListsGiveEachFaceAndRingItsPlainNormalBitForBi
             degenerate += n.x == 0.0f && n.y == 0.0f && n.z == 0.0f;
             wrongFaces += !SameBits(n, f->normal);
         }
-        for (MeshVertex* v : vertices) {
-            OSIVector3 s{0.0f, 0.0f, 0.0f};
-            for (TaggedFace h = v->firstFace; h; h = RingFace(h)->ring[RingCorner(h)]) {
-                const OSIVector3& n = expected.at(RingFace(h));
-                s = {s.x + n.x, s.y + n.y, s.z + n.z};
-            }
-            const float len2 = s.x * s.x + s.y * s.y + s.z * s.z;
-            const float len = std::sqrt(len2);
-            const OSIVector3 unit =
-                len2 > 0.0f ? OSIVector3{s.x / len, s.y / len, s.z / len} : OSIVector3{0, 0, 0};
-            wrongVertices += !SameBits(unit, v->normal);
-        }
+        for (MeshVertex* v : vertices)
+            wrongVertices += !SameBits(PlainVertexNormal(v, expected), v->normal);
         EXPECT_GT(degenerate, 0);
         EXPECT_EQ(wrongFaces, 0) << "of " << faces.size();
         EXPECT_EQ(wrongVertices, 0) << "of " << vertices.size();
+        Object::DeleteScene();
+    }
+}
+
+// Fans of faces round one vertex each, with rings of every length the vertex normals treat
+// differently (none, a few faces, about as many as are walked side by side, far more), a fan of
+// faces that all collapse to a point, and the vertices mixed in one list, so rings of very
+// different lengths are summed side by side.
+TEST_F(ObjectNormalsTest, RingsOfEveryLengthAreSummedInRingOrderBitForBit) {
+    const int fans[] = {0, 1, 2, 3, 7, 23, 24, 25, 26, 49, 120, 6, 0, 5, 4, 11};
+    const int collapsed = 6; // the fan whose faces are all points
+    for (bool shuffled : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "shuffled " << shuffled);
+        std::mt19937 rng(11 + shuffled);
+        std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+        int vertexCount = 0, faceCount = 0;
+        for (int n : fans) {
+            vertexCount += n + 2;
+            faceCount += n;
+        }
+        auto* o = new TestObject;
+        o->AddVertices(vertexCount);
+        o->AddFaces(faceCount);
+        std::vector<MeshVertex*> vs = ListOf(o->vertices);
+        std::vector<MeshFace*> fs = ListOf(o->faces);
+        size_t v = 0, f = 0;
+        for (size_t k = 0; k < std::size(fans); ++k) {
+            const int n = fans[k];
+            MeshVertex* centre = vs[v++];
+            centre->position = {u(rng), u(rng), u(rng)};
+            for (int j = 0; j <= n; ++j) {
+                const float a = 6.0f * float(j) / float(n + 1);
+                vs[v + size_t(j)]->position =
+                    k == collapsed ? centre->position
+                                   : OSIVector3{centre->position.x + std::cos(a),
+                                                centre->position.y + std::sin(a), u(rng)};
+            }
+            for (int j = 0; j < n; ++j) {
+                fs[f]->corner[0].vertex = centre;
+                fs[f]->corner[1].vertex = vs[v + size_t(j)];
+                fs[f++]->corner[2].vertex = vs[v + size_t(j) + 1];
+            }
+            v += size_t(n) + 1;
+        }
+        if (shuffled) {
+            Shuffle(&o->vertices, &rng);
+            Shuffle(&o->faces, &rng);
+        }
+        o->BuildVertexFaceRings();
+        for (MeshVertex* p : vs)
+            p->normal = {7.0f, 7.0f, 7.0f};
+        o->ComputeFaceNormals();
+        o->ComputeVertexNormals();
+
+        FaceNormals expected;
+        for (MeshFace* p : fs)
+            expected[p] = PlainFaceNormal(p);
+        int wrong = 0, zero = 0;
+        for (MeshVertex* p : vs) {
+            const OSIVector3 n = PlainVertexNormal(p, expected);
+            wrong += !SameBits(n, p->normal);
+            zero += n.x == 0.0f && n.y == 0.0f && n.z == 0.0f;
+        }
+        EXPECT_EQ(wrong, 0) << "of " << vs.size();
+        // The two empty fans' two vertices each and the collapsed fan's vertices.
+        EXPECT_EQ(zero, 2 * 2 + fans[collapsed] + 2);
         Object::DeleteScene();
     }
 }
