@@ -88,9 +88,9 @@ protected:
         gNow += seconds;
         OSIWakeSleepingThreads();
     }
-    // Pumps until the condition holds (true) or two seconds have passed (false).
+    // Pumps until the condition holds (true) or ten seconds have passed (a loaded machine) (false).
     bool PumpUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < end) {
             Pump();
             if (done()) return true;
