@@ -148,16 +148,22 @@ private:
     int32_t Column(double x) const;
     int32_t Row(double y) const;
     TriangleFilter Filter(const std::array<Point2D, 3>& t) const;
-    // One search of LeftmostInside: its triangle and the best corner so far.
+    // One search of LeftmostInside: its triangle and the best corner so far. The edge lanes are
+    // left unset by the constructor (a whole record cleared on every search costs more than its
+    // search over a few cells) and written in full by LeftmostInside.
     struct Search {
+        Search(int32_t ring_, int32_t v_, const std::array<Point2D, 3>& t_,
+               const std::array<int32_t, 3>& own_, const TriangleFilter& filter_)
+            : ring(ring_), v(v_), t(t_), own(own_), filter(filter_) {}
         int32_t ring, v;
         const std::array<Point2D, 3>& t;
         const std::array<int32_t, 3>& own; // the grid entries of t's corners
         TriangleFilter filter;
         // The edges as lanes, for clipping them to a column: each edge's x range, its first
         // corner's x, its slope (0 when upright) and the y it takes at the clipped range's ends
-        // from there (when upright, its two corners' y). The fourth lane's range is empty.
-        double4 edgeX0 = {}, edgeX1 = {}, edgeAX = {}, slope = {}, edgeAY = {}, edgeBY = {};
+        // from there (when upright, its two corners' y). The fourth lane's range is empty and
+        // its other values zero.
+        double4 edgeX0, edgeX1, edgeAX, slope, edgeAY, edgeBY;
         int32_t best = -1, bestOrder = -1;
         double bestX = INFINITY;
     };
@@ -677,6 +683,7 @@ int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<
         s.slope[i] = upright ? 0.0 : (q.y - p.y) / (q.x - p.x);
     }
     s.edgeX0[3] = INFINITY, s.edgeX1[3] = -INFINITY;
+    s.edgeAX[3] = s.edgeAY[3] = s.edgeBY[3] = s.slope[3] = 0.0;
     const int32_t c0 = Column(s.filter.x0), c1 = Column(s.filter.x1);
     if (wide_) {
         ScanColumnsOn256(c0, c1, s);
