@@ -329,9 +329,12 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
     gridVertex_.resize(size_t(n_));
     gridEntry_.resize(size_t(n_));
     near_.resize(size_t(n_) + kLanesMax);
-    // Spares at the end, so vertices are read a lane group at a time.
+    // Spares at the end, so vertices are read a lane group at a time; right of every triangle,
+    // so the screen never keeps them.
     gridX_.resize(size_t(n_) + kLanesMax - 1);
     gridY_.resize(size_t(n_) + kLanesMax - 1);
+    std::fill(gridX_.begin() + n_, gridX_.end(), INFINITY);
+    std::fill(gridY_.begin() + n_, gridY_.end(), 0.0);
     for (int32_t i = n_ - 1; i >= 0; --i) {
         const int32_t at = --cellStart_[size_t(cellOf_[size_t(i)])];
         gridVertex_[size_t(at)] = i;
@@ -618,9 +621,8 @@ void IndexedCutter::ScanColumns(int32_t c0, int32_t c1, Search& s) {
             std::memcpy(near + count, &kept, sizeof kept);
             count += kKeptCount[keep];
         }
-        // Lanes past the end are only in the last group, so listed last.
-        while (count > 0 && near[count - 1] >= end)
-            --count;
+        // Lanes past the end read the next cells' vertices, which are tested like the rest (one
+        // listed twice is taken or marked the same both times), or the spares.
         if (count == 0 || (count = DropOwn(count, s)) == 0) continue;
         TakeNear(count, s);
         x1 = zero + std::min(f.x1, s.bestX);
