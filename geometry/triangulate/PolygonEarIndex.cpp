@@ -38,6 +38,7 @@ struct XBefore {
 struct RingQueue {
     std::vector<HeapEntry> sorted, pushed;
     size_t next = 0;
+    int32_t corners = 0; // how many the ring has
 };
 
 // Puts e in place of the heap's top and sinks it to its level, the smaller child picked without
@@ -63,6 +64,8 @@ constexpr double kColumnShare = 0.35;
 constexpr double kCellsPerSquare = 8.0;
 // The largest polygon whose cutting arrays a thread keeps for the next one.
 constexpr int32_t kKeptCutterCorners = 1 << 14;
+// A ring of at most this many corners is searched by walking it rather than through the grid.
+constexpr int32_t kWalkedRingCorners = 24;
 // A triangle over more grid columns than this finds them through the column tree.
 constexpr int32_t kDirectColumns = 16;
 // The widest lane group the vertex screen reads.
@@ -178,6 +181,7 @@ private:
     static bool Inside(const std::array<Point2D, 3>& t, const Point2D& q);
     int32_t LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
                            const std::array<int32_t, 3>& own);
+    int32_t LeftmostOnWalk(int32_t v, const std::array<Point2D, 3>& t);
     int32_t DropOwn(int32_t count, const Search& s);
 
     int32_t Leftmost(int32_t c0);
@@ -271,7 +275,9 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     }
     corners_ = n_;
     // Every corner written, those that rise kept: no branch on rising.
-    std::vector<HeapEntry>& h = rings_[size_t(NewRing())].sorted;
+    const int32_t first = NewRing();
+    rings_[size_t(first)].corners = n_;
+    std::vector<HeapEntry>& h = rings_[size_t(first)].sorted;
     h.resize(n);
     size_t rising = 0;
     for (int32_t i = 0; i < n_; ++i) {
@@ -695,6 +701,29 @@ int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<
     return s.best;
 }
 
+// LeftmostInside on a short ring: the walk from v round the ring tests every unmarked corner
+// and marks those outside t, so a corner left unmarked lies inside every earlier pass's triangle.
+// The same corner as the grid's: of equal x the last met.
+int32_t IndexedCutter::LeftmostOnWalk(int32_t v, const std::array<Point2D, 3>& t) {
+    const TriangleFilter f = Filter(t);
+    int32_t best = -1;
+    double bestX = INFINITY;
+    for (int32_t c = next_[size_t(v)]; c != v; c = next_[size_t(c)]) {
+        if (Marked(c)) continue;
+        const Point2D q = XY(c);
+        // Beyond the widened box or an edge's line: further than the margin from t.
+        bool out = q.x < f.x0 || q.x > f.x1 || q.y < f.y0 || q.y > f.y1;
+        for (int e = 0; e < f.edges; ++e)
+            out |= f.nx[e] * q.x + f.ny[e] * q.y > f.limit[e];
+        if (out || !Inside(t, q)) {
+            Mark(c);
+        } else if (q.x <= bestX) {
+            best = c, bestX = q.x;
+        }
+    }
+    return best;
+}
+
 IndexedCutter::Triangle IndexedCutter::FindTriangle(int32_t c0) {
     ++epoch_;
     const int32_t ring = ringOf_[size_t(c0)];
@@ -711,16 +740,25 @@ IndexedCutter::Triangle IndexedCutter::FindTriangle(int32_t c0) {
 
     // A pass of the ring walk marks every corner outside its triangle, so a corner is still
     // unmarked when it lies inside every earlier pass's triangle and is not one of the corners
-    // marked on moving. Each pass asks the grid for the leftmost such corner inside its own.
+    // marked on moving. Each pass asks for the leftmost such corner inside its own: a short
+    // ring is walked, a longer one searched through the grid. A ring of three corners has none
+    // besides the triangle's.
     passes_.clear();
-    for (;;) {
+    const int32_t corners = rings_[size_t(ring)].corners;
+    const bool walk = corners <= kWalkedRingCorners;
+    while (corners > 3) {
         const std::array<Point2D, 3> t{XY(p), XY(v), XY(n)};
-        const std::array<int32_t, 3> own{gridEntry_[size_t(vertexOf_[size_t(p)])],
-                                         gridEntry_[size_t(vertexOf_[size_t(v)])],
-                                         gridEntry_[size_t(vertexOf_[size_t(n)])]};
-        const int32_t best = LeftmostInside(ring, v, t, own);
+        int32_t best = -1;
+        if (walk) {
+            best = LeftmostOnWalk(v, t);
+        } else {
+            const std::array<int32_t, 3> own{gridEntry_[size_t(vertexOf_[size_t(p)])],
+                                             gridEntry_[size_t(vertexOf_[size_t(v)])],
+                                             gridEntry_[size_t(vertexOf_[size_t(n)])]};
+            best = LeftmostInside(ring, v, t, own);
+            if (best >= 0) passes_.push_back(t);
+        }
         if (best < 0) break;
-        passes_.push_back(t);
         int32_t& moving = movePrevious ? p : n;
         Mark(moving);
         moving = best;
@@ -751,7 +789,11 @@ void IndexedCutter::SplitRings(int32_t a, int32_t b) {
             break;
         }
     }
+    const int32_t kept = ringOf_[size_t(a)];
     const int32_t ring = NewRing();
+    // The two rings share the corners of the one cut (a holds a copy of one of them).
+    rings_[size_t(kept)].corners += 1 - int32_t(length);
+    rings_[size_t(ring)].corners = int32_t(length);
     std::vector<HeapEntry>& h = rings_[size_t(ring)].sorted;
     h.resize(length);
     size_t rising = 0;
@@ -780,12 +822,14 @@ int32_t IndexedCutter::CutTriangle(int32_t ringStart, MeshFace* f) {
             return -1;
         }
         Link(t.first, t.third);
+        --rings_[size_t(ringOf_[size_t(t.second)])].corners;
         Kill(t.second);
         Push(t.first);
         return t.third;
     }
     if (next_[size_t(t.third)] == t.first) {
         Link(t.third, t.second);
+        --rings_[size_t(ringOf_[size_t(t.first)])].corners;
         Kill(t.first);
         Push(t.third);
         return t.third;
