@@ -230,7 +230,6 @@ private:
 bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     verts_ = ring, n_ = count;
     wide_ = Wide();
-    epoch_ = 0;
     ringCount_ = 0;
     queue_.clear();
     const size_t n = size_t(n_);
@@ -259,13 +258,23 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     next_.resize(corners);
     prev_.resize(corners);
     nextX_.resize(corners);
-    ringOf_.assign(corners, -1);
-    nextCopy_.assign(corners, -1);
+    // A copy's ring and next copy are written as it is made; a vertex's pass count is read only
+    // under its pass epoch.
+    ringOf_.resize(corners);
+    nextCopy_.resize(corners);
+    checked_.resize(n);
     firstCopy_.assign(n, -1);
     liveCorners_.assign(n, 1);
-    mark_.assign(n, 0);
-    checked_.assign(n, 0);
-    checkedEpoch_.assign(n, 0);
+    // Epochs run on from the last polygon, so the marks it left (all older) need no clearing,
+    // unless this one's steps could wrap the count.
+    if (epoch_ > UINT32_MAX - uint32_t(n_)) {
+        mark_.assign(n, 0);
+        checkedEpoch_.assign(n, 0);
+        epoch_ = 0;
+    } else {
+        mark_.resize(n);
+        checkedEpoch_.resize(n);
+    }
     for (int32_t i = 0; i < n_; ++i) {
         vertexOf_[size_t(i)] = i;
         next_[size_t(i)] = i + 1 == n_ ? 0 : i + 1;
