@@ -3,7 +3,8 @@
 // polygon position orders it within its ring wherever the walk starts: ties that the ring walk
 // settles by walking order are settled here by position. A ring's corners carry its number;
 // after a split the smaller part takes a new number and a new queue, the larger keeps both (its
-// queue's entries for the moved corners fail the number check and are dropped when met).
+// queue's entries for the moved corners fail the number check and are dropped when met). A ring
+// short enough to walk keeps its corner count but no queue.
 #include "geometry/triangulate/PolygonEarIndex.h"
 
 #include <algorithm>
@@ -64,7 +65,8 @@ constexpr double kColumnShare = 0.35;
 constexpr double kCellsPerSquare = 8.0;
 // The largest polygon whose cutting arrays a thread keeps for the next one.
 constexpr int32_t kKeptCutterCorners = 1 << 14;
-// A ring of at most this many corners is searched by walking it rather than through the grid.
+// A ring of at most this many corners is walked for its leftmost corner and for the corners inside
+// a triangle, rather than kept in a queue and searched through the grid.
 constexpr int32_t kWalkedRingCorners = 24;
 // A triangle over more grid columns than this finds them through the column tree.
 constexpr int32_t kDirectColumns = 16;
@@ -416,6 +418,7 @@ TriangleFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
 void IndexedCutter::Push(int32_t c) {
     if (!Rises(c)) return;
     const int32_t ring = ringOf_[size_t(c)];
+    if (rings_[size_t(ring)].corners <= kWalkedRingCorners) return;
     std::vector<HeapEntry>& h = rings_[size_t(ring)].pushed;
     const HeapEntry e{X(c), c};
     if (h.empty() || (ringOf_[size_t(h[0].corner)] == ring && Rises(h[0].corner))) {
@@ -442,6 +445,17 @@ void IndexedCutter::Kill(int32_t c) {
 int32_t IndexedCutter::Leftmost(int32_t c0) {
     const int32_t ring = ringOf_[size_t(c0)];
     RingQueue& r = rings_[size_t(ring)];
+    if (r.corners <= kWalkedRingCorners) {
+        // A short ring is walked; its queue is no longer kept.
+        int32_t before = c0;
+        double m = X(c0);
+        for (int32_t k = c0;;) {
+            const int32_t c = next_[size_t(k)];
+            if (X(c) <= m && Rises(c)) before = k, m = X(c);
+            if ((k = c) == c0) break;
+        }
+        return next_[size_t(before)];
+    }
     const auto valid = [&](const HeapEntry& e) {
         return ringOf_[size_t(e.corner)] == ring && e.x < nextX_[size_t(e.corner)];
     };
@@ -803,10 +817,18 @@ void IndexedCutter::SplitRings(int32_t a, int32_t b) {
     // The two rings share the corners of the one cut (a holds a copy of one of them).
     rings_[size_t(kept)].corners += 1 - int32_t(length);
     rings_[size_t(ring)].corners = int32_t(length);
+    int32_t c = shorter;
+    if (length <= size_t(kWalkedRingCorners)) {
+        // Walked, so given no queue.
+        do {
+            ringOf_[size_t(c)] = ring;
+            c = next_[size_t(c)];
+        } while (c != shorter);
+        return;
+    }
     std::vector<HeapEntry>& h = rings_[size_t(ring)].sorted;
     h.resize(length);
     size_t rising = 0;
-    int32_t c = shorter;
     do {
         ringOf_[size_t(c)] = ring;
         h[rising] = {X(c), c};
