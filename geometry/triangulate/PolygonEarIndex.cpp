@@ -153,6 +153,8 @@ private:
     int32_t Column(double x) const;
     int32_t Row(double y) const;
     TriangleFilter Filter(const std::array<Point2D, 3>& t) const;
+    TriangleFilter BoxFilter(const std::array<Point2D, 3>& t) const;
+    void AddEdges(const std::array<Point2D, 3>& t, TriangleFilter& f) const;
     // One search of LeftmostInside: its triangle and the best corner so far. The edge lanes are
     // left unset by the constructor (a whole record cleared on every search costs more than its
     // search over a few cells) and written in full by LeftmostInside.
@@ -387,17 +389,29 @@ int32_t IndexedCutter::Row(double y) const {
     return int32_t(std::clamp((y - gridY0_) * toRow_, 0.0, lastRow_));
 }
 
-TriangleFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
+// The filter's widened box alone, its edges not yet set.
+TriangleFilter IndexedCutter::BoxFilter(const std::array<Point2D, 3>& t) const {
     const double m = margin_;
     TriangleFilter f;
     f.x0 = std::min({t[0].x, t[1].x, t[2].x}) - m;
     f.x1 = std::max({t[0].x, t[1].x, t[2].x}) + m;
     f.y0 = std::min({t[0].y, t[1].y, t[2].y}) - m;
     f.y1 = std::max({t[0].y, t[1].y, t[2].y}) + m;
+    return f;
+}
+
+TriangleFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
+    TriangleFilter f = BoxFilter(t);
+    AddEdges(t, f);
+    return f;
+}
+
+void IndexedCutter::AddEdges(const std::array<Point2D, 3>& t, TriangleFilter& f) const {
+    const double m = margin_;
     for (int i = 0; i < 3; ++i)
         f.nx[i] = 0.0, f.ny[i] = 0.0, f.limit[i] = INFINITY; // an edge that never rules out
     const double area = Cross2D(Sub2D(t[1], t[0]), Sub2D(t[2], t[0]));
-    if (area == 0.0) return f;
+    if (area == 0.0) return;
     for (int i = 0; i < 3; ++i) {
         const Point2D& a = t[size_t(i)];
         const Point2D e = Sub2D(t[size_t(i + 1) % 3], a);
@@ -409,7 +423,6 @@ TriangleFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
         f.limit[f.edges] = nx * a.x + ny * a.y + m * len;
         ++f.edges;
     }
-    return f;
 }
 
 // A corner's entry goes stale for good once it leaves the ring, and while it does not rise; a
@@ -728,7 +741,9 @@ int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<
 // and marks those outside t, so a corner left unmarked lies inside every earlier pass's triangle.
 // The same corner as the grid's: of equal x the last met.
 int32_t IndexedCutter::LeftmostOnWalk(int32_t v, const std::array<Point2D, 3>& t) {
-    const TriangleFilter f = Filter(t);
+    // The edges' lines are set up once a corner lies in the box.
+    TriangleFilter f = BoxFilter(t);
+    bool edges = false;
     int32_t best = -1;
     double bestX = INFINITY;
     for (int32_t c = next_[size_t(v)]; c != v; c = next_[size_t(c)]) {
@@ -736,8 +751,11 @@ int32_t IndexedCutter::LeftmostOnWalk(int32_t v, const std::array<Point2D, 3>& t
         const Point2D q = XY(c);
         // Beyond the widened box or an edge's line: further than the margin from t.
         bool out = q.x < f.x0 || q.x > f.x1 || q.y < f.y0 || q.y > f.y1;
-        for (int e = 0; e < f.edges; ++e)
-            out |= f.nx[e] * q.x + f.ny[e] * q.y > f.limit[e];
+        if (!out) {
+            if (!edges) AddEdges(t, f), edges = true;
+            for (int e = 0; e < f.edges; ++e)
+                out |= f.nx[e] * q.x + f.ny[e] * q.y > f.limit[e];
+        }
         if (out || !Inside(t, q)) {
             Mark(c);
         } else if (q.x <= bestX) {
