@@ -515,9 +515,10 @@ int32_t IndexedCutter::Leftmost(int32_t c0) {
     return best;
 }
 
+// Most corners tested lie inside, so the scan-line test goes first.
 bool IndexedCutter::Inside(const std::array<Point2D, 3>& t, const Point2D& q) {
-    return IsNearSegment2D(t[0], t[1], q, 1e-10) || IsNearSegment2D(t[1], t[2], q, 1e-10) ||
-           IsNearSegment2D(t[2], t[0], q, 1e-10) || PointInTriangleClosed(t[0], t[1], t[2], q);
+    return PointInTriangleClosed(t[0], t[1], t[2], q) || IsNearSegment2D(t[0], t[1], q, 1e-10) ||
+           IsNearSegment2D(t[1], t[2], q, 1e-10) || IsNearSegment2D(t[2], t[0], q, 1e-10);
 }
 
 // Drops the triangle's own corners (marked, and always near) from the first `count` entries of
