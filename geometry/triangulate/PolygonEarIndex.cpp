@@ -3,7 +3,8 @@
 // polygon position orders it within its ring wherever the walk starts: ties that the ring walk
 // settles by walking order are settled here by position. A ring's corners carry its number;
 // after a split the smaller part takes a new number and a new queue, the larger keeps both (its
-// queue's entries for the moved corners fail the number check and are dropped when met).
+// queue's entries for the moved corners fail the number check and are dropped when met). A ring
+// short enough to walk keeps its corner count but no queue.
 #include "geometry/triangulate/PolygonEarIndex.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ struct XBefore {
 struct RingQueue {
     std::vector<HeapEntry> sorted, pushed;
     size_t next = 0;
+    int32_t corners = 0; // how many the ring has
 };
 
 // Puts e in place of the heap's top and sinks it to its level, the smaller child picked without
@@ -63,6 +65,9 @@ constexpr double kColumnShare = 0.35;
 constexpr double kCellsPerSquare = 8.0;
 // The largest polygon whose cutting arrays a thread keeps for the next one.
 constexpr int32_t kKeptCutterCorners = 1 << 14;
+// A ring of at most this many corners is walked for its leftmost corner and for the corners inside
+// a triangle, rather than kept in a queue and searched through the grid.
+constexpr int32_t kWalkedRingCorners = 24;
 // A triangle over more grid columns than this finds them through the column tree.
 constexpr int32_t kDirectColumns = 16;
 // The widest lane group the vertex screen reads.
@@ -148,16 +153,24 @@ private:
     int32_t Column(double x) const;
     int32_t Row(double y) const;
     TriangleFilter Filter(const std::array<Point2D, 3>& t) const;
-    // One search of LeftmostInside: its triangle and the best corner so far.
+    TriangleFilter BoxFilter(const std::array<Point2D, 3>& t) const;
+    void AddEdges(const std::array<Point2D, 3>& t, TriangleFilter& f) const;
+    // One search of LeftmostInside: its triangle and the best corner so far. The edge lanes are
+    // left unset by the constructor (a whole record cleared on every search costs more than its
+    // search over a few cells) and written in full by LeftmostInside.
     struct Search {
+        Search(int32_t ring_, int32_t v_, const std::array<Point2D, 3>& t_,
+               const std::array<int32_t, 3>& own_, const TriangleFilter& filter_)
+            : ring(ring_), v(v_), t(t_), own(own_), filter(filter_) {}
         int32_t ring, v;
         const std::array<Point2D, 3>& t;
         const std::array<int32_t, 3>& own; // the grid entries of t's corners
         TriangleFilter filter;
         // The edges as lanes, for clipping them to a column: each edge's x range, its first
         // corner's x, its slope (0 when upright) and the y it takes at the clipped range's ends
-        // from there (when upright, its two corners' y). The fourth lane's range is empty.
-        double4 edgeX0 = {}, edgeX1 = {}, edgeAX = {}, slope = {}, edgeAY = {}, edgeBY = {};
+        // from there (when upright, its two corners' y). The fourth lane's range is empty and
+        // its other values zero.
+        double4 edgeX0, edgeX1, edgeAX, slope, edgeAY, edgeBY;
         int32_t best = -1, bestOrder = -1;
         double bestX = INFINITY;
     };
@@ -172,6 +185,7 @@ private:
     static bool Inside(const std::array<Point2D, 3>& t, const Point2D& q);
     int32_t LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
                            const std::array<int32_t, 3>& own);
+    int32_t LeftmostOnWalk(int32_t v, const std::array<Point2D, 3>& t);
     int32_t DropOwn(int32_t count, const Search& s);
 
     int32_t Leftmost(int32_t c0);
@@ -220,7 +234,6 @@ private:
 bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     verts_ = ring, n_ = count;
     wide_ = Wide();
-    epoch_ = 0;
     ringCount_ = 0;
     queue_.clear();
     const size_t n = size_t(n_);
@@ -249,13 +262,23 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     next_.resize(corners);
     prev_.resize(corners);
     nextX_.resize(corners);
-    ringOf_.assign(corners, -1);
-    nextCopy_.assign(corners, -1);
+    // A copy's ring and next copy are written as it is made; a vertex's pass count is read only
+    // under its pass epoch.
+    ringOf_.resize(corners);
+    nextCopy_.resize(corners);
+    checked_.resize(n);
     firstCopy_.assign(n, -1);
     liveCorners_.assign(n, 1);
-    mark_.assign(n, 0);
-    checked_.assign(n, 0);
-    checkedEpoch_.assign(n, 0);
+    // Epochs run on from the last polygon, so the marks it left (all older) need no clearing,
+    // unless this one's steps could wrap the count.
+    if (epoch_ > UINT32_MAX - uint32_t(n_)) {
+        mark_.assign(n, 0);
+        checkedEpoch_.assign(n, 0);
+        epoch_ = 0;
+    } else {
+        mark_.resize(n);
+        checkedEpoch_.resize(n);
+    }
     for (int32_t i = 0; i < n_; ++i) {
         vertexOf_[size_t(i)] = i;
         next_[size_t(i)] = i + 1 == n_ ? 0 : i + 1;
@@ -265,7 +288,9 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     }
     corners_ = n_;
     // Every corner written, those that rise kept: no branch on rising.
-    std::vector<HeapEntry>& h = rings_[size_t(NewRing())].sorted;
+    const int32_t first = NewRing();
+    rings_[size_t(first)].corners = n_;
+    std::vector<HeapEntry>& h = rings_[size_t(first)].sorted;
     h.resize(n);
     size_t rising = 0;
     for (int32_t i = 0; i < n_; ++i) {
@@ -323,9 +348,12 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
     gridVertex_.resize(size_t(n_));
     gridEntry_.resize(size_t(n_));
     near_.resize(size_t(n_) + kLanesMax);
-    // Spares at the end, so vertices are read a lane group at a time.
+    // Spares at the end, so vertices are read a lane group at a time; right of every triangle,
+    // so the screen never keeps them.
     gridX_.resize(size_t(n_) + kLanesMax - 1);
     gridY_.resize(size_t(n_) + kLanesMax - 1);
+    std::fill(gridX_.begin() + n_, gridX_.end(), INFINITY);
+    std::fill(gridY_.begin() + n_, gridY_.end(), 0.0);
     for (int32_t i = n_ - 1; i >= 0; --i) {
         const int32_t at = --cellStart_[size_t(cellOf_[size_t(i)])];
         gridVertex_[size_t(at)] = i;
@@ -361,17 +389,29 @@ int32_t IndexedCutter::Row(double y) const {
     return int32_t(std::clamp((y - gridY0_) * toRow_, 0.0, lastRow_));
 }
 
-TriangleFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
+// The filter's widened box alone, its edges not yet set.
+TriangleFilter IndexedCutter::BoxFilter(const std::array<Point2D, 3>& t) const {
     const double m = margin_;
     TriangleFilter f;
     f.x0 = std::min({t[0].x, t[1].x, t[2].x}) - m;
     f.x1 = std::max({t[0].x, t[1].x, t[2].x}) + m;
     f.y0 = std::min({t[0].y, t[1].y, t[2].y}) - m;
     f.y1 = std::max({t[0].y, t[1].y, t[2].y}) + m;
+    return f;
+}
+
+TriangleFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
+    TriangleFilter f = BoxFilter(t);
+    AddEdges(t, f);
+    return f;
+}
+
+void IndexedCutter::AddEdges(const std::array<Point2D, 3>& t, TriangleFilter& f) const {
+    const double m = margin_;
     for (int i = 0; i < 3; ++i)
         f.nx[i] = 0.0, f.ny[i] = 0.0, f.limit[i] = INFINITY; // an edge that never rules out
     const double area = Cross2D(Sub2D(t[1], t[0]), Sub2D(t[2], t[0]));
-    if (area == 0.0) return f;
+    if (area == 0.0) return;
     for (int i = 0; i < 3; ++i) {
         const Point2D& a = t[size_t(i)];
         const Point2D e = Sub2D(t[size_t(i + 1) % 3], a);
@@ -383,7 +423,6 @@ TriangleFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
         f.limit[f.edges] = nx * a.x + ny * a.y + m * len;
         ++f.edges;
     }
-    return f;
 }
 
 // A corner's entry goes stale for good once it leaves the ring, and while it does not rise; a
@@ -392,6 +431,7 @@ TriangleFilter IndexedCutter::Filter(const std::array<Point2D, 3>& t) const {
 void IndexedCutter::Push(int32_t c) {
     if (!Rises(c)) return;
     const int32_t ring = ringOf_[size_t(c)];
+    if (rings_[size_t(ring)].corners <= kWalkedRingCorners) return;
     std::vector<HeapEntry>& h = rings_[size_t(ring)].pushed;
     const HeapEntry e{X(c), c};
     if (h.empty() || (ringOf_[size_t(h[0].corner)] == ring && Rises(h[0].corner))) {
@@ -418,6 +458,17 @@ void IndexedCutter::Kill(int32_t c) {
 int32_t IndexedCutter::Leftmost(int32_t c0) {
     const int32_t ring = ringOf_[size_t(c0)];
     RingQueue& r = rings_[size_t(ring)];
+    if (r.corners <= kWalkedRingCorners) {
+        // A short ring is walked; its queue is no longer kept.
+        int32_t before = c0;
+        double m = X(c0);
+        for (int32_t k = c0;;) {
+            const int32_t c = next_[size_t(k)];
+            if (X(c) <= m && Rises(c)) before = k, m = X(c);
+            if ((k = c) == c0) break;
+        }
+        return next_[size_t(before)];
+    }
     const auto valid = [&](const HeapEntry& e) {
         return ringOf_[size_t(e.corner)] == ring && e.x < nextX_[size_t(e.corner)];
     };
@@ -464,9 +515,10 @@ int32_t IndexedCutter::Leftmost(int32_t c0) {
     return best;
 }
 
+// Most corners tested lie inside, so the scan-line test goes first.
 bool IndexedCutter::Inside(const std::array<Point2D, 3>& t, const Point2D& q) {
-    return IsNearSegment2D(t[0], t[1], q, 1e-10) || IsNearSegment2D(t[1], t[2], q, 1e-10) ||
-           IsNearSegment2D(t[2], t[0], q, 1e-10) || PointInTriangleClosed(t[0], t[1], t[2], q);
+    return PointInTriangleClosed(t[0], t[1], t[2], q) || IsNearSegment2D(t[0], t[1], q, 1e-10) ||
+           IsNearSegment2D(t[1], t[2], q, 1e-10) || IsNearSegment2D(t[2], t[0], q, 1e-10);
 }
 
 // Drops the triangle's own corners (marked, and always near) from the first `count` entries of
@@ -612,9 +664,8 @@ void IndexedCutter::ScanColumns(int32_t c0, int32_t c1, Search& s) {
             std::memcpy(near + count, &kept, sizeof kept);
             count += kKeptCount[keep];
         }
-        // Lanes past the end are only in the last group, so listed last.
-        while (count > 0 && near[count - 1] >= end)
-            --count;
+        // Lanes past the end read the next cells' vertices, which are tested like the rest (one
+        // listed twice is taken or marked the same both times), or the spares.
         if (count == 0 || (count = DropOwn(count, s)) == 0) continue;
         TakeNear(count, s);
         x1 = zero + std::min(f.x1, s.bestX);
@@ -677,6 +728,7 @@ int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<
         s.slope[i] = upright ? 0.0 : (q.y - p.y) / (q.x - p.x);
     }
     s.edgeX0[3] = INFINITY, s.edgeX1[3] = -INFINITY;
+    s.edgeAX[3] = s.edgeAY[3] = s.edgeBY[3] = s.slope[3] = 0.0;
     const int32_t c0 = Column(s.filter.x0), c1 = Column(s.filter.x1);
     if (wide_) {
         ScanColumnsOn256(c0, c1, s);
@@ -684,6 +736,34 @@ int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<
         ScanColumnsOn128(c0, c1, s);
     }
     return s.best;
+}
+
+// LeftmostInside on a short ring: the walk from v round the ring tests every unmarked corner
+// and marks those outside t, so a corner left unmarked lies inside every earlier pass's triangle.
+// The same corner as the grid's: of equal x the last met.
+int32_t IndexedCutter::LeftmostOnWalk(int32_t v, const std::array<Point2D, 3>& t) {
+    // The edges' lines are set up once a corner lies in the box.
+    TriangleFilter f = BoxFilter(t);
+    bool edges = false;
+    int32_t best = -1;
+    double bestX = INFINITY;
+    for (int32_t c = next_[size_t(v)]; c != v; c = next_[size_t(c)]) {
+        if (Marked(c)) continue;
+        const Point2D q = XY(c);
+        // Beyond the widened box or an edge's line: further than the margin from t.
+        bool out = q.x < f.x0 || q.x > f.x1 || q.y < f.y0 || q.y > f.y1;
+        if (!out) {
+            if (!edges) AddEdges(t, f), edges = true;
+            for (int e = 0; e < f.edges; ++e)
+                out |= f.nx[e] * q.x + f.ny[e] * q.y > f.limit[e];
+        }
+        if (out || !Inside(t, q)) {
+            Mark(c);
+        } else if (q.x <= bestX) {
+            best = c, bestX = q.x;
+        }
+    }
+    return best;
 }
 
 IndexedCutter::Triangle IndexedCutter::FindTriangle(int32_t c0) {
@@ -702,16 +782,25 @@ IndexedCutter::Triangle IndexedCutter::FindTriangle(int32_t c0) {
 
     // A pass of the ring walk marks every corner outside its triangle, so a corner is still
     // unmarked when it lies inside every earlier pass's triangle and is not one of the corners
-    // marked on moving. Each pass asks the grid for the leftmost such corner inside its own.
+    // marked on moving. Each pass asks for the leftmost such corner inside its own: a short
+    // ring is walked, a longer one searched through the grid. A ring of three corners has none
+    // besides the triangle's.
     passes_.clear();
-    for (;;) {
+    const int32_t corners = rings_[size_t(ring)].corners;
+    const bool walk = corners <= kWalkedRingCorners;
+    while (corners > 3) {
         const std::array<Point2D, 3> t{XY(p), XY(v), XY(n)};
-        const std::array<int32_t, 3> own{gridEntry_[size_t(vertexOf_[size_t(p)])],
-                                         gridEntry_[size_t(vertexOf_[size_t(v)])],
-                                         gridEntry_[size_t(vertexOf_[size_t(n)])]};
-        const int32_t best = LeftmostInside(ring, v, t, own);
+        int32_t best = -1;
+        if (walk) {
+            best = LeftmostOnWalk(v, t);
+        } else {
+            const std::array<int32_t, 3> own{gridEntry_[size_t(vertexOf_[size_t(p)])],
+                                             gridEntry_[size_t(vertexOf_[size_t(v)])],
+                                             gridEntry_[size_t(vertexOf_[size_t(n)])]};
+            best = LeftmostInside(ring, v, t, own);
+            if (best >= 0) passes_.push_back(t);
+        }
         if (best < 0) break;
-        passes_.push_back(t);
         int32_t& moving = movePrevious ? p : n;
         Mark(moving);
         moving = best;
@@ -742,11 +831,23 @@ void IndexedCutter::SplitRings(int32_t a, int32_t b) {
             break;
         }
     }
+    const int32_t kept = ringOf_[size_t(a)];
     const int32_t ring = NewRing();
+    // The two rings share the corners of the one cut (a holds a copy of one of them).
+    rings_[size_t(kept)].corners += 1 - int32_t(length);
+    rings_[size_t(ring)].corners = int32_t(length);
+    int32_t c = shorter;
+    if (length <= size_t(kWalkedRingCorners)) {
+        // Walked, so given no queue.
+        do {
+            ringOf_[size_t(c)] = ring;
+            c = next_[size_t(c)];
+        } while (c != shorter);
+        return;
+    }
     std::vector<HeapEntry>& h = rings_[size_t(ring)].sorted;
     h.resize(length);
     size_t rising = 0;
-    int32_t c = shorter;
     do {
         ringOf_[size_t(c)] = ring;
         h[rising] = {X(c), c};
@@ -771,12 +872,14 @@ int32_t IndexedCutter::CutTriangle(int32_t ringStart, MeshFace* f) {
             return -1;
         }
         Link(t.first, t.third);
+        --rings_[size_t(ringOf_[size_t(t.second)])].corners;
         Kill(t.second);
         Push(t.first);
         return t.third;
     }
     if (next_[size_t(t.third)] == t.first) {
         Link(t.third, t.second);
+        --rings_[size_t(ringOf_[size_t(t.first)])].corners;
         Kill(t.first);
         Push(t.third);
         return t.third;

@@ -1,7 +1,8 @@
 // The leftmost-vertex cutting of PolygonTriangulator, for large polygons: the same triangles in
 // the same order, with a ring's corners kept in x order for its leftmost and the corners near a
 // triangle found through a grid of the vertices (with a tree over its columns for triangles that
-// span many), so a step costs the corners near it rather than the whole ring.
+// span many), so a step costs the corners near it rather than the whole ring; a short ring is
+// walked.
 #pragma once
 #include <cstdint>
 

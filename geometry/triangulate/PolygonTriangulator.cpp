@@ -2,6 +2,7 @@
 #include "geometry/triangulate/PolygonTriangulator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -120,8 +121,9 @@ void PolygonTriangulator::AddVertex(MeshVertex* v) {
 namespace {
 constexpr int32_t kChainSetMinLength = 32;
 size_t ChainSlot(const MeshVertex* v, size_t mask) {
+    // The product's top bits, as many as the mask has: they spread addresses a record apart.
     const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(v)) * 0x9E3779B97F4A7C15ull;
-    return size_t(h >> 32) & mask;
+    return size_t(h >> std::countl_zero(uint64_t(mask)));
 }
 } // namespace
 
