@@ -20,6 +20,7 @@
 #include "geometry/mesh/ObjectDuplication.h"
 #include "platform/types/OSIBulk.h"
 #include "platform/types/OSIParallel.h"
+#include "scene/object/SlotLinks.h"
 
 using namespace kernels;
 
@@ -86,9 +87,10 @@ struct Source {
 // A piece of the vertex list walk for this many faces.
 constexpr size_t kFacesPerPiece = 4096;
 
-// The two lists in list order. The face list is walked on a thread of its own; the vertex list
-// in pieces on the others meanwhile, one from the head and one from each vertex the first corner
-// of every kFacesPerPiece-th face names, as the face walk meets it. A piece ends where it meets
+// The two lists in list order. The face list is walked (through the face pool's link table, when
+// the pool has one) on a thread of its own; the vertex list in pieces on the others meanwhile,
+// one from the head and one from each vertex the first corner of every kFacesPerPiece-th face
+// names, as the face walk meets it. A piece ends where it meets
 // the start of another; one that has not after a while waits for the face walk's end, when every
 // start is known. The pieces then join up from the head's. A start met before it is known lies
 // inside a piece that runs past it, and one outside the list begins a piece the join never
@@ -103,6 +105,8 @@ public:
         start_[0] = mesh->vertices;
     }
     void Read() {
+        // The face links as a table first, on every thread, for the face walk to follow.
+        facesInTable_ = faceLinks_.Read(MeshFacePool());
         {
             OSIBackgroundTask faceWalk([this] { WalkFaces(); });
             const int64_t walkers = std::max(1, OSIParallelThreads() - 1);
@@ -156,9 +160,16 @@ private:
     void WalkFaces() {
         try {
             faces_->reserve(size_t(1) << 16);
-            ListWalk<MeshFace> walk(mesh_->faces, faces_);
-            for (size_t f = 1; walk.Step(); ++f) {
-                if (f % kFacesPerPiece == 0) Announce(faces_->back()->corner[0].vertex);
+            const auto visit = [this](MeshFace* f) {
+                faces_->push_back(f);
+                if (faces_->size() % kFacesPerPiece == 0) Announce(f->corner[0].vertex);
+            };
+            MeshFace* rest = facesInTable_ ? faceLinks_.Walk(mesh_->faces, visit) : mesh_->faces;
+            ListWalk<MeshFace> walk(rest, faces_);
+            while (walk.At()) {
+                MeshFace* f = walk.At();
+                walk.Step();
+                if (faces_->size() % kFacesPerPiece == 0) Announce(f->corner[0].vertex);
             }
         } catch (const std::bad_alloc&) {
             failed_.store(true, std::memory_order_relaxed);
@@ -231,6 +242,8 @@ private:
     }
 
     Object* mesh_;
+    SlotLinks<MeshFace> faceLinks_;
+    bool facesInTable_ = false;
     Bulk<MeshFace*>* faces_;
     Bulk<MeshVertex*>* vertices_;
     std::atomic<const void*> slot_[kSlots];

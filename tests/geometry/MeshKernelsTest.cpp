@@ -648,6 +648,77 @@ TEST_F(MeshKernelsTest, DecimationWeightsAndBorders) {
     }
 }
 
+// A mesh whose face list runs through its records in shuffled order, with records of other
+// meshes freed between them, welds exactly as the same faces made in list order.
+TEST_F(MeshKernelsTest, WeldReadsTheFaceListInOrderWhereverItsRecordsLie) {
+    std::mt19937 rng(5150);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    std::vector<OSIVector3> points;
+    for (int i = 0; i < 6000; ++i) // pairs 0.005 apart, so about half of them merge
+        points.push_back(
+            i % 2 ? OSIVector3{points.back().x + 0.005f, points.back().y, points.back().z}
+                  : OSIVector3{u(rng) * 100.0f, u(rng) * 100.0f, u(rng)});
+    std::uniform_int_distribution<int> any(0, int(points.size()) - 1);
+    std::vector<Tri> tris;
+    for (int f = 0; f < 20000; ++f)
+        tris.push_back({any(rng), any(rng), any(rng)});
+    // Faces dropped from the list and freed leave holes among the records.
+    std::vector<Tri> all;
+    std::vector<char> drop;
+    for (const Tri& t : tris) {
+        all.push_back(t);
+        drop.push_back(0);
+        if (u(rng) < 0.25f) {
+            all.push_back({any(rng), any(rng), any(rng)});
+            drop.push_back(1);
+        }
+    }
+    Mesh* scattered = MakeMesh(points, all);
+    ASSERT_NE(scattered, nullptr);
+    std::vector<MeshFace*> records;
+    size_t k = 0;
+    for (MeshFace* f = scattered->faces; f; ++k) {
+        MeshFace* next = f->next;
+        if (drop[k])
+            delete f;
+        else
+            records.push_back(f);
+        f = next;
+    }
+    ASSERT_EQ(records.size(), tris.size());
+    std::vector<size_t> order(records.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    std::vector<Tri> inOrder;
+    for (size_t i = 0; i < order.size(); ++i) {
+        records[order[i]]->next = i + 1 < order.size() ? records[order[i + 1]] : nullptr;
+        inOrder.push_back(tris[order[i]]);
+    }
+    scattered->faces = records[order[0]];
+    scattered->Update();
+    Mesh* ordered = MakeMesh(points, inOrder);
+    ASSERT_NE(ordered, nullptr);
+    Mesh* got = WeldMesh(scattered);
+    Mesh* want = WeldMesh(ordered);
+    ASSERT_NE(got, nullptr);
+    ASSERT_NE(want, nullptr);
+    EXPECT_LT(want->CountVertices(false), int32_t(points.size()) * 3 / 4);
+    std::vector<OSIVector3> wantOrder, gotOrder;
+    for (const MeshVertex* v = want->vertices; v; v = v->next)
+        wantOrder.push_back(v->position);
+    for (const MeshVertex* v = got->vertices; v; v = v->next)
+        gotOrder.push_back(v->position);
+    ASSERT_EQ(gotOrder.size(), wantOrder.size());
+    EXPECT_EQ(std::memcmp(gotOrder.data(), wantOrder.data(), gotOrder.size() * sizeof(OSIVector3)),
+              0);
+    EXPECT_TRUE(FaceIndices(got) == FaceIndices(want));
+    delete got;
+    delete want;
+    delete ordered;
+    delete scattered;
+}
+
 TEST_F(MeshKernelsTest, ExplodeAndInvert) {
     Mesh* sphere = LatheSphere(1.0f, 6, 5);
     int i = 0;
