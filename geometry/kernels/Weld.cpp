@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <thread>
@@ -558,6 +559,118 @@ void WeldGrid::ClaimTheRest(uint32_t* rep) {
     }
 }
 
+// The claims of the tolerance rule made on one vertex for every place: vertices at exactly the
+// same place share their fate. Those a face uses are claimed together (by one query, which
+// finds them all unclaimed or all claimed), or, when nothing claims them before the first of
+// them, that one claims the rest. So the grid needs only the first used vertex of each place
+// and every unused vertex (unused ones are never claimed, but still claim); the others take the
+// representative of their place's first, or the first itself. Each representative so given is
+// the end of the chain the vertex would have had, and only the chains' ends are ever used.
+// Throws std::bad_alloc.
+void ClaimNear(const OSIVector3* position, const uint8_t* used, size_t n, uint32_t* rep) {
+    size_t size = 64;
+    while (size < 2 * n)
+        size *= 2;
+    const uint64_t mask = size - 1;
+    Bulk<uint32_t> slots(size);
+    Bulk<uint32_t> place(n); // each finite vertex's place: the first vertex to find it empty
+    Bulk<uint32_t> first(n); // at each place: its first used vertex, or kNone
+    uint32_t* slot = slots.data();
+    uint32_t* at = place.data();
+    uint32_t* firstUsed = first.data();
+    OSIParallelFor(int64_t(size), 8 * kGrain, [slot, firstUsed, n](int64_t begin, int64_t end) {
+        std::fill(slot + begin, slot + end, kNone);
+        if (size_t(begin) < n)
+            std::fill(firstUsed + begin, firstUsed + std::min(size_t(end), n), kNone);
+    });
+    const auto bits = [position](uint32_t i, uint32_t b[3]) {
+        std::memcpy(b, &position[i], 3 * sizeof(uint32_t));
+    };
+    OSIParallelFor(
+        int64_t(n), kGrain,
+        [&bits, position, used, slot, at, firstUsed, mask](int64_t begin, int64_t end) {
+            for (int64_t i = begin; i < end; ++i) {
+                if (!IsFinite(position[i])) {
+                    at[i] = kNone;
+                    continue;
+                }
+                uint32_t b[3];
+                bits(uint32_t(i), b);
+                uint64_t h = b[0] * 0x9E3779B97F4A7C15ull ^ b[1] * 0xC2B2AE3D27D4EB4Full ^
+                             b[2] * 0x165667B19E3779F9ull;
+                uint32_t owner = kNone;
+                for (uint64_t k = (h ^ (h >> 29)) & mask;; k = (k + 1) & mask) {
+                    std::atomic_ref<uint32_t> s(slot[k]);
+                    uint32_t c = s.load(std::memory_order_relaxed);
+                    if (c == kNone &&
+                        s.compare_exchange_strong(c, uint32_t(i), std::memory_order_relaxed)) {
+                        owner = uint32_t(i);
+                        break;
+                    }
+                    uint32_t o[3];
+                    bits(c, o);
+                    if (o[0] == b[0] && o[1] == b[1] && o[2] == b[2]) {
+                        owner = c;
+                        break;
+                    }
+                }
+                at[i] = owner;
+                if (!used[i]) continue;
+                std::atomic_ref<uint32_t> f(firstUsed[owner]);
+                for (uint32_t was = f.load(std::memory_order_relaxed);
+                     uint32_t(i) < was &&
+                     !f.compare_exchange_weak(was, uint32_t(i), std::memory_order_relaxed);) {
+                }
+            }
+        });
+    slots = Bulk<uint32_t>();
+    // The grid's vertices, in list order.
+    const auto inGrid = [at, used, firstUsed](size_t i) {
+        return at[i] != kNone && (!used[i] || firstUsed[at[i]] == i);
+    };
+    const RangeLayout layout(n, [&inGrid](size_t begin, size_t end) {
+        uint64_t count = 0;
+        for (size_t i = begin; i < end; ++i)
+            count += inGrid(i);
+        return count;
+    });
+    const size_t m = layout.Total();
+    Bulk<uint32_t> vertexOf(m), numberOf(n), gridRep(m);
+    Bulk<OSIVector3> gridPosition(m);
+    Bulk<uint8_t> gridUsed(m);
+    uint32_t* vertex = vertexOf.data();
+    uint32_t* number = numberOf.data();
+    uint32_t* gr = gridRep.data();
+    OSIVector3* gp = gridPosition.data();
+    uint8_t* gu = gridUsed.data();
+    layout.Lay([&inGrid, vertex, number, gr, gp, gu, position, used](size_t begin, size_t end,
+                                                                     uint64_t k) {
+        for (size_t i = begin; i < end; ++i) {
+            if (!inGrid(i)) continue;
+            vertex[k] = uint32_t(i);
+            number[i] = uint32_t(k);
+            gr[k] = uint32_t(k);
+            gp[k] = position[i];
+            gu[k] = used[i];
+            ++k;
+        }
+    });
+    {
+        WeldGrid grid(gp, gu, m);
+        grid.ClaimInLoneCells(gr);
+        grid.ClaimTheRest(gr);
+    }
+    OSIParallelFor(int64_t(n), kGrain,
+                   [at, used, firstUsed, vertex, number, gr, rep](int64_t begin, int64_t end) {
+                       for (int64_t i = begin; i < end; ++i) {
+                           if (at[i] == kNone || !used[i]) continue; // never claimed
+                           const uint32_t f = firstUsed[at[i]];
+                           const uint32_t g = gr[number[f]];
+                           rep[i] = g == number[f] ? f : vertex[g];
+                       }
+                   });
+}
+
 // The welded geometry as numbers: the source vertices that stay, in the order of the result's
 // list (the reverse of the source's), and the result's faces' corners as numbers into them, in
 // the result's face order (the reverse of the source's), in place of the source's corners.
@@ -579,11 +692,7 @@ void Weld(Source* s, Bulk<uint32_t>* kept) {
         for (int64_t i = 3 * begin; i < 3 * end; ++i)
             std::atomic_ref<uint8_t>(mark[corner[i]]).store(1, std::memory_order_relaxed);
     });
-    {
-        WeldGrid grid(s->position.data(), mark, n);
-        grid.ClaimInLoneCells(r);
-        grid.ClaimTheRest(r);
-    }
+    ClaimNear(s->position.data(), mark, n, r);
     // A vertex that no query reached (used by no face) can claim an earlier centre, so claims
     // form chains; each claim points to a later query, so every chain ends. A collapsed face
     // gets kNone as its first corner. The vertices are marked again, now for the faces that

@@ -719,6 +719,79 @@ TEST_F(MeshKernelsTest, WeldReadsTheFaceListInOrderWhereverItsRecordsLie) {
     delete scattered;
 }
 
+// Places holding several copies, some used by no face, before and after the first used one,
+// with companions 0.009, 0.0099 and 0.01 away: the welded faces and vertices against the rule
+// run pairwise in list order.
+TEST_F(MeshKernelsTest, WeldOfCopiesOnOneSpotFollowsTheRule) {
+    std::mt19937 rng(31337);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    const float gaps[] = {0.009f, 0.0099f, 0.01f};
+    std::vector<OSIVector3> points;
+    for (int b = 0; b < 300; ++b) {
+        const OSIVector3 p{u(rng) * 2.0f, u(rng) * 2.0f, u(rng) * 2.0f};
+        for (int c = int(u(rng) * 4.0f); c >= 0; --c)
+            points.push_back(p);
+        if (u(rng) < 0.5f) points.push_back({p.x + gaps[size_t(u(rng) * 2.999f)], p.y, p.z});
+    }
+    std::shuffle(points.begin(), points.end(), rng);
+    const size_t n = points.size();
+    std::vector<char> isUsed(n);
+    for (size_t i = 0; i < n; ++i)
+        isUsed[i] = u(rng) < 0.7f;
+    std::vector<int> usable;
+    for (size_t i = 0; i < n; ++i)
+        if (isUsed[i]) usable.push_back(int(i));
+    std::vector<Tri> tris;
+    for (size_t k = 0; k + 2 < usable.size(); k += 3) // every usable point in some face
+        tris.push_back({usable[k], usable[k + 1], usable[k + 2]});
+    for (size_t k = usable.size() / 3 * 3; k < usable.size(); ++k)
+        tris.push_back({usable[k], usable[0], usable[1]});
+    std::vector<size_t> rep(n);
+    for (size_t i = 0; i < n; ++i)
+        rep[i] = i;
+    for (size_t v = 0; v < n; ++v) {
+        if (rep[v] != v) continue;
+        for (size_t w = 0; w < n; ++w) {
+            if (!isUsed[w] || rep[w] != w || w == v) continue;
+            const float dx = points[v].x - points[w].x, dy = points[v].y - points[w].y,
+                        dz = points[v].z - points[w].z;
+            if (std::sqrt(dx * dx + dy * dy + dz * dz) < 0.01f) rep[w] = v;
+        }
+    }
+    std::vector<Tri> want;
+    std::set<size_t> kept;
+    for (const Tri& t : tris) {
+        Tri c;
+        for (int k = 0; k < 3; ++k) {
+            size_t r = size_t(t[size_t(k)]);
+            while (rep[r] != r)
+                r = rep[r];
+            c[size_t(k)] = int(r);
+        }
+        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;
+        want.push_back(c);
+        kept.insert(c.begin(), c.end());
+    }
+    // The result lists vertices and faces in reverse; its vertices are numbered from there.
+    std::reverse(want.begin(), want.end());
+    std::vector<int> number(n, -1);
+    int next = int(kept.size());
+    for (size_t i : kept)
+        number[i] = --next;
+    for (Tri& t : want)
+        for (int& k : t)
+            k = number[size_t(k)];
+    Mesh* m = MakeMesh(points, tris);
+    ASSERT_NE(m, nullptr);
+    Mesh* w = WeldMesh(m);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->CountVertices(false), int32_t(kept.size()));
+    EXPECT_LT(kept.size(), usable.size() * 3 / 4); // many merges
+    EXPECT_TRUE(FaceIndices(w) == want);
+    delete w;
+    delete m;
+}
+
 TEST_F(MeshKernelsTest, ExplodeAndInvert) {
     Mesh* sphere = LatheSphere(1.0f, 6, 5);
     int i = 0;
