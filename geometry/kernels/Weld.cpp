@@ -106,10 +106,16 @@ public:
         start_[0] = mesh->vertices;
     }
     void Read() {
-        // The face links as a table first, on every thread, for the face walk to follow.
-        facesInTable_ = faceLinks_.Read(MeshFacePool());
+        // The first faces along their records, here; the rest of a longer list through a table
+        // of the face pool's links, read on every thread first, beside the vertex walk.
+        rest_ = mesh_->faces;
+        WalkFaces(kFacesAlone);
+        if (rest_) facesInTable_ = faceLinks_.Read(MeshFacePool());
         {
-            OSIBackgroundTask faceWalk([this] { WalkFaces(); });
+            OSIBackgroundTask faceWalk([this] {
+                WalkFaces(~size_t(0));
+                facesDone_.store(true, std::memory_order_release);
+            });
             const int64_t walkers = std::max(1, OSIParallelThreads() - 1);
             OSIParallelFor(walkers, 1, [this](int64_t begin, int64_t end) {
                 for (int64_t w = begin; w < end; ++w)
@@ -128,6 +134,9 @@ public:
 
 private:
     static constexpr uint32_t kMostStarts = 1024;
+    // Faces walked before the table is read: a shorter list costs less to walk than the table
+    // (every slot of the pool) to read.
+    static constexpr size_t kFacesAlone = size_t(1) << 17;
     static constexpr size_t kSlots = 4 * kMostStarts;
     // Steps a piece takes while the face walk goes on.
     static constexpr size_t kSteps = 12 * kFacesPerPiece;
@@ -158,24 +167,26 @@ private:
         slot_[i].store(v, std::memory_order_release);
         announced_.store(k + 1, std::memory_order_release);
     }
-    void WalkFaces() {
+    // At most `most` faces from rest_ on along their records, or all the rest through the table.
+    void WalkFaces(size_t most) {
         try {
-            faces_->reserve(size_t(1) << 16);
+            if (faces_->empty()) faces_->reserve(size_t(1) << 16);
             const auto visit = [this](MeshFace* f) {
                 faces_->push_back(f);
                 if (faces_->size() % kFacesPerPiece == 0) Announce(f->corner[0].vertex);
             };
-            MeshFace* rest = facesInTable_ ? faceLinks_.Walk(mesh_->faces, visit) : mesh_->faces;
-            ListWalk<MeshFace> walk(rest, faces_);
-            while (walk.At()) {
+            if (facesInTable_) rest_ = faceLinks_.Walk(rest_, visit);
+            ListWalk<MeshFace> walk(rest_, faces_);
+            for (size_t k = 0; k < most && walk.At(); ++k) {
                 MeshFace* f = walk.At();
                 walk.Step();
                 if (faces_->size() % kFacesPerPiece == 0) Announce(f->corner[0].vertex);
             }
+            rest_ = walk.At();
         } catch (const std::bad_alloc&) {
             failed_.store(true, std::memory_order_relaxed);
+            rest_ = nullptr;
         }
-        facesDone_.store(true, std::memory_order_release);
     }
     // Pieces as they are announced, each for at most kSteps, until the face walk is over.
     void WalkWhileFacesAre() {
@@ -243,6 +254,7 @@ private:
     }
 
     Object* mesh_;
+    MeshFace* rest_ = nullptr; // where the face walk goes on
     SlotLinks<MeshFace> faceLinks_;
     bool facesInTable_ = false;
     Bulk<MeshFace*>* faces_;

@@ -648,8 +648,9 @@ TEST_F(MeshKernelsTest, DecimationWeightsAndBorders) {
     }
 }
 
-// A mesh whose face list runs through its records in shuffled order, with records of other
-// meshes freed between them, welds exactly as the same faces made in list order.
+// A mesh whose face list (long enough to be read through the face pool's link table) runs
+// through its records in shuffled order, with freed records between them, welds exactly as the
+// same faces made in list order.
 TEST_F(MeshKernelsTest, WeldReadsTheFaceListInOrderWhereverItsRecordsLie) {
     std::mt19937 rng(5150);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
@@ -660,7 +661,7 @@ TEST_F(MeshKernelsTest, WeldReadsTheFaceListInOrderWhereverItsRecordsLie) {
                   : OSIVector3{u(rng) * 100.0f, u(rng) * 100.0f, u(rng)});
     std::uniform_int_distribution<int> any(0, int(points.size()) - 1);
     std::vector<Tri> tris;
-    for (int f = 0; f < 20000; ++f)
+    for (int f = 0; f < 150000; ++f)
         tris.push_back({any(rng), any(rng), any(rng)});
     // Faces dropped from the list and freed leave holes among the records.
     std::vector<Tri> all;
