@@ -109,6 +109,19 @@ TEST_F(MeshKernelsTest, WeldJoinsAnExplodedSphereBackIntoAClosedOne) {
 // weld written from the rule (in list order each vertex still its own representative claims the
 // unclaimed used vertices nearer than 0.01 by the single-precision distance; corners follow the
 // claims to the end; collapsed faces and unused vertices go).
+// The same vertex positions in the same order, and the same faces.
+void ExpectSameLists(Object* got, Object* want) {
+    std::vector<OSIVector3> wantOrder, gotOrder;
+    for (const MeshVertex* v = want->vertices; v; v = v->next)
+        wantOrder.push_back(v->position);
+    for (const MeshVertex* v = got->vertices; v; v = v->next)
+        gotOrder.push_back(v->position);
+    ASSERT_EQ(gotOrder.size(), wantOrder.size());
+    EXPECT_EQ(std::memcmp(gotOrder.data(), wantOrder.data(), gotOrder.size() * sizeof(OSIVector3)),
+              0);
+    EXPECT_TRUE(FaceIndices(got) == FaceIndices(want));
+}
+
 TEST_F(MeshKernelsTest, WeldMatchesABruteForcePairwiseWeld) {
     std::mt19937 rng(4242);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
@@ -457,15 +470,7 @@ TEST_F(MeshKernelsTest, WeldReadsLongListsWholeAndInOrder) {
     ASSERT_NE(got, nullptr);
     EXPECT_LT(want->CountVertices(false), used * 3 / 4);
     EXPECT_TRUE(Positions(got) == Positions(want));
-    std::vector<OSIVector3> wantOrder, gotOrder;
-    for (const MeshVertex* v = want->vertices; v; v = v->next)
-        wantOrder.push_back(v->position);
-    for (const MeshVertex* v = got->vertices; v; v = v->next)
-        gotOrder.push_back(v->position);
-    ASSERT_EQ(gotOrder.size(), wantOrder.size());
-    EXPECT_EQ(std::memcmp(gotOrder.data(), wantOrder.data(), gotOrder.size() * sizeof(OSIVector3)),
-              0);
-    EXPECT_TRUE(FaceIndices(got) == FaceIndices(want));
+    ExpectSameLists(got, want);
     delete got;
     delete want;
     // A face naming a vertex outside the list: no result.
@@ -705,15 +710,7 @@ TEST_F(MeshKernelsTest, WeldReadsTheFaceListInOrderWhereverItsRecordsLie) {
     ASSERT_NE(got, nullptr);
     ASSERT_NE(want, nullptr);
     EXPECT_LT(want->CountVertices(false), int32_t(points.size()) * 3 / 4);
-    std::vector<OSIVector3> wantOrder, gotOrder;
-    for (const MeshVertex* v = want->vertices; v; v = v->next)
-        wantOrder.push_back(v->position);
-    for (const MeshVertex* v = got->vertices; v; v = v->next)
-        gotOrder.push_back(v->position);
-    ASSERT_EQ(gotOrder.size(), wantOrder.size());
-    EXPECT_EQ(std::memcmp(gotOrder.data(), wantOrder.data(), gotOrder.size() * sizeof(OSIVector3)),
-              0);
-    EXPECT_TRUE(FaceIndices(got) == FaceIndices(want));
+    ExpectSameLists(got, want);
     delete got;
     delete want;
     delete ordered;
