@@ -571,6 +571,49 @@ void WeldGrid::ClaimTheRest(uint32_t* rep) {
     }
 }
 
+// A position by its bits: equal keys, the same place.
+struct PlaceKey {
+    uint32_t bits[3];
+    explicit PlaceKey(const OSIVector3& p) { std::memcpy(bits, &p, sizeof bits); }
+    bool operator==(const PlaceKey&) const = default;
+    uint64_t Hash() const {
+        const uint64_t h = bits[0] * 0x9E3779B97F4A7C15ull ^ bits[1] * 0xC2B2AE3D27D4EB4Full ^
+                           bits[2] * 0x165667B19E3779F9ull;
+        return h ^ (h >> 29);
+    }
+};
+
+// The claims of the tolerance rule through the grid, over every vertex.
+void ClaimInGrid(const OSIVector3* position, const uint8_t* used, size_t n, uint32_t* rep) {
+    WeldGrid grid(position, used, n);
+    grid.ClaimInLoneCells(rep);
+    grid.ClaimTheRest(rep);
+}
+
+// Whether the first few thousand finite vertices lie mostly at places of their own, as in a mesh
+// whose faces share their vertices: then finding the places first saves the grid little.
+// Throws std::bad_alloc.
+bool FewCopies(const OSIVector3* position, size_t n) {
+    constexpr size_t kLook = 8192, kSize = 2 * kLook;
+    Bulk<uint32_t> slots(kSize);
+    std::fill(slots.begin(), slots.end(), kNone);
+    size_t seen = 0, places = 0;
+    for (size_t i = 0; i < n && seen < kLook; ++i) {
+        if (!IsFinite(position[i])) continue;
+        ++seen;
+        const PlaceKey key(position[i]);
+        for (uint64_t k = key.Hash() & (kSize - 1);; k = (k + 1) & (kSize - 1)) {
+            if (slots[k] == kNone) {
+                slots[k] = uint32_t(i);
+                ++places;
+                break;
+            }
+            if (PlaceKey(position[slots[k]]) == key) break;
+        }
+    }
+    return places * 8 > seen * 7;
+}
+
 // The claims of the tolerance rule made on one vertex for every place: vertices at exactly the
 // same place share their fate. Those a face uses are claimed together (by one query, which
 // finds them all unclaimed or all claimed), or, when nothing claims them before the first of
@@ -595,23 +638,17 @@ void ClaimNear(const OSIVector3* position, const uint8_t* used, size_t n, uint32
         if (size_t(begin) < n)
             std::fill(firstUsed + begin, firstUsed + std::min(size_t(end), n), kNone);
     });
-    const auto bits = [position](uint32_t i, uint32_t b[3]) {
-        std::memcpy(b, &position[i], 3 * sizeof(uint32_t));
-    };
     OSIParallelFor(
         int64_t(n), kGrain,
-        [&bits, position, used, slot, at, firstUsed, mask](int64_t begin, int64_t end) {
+        [position, used, slot, at, firstUsed, mask](int64_t begin, int64_t end) {
             for (int64_t i = begin; i < end; ++i) {
                 if (!IsFinite(position[i])) {
                     at[i] = kNone;
                     continue;
                 }
-                uint32_t b[3];
-                bits(uint32_t(i), b);
-                uint64_t h = b[0] * 0x9E3779B97F4A7C15ull ^ b[1] * 0xC2B2AE3D27D4EB4Full ^
-                             b[2] * 0x165667B19E3779F9ull;
+                const PlaceKey key(position[i]);
                 uint32_t owner = kNone;
-                for (uint64_t k = (h ^ (h >> 29)) & mask;; k = (k + 1) & mask) {
+                for (uint64_t k = key.Hash() & mask;; k = (k + 1) & mask) {
                     std::atomic_ref<uint32_t> s(slot[k]);
                     uint32_t c = s.load(std::memory_order_relaxed);
                     if (c == kNone &&
@@ -619,9 +656,7 @@ void ClaimNear(const OSIVector3* position, const uint8_t* used, size_t n, uint32
                         owner = uint32_t(i);
                         break;
                     }
-                    uint32_t o[3];
-                    bits(c, o);
-                    if (o[0] == b[0] && o[1] == b[1] && o[2] == b[2]) {
+                    if (PlaceKey(position[c]) == key) {
                         owner = c;
                         break;
                     }
@@ -667,11 +702,7 @@ void ClaimNear(const OSIVector3* position, const uint8_t* used, size_t n, uint32
             ++k;
         }
     });
-    {
-        WeldGrid grid(gp, gu, m);
-        grid.ClaimInLoneCells(gr);
-        grid.ClaimTheRest(gr);
-    }
+    ClaimInGrid(gp, gu, m, gr);
     OSIParallelFor(int64_t(n), kGrain,
                    [at, used, firstUsed, vertex, number, gr, rep](int64_t begin, int64_t end) {
                        for (int64_t i = begin; i < end; ++i) {
@@ -704,7 +735,10 @@ void Weld(Source* s, Bulk<uint32_t>* kept) {
         for (int64_t i = 3 * begin; i < 3 * end; ++i)
             std::atomic_ref<uint8_t>(mark[corner[i]]).store(1, std::memory_order_relaxed);
     });
-    ClaimNear(s->position.data(), mark, n, r);
+    if (FewCopies(s->position.data(), n))
+        ClaimInGrid(s->position.data(), mark, n, r);
+    else
+        ClaimNear(s->position.data(), mark, n, r);
     // A vertex that no query reached (used by no face) can claim an earlier centre, so claims
     // form chains; each claim points to a later query, so every chain ends. A collapsed face
     // gets kNone as its first corner. The vertices are marked again, now for the faces that
