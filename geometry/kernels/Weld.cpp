@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "geometry/mesh/ObjectDuplication.h"
 #include "platform/types/OSIBulk.h"
 #include "platform/types/OSIParallel.h"
+#include "scene/object/SlotLinks.h"
 
 using namespace kernels;
 
@@ -86,9 +88,10 @@ struct Source {
 // A piece of the vertex list walk for this many faces.
 constexpr size_t kFacesPerPiece = 4096;
 
-// The two lists in list order. The face list is walked on a thread of its own; the vertex list
-// in pieces on the others meanwhile, one from the head and one from each vertex the first corner
-// of every kFacesPerPiece-th face names, as the face walk meets it. A piece ends where it meets
+// The two lists in list order. The face list is walked (through the face pool's link table, when
+// the pool has one) on a thread of its own; the vertex list in pieces on the others meanwhile,
+// one from the head and one from each vertex the first corner of every kFacesPerPiece-th face
+// names, as the face walk meets it. A piece ends where it meets
 // the start of another; one that has not after a while waits for the face walk's end, when every
 // start is known. The pieces then join up from the head's. A start met before it is known lies
 // inside a piece that runs past it, and one outside the list begins a piece the join never
@@ -103,8 +106,16 @@ public:
         start_[0] = mesh->vertices;
     }
     void Read() {
+        // The first faces along their records, here; the rest of a longer list through a table
+        // of the face pool's links, read on every thread first, beside the vertex walk.
+        rest_ = mesh_->faces;
+        WalkFaces(kFacesAlone);
+        if (rest_) facesInTable_ = faceLinks_.Read(MeshFacePool());
         {
-            OSIBackgroundTask faceWalk([this] { WalkFaces(); });
+            OSIBackgroundTask faceWalk([this] {
+                WalkFaces(~size_t(0));
+                facesDone_.store(true, std::memory_order_release);
+            });
             const int64_t walkers = std::max(1, OSIParallelThreads() - 1);
             OSIParallelFor(walkers, 1, [this](int64_t begin, int64_t end) {
                 for (int64_t w = begin; w < end; ++w)
@@ -123,6 +134,9 @@ public:
 
 private:
     static constexpr uint32_t kMostStarts = 1024;
+    // Faces walked before the table is read: a shorter list costs less to walk than the table
+    // (every slot of the pool) to read.
+    static constexpr size_t kFacesAlone = size_t(1) << 17;
     static constexpr size_t kSlots = 4 * kMostStarts;
     // Steps a piece takes while the face walk goes on.
     static constexpr size_t kSteps = 12 * kFacesPerPiece;
@@ -153,17 +167,26 @@ private:
         slot_[i].store(v, std::memory_order_release);
         announced_.store(k + 1, std::memory_order_release);
     }
-    void WalkFaces() {
+    // At most `most` faces from rest_ on along their records, or all the rest through the table.
+    void WalkFaces(size_t most) {
         try {
-            faces_->reserve(size_t(1) << 16);
-            ListWalk<MeshFace> walk(mesh_->faces, faces_);
-            for (size_t f = 1; walk.Step(); ++f) {
-                if (f % kFacesPerPiece == 0) Announce(faces_->back()->corner[0].vertex);
+            if (faces_->empty()) faces_->reserve(size_t(1) << 16);
+            const auto visit = [this](MeshFace* f) {
+                faces_->push_back(f);
+                if (faces_->size() % kFacesPerPiece == 0) Announce(f->corner[0].vertex);
+            };
+            if (facesInTable_) rest_ = faceLinks_.Walk(rest_, visit);
+            ListWalk<MeshFace> walk(rest_, faces_);
+            for (size_t k = 0; k < most && walk.At(); ++k) {
+                MeshFace* f = walk.At();
+                walk.Step();
+                if (faces_->size() % kFacesPerPiece == 0) Announce(f->corner[0].vertex);
             }
+            rest_ = walk.At();
         } catch (const std::bad_alloc&) {
             failed_.store(true, std::memory_order_relaxed);
+            rest_ = nullptr;
         }
-        facesDone_.store(true, std::memory_order_release);
     }
     // Pieces as they are announced, each for at most kSteps, until the face walk is over.
     void WalkWhileFacesAre() {
@@ -231,6 +254,9 @@ private:
     }
 
     Object* mesh_;
+    MeshFace* rest_ = nullptr; // where the face walk goes on
+    SlotLinks<MeshFace> faceLinks_;
+    bool facesInTable_ = false;
     Bulk<MeshFace*>* faces_;
     Bulk<MeshVertex*>* vertices_;
     std::atomic<const void*> slot_[kSlots];
@@ -545,6 +571,149 @@ void WeldGrid::ClaimTheRest(uint32_t* rep) {
     }
 }
 
+// A position by its bits: equal keys, the same place.
+struct PlaceKey {
+    uint32_t bits[3];
+    explicit PlaceKey(const OSIVector3& p) { std::memcpy(bits, &p, sizeof bits); }
+    bool operator==(const PlaceKey&) const = default;
+    uint64_t Hash() const {
+        const uint64_t h = bits[0] * 0x9E3779B97F4A7C15ull ^ bits[1] * 0xC2B2AE3D27D4EB4Full ^
+                           bits[2] * 0x165667B19E3779F9ull;
+        return h ^ (h >> 29);
+    }
+};
+
+// The claims of the tolerance rule through the grid, over every vertex.
+void ClaimInGrid(const OSIVector3* position, const uint8_t* used, size_t n, uint32_t* rep) {
+    WeldGrid grid(position, used, n);
+    grid.ClaimInLoneCells(rep);
+    grid.ClaimTheRest(rep);
+}
+
+// Whether the first few thousand finite vertices lie mostly at places of their own, as in a mesh
+// whose faces share their vertices: then finding the places first saves the grid little.
+// Throws std::bad_alloc.
+bool FewCopies(const OSIVector3* position, size_t n) {
+    constexpr size_t kLook = 8192, kSize = 2 * kLook;
+    Bulk<uint32_t> slots(kSize);
+    std::fill(slots.begin(), slots.end(), kNone);
+    size_t seen = 0, places = 0;
+    for (size_t i = 0; i < n && seen < kLook; ++i) {
+        if (!IsFinite(position[i])) continue;
+        ++seen;
+        const PlaceKey key(position[i]);
+        for (uint64_t k = key.Hash() & (kSize - 1);; k = (k + 1) & (kSize - 1)) {
+            if (slots[k] == kNone) {
+                slots[k] = uint32_t(i);
+                ++places;
+                break;
+            }
+            if (PlaceKey(position[slots[k]]) == key) break;
+        }
+    }
+    return places * 8 > seen * 7;
+}
+
+// The claims of the tolerance rule made on one vertex for every place: vertices at exactly the
+// same place share their fate. Those a face uses are claimed together (by one query, which
+// finds them all unclaimed or all claimed), or, when nothing claims them before the first of
+// them, that one claims the rest. So the grid needs only the first used vertex of each place
+// and every unused vertex (unused ones are never claimed, but still claim); the others take the
+// representative of their place's first, or the first itself. Each representative so given is
+// the end of the chain the vertex would have had, and only the chains' ends are ever used.
+// Throws std::bad_alloc.
+void ClaimNear(const OSIVector3* position, const uint8_t* used, size_t n, uint32_t* rep) {
+    size_t size = 64;
+    while (size < 2 * n)
+        size *= 2;
+    const uint64_t mask = size - 1;
+    Bulk<uint32_t> slots(size);
+    Bulk<uint32_t> place(n); // each finite vertex's place: the first vertex to find it empty
+    Bulk<uint32_t> first(n); // at each place: its first used vertex, or kNone
+    uint32_t* slot = slots.data();
+    uint32_t* at = place.data();
+    uint32_t* firstUsed = first.data();
+    OSIParallelFor(int64_t(size), 8 * kGrain, [slot, firstUsed, n](int64_t begin, int64_t end) {
+        std::fill(slot + begin, slot + end, kNone);
+        if (size_t(begin) < n)
+            std::fill(firstUsed + begin, firstUsed + std::min(size_t(end), n), kNone);
+    });
+    OSIParallelFor(
+        int64_t(n), kGrain,
+        [position, used, slot, at, firstUsed, mask](int64_t begin, int64_t end) {
+            for (int64_t i = begin; i < end; ++i) {
+                if (!IsFinite(position[i])) {
+                    at[i] = kNone;
+                    continue;
+                }
+                const PlaceKey key(position[i]);
+                uint32_t owner = kNone;
+                for (uint64_t k = key.Hash() & mask;; k = (k + 1) & mask) {
+                    std::atomic_ref<uint32_t> s(slot[k]);
+                    uint32_t c = s.load(std::memory_order_relaxed);
+                    if (c == kNone &&
+                        s.compare_exchange_strong(c, uint32_t(i), std::memory_order_relaxed)) {
+                        owner = uint32_t(i);
+                        break;
+                    }
+                    if (PlaceKey(position[c]) == key) {
+                        owner = c;
+                        break;
+                    }
+                }
+                at[i] = owner;
+                if (!used[i]) continue;
+                std::atomic_ref<uint32_t> f(firstUsed[owner]);
+                for (uint32_t was = f.load(std::memory_order_relaxed);
+                     uint32_t(i) < was &&
+                     !f.compare_exchange_weak(was, uint32_t(i), std::memory_order_relaxed);) {
+                }
+            }
+        });
+    slots = Bulk<uint32_t>();
+    // The grid's vertices, in list order.
+    const auto inGrid = [at, used, firstUsed](size_t i) {
+        return at[i] != kNone && (!used[i] || firstUsed[at[i]] == i);
+    };
+    const RangeLayout layout(n, [&inGrid](size_t begin, size_t end) {
+        uint64_t count = 0;
+        for (size_t i = begin; i < end; ++i)
+            count += inGrid(i);
+        return count;
+    });
+    const size_t m = layout.Total();
+    Bulk<uint32_t> vertexOf(m), numberOf(n), gridRep(m);
+    Bulk<OSIVector3> gridPosition(m);
+    Bulk<uint8_t> gridUsed(m);
+    uint32_t* vertex = vertexOf.data();
+    uint32_t* number = numberOf.data();
+    uint32_t* gr = gridRep.data();
+    OSIVector3* gp = gridPosition.data();
+    uint8_t* gu = gridUsed.data();
+    layout.Lay([&inGrid, vertex, number, gr, gp, gu, position, used](size_t begin, size_t end,
+                                                                     uint64_t k) {
+        for (size_t i = begin; i < end; ++i) {
+            if (!inGrid(i)) continue;
+            vertex[k] = uint32_t(i);
+            number[i] = uint32_t(k);
+            gr[k] = uint32_t(k);
+            gp[k] = position[i];
+            gu[k] = used[i];
+            ++k;
+        }
+    });
+    ClaimInGrid(gp, gu, m, gr);
+    OSIParallelFor(int64_t(n), kGrain,
+                   [at, used, firstUsed, vertex, number, gr, rep](int64_t begin, int64_t end) {
+                       for (int64_t i = begin; i < end; ++i) {
+                           if (at[i] == kNone || !used[i]) continue; // never claimed
+                           const uint32_t f = firstUsed[at[i]];
+                           const uint32_t g = gr[number[f]];
+                           rep[i] = g == number[f] ? f : vertex[g];
+                       }
+                   });
+}
+
 // The welded geometry as numbers: the source vertices that stay, in the order of the result's
 // list (the reverse of the source's), and the result's faces' corners as numbers into them, in
 // the result's face order (the reverse of the source's), in place of the source's corners.
@@ -566,11 +735,10 @@ void Weld(Source* s, Bulk<uint32_t>* kept) {
         for (int64_t i = 3 * begin; i < 3 * end; ++i)
             std::atomic_ref<uint8_t>(mark[corner[i]]).store(1, std::memory_order_relaxed);
     });
-    {
-        WeldGrid grid(s->position.data(), mark, n);
-        grid.ClaimInLoneCells(r);
-        grid.ClaimTheRest(r);
-    }
+    if (FewCopies(s->position.data(), n))
+        ClaimInGrid(s->position.data(), mark, n, r);
+    else
+        ClaimNear(s->position.data(), mark, n, r);
     // A vertex that no query reached (used by no face) can claim an earlier centre, so claims
     // form chains; each claim points to a later query, so every chain ends. A collapsed face
     // gets kNone as its first corner. The vertices are marked again, now for the faces that

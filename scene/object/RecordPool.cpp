@@ -85,6 +85,11 @@ size_t RecordPool::SlotsToSlabEnd(const void* at) noexcept {
     return perSlab_ - offset / size_;
 }
 
+std::vector<uintptr_t> RecordPool::SlabStarts() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return slabStarts_;
+}
+
 void RecordPool::FreeMany(void* const* records, size_t n) noexcept {
     if (!pooled_) {
         for (size_t i = 0; i < n; ++i)

@@ -50,6 +50,10 @@ public:
     // stay readable memory for as long as the pool lives.
     size_t SlotsToSlabEnd(const void* at) noexcept;
     size_t SlotBytes() const { return size_; }
+    // The start of every slab so far in ascending order (empty when not pooled); a record's slot
+    // number counts the slots of the slabs below its own and those below it in its own.
+    std::vector<uintptr_t> SlabStarts();
+    size_t SlotsPerSlab() const { return perSlab_; }
 
 private:
     // A run of `count` free neighbours, held in its first record.

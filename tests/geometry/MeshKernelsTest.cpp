@@ -109,6 +109,19 @@ TEST_F(MeshKernelsTest, WeldJoinsAnExplodedSphereBackIntoAClosedOne) {
 // weld written from the rule (in list order each vertex still its own representative claims the
 // unclaimed used vertices nearer than 0.01 by the single-precision distance; corners follow the
 // claims to the end; collapsed faces and unused vertices go).
+// The same vertex positions in the same order, and the same faces.
+void ExpectSameLists(Object* got, Object* want) {
+    std::vector<OSIVector3> wantOrder, gotOrder;
+    for (const MeshVertex* v = want->vertices; v; v = v->next)
+        wantOrder.push_back(v->position);
+    for (const MeshVertex* v = got->vertices; v; v = v->next)
+        gotOrder.push_back(v->position);
+    ASSERT_EQ(gotOrder.size(), wantOrder.size());
+    EXPECT_EQ(std::memcmp(gotOrder.data(), wantOrder.data(), gotOrder.size() * sizeof(OSIVector3)),
+              0);
+    EXPECT_TRUE(FaceIndices(got) == FaceIndices(want));
+}
+
 TEST_F(MeshKernelsTest, WeldMatchesABruteForcePairwiseWeld) {
     std::mt19937 rng(4242);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
@@ -457,15 +470,7 @@ TEST_F(MeshKernelsTest, WeldReadsLongListsWholeAndInOrder) {
     ASSERT_NE(got, nullptr);
     EXPECT_LT(want->CountVertices(false), used * 3 / 4);
     EXPECT_TRUE(Positions(got) == Positions(want));
-    std::vector<OSIVector3> wantOrder, gotOrder;
-    for (const MeshVertex* v = want->vertices; v; v = v->next)
-        wantOrder.push_back(v->position);
-    for (const MeshVertex* v = got->vertices; v; v = v->next)
-        gotOrder.push_back(v->position);
-    ASSERT_EQ(gotOrder.size(), wantOrder.size());
-    EXPECT_EQ(std::memcmp(gotOrder.data(), wantOrder.data(), gotOrder.size() * sizeof(OSIVector3)),
-              0);
-    EXPECT_TRUE(FaceIndices(got) == FaceIndices(want));
+    ExpectSameLists(got, want);
     delete got;
     delete want;
     // A face naming a vertex outside the list: no result.
@@ -646,6 +651,143 @@ TEST_F(MeshKernelsTest, DecimationWeightsAndBorders) {
         }
         EXPECT_LT(d->CountFaces(false), grid->CountFaces(false));
     }
+}
+
+// A mesh whose face list (long enough to be read through the face pool's link table) runs
+// through its records in shuffled order, with freed records between them, welds exactly as the
+// same faces made in list order.
+TEST_F(MeshKernelsTest, WeldReadsTheFaceListInOrderWhereverItsRecordsLie) {
+    std::mt19937 rng(5150);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    std::vector<OSIVector3> points;
+    for (int i = 0; i < 6000; ++i) // pairs 0.005 apart, so about half of them merge
+        points.push_back(
+            i % 2 ? OSIVector3{points.back().x + 0.005f, points.back().y, points.back().z}
+                  : OSIVector3{u(rng) * 100.0f, u(rng) * 100.0f, u(rng)});
+    std::uniform_int_distribution<int> any(0, int(points.size()) - 1);
+    std::vector<Tri> tris;
+    for (int f = 0; f < 150000; ++f)
+        tris.push_back({any(rng), any(rng), any(rng)});
+    // Faces dropped from the list and freed leave holes among the records.
+    std::vector<Tri> all;
+    std::vector<char> drop;
+    for (const Tri& t : tris) {
+        all.push_back(t);
+        drop.push_back(0);
+        if (u(rng) < 0.25f) {
+            all.push_back({any(rng), any(rng), any(rng)});
+            drop.push_back(1);
+        }
+    }
+    Mesh* scattered = MakeMesh(points, all);
+    ASSERT_NE(scattered, nullptr);
+    std::vector<MeshFace*> records;
+    size_t k = 0;
+    for (MeshFace* f = scattered->faces; f; ++k) {
+        MeshFace* next = f->next;
+        if (drop[k])
+            delete f;
+        else
+            records.push_back(f);
+        f = next;
+    }
+    ASSERT_EQ(records.size(), tris.size());
+    std::vector<size_t> order(records.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    std::vector<Tri> inOrder;
+    for (size_t i = 0; i < order.size(); ++i) {
+        records[order[i]]->next = i + 1 < order.size() ? records[order[i + 1]] : nullptr;
+        inOrder.push_back(tris[order[i]]);
+    }
+    scattered->faces = records[order[0]];
+    scattered->Update();
+    Mesh* ordered = MakeMesh(points, inOrder);
+    ASSERT_NE(ordered, nullptr);
+    Mesh* got = WeldMesh(scattered);
+    Mesh* want = WeldMesh(ordered);
+    ASSERT_NE(got, nullptr);
+    ASSERT_NE(want, nullptr);
+    EXPECT_LT(want->CountVertices(false), int32_t(points.size()) * 3 / 4);
+    ExpectSameLists(got, want);
+    delete got;
+    delete want;
+    delete ordered;
+    delete scattered;
+}
+
+// Places holding several copies, some used by no face, before and after the first used one,
+// with companions 0.009, 0.0099 and 0.01 away: the welded faces and vertices against the rule
+// run pairwise in list order.
+TEST_F(MeshKernelsTest, WeldOfCopiesOnOneSpotFollowsTheRule) {
+    std::mt19937 rng(31337);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    const float gaps[] = {0.009f, 0.0099f, 0.01f};
+    std::vector<OSIVector3> points;
+    for (int b = 0; b < 300; ++b) {
+        const OSIVector3 p{u(rng) * 2.0f, u(rng) * 2.0f, u(rng) * 2.0f};
+        for (int c = int(u(rng) * 4.0f); c >= 0; --c)
+            points.push_back(p);
+        if (u(rng) < 0.5f) points.push_back({p.x + gaps[size_t(u(rng) * 2.999f)], p.y, p.z});
+    }
+    std::shuffle(points.begin(), points.end(), rng);
+    const size_t n = points.size();
+    std::vector<char> isUsed(n);
+    for (size_t i = 0; i < n; ++i)
+        isUsed[i] = u(rng) < 0.7f;
+    std::vector<int> usable;
+    for (size_t i = 0; i < n; ++i)
+        if (isUsed[i]) usable.push_back(int(i));
+    std::vector<Tri> tris;
+    for (size_t k = 0; k + 2 < usable.size(); k += 3) // every usable point in some face
+        tris.push_back({usable[k], usable[k + 1], usable[k + 2]});
+    for (size_t k = usable.size() / 3 * 3; k < usable.size(); ++k)
+        tris.push_back({usable[k], usable[0], usable[1]});
+    std::vector<size_t> rep(n);
+    for (size_t i = 0; i < n; ++i)
+        rep[i] = i;
+    for (size_t v = 0; v < n; ++v) {
+        if (rep[v] != v) continue;
+        for (size_t w = 0; w < n; ++w) {
+            if (!isUsed[w] || rep[w] != w || w == v) continue;
+            const float dx = points[v].x - points[w].x, dy = points[v].y - points[w].y,
+                        dz = points[v].z - points[w].z;
+            if (std::sqrt(dx * dx + dy * dy + dz * dz) < 0.01f) rep[w] = v;
+        }
+    }
+    std::vector<Tri> want;
+    std::set<size_t> kept;
+    for (const Tri& t : tris) {
+        Tri c;
+        for (int k = 0; k < 3; ++k) {
+            size_t r = size_t(t[size_t(k)]);
+            while (rep[r] != r)
+                r = rep[r];
+            c[size_t(k)] = int(r);
+        }
+        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;
+        want.push_back(c);
+        kept.insert(c.begin(), c.end());
+    }
+    // The result lists vertices and faces in reverse; its vertices are numbered from there.
+    std::reverse(want.begin(), want.end());
+    std::vector<int> number(n, -1);
+    int next = int(kept.size());
+    for (size_t i : kept)
+        number[i] = --next;
+    for (Tri& t : want)
+        for (int& k : t)
+            k = number[size_t(k)];
+    Mesh* m = MakeMesh(points, tris);
+    ASSERT_NE(m, nullptr);
+    Mesh* w = WeldMesh(m);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->CountVertices(false), int32_t(kept.size()));
+    EXPECT_LT(kept.size(), usable.size() * 3 / 4); // many merges
+    EXPECT_TRUE(FaceIndices(w) == want);
+    delete w;
+    delete m;
 }
 
 TEST_F(MeshKernelsTest, ExplodeAndInvert) {
