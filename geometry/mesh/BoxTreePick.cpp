@@ -69,6 +69,18 @@ public:
         return __builtin_ia32_movmskps(Float4(tn <= out));
     }
 
+    // The same for one box (min x, y, z, max x, y, z) and no limit, one lane's work.
+    bool EntersBox(const float box[6]) const {
+        float tn = 0.0f, tf = HUGE_VALF;
+        for (int a = 0; a < 3; ++a) {
+            const float t0 = (box[near_[a] / kFlatBoxSlots] - origin_[a]) * inverse_[a];
+            const float t1 = (box[far_[a] / kFlatBoxSlots] - origin_[a]) * inverse_[a];
+            tn = t0 > tn ? t0 : tn;
+            tf = t1 < tf ? t1 : tf;
+        }
+        return tn <= tf * kFarSlack && tn <= FLT_MAX;
+    }
+
 private:
     float origin_[3];
     float inverse_[3];
@@ -143,9 +155,10 @@ template <class D>
 [[gnu::always_inline]] inline RayPick Pick(const FlatBoxTree& tree, const OSIRay& ray) {
     constexpr uint32_t kLanes = raytriangle::Lanes<D>::kCount;
     RayPick best;
-    // The root's own box is not tested first: the test of the root node's slots turns a ray
-    // that misses the object away as cheaply.
+    // An inner root's own slot test turns a ray that misses the object away as its box test
+    // would; a leaf root has no slots, so its box is tested.
     const RaySlabs slabs(ray);
+    if (!tree.root.IsInner() && !slabs.EntersBox(tree.rootBox)) return best;
     // The ray in every lane, for the triangle tests.
     const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
     const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};

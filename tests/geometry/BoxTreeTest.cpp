@@ -577,6 +577,32 @@ TEST_F(BoxTreeTest, PicksOverNonFiniteCornersMatchTheWalkOrder) {
     }
 }
 
+// A ray that enters the object's box only beyond the largest float is turned away alike by a
+// tree whose root is one leaf (under 8 faces) and by one whose root has slots, on both widths.
+TEST_F(BoxTreeTest, ARayEnteringBeyondTheLargestFloatMissesSmallAndLargeTrees) {
+    const float x = 3e38f;
+    const OSIRay ray{{-x, 0, 0}, {1, 0, 0}};
+    for (int faces : {1, 7, 8, 12}) {
+        std::vector<OSIVector3> points;
+        std::vector<Tri> tris;
+        for (int k = 0; k < faces; ++k) {
+            const float y = float(k) * 10.0f;
+            points.push_back({x, y - 1, -1});
+            points.push_back({x, y - 1, 1});
+            points.push_back({x, y + 1, 0});
+            tris.push_back({3 * k, 3 * k + 1, 3 * k + 2});
+        }
+        Mesh* m = MakeMesh(points, tris);
+        ASSERT_EQ(m->BuildFaceTree(0), 0);
+        for (bool wide : {true, false}) {
+            BoxTreePickOnWideVectorsForTesting(wide);
+            EXPECT_EQ(BoxTreePickRay(m->FaceTree(), ray).face, nullptr)
+                << faces << " faces, wide " << wide;
+        }
+        BoxTreePickOnWideVectorsForTesting(true);
+    }
+}
+
 TEST_F(BoxTreeTest, BoxQueriesListFacesInWalkOrderInBothModes) {
     std::mt19937 rng(19);
     std::uniform_real_distribution<float> u(-10, 10);
@@ -636,6 +662,24 @@ std::string ChainSplitTree(Mesh* m, int32_t mode) {
     return Describe(root.get());
 }
 
+// Builds m's tree in both modes on one thread and on several and compares it with the chain
+// split's; with checkTree also the tree's own invariants.
+void ExpectTableSplitMakesChainSplitsTree(Mesh* m, bool checkTree) {
+    VertexListToDouble(m->vertices);
+    for (int32_t mode : {0, 1}) {
+        const std::string want = ChainSplitTree(m, mode);
+        for (int threads : {1, 0}) {
+            SCOPED_TRACE(std::to_string(m->CountFaces(false)) + " faces, mode " +
+                         std::to_string(mode) + ", threads " + std::to_string(threads));
+            OSISetParallelThreadsForTesting(threads);
+            ASSERT_EQ(m->BuildFaceTree(mode), 0);
+            OSISetParallelThreadsForTesting(0);
+            EXPECT_TRUE(Describe(m->FaceTree()) == want);
+            if (checkTree) EXPECT_EQ(CheckTree(m), "");
+        }
+    }
+}
+
 // The build over the table of face boxes, on one thread and on several, makes the very tree the
 // chain split makes: same nodes, same boxes to the bit, same faces in the same chain order.
 TEST_F(BoxTreeTest, TableSplitMakesTheChainSplitsTree) {
@@ -646,21 +690,8 @@ TEST_F(BoxTreeTest, TableSplitMakesTheChainSplitsTree) {
                                  CoplanarMesh(300),
                                  PoleFanMesh(5000),
                                  RandomMesh(rng, 8, 1, 1)};
-    for (Mesh* m : meshes) {
-        VertexListToDouble(m->vertices);
-        for (int32_t mode : {0, 1}) {
-            const std::string want = ChainSplitTree(m, mode);
-            for (int threads : {1, 0}) {
-                SCOPED_TRACE(std::to_string(m->CountFaces(false)) + " faces, mode " +
-                             std::to_string(mode) + ", threads " + std::to_string(threads));
-                OSISetParallelThreadsForTesting(threads);
-                ASSERT_EQ(m->BuildFaceTree(mode), 0);
-                OSISetParallelThreadsForTesting(0);
-                EXPECT_TRUE(Describe(m->FaceTree()) == want);
-                EXPECT_EQ(CheckTree(m), "");
-            }
-        }
-    }
+    for (Mesh* m : meshes)
+        ExpectTableSplitMakesChainSplitsTree(m, true);
 }
 
 // Small faces about points of a coarse grid, their corners on half steps: many bounds tie, those
@@ -690,20 +721,8 @@ Mesh* TiedBoundsMesh(std::mt19937& rng, int faces) {
 // Large enough for the levels shared out in slices and for subtrees on several threads.
 TEST_F(BoxTreeTest, TableSplitMakesTheChainSplitsTreeOverTiedZerosAndNaN) {
     std::mt19937 rng(13);
-    for (Mesh* m : {TiedBoundsMesh(rng, 30000), TiedBoundsMesh(rng, 3000)}) {
-        VertexListToDouble(m->vertices);
-        for (int32_t mode : {0, 1}) {
-            const std::string want = ChainSplitTree(m, mode);
-            for (int threads : {1, 0}) {
-                SCOPED_TRACE(std::to_string(m->CountFaces(false)) + " faces, mode " +
-                             std::to_string(mode) + ", threads " + std::to_string(threads));
-                OSISetParallelThreadsForTesting(threads);
-                ASSERT_EQ(m->BuildFaceTree(mode), 0);
-                OSISetParallelThreadsForTesting(0);
-                EXPECT_TRUE(Describe(m->FaceTree()) == want);
-            }
-        }
-    }
+    for (Mesh* m : {TiedBoundsMesh(rng, 30000), TiedBoundsMesh(rng, 3000)})
+        ExpectTableSplitMakesChainSplitsTree(m, false);
 }
 
 // Memory running out anywhere in a build shared out over threads (the levels split in slices,

@@ -122,6 +122,26 @@ void ExpectSameLists(Object* got, Object* want) {
     EXPECT_TRUE(FaceIndices(got) == FaceIndices(want));
 }
 
+// The tolerance rule by brute force, in list order: each vertex not yet claimed claims every
+// unclaimed used vertex closer than 0.01. Returns the claimer of each vertex (itself if none).
+std::vector<size_t> BruteForceWeldClaims(const std::vector<OSIVector3>& points,
+                                         const std::vector<char>& isUsed) {
+    const size_t n = points.size();
+    std::vector<size_t> rep(n);
+    for (size_t i = 0; i < n; ++i)
+        rep[i] = i;
+    for (size_t v = 0; v < n; ++v) {
+        if (rep[v] != v) continue;
+        for (size_t w = 0; w < n; ++w) {
+            if (!isUsed[w] || rep[w] != w || w == v) continue;
+            const float dx = points[v].x - points[w].x, dy = points[v].y - points[w].y,
+                        dz = points[v].z - points[w].z;
+            if (std::sqrt(dx * dx + dy * dy + dz * dz) < 0.01f) rep[w] = v;
+        }
+    }
+    return rep;
+}
+
 TEST_F(MeshKernelsTest, WeldMatchesABruteForcePairwiseWeld) {
     std::mt19937 rng(4242);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
@@ -154,22 +174,11 @@ TEST_F(MeshKernelsTest, WeldMatchesABruteForcePairwiseWeld) {
 
         // The reference.
         const size_t n = points.size();
-        std::vector<size_t> rep(n);
         std::vector<char> isUsed(n, 0);
-        for (size_t i = 0; i < n; ++i)
-            rep[i] = i;
         for (const Tri& t : tris)
             for (int k : t)
                 isUsed[size_t(k)] = 1;
-        for (size_t v = 0; v < n; ++v) {
-            if (rep[v] != v) continue;
-            for (size_t w = 0; w < n; ++w) {
-                if (!isUsed[w] || rep[w] != w || w == v) continue;
-                const float dx = points[v].x - points[w].x, dy = points[v].y - points[w].y,
-                            dz = points[v].z - points[w].z;
-                if (std::sqrt(dx * dx + dy * dy + dz * dz) < 0.01f) rep[w] = v;
-            }
-        }
+        const std::vector<size_t> rep = BruteForceWeldClaims(points, isUsed);
         using Key = std::tuple<float, float, float>;
         const auto key = [](const OSIVector3& p) { return Key{p.x, p.y, p.z}; };
         std::multiset<std::array<Key, 3>> wantFaces;
@@ -744,18 +753,7 @@ TEST_F(MeshKernelsTest, WeldOfCopiesOnOneSpotFollowsTheRule) {
         tris.push_back({usable[k], usable[k + 1], usable[k + 2]});
     for (size_t k = usable.size() / 3 * 3; k < usable.size(); ++k)
         tris.push_back({usable[k], usable[0], usable[1]});
-    std::vector<size_t> rep(n);
-    for (size_t i = 0; i < n; ++i)
-        rep[i] = i;
-    for (size_t v = 0; v < n; ++v) {
-        if (rep[v] != v) continue;
-        for (size_t w = 0; w < n; ++w) {
-            if (!isUsed[w] || rep[w] != w || w == v) continue;
-            const float dx = points[v].x - points[w].x, dy = points[v].y - points[w].y,
-                        dz = points[v].z - points[w].z;
-            if (std::sqrt(dx * dx + dy * dy + dz * dz) < 0.01f) rep[w] = v;
-        }
-    }
+    const std::vector<size_t> rep = BruteForceWeldClaims(points, isUsed);
     std::vector<Tri> want;
     std::set<size_t> kept;
     for (const Tri& t : tris) {
