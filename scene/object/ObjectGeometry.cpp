@@ -165,7 +165,7 @@ void ComputeFaceNormal(MeshFace* f) {
 
 #if defined(__SSE2__)
 // A face normal is read and written as four floats, the fourth falling in the padding before
-// the rings; a position is read as four, the fourth being the normal's first component.
+// the rings; a position is read as four, the fourth being the field after it.
 static_assert(offsetof(MeshFace, ring) >= offsetof(MeshFace, normal) + 4 * sizeof(float));
 static_assert(offsetof(MeshVertex, position) + 4 * sizeof(float) <= sizeof(MeshVertex));
 
