@@ -106,8 +106,11 @@ private:
 int OSIParallelThreads() {
     const int cap = gThreadCap.load(std::memory_order_relaxed);
     if (cap > 0) return cap;
-    const int machine = int(std::thread::hardware_concurrency());
-    return std::clamp(machine, 1, kMostThreads);
+    // Asked once: the system reads the count from its files on every call, which takes longer
+    // than a short loop.
+    static const int machine =
+        std::clamp(int(std::thread::hardware_concurrency()), 1, kMostThreads);
+    return machine;
 }
 
 void OSISetParallelThreadsForTesting(int n) {

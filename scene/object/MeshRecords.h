@@ -27,25 +27,28 @@ inline int RingCorner(TaggedFace h) {
     return int(h & 3) - 1;
 }
 
+// Records lie 160 bytes apart in their slabs, so every other one starts half way into a cache
+// line: what a walk of the list and the vertex normals touch (normal, ring, link) fills the first
+// 32 bytes, one line in every record, and the position follows (one line too).
 struct MeshVertex : PooledRecord<MeshVertexPool> {
-    OSIVector3 position{};
     OSIVector3 normal{}; // unit length; (0, 0, 0) when degenerate
+    uint32_t colour = 0; // painted 0xAARRGGBB; AA the mask weight, 255 = not masked
+    TaggedFace firstFace = 0;
+    MeshVertex* next = nullptr;
+    OSIVector3 position{};
     float u = 0.0f, v = 0.0f, w = 0.0f;
-    uint32_t colour = 0;        // painted 0xAARRGGBB; AA the mask weight, 255 = not masked
     uint32_t shade = 0;         // 0x00RRGGBB light cast by glowing objects (render pre-pass)
     uint32_t displayColour = 0; // 0x00RRGGBB the views draw the vertex in
     // Borrowed in turn by kernels (changed mark, link to a copy); pointer-wide so a link fits.
     uintptr_t scratch = 0;
-    TaggedFace firstFace = 0;
     // Scratch area, borrowed in turn; nothing in it survives from one operation to the next.
     OSIVector3 viewPosition{}; // TransformToView and PickDistance
     uint32_t savedColour = 0;  // painted colour before the current edit (also the backup colour)
-    OSIVector3 drawPosition{};
     double work[3] = {0.0, 0.0, 0.0}; // double working position (VertexListToDouble)
-    int32_t index = 0;                // list position (VertexListNumber)
-    OSIVector3 backupPosition{};      // MeshBackupVertices
+    OSIVector3 drawPosition{};
+    int32_t index = 0;           // list position (VertexListNumber)
+    OSIVector3 backupPosition{}; // MeshBackupVertices
     float backupU = 0.0f, backupV = 0.0f, backupW = 0.0f;
-    MeshVertex* next = nullptr;
 };
 
 // A corner holds a 0-based vertex index until the face's vertices are resolved to pointers.
@@ -62,8 +65,11 @@ constexpr uint32_t kFaceEdgeBuiltBits = 0xE0000000u;
 // The box of three points: the first point, then each bound lowered or raised on its own.
 OSIBox3 TriangleBounds(const OSIVector3& p0, const OSIVector3& p1, const OSIVector3& p2);
 
+// Laid out like MeshVertex for slots 160 bytes apart: corners and link (a walk of the list and the
+// face normals) take the first 32 bytes, normal and rings (the vertex normals) the next 40.
 struct MeshFace : PooledRecord<MeshFacePool> {
     MeshCorner corner[3] = {{nullptr}, {nullptr}, {nullptr}};
+    MeshFace* next = nullptr;
     OSIVector3 normal{};
     TaggedFace ring[3] = {0, 0, 0}; // next face in the ring of corner 0, 1, 2
     // Edge of corner pairs 0-1, 1-2, 2-0 while an edge list exists.
@@ -72,7 +78,6 @@ struct MeshFace : PooledRecord<MeshFacePool> {
     uintptr_t work[4] = {0, 0, 0, 0}; // borrowed in turn; render set-up clears the last two
     uint32_t flags = 0;
     MeshFace* chain = nullptr; // next face in the same box-tree node
-    MeshFace* next = nullptr;
 
     // The other face sharing edge k (edge 0 joins corners 0-1, 1 joins 1-2, 2 joins 2-0), found
     // through the ring of the edge's first corner, and the shared edge's index in that face

@@ -163,9 +163,21 @@ void ComputeFaceNormal(MeshFace* f) {
         f->normal = {0.0f, 0.0f, 0.0f};
 }
 
+// The records are laid out so that what a walk of the list and each normals pass read share a
+// cache line.
+static_assert(offsetof(MeshVertex, normal) + sizeof(OSIVector3) <= 32 &&
+                  offsetof(MeshVertex, firstFace) + sizeof(TaggedFace) <= 32 &&
+                  offsetof(MeshVertex, next) + sizeof(MeshVertex*) <= 32 &&
+                  offsetof(MeshVertex, position) == 32,
+              "normal, ring and link in a vertex's first 32 bytes, the position next");
+static_assert(offsetof(MeshFace, corner) == 0 &&
+                  offsetof(MeshFace, next) + sizeof(MeshFace*) <= 32 &&
+                  offsetof(MeshFace, normal) == 32,
+              "corners and link in a face's first 32 bytes, the normal next");
+
 #if defined(__SSE2__)
 // A face normal is read and written as four floats, the fourth falling in the padding before
-// the rings; a position is read as four, the fourth being the normal's first component.
+// the rings; a position is read as four, the fourth being the field after it.
 static_assert(offsetof(MeshFace, ring) >= offsetof(MeshFace, normal) + 4 * sizeof(float));
 static_assert(offsetof(MeshVertex, position) + 4 * sizeof(float) <= sizeof(MeshVertex));
 

@@ -12,15 +12,19 @@ RecordPool::RecordPool(size_t size, size_t perSlab, bool pooled)
 }
 
 bool RecordPool::Grow() noexcept {
+    // Slabs start on a cache line, so the records' fields fall in lines the same way in every
+    // slab (records laid out for it keep what one walk reads in one line).
+    constexpr size_t kLine = 64;
     try {
         slabStarts_.reserve(slabStarts_.size() + 1);
-        slabs_.push_back(std::make_unique_for_overwrite<std::byte[]>(size_ * perSlab_));
+        slabs_.push_back(std::make_unique_for_overwrite<std::byte[]>(size_ * perSlab_ + kLine));
     } catch (const std::bad_alloc&) {
         return false;
     }
-    const auto start = reinterpret_cast<uintptr_t>(slabs_.back().get());
+    const auto start =
+        (reinterpret_cast<uintptr_t>(slabs_.back().get()) + kLine - 1) & ~(kLine - 1);
     slabStarts_.insert(std::upper_bound(slabStarts_.begin(), slabStarts_.end(), start), start);
-    auto* run = reinterpret_cast<FreeRun*>(slabs_.back().get());
+    auto* run = reinterpret_cast<FreeRun*>(start);
     run->next = free_;
     run->count = perSlab_;
     free_ = run;
