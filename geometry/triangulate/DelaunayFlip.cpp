@@ -1,30 +1,175 @@
-// Delaunay edge flips: adjacency through temporary vertex rings, then flip passes under a budget.
+// Delaunay edge flips. A list whose faces all have three distinct corners runs on compact tables
+// of its faces and vertices (the edges matched by sorting their vertex pairs), written back to
+// the records at the end. Other lists, lists with an edge of three faces, and any list when
+// the tables cannot be had, run in the records themselves through temporary vertex rings, with
+// whole passes over the list. Both give the same faces, links and flags.
 #include "geometry/triangulate/DelaunayFlip.h"
 
 #include <cstddef>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "geometry/triangulate/PlanePredicates.h"
 
 namespace {
-using Link = uintptr_t;
+bool StrictlyApart(double s1, double s2) {
+    return s1 != 0.0 && s2 != 0.0 && (s1 > 0.0) != (s2 > 0.0);
+}
 
-Link MakeLink(MeshFace* f, int edge) {
-    return reinterpret_cast<Link>(f) | Link(edge);
+// Edge a-b shared, c and d the opposite corners: the other diagonal c-d is strictly shorter.
+bool OtherDiagonalShorter(const Point2D& c, const Point2D& a, const Point2D& d,
+                          const Point2D& b) {
+    return SquaredDistance2D(a, b) > SquaredDistance2D(c, d);
 }
-MeshFace* LinkFace(Link l) {
-    return reinterpret_cast<MeshFace*>(l & ~Link(3));
+
+// Flip when c-d is strictly shorter, both diagonals cross strictly, and d lies inside the
+// circle through c, a and b.
+bool ShouldFlipEdge(const Point2D& c, const Point2D& a, const Point2D& d, const Point2D& b) {
+    if (!OtherDiagonalShorter(c, a, d, b)) return false;
+    const Point2D cd = Sub2D(d, c), ab = Sub2D(b, a);
+    if (!StrictlyApart(Cross2D(cd, Sub2D(a, c)), Cross2D(cd, Sub2D(b, c)))) return false;
+    if (!StrictlyApart(Cross2D(ab, Sub2D(c, a)), Cross2D(ab, Sub2D(d, a)))) return false;
+    return InCircle2D(c, a, b, d);
 }
-int LinkEdge(Link l) {
-    return int(l & 3);
+
+// ShouldFlipEdge for f's edge e, across to the face the link names.
+template <class S, class F = typename S::Face>
+bool EdgeWanted(const S& s, F f, int e, typename S::Link across) {
+    const F g = s.LinkFace(across);
+    return ShouldFlipEdge(s.XY(s.Corner(f, (e + 2) % 3)), s.XY(s.Corner(f, e)),
+                          s.XY(s.Corner(g, (s.LinkEdge(across) + 2) % 3)),
+                          s.XY(s.Corner(f, (e + 1) % 3)));
 }
-Link GetLink(const MeshFace* f, int k) {
-    return reinterpret_cast<Link>(f->edge[k]);
+
+// The faces as the flips see them, in the records: corners, tagged neighbour links in the edge
+// slots, edge bits in the flag word.
+struct RecordFaces {
+    using Face = MeshFace*;
+    using Vertex = MeshVertex*;
+    using Link = uintptr_t;
+    static Link MakeLink(Face f, int edge) { return reinterpret_cast<Link>(f) | Link(edge); }
+    static Face LinkFace(Link l) { return reinterpret_cast<MeshFace*>(l & ~Link(3)); }
+    static int LinkEdge(Link l) { return int(l & 3); }
+    static Vertex Corner(Face f, int k) { return f->corner[k].vertex; }
+    static void SetCorners(Face f, Vertex a, Vertex b, Vertex c) {
+        f->corner[0].vertex = a, f->corner[1].vertex = b, f->corner[2].vertex = c;
+    }
+    static Link GetLink(Face f, int k) { return reinterpret_cast<Link>(f->edge[k]); }
+    static void SetLink(Face f, int k, Link l) { f->edge[k] = reinterpret_cast<MeshEdge*>(l); }
+    static uint32_t& Flags(Face f) { return f->flags; }
+    static Point2D XY(Vertex v) { return WorkingXY(v); }
+    // Whether edge e, with the link `across`, wants flipping.
+    bool Wanted(Face f, int e, Link across) const {
+        return across && EdgeWanted(*this, f, e, across);
+    }
+};
+
+// The same in tables: faces numbered from 1 in list order, vertices from 1 in order of first
+// use; a link is the face number times 4 plus its edge, 0 on a border.
+struct TableFace {
+    uint32_t corner[3];
+    uint32_t link[3];
+    // The edge bits; bit e: edge e's flip test on the faces as loaded; kStale once the face or
+    // a neighbour has changed.
+    uint32_t flags;
+    uint32_t unused;
+};
+constexpr uint32_t kWantedEdges = 7;
+constexpr uint32_t kStale = 8;
+struct TableVertex {
+    Point2D xy;
+    MeshVertex* vertex;
+    uint32_t ring; // the newest ring entry: face number times 4 plus corner + 1; 0 when none
+    uint32_t unused;
+};
+struct TableFaces {
+    using Face = uint32_t;
+    using Vertex = uint32_t;
+    using Link = uint32_t;
+    TableFace* faces;
+    const TableVertex* vertices;
+    static Link MakeLink(Face f, int edge) { return f << 2 | Link(edge); }
+    static Face LinkFace(Link l) { return l >> 2; }
+    static int LinkEdge(Link l) { return int(l & 3); }
+    Vertex Corner(Face f, int k) const { return faces[f].corner[k]; }
+    // Only flips change corners and links after loading: the faces they touch go stale.
+    void SetCorners(Face f, Vertex a, Vertex b, Vertex c) const {
+        faces[f].corner[0] = a, faces[f].corner[1] = b, faces[f].corner[2] = c;
+        faces[f].flags |= kStale;
+    }
+    Link GetLink(Face f, int k) const { return faces[f].link[k]; }
+    void SetLink(Face f, int k, Link l) const {
+        faces[f].link[k] = l;
+        faces[f].flags |= kStale;
+    }
+    uint32_t& Flags(Face f) const { return faces[f].flags; }
+    Point2D XY(Vertex v) const { return vertices[v].xy; }
+    // The test made on loading stands while the face is not stale: a flip rewrites the links
+    // of every face next to the two it changes, so none of this face's neighbours has changed
+    // either (links always run both ways).
+    bool Wanted(Face f, int e, Link across) const {
+        if (!(faces[f].flags & kStale)) return faces[f].flags >> e & 1;
+        return across && EdgeWanted(*this, f, e, across);
+    }
+};
+
+// The link of f's edge joining u and w, in either direction.
+template <class S, class F = typename S::Face, class V = typename S::Vertex>
+typename S::Link FindEdgeLink(const S& s, F f, V u, V w) {
+    for (int k = 0; k < 3; ++k) {
+        const V a = s.Corner(f, k);
+        const V b = s.Corner(f, (k + 1) % 3);
+        if ((a == u && b == w) || (a == w && b == u)) return s.GetLink(f, k);
+    }
+    return 0;
 }
-void SetLink(MeshFace* f, int k, Link l) {
-    f->edge[k] = reinterpret_cast<MeshEdge*>(l);
+
+template <class S, class L = typename S::Link> void RelinkBack(S& s, L outer, L to) {
+    if (outer) s.SetLink(s.LinkFace(outer), s.LinkEdge(outer), to);
 }
+
+// Returns the face across e when the edge was flipped (its edge bits are then set), else none.
+template <class S, class F = typename S::Face> F FlipEdgeIfBetter(S& s, F f, int e) {
+    using V = typename S::Vertex;
+    const uint32_t bit = kFaceFlipEdge0 << e;
+    if (!(s.Flags(f) & bit)) return F{};
+    const typename S::Link across = s.GetLink(f, e);
+    if (!s.Wanted(f, e, across)) {
+        s.Flags(f) &= ~bit;
+        return F{};
+    }
+    const F g = s.LinkFace(across);
+    const V a = s.Corner(f, e);
+    const V b = s.Corner(f, (e + 1) % 3);
+    const V c = s.Corner(f, (e + 2) % 3);
+    const V d = s.Corner(g, (s.LinkEdge(across) + 2) % 3);
+    const auto ca = FindEdgeLink(s, f, c, a), bc = FindEdgeLink(s, f, b, c);
+    const auto ad = FindEdgeLink(s, g, a, d), db = FindEdgeLink(s, g, d, b);
+
+    s.SetCorners(f, c, a, d);
+    s.SetLink(f, 0, ca), s.SetLink(f, 1, ad), s.SetLink(f, 2, s.MakeLink(g, 0));
+    s.SetCorners(g, c, d, b);
+    s.SetLink(g, 0, s.MakeLink(f, 2)), s.SetLink(g, 1, db), s.SetLink(g, 2, bc);
+    RelinkBack(s, ca, s.MakeLink(f, 0));
+    RelinkBack(s, ad, s.MakeLink(f, 1));
+    RelinkBack(s, db, s.MakeLink(g, 1));
+    RelinkBack(s, bc, s.MakeLink(g, 2));
+
+    s.Flags(f) = (s.Flags(f) & ~kFaceFlipEdges) | (kFaceFlipEdge0 * 3);
+    s.Flags(g) = (s.Flags(g) & ~kFaceFlipEdges) | (kFaceFlipEdge0 * 6);
+    return g;
+}
+
+// Runs the three edges of f; `flipped(g)` hears of every face across a flipped edge.
+template <class S, class F, class Flipped> void FlipFaceEdges(S& s, F f, Flipped&& flipped) {
+    for (int e = 0; e < 3; ++e) {
+        if (const F g = FlipEdgeIfBetter(s, f, e)) flipped(g);
+    }
+}
+
+// --- In the records ---
+
 MeshVertex* V(const MeshFace* f, int k) {
     return f->corner[k].vertex;
 }
@@ -56,7 +201,7 @@ int EdgeInFace(const MeshFace* g, const MeshVertex* a, const MeshVertex* b) {
 // it. The faces holding both ends are those in the ring of a that hold b, and equally those in
 // the ring of b that hold a: the shorter ring is walked (both are stepped together until one
 // ends), so a fan's hub costs no more than its spokes.
-bool FindNeighborAcrossEdge(MeshFace* f, int k, Link* out) {
+bool FindNeighborAcrossEdge(MeshFace* f, int k, uintptr_t* out) {
     MeshVertex* a = V(f, k);
     MeshVertex* b = V(f, (k + 1) % 3);
     *out = 0;
@@ -75,12 +220,12 @@ bool FindNeighborAcrossEdge(MeshFace* f, int k, Link* out) {
         if (found && found != g) return false;
         found = g;
     }
-    if (found) *out = MakeLink(found, EdgeInFace(found, a, b));
+    if (found) *out = RecordFaces::MakeLink(found, EdgeInFace(found, a, b));
     return true;
 }
 
 // A link not yet found: no face address has bits 0 and 1 set without any other.
-constexpr Link kLinkUnknown = 3;
+constexpr uintptr_t kLinkUnknown = 3;
 
 bool CornersDistinct(const MeshFace* f) {
     return V(f, 0) != V(f, 1) && V(f, 1) != V(f, 2) && V(f, 2) != V(f, 0);
@@ -89,6 +234,7 @@ bool CornersDistinct(const MeshFace* f) {
 // Each edge's search also settles the other side's link when neither face repeats a vertex:
 // the two are then the only faces holding the edge, each holding it once.
 bool BuildEdgeAdjacency(MeshFace* list) {
+    using S = RecordFaces;
     for (MeshFace* f = list; f; f = f->next) {
         for (int k = 0; k < 3; ++k)
             V(f, k)->scratch = 0;
@@ -97,100 +243,58 @@ bool BuildEdgeAdjacency(MeshFace* list) {
         for (int k = 0; k < 3; ++k) {
             f->ring[k] = V(f, k)->scratch;
             V(f, k)->scratch = TagFace(f, k);
-            SetLink(f, k, kLinkUnknown);
+            S::SetLink(f, k, kLinkUnknown);
         }
     }
     for (MeshFace* f = list; f; f = f->next) {
         for (int k = 0; k < 3; ++k) {
-            if (GetLink(f, k) != kLinkUnknown) continue;
-            Link l = 0;
+            if (S::GetLink(f, k) != kLinkUnknown) continue;
+            uintptr_t l = 0;
             if (!FindNeighborAcrossEdge(f, k, &l)) return false;
-            SetLink(f, k, l);
-            if (l && CornersDistinct(f) && CornersDistinct(LinkFace(l)))
-                SetLink(LinkFace(l), LinkEdge(l), MakeLink(f, k));
+            S::SetLink(f, k, l);
+            if (l && CornersDistinct(f) && CornersDistinct(S::LinkFace(l)))
+                S::SetLink(S::LinkFace(l), S::LinkEdge(l), S::MakeLink(f, k));
         }
     }
     return true;
 }
 
-// The link of f's edge joining u and w, in either direction.
-Link FindEdgeLink(const MeshFace* f, const MeshVertex* u, const MeshVertex* w) {
-    for (int k = 0; k < 3; ++k) {
-        const MeshVertex* a = V(f, k);
-        const MeshVertex* b = V(f, (k + 1) % 3);
-        if ((a == u && b == w) || (a == w && b == u)) return GetLink(f, k);
+// The flips in the records: whole passes over the list.
+OSIErr FlipInRecords(MeshFace* list) {
+    if (!BuildEdgeAdjacency(list)) return kErrEdgeSharedByThree;
+    RecordFaces s;
+    int64_t budget = 0;
+    for (MeshFace* f = list; f; f = f->next) {
+        f->flags |= kFaceFlipEdges;
+        budget += 30;
     }
-    return 0;
-}
-
-void RelinkBack(Link outer, Link to) {
-    if (outer) SetLink(LinkFace(outer), LinkEdge(outer), to);
-}
-
-bool StrictlyApart(double s1, double s2) {
-    return s1 != 0.0 && s2 != 0.0 && (s1 > 0.0) != (s2 > 0.0);
-}
-
-// Edge a-b shared, c and d the opposite corners: flip when c-d is strictly shorter, both
-// diagonals cross strictly, and d lies inside the circle through c, a and b.
-bool ShouldFlipEdge(const MeshVertex* cv, const MeshVertex* av, const MeshVertex* dv,
-                    const MeshVertex* bv) {
-    const Point2D a = WorkingXY(av), b = WorkingXY(bv), c = WorkingXY(cv), d = WorkingXY(dv);
-    if (SquaredDistance2D(a, b) <= SquaredDistance2D(c, d)) return false;
-    const Point2D cd = Sub2D(d, c), ab = Sub2D(b, a);
-    if (!StrictlyApart(Cross2D(cd, Sub2D(a, c)), Cross2D(cd, Sub2D(b, c)))) return false;
-    if (!StrictlyApart(Cross2D(ab, Sub2D(c, a)), Cross2D(ab, Sub2D(d, a)))) return false;
-    return InCircle2D(c, a, b, d);
-}
-
-// Returns the face across e when the edge was flipped (its edge bits are then set), else null.
-MeshFace* FlipEdgeIfBetter(MeshFace* f, int e) {
-    const uint32_t bit = kFaceFlipEdge0 << e;
-    if (!(f->flags & bit)) return nullptr;
-    const Link across = GetLink(f, e);
-    if (!across) {
-        f->flags &= ~bit;
-        return nullptr;
+    bool pending = list != nullptr;
+    while (pending && budget >= 0) {
+        pending = false;
+        for (MeshFace* f = list; f && budget >= 0; f = f->next) {
+            if (!(f->flags & kFaceFlipEdges)) continue;
+            FlipFaceEdges(s, f, [](MeshFace*) {});
+            --budget;
+        }
+        for (MeshFace* f = list; f && !pending; f = f->next)
+            pending = (f->flags & kFaceFlipEdges) != 0;
     }
-    MeshFace* g = LinkFace(across);
-    MeshVertex* a = V(f, e);
-    MeshVertex* b = V(f, (e + 1) % 3);
-    MeshVertex* c = V(f, (e + 2) % 3);
-    MeshVertex* d = V(g, (LinkEdge(across) + 2) % 3);
-    if (!ShouldFlipEdge(c, a, d, b)) {
-        f->flags &= ~bit;
-        return nullptr;
-    }
-    const Link ca = FindEdgeLink(f, c, a), bc = FindEdgeLink(f, b, c);
-    const Link ad = FindEdgeLink(g, a, d), db = FindEdgeLink(g, d, b);
-
-    f->corner[0].vertex = c, f->corner[1].vertex = a, f->corner[2].vertex = d;
-    SetLink(f, 0, ca), SetLink(f, 1, ad), SetLink(f, 2, MakeLink(g, 0));
-    g->corner[0].vertex = c, g->corner[1].vertex = d, g->corner[2].vertex = b;
-    SetLink(g, 0, MakeLink(f, 2)), SetLink(g, 1, db), SetLink(g, 2, bc);
-    RelinkBack(ca, MakeLink(f, 0));
-    RelinkBack(ad, MakeLink(f, 1));
-    RelinkBack(db, MakeLink(g, 1));
-    RelinkBack(bc, MakeLink(g, 2));
-
-    f->flags = (f->flags & ~kFaceFlipEdges) | (kFaceFlipEdge0 * 3);
-    g->flags = (g->flags & ~kFaceFlipEdges) | (kFaceFlipEdge0 * 6);
-    return g;
+    for (MeshFace* f = list; f; f = f->next)
+        f->flags &= ~kFaceFlipEdges;
+    return kOSINoErr;
 }
 
-// Runs the three edges of f; `flipped(g)` hears of every face across a flipped edge.
-template <class Flipped> void FlipFaceEdges(MeshFace* f, Flipped&& flipped) {
-    for (int e = 0; e < 3; ++e) {
-        if (MeshFace* g = FlipEdgeIfBetter(f, e)) flipped(g);
-    }
-}
+// --- In tables ---
 
 // Positions 0 .. n-1 as a bit set with one summary bit per word, so the next member after a
 // position is found without scanning long empty stretches.
 class PositionSet {
 public:
-    explicit PositionSet(size_t n)
-        : words_((n + 63) / 64, 0), summary_((words_.size() + 63) / 64, 0) {}
+    // Empties the set and sizes it for positions 0 .. n-1.
+    void Reset(size_t n) {
+        words_.assign((n + 63) / 64, 0);
+        summary_.assign((words_.size() + 63) / 64, 0);
+    }
     void Insert(size_t i) {
         words_[i / 64] |= uint64_t(1) << (i % 64);
         summary_[i / 4096] |= uint64_t(1) << (i / 64 % 64);
@@ -230,79 +334,235 @@ private:
     std::vector<uint64_t> words_, summary_;
 };
 
-// The passes over the list: at each face with an edge bit set, FlipFaceEdges and one off the
-// budget; then on to the next face; at the end of the list back to the first face with a bit
-// set; until no bit is left or the budget is below 0. The faces that have bits set are kept in
-// position sets (this pass's still ahead, and the next pass's), so a pass costs the faces it
-// works on rather than the whole list. Each face's list position lives in its corner-0 ring
-// link meanwhile, which is restored afterwards. False when the sets cannot be allocated.
-bool RunPassesIndexed(MeshFace* list, size_t count, int64_t budget) {
-    try {
-        std::vector<MeshFace*> faces;
-        std::vector<TaggedFace> savedRing;
-        faces.reserve(count);
-        savedRing.reserve(count);
+// The faces and vertices of a list in tables. The tables keep their memory from one list to
+// the next.
+class FlipTables {
+public:
+    // The flips on the list; false, with no face's corners, links or flags changed, when the
+    // list is for the records path: a face repeats a corner, or an edge has three faces.
+    // Throws std::bad_alloc (before any of those is changed).
+    bool Run(MeshFace* list) {
+        if (!Load(list) || !BuildAdjacency()) return false;
+        TestEdges();
+        RunPasses(int64_t(count_) * 30);
+        Store();
+        return true;
+    }
+
+    size_t Capacity() const { return records_.size(); }
+
+private:
+    // An edge of a face as its vertex pair, lower number first, for sorting.
+    struct EdgePair {
+        uint32_t low, high;
+        uint32_t link; // face number times 4 plus edge
+        bool SamePair(const EdgePair& o) const { return low == o.low && high == o.high; }
+    };
+
+    // Room for faces 1 .. n - 1 (the face table last: its size tells the room).
+    void Grow(size_t n) {
+        records_.resize(n);
+        vertices_.resize(3 * n);
+        lowCount_.resize(3 * n);
+        highCount_.resize(3 * n);
+        pairs_.resize(3 * n);
+        sorted_.resize(3 * n + 2);
+        faces_.resize(n);
+    }
+
+    // Numbers the faces and vertices and builds the rings. A vertex's scratch word holds its
+    // number meanwhile (whatever it held before is checked against the table, so it need not
+    // be cleared), and heads its ring afterwards. False when a face repeats a corner or the
+    // list is too long for the links.
+    bool Load(MeshFace* list) {
+        if (faces_.empty()) Grow(64);
+        records_[0] = nullptr;
+        faces_[0] = {};
+        vertices_[0] = {};
+        uint32_t vertexCount = 0, i = 0;
+        bool distinct = true;
         for (MeshFace* f = list; f; f = f->next) {
-            faces.push_back(f);
-            savedRing.push_back(f->ring[0]);
+            if (++i == faces_.size()) {
+                if (i >= (uint32_t(1) << 29)) return false; // links must fit 32 bits
+                Grow(2 * size_t(i));
+            }
+            records_[i] = f;
+            TableFace& t = faces_[i];
+            for (int k = 0; k < 3; ++k) {
+                MeshVertex* v = f->corner[k].vertex;
+                uintptr_t n = v->scratch;
+                if (n == 0 || n > vertexCount || vertices_[n].vertex != v) {
+                    n = ++vertexCount;
+                    v->scratch = n;
+                    vertices_[n] = {WorkingXY(v), v, 0, 0};
+                    lowCount_[n] = highCount_[n] = 0;
+                }
+                TableVertex& tv = vertices_[n];
+                t.corner[k] = uint32_t(n);
+                f->ring[k] = RecordRing(tv.ring);
+                tv.ring = i << 2 | uint32_t(k + 1);
+            }
+            t.flags = kFaceFlipEdges;
+            distinct &= t.corner[0] != t.corner[1] && t.corner[1] != t.corner[2] &&
+                        t.corner[2] != t.corner[0];
         }
-        PositionSet ahead(faces.size()), next(faces.size());
-        for (size_t i = 0; i < faces.size(); ++i) {
-            faces[i]->ring[0] = TaggedFace(i);
-            ahead.Insert(i);
+        count_ = i;
+        vertexCount_ = vertexCount;
+        for (uint32_t v = 1; v <= vertexCount; ++v)
+            vertices_[v].vertex->scratch = RecordRing(vertices_[v].ring);
+        return distinct;
+    }
+
+    // The neighbour links: with no face repeating a corner, an edge's neighbour is the one
+    // other face holding the same vertex pair. The pairs are sorted (by high vertex, then
+    // stably by low) so that equal pairs lie together. False when three faces hold a pair.
+    bool BuildAdjacency() {
+        const uint32_t edges = 3 * count_;
+        for (uint32_t f = 1; f <= count_; ++f) {
+            const TableFace& t = faces_[f];
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t a = t.corner[k], b = t.corner[(k + 1) % 3];
+                EdgePair& p = sorted_[3 * (f - 1) + uint32_t(k)];
+                p = {a < b ? a : b, a < b ? b : a, f << 2 | uint32_t(k)};
+                ++lowCount_[p.low];
+                ++highCount_[p.high];
+            }
+        }
+        uint32_t lowEnd = 1, highEnd = 0;
+        for (uint32_t v = 1; v <= vertexCount_; ++v) {
+            lowEnd += std::exchange(lowCount_[v], lowEnd);
+            highEnd += std::exchange(highCount_[v], highEnd);
+        }
+        for (uint32_t i = 0; i < edges; ++i)
+            pairs_[highCount_[sorted_[i].high]++] = sorted_[i];
+        // Into sorted_[1 .. edges], between two empty pairs.
+        for (uint32_t i = 0; i < edges; ++i)
+            sorted_[lowCount_[pairs_[i].low]++] = pairs_[i];
+        sorted_[0] = sorted_[edges + 1] = {};
+        bool three = false;
+        for (uint32_t i = 1; i <= edges; ++i) {
+            const bool before = sorted_[i].SamePair(sorted_[i - 1]);
+            const bool after = sorted_[i].SamePair(sorted_[i + 1]);
+            three |= before && after;
+            const uint32_t l = sorted_[i].link;
+            faces_[l >> 2].link[l & 3] = after    ? sorted_[i + 1].link
+                                         : before ? sorted_[i - 1].link
+                                                  : 0;
+        }
+        return !three;
+    }
+
+    // Settles every edge's flip test on the faces as loaded, for the passes to use while the
+    // face is not stale.
+    void TestEdges() {
+        for (uint32_t f = 1; f <= count_; ++f) {
+            TableFace& t = faces_[f];
+            uint32_t wanted = 0;
+            for (int e = 0; e < 3; ++e) {
+                const uint32_t l = t.link[e];
+                const uint32_t d = faces_[l >> 2].corner[((l & 3) + 2) % 3];
+                const Point2D& pa = vertices_[t.corner[e]].xy;
+                const Point2D& pb = vertices_[t.corner[(e + 1) % 3]].xy;
+                const Point2D& pc = vertices_[t.corner[(e + 2) % 3]].xy;
+                const Point2D& pd = vertices_[d].xy;
+                // A border's l is 0, and face 0 and vertex 0 are empty.
+                if ((l != 0) & OtherDiagonalShorter(pc, pa, pd, pb) &&
+                    ShouldFlipEdge(pc, pa, pd, pb))
+                    wanted |= 1u << e;
+            }
+            t.flags |= wanted;
+        }
+    }
+
+    // The passes over the list: at each face with an edge bit set, FlipFaceEdges and one off
+    // the budget; then on to the next face; at the end of the list back to the first face with
+    // a bit set; until no bit is left or the budget is below 0. The first pass meets every
+    // face; after it the faces that have bits set are kept in position sets (this pass's still
+    // ahead, and the next pass's), so a pass costs the faces it works on.
+    void RunPasses(int64_t budget) {
+        TableFaces s{faces_.data(), vertices_.data()};
+        ahead_.Reset(count_ + 1);
+        next_.Reset(count_ + 1);
+        for (uint32_t i = 1; i <= count_; ++i) {
+            uint32_t& flags = faces_[i].flags;
+            if (flags & (kStale | kWantedEdges)) {
+                FlipFaceEdges(s, i, [&](uint32_t g) {
+                    if (g < i) next_.Insert(g);
+                });
+                if (flags & kFaceFlipEdges) next_.Insert(i);
+            } else {
+                flags &= ~kFaceFlipEdges; // every edge tested, none flips
+            }
+            if (--budget < 0) return;
         }
         size_t cursor = 0;
         for (;;) {
             size_t i = 0;
-            if (!ahead.TakeFrom(cursor, &i)) {
-                if (next.Empty()) break;
-                std::swap(ahead, next);
+            if (!ahead_.TakeFrom(cursor, &i)) {
+                if (next_.Empty()) break;
+                std::swap(ahead_, next_);
                 cursor = 0;
                 continue;
             }
             cursor = i;
-            MeshFace* f = faces[i];
-            FlipFaceEdges(f, [&](MeshFace* g) {
-                const size_t at = size_t(g->ring[0]);
-                if (at > i)
-                    ahead.Insert(at);
+            FlipFaceEdges(s, uint32_t(i), [&](uint32_t g) {
+                if (g > i)
+                    ahead_.Insert(g);
                 else
-                    next.Insert(at);
+                    next_.Insert(g);
             });
-            if (f->flags & kFaceFlipEdges) next.Insert(i);
+            if (faces_[i].flags & kFaceFlipEdges) next_.Insert(i);
             if (--budget < 0) break;
         }
-        for (size_t i = 0; i < faces.size(); ++i)
-            faces[i]->ring[0] = savedRing[i];
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
     }
+
+    // Corners and neighbour links back into the records; the edge bits cleared.
+    void Store() const {
+        for (uint32_t i = 1; i <= count_; ++i) {
+            MeshFace* f = records_[i];
+            const TableFace& t = faces_[i];
+            for (int k = 0; k < 3; ++k) {
+                f->corner[k].vertex = vertices_[t.corner[k]].vertex;
+                const uint32_t l = t.link[k]; // 0 on a border, and face 0's record is null
+                RecordFaces::SetLink(f, k, RecordFaces::MakeLink(records_[l >> 2], int(l & 3)));
+            }
+            f->flags &= ~kFaceFlipEdges;
+        }
+    }
+
+    TaggedFace RecordRing(uint32_t entry) const {
+        return entry ? TagFace(records_[entry >> 2], int(entry & 3) - 1) : 0;
+    }
+
+    std::vector<MeshFace*> records_;
+    std::vector<TableFace> faces_;
+    std::vector<TableVertex> vertices_;
+    std::vector<uint32_t> lowCount_, highCount_;
+    std::vector<EdgePair> pairs_, sorted_;
+    PositionSet ahead_, next_;
+    uint32_t count_ = 0, vertexCount_ = 0;
+};
+
+// The most faces whose tables a thread keeps for the next list: fresh memory costs more to
+// touch than the flips on a list of a few thousand faces.
+constexpr size_t kKeptTableFaces = size_t(1) << 14;
+
+// False when the list is for the records path.
+bool FlipInTables(MeshFace* list) {
+    thread_local FlipTables kept;
+    bool done = false;
+    try {
+        done = kept.Run(list);
+    } catch (const std::bad_alloc&) {
+        done = false;
+    }
+    if (kept.Capacity() > kKeptTableFaces) kept = FlipTables();
+    return done;
 }
 } // namespace
 
 [[nodiscard]] OSIErr DelaunayFlipFaces(MeshFace* list) {
-    if (!BuildEdgeAdjacency(list)) return kErrEdgeSharedByThree;
-    int64_t budget = 0;
-    size_t count = 0;
-    for (MeshFace* f = list; f; f = f->next) {
-        f->flags |= kFaceFlipEdges;
-        budget += 30;
-        ++count;
-    }
-    bool pending = list != nullptr;
-    if (pending && RunPassesIndexed(list, count, budget)) pending = false;
-    while (pending && budget >= 0) {
-        pending = false;
-        for (MeshFace* f = list; f && budget >= 0; f = f->next) {
-            if (!(f->flags & kFaceFlipEdges)) continue;
-            FlipFaceEdges(f, [](MeshFace*) {});
-            --budget;
-        }
-        for (MeshFace* f = list; f && !pending; f = f->next)
-            pending = (f->flags & kFaceFlipEdges) != 0;
-    }
-    for (MeshFace* f = list; f; f = f->next)
-        f->flags &= ~kFaceFlipEdges;
-    return kOSINoErr;
+    if (!list) return kOSINoErr;
+    if (FlipInTables(list)) return kOSINoErr;
+    return FlipInRecords(list);
 }
