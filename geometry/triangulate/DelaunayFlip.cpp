@@ -13,20 +13,22 @@
 #include "geometry/triangulate/PlanePredicates.h"
 
 namespace {
+// The next and the previous corner (or edge) of a face.
+constexpr int Next3(int k) {
+    return k == 2 ? 0 : k + 1;
+}
+constexpr int Prev3(int k) {
+    return k == 0 ? 2 : k - 1;
+}
+
 bool StrictlyApart(double s1, double s2) {
     return s1 != 0.0 && s2 != 0.0 && (s1 > 0.0) != (s2 > 0.0);
 }
 
-// Edge a-b shared, c and d the opposite corners: the other diagonal c-d is strictly shorter.
-bool OtherDiagonalShorter(const Point2D& c, const Point2D& a, const Point2D& d,
-                          const Point2D& b) {
-    return SquaredDistance2D(a, b) > SquaredDistance2D(c, d);
-}
-
-// Flip when c-d is strictly shorter, both diagonals cross strictly, and d lies inside the
-// circle through c, a and b.
+// Edge a-b shared, c and d the opposite corners: flip when c-d is strictly shorter, both
+// diagonals cross strictly, and d lies inside the circle through c, a and b.
 bool ShouldFlipEdge(const Point2D& c, const Point2D& a, const Point2D& d, const Point2D& b) {
-    if (!OtherDiagonalShorter(c, a, d, b)) return false;
+    if (SquaredDistance2D(a, b) <= SquaredDistance2D(c, d)) return false;
     const Point2D cd = Sub2D(d, c), ab = Sub2D(b, a);
     if (!StrictlyApart(Cross2D(cd, Sub2D(a, c)), Cross2D(cd, Sub2D(b, c)))) return false;
     if (!StrictlyApart(Cross2D(ab, Sub2D(c, a)), Cross2D(ab, Sub2D(d, a)))) return false;
@@ -37,9 +39,9 @@ bool ShouldFlipEdge(const Point2D& c, const Point2D& a, const Point2D& d, const 
 template <class S, class F = typename S::Face>
 bool EdgeWanted(const S& s, F f, int e, typename S::Link across) {
     const F g = s.LinkFace(across);
-    return ShouldFlipEdge(s.XY(s.Corner(f, (e + 2) % 3)), s.XY(s.Corner(f, e)),
-                          s.XY(s.Corner(g, (s.LinkEdge(across) + 2) % 3)),
-                          s.XY(s.Corner(f, (e + 1) % 3)));
+    return ShouldFlipEdge(s.XY(s.Corner(f, Prev3(e))), s.XY(s.Corner(f, e)),
+                          s.XY(s.Corner(g, Prev3(s.LinkEdge(across)))),
+                          s.XY(s.Corner(f, Next3(e))));
 }
 
 // The faces as the flips see them, in the records: corners, tagged neighbour links in the edge
@@ -70,13 +72,17 @@ struct RecordFaces {
 struct TableFace {
     uint32_t corner[3];
     uint32_t link[3];
-    // The edge bits; bit e: edge e's flip test on the faces as loaded; kStale once the face or
-    // a neighbour has changed.
-    uint32_t flags;
+    uint32_t flags; // the edge bits and the kTable bits below
     uint32_t unused;
 };
-constexpr uint32_t kWantedEdges = 7;
-constexpr uint32_t kStale = 8;
+// Bit e: on the faces as loaded, the other diagonal across edge e is shorter (so the edge may
+// flip; without it, it does not); bit 3 + e: that no longer stands (the face, its link on e or
+// the face across has changed); the face has been flipped; the record's flag word has edge
+// bits to clear.
+constexpr uint32_t kTableShorter0 = 1, kTableShorter = 7;
+constexpr uint32_t kTableStale0 = 8, kTableStale = 0x38;
+constexpr uint32_t kTableFlipped = 0x40;
+constexpr uint32_t kTableRecordBits = 0x80;
 struct TableVertex {
     Point2D xy;
     MeshVertex* vertex;
@@ -93,24 +99,24 @@ struct TableFaces {
     static Face LinkFace(Link l) { return l >> 2; }
     static int LinkEdge(Link l) { return int(l & 3); }
     Vertex Corner(Face f, int k) const { return faces[f].corner[k]; }
-    // Only flips change corners and links after loading: the faces they touch go stale.
+    // After loading, only flips change corners and links.
     void SetCorners(Face f, Vertex a, Vertex b, Vertex c) const {
         faces[f].corner[0] = a, faces[f].corner[1] = b, faces[f].corner[2] = c;
-        faces[f].flags |= kStale;
+        faces[f].flags |= kTableStale | kTableFlipped;
     }
     Link GetLink(Face f, int k) const { return faces[f].link[k]; }
     void SetLink(Face f, int k, Link l) const {
         faces[f].link[k] = l;
-        faces[f].flags |= kStale;
+        faces[f].flags |= kTableStale0 << k;
     }
     uint32_t& Flags(Face f) const { return faces[f].flags; }
     Point2D XY(Vertex v) const { return vertices[v].xy; }
-    // The test made on loading stands while the face is not stale: a flip rewrites the links
-    // of every face next to the two it changes, so none of this face's neighbours has changed
-    // either (links always run both ways).
+    // The diagonal test made on loading stands until the edge goes stale. A flip changes two
+    // faces and rewrites the link of every face next to them (links always run both ways), so
+    // a face across a fresh edge has not changed either.
     bool Wanted(Face f, int e, Link across) const {
-        if (!(faces[f].flags & kStale)) return faces[f].flags >> e & 1;
-        return across && EdgeWanted(*this, f, e, across);
+        if (!(faces[f].flags & (kTableStale0 | kTableShorter0) << e)) return false;
+        return (across != 0) & EdgeWanted(*this, f, e, across); // face 0 is empty
     }
 };
 
@@ -119,7 +125,7 @@ template <class S, class F = typename S::Face, class V = typename S::Vertex>
 typename S::Link FindEdgeLink(const S& s, F f, V u, V w) {
     for (int k = 0; k < 3; ++k) {
         const V a = s.Corner(f, k);
-        const V b = s.Corner(f, (k + 1) % 3);
+        const V b = s.Corner(f, Next3(k));
         if ((a == u && b == w) || (a == w && b == u)) return s.GetLink(f, k);
     }
     return 0;
@@ -141,9 +147,9 @@ template <class S, class F = typename S::Face> F FlipEdgeIfBetter(S& s, F f, int
     }
     const F g = s.LinkFace(across);
     const V a = s.Corner(f, e);
-    const V b = s.Corner(f, (e + 1) % 3);
-    const V c = s.Corner(f, (e + 2) % 3);
-    const V d = s.Corner(g, (s.LinkEdge(across) + 2) % 3);
+    const V b = s.Corner(f, Next3(e));
+    const V c = s.Corner(f, Prev3(e));
+    const V d = s.Corner(g, Prev3(s.LinkEdge(across)));
     const auto ca = FindEdgeLink(s, f, c, a), bc = FindEdgeLink(s, f, b, c);
     const auto ad = FindEdgeLink(s, g, a, d), db = FindEdgeLink(s, g, d, b);
 
@@ -203,7 +209,7 @@ int EdgeInFace(const MeshFace* g, const MeshVertex* a, const MeshVertex* b) {
 // ends), so a fan's hub costs no more than its spokes.
 bool FindNeighborAcrossEdge(MeshFace* f, int k, uintptr_t* out) {
     MeshVertex* a = V(f, k);
-    MeshVertex* b = V(f, (k + 1) % 3);
+    MeshVertex* b = V(f, Next3(k));
     *out = 0;
     if (a == b) return true;
     TaggedFace ha = a->scratch, hb = b->scratch;
@@ -343,7 +349,6 @@ public:
     // Throws std::bad_alloc (before any of those is changed).
     bool Run(MeshFace* list) {
         if (!Load(list) || !BuildAdjacency()) return false;
-        TestEdges();
         RunPasses(int64_t(count_) * 30);
         Store();
         return true;
@@ -352,28 +357,31 @@ public:
     size_t Capacity() const { return records_.size(); }
 
 private:
-    // An edge of a face as its vertex pair, lower number first, for sorting.
+    // An edge of a face as its vertex pair, lower number first.
     struct EdgePair {
         uint32_t low, high;
         uint32_t link; // face number times 4 plus edge
-        bool SamePair(const EdgePair& o) const { return low == o.low && high == o.high; }
+    };
+    // The edges of one high vertex met so far, by low vertex: the first two edges with the
+    // pair (low, high), 0 for none.
+    struct PairMark {
+        uint32_t high, first, second;
     };
 
     // Room for faces 1 .. n - 1 (the face table last: its size tells the room).
     void Grow(size_t n) {
         records_.resize(n);
         vertices_.resize(3 * n);
-        lowCount_.resize(3 * n);
         highCount_.resize(3 * n);
+        marks_.resize(3 * n);
         pairs_.resize(3 * n);
-        sorted_.resize(3 * n + 2);
         faces_.resize(n);
     }
 
     // Numbers the faces and vertices and builds the rings. A vertex's scratch word holds its
     // number meanwhile (whatever it held before is checked against the table, so it need not
-    // be cleared), and heads its ring afterwards. False when a face repeats a corner or the
-    // list is too long for the links.
+    // be cleared), and heads its ring afterwards. Counts the edges by their higher vertex.
+    // False when a face repeats a corner or the list is too long for the links.
     bool Load(MeshFace* list) {
         if (faces_.empty()) Grow(64);
         records_[0] = nullptr;
@@ -395,16 +403,20 @@ private:
                     n = ++vertexCount;
                     v->scratch = n;
                     vertices_[n] = {WorkingXY(v), v, 0, 0};
-                    lowCount_[n] = highCount_[n] = 0;
+                    highCount_[n] = 0;
+                    marks_[n].high = 0;
                 }
                 TableVertex& tv = vertices_[n];
                 t.corner[k] = uint32_t(n);
                 f->ring[k] = RecordRing(tv.ring);
                 tv.ring = i << 2 | uint32_t(k + 1);
             }
-            t.flags = kFaceFlipEdges;
-            distinct &= t.corner[0] != t.corner[1] && t.corner[1] != t.corner[2] &&
-                        t.corner[2] != t.corner[0];
+            const uint32_t c0 = t.corner[0], c1 = t.corner[1], c2 = t.corner[2];
+            ++highCount_[c0 > c1 ? c0 : c1];
+            ++highCount_[c1 > c2 ? c1 : c2];
+            ++highCount_[c2 > c0 ? c2 : c0];
+            t.flags = kFaceFlipEdges | (f->flags & kFaceFlipEdges ? kTableRecordBits : 0);
+            distinct &= c0 != c1 && c1 != c2 && c2 != c0;
         }
         count_ = i;
         vertexCount_ = vertexCount;
@@ -414,64 +426,50 @@ private:
     }
 
     // The neighbour links: with no face repeating a corner, an edge's neighbour is the one
-    // other face holding the same vertex pair. The pairs are sorted (by high vertex, then
-    // stably by low) so that equal pairs lie together. False when three faces hold a pair.
+    // other face holding the same vertex pair. The edges are sorted by their higher vertex;
+    // within each run, marks by the lower vertex pair them up. False when three faces hold a
+    // pair.
     bool BuildAdjacency() {
-        const uint32_t edges = 3 * count_;
+        uint32_t end = 0;
+        for (uint32_t v = 1; v <= vertexCount_; ++v)
+            end += std::exchange(highCount_[v], end);
         for (uint32_t f = 1; f <= count_; ++f) {
             const TableFace& t = faces_[f];
             for (int k = 0; k < 3; ++k) {
-                const uint32_t a = t.corner[k], b = t.corner[(k + 1) % 3];
-                EdgePair& p = sorted_[3 * (f - 1) + uint32_t(k)];
-                p = {a < b ? a : b, a < b ? b : a, f << 2 | uint32_t(k)};
-                ++lowCount_[p.low];
-                ++highCount_[p.high];
+                const uint32_t a = t.corner[k], b = t.corner[Next3(k)];
+                const uint32_t high = a > b ? a : b;
+                pairs_[highCount_[high]++] = {a < b ? a : b, high, f << 2 | uint32_t(k)};
             }
         }
-        uint32_t lowEnd = 1, highEnd = 0;
-        for (uint32_t v = 1; v <= vertexCount_; ++v) {
-            lowEnd += std::exchange(lowCount_[v], lowEnd);
-            highEnd += std::exchange(highCount_[v], highEnd);
-        }
-        for (uint32_t i = 0; i < edges; ++i)
-            pairs_[highCount_[sorted_[i].high]++] = sorted_[i];
-        // Into sorted_[1 .. edges], between two empty pairs.
-        for (uint32_t i = 0; i < edges; ++i)
-            sorted_[lowCount_[pairs_[i].low]++] = pairs_[i];
-        sorted_[0] = sorted_[edges + 1] = {};
+        // The first edge of a pair links to nothing until the second comes (the face 0 row
+        // takes the back link meanwhile).
         bool three = false;
-        for (uint32_t i = 1; i <= edges; ++i) {
-            const bool before = sorted_[i].SamePair(sorted_[i - 1]);
-            const bool after = sorted_[i].SamePair(sorted_[i + 1]);
-            three |= before && after;
-            const uint32_t l = sorted_[i].link;
-            faces_[l >> 2].link[l & 3] = after    ? sorted_[i + 1].link
-                                         : before ? sorted_[i - 1].link
-                                                  : 0;
+        for (uint32_t i = 0, edges = 3 * count_; i < edges; ++i) {
+            const EdgePair p = pairs_[i];
+            PairMark& mark = marks_[p.low];
+            const bool second = mark.high == p.high;
+            three |= second & (mark.second != 0);
+            const uint32_t first = second ? mark.first : 0;
+            faces_[p.link >> 2].link[p.link & 3] = first;
+            faces_[first >> 2].link[first & 3] = p.link;
+            mark = {p.high, second ? first : p.link, second ? p.link : 0};
         }
-        return !three;
-    }
-
-    // Settles every edge's flip test on the faces as loaded, for the passes to use while the
-    // face is not stale.
-    void TestEdges() {
+        faces_[0] = {};
+        if (three) return false;
+        // Whether the other diagonal across each edge is shorter (vertex 0, across a border,
+        // is empty).
         for (uint32_t f = 1; f <= count_; ++f) {
             TableFace& t = faces_[f];
-            uint32_t wanted = 0;
             for (int e = 0; e < 3; ++e) {
                 const uint32_t l = t.link[e];
-                const uint32_t d = faces_[l >> 2].corner[((l & 3) + 2) % 3];
-                const Point2D& pa = vertices_[t.corner[e]].xy;
-                const Point2D& pb = vertices_[t.corner[(e + 1) % 3]].xy;
-                const Point2D& pc = vertices_[t.corner[(e + 2) % 3]].xy;
-                const Point2D& pd = vertices_[d].xy;
-                // A border's l is 0, and face 0 and vertex 0 are empty.
-                if ((l != 0) & OtherDiagonalShorter(pc, pa, pd, pb) &&
-                    ShouldFlipEdge(pc, pa, pd, pb))
-                    wanted |= 1u << e;
+                const uint32_t d = faces_[l >> 2].corner[Prev3(int(l & 3))];
+                const bool shorter =
+                    SquaredDistance2D(vertices_[t.corner[e]].xy, vertices_[t.corner[Next3(e)]].xy) >
+                    SquaredDistance2D(vertices_[t.corner[Prev3(e)]].xy, vertices_[d].xy);
+                t.flags |= uint32_t(shorter & (l != 0)) * kTableShorter0 << e;
             }
-            t.flags |= wanted;
         }
+        return true;
     }
 
     // The passes over the list: at each face with an edge bit set, FlipFaceEdges and one off
@@ -485,7 +483,7 @@ private:
         next_.Reset(count_ + 1);
         for (uint32_t i = 1; i <= count_; ++i) {
             uint32_t& flags = faces_[i].flags;
-            if (flags & (kStale | kWantedEdges)) {
+            if (flags & (kTableStale | kTableShorter)) {
                 FlipFaceEdges(s, i, [&](uint32_t g) {
                     if (g < i) next_.Insert(g);
                 });
@@ -516,17 +514,21 @@ private:
         }
     }
 
-    // Corners and neighbour links back into the records; the edge bits cleared.
+    // Neighbour links back into the records, and the corners of flipped faces; edge bits
+    // cleared where the records had any.
     void Store() const {
         for (uint32_t i = 1; i <= count_; ++i) {
             MeshFace* f = records_[i];
             const TableFace& t = faces_[i];
             for (int k = 0; k < 3; ++k) {
-                f->corner[k].vertex = vertices_[t.corner[k]].vertex;
                 const uint32_t l = t.link[k]; // 0 on a border, and face 0's record is null
                 RecordFaces::SetLink(f, k, RecordFaces::MakeLink(records_[l >> 2], int(l & 3)));
             }
-            f->flags &= ~kFaceFlipEdges;
+            if (t.flags & kTableFlipped) {
+                for (int k = 0; k < 3; ++k)
+                    f->corner[k].vertex = vertices_[t.corner[k]].vertex;
+            }
+            if (t.flags & kTableRecordBits) f->flags &= ~kFaceFlipEdges;
         }
     }
 
@@ -537,8 +539,9 @@ private:
     std::vector<MeshFace*> records_;
     std::vector<TableFace> faces_;
     std::vector<TableVertex> vertices_;
-    std::vector<uint32_t> lowCount_, highCount_;
-    std::vector<EdgePair> pairs_, sorted_;
+    std::vector<uint32_t> highCount_;
+    std::vector<PairMark> marks_;
+    std::vector<EdgePair> pairs_;
     PositionSet ahead_, next_;
     uint32_t count_ = 0, vertexCount_ = 0;
 };
