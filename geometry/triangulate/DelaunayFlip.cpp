@@ -86,8 +86,7 @@ constexpr uint32_t kTableRecordBits = 0x80;
 struct TableVertex {
     Point2D xy;
     MeshVertex* vertex;
-    uint32_t ring; // the newest ring entry: face number times 4 plus corner + 1; 0 when none
-    uint32_t unused;
+    TaggedFace ring; // the head of the vertex's temporary ring
 };
 struct TableFaces {
     using Face = uint32_t;
@@ -135,16 +134,11 @@ template <class S, class L = typename S::Link> void RelinkBack(S& s, L outer, L 
     if (outer) s.SetLink(s.LinkFace(outer), s.LinkEdge(outer), to);
 }
 
-// Returns the face across e when the edge was flipped (its edge bits are then set), else none.
-template <class S, class F = typename S::Face> F FlipEdgeIfBetter(S& s, F f, int e) {
+// Replaces f's edge e, shared with the face the link names, by the other diagonal; returns that
+// face.
+template <class S, class F = typename S::Face>
+[[gnu::noinline]] F FlipEdge(S& s, F f, int e, typename S::Link across) {
     using V = typename S::Vertex;
-    const uint32_t bit = kFaceFlipEdge0 << e;
-    if (!(s.Flags(f) & bit)) return F{};
-    const typename S::Link across = s.GetLink(f, e);
-    if (!s.Wanted(f, e, across)) {
-        s.Flags(f) &= ~bit;
-        return F{};
-    }
     const F g = s.LinkFace(across);
     const V a = s.Corner(f, e);
     const V b = s.Corner(f, Next3(e));
@@ -165,6 +159,16 @@ template <class S, class F = typename S::Face> F FlipEdgeIfBetter(S& s, F f, int
     s.Flags(f) = (s.Flags(f) & ~kFaceFlipEdges) | (kFaceFlipEdge0 * 3);
     s.Flags(g) = (s.Flags(g) & ~kFaceFlipEdges) | (kFaceFlipEdge0 * 6);
     return g;
+}
+
+// Returns the face across e when the edge was flipped (its edge bits are then set), else none.
+template <class S, class F = typename S::Face> F FlipEdgeIfBetter(S& s, F f, int e) {
+    const uint32_t bit = kFaceFlipEdge0 << e;
+    if (!(s.Flags(f) & bit)) return F{};
+    const typename S::Link across = s.GetLink(f, e);
+    if (s.Wanted(f, e, across)) return FlipEdge(s, f, e, across);
+    s.Flags(f) &= ~bit;
+    return F{};
 }
 
 // Runs the three edges of f; `flipped(g)` hears of every face across a flipped edge.
@@ -402,14 +406,14 @@ private:
                 if (n == 0 || n > vertexCount || vertices_[n].vertex != v) {
                     n = ++vertexCount;
                     v->scratch = n;
-                    vertices_[n] = {WorkingXY(v), v, 0, 0};
+                    vertices_[n] = {WorkingXY(v), v, 0};
                     highCount_[n] = 0;
                     marks_[n].high = 0;
                 }
                 TableVertex& tv = vertices_[n];
                 t.corner[k] = uint32_t(n);
-                f->ring[k] = RecordRing(tv.ring);
-                tv.ring = i << 2 | uint32_t(k + 1);
+                f->ring[k] = tv.ring;
+                tv.ring = TagFace(f, k);
             }
             const uint32_t c0 = t.corner[0], c1 = t.corner[1], c2 = t.corner[2];
             ++highCount_[c0 > c1 ? c0 : c1];
@@ -421,7 +425,7 @@ private:
         count_ = i;
         vertexCount_ = vertexCount;
         for (uint32_t v = 1; v <= vertexCount; ++v)
-            vertices_[v].vertex->scratch = RecordRing(vertices_[v].ring);
+            vertices_[v].vertex->scratch = vertices_[v].ring;
         return distinct;
     }
 
@@ -443,16 +447,16 @@ private:
         }
         // The first edge of a pair links to nothing until the second comes (the face 0 row
         // takes the back link meanwhile).
-        bool three = false;
+        uint32_t three = 0;
         for (uint32_t i = 0, edges = 3 * count_; i < edges; ++i) {
             const EdgePair p = pairs_[i];
             PairMark& mark = marks_[p.low];
-            const bool second = mark.high == p.high;
-            three |= second & (mark.second != 0);
-            const uint32_t first = second ? mark.first : 0;
+            const uint32_t second = 0u - uint32_t(mark.high == p.high); // all ones or none
+            three |= second & mark.second;
+            const uint32_t first = mark.first & second;
             faces_[p.link >> 2].link[p.link & 3] = first;
             faces_[first >> 2].link[first & 3] = p.link;
-            mark = {p.high, second ? first : p.link, second ? p.link : 0};
+            mark = {p.high, first | (p.link & ~second), p.link & second};
         }
         faces_[0] = {};
         if (three) return false;
@@ -532,9 +536,6 @@ private:
         }
     }
 
-    TaggedFace RecordRing(uint32_t entry) const {
-        return entry ? TagFace(records_[entry >> 2], int(entry & 3) - 1) : 0;
-    }
 
     std::vector<MeshFace*> records_;
     std::vector<TableFace> faces_;
