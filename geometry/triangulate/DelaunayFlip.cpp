@@ -358,7 +358,7 @@ public:
         return true;
     }
 
-    size_t Capacity() const { return records_.size(); }
+    size_t Capacity() const { return faces_.size(); }
 
 private:
     // An edge of a face as its vertex pair, lower number first.
@@ -373,13 +373,16 @@ private:
     };
 
     // Room for faces 1 .. n - 1 (the face table last: its size tells the room).
-    void Grow(size_t n) {
+    void GrowFaces(size_t n) {
         records_.resize(n);
-        vertices_.resize(3 * n);
-        highCount_.resize(3 * n);
-        marks_.resize(3 * n);
         pairs_.resize(3 * n);
         faces_.resize(n);
+    }
+    // Room for vertices 1 .. n - 1 (the vertex table last).
+    void GrowVertices(size_t n) {
+        highCount_.resize(n);
+        marks_.resize(n);
+        vertices_.resize(n);
     }
 
     // Numbers the faces and vertices and builds the rings. A vertex's scratch word holds its
@@ -387,7 +390,7 @@ private:
     // be cleared), and heads its ring afterwards. Counts the edges by their higher vertex.
     // False when a face repeats a corner or the list is too long for the links.
     bool Load(MeshFace* list) {
-        if (faces_.empty()) Grow(64);
+        if (faces_.empty()) GrowFaces(64), GrowVertices(64);
         records_[0] = nullptr;
         faces_[0] = {};
         vertices_[0] = {};
@@ -396,7 +399,7 @@ private:
         for (MeshFace* f = list; f; f = f->next) {
             if (++i == faces_.size()) {
                 if (i >= (uint32_t(1) << 29)) return false; // links must fit 32 bits
-                Grow(2 * size_t(i));
+                GrowFaces(2 * size_t(i));
             }
             records_[i] = f;
             TableFace& t = faces_[i];
@@ -405,6 +408,7 @@ private:
                 uintptr_t n = v->scratch;
                 if (n == 0 || n > vertexCount || vertices_[n].vertex != v) {
                     n = ++vertexCount;
+                    if (n == vertices_.size()) GrowVertices(2 * n);
                     v->scratch = n;
                     vertices_[n] = {WorkingXY(v), v, 0};
                     highCount_[n] = 0;
