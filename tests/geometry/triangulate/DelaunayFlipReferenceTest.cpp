@@ -258,62 +258,49 @@ TEST(DelaunayFlipReferenceTest, TriangulatedPolygonsAndFans) {
     }
 }
 
-// Random faces over a few points: repeated corners (faces such as (a, b, a) that meet an edge
-// twice), faces listed twice over the same corners, and edges held by three faces; other flag
-// bits set on entry stay.
-TEST(DelaunayFlipReferenceTest, RandomListsWithDegenerateFaces) {
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<double> u(-10.0, 10.0);
-    int failed = 0, done = 0;
-    for (int round = 0; round < 300; ++round) {
-        const int points = 4 + round % 5;
-        std::vector<P2> pts;
-        for (int i = 0; i < points; ++i)
-            pts.push_back({u(rng), u(rng)});
-        std::uniform_int_distribution<int> pick(0, points - 1);
-        std::vector<RefFace> faces;
-        const int count = 1 + round % 6;
-        for (int i = 0; i < count; ++i) {
-            RefFace f{{pick(rng), pick(rng), pick(rng)}};
-            f.flags = uint32_t(round % 3 == 0 ? 0x5 : 0);
-            faces.push_back(f);
+// Random faces over a few points. With any corners: repeated corners (faces such as (a, b, a)
+// that meet an edge twice), faces listed twice over the same corners, and edges held by three
+// faces; other flag bits set on entry stay. With three distinct corners in every face:
+// overlapping and folded lists, some with a vertex pair held by three faces.
+TEST(DelaunayFlipReferenceTest, RandomLists) {
+    struct Kind {
+        const char* what;
+        bool distinct;
+        unsigned seed;
+        int rounds, points, pointSpread, faces, faceSpread;
+    };
+    const Kind kinds[] = {{"any corners", false, 11, 300, 4, 5, 1, 6},
+                          {"distinct corners", true, 23, 400, 5, 8, 2, 9}};
+    for (const Kind& kind : kinds) {
+        std::mt19937 rng(kind.seed);
+        std::uniform_real_distribution<double> u(-10.0, 10.0);
+        int failed = 0, done = 0, flipped = 0;
+        for (int round = 0; round < kind.rounds; ++round) {
+            const int points = kind.points + round % kind.pointSpread;
+            std::vector<P2> pts;
+            for (int i = 0; i < points; ++i)
+                pts.push_back({u(rng), u(rng)});
+            std::uniform_int_distribution<int> pick(0, points - 1);
+            std::vector<RefFace> faces;
+            const int count = kind.faces + round % kind.faceSpread;
+            while (int(faces.size()) < count) {
+                RefFace f{{pick(rng), pick(rng), pick(rng)}};
+                f.flags = uint32_t(round % 3 == 0 ? 0x5 : 0);
+                if (!kind.distinct || (f.v[0] != f.v[1] && f.v[1] != f.v[2] && f.v[2] != f.v[0]))
+                    faces.push_back(f);
+            }
+            const RefResult r = ExpectSameAsReference(
+                pts, faces, std::string(kind.what) + ", round " + std::to_string(round));
+            if (HasFailure()) return;
+            (r.status ? failed : done)++;
+            for (size_t i = 0; i < faces.size() && !r.status; ++i)
+                flipped += r.faces[i].v != faces[i].v;
         }
-        const RefResult r = ExpectSameAsReference(pts, faces, "round " + std::to_string(round));
-        if (HasFailure()) return;
-        (r.status ? failed : done)++;
+        // Both outcomes occur, and flips too.
+        EXPECT_GT(failed, 10) << kind.what;
+        EXPECT_GT(done, 10) << kind.what;
+        EXPECT_GT(flipped, 10) << kind.what;
     }
-    // Both outcomes occur.
-    EXPECT_GT(failed, 10);
-    EXPECT_GT(done, 10);
-}
-
-// Faces over random points, each with three distinct corners: overlapping and folded lists,
-// some with a vertex pair held by three faces.
-TEST(DelaunayFlipReferenceTest, RandomListsWithDistinctCorners) {
-    std::mt19937 rng(23);
-    std::uniform_real_distribution<double> u(-10.0, 10.0);
-    int failed = 0, flipped = 0;
-    for (int round = 0; round < 400; ++round) {
-        const int points = 5 + round % 8;
-        std::vector<P2> pts;
-        for (int i = 0; i < points; ++i)
-            pts.push_back({u(rng), u(rng)});
-        std::uniform_int_distribution<int> pick(0, points - 1);
-        std::vector<RefFace> faces;
-        const int count = 2 + round % 9;
-        while (int(faces.size()) < count) {
-            RefFace f{{pick(rng), pick(rng), pick(rng)}};
-            if (f.v[0] == f.v[1] || f.v[1] == f.v[2] || f.v[2] == f.v[0]) continue;
-            faces.push_back(f);
-        }
-        const RefResult r = ExpectSameAsReference(pts, faces, "round " + std::to_string(round));
-        if (HasFailure()) return;
-        failed += r.status != 0;
-        for (size_t i = 0; i < faces.size(); ++i)
-            flipped += !r.status && r.faces[i].v != faces[i].v;
-    }
-    EXPECT_GT(failed, 10);
-    EXPECT_GT(flipped, 10);
 }
 
 // Cocircular and collinear corners (no flip may happen on them), a fan that runs out of the
