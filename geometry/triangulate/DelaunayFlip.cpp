@@ -83,17 +83,18 @@ constexpr uint32_t kTableShorter0 = 1, kTableShorter = 7;
 constexpr uint32_t kTableStale0 = 8, kTableStale = 0x38;
 constexpr uint32_t kTableFlipped = 0x40;
 constexpr uint32_t kTableRecordBits = 0x80;
+// A vertex's record and the head of its temporary ring (its working x and y are kept apart,
+// for the tests).
 struct TableVertex {
-    Point2D xy;
     MeshVertex* vertex;
-    TaggedFace ring; // the head of the vertex's temporary ring
+    TaggedFace ring;
 };
 struct TableFaces {
     using Face = uint32_t;
     using Vertex = uint32_t;
     using Link = uint32_t;
     TableFace* faces;
-    const TableVertex* vertices;
+    const Point2D* xy;
     static Link MakeLink(Face f, int edge) { return f << 2 | Link(edge); }
     static Face LinkFace(Link l) { return l >> 2; }
     static int LinkEdge(Link l) { return int(l & 3); }
@@ -109,7 +110,7 @@ struct TableFaces {
         faces[f].flags |= kTableStale0 << k;
     }
     uint32_t& Flags(Face f) const { return faces[f].flags; }
-    Point2D XY(Vertex v) const { return vertices[v].xy; }
+    Point2D XY(Vertex v) const { return xy[v]; }
     // The diagonal test made on loading stands until the edge goes stale. A flip changes two
     // faces and rewrites the link of every face next to them (links always run both ways), so
     // a face across a fresh edge has not changed either.
@@ -382,6 +383,7 @@ private:
     void GrowVertices(size_t n) {
         highCount_.resize(n);
         marks_.resize(n);
+        xy_.resize(n);
         vertices_.resize(n);
     }
 
@@ -394,6 +396,7 @@ private:
         records_[0] = nullptr;
         faces_[0] = {};
         vertices_[0] = {};
+        xy_[0] = {};
         uint32_t vertexCount = 0, i = 0;
         bool distinct = true;
         for (MeshFace* f = list; f; f = f->next) {
@@ -410,7 +413,8 @@ private:
                     n = ++vertexCount;
                     if (n == vertices_.size()) GrowVertices(2 * n);
                     v->scratch = n;
-                    vertices_[n] = {WorkingXY(v), v, 0};
+                    vertices_[n] = {v, 0};
+                    xy_[n] = WorkingXY(v);
                     highCount_[n] = 0;
                     marks_[n].high = 0;
                 }
@@ -472,8 +476,8 @@ private:
                 const uint32_t l = t.link[e];
                 const uint32_t d = faces_[l >> 2].corner[Prev3(int(l & 3))];
                 const bool shorter =
-                    SquaredDistance2D(vertices_[t.corner[e]].xy, vertices_[t.corner[Next3(e)]].xy) >
-                    SquaredDistance2D(vertices_[t.corner[Prev3(e)]].xy, vertices_[d].xy);
+                    SquaredDistance2D(xy_[t.corner[e]], xy_[t.corner[Next3(e)]]) >
+                    SquaredDistance2D(xy_[t.corner[Prev3(e)]], xy_[d]);
                 t.flags |= uint32_t(shorter & (l != 0)) * kTableShorter0 << e;
             }
         }
@@ -486,7 +490,7 @@ private:
     // face; after it the faces that have bits set are kept in position sets (this pass's still
     // ahead, and the next pass's), so a pass costs the faces it works on.
     void RunPasses(int64_t budget) {
-        TableFaces s{faces_.data(), vertices_.data()};
+        TableFaces s{faces_.data(), xy_.data()};
         ahead_.Reset(count_ + 1);
         next_.Reset(count_ + 1);
         for (uint32_t i = 1; i <= count_; ++i) {
@@ -544,6 +548,7 @@ private:
     std::vector<MeshFace*> records_;
     std::vector<TableFace> faces_;
     std::vector<TableVertex> vertices_;
+    std::vector<Point2D> xy_;
     std::vector<uint32_t> highCount_;
     std::vector<PairMark> marks_;
     std::vector<EdgePair> pairs_;
