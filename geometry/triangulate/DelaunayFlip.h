@@ -1,7 +1,9 @@
 // Delaunay edge flips over a list of planar triangles: wherever the other diagonal of two faces'
 // quadrilateral is strictly shorter and the pair fails the in-circle test, the shared edge is
-// flipped. Works on the working x and y of the vertices. The passes keep a table of the faces
-// and two bit sets of their positions; without memory for those they walk the list as a whole.
+// flipped. Works on the working x and y of the vertices. A list whose faces all have three
+// distinct corners runs on compact tables of its faces and vertices (each thread keeps them for
+// the next list of up to 16384 faces); other lists, and any list without memory for the tables,
+// run in the records with whole passes over the list, to the same result.
 //
 // Borrowed: the vertices' scratch words and the faces' ring links (temporary vertex face rings),
 // the faces' edge slots (neighbour links, tagged with the neighbour's edge index; they describe

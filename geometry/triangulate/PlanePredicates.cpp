@@ -21,11 +21,6 @@ bool ScanLineCrossings(Point2D a, Point2D b, Point2D c, const Point2D& p, double
 }
 } // namespace
 
-double SquaredDistance2D(const Point2D& a, const Point2D& b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    return dx * dx + dy * dy;
-}
-
 double SegmentDistanceSquared2D(const Point2D& a, const Point2D& b, const Point2D& p) {
     const Point2D d = Sub2D(b, a), q = Sub2D(p, a);
     const double len2 = d.x * d.x + d.y * d.y;
@@ -39,15 +34,6 @@ double SegmentDistanceSquared2D(const Point2D& a, const Point2D& b, const Point2
 
 bool IsNearSegment2D(const Point2D& a, const Point2D& b, const Point2D& p, double tolerance) {
     return SegmentDistanceSquared2D(a, b, p) <= tolerance;
-}
-
-bool InCircle2D(const Point2D& a, const Point2D& b, const Point2D& c, const Point2D& d) {
-    const Point2D pb = Sub2D(b, a), pc = Sub2D(c, a), pd = Sub2D(d, a);
-    const double t1 = Cross2D(pb, pd) * (pc.x * pc.x + pc.y * pc.y);
-    const double t2 = Cross2D(pc, pd) * (pb.x * pb.x + pb.y * pb.y);
-    const double t3 = Cross2D(pb, pc) * (pd.x * pd.x + pd.y * pd.y);
-    // t1 - t2 - t3 is the determinant; the sign of t3 carries the orientation of a, b, c.
-    return t3 < 0.0 ? t2 + t3 > t1 : t2 + t3 < t1;
 }
 
 bool IntersectSegments2D(const Point2D& p1, const Point2D& p2, const Point2D& p3, const Point2D& p4,

@@ -19,7 +19,10 @@ inline Point2D Sub2D(const Point2D& a, const Point2D& b) {
     return {a.x - b.x, a.y - b.y};
 }
 
-double SquaredDistance2D(const Point2D& a, const Point2D& b);
+inline double SquaredDistance2D(const Point2D& a, const Point2D& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    return dx * dx + dy * dy;
+}
 // Squared distance from p to the segment a-b (to a when the segment is a point).
 double SegmentDistanceSquared2D(const Point2D& a, const Point2D& b, const Point2D& p);
 // True when the squared distance from p to a-b is at most the (squared) tolerance.
@@ -30,7 +33,14 @@ inline bool IsNearSegment2D(const MeshVertex* a, const MeshVertex* b, const Mesh
 }
 
 // True when d lies strictly inside the circle through a, b and c, in either orientation.
-bool InCircle2D(const Point2D& a, const Point2D& b, const Point2D& c, const Point2D& d);
+inline bool InCircle2D(const Point2D& a, const Point2D& b, const Point2D& c, const Point2D& d) {
+    const Point2D pb = Sub2D(b, a), pc = Sub2D(c, a), pd = Sub2D(d, a);
+    const double t1 = Cross2D(pb, pd) * (pc.x * pc.x + pc.y * pc.y);
+    const double t2 = Cross2D(pc, pd) * (pb.x * pb.x + pb.y * pb.y);
+    const double t3 = Cross2D(pb, pc) * (pd.x * pd.x + pd.y * pd.y);
+    // t1 - t2 - t3 is the determinant; the sign of t3 carries the orientation of a, b, c.
+    return t3 < 0.0 ? t2 + t3 > t1 : t2 + t3 < t1;
+}
 
 // True when p1-p2 meets p3-p4 (end points included; parallel segments never meet); then s is the
 // parameter of the crossing along p1-p2 and t along p3-p4. Nothing is stored otherwise.

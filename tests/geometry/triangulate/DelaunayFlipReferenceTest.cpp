@@ -1,9 +1,12 @@
 // The Delaunay flips against a plain version written here from the rules: vertex face rings as
 // lists walked from the newest entry, whole passes over the list from its head. Fans around one
-// hub, triangulated stars, combs and spirals, and random lists with repeated corners and edges
-// held by three faces: the faces' corners, neighbour links and flags and the status must match.
+// hub, triangulated stars, combs and spirals, cocircular and collinear corners, a fan that runs
+// out of the work budget, random lists with repeated corners and edges held by three faces, and
+// a list flipped without memory for the tables: the faces' corners, neighbour links and flags
+// and the status must match.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -12,6 +15,7 @@
 
 #include "geometry/triangulate/DelaunayFlip.h"
 #include "geometry/triangulate/PolygonTriangulator.h"
+#include "tests/fixtures/AllocationFailure.h"
 #include "tests/geometry/triangulate/TriangulateTestSupport.h"
 
 namespace triangtest {
@@ -25,6 +29,7 @@ struct RefFace {
 
 struct RefResult {
     int status = 0;
+    bool outOfBudget = false; // stopped with edge bits left
     std::vector<RefFace> faces;
 };
 
@@ -151,15 +156,17 @@ RefResult ReferenceFlips(const std::vector<P2>& pts, std::vector<RefFace> faces)
         for (const RefFace& f : faces)
             pending = pending || (f.flags & 0x70000000u) != 0;
     }
+    r.outOfBudget = pending;
     for (RefFace& f : faces)
         f.flags &= ~0x70000000u;
     r.faces = faces;
     return r;
 }
 
-// Runs the real flips on the same list and compares everything with the reference.
-void ExpectSameAsReference(const std::vector<P2>& pts, const std::vector<RefFace>& input,
-                           const std::string& what) {
+// Runs the real flips on the same list and compares everything with the reference, which it
+// returns.
+RefResult ExpectSameAsReference(const std::vector<P2>& pts, const std::vector<RefFace>& input,
+                                const std::string& what, bool failFirstAllocation = false) {
     SCOPED_TRACE(what + ", " + std::to_string(input.size()) + " faces");
     VertexPool pool;
     const std::vector<MeshVertex*> vs = pool.AddAll(pts);
@@ -175,8 +182,11 @@ void ExpectSameAsReference(const std::vector<P2>& pts, const std::vector<RefFace
         tail = &f->next;
     }
     const RefResult expected = ReferenceFlips(pts, input);
+    if (failFirstAllocation) allocfail::FailAt(0);
     const OSIErr status = DelaunayFlipFaces(list.head);
-    ASSERT_EQ(status, expected.status);
+    allocfail::Disarm();
+    EXPECT_EQ(status, expected.status);
+    if (status != expected.status) return expected;
     const std::vector<MeshFace*> got = list.Table();
     std::unordered_map<const MeshVertex*, int> vertexIndex;
     for (size_t i = 0; i < vs.size(); ++i)
@@ -184,22 +194,28 @@ void ExpectSameAsReference(const std::vector<P2>& pts, const std::vector<RefFace
     std::unordered_map<const MeshFace*, int> faceIndex;
     for (size_t i = 0; i < got.size(); ++i)
         faceIndex[got[i]] = int(i);
-    ASSERT_EQ(got.size(), expected.faces.size());
+    EXPECT_EQ(got.size(), expected.faces.size());
+    if (got.size() != expected.faces.size()) return expected;
     for (size_t i = 0; i < got.size(); ++i) {
         const RefFace& e = expected.faces[i];
-        for (int k = 0; k < 3; ++k)
-            ASSERT_EQ(vertexIndex.at(C(got[i], k)), e.v[size_t(k)])
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(vertexIndex.at(C(got[i], k)), e.v[size_t(k)])
                 << "face " << i << " corner " << k;
-        ASSERT_EQ(got[i]->flags, e.flags) << "face " << i;
+            if (::testing::Test::HasFailure()) return expected;
+        }
+        EXPECT_EQ(got[i]->flags, e.flags) << "face " << i;
+        if (::testing::Test::HasFailure()) return expected;
         if (status) continue; // links are only partly written when the build fails
         for (int k = 0; k < 3; ++k) {
             const uintptr_t l = EdgeNeighbourLink(got[i], k);
             const int link =
                 l ? faceIndex.at(reinterpret_cast<MeshFace*>(l & ~uintptr_t(3))) * 4 + int(l & 3)
                   : -1;
-            ASSERT_EQ(link, e.link[size_t(k)]) << "face " << i << " edge " << k;
+            EXPECT_EQ(link, e.link[size_t(k)]) << "face " << i << " edge " << k;
+            if (::testing::Test::HasFailure()) return expected;
         }
     }
+    return expected;
 }
 
 // The triangulator's faces of a polygon as index triples.
@@ -242,33 +258,150 @@ TEST(DelaunayFlipReferenceTest, TriangulatedPolygonsAndFans) {
     }
 }
 
-// Random faces over a few points: repeated corners (faces such as (a, b, a) that meet an edge
-// twice), faces listed twice over the same corners, and edges held by three faces; other flag
-// bits set on entry stay.
-TEST(DelaunayFlipReferenceTest, RandomListsWithDegenerateFaces) {
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<double> u(-10.0, 10.0);
-    int failed = 0, done = 0;
-    for (int round = 0; round < 300; ++round) {
-        const int points = 4 + round % 5;
-        std::vector<P2> pts;
-        for (int i = 0; i < points; ++i)
-            pts.push_back({u(rng), u(rng)});
-        std::uniform_int_distribution<int> pick(0, points - 1);
-        std::vector<RefFace> faces;
-        const int count = 1 + round % 6;
-        for (int i = 0; i < count; ++i) {
-            RefFace f{{pick(rng), pick(rng), pick(rng)}};
-            f.flags = uint32_t(round % 3 == 0 ? 0x5 : 0);
-            faces.push_back(f);
+// Random faces over a few points. With any corners: repeated corners (faces such as (a, b, a)
+// that meet an edge twice), faces listed twice over the same corners, and edges held by three
+// faces; other flag bits set on entry stay. With three distinct corners in every face:
+// overlapping and folded lists, some with a vertex pair held by three faces.
+TEST(DelaunayFlipReferenceTest, RandomLists) {
+    struct Kind {
+        const char* what;
+        bool distinct;
+        unsigned seed;
+        int rounds, points, pointSpread, faces, faceSpread;
+    };
+    const Kind kinds[] = {{"any corners", false, 11, 300, 4, 5, 1, 6},
+                          {"distinct corners", true, 23, 400, 5, 8, 2, 9}};
+    for (const Kind& kind : kinds) {
+        std::mt19937 rng(kind.seed);
+        std::uniform_real_distribution<double> u(-10.0, 10.0);
+        int failed = 0, done = 0, flipped = 0;
+        for (int round = 0; round < kind.rounds; ++round) {
+            const int points = kind.points + round % kind.pointSpread;
+            std::vector<P2> pts;
+            for (int i = 0; i < points; ++i)
+                pts.push_back({u(rng), u(rng)});
+            std::uniform_int_distribution<int> pick(0, points - 1);
+            std::vector<RefFace> faces;
+            const int count = kind.faces + round % kind.faceSpread;
+            while (int(faces.size()) < count) {
+                RefFace f{{pick(rng), pick(rng), pick(rng)}};
+                f.flags = uint32_t(round % 3 == 0 ? 0x5 : 0);
+                if (!kind.distinct || (f.v[0] != f.v[1] && f.v[1] != f.v[2] && f.v[2] != f.v[0]))
+                    faces.push_back(f);
+            }
+            const RefResult r = ExpectSameAsReference(
+                pts, faces, std::string(kind.what) + ", round " + std::to_string(round));
+            if (HasFailure()) return;
+            (r.status ? failed : done)++;
+            for (size_t i = 0; i < faces.size() && !r.status; ++i)
+                flipped += r.faces[i].v != faces[i].v;
         }
-        ExpectSameAsReference(pts, faces, "round " + std::to_string(round));
-        if (HasFatalFailure()) return;
-        (ReferenceFlips(pts, faces).status ? failed : done)++;
+        // Both outcomes occur, and flips too.
+        EXPECT_GT(failed, 10) << kind.what;
+        EXPECT_GT(done, 10) << kind.what;
+        EXPECT_GT(flipped, 10) << kind.what;
     }
-    // Both outcomes occur.
-    EXPECT_GT(failed, 10);
-    EXPECT_GT(done, 10);
+}
+
+// Cocircular and collinear corners (no flip may happen on them), a fan that runs out of the
+// work budget, and a triangulation with one more face on an inner edge.
+TEST(DelaunayFlipReferenceTest, DegenerateCornersBudgetAndThreeFaces) {
+    // The whole-number points of a circle, fanned from one: every quadrilateral is exactly
+    // cocircular.
+    std::vector<P2> circle;
+    for (int x = -65; x <= 65; ++x) {
+        for (int y = -65; y <= 65; ++y)
+            if (x * x + y * y == 65 * 65) circle.push_back({double(x), double(y)});
+    }
+    std::sort(circle.begin(), circle.end(), [](P2 p, P2 q) {
+        return std::atan2(p.y, p.x) < std::atan2(q.y, q.x);
+    });
+    std::vector<RefFace> circleFan;
+    for (int i = 1; i + 1 < int(circle.size()); ++i)
+        circleFan.push_back({{0, i, i + 1}});
+    // A grid of unit squares, each split along one diagonal or the other.
+    std::vector<P2> grid;
+    std::vector<RefFace> gridFaces;
+    std::mt19937 rng(3);
+    for (int y = 0; y <= 6; ++y)
+        for (int x = 0; x <= 6; ++x)
+            grid.push_back({double(x), double(y)});
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            const int a = y * 7 + x, b = a + 1, c = a + 8, d = a + 7;
+            if (rng() % 2)
+                gridFaces.push_back({{a, b, c}}), gridFaces.push_back({{a, c, d}});
+            else
+                gridFaces.push_back({{a, b, d}}), gridFaces.push_back({{b, c, d}});
+        }
+    }
+    // Quadrilaterals whose other diagonal is shorter but meets a corner: a corner on the shared
+    // edge, a shared corner on the other diagonal; and a face of three corners on a line.
+    const std::vector<P2> lines = {{0, -3}, {0, 3},  {-1, 0}, {0, 0},  {10, 0},   {10, 5},
+                                   {9, 0},  {11, 0}, {20, 0}, {21, 0}, {20.5, 0}, {20.5, -1}};
+    const std::vector<RefFace> lineFaces = {{{0, 1, 2}},  {{1, 0, 3}},  {{4, 5, 6}},
+                                            {{5, 4, 7}},  {{8, 9, 10}}, {{9, 8, 11}},
+                                            {{8, 11, 2}}, {{11, 9, 7}}};
+    struct Row {
+        const char* what;
+        const std::vector<P2>& pts;
+        std::vector<RefFace> faces;
+    };
+    const Row rows[] = {
+        {"cocircular fan", circle, circleFan},
+        {"cocircular grid", grid, gridFaces},
+        {"collinear corners", lines, lineFaces},
+    };
+    for (const Row& row : rows) {
+        const RefResult r = ExpectSameAsReference(row.pts, row.faces, row.what);
+        EXPECT_EQ(r.status, 0) << row.what;
+        for (size_t i = 0; i < row.faces.size() && row.faces.size() == r.faces.size(); ++i)
+            EXPECT_EQ(r.faces[i].v, row.faces[i].v) << row.what << ": face " << i << " flipped";
+    }
+
+    // A fan of thin triangles in a flat ellipse needs more flips than the budget allows.
+    const int n = 1500;
+    std::vector<P2> ellipse;
+    for (int i = 0; i < n; ++i)
+        ellipse.push_back({10.0 * std::cos(2.0 * M_PI * i / n), 3.0 * std::sin(2.0 * M_PI * i / n)});
+    std::vector<RefFace> fan;
+    for (int i = 1; i + 1 < n; ++i)
+        fan.push_back({{0, i, i + 1}});
+    EXPECT_TRUE(ExpectSameAsReference(ellipse, fan, "fan out of budget").outOfBudget);
+
+    // One more face on an inner edge of a triangulated star: nothing changes.
+    const std::vector<P2> star = StarPolygon(60, rng);
+    std::vector<RefFace> faces = Triangulated(star);
+    for (RefFace& f : faces)
+        f.flags = 0x50000001u;
+    const auto holds = [](const RefFace& f, int v) {
+        return std::count(f.v.begin(), f.v.end(), v) != 0;
+    };
+    bool added = false;
+    for (size_t i = 0; i < faces.size() && !added; ++i) {
+        for (size_t j = i + 1; j < faces.size() && !added; ++j) {
+            const int a = faces[i].v[0], b = faces[i].v[1];
+            if (!holds(faces[j], a) || !holds(faces[j], b)) continue;
+            int x = 0;
+            while (holds(faces[i], x) || holds(faces[j], x))
+                ++x;
+            faces.push_back({{b, a, x}, {-1, -1, -1}, 0x50000001u});
+            added = true;
+        }
+    }
+    ASSERT_TRUE(added);
+    const RefResult r = ExpectSameAsReference(star, faces, "edge of three faces");
+    EXPECT_EQ(r.status, kErrEdgeSharedByThree);
+}
+
+// Without memory for the tables the flips run in the records, to the same result.
+TEST(DelaunayFlipReferenceTest, NoMemoryForTheTables) {
+    std::mt19937 rng(8);
+    // Longer than any list whose tables are kept, so the tables must be allocated.
+    const std::vector<P2> star = StarPolygon(17000, rng);
+    const std::vector<RefFace> faces = Triangulated(star);
+    ExpectSameAsReference(star, faces, "star, no memory", true);
+    EXPECT_TRUE(allocfail::Fired());
 }
 
 } // namespace
