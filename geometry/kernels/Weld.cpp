@@ -9,9 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "geometry/kernels/KernelScratch.h"
@@ -85,196 +83,86 @@ struct Source {
     Bulk<uint32_t> corner;
 };
 
-// A piece of the vertex list walk for this many faces.
-constexpr size_t kFacesPerPiece = 4096;
-
-// The two lists in list order. The face list is walked (through the face pool's link table, when
-// the pool has one) on a thread of its own; the vertex list in pieces on the others meanwhile,
-// one from the head and one from each vertex the first corner of every kFacesPerPiece-th face
-// names, as the face walk meets it. A piece ends where it meets
-// the start of another; one that has not after a while waits for the face walk's end, when every
-// start is known. The pieces then join up from the head's. A start met before it is known lies
-// inside a piece that runs past it, and one outside the list begins a piece the join never
-// reaches. Throws std::bad_alloc.
-class ListReader {
+// One list into a table in list order, walked along its records on one thread while other
+// threads read the link table of its pool (when the pool has one): once the whole table is read,
+// the walk goes on through it from where it is, and once the walk is over, the rest of the table
+// is left unread. Either way the table holds the same records in the same order.
+template <class T> class ListRead {
 public:
-    ListReader(Object* mesh, Bulk<MeshFace*>* faces, Bulk<MeshVertex*>* vertices)
-        : mesh_(mesh), faces_(faces), vertices_(vertices) {
-        for (auto& slot : slot_)
-            slot.store(nullptr, std::memory_order_relaxed);
-        std::fill(next_, next_ + kMostStarts, kNone);
-        start_[0] = mesh->vertices;
-    }
-    void Read() {
-        // The first faces along their records, here; the rest of a longer list through a table
-        // of the face pool's links, read on every thread first, beside the vertex walk.
-        rest_ = mesh_->faces;
-        WalkFaces(kFacesAlone);
-        if (rest_) facesInTable_ = faceLinks_.Read(MeshFacePool());
-        {
-            OSIBackgroundTask faceWalk([this] {
-                WalkFaces(~size_t(0));
-                facesDone_.store(true, std::memory_order_release);
-            });
-            const int64_t walkers = std::max(1, OSIParallelThreads() - 1);
-            OSIParallelFor(walkers, 1, [this](int64_t begin, int64_t end) {
-                for (int64_t w = begin; w < end; ++w)
-                    WalkWhileFacesAre();
-            });
-        }
-        // The rest of every piece, now that all starts are known.
-        OSIParallelFor(int64_t(announced_.load()), 1, [this](int64_t begin, int64_t end) {
-            for (int64_t k = begin; k < end; ++k) {
-                if (!done_[k]) Walk(uint32_t(k), ~size_t(0));
+    ListRead(T* head, RecordPool& pool, Bulk<T*>* out)
+        : at_(head), out_(out), table_(head && links_.Prepare(pool)),
+          slabs_(table_ ? links_.Slabs() : 0) {}
+    // The walk; on one thread.
+    void Walk() {
+        try {
+            // Room for every slot at most, only as much as is used taken from the system.
+            out_->reserve(table_ ? links_.Slots() : size_t(1) << 16);
+            bool tableLeft = table_;
+            ListWalk<T> walk(at_, out_);
+            while (walk.At()) {
+                if (tableLeft && read_.load(std::memory_order_acquire) == slabs_) {
+                    tableLeft = false;
+                    T* rest = links_.Walk(walk.At(), [this](T* p) { out_->push_back(p); });
+                    walk = ListWalk<T>(rest, out_);
+                    continue;
+                }
+                for (int k = 0; k < kStepsBetweenLooks && walk.Step(); ++k) {
+                }
             }
-        });
-        if (failed_.load()) throw std::bad_alloc();
-        Join();
+        } catch (const std::bad_alloc&) {
+            failed_ = true;
+        }
+        over_.store(true, std::memory_order_relaxed);
     }
+    // Slabs of the table while any are left and the walk goes on; on any threads.
+    void ReadTable() {
+        while (!over_.load(std::memory_order_relaxed)) {
+            const size_t s = taken_.fetch_add(1, std::memory_order_relaxed);
+            if (s >= slabs_) return;
+            links_.ReadSlab(s);
+            read_.fetch_add(1, std::memory_order_release);
+        }
+    }
+    // After the walk: whether memory ran out.
+    bool Failed() const { return failed_; }
 
 private:
-    static constexpr uint32_t kMostStarts = 1024;
-    // Faces walked before the table is read: a shorter list costs less to walk than the table
-    // (every slot of the pool) to read.
-    static constexpr size_t kFacesAlone = size_t(1) << 17;
-    static constexpr size_t kSlots = 4 * kMostStarts;
-    // Steps a piece takes while the face walk goes on.
-    static constexpr size_t kSteps = 12 * kFacesPerPiece;
-    static size_t Slot(const void* p) {
-        return size_t((reinterpret_cast<uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 40) &
-               (kSlots - 1);
-    }
-    // The number of the piece starting at p, or kNone; beside Announce.
-    uint32_t Find(const void* p) const {
-        for (size_t i = Slot(p);; i = (i + 1) & (kSlots - 1)) {
-            const void* at = slot_[i].load(std::memory_order_acquire);
-            if (!at) return kNone;
-            if (at == p) return number_[i];
-        }
-    }
-    // A new start at v, unless v starts a piece already; on the face walk's thread.
-    void Announce(MeshVertex* v) {
-        const uint32_t k = announced_.load(std::memory_order_relaxed);
-        if (!v || k == kMostStarts) return;
-        size_t i = Slot(v);
-        for (;; i = (i + 1) & (kSlots - 1)) {
-            const void* at = slot_[i].load(std::memory_order_relaxed);
-            if (at == v) return;
-            if (!at) break;
-        }
-        start_[k] = v;
-        number_[i] = k;
-        slot_[i].store(v, std::memory_order_release);
-        announced_.store(k + 1, std::memory_order_release);
-    }
-    // At most `most` faces from rest_ on along their records, or all the rest through the table.
-    void WalkFaces(size_t most) {
-        try {
-            if (faces_->empty()) faces_->reserve(size_t(1) << 16);
-            const auto visit = [this](MeshFace* f) {
-                faces_->push_back(f);
-                if (faces_->size() % kFacesPerPiece == 0) Announce(f->corner[0].vertex);
-            };
-            if (facesInTable_) rest_ = faceLinks_.Walk(rest_, visit);
-            ListWalk<MeshFace> walk(rest_, faces_);
-            for (size_t k = 0; k < most && walk.At(); ++k) {
-                MeshFace* f = walk.At();
-                walk.Step();
-                if (faces_->size() % kFacesPerPiece == 0) Announce(f->corner[0].vertex);
-            }
-            rest_ = walk.At();
-        } catch (const std::bad_alloc&) {
-            failed_.store(true, std::memory_order_relaxed);
-            rest_ = nullptr;
-        }
-    }
-    // Pieces as they are announced, each for at most kSteps, until the face walk is over.
-    void WalkWhileFacesAre() {
-        for (;;) {
-            const bool over = facesDone_.load(std::memory_order_acquire);
-            uint32_t k = taken_.load(std::memory_order_relaxed);
-            if (k < announced_.load(std::memory_order_acquire)) {
-                if (taken_.compare_exchange_weak(k, k + 1, std::memory_order_relaxed))
-                    Walk(k, kSteps);
-            } else if (over) {
-                return;
-            } else {
-                std::this_thread::yield();
-            }
-        }
-    }
-    // Piece k on from where it stopped, for at most `steps`.
-    void Walk(uint32_t k, size_t steps) {
-        try {
-            Bulk<MeshVertex*>& piece = piece_[k];
-            if (!at_[k]) {
-                piece.reserve(3 * kFacesPerPiece);
-                at_[k] = start_[k];
-                if (k > 0 && at_[k]) {
-                    piece.push_back(at_[k]);
-                    at_[k] = at_[k]->next;
-                }
-            }
-            ListWalk<MeshVertex> walk(at_[k], &piece);
-            for (const MeshVertex* at = walk.At(); at; at = walk.At()) {
-                const uint32_t other = Find(at);
-                if (other != kNone) {
-                    next_[k] = other;
-                    break;
-                }
-                if (steps-- == 0) {
-                    at_[k] = walk.At();
-                    return;
-                }
-                walk.Step();
-            }
-        } catch (const std::bad_alloc&) {
-            failed_.store(true, std::memory_order_relaxed);
-        }
-        done_[k] = true;
-    }
-    // The pieces from the head's on; a list that comes back on itself stops where it does.
-    void Join() {
-        std::vector<uint32_t> order;
-        std::vector<size_t> at{0};
-        std::vector<uint8_t> seen(kMostStarts, 0);
-        for (uint32_t k = 0; k != kNone && !seen[k]; k = next_[k]) {
-            seen[k] = 1;
-            order.push_back(k);
-            at.push_back(at.back() + piece_[k].size());
-        }
-        vertices_->resize(at.back());
-        MeshVertex** to = vertices_->data();
-        OSIParallelFor(int64_t(order.size()), 1, [&](int64_t begin, int64_t end) {
-            for (int64_t i = begin; i < end; ++i) {
-                const Bulk<MeshVertex*>& from = piece_[order[size_t(i)]];
-                std::copy(from.begin(), from.end(), to + at[size_t(i)]);
-            }
-        });
-    }
-
-    Object* mesh_;
-    MeshFace* rest_ = nullptr; // where the face walk goes on
-    SlotLinks<MeshFace> faceLinks_;
-    bool facesInTable_ = false;
-    Bulk<MeshFace*>* faces_;
-    Bulk<MeshVertex*>* vertices_;
-    std::atomic<const void*> slot_[kSlots];
-    uint32_t number_[kSlots] = {};
-    MeshVertex* start_[kMostStarts] = {};
-    std::atomic<uint32_t> announced_{1}, taken_{0};
-    std::atomic<bool> facesDone_{false}, failed_{false};
-    Bulk<MeshVertex*> piece_[kMostStarts];
-    MeshVertex* at_[kMostStarts] = {}; // where a stopped piece goes on; null before its first walk
-    bool done_[kMostStarts] = {};
-    uint32_t next_[kMostStarts];
+    static constexpr int kStepsBetweenLooks = 256;
+    T* at_;
+    Bulk<T*>* out_;
+    SlotLinks<T> links_;
+    const bool table_;
+    const size_t slabs_;
+    std::atomic<size_t> taken_{0}, read_{0};
+    std::atomic<bool> over_{false};
+    bool failed_ = false;
 };
+
+// The vertex and face lists of the mesh in list order, walked side by side, the other threads
+// reading the link tables for both walks. Throws std::bad_alloc.
+void ReadLists(Object* mesh, Bulk<MeshFace*>* faces, Bulk<MeshVertex*>* vertices) {
+    ListRead<MeshVertex> vertexList(mesh->vertices, MeshVertexPool(), vertices);
+    ListRead<MeshFace> faceList(mesh->faces, MeshFacePool(), faces);
+    OSIParallelFor(std::max(2, OSIParallelThreads()), 1, [&](int64_t begin, int64_t end) {
+        for (int64_t w = begin; w < end; ++w) {
+            if (w == 0) {
+                vertexList.Walk();
+            } else if (w == 1) {
+                faceList.Walk();
+            } else {
+                vertexList.ReadTable();
+                faceList.ReadTable();
+            }
+        }
+    });
+    if (vertexList.Failed() || faceList.Failed()) throw std::bad_alloc();
+}
 
 // False when a face has a corner without a vertex or with one outside the vertex list. Numbers
 // the source vertices in their scratch words. Throws std::bad_alloc.
 bool ReadSource(Object* mesh, Source* s) {
     Bulk<MeshFace*> faces;
-    std::make_unique<ListReader>(mesh, &faces, &s->vertex)->Read();
+    ReadLists(mesh, &faces, &s->vertex);
     const size_t n = s->vertex.size();
     s->position.resize(n);
     MeshVertex* const* vertex = s->vertex.data();
