@@ -40,6 +40,8 @@ template <class T> using Bulk = std::vector<T, OSIBulkAllocator<T>>;
 
 // Work shared over threads in ranges of this many items.
 constexpr int64_t kGrain = 16384;
+// Most slots a probe of a table sized by a guess looks at before the table is made larger.
+constexpr size_t kMostProbes = 64;
 
 // A walk through the records of a list in list order into a table, asking early for the record
 // that lies as far beyond the current one as the one 48 steps back lies behind it: exact for
@@ -478,28 +480,35 @@ void ClaimInGrid(const OSIVector3* position, const uint8_t* used, size_t n, uint
     grid.ClaimTheRest(rep);
 }
 
-// Whether the first few thousand finite vertices lie mostly at places of their own, as in a mesh
-// whose faces share their vertices: then finding the places first saves the grid little.
-// Throws std::bad_alloc.
-bool FewCopies(const OSIVector3* position, size_t n) {
+// The places (distinct positions) among the first few thousand finite vertices. Throws
+// std::bad_alloc.
+struct PlaceSample {
+    size_t seen = 0, places = 0;
+    // Whether the vertices lie mostly at places of their own, as in a mesh whose faces share
+    // their vertices: then finding the places first saves the grid little.
+    bool FewCopies() const { return places * 8 > seen * 7; }
+    // The places foretold among n vertices.
+    size_t Places(size_t n) const { return seen ? size_t(double(n) * double(places) / double(seen)) : n; }
+};
+PlaceSample SamplePlaces(const OSIVector3* position, size_t n) {
     constexpr size_t kLook = 8192, kSize = 2 * kLook;
     Bulk<uint32_t> slots(kSize);
     std::fill(slots.begin(), slots.end(), kNone);
-    size_t seen = 0, places = 0;
-    for (size_t i = 0; i < n && seen < kLook; ++i) {
+    PlaceSample sample;
+    for (size_t i = 0; i < n && sample.seen < kLook; ++i) {
         if (!IsFinite(position[i])) continue;
-        ++seen;
+        ++sample.seen;
         const PlaceKey key(position[i]);
         for (uint64_t k = key.Hash() & (kSize - 1);; k = (k + 1) & (kSize - 1)) {
             if (slots[k] == kNone) {
                 slots[k] = uint32_t(i);
-                ++places;
+                ++sample.places;
                 break;
             }
             if (PlaceKey(position[slots[k]]) == key) break;
         }
     }
-    return places * 8 > seen * 7;
+    return sample;
 }
 
 // The claims of the tolerance rule made on one vertex for every place: vertices at exactly the
@@ -510,55 +519,75 @@ bool FewCopies(const OSIVector3* position, size_t n) {
 // representative of their place's first, or the first itself. Each representative so given is
 // the end of the chain the vertex would have had, and only the chains' ends are ever used.
 // Throws std::bad_alloc.
-void ClaimNear(const OSIVector3* position, const uint8_t* used, size_t n, uint32_t* rep) {
+void ClaimNear(const OSIVector3* position, const uint8_t* used, size_t n, size_t places,
+               uint32_t* rep) {
+    // Slots for four times the places foretold, at most twice as many as vertices (never full).
+    // A probe that runs long in fewer slots (more places than foretold) starts the places again
+    // over the most slots.
+    size_t most = 64;
+    while (most < 2 * n)
+        most *= 2;
     size_t size = 64;
-    while (size < 2 * n)
+    while (size < most && size < 4 * places)
         size *= 2;
-    const uint64_t mask = size - 1;
-    Bulk<uint32_t> slots(size);
     Bulk<uint32_t> place(n); // each finite vertex's place: the first vertex to find it empty
     Bulk<uint32_t> first(n); // at each place: its first used vertex, or kNone
-    uint32_t* slot = slots.data();
     uint32_t* at = place.data();
     uint32_t* firstUsed = first.data();
-    OSIParallelFor(int64_t(size), 8 * kGrain, [slot, firstUsed, n](int64_t begin, int64_t end) {
-        std::fill(slot + begin, slot + end, kNone);
-        if (size_t(begin) < n)
-            std::fill(firstUsed + begin, firstUsed + std::min(size_t(end), n), kNone);
-    });
-    OSIParallelFor(
-        int64_t(n), kGrain,
-        [position, used, slot, at, firstUsed, mask](int64_t begin, int64_t end) {
-            for (int64_t i = begin; i < end; ++i) {
-                if (!IsFinite(position[i])) {
-                    at[i] = kNone;
-                    continue;
-                }
-                const PlaceKey key(position[i]);
-                uint32_t owner = kNone;
-                for (uint64_t k = key.Hash() & mask;; k = (k + 1) & mask) {
-                    std::atomic_ref<uint32_t> s(slot[k]);
-                    uint32_t c = s.load(std::memory_order_relaxed);
-                    if (c == kNone &&
-                        s.compare_exchange_strong(c, uint32_t(i), std::memory_order_relaxed)) {
-                        owner = uint32_t(i);
-                        break;
+    for (bool done = false; !done; size = most) {
+        const uint64_t mask = size - 1;
+        const size_t probes = size < most ? kMostProbes : size;
+        Bulk<uint32_t> slots(size);
+        uint32_t* slot = slots.data();
+        OSIParallelFor(int64_t(std::max(size, n)), 8 * kGrain,
+                       [slot, firstUsed, n, size](int64_t begin, int64_t end) {
+                           if (size_t(begin) < size)
+                               std::fill(slot + begin, slot + std::min(size_t(end), size), kNone);
+                           if (size_t(begin) < n)
+                               std::fill(firstUsed + begin, firstUsed + std::min(size_t(end), n),
+                                         kNone);
+                       });
+        std::atomic<bool> crowded{false};
+        OSIParallelFor(
+            int64_t(n), kGrain,
+            [position, used, slot, at, firstUsed, mask, probes, &crowded](int64_t begin,
+                                                                          int64_t end) {
+                for (int64_t i = begin; i < end; ++i) {
+                    if (!IsFinite(position[i])) {
+                        at[i] = kNone;
+                        continue;
                     }
-                    if (PlaceKey(position[c]) == key) {
-                        owner = c;
-                        break;
+                    const PlaceKey key(position[i]);
+                    uint32_t owner = kNone;
+                    uint64_t k = key.Hash() & mask;
+                    for (size_t probe = 0; probe < probes; ++probe, k = (k + 1) & mask) {
+                        std::atomic_ref<uint32_t> s(slot[k]);
+                        uint32_t c = s.load(std::memory_order_relaxed);
+                        if (c == kNone &&
+                            s.compare_exchange_strong(c, uint32_t(i), std::memory_order_relaxed)) {
+                            owner = uint32_t(i);
+                            break;
+                        }
+                        if (PlaceKey(position[c]) == key) {
+                            owner = c;
+                            break;
+                        }
+                    }
+                    if (owner == kNone) {
+                        crowded.store(true, std::memory_order_relaxed);
+                        return;
+                    }
+                    at[i] = owner;
+                    if (!used[i]) continue;
+                    std::atomic_ref<uint32_t> f(firstUsed[owner]);
+                    for (uint32_t was = f.load(std::memory_order_relaxed);
+                         uint32_t(i) < was &&
+                         !f.compare_exchange_weak(was, uint32_t(i), std::memory_order_relaxed);) {
                     }
                 }
-                at[i] = owner;
-                if (!used[i]) continue;
-                std::atomic_ref<uint32_t> f(firstUsed[owner]);
-                for (uint32_t was = f.load(std::memory_order_relaxed);
-                     uint32_t(i) < was &&
-                     !f.compare_exchange_weak(was, uint32_t(i), std::memory_order_relaxed);) {
-                }
-            }
-        });
-    slots = Bulk<uint32_t>();
+            });
+        done = !crowded.load();
+    }
     // The grid's vertices, in list order.
     const auto inGrid = [at, used, firstUsed](size_t i) {
         return at[i] != kNone && (!used[i] || firstUsed[at[i]] == i);
@@ -623,10 +652,11 @@ void Weld(Source* s, Bulk<uint32_t>* kept) {
         for (int64_t i = 3 * begin; i < 3 * end; ++i)
             std::atomic_ref<uint8_t>(mark[corner[i]]).store(1, std::memory_order_relaxed);
     });
-    if (FewCopies(s->position.data(), n))
+    const PlaceSample sample = SamplePlaces(s->position.data(), n);
+    if (sample.FewCopies())
         ClaimInGrid(s->position.data(), mark, n, r);
     else
-        ClaimNear(s->position.data(), mark, n, r);
+        ClaimNear(s->position.data(), mark, n, sample.Places(n), r);
     // A vertex that no query reached (used by no face) can claim an earlier centre, so claims
     // form chains; each claim points to a later query, so every chain ends. A collapsed face
     // gets kNone as its first corner. The vertices are marked again, now for the faces that

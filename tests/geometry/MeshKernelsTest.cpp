@@ -717,6 +717,37 @@ TEST_F(MeshKernelsTest, WeldReadsTheFaceListInOrderWhereverItsRecordsLie) {
     delete scattered;
 }
 
+// The faces a weld keeps, given each vertex's representative: corners followed to the end of
+// their chains, collapsed faces dropped, in the result's order (reversed) and numbered as its
+// vertex list (the kept vertices from the end of the source list), whose size goes to *kept.
+std::vector<Tri> WeldedFaces(const std::vector<size_t>& rep, const std::vector<Tri>& tris,
+                             size_t* kept) {
+    std::vector<Tri> want;
+    std::set<size_t> keep;
+    for (const Tri& t : tris) {
+        Tri c;
+        for (int k = 0; k < 3; ++k) {
+            size_t r = size_t(t[size_t(k)]);
+            while (rep[r] != r)
+                r = rep[r];
+            c[size_t(k)] = int(r);
+        }
+        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;
+        want.push_back(c);
+        keep.insert(c.begin(), c.end());
+    }
+    std::reverse(want.begin(), want.end());
+    std::vector<int> number(rep.size(), -1);
+    int next = int(keep.size());
+    for (size_t i : keep)
+        number[i] = --next;
+    for (Tri& t : want)
+        for (int& k : t)
+            k = number[size_t(k)];
+    *kept = keep.size();
+    return want;
+}
+
 // Places holding several copies, some used by no face, before and after the first used one,
 // with companions 0.009, 0.0099 and 0.01 away: the welded faces and vertices against the rule
 // run pairwise in list order.
@@ -756,35 +787,61 @@ TEST_F(MeshKernelsTest, WeldOfCopiesOnOneSpotFollowsTheRule) {
             if (std::sqrt(dx * dx + dy * dy + dz * dz) < 0.01f) rep[w] = v;
         }
     }
-    std::vector<Tri> want;
-    std::set<size_t> kept;
-    for (const Tri& t : tris) {
-        Tri c;
-        for (int k = 0; k < 3; ++k) {
-            size_t r = size_t(t[size_t(k)]);
-            while (rep[r] != r)
-                r = rep[r];
-            c[size_t(k)] = int(r);
-        }
-        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;
-        want.push_back(c);
-        kept.insert(c.begin(), c.end());
-    }
-    // The result lists vertices and faces in reverse; its vertices are numbered from there.
-    std::reverse(want.begin(), want.end());
-    std::vector<int> number(n, -1);
-    int next = int(kept.size());
-    for (size_t i : kept)
-        number[i] = --next;
-    for (Tri& t : want)
-        for (int& k : t)
-            k = number[size_t(k)];
+    size_t kept = 0;
+    const std::vector<Tri> want = WeldedFaces(rep, tris, &kept);
     Mesh* m = MakeMesh(points, tris);
     ASSERT_NE(m, nullptr);
     Mesh* w = WeldMesh(m);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->CountVertices(false), int32_t(kept.size()));
-    EXPECT_LT(kept.size(), usable.size() * 3 / 4); // many merges
+    EXPECT_EQ(w->CountVertices(false), int32_t(kept));
+    EXPECT_LT(kept, usable.size() * 3 / 4); // many merges
+    EXPECT_TRUE(FaceIndices(w) == want);
+    delete w;
+    delete m;
+}
+
+// Places found over a table sized by what the first vertices foretell: the first thousands are
+// copies of a few hundred places, the rest each at a place of its own (more places than the
+// table sized so can hold), some with a companion 0.009 away further down the list.
+TEST_F(MeshKernelsTest, WeldOfManyPlacesAfterAFewCopiedOnesFollowsTheRule) {
+    const auto lattice = [](int j) {
+        return OSIVector3{float(j % 100), float(j / 100 % 100), float(j / 10000)};
+    };
+    constexpr int kPlaces = 60000, kCopied = 500;
+    std::vector<OSIVector3> points;
+    std::vector<int> group; // a group's vertices all weld onto its first
+    for (int i = 0; i < 9000; ++i) {
+        points.push_back(lattice(i % kCopied));
+        group.push_back(i % kCopied);
+    }
+    for (int j = kCopied; j < kPlaces; ++j) {
+        points.push_back(lattice(j));
+        group.push_back(j);
+    }
+    for (int j = kCopied; j < kPlaces; j += 7) {
+        OSIVector3 p = lattice(j);
+        p.x += 0.009f;
+        points.push_back(p);
+        group.push_back(j);
+    }
+    const size_t n = points.size();
+    std::vector<size_t> first(kPlaces, n), rep(n);
+    for (size_t i = 0; i < n; ++i) {
+        size_t& f = first[size_t(group[i])];
+        if (f == n) f = i;
+        rep[i] = f;
+    }
+    std::vector<Tri> tris;
+    for (int i = 0; i < int(n); i += 3) // every vertex in some face
+        tris.push_back({i, (i + 1) % int(n), (i + 2) % int(n)});
+    size_t kept = 0;
+    const std::vector<Tri> want = WeldedFaces(rep, tris, &kept);
+    Mesh* m = MakeMesh(points, tris);
+    ASSERT_NE(m, nullptr);
+    Mesh* w = WeldMesh(m);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->CountVertices(false), int32_t(kept));
+    EXPECT_EQ(kept, size_t(kPlaces));
     EXPECT_TRUE(FaceIndices(w) == want);
     delete w;
     delete m;
