@@ -717,11 +717,12 @@ TEST_F(MeshKernelsTest, WeldReadsTheFaceListInOrderWhereverItsRecordsLie) {
     delete scattered;
 }
 
-// The faces a weld keeps, given each vertex's representative: corners followed to the end of
-// their chains, collapsed faces dropped, in the result's order (reversed) and numbered as its
-// vertex list (the kept vertices from the end of the source list), whose size goes to *kept.
-std::vector<Tri> WeldedFaces(const std::vector<size_t>& rep, const std::vector<Tri>& tris,
-                             size_t* kept) {
+// Welds the mesh of the points and triangles and expects what each vertex's representative
+// gives: corners followed to the end of their chains, collapsed faces dropped, the faces in the
+// result's order (reversed) numbered as its vertex list (the kept vertices from the end of the
+// source list). The vertices kept.
+size_t ExpectWeldByRule(const std::vector<OSIVector3>& points, const std::vector<Tri>& tris,
+                        const std::vector<size_t>& rep) {
     std::vector<Tri> want;
     std::set<size_t> keep;
     for (const Tri& t : tris) {
@@ -744,8 +745,16 @@ std::vector<Tri> WeldedFaces(const std::vector<size_t>& rep, const std::vector<T
     for (Tri& t : want)
         for (int& k : t)
             k = number[size_t(k)];
-    *kept = keep.size();
-    return want;
+    Mesh* m = MakeMesh(points, tris);
+    Mesh* w = m ? WeldMesh(m) : nullptr;
+    EXPECT_NE(w, nullptr);
+    if (w) {
+        EXPECT_EQ(w->CountVertices(false), int32_t(keep.size()));
+        EXPECT_TRUE(FaceIndices(w) == want);
+    }
+    delete w;
+    delete m;
+    return keep.size();
 }
 
 // Places holding several copies, some used by no face, before and after the first used one,
@@ -787,17 +796,7 @@ TEST_F(MeshKernelsTest, WeldOfCopiesOnOneSpotFollowsTheRule) {
             if (std::sqrt(dx * dx + dy * dy + dz * dz) < 0.01f) rep[w] = v;
         }
     }
-    size_t kept = 0;
-    const std::vector<Tri> want = WeldedFaces(rep, tris, &kept);
-    Mesh* m = MakeMesh(points, tris);
-    ASSERT_NE(m, nullptr);
-    Mesh* w = WeldMesh(m);
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->CountVertices(false), int32_t(kept));
-    EXPECT_LT(kept, usable.size() * 3 / 4); // many merges
-    EXPECT_TRUE(FaceIndices(w) == want);
-    delete w;
-    delete m;
+    EXPECT_LT(ExpectWeldByRule(points, tris, rep), usable.size() * 3 / 4); // many merges
 }
 
 // Places found over a table sized by what the first vertices foretell: the first thousands are
@@ -834,17 +833,7 @@ TEST_F(MeshKernelsTest, WeldOfManyPlacesAfterAFewCopiedOnesFollowsTheRule) {
     std::vector<Tri> tris;
     for (int i = 0; i < int(n); i += 3) // every vertex in some face
         tris.push_back({i, (i + 1) % int(n), (i + 2) % int(n)});
-    size_t kept = 0;
-    const std::vector<Tri> want = WeldedFaces(rep, tris, &kept);
-    Mesh* m = MakeMesh(points, tris);
-    ASSERT_NE(m, nullptr);
-    Mesh* w = WeldMesh(m);
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->CountVertices(false), int32_t(kept));
-    EXPECT_EQ(kept, size_t(kPlaces));
-    EXPECT_TRUE(FaceIndices(w) == want);
-    delete w;
-    delete m;
+    EXPECT_EQ(ExpectWeldByRule(points, tris, rep), size_t(kPlaces));
 }
 
 TEST_F(MeshKernelsTest, ExplodeAndInvert) {
