@@ -77,12 +77,14 @@ private:
     uint32_t k_ = 0;
 };
 
-// The source as arrays: its vertices in list order with their positions, and every face's
-// corners as vertex numbers in face order.
+// The source as arrays: its vertices in list order with their positions, every face's corners
+// as vertex numbers in face order, and the vertices' marks and numbers the claims start from.
 struct Source {
     Bulk<MeshVertex*> vertex;
     Bulk<OSIVector3> position;
     Bulk<uint32_t> corner;
+    Bulk<uint8_t> used; // 1 for a vertex some face uses
+    Bulk<uint32_t> rep; // each vertex's own number, for the claims
 };
 
 // One list into a table in list order, walked along its records on one thread while other
@@ -161,27 +163,35 @@ void ReadLists(Object* mesh, Bulk<MeshFace*>* faces, Bulk<MeshVertex*>* vertices
 }
 
 // False when a face has a corner without a vertex or with one outside the vertex list. Numbers
-// the source vertices in their scratch words. Throws std::bad_alloc.
+// the source vertices in their scratch words and marks those the faces use. Throws
+// std::bad_alloc.
 bool ReadSource(Object* mesh, Source* s) {
     Bulk<MeshFace*> faces;
     ReadLists(mesh, &faces, &s->vertex);
     const size_t n = s->vertex.size();
     s->position.resize(n);
+    s->used.resize(n);
+    s->rep.resize(n);
     MeshVertex* const* vertex = s->vertex.data();
     OSIVector3* position = s->position.data();
-    OSIParallelFor(int64_t(n), kParallelRecords, [vertex, position](int64_t begin, int64_t end) {
-        for (int64_t i = begin; i < end; ++i) {
-            if (i + 8 < end) __builtin_prefetch(vertex[i + 8]);
-            vertex[i]->scratch = uintptr_t(i);
-            position[i] = vertex[i]->position;
-        }
-    });
+    uint8_t* used = s->used.data();
+    uint32_t* rep = s->rep.data();
+    OSIParallelFor(int64_t(n), kParallelRecords,
+                   [vertex, position, used, rep](int64_t begin, int64_t end) {
+                       for (int64_t i = begin; i < end; ++i) {
+                           if (i + 8 < end) __builtin_prefetch(vertex[i + 8]);
+                           vertex[i]->scratch = uintptr_t(i);
+                           position[i] = vertex[i]->position;
+                           used[i] = 0;
+                           rep[i] = uint32_t(i);
+                       }
+                   });
     s->corner.resize(3 * faces.size());
     std::atomic<bool> valid{true};
     MeshFace* const* face = faces.data();
     uint32_t* corner = s->corner.data();
     OSIParallelFor(int64_t(faces.size()), kParallelRecords,
-                   [vertex, n, face, corner, &valid](int64_t begin, int64_t end) {
+                   [vertex, n, face, corner, used, &valid](int64_t begin, int64_t end) {
                        for (int64_t i = begin; i < end; ++i) {
                            if (i + 8 < end) __builtin_prefetch(face[i + 8]);
                            for (int k = 0; k < 3; ++k) {
@@ -191,6 +201,8 @@ bool ReadSource(Object* mesh, Source* s) {
                                    return;
                                }
                                corner[3 * i + k] = uint32_t(v->scratch);
+                               std::atomic_ref<uint8_t>(used[v->scratch])
+                                   .store(1, std::memory_order_relaxed);
                            }
                        }
                    });
@@ -638,20 +650,9 @@ void ClaimNear(const OSIVector3* position, const uint8_t* used, size_t n, size_t
 void Weld(Source* s, Bulk<uint32_t>* kept) {
     const size_t n = s->vertex.size();
     const size_t faces = s->corner.size() / 3;
-    Bulk<uint8_t> used(n);
-    Bulk<uint32_t> rep(n);
-    uint8_t* mark = used.data();
-    uint32_t* r = rep.data();
+    uint8_t* mark = s->used.data();
+    uint32_t* r = s->rep.data();
     uint32_t* corner = s->corner.data();
-    OSIParallelFor(int64_t(n), 4 * kGrain, [mark, r](int64_t begin, int64_t end) {
-        std::fill(mark + begin, mark + end, uint8_t(0));
-        for (int64_t i = begin; i < end; ++i)
-            r[i] = uint32_t(i);
-    });
-    OSIParallelFor(int64_t(faces), kGrain, [mark, corner](int64_t begin, int64_t end) {
-        for (int64_t i = 3 * begin; i < 3 * end; ++i)
-            std::atomic_ref<uint8_t>(mark[corner[i]]).store(1, std::memory_order_relaxed);
-    });
     const PlaceSample sample = SamplePlaces(s->position.data(), n);
     if (sample.FewCopies())
         ClaimInGrid(s->position.data(), mark, n, r);
