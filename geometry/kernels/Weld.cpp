@@ -40,6 +40,9 @@ template <class T> using Bulk = std::vector<T, OSIBulkAllocator<T>>;
 
 // Work shared over threads in ranges of this many items.
 constexpr int64_t kGrain = 16384;
+// The grid's passes over its vertices (hashing, probing neighbour cells) cost more an item, and
+// the grid often holds far fewer vertices than the source: smaller ranges keep every thread busy.
+constexpr int64_t kCellGrain = 2048;
 // Most slots a probe of a table sized by a guess looks at before the table is made larger.
 constexpr size_t kMostProbes = 64;
 
@@ -347,7 +350,7 @@ WeldGrid::WeldGrid(const OSIVector3* position, const uint8_t* used, size_t n)
     });
     // Cells found or made, and their entries counted.
     uint32_t* cell = cell_.data();
-    OSIParallelFor(int64_t(n), kGrain, [this, cell, count](int64_t begin, int64_t end) {
+    OSIParallelFor(int64_t(n), kCellGrain, [this, cell, count](int64_t begin, int64_t end) {
         for (int64_t i = begin; i < end; ++i) {
             const OSIVector3& p = position_[i];
             if (!IsFinite(p)) { // never within any distance of anything
@@ -380,7 +383,7 @@ WeldGrid::WeldGrid(const OSIVector3* position, const uint8_t* used, size_t n)
     });
     entries_.resize(layout.Total());
     uint32_t* entries = entries_.data();
-    OSIParallelFor(int64_t(n), kGrain, [cell, last, entries, used](int64_t begin, int64_t end) {
+    OSIParallelFor(int64_t(n), kCellGrain, [cell, last, entries, used](int64_t begin, int64_t end) {
         for (int64_t i = begin; i < end; ++i) {
             const uint32_t c = cell[i];
             if (c == kNone) continue;
@@ -423,7 +426,7 @@ bool WeldGrid::Lone(uint32_t owner) const {
 
 void WeldGrid::ClaimInLoneCells(uint32_t* rep) {
     const uint32_t* cell = cell_.data();
-    OSIParallelFor(int64_t(n_), kGrain, [this, cell, rep](int64_t begin, int64_t end) {
+    OSIParallelFor(int64_t(n_), kCellGrain, [this, cell, rep](int64_t begin, int64_t end) {
         for (int64_t c = begin; c < end; ++c) {
             if (cell[c] != uint32_t(c) || !Lone(uint32_t(c))) continue;
             uint32_t* first = entries_.data() + begin_[c];
