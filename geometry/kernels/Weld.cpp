@@ -146,7 +146,8 @@ private:
 };
 
 // The vertex and face lists of the mesh in list order, walked side by side, the other threads
-// reading the link tables for both walks. Throws std::bad_alloc.
+// reading the link tables for both walks (and a walker whose walk is over, the other walk's).
+// Throws std::bad_alloc.
 void ReadLists(Object* mesh, Bulk<MeshFace*>* faces, Bulk<MeshVertex*>* vertices) {
     ListRead<MeshVertex> vertexList(mesh->vertices, MeshVertexPool(), vertices);
     ListRead<MeshFace> faceList(mesh->faces, MeshFacePool(), faces);
@@ -154,8 +155,10 @@ void ReadLists(Object* mesh, Bulk<MeshFace*>* faces, Bulk<MeshVertex*>* vertices
         for (int64_t w = begin; w < end; ++w) {
             if (w == 0) {
                 vertexList.Walk();
+                faceList.ReadTable();
             } else if (w == 1) {
                 faceList.Walk();
+                vertexList.ReadTable();
             } else {
                 vertexList.ReadTable();
                 faceList.ReadTable();
