@@ -40,9 +40,10 @@ template <class T> using Bulk = std::vector<T, OSIBulkAllocator<T>>;
 
 // Work shared over threads in ranges of this many items.
 constexpr int64_t kGrain = 16384;
-// The grid's passes over its vertices (hashing, probing neighbour cells) cost more an item, and
-// the grid often holds far fewer vertices than the source: smaller ranges keep every thread busy.
-constexpr int64_t kCellGrain = 2048;
+// Passes that probe a hash table for each item (places, cells, neighbour cells) cost more an
+// item, and the grid often holds far fewer vertices than the source: smaller ranges keep every
+// thread busy to the end.
+constexpr int64_t kProbeGrain = 2048;
 // Most slots a probe of a table sized by a guess looks at before the table is made larger.
 constexpr size_t kMostProbes = 64;
 
@@ -102,13 +103,14 @@ public:
     // The walk; on one thread.
     void Walk() {
         try {
-            // Room for every slot at most, only as much as is used taken from the system.
-            out_->reserve(table_ ? links_.Slots() : size_t(1) << 16);
+            out_->reserve(size_t(1) << 16);
             bool tableLeft = table_;
             ListWalk<T> walk(at_, out_);
             while (walk.At()) {
                 if (tableLeft && read_.load(std::memory_order_acquire) == slabs_) {
                     tableLeft = false;
+                    // Room for the rest through the table: every slot at most.
+                    out_->reserve(links_.Slots());
                     T* rest = links_.Walk(walk.At(), [this](T* p) { out_->push_back(p); });
                     walk = ListWalk<T>(rest, out_);
                     continue;
@@ -196,22 +198,22 @@ bool ReadSource(Object* mesh, Source* s) {
     std::atomic<bool> valid{true};
     MeshFace* const* face = faces.data();
     uint32_t* corner = s->corner.data();
-    OSIParallelFor(int64_t(faces.size()), kParallelRecords,
-                   [vertex, n, face, corner, used, &valid](int64_t begin, int64_t end) {
-                       for (int64_t i = begin; i < end; ++i) {
-                           if (i + 8 < end) __builtin_prefetch(face[i + 8]);
-                           for (int k = 0; k < 3; ++k) {
-                               const MeshVertex* v = face[i]->corner[k].vertex;
-                               if (!v || v->scratch >= n || vertex[v->scratch] != v) {
-                                   valid.store(false, std::memory_order_relaxed);
-                                   return;
-                               }
-                               corner[3 * i + k] = uint32_t(v->scratch);
-                               std::atomic_ref<uint8_t>(used[v->scratch])
-                                   .store(1, std::memory_order_relaxed);
-                           }
-                       }
-                   });
+    OSIParallelFor(
+        int64_t(faces.size()), kParallelRecords,
+        [vertex, n, face, corner, used, &valid](int64_t begin, int64_t end) {
+            for (int64_t i = begin; i < end; ++i) {
+                if (i + 8 < end) __builtin_prefetch(face[i + 8]);
+                for (int k = 0; k < 3; ++k) {
+                    const MeshVertex* v = face[i]->corner[k].vertex;
+                    if (!v || v->scratch >= n || vertex[v->scratch] != v) {
+                        valid.store(false, std::memory_order_relaxed);
+                        return;
+                    }
+                    corner[3 * i + k] = uint32_t(v->scratch);
+                    std::atomic_ref<uint8_t>(used[v->scratch]).store(1, std::memory_order_relaxed);
+                }
+            }
+        });
     return valid.load();
 }
 
@@ -353,7 +355,7 @@ WeldGrid::WeldGrid(const OSIVector3* position, const uint8_t* used, size_t n)
     });
     // Cells found or made, and their entries counted.
     uint32_t* cell = cell_.data();
-    OSIParallelFor(int64_t(n), kCellGrain, [this, cell, count](int64_t begin, int64_t end) {
+    OSIParallelFor(int64_t(n), kProbeGrain, [this, cell, count](int64_t begin, int64_t end) {
         for (int64_t i = begin; i < end; ++i) {
             const OSIVector3& p = position_[i];
             if (!IsFinite(p)) { // never within any distance of anything
@@ -386,15 +388,16 @@ WeldGrid::WeldGrid(const OSIVector3* position, const uint8_t* used, size_t n)
     });
     entries_.resize(layout.Total());
     uint32_t* entries = entries_.data();
-    OSIParallelFor(int64_t(n), kCellGrain, [cell, last, entries, used](int64_t begin, int64_t end) {
-        for (int64_t i = begin; i < end; ++i) {
-            const uint32_t c = cell[i];
-            if (c == kNone) continue;
-            const uint32_t at =
-                std::atomic_ref<uint32_t>(last[c]).fetch_add(1, std::memory_order_relaxed);
-            entries[at] = uint32_t(i) | (used[i] ? 0 : kClaimed);
-        }
-    });
+    OSIParallelFor(
+        int64_t(n), kProbeGrain, [cell, last, entries, used](int64_t begin, int64_t end) {
+            for (int64_t i = begin; i < end; ++i) {
+                const uint32_t c = cell[i];
+                if (c == kNone) continue;
+                const uint32_t at =
+                    std::atomic_ref<uint32_t>(last[c]).fetch_add(1, std::memory_order_relaxed);
+                entries[at] = uint32_t(i) | (used[i] ? 0 : kClaimed);
+            }
+        });
 }
 
 bool WeldGrid::Lone(uint32_t owner) const {
@@ -429,7 +432,7 @@ bool WeldGrid::Lone(uint32_t owner) const {
 
 void WeldGrid::ClaimInLoneCells(uint32_t* rep) {
     const uint32_t* cell = cell_.data();
-    OSIParallelFor(int64_t(n_), kCellGrain, [this, cell, rep](int64_t begin, int64_t end) {
+    OSIParallelFor(int64_t(n_), kProbeGrain, [this, cell, rep](int64_t begin, int64_t end) {
         for (int64_t c = begin; c < end; ++c) {
             if (cell[c] != uint32_t(c) || !Lone(uint32_t(c))) continue;
             uint32_t* first = entries_.data() + begin_[c];
@@ -506,7 +509,9 @@ struct PlaceSample {
     // their vertices: then finding the places first saves the grid little.
     bool FewCopies() const { return places * 8 > seen * 7; }
     // The places foretold among n vertices.
-    size_t Places(size_t n) const { return seen ? size_t(double(n) * double(places) / double(seen)) : n; }
+    size_t Places(size_t n) const {
+        return seen ? size_t(double(n) * double(places) / double(seen)) : n;
+    }
 };
 PlaceSample SamplePlaces(const OSIVector3* position, size_t n) {
     constexpr size_t kLook = 8192, kSize = 2 * kLook;
@@ -567,7 +572,7 @@ void ClaimNear(const OSIVector3* position, const uint8_t* used, size_t n, size_t
                        });
         std::atomic<bool> crowded{false};
         OSIParallelFor(
-            int64_t(n), kGrain,
+            int64_t(n), kProbeGrain,
             [position, used, slot, at, firstUsed, mask, probes, &crowded](int64_t begin,
                                                                           int64_t end) {
                 for (int64_t i = begin; i < end; ++i) {
