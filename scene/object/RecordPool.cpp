@@ -68,7 +68,8 @@ bool RecordPool::AllocateMany(void** out, size_t n) noexcept {
         if (n > kBack) {
             const auto here = reinterpret_cast<uintptr_t>(at);
             if (runs >= kBack)
-                __builtin_prefetch(reinterpret_cast<const void*>(here + (here - back[runs % kBack])));
+                __builtin_prefetch(
+                    reinterpret_cast<const void*>(here + (here - back[runs % kBack])));
             back[runs++ % kBack] = here;
         }
         const size_t take = std::min(run->count, n - i);
