@@ -103,14 +103,14 @@ public:
     // The walk; on one thread.
     void Walk() {
         try {
-            out_->reserve(size_t(1) << 16);
+            // Room for every slot at most (a list of records outside the slabs grows it), taken
+            // from the system only as it is used: growing it as the walk goes would copy it.
+            out_->reserve(table_ ? links_.Slots() : size_t(1) << 16);
             bool tableLeft = table_;
             ListWalk<T> walk(at_, out_);
             while (walk.At()) {
                 if (tableLeft && read_.load(std::memory_order_acquire) == slabs_) {
                     tableLeft = false;
-                    // Room for the rest through the table: every slot at most.
-                    out_->reserve(links_.Slots());
                     T* rest = links_.Walk(walk.At(), [this](T* p) { out_->push_back(p); });
                     walk = ListWalk<T>(rest, out_);
                     continue;
