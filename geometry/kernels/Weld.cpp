@@ -562,19 +562,13 @@ void ClaimNear(const OSIVector3* position, const uint8_t* used, size_t n, size_t
         const size_t probes = size < most ? kMostProbes : size;
         Bulk<uint32_t> slots(size);
         uint32_t* slot = slots.data();
-        OSIParallelFor(int64_t(std::max(size, n)), 8 * kGrain,
-                       [slot, firstUsed, n, size](int64_t begin, int64_t end) {
-                           if (size_t(begin) < size)
-                               std::fill(slot + begin, slot + std::min(size_t(end), size), kNone);
-                           if (size_t(begin) < n)
-                               std::fill(firstUsed + begin, firstUsed + std::min(size_t(end), n),
-                                         kNone);
-                       });
+        OSIParallelFor(int64_t(size), 8 * kGrain, [slot](int64_t begin, int64_t end) {
+            std::fill(slot + begin, slot + end, kNone);
+        });
         std::atomic<bool> crowded{false};
         OSIParallelFor(
             int64_t(n), kProbeGrain,
-            [position, used, slot, at, firstUsed, mask, probes, &crowded](int64_t begin,
-                                                                          int64_t end) {
+            [position, slot, at, mask, probes, &crowded](int64_t begin, int64_t end) {
                 for (int64_t i = begin; i < end; ++i) {
                     if (!IsFinite(position[i])) {
                         at[i] = kNone;
@@ -601,16 +595,23 @@ void ClaimNear(const OSIVector3* position, const uint8_t* used, size_t n, size_t
                         return;
                     }
                     at[i] = owner;
-                    if (!used[i]) continue;
-                    std::atomic_ref<uint32_t> f(firstUsed[owner]);
-                    for (uint32_t was = f.load(std::memory_order_relaxed);
-                         uint32_t(i) < was &&
-                         !f.compare_exchange_weak(was, uint32_t(i), std::memory_order_relaxed);) {
-                    }
                 }
             });
         done = !crowded.load();
     }
+    // Each place's first used vertex, without waiting on other threads: each thread takes the
+    // places of a range of owners and meets their vertices in list order.
+    const int64_t threads = OSIParallelThreads();
+    OSIParallelFor(int64_t(n), (int64_t(n) + threads - 1) / threads,
+                   [at, used, firstUsed, n](int64_t begin, int64_t end) {
+                       std::fill(firstUsed + begin, firstUsed + end, kNone);
+                       const auto first = uint32_t(begin), count = uint32_t(end - begin);
+                       for (size_t i = 0; i < n; ++i) {
+                           const uint32_t o = at[i];
+                           if (o - first < count && used[i] && firstUsed[o] == kNone)
+                               firstUsed[o] = uint32_t(i);
+                       }
+                   });
     // The grid's vertices, in list order.
     const auto inGrid = [at, used, firstUsed](size_t i) {
         return at[i] != kNone && (!used[i] || firstUsed[at[i]] == i);
