@@ -501,8 +501,7 @@ void ClaimInGrid(const OSIVector3* position, const uint8_t* used, size_t n, uint
     grid.ClaimTheRest(rep);
 }
 
-// The places (distinct positions) among the first few thousand finite vertices. Throws
-// std::bad_alloc.
+// The places (distinct positions) among the first few thousand finite vertices.
 struct PlaceSample {
     size_t seen = 0, places = 0;
     // Whether the vertices lie mostly at places of their own, as in a mesh whose faces share
@@ -513,6 +512,7 @@ struct PlaceSample {
         return seen ? size_t(double(n) * double(places) / double(seen)) : n;
     }
 };
+// Throws std::bad_alloc.
 PlaceSample SamplePlaces(const OSIVector3* position, size_t n) {
     constexpr size_t kLook = 8192, kSize = 2 * kLook;
     Bulk<uint32_t> slots(kSize);
