@@ -9,9 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "geometry/kernels/KernelScratch.h"
@@ -42,6 +40,12 @@ template <class T> using Bulk = std::vector<T, OSIBulkAllocator<T>>;
 
 // Work shared over threads in ranges of this many items.
 constexpr int64_t kGrain = 16384;
+// Passes that probe a hash table for each item (places, cells, neighbour cells) cost more an
+// item, and the grid often holds far fewer vertices than the source: smaller ranges keep every
+// thread busy to the end.
+constexpr int64_t kProbeGrain = 2048;
+// Most slots a probe of a table sized by a guess looks at before the table is made larger.
+constexpr size_t kMostProbes = 64;
 
 // A walk through the records of a list in list order into a table, asking early for the record
 // that lies as far beyond the current one as the one 48 steps back lies behind it: exact for
@@ -77,233 +81,139 @@ private:
     uint32_t k_ = 0;
 };
 
-// The source as arrays: its vertices in list order with their positions, and every face's
-// corners as vertex numbers in face order.
+// The source as arrays: its vertices in list order with their positions, every face's corners
+// as vertex numbers in face order, and the vertices' marks and numbers the claims start from.
 struct Source {
     Bulk<MeshVertex*> vertex;
     Bulk<OSIVector3> position;
     Bulk<uint32_t> corner;
+    Bulk<uint8_t> used; // 1 for a vertex some face uses
+    Bulk<uint32_t> rep; // each vertex's own number, for the claims
 };
 
-// A piece of the vertex list walk for this many faces.
-constexpr size_t kFacesPerPiece = 4096;
-
-// The two lists in list order. The face list is walked (through the face pool's link table, when
-// the pool has one) on a thread of its own; the vertex list in pieces on the others meanwhile,
-// one from the head and one from each vertex the first corner of every kFacesPerPiece-th face
-// names, as the face walk meets it. A piece ends where it meets
-// the start of another; one that has not after a while waits for the face walk's end, when every
-// start is known. The pieces then join up from the head's. A start met before it is known lies
-// inside a piece that runs past it, and one outside the list begins a piece the join never
-// reaches. Throws std::bad_alloc.
-class ListReader {
+// One list into a table in list order, walked along its records on one thread while other
+// threads read the link table of its pool (when the pool has one): once the whole table is read,
+// the walk goes on through it from where it is, and once the walk is over, the rest of the table
+// is left unread. Either way the table holds the same records in the same order.
+template <class T> class ListRead {
 public:
-    ListReader(Object* mesh, Bulk<MeshFace*>* faces, Bulk<MeshVertex*>* vertices)
-        : mesh_(mesh), faces_(faces), vertices_(vertices) {
-        for (auto& slot : slot_)
-            slot.store(nullptr, std::memory_order_relaxed);
-        std::fill(next_, next_ + kMostStarts, kNone);
-        start_[0] = mesh->vertices;
-    }
-    void Read() {
-        // The first faces along their records, here; the rest of a longer list through a table
-        // of the face pool's links, read on every thread first, beside the vertex walk.
-        rest_ = mesh_->faces;
-        WalkFaces(kFacesAlone);
-        if (rest_) facesInTable_ = faceLinks_.Read(MeshFacePool());
-        {
-            OSIBackgroundTask faceWalk([this] {
-                WalkFaces(~size_t(0));
-                facesDone_.store(true, std::memory_order_release);
-            });
-            const int64_t walkers = std::max(1, OSIParallelThreads() - 1);
-            OSIParallelFor(walkers, 1, [this](int64_t begin, int64_t end) {
-                for (int64_t w = begin; w < end; ++w)
-                    WalkWhileFacesAre();
-            });
-        }
-        // The rest of every piece, now that all starts are known.
-        OSIParallelFor(int64_t(announced_.load()), 1, [this](int64_t begin, int64_t end) {
-            for (int64_t k = begin; k < end; ++k) {
-                if (!done_[k]) Walk(uint32_t(k), ~size_t(0));
+    ListRead(T* head, RecordPool& pool, Bulk<T*>* out)
+        : at_(head), out_(out), table_(head && links_.Prepare(pool)),
+          slabs_(table_ ? links_.Slabs() : 0) {}
+    // The walk; on one thread.
+    void Walk() {
+        try {
+            // Room for every slot at most (a list of records outside the slabs grows it), taken
+            // from the system only as it is used: growing it as the walk goes would copy it.
+            out_->reserve(table_ ? links_.Slots() : size_t(1) << 16);
+            bool tableLeft = table_;
+            ListWalk<T> walk(at_, out_);
+            while (walk.At()) {
+                if (tableLeft && read_.load(std::memory_order_acquire) == slabs_) {
+                    tableLeft = false;
+                    T* rest = links_.Walk(walk.At(), [this](T* p) { out_->push_back(p); });
+                    walk = ListWalk<T>(rest, out_);
+                    continue;
+                }
+                for (int k = 0; k < kStepsBetweenLooks && walk.Step(); ++k) {
+                }
             }
-        });
-        if (failed_.load()) throw std::bad_alloc();
-        Join();
+        } catch (const std::bad_alloc&) {
+            failed_ = true;
+        }
+        over_.store(true, std::memory_order_relaxed);
     }
+    // Slabs of the table while any are left and the walk goes on; on any threads.
+    void ReadTable() {
+        while (!over_.load(std::memory_order_relaxed)) {
+            const size_t s = taken_.fetch_add(1, std::memory_order_relaxed);
+            if (s >= slabs_) return;
+            links_.ReadSlab(s);
+            read_.fetch_add(1, std::memory_order_release);
+        }
+    }
+    // After the walk: whether memory ran out.
+    bool Failed() const { return failed_; }
 
 private:
-    static constexpr uint32_t kMostStarts = 1024;
-    // Faces walked before the table is read: a shorter list costs less to walk than the table
-    // (every slot of the pool) to read.
-    static constexpr size_t kFacesAlone = size_t(1) << 17;
-    static constexpr size_t kSlots = 4 * kMostStarts;
-    // Steps a piece takes while the face walk goes on.
-    static constexpr size_t kSteps = 12 * kFacesPerPiece;
-    static size_t Slot(const void* p) {
-        return size_t((reinterpret_cast<uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 40) &
-               (kSlots - 1);
-    }
-    // The number of the piece starting at p, or kNone; beside Announce.
-    uint32_t Find(const void* p) const {
-        for (size_t i = Slot(p);; i = (i + 1) & (kSlots - 1)) {
-            const void* at = slot_[i].load(std::memory_order_acquire);
-            if (!at) return kNone;
-            if (at == p) return number_[i];
-        }
-    }
-    // A new start at v, unless v starts a piece already; on the face walk's thread.
-    void Announce(MeshVertex* v) {
-        const uint32_t k = announced_.load(std::memory_order_relaxed);
-        if (!v || k == kMostStarts) return;
-        size_t i = Slot(v);
-        for (;; i = (i + 1) & (kSlots - 1)) {
-            const void* at = slot_[i].load(std::memory_order_relaxed);
-            if (at == v) return;
-            if (!at) break;
-        }
-        start_[k] = v;
-        number_[i] = k;
-        slot_[i].store(v, std::memory_order_release);
-        announced_.store(k + 1, std::memory_order_release);
-    }
-    // At most `most` faces from rest_ on along their records, or all the rest through the table.
-    void WalkFaces(size_t most) {
-        try {
-            if (faces_->empty()) faces_->reserve(size_t(1) << 16);
-            const auto visit = [this](MeshFace* f) {
-                faces_->push_back(f);
-                if (faces_->size() % kFacesPerPiece == 0) Announce(f->corner[0].vertex);
-            };
-            if (facesInTable_) rest_ = faceLinks_.Walk(rest_, visit);
-            ListWalk<MeshFace> walk(rest_, faces_);
-            for (size_t k = 0; k < most && walk.At(); ++k) {
-                MeshFace* f = walk.At();
-                walk.Step();
-                if (faces_->size() % kFacesPerPiece == 0) Announce(f->corner[0].vertex);
-            }
-            rest_ = walk.At();
-        } catch (const std::bad_alloc&) {
-            failed_.store(true, std::memory_order_relaxed);
-            rest_ = nullptr;
-        }
-    }
-    // Pieces as they are announced, each for at most kSteps, until the face walk is over.
-    void WalkWhileFacesAre() {
-        for (;;) {
-            const bool over = facesDone_.load(std::memory_order_acquire);
-            uint32_t k = taken_.load(std::memory_order_relaxed);
-            if (k < announced_.load(std::memory_order_acquire)) {
-                if (taken_.compare_exchange_weak(k, k + 1, std::memory_order_relaxed))
-                    Walk(k, kSteps);
-            } else if (over) {
-                return;
-            } else {
-                std::this_thread::yield();
-            }
-        }
-    }
-    // Piece k on from where it stopped, for at most `steps`.
-    void Walk(uint32_t k, size_t steps) {
-        try {
-            Bulk<MeshVertex*>& piece = piece_[k];
-            if (!at_[k]) {
-                piece.reserve(3 * kFacesPerPiece);
-                at_[k] = start_[k];
-                if (k > 0 && at_[k]) {
-                    piece.push_back(at_[k]);
-                    at_[k] = at_[k]->next;
-                }
-            }
-            ListWalk<MeshVertex> walk(at_[k], &piece);
-            for (const MeshVertex* at = walk.At(); at; at = walk.At()) {
-                const uint32_t other = Find(at);
-                if (other != kNone) {
-                    next_[k] = other;
-                    break;
-                }
-                if (steps-- == 0) {
-                    at_[k] = walk.At();
-                    return;
-                }
-                walk.Step();
-            }
-        } catch (const std::bad_alloc&) {
-            failed_.store(true, std::memory_order_relaxed);
-        }
-        done_[k] = true;
-    }
-    // The pieces from the head's on; a list that comes back on itself stops where it does.
-    void Join() {
-        std::vector<uint32_t> order;
-        std::vector<size_t> at{0};
-        std::vector<uint8_t> seen(kMostStarts, 0);
-        for (uint32_t k = 0; k != kNone && !seen[k]; k = next_[k]) {
-            seen[k] = 1;
-            order.push_back(k);
-            at.push_back(at.back() + piece_[k].size());
-        }
-        vertices_->resize(at.back());
-        MeshVertex** to = vertices_->data();
-        OSIParallelFor(int64_t(order.size()), 1, [&](int64_t begin, int64_t end) {
-            for (int64_t i = begin; i < end; ++i) {
-                const Bulk<MeshVertex*>& from = piece_[order[size_t(i)]];
-                std::copy(from.begin(), from.end(), to + at[size_t(i)]);
-            }
-        });
-    }
-
-    Object* mesh_;
-    MeshFace* rest_ = nullptr; // where the face walk goes on
-    SlotLinks<MeshFace> faceLinks_;
-    bool facesInTable_ = false;
-    Bulk<MeshFace*>* faces_;
-    Bulk<MeshVertex*>* vertices_;
-    std::atomic<const void*> slot_[kSlots];
-    uint32_t number_[kSlots] = {};
-    MeshVertex* start_[kMostStarts] = {};
-    std::atomic<uint32_t> announced_{1}, taken_{0};
-    std::atomic<bool> facesDone_{false}, failed_{false};
-    Bulk<MeshVertex*> piece_[kMostStarts];
-    MeshVertex* at_[kMostStarts] = {}; // where a stopped piece goes on; null before its first walk
-    bool done_[kMostStarts] = {};
-    uint32_t next_[kMostStarts];
+    static constexpr int kStepsBetweenLooks = 256;
+    T* at_;
+    Bulk<T*>* out_;
+    SlotLinks<T> links_;
+    const bool table_;
+    const size_t slabs_;
+    std::atomic<size_t> taken_{0}, read_{0};
+    std::atomic<bool> over_{false};
+    bool failed_ = false;
 };
 
-// False when a face has a corner without a vertex or with one outside the vertex list. Numbers
-// the source vertices in their scratch words. Throws std::bad_alloc.
-bool ReadSource(Object* mesh, Source* s) {
-    Bulk<MeshFace*> faces;
-    std::make_unique<ListReader>(mesh, &faces, &s->vertex)->Read();
-    const size_t n = s->vertex.size();
-    s->position.resize(n);
-    MeshVertex* const* vertex = s->vertex.data();
-    OSIVector3* position = s->position.data();
-    OSIParallelFor(int64_t(n), kParallelRecords, [vertex, position](int64_t begin, int64_t end) {
-        for (int64_t i = begin; i < end; ++i) {
-            if (i + 8 < end) __builtin_prefetch(vertex[i + 8]);
-            vertex[i]->scratch = uintptr_t(i);
-            position[i] = vertex[i]->position;
+// The vertex and face lists of the mesh in list order, walked side by side, the other threads
+// reading the link tables for both walks (and a walker whose walk is over, the other walk's).
+// Throws std::bad_alloc.
+void ReadLists(Object* mesh, Bulk<MeshFace*>* faces, Bulk<MeshVertex*>* vertices) {
+    ListRead<MeshVertex> vertexList(mesh->vertices, MeshVertexPool(), vertices);
+    ListRead<MeshFace> faceList(mesh->faces, MeshFacePool(), faces);
+    OSIParallelFor(std::max(2, OSIParallelThreads()), 1, [&](int64_t begin, int64_t end) {
+        for (int64_t w = begin; w < end; ++w) {
+            if (w == 0) {
+                vertexList.Walk();
+                faceList.ReadTable();
+            } else if (w == 1) {
+                faceList.Walk();
+                vertexList.ReadTable();
+            } else {
+                vertexList.ReadTable();
+                faceList.ReadTable();
+            }
         }
     });
+    if (vertexList.Failed() || faceList.Failed()) throw std::bad_alloc();
+}
+
+// False when a face has a corner without a vertex or with one outside the vertex list. Numbers
+// the source vertices in their scratch words and marks those the faces use. Throws
+// std::bad_alloc.
+bool ReadSource(Object* mesh, Source* s) {
+    Bulk<MeshFace*> faces;
+    ReadLists(mesh, &faces, &s->vertex);
+    const size_t n = s->vertex.size();
+    s->position.resize(n);
+    s->used.resize(n);
+    s->rep.resize(n);
+    MeshVertex* const* vertex = s->vertex.data();
+    OSIVector3* position = s->position.data();
+    uint8_t* used = s->used.data();
+    uint32_t* rep = s->rep.data();
+    OSIParallelFor(int64_t(n), kParallelRecords,
+                   [vertex, position, used, rep](int64_t begin, int64_t end) {
+                       for (int64_t i = begin; i < end; ++i) {
+                           if (i + 8 < end) __builtin_prefetch(vertex[i + 8]);
+                           vertex[i]->scratch = uintptr_t(i);
+                           position[i] = vertex[i]->position;
+                           used[i] = 0;
+                           rep[i] = uint32_t(i);
+                       }
+                   });
     s->corner.resize(3 * faces.size());
     std::atomic<bool> valid{true};
     MeshFace* const* face = faces.data();
     uint32_t* corner = s->corner.data();
-    OSIParallelFor(int64_t(faces.size()), kParallelRecords,
-                   [vertex, n, face, corner, &valid](int64_t begin, int64_t end) {
-                       for (int64_t i = begin; i < end; ++i) {
-                           if (i + 8 < end) __builtin_prefetch(face[i + 8]);
-                           for (int k = 0; k < 3; ++k) {
-                               const MeshVertex* v = face[i]->corner[k].vertex;
-                               if (!v || v->scratch >= n || vertex[v->scratch] != v) {
-                                   valid.store(false, std::memory_order_relaxed);
-                                   return;
-                               }
-                               corner[3 * i + k] = uint32_t(v->scratch);
-                           }
-                       }
-                   });
+    OSIParallelFor(
+        int64_t(faces.size()), kParallelRecords,
+        [vertex, n, face, corner, used, &valid](int64_t begin, int64_t end) {
+            for (int64_t i = begin; i < end; ++i) {
+                if (i + 8 < end) __builtin_prefetch(face[i + 8]);
+                for (int k = 0; k < 3; ++k) {
+                    const MeshVertex* v = face[i]->corner[k].vertex;
+                    if (!v || v->scratch >= n || vertex[v->scratch] != v) {
+                        valid.store(false, std::memory_order_relaxed);
+                        return;
+                    }
+                    corner[3 * i + k] = uint32_t(v->scratch);
+                    std::atomic_ref<uint8_t>(used[v->scratch]).store(1, std::memory_order_relaxed);
+                }
+            }
+        });
     return valid.load();
 }
 
@@ -445,7 +355,7 @@ WeldGrid::WeldGrid(const OSIVector3* position, const uint8_t* used, size_t n)
     });
     // Cells found or made, and their entries counted.
     uint32_t* cell = cell_.data();
-    OSIParallelFor(int64_t(n), kGrain, [this, cell, count](int64_t begin, int64_t end) {
+    OSIParallelFor(int64_t(n), kProbeGrain, [this, cell, count](int64_t begin, int64_t end) {
         for (int64_t i = begin; i < end; ++i) {
             const OSIVector3& p = position_[i];
             if (!IsFinite(p)) { // never within any distance of anything
@@ -478,15 +388,16 @@ WeldGrid::WeldGrid(const OSIVector3* position, const uint8_t* used, size_t n)
     });
     entries_.resize(layout.Total());
     uint32_t* entries = entries_.data();
-    OSIParallelFor(int64_t(n), kGrain, [cell, last, entries, used](int64_t begin, int64_t end) {
-        for (int64_t i = begin; i < end; ++i) {
-            const uint32_t c = cell[i];
-            if (c == kNone) continue;
-            const uint32_t at =
-                std::atomic_ref<uint32_t>(last[c]).fetch_add(1, std::memory_order_relaxed);
-            entries[at] = uint32_t(i) | (used[i] ? 0 : kClaimed);
-        }
-    });
+    OSIParallelFor(
+        int64_t(n), kProbeGrain, [cell, last, entries, used](int64_t begin, int64_t end) {
+            for (int64_t i = begin; i < end; ++i) {
+                const uint32_t c = cell[i];
+                if (c == kNone) continue;
+                const uint32_t at =
+                    std::atomic_ref<uint32_t>(last[c]).fetch_add(1, std::memory_order_relaxed);
+                entries[at] = uint32_t(i) | (used[i] ? 0 : kClaimed);
+            }
+        });
 }
 
 bool WeldGrid::Lone(uint32_t owner) const {
@@ -521,7 +432,7 @@ bool WeldGrid::Lone(uint32_t owner) const {
 
 void WeldGrid::ClaimInLoneCells(uint32_t* rep) {
     const uint32_t* cell = cell_.data();
-    OSIParallelFor(int64_t(n_), kGrain, [this, cell, rep](int64_t begin, int64_t end) {
+    OSIParallelFor(int64_t(n_), kProbeGrain, [this, cell, rep](int64_t begin, int64_t end) {
         for (int64_t c = begin; c < end; ++c) {
             if (cell[c] != uint32_t(c) || !Lone(uint32_t(c))) continue;
             uint32_t* first = entries_.data() + begin_[c];
@@ -590,28 +501,37 @@ void ClaimInGrid(const OSIVector3* position, const uint8_t* used, size_t n, uint
     grid.ClaimTheRest(rep);
 }
 
-// Whether the first few thousand finite vertices lie mostly at places of their own, as in a mesh
-// whose faces share their vertices: then finding the places first saves the grid little.
+// The places (distinct positions) among the first few thousand finite vertices.
+struct PlaceSample {
+    size_t seen = 0, places = 0;
+    // Whether the vertices lie mostly at places of their own, as in a mesh whose faces share
+    // their vertices: then finding the places first saves the grid little.
+    bool FewCopies() const { return places * 8 > seen * 7; }
+    // The places foretold among n vertices.
+    size_t Places(size_t n) const {
+        return seen ? size_t(double(n) * double(places) / double(seen)) : n;
+    }
+};
 // Throws std::bad_alloc.
-bool FewCopies(const OSIVector3* position, size_t n) {
+PlaceSample SamplePlaces(const OSIVector3* position, size_t n) {
     constexpr size_t kLook = 8192, kSize = 2 * kLook;
     Bulk<uint32_t> slots(kSize);
     std::fill(slots.begin(), slots.end(), kNone);
-    size_t seen = 0, places = 0;
-    for (size_t i = 0; i < n && seen < kLook; ++i) {
+    PlaceSample sample;
+    for (size_t i = 0; i < n && sample.seen < kLook; ++i) {
         if (!IsFinite(position[i])) continue;
-        ++seen;
+        ++sample.seen;
         const PlaceKey key(position[i]);
         for (uint64_t k = key.Hash() & (kSize - 1);; k = (k + 1) & (kSize - 1)) {
             if (slots[k] == kNone) {
                 slots[k] = uint32_t(i);
-                ++places;
+                ++sample.places;
                 break;
             }
             if (PlaceKey(position[slots[k]]) == key) break;
         }
     }
-    return places * 8 > seen * 7;
+    return sample;
 }
 
 // The claims of the tolerance rule made on one vertex for every place: vertices at exactly the
@@ -622,55 +542,76 @@ bool FewCopies(const OSIVector3* position, size_t n) {
 // representative of their place's first, or the first itself. Each representative so given is
 // the end of the chain the vertex would have had, and only the chains' ends are ever used.
 // Throws std::bad_alloc.
-void ClaimNear(const OSIVector3* position, const uint8_t* used, size_t n, uint32_t* rep) {
+void ClaimNear(const OSIVector3* position, const uint8_t* used, size_t n, size_t places,
+               uint32_t* rep) {
+    // Slots for four times the places foretold, at most twice as many as vertices (never full).
+    // A probe that runs long in fewer slots (more places than foretold) starts the places again
+    // over the most slots.
+    size_t most = 64;
+    while (most < 2 * n)
+        most *= 2;
     size_t size = 64;
-    while (size < 2 * n)
+    while (size < most && size < 4 * places)
         size *= 2;
-    const uint64_t mask = size - 1;
-    Bulk<uint32_t> slots(size);
     Bulk<uint32_t> place(n); // each finite vertex's place: the first vertex to find it empty
     Bulk<uint32_t> first(n); // at each place: its first used vertex, or kNone
-    uint32_t* slot = slots.data();
     uint32_t* at = place.data();
     uint32_t* firstUsed = first.data();
-    OSIParallelFor(int64_t(size), 8 * kGrain, [slot, firstUsed, n](int64_t begin, int64_t end) {
-        std::fill(slot + begin, slot + end, kNone);
-        if (size_t(begin) < n)
-            std::fill(firstUsed + begin, firstUsed + std::min(size_t(end), n), kNone);
-    });
-    OSIParallelFor(
-        int64_t(n), kGrain,
-        [position, used, slot, at, firstUsed, mask](int64_t begin, int64_t end) {
-            for (int64_t i = begin; i < end; ++i) {
-                if (!IsFinite(position[i])) {
-                    at[i] = kNone;
-                    continue;
-                }
-                const PlaceKey key(position[i]);
-                uint32_t owner = kNone;
-                for (uint64_t k = key.Hash() & mask;; k = (k + 1) & mask) {
-                    std::atomic_ref<uint32_t> s(slot[k]);
-                    uint32_t c = s.load(std::memory_order_relaxed);
-                    if (c == kNone &&
-                        s.compare_exchange_strong(c, uint32_t(i), std::memory_order_relaxed)) {
-                        owner = uint32_t(i);
-                        break;
-                    }
-                    if (PlaceKey(position[c]) == key) {
-                        owner = c;
-                        break;
-                    }
-                }
-                at[i] = owner;
-                if (!used[i]) continue;
-                std::atomic_ref<uint32_t> f(firstUsed[owner]);
-                for (uint32_t was = f.load(std::memory_order_relaxed);
-                     uint32_t(i) < was &&
-                     !f.compare_exchange_weak(was, uint32_t(i), std::memory_order_relaxed);) {
-                }
-            }
+    for (bool done = false; !done; size = most) {
+        const uint64_t mask = size - 1;
+        const size_t probes = size < most ? kMostProbes : size;
+        Bulk<uint32_t> slots(size);
+        uint32_t* slot = slots.data();
+        OSIParallelFor(int64_t(size), 8 * kGrain, [slot](int64_t begin, int64_t end) {
+            std::fill(slot + begin, slot + end, kNone);
         });
-    slots = Bulk<uint32_t>();
+        std::atomic<bool> crowded{false};
+        OSIParallelFor(
+            int64_t(n), kProbeGrain,
+            [position, slot, at, mask, probes, &crowded](int64_t begin, int64_t end) {
+                for (int64_t i = begin; i < end; ++i) {
+                    if (!IsFinite(position[i])) {
+                        at[i] = kNone;
+                        continue;
+                    }
+                    const PlaceKey key(position[i]);
+                    uint32_t owner = kNone;
+                    uint64_t k = key.Hash() & mask;
+                    for (size_t probe = 0; probe < probes; ++probe, k = (k + 1) & mask) {
+                        std::atomic_ref<uint32_t> s(slot[k]);
+                        uint32_t c = s.load(std::memory_order_relaxed);
+                        if (c == kNone &&
+                            s.compare_exchange_strong(c, uint32_t(i), std::memory_order_relaxed)) {
+                            owner = uint32_t(i);
+                            break;
+                        }
+                        if (PlaceKey(position[c]) == key) {
+                            owner = c;
+                            break;
+                        }
+                    }
+                    if (owner == kNone) {
+                        crowded.store(true, std::memory_order_relaxed);
+                        return;
+                    }
+                    at[i] = owner;
+                }
+            });
+        done = !crowded.load();
+    }
+    // Each place's first used vertex, without waiting on other threads: each thread takes the
+    // places of a range of owners and meets their vertices in list order.
+    const int64_t threads = OSIParallelThreads();
+    OSIParallelFor(int64_t(n), (int64_t(n) + threads - 1) / threads,
+                   [at, used, firstUsed, n](int64_t begin, int64_t end) {
+                       std::fill(firstUsed + begin, firstUsed + end, kNone);
+                       const auto first = uint32_t(begin), count = uint32_t(end - begin);
+                       for (size_t i = 0; i < n; ++i) {
+                           const uint32_t o = at[i];
+                           if (o - first < count && used[i] && firstUsed[o] == kNone)
+                               firstUsed[o] = uint32_t(i);
+                       }
+                   });
     // The grid's vertices, in list order.
     const auto inGrid = [at, used, firstUsed](size_t i) {
         return at[i] != kNone && (!used[i] || firstUsed[at[i]] == i);
@@ -721,24 +662,14 @@ void ClaimNear(const OSIVector3* position, const uint8_t* used, size_t n, uint32
 void Weld(Source* s, Bulk<uint32_t>* kept) {
     const size_t n = s->vertex.size();
     const size_t faces = s->corner.size() / 3;
-    Bulk<uint8_t> used(n);
-    Bulk<uint32_t> rep(n);
-    uint8_t* mark = used.data();
-    uint32_t* r = rep.data();
+    uint8_t* mark = s->used.data();
+    uint32_t* r = s->rep.data();
     uint32_t* corner = s->corner.data();
-    OSIParallelFor(int64_t(n), 4 * kGrain, [mark, r](int64_t begin, int64_t end) {
-        std::fill(mark + begin, mark + end, uint8_t(0));
-        for (int64_t i = begin; i < end; ++i)
-            r[i] = uint32_t(i);
-    });
-    OSIParallelFor(int64_t(faces), kGrain, [mark, corner](int64_t begin, int64_t end) {
-        for (int64_t i = 3 * begin; i < 3 * end; ++i)
-            std::atomic_ref<uint8_t>(mark[corner[i]]).store(1, std::memory_order_relaxed);
-    });
-    if (FewCopies(s->position.data(), n))
+    const PlaceSample sample = SamplePlaces(s->position.data(), n);
+    if (sample.FewCopies())
         ClaimInGrid(s->position.data(), mark, n, r);
     else
-        ClaimNear(s->position.data(), mark, n, r);
+        ClaimNear(s->position.data(), mark, n, sample.Places(n), r);
     // A vertex that no query reached (used by no face) can claim an earlier centre, so claims
     // form chains; each claim points to a later query, so every chain ends. A collapsed face
     // gets kNone as its first corner. The vertices are marked again, now for the faces that

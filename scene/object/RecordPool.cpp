@@ -54,7 +54,13 @@ bool RecordPool::AllocateMany(void** out, size_t n) noexcept {
     }
     std::lock_guard<std::mutex> lock(mutex_);
     // Records are taken from the front of the runs, so a list made from them runs upwards
-    // through memory.
+    // through memory. A long request may go through many short runs, each waiting for its
+    // first record to come from memory; their places mostly follow a pattern (the order their
+    // records were freed in), so the run lying as far ahead as the one kBack runs back lies
+    // behind is asked for early. Only a hint.
+    constexpr size_t kBack = 48;
+    uintptr_t back[kBack];
+    size_t runs = 0;
     size_t i = 0;
     while (i < n) {
         if (!free_ && !Grow()) {
@@ -63,6 +69,13 @@ bool RecordPool::AllocateMany(void** out, size_t n) noexcept {
         }
         FreeRun* run = free_;
         auto* at = reinterpret_cast<std::byte*>(run);
+        if (n > kBack) {
+            const auto here = reinterpret_cast<uintptr_t>(at);
+            if (runs >= kBack)
+                __builtin_prefetch(
+                    reinterpret_cast<const void*>(here + (here - back[runs % kBack])));
+            back[runs++ % kBack] = here;
+        }
         const size_t take = std::min(run->count, n - i);
         for (size_t k = 0; k < take; ++k)
             out[i++] = at + k * size_;

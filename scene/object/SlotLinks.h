@@ -22,6 +22,16 @@ public:
     // followed). False when the pool hands out no slabs (not pooled), holds records of another
     // size, or memory runs out. The pool's records must not be relinked meanwhile.
     bool Read(RecordPool& pool) noexcept {
+        if (!Prepare(pool)) return false;
+        OSIParallelFor(int64_t(Slabs()), 4, [this](int64_t begin, int64_t end) {
+            for (int64_t s = begin; s < end; ++s)
+                ReadSlab(size_t(s));
+        });
+        return true;
+    }
+    // Read in parts, for callers that share the slabs out themselves: Prepare (false as Read
+    // fails), then ReadSlab for every slab, on any threads, before the table is used.
+    bool Prepare(RecordPool& pool) noexcept {
         if (pool.SlotBytes() != kSlot) return false;
         try {
             starts_ = pool.SlabStarts();
@@ -33,24 +43,22 @@ public:
         if (slabs == 0 || slabs * perSlab_ >= kOutside) return false;
         slots_ = slabs * perSlab_;
         next_.reset(new (std::nothrow) uint32_t[slots_]);
-        if (!next_) return false;
+        return bool(next_);
+    }
+    size_t Slabs() const { return starts_.size(); }
+    void ReadSlab(size_t s) noexcept {
         uint32_t* next = next_.get();
-        OSIParallelFor(int64_t(slabs), 4, [this, next](int64_t begin, int64_t end) {
-            for (int64_t s = begin; s < end; ++s) {
-                const uintptr_t start = starts_[size_t(s)];
-                const auto first = uint32_t(size_t(s) * perSlab_);
-                for (size_t k = 0; k < perSlab_; ++k) {
-                    const T* at = reinterpret_cast<const T*>(start + k * kSlot);
-                    const auto to =
-                        reinterpret_cast<uintptr_t>(__atomic_load_n(&at->next, __ATOMIC_RELAXED));
-                    const uintptr_t offset = to - start;
-                    next[first + k] = offset < perSlab_ * kSlot && offset % kSlot == 0
-                                          ? first + uint32_t(offset / kSlot)
-                                          : SlotOf(to);
-                }
-            }
-        });
-        return true;
+        const uintptr_t start = starts_[s];
+        const auto first = uint32_t(s * perSlab_);
+        for (size_t k = 0; k < perSlab_; ++k) {
+            const T* at = reinterpret_cast<const T*>(start + k * kSlot);
+            const auto to =
+                reinterpret_cast<uintptr_t>(__atomic_load_n(&at->next, __ATOMIC_RELAXED));
+            const uintptr_t offset = to - start;
+            next[first + k] = offset < perSlab_ * kSlot && offset % kSlot == 0
+                                  ? first + uint32_t(offset / kSlot)
+                                  : SlotOf(to);
+        }
     }
 
     size_t Slots() const { return slots_; }

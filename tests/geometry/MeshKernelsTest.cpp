@@ -726,6 +726,46 @@ TEST_F(MeshKernelsTest, WeldReadsTheFaceListInOrderWhereverItsRecordsLie) {
     delete scattered;
 }
 
+// Welds the mesh of the points and triangles and expects what each vertex's representative
+// gives: corners followed to the end of their chains, collapsed faces dropped, the faces in the
+// result's order (reversed) numbered as its vertex list (the kept vertices from the end of the
+// source list). The vertices kept.
+size_t ExpectWeldByRule(const std::vector<OSIVector3>& points, const std::vector<Tri>& tris,
+                        const std::vector<size_t>& rep) {
+    std::vector<Tri> want;
+    std::set<size_t> keep;
+    for (const Tri& t : tris) {
+        Tri c;
+        for (int k = 0; k < 3; ++k) {
+            size_t r = size_t(t[size_t(k)]);
+            while (rep[r] != r)
+                r = rep[r];
+            c[size_t(k)] = int(r);
+        }
+        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;
+        want.push_back(c);
+        keep.insert(c.begin(), c.end());
+    }
+    std::reverse(want.begin(), want.end());
+    std::vector<int> number(rep.size(), -1);
+    int next = int(keep.size());
+    for (size_t i : keep)
+        number[i] = --next;
+    for (Tri& t : want)
+        for (int& k : t)
+            k = number[size_t(k)];
+    Mesh* m = MakeMesh(points, tris);
+    Mesh* w = m ? WeldMesh(m) : nullptr;
+    EXPECT_NE(w, nullptr);
+    if (w) {
+        EXPECT_EQ(w->CountVertices(false), int32_t(keep.size()));
+        EXPECT_TRUE(FaceIndices(w) == want);
+    }
+    delete w;
+    delete m;
+    return keep.size();
+}
+
 // Places holding several copies, some used by no face, before and after the first used one,
 // with companions 0.009, 0.0099 and 0.01 away: the welded faces and vertices against the rule
 // run pairwise in list order.
@@ -754,38 +794,44 @@ TEST_F(MeshKernelsTest, WeldOfCopiesOnOneSpotFollowsTheRule) {
     for (size_t k = usable.size() / 3 * 3; k < usable.size(); ++k)
         tris.push_back({usable[k], usable[0], usable[1]});
     const std::vector<size_t> rep = BruteForceWeldClaims(points, isUsed);
-    std::vector<Tri> want;
-    std::set<size_t> kept;
-    for (const Tri& t : tris) {
-        Tri c;
-        for (int k = 0; k < 3; ++k) {
-            size_t r = size_t(t[size_t(k)]);
-            while (rep[r] != r)
-                r = rep[r];
-            c[size_t(k)] = int(r);
-        }
-        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;
-        want.push_back(c);
-        kept.insert(c.begin(), c.end());
+    EXPECT_LT(ExpectWeldByRule(points, tris, rep), usable.size() * 3 / 4); // many merges
+}
+
+// Places found over a table sized by what the first vertices foretell: the first thousands are
+// copies of a few hundred places, the rest each at a place of its own (more places than the
+// table sized so can hold), some with a companion 0.009 away further down the list.
+TEST_F(MeshKernelsTest, WeldOfManyPlacesAfterAFewCopiedOnesFollowsTheRule) {
+    const auto lattice = [](int j) {
+        return OSIVector3{float(j % 100), float(j / 100 % 100), float(j / 10000)};
+    };
+    constexpr int kPlaces = 60000, kCopied = 500;
+    std::vector<OSIVector3> points;
+    std::vector<int> group; // a group's vertices all weld onto its first
+    for (int i = 0; i < 9000; ++i) {
+        points.push_back(lattice(i % kCopied));
+        group.push_back(i % kCopied);
     }
-    // The result lists vertices and faces in reverse; its vertices are numbered from there.
-    std::reverse(want.begin(), want.end());
-    std::vector<int> number(n, -1);
-    int next = int(kept.size());
-    for (size_t i : kept)
-        number[i] = --next;
-    for (Tri& t : want)
-        for (int& k : t)
-            k = number[size_t(k)];
-    Mesh* m = MakeMesh(points, tris);
-    ASSERT_NE(m, nullptr);
-    Mesh* w = WeldMesh(m);
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->CountVertices(false), int32_t(kept.size()));
-    EXPECT_LT(kept.size(), usable.size() * 3 / 4); // many merges
-    EXPECT_TRUE(FaceIndices(w) == want);
-    delete w;
-    delete m;
+    for (int j = kCopied; j < kPlaces; ++j) {
+        points.push_back(lattice(j));
+        group.push_back(j);
+    }
+    for (int j = kCopied; j < kPlaces; j += 7) {
+        OSIVector3 p = lattice(j);
+        p.x += 0.009f;
+        points.push_back(p);
+        group.push_back(j);
+    }
+    const size_t n = points.size();
+    std::vector<size_t> first(kPlaces, n), rep(n);
+    for (size_t i = 0; i < n; ++i) {
+        size_t& f = first[size_t(group[i])];
+        if (f == n) f = i;
+        rep[i] = f;
+    }
+    std::vector<Tri> tris;
+    for (int i = 0; i < int(n); i += 3) // every vertex in some face
+        tris.push_back({i, (i + 1) % int(n), (i + 2) % int(n)});
+    EXPECT_EQ(ExpectWeldByRule(points, tris, rep), size_t(kPlaces));
 }
 
 TEST_F(MeshKernelsTest, ExplodeAndInvert) {
