@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -150,9 +151,18 @@ private:
 // The vertex and face lists of the mesh in list order, walked side by side, the other threads
 // reading the link tables for both walks (and a walker whose walk is over, the other walk's).
 // Throws std::bad_alloc.
+struct BothLists {
+    BothLists(Object* mesh, Bulk<MeshFace*>* faces, Bulk<MeshVertex*>* vertices)
+        : vertexList(mesh->vertices, MeshVertexPool(), vertices),
+          faceList(mesh->faces, MeshFacePool(), faces) {}
+    ListRead<MeshVertex> vertexList;
+    ListRead<MeshFace> faceList;
+};
+
 void ReadLists(Object* mesh, Bulk<MeshFace*>* faces, Bulk<MeshVertex*>* vertices) {
-    ListRead<MeshVertex> vertexList(mesh->vertices, MeshVertexPool(), vertices);
-    ListRead<MeshFace> faceList(mesh->faces, MeshFacePool(), faces);
+    const auto lists = std::make_unique<BothLists>(mesh, faces, vertices);
+    ListRead<MeshVertex>& vertexList = lists->vertexList;
+    ListRead<MeshFace>& faceList = lists->faceList;
     OSIParallelFor(std::max(2, OSIParallelThreads()), 1, [&](int64_t begin, int64_t end) {
         for (int64_t w = begin; w < end; ++w) {
             if (w == 0) {
