@@ -1,19 +1,48 @@
 // Parallel loops on a pool of helper threads made on first use and kept waiting: a loop's
 // ranges are taken in turn from a shared counter, so a slow range does not hold the others up,
 // and the caller waits only for the ranges to be done, never for a helper the system has not
-// run yet (such a helper finds no range left and waits again).
+// run yet (such a helper finds no range left and waits again). Kernels run several loops one
+// after another: for a short while after a loop the helpers watch for the next one, and the
+// caller for its last ranges, before they sleep, so those loops cost no wake-up by the system.
 #include "platform/types/OSIParallel.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 constexpr int kMostThreads = 8;
 std::atomic<int> gThreadCap{0};
+// How long a thread watches for what it waits on before it sleeps.
+constexpr std::chrono::microseconds kWatch{200};
+
+void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// True as soon as ready() holds, false when it still does not after kWatch.
+template <class Ready> bool Watch(Ready&& ready) {
+    const auto until = std::chrono::steady_clock::now() + kWatch;
+    for (;;) {
+        for (int k = 0; k < 64; ++k) {
+            if (ready()) return true;
+            Relax();
+        }
+        if (std::chrono::steady_clock::now() >= until) return ready();
+    }
+}
 
 struct Loop {
     int64_t n = 0, chunk = 0;
@@ -37,6 +66,7 @@ struct Loop {
     }
 
     void WaitDone() {
+        if (Watch([this] { return done.load(std::memory_order_acquire) == n; })) return;
         std::unique_lock<std::mutex> lock(mutex);
         finished.wait(lock, [this] { return done.load(std::memory_order_acquire) == n; });
     }
@@ -62,13 +92,15 @@ public:
             }
             ++made_;
         }
+        bool sleeping;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             job_ = loop;
             wanted_ = std::min(helpers, made_);
-            ++generation_;
+            generation_.fetch_add(1, std::memory_order_release);
+            sleeping = sleeping_ > 0;
         }
-        wake_.notify_all();
+        if (sleeping) wake_.notify_all();
         loop->Work();
         loop->WaitDone();
         std::lock_guard<std::mutex> lock(mutex_);
@@ -82,10 +114,18 @@ private:
         uint64_t seen = 0;
         for (;;) {
             std::shared_ptr<Loop> job;
+            Watch([&] { return generation_.load(std::memory_order_acquire) != seen; });
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [&] { return generation_ != seen && wanted_ > 0; });
-                seen = generation_;
+                const auto ready = [&] {
+                    return generation_.load(std::memory_order_relaxed) != seen && wanted_ > 0;
+                };
+                if (!ready()) {
+                    ++sleeping_;
+                    wake_.wait(lock, ready);
+                    --sleeping_;
+                }
+                seen = generation_.load(std::memory_order_relaxed);
                 --wanted_;
                 job = job_;
             }
@@ -99,7 +139,8 @@ private:
     std::condition_variable wake_;
     std::shared_ptr<Loop> job_;
     int wanted_ = 0;
-    uint64_t generation_ = 0;
+    int sleeping_ = 0; // helpers waiting on wake_
+    std::atomic<uint64_t> generation_{0}; // written with mutex_ held
 };
 } // namespace
 

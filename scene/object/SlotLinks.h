@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/types/OSIBulk.h"
 #include "platform/types/OSIParallel.h"
 #include "scene/object/RecordPool.h"
 
@@ -42,12 +43,16 @@ public:
         const size_t slabs = starts_.size();
         if (slabs == 0 || slabs * perSlab_ >= kOutside) return false;
         slots_ = slabs * perSlab_;
-        next_.reset(new (std::nothrow) uint32_t[slots_]);
-        return bool(next_);
+        try {
+            next_.resize(slots_);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
     }
     size_t Slabs() const { return starts_.size(); }
     void ReadSlab(size_t s) noexcept {
-        uint32_t* next = next_.get();
+        uint32_t* next = next_.data();
         const uintptr_t start = starts_[s];
         const auto first = uint32_t(s * perSlab_);
         for (size_t k = 0; k < perSlab_; ++k) {
@@ -109,5 +114,5 @@ private:
     std::vector<uintptr_t> starts_;
     size_t perSlab_ = 1;
     size_t slots_ = 0;
-    std::unique_ptr<uint32_t[]> next_;
+    std::vector<uint32_t, OSIBulkAllocator<uint32_t>> next_; // filled slab by slab
 };

@@ -1,8 +1,10 @@
 // Large blocks mapped whole and aligned to the huge page size, so that the system can back them
-// by huge pages; smaller ones from the heap. Mapped blocks given back are kept a while for the
-// next request of the same size, their pages left to the system to take back when it runs short
-// (MADV_FREE), so a kernel run again and again fills memory that is already mapped instead of
-// faulting fresh pages in.
+// by huge pages; middling ones mapped in steps of 64 KiB; small ones from the heap. Mapped blocks
+// given back are kept a while for the next request of the same size, so a kernel run again and
+// again fills memory that is already mapped instead of faulting fresh pages in (the heap hands
+// middling blocks back to the system when they are freed). Large blocks kept leave their pages
+// to the system to take back when it runs short (MADV_FREE); middling ones only beyond a budget,
+// as writing such pages again costs about as much as faulting them in.
 #include "platform/host/kernel/HostMemory.h"
 
 #include <sys/mman.h>
@@ -13,18 +15,24 @@
 
 namespace {
 constexpr size_t kHugePage = size_t(2) << 20;
-constexpr size_t kMapped = 2 * kHugePage; // smaller blocks come from the heap
-// The blocks kept: at most this many, of at most this many bytes together.
-constexpr size_t kKeptBlocks = 32;
+constexpr size_t kMapped = 2 * kHugePage; // from here on aligned to huge pages
+constexpr size_t kStep = size_t(64) << 10;
+constexpr size_t kMiddling = 4 * kStep; // smaller blocks come from the heap
+// The blocks kept: at most this many, of at most this many bytes together, middling ones with
+// their pages held up to this many bytes.
+constexpr size_t kKeptBlocks = 64;
 constexpr size_t kKeptBytes = size_t(512) << 20;
+constexpr size_t kHeldBytes = size_t(64) << 20;
 
 size_t Rounded(size_t bytes) {
+    if (bytes < kMapped) return (bytes + kStep - 1) & ~(kStep - 1);
     return (bytes + kHugePage - 1) & ~(kHugePage - 1);
 }
 
 struct KeptBlock {
     void* at;
     size_t size;
+    bool held; // pages not given to the system to take back
 };
 
 // Blocks given back, oldest first.
@@ -33,6 +41,7 @@ struct Kept {
     KeptBlock block[kKeptBlocks];
     size_t count = 0;
     size_t bytes = 0;
+    size_t held = 0; // bytes of the blocks held
 
     void* Take(size_t size) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -41,6 +50,7 @@ struct Kept {
             void* at = block[k].at;
             for (size_t j = k + 1; j < count; ++j)
                 block[j - 1] = block[j];
+            held -= block[k].held ? size : 0;
             --count;
             bytes -= size;
             return at;
@@ -48,8 +58,15 @@ struct Kept {
         return nullptr;
     }
 
+    // Whether a block of this size given back now would be kept with its pages held.
+    bool Holds(size_t size) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return size < kMapped && held + size <= kHeldBytes;
+    }
+
     // False when the block is too large to keep. The blocks that make room go to `dropped`.
-    bool Keep(void* at, size_t size, KeptBlock* dropped, size_t* droppedCount) {
+    bool Keep(KeptBlock kept, KeptBlock* dropped, size_t* droppedCount) {
+        const size_t size = kept.size;
         *droppedCount = 0;
         if (size > kKeptBytes) return false;
         std::lock_guard<std::mutex> lock(mutex);
@@ -57,13 +74,15 @@ struct Kept {
         while (count - drop == kKeptBlocks || bytes + size > kKeptBytes) {
             dropped[drop] = block[drop];
             bytes -= block[drop].size;
+            held -= block[drop].held ? block[drop].size : 0;
             ++drop;
         }
         for (size_t j = drop; j < count; ++j)
             block[j - drop] = block[j];
         count -= drop;
-        block[count++] = {at, size};
+        block[count++] = kept;
         bytes += size;
+        held += kept.held ? size : 0;
         *droppedCount = drop;
         return true;
     }
@@ -76,10 +95,14 @@ Kept& KeptBlocks() {
 } // namespace
 
 void* HostBulkAlloc(size_t bytes) {
-    if (bytes < kMapped) return std::aligned_alloc(64, (bytes + 63) & ~size_t(63));
+    if (bytes < kMiddling) return std::aligned_alloc(64, (bytes + 63) & ~size_t(63));
     if (bytes > SIZE_MAX - 2 * kHugePage) return nullptr;
     const size_t size = Rounded(bytes);
     if (void* kept = KeptBlocks().Take(size)) return kept;
+    if (size < kMapped) {
+        void* m = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return m == MAP_FAILED ? nullptr : m;
+    }
     // Mapped one huge page over, then trimmed to an aligned start.
     void* m = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
                      -1, 0);
@@ -97,7 +120,7 @@ void* HostBulkAlloc(size_t bytes) {
 
 void HostBulkFree(void* p, size_t bytes) {
     if (!p) return;
-    if (bytes < kMapped) {
+    if (bytes < kMiddling) {
         std::free(p);
         return;
     }
@@ -105,7 +128,10 @@ void HostBulkFree(void* p, size_t bytes) {
     KeptBlock dropped[kKeptBlocks];
     size_t droppedCount = 0;
 #ifdef MADV_FREE
-    if (::madvise(p, size, MADV_FREE) == 0 && KeptBlocks().Keep(p, size, dropped, &droppedCount)) {
+    // Advised before it is kept: once kept, another thread may take it.
+    const bool hold = KeptBlocks().Holds(size);
+    if ((hold || ::madvise(p, size, MADV_FREE) == 0) &&
+        KeptBlocks().Keep({p, size, hold}, dropped, &droppedCount)) {
         for (size_t k = 0; k < droppedCount; ++k)
             ::munmap(dropped[k].at, dropped[k].size);
         return;
