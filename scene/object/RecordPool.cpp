@@ -2,7 +2,10 @@
 #include "scene/object/RecordPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
+
+#include "platform/host/kernel/HostMemory.h"
 
 #include "scene/object/MeshRecords.h"
 
@@ -11,18 +14,39 @@ RecordPool::RecordPool(size_t size, size_t perSlab, bool pooled)
     static_assert(sizeof(FreeRun) <= 2 * sizeof(void*), "a free run fits in any slot");
 }
 
+RecordPool::Chunk::~Chunk() {
+    HostBulkFree(at, bytes);
+}
+
 bool RecordPool::Grow() noexcept {
-    // Slabs start on a cache line, so the records' fields fall in lines the same way in every
-    // slab (records laid out for it keep what one walk reads in one line).
+    // Slabs are cut from large blocks the system can back by huge pages: walks that jump from
+    // record to record then miss the address cache far less. Slabs start on a cache line, so
+    // the records' fields fall in lines the same way in every slab (records laid out for it keep
+    // what one walk reads in one line).
     constexpr size_t kLine = 64;
+    constexpr size_t kChunkBytes = size_t(8) << 20;
+    const size_t slab = (size_ * perSlab_ + kLine - 1) & ~(kLine - 1);
     try {
         slabStarts_.reserve(slabStarts_.size() + 1);
-        slabs_.push_back(std::make_unique_for_overwrite<std::byte[]>(size_ * perSlab_ + kLine));
+        if (chunks_.empty() || chunks_.back().bytes - chunks_.back().used < slab) {
+            chunks_.reserve(chunks_.size() + 1);
+            const size_t bytes = std::max(slab, kChunkBytes);
+            void* at = HostBulkAlloc(bytes);
+            if (!at) return false;
+            chunks_.emplace_back(static_cast<std::byte*>(at), bytes);
+            // Blocks start on huge pages: each one's first slab a few lines further in than
+            // the last one's, so that the n-th records of two pools walked side by side do not
+            // fall on the same cache sets.
+            static std::atomic<size_t> blocks{0};
+            const size_t shift = blocks.fetch_add(1, std::memory_order_relaxed) * 5 % 32 * kLine;
+            if (bytes - slab >= shift) chunks_.back().used = shift;
+        }
     } catch (const std::bad_alloc&) {
         return false;
     }
-    const auto start =
-        (reinterpret_cast<uintptr_t>(slabs_.back().get()) + kLine - 1) & ~(kLine - 1);
+    Chunk& chunk = chunks_.back();
+    const auto start = reinterpret_cast<uintptr_t>(chunk.at + chunk.used);
+    chunk.used += slab;
     slabStarts_.insert(std::upper_bound(slabStarts_.begin(), slabStarts_.end(), start), start);
     auto* run = reinterpret_cast<FreeRun*>(start);
     run->next = free_;

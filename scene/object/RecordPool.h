@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <new>
 #include <vector>
 
@@ -69,7 +70,18 @@ private:
     const bool pooled_;
     std::mutex mutex_;
     FreeRun* free_ = nullptr;
-    std::vector<std::unique_ptr<std::byte[]>> slabs_;
+    // A block the slabs are cut from, in order.
+    struct Chunk {
+        Chunk(std::byte* a, size_t b) : at(a), bytes(b) {}
+        ~Chunk();
+        Chunk(const Chunk&) = delete;
+        Chunk& operator=(const Chunk&) = delete;
+        Chunk(Chunk&& o) noexcept : at(std::exchange(o.at, nullptr)), bytes(o.bytes), used(o.used) {}
+        std::byte* at;
+        size_t bytes;
+        size_t used = 0;
+    };
+    std::vector<Chunk> chunks_;
     std::vector<uintptr_t> slabStarts_; // ascending
 };
 
