@@ -6,6 +6,8 @@
 // caller for its last ranges, before they sleep, so those loops cost no wake-up by the system.
 #include "platform/types/OSIParallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -21,8 +23,17 @@
 namespace {
 constexpr int kMostThreads = 8;
 std::atomic<int> gThreadCap{0};
-// How long a thread watches for what it waits on before it sleeps.
+// How long a thread watches for what it waits on before it sleeps: the first part on the core,
+// the rest giving the core to any other thread that wants it.
+constexpr std::chrono::microseconds kWatchOnCore{20};
 constexpr std::chrono::microseconds kWatch{200};
+
+// The cores this process may run on (a process pinned to some runs on those only).
+int Cores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+    return int(std::thread::hardware_concurrency());
+}
 
 void Relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -34,13 +45,15 @@ void Relax() {
 
 // True as soon as ready() holds, false when it still does not after kWatch.
 template <class Ready> bool Watch(Ready&& ready) {
-    const auto until = std::chrono::steady_clock::now() + kWatch;
+    const auto start = std::chrono::steady_clock::now();
     for (;;) {
         for (int k = 0; k < 64; ++k) {
             if (ready()) return true;
             Relax();
         }
-        if (std::chrono::steady_clock::now() >= until) return ready();
+        const auto now = std::chrono::steady_clock::now();
+        if (now - start >= kWatch) return ready();
+        if (now - start >= kWatchOnCore) sched_yield();
     }
 }
 
@@ -149,8 +162,7 @@ int OSIParallelThreads() {
     if (cap > 0) return cap;
     // Asked once: the system reads the count from its files on every call, which takes longer
     // than a short loop.
-    static const int machine =
-        std::clamp(int(std::thread::hardware_concurrency()), 1, kMostThreads);
+    static const int machine = std::clamp(Cores(), 1, kMostThreads);
     return machine;
 }
 

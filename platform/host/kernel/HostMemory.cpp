@@ -17,7 +17,19 @@ namespace {
 constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kMapped = 2 * kHugePage; // from here on aligned to huge pages
 constexpr size_t kStep = size_t(64) << 10;
-constexpr size_t kMiddling = 4 * kStep; // smaller blocks come from the heap
+// Smaller blocks come from the heap; in sanitizer builds all below kMapped do, so that the
+// sanitizer sees overruns and use after free in them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kMiddling = kMapped;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kMiddling = kMapped;
+#else
+constexpr size_t kMiddling = 4 * kStep;
+#endif
+#else
+constexpr size_t kMiddling = 4 * kStep;
+#endif
 // The blocks kept: at most this many, of at most this many bytes together, middling ones with
 // their pages held up to this many bytes.
 constexpr size_t kKeptBlocks = 64;
@@ -48,9 +60,9 @@ struct Kept {
         for (size_t k = count; k-- > 0;) {
             if (block[k].size != size) continue;
             void* at = block[k].at;
+            held -= block[k].held ? size : 0;
             for (size_t j = k + 1; j < count; ++j)
                 block[j - 1] = block[j];
-            held -= block[k].held ? size : 0;
             --count;
             bytes -= size;
             return at;
