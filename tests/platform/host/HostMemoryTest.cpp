@@ -34,6 +34,40 @@ TEST(HostMemoryTest, ALargeBlockGivenBackServesTheNextRequestOfItsSizeOnly) {
     HostBulkFree(small, 1000);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMiddlingFromHeap = true; // so the sanitizer sees them
+#else
+constexpr bool kMiddlingFromHeap = false;
+#endif
+
+// Middling blocks (from a quarter of a megabyte) are kept too, by their size in steps of 64 KiB,
+// with what they held; smaller ones come from the heap.
+TEST(HostMemoryTest, AMiddlingBlockGivenBackServesTheNextRequestOfItsStep) {
+    constexpr size_t kKB = size_t(1) << 10;
+    for (const size_t size : {300 * kKB, 1000 * kKB, 3 * kMB + 1}) {
+        auto* a = static_cast<unsigned char*>(HostBulkAlloc(size));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 64, 0u);
+        std::memset(a, 0x6B, size);
+        HostBulkFree(a, size);
+        // Same step of 64 KiB: the same block, as it was left.
+        const size_t again = (size - 1) / (64 * kKB) * (64 * kKB) + 1;
+        auto* b = static_cast<unsigned char*>(HostBulkAlloc(again));
+        ASSERT_NE(b, nullptr);
+        if (!kMiddlingFromHeap) {
+            EXPECT_EQ(b, a) << size;
+            EXPECT_EQ(b[again - 1], 0x6B) << size;
+        }
+        // A request a step larger gets another block, whole.
+        auto* c = static_cast<unsigned char*>(HostBulkAlloc(again + 64 * kKB));
+        ASSERT_NE(c, nullptr);
+        EXPECT_NE(c, b);
+        std::memset(c, 1, again + 64 * kKB);
+        HostBulkFree(c, again + 64 * kKB);
+        HostBulkFree(b, again);
+    }
+}
+
 // Far more given back than is kept: every block is still whole while in use, and a request
 // after the others were given back is served.
 TEST(HostMemoryTest, ManyBlocksGivenBackStayUsable) {
