@@ -3,22 +3,24 @@
 // centres are kept as proxy faces. Worked on compact arrays of vertex numbers (the faces around
 // each vertex gathered from the face list, which the fresh rings hold too), or by walking the
 // rings when a face has a corner outside the vertex list.
+#include <algorithm>
 #include <new>
 #include <vector>
 
 #include "geometry/kernels/KernelScratch.h"
 #include "geometry/kernels/MeshKernels.h"
+#include "platform/types/OSIBulk.h"
 
 using namespace kernels;
 
 namespace {
 // The proxy list from the kept faces' corners: it runs from the last face kept to the first.
-ProxyFace* MakeProxyList(const std::vector<MeshVertex*>& kept) {
-    const auto n = int32_t(kept.size() / 3);
+ProxyFace* MakeProxyList(MeshVertex* const* kept, size_t corners) {
+    const auto n = int32_t(corners / 3);
     return ProxyFaceListAllocate(
         n,
-        [&kept, n](ProxyFace* p, int32_t i) {
-            MeshVertex* const* c = kept.data() + size_t(3) * size_t(n - 1 - i);
+        [kept, n](ProxyFace* p, int32_t i) {
+            MeshVertex* const* c = kept + size_t(3) * size_t(n - 1 - i);
             for (int k = 0; k < 3; ++k)
                 p->corner[k] = c[k];
         },
@@ -27,24 +29,33 @@ ProxyFace* MakeProxyList(const std::vector<MeshVertex*>& kept) {
 
 // The clustering over vertex numbers. A centre claims every corner of every face around it, so
 // the order within its ring does not matter; centres claim in list order and the later claim
-// wins, as along the rings. Throws std::bad_alloc.
+// wins, as along the rings. Its tables are bulk blocks of sizes set by the counts alone, so
+// building again for a mesh of the same size reuses them. Throws std::bad_alloc.
 ProxyFace* ClusterNumbered(MeshVertex* const* table, int32_t nv, const uint32_t* corners,
                            int32_t nf) {
     const size_t n = size_t(nv);
-    // The faces around each vertex: counted, then placed (a face twice around a vertex that is
-    // two of its corners, as in the ring).
-    std::vector<uint32_t> start(n + 1, 0);
-    for (size_t i = 0; i < size_t(3) * size_t(nf); ++i) {
+    const size_t count = size_t(3) * size_t(nf);
+    // The faces around each vertex (start, n + 1), where each vertex's next goes (at, n) and
+    // the representatives (rep, n) in one block.
+    OSIBulkArray<uint32_t> numbers(3 * n + 1);
+    OSIBulkArray<uint32_t> around(count);
+    OSIBulkArray<MeshVertex*> kept(count);
+    if (numbers.Failed() || around.Failed() || kept.Failed()) throw std::bad_alloc();
+    uint32_t* start = numbers.Data();
+    uint32_t* at = start + n + 1;
+    uint32_t* rep = at + n;
+    // Counted, then placed (a face twice around a vertex that is two of its corners, as in the
+    // ring).
+    std::fill(start, start + n + 1, 0u);
+    for (size_t i = 0; i < count; ++i) {
         if (corners[i] != kNoVertexNumber) ++start[corners[i] + 1];
     }
     for (size_t v = 0; v < n; ++v)
         start[v + 1] += start[v];
-    std::vector<uint32_t> around(start[n]);
-    std::vector<uint32_t> at(start.begin(), start.end() - 1);
-    for (size_t i = 0; i < size_t(3) * size_t(nf); ++i) {
+    std::copy(start, start + n, at);
+    for (size_t i = 0; i < count; ++i) {
         if (corners[i] != kNoVertexNumber) around[at[corners[i]]++] = uint32_t(i / 3);
     }
-    std::vector<uint32_t> rep(n);
     for (size_t v = 0; v < n; ++v)
         rep[v] = uint32_t(v);
     for (size_t p = 0; p < n; ++p) {
@@ -56,15 +67,17 @@ ProxyFace* ClusterNumbered(MeshVertex* const* table, int32_t nv, const uint32_t*
             }
         }
     }
-    std::vector<MeshVertex*> kept;
+    size_t made = 0;
     for (size_t f = 0; f < size_t(nf); ++f) {
         const uint32_t* c = corners + 3 * f;
         if (c[0] == kNoVertexNumber || c[1] == kNoVertexNumber || c[2] == kNoVertexNumber) continue;
         const uint32_t r0 = rep[c[0]], r1 = rep[c[1]], r2 = rep[c[2]];
         if (r0 == r1 || r1 == r2 || r0 == r2) continue;
-        kept.insert(kept.end(), {table[r0], table[r1], table[r2]});
+        kept[made++] = table[r0];
+        kept[made++] = table[r1];
+        kept[made++] = table[r2];
     }
-    return MakeProxyList(kept);
+    return MakeProxyList(kept.Data(), made);
 }
 
 // The vertex numbers of every corner in face order, with the vertex table; false when a corner
@@ -143,5 +156,5 @@ void BuildLowDetailFacesByRings(Object* object) {
     } catch (const std::bad_alloc&) {
         return;
     }
-    object->lowDetailFaces = MakeProxyList(kept);
+    object->lowDetailFaces = MakeProxyList(kept.data(), kept.size());
 }

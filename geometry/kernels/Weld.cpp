@@ -105,8 +105,9 @@ public:
     void Walk() {
         try {
             // Room for every slot at most (a list of records outside the slabs grows it), taken
-            // from the system only as it is used: growing it as the walk goes would copy it.
-            out_->reserve(table_ ? links_.Slots() : size_t(1) << 16);
+            // from the system only as it is used: growing it as the walk goes would copy it. The
+            // room stays the same while the pool grows, so a weld run again reuses the block.
+            out_->reserve(table_ ? links_.Room() : size_t(1) << 16);
             bool tableLeft = table_;
             ListWalk<T> walk(at_, out_);
             while (walk.At()) {

@@ -4,6 +4,7 @@
 // any order over the slabs; the walk is always the list's own order.
 #pragma once
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -44,6 +45,7 @@ public:
         if (slabs == 0 || slabs * perSlab_ >= kOutside) return false;
         slots_ = slabs * perSlab_;
         try {
+            next_.reserve(Room());
             next_.resize(slots_);
         } catch (const std::bad_alloc&) {
             return false;
@@ -67,6 +69,19 @@ public:
     }
 
     size_t Slots() const { return slots_; }
+    // Room for a table of an item a slot, after Prepare: the same from one call to the next
+    // while the pool grows up to twice the slots it had when the room was last set, so a table
+    // made again over a grown pool takes the same size of bulk block, which comes back with its
+    // pages in place. A pool far smaller than the room gets just its slots.
+    size_t Room() const {
+        static std::atomic<size_t> room{0}; // for the pools of T
+        const size_t r = room.load(std::memory_order_relaxed);
+        if (slots_ > r) {
+            room.store(2 * slots_, std::memory_order_relaxed);
+            return 2 * slots_;
+        }
+        return slots_ * 8 > r ? r : slots_;
+    }
     uint32_t Next(uint32_t slot) const { return next_[slot]; }
     // The slot of the record at p: kEnd for null, kOutside for anything but a slot of the slabs.
     uint32_t SlotOf(uintptr_t p) const {

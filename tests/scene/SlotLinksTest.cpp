@@ -78,5 +78,46 @@ TEST(SlotLinksTest, WalksThroughTheTableInListOrderWhereverTheRecordsLie) {
     pool.FreeMany(reinterpret_cast<void* const*>(list.data()), list.size());
 }
 
+// The room for a table over a pool stays put while the pool grows up to twice the slots it had
+// when the room was set (so tables made again reuse their blocks), follows a pool that outgrows
+// it, and is not taken by a far smaller pool.
+TEST(SlotLinksTest, TheRoomForATableStaysWhileThePoolGrowsALittle) {
+    struct RoomNode { // a type of its own: the room is kept for each type
+        RoomNode* next = nullptr;
+    };
+    RecordPool pool(sizeof(RoomNode), 8, true);
+    std::vector<void*> held;
+    const auto grow = [&pool, &held](size_t count) {
+        std::vector<void*> more(count);
+        ASSERT_TRUE(pool.AllocateMany(more.data(), more.size()));
+        held.insert(held.end(), more.begin(), more.end());
+    };
+    SlotLinks<RoomNode> links;
+    grow(16);
+    ASSERT_TRUE(links.Prepare(pool));
+    const size_t first = links.Slots();
+    const size_t room = links.Room();
+    EXPECT_EQ(room, 2 * first);
+    grow(first / 2); // more slots, still within the room
+    ASSERT_TRUE(links.Prepare(pool));
+    ASSERT_GT(links.Slots(), first);
+    ASSERT_LE(links.Slots(), room);
+    EXPECT_EQ(links.Room(), room);
+    grow(room); // past the room: a new one
+    ASSERT_TRUE(links.Prepare(pool));
+    const size_t large = links.Slots();
+    ASSERT_GT(large, room);
+    EXPECT_EQ(links.Room(), 2 * large);
+
+    RecordPool small(sizeof(RoomNode), 8, true);
+    void* p = small.Allocate();
+    SlotLinks<RoomNode> smallLinks;
+    ASSERT_TRUE(smallLinks.Prepare(small));
+    EXPECT_EQ(smallLinks.Room(), smallLinks.Slots());
+    EXPECT_EQ(links.Room(), 2 * large); // kept for the larger pool
+    small.Free(p);
+    pool.FreeMany(held.data(), held.size());
+}
+
 } // namespace
 } // namespace scenetest
