@@ -400,12 +400,14 @@ private:
         xy_[0] = {};
         uint32_t vertexCount = 0, i = 0;
         bool distinct = true;
-        // The corners' records, met in no order, are asked for from memory a few faces ahead.
+        // The corners' records, met in no order, are asked for from memory a few faces ahead,
+        // with the face's flag word (a line of its own in the record).
         MeshFace* ahead = list;
         for (int k = 0; ahead && k < kLoadAhead; ++k)
             ahead = ahead->next;
         for (MeshFace* f = list; f; f = f->next) {
             if (ahead) {
+                __builtin_prefetch(&ahead->flags);
                 for (int k = 0; k < 3; ++k) {
                     const MeshVertex* v = ahead->corner[k].vertex;
                     __builtin_prefetch(&v->scratch);
