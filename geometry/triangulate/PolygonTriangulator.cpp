@@ -288,9 +288,7 @@ OSIErr PolygonTriangulator::TriangulatePlanar(MeshFace** out) {
         *out = nullptr;
         return status_;
     }
-    int32_t n = 0;
-    for (PolygonVertexNode* p = chain_; p; p = p->next)
-        ++n;
+    const int32_t n = chainLength_;
     if (n == 0) {
         *out = faces_;
         return kOSINoErr;

@@ -84,7 +84,7 @@ private:
     // Once the chain is long, its vertices also sit in this open-addressed set (null: empty
     // slot) so a repeat is found without walking the chain; without memory the walk serves.
     std::vector<MeshVertex*> chainSet_;
-    int32_t chainLength_ = 0;
+    int32_t chainLength_ = 0; // nodes in the chain
     bool chainSetUnavailable_ = false;
 };
 
