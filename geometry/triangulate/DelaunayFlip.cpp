@@ -1,8 +1,9 @@
 // Delaunay edge flips. A list whose faces all have three distinct corners runs on compact tables
 // of its faces and vertices (the edges matched by sorting their vertex pairs), written back to
-// the records at the end. Other lists, lists with an edge of three faces, and any list when
-// the tables cannot be had, run in the records themselves through temporary vertex rings, with
-// whole passes over the list. Both give the same faces, links and flags.
+// the records at the end (the faces' ring links are not used). Other lists, lists with an edge of
+// three faces, and any list when the tables cannot be had, run in the records themselves through
+// temporary vertex rings, with whole passes over the list. Both give the same faces, links and
+// flags.
 #include "geometry/triangulate/DelaunayFlip.h"
 
 #include <cstddef>
@@ -83,11 +84,9 @@ constexpr uint32_t kTableShorter0 = 1, kTableShorter = 7;
 constexpr uint32_t kTableStale0 = 8, kTableStale = 0x38;
 constexpr uint32_t kTableFlipped = 0x40;
 constexpr uint32_t kTableRecordBits = 0x80;
-// A vertex's record and the head of its temporary ring (its working x and y are kept apart,
-// for the tests).
+// A vertex's record (its working x and y are kept apart, for the tests).
 struct TableVertex {
     MeshVertex* vertex;
-    TaggedFace ring;
 };
 struct TableFaces {
     using Face = uint32_t;
@@ -348,6 +347,9 @@ private:
 // The faces and vertices of a list in tables. The tables keep their memory from one list to
 // the next.
 class FlipTables {
+    // How many faces ahead Load asks for the corners' records.
+    static constexpr int kLoadAhead = 8;
+
 public:
     // The flips on the list; false, with no face's corners, links or flags changed, when the
     // list is for the records path: a face repeats a corner, or an edge has three faces.
@@ -387,10 +389,9 @@ private:
         vertices_.resize(n);
     }
 
-    // Numbers the faces and vertices and builds the rings. A vertex's scratch word holds its
-    // number meanwhile (whatever it held before is checked against the table, so it need not
-    // be cleared), and heads its ring afterwards. Counts the edges by their higher vertex.
-    // False when a face repeats a corner or the list is too long for the links.
+    // Numbers the faces and vertices; a vertex's scratch word keeps its number (whatever it held
+    // before is checked against the table, so it need not be cleared). Counts the edges by their
+    // higher vertex. False when a face repeats a corner or the list is too long for the links.
     bool Load(MeshFace* list) {
         if (faces_.empty()) GrowFaces(64), GrowVertices(64);
         records_[0] = nullptr;
@@ -399,7 +400,21 @@ private:
         xy_[0] = {};
         uint32_t vertexCount = 0, i = 0;
         bool distinct = true;
+        // The corners' records, met in no order, are asked for from memory a few faces ahead,
+        // with the face's flag word (a line of its own in the record).
+        MeshFace* ahead = list;
+        for (int k = 0; ahead && k < kLoadAhead; ++k)
+            ahead = ahead->next;
         for (MeshFace* f = list; f; f = f->next) {
+            if (ahead) {
+                __builtin_prefetch(&ahead->flags);
+                for (int k = 0; k < 3; ++k) {
+                    const MeshVertex* v = ahead->corner[k].vertex;
+                    __builtin_prefetch(&v->scratch);
+                    __builtin_prefetch(&v->work[1]);
+                }
+                ahead = ahead->next;
+            }
             if (++i == faces_.size()) {
                 if (i >= (uint32_t(1) << 29)) return false; // links must fit 32 bits
                 GrowFaces(2 * size_t(i));
@@ -413,15 +428,12 @@ private:
                     n = ++vertexCount;
                     if (n == vertices_.size()) GrowVertices(2 * n);
                     v->scratch = n;
-                    vertices_[n] = {v, 0};
+                    vertices_[n] = {v};
                     xy_[n] = WorkingXY(v);
                     highCount_[n] = 0;
                     marks_[n].high = 0;
                 }
-                TableVertex& tv = vertices_[n];
                 t.corner[k] = uint32_t(n);
-                f->ring[k] = tv.ring;
-                tv.ring = TagFace(f, k);
             }
             const uint32_t c0 = t.corner[0], c1 = t.corner[1], c2 = t.corner[2];
             ++highCount_[c0 > c1 ? c0 : c1];
@@ -432,8 +444,6 @@ private:
         }
         count_ = i;
         vertexCount_ = vertexCount;
-        for (uint32_t v = 1; v <= vertexCount; ++v)
-            vertices_[v].vertex->scratch = vertices_[v].ring;
         return distinct;
     }
 

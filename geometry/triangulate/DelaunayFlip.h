@@ -5,9 +5,10 @@
 // the next list of up to 16384 faces); other lists, and any list without memory for the tables,
 // run in the records with whole passes over the list, to the same result.
 //
-// Borrowed: the vertices' scratch words and the faces' ring links (temporary vertex face rings),
-// the faces' edge slots (neighbour links, tagged with the neighbour's edge index; they describe
-// the final adjacency afterwards) and flag bits 0x70000000 (cleared again).
+// Borrowed: the vertices' scratch words (vertex numbers in the tables; in the records the heads
+// of temporary vertex face rings, which run through the faces' ring links), the faces' edge slots
+// (neighbour links, tagged with the neighbour's edge index; they describe the final adjacency
+// afterwards) and flag bits 0x70000000 (cleared again).
 #pragma once
 #include <cstdint>
 

@@ -955,7 +955,8 @@ void IndexedCutter::SortByX(std::vector<HeapEntry>& v) {
             std::sort(sortSpare_.begin() + ptrdiff_t(from), sortSpare_.begin() + ptrdiff_t(to),
                       XBefore());
     }
-    v.swap(sortSpare_);
+    // Copied back rather than swapped, so every list keeps its own memory for the next polygon.
+    std::copy(sortSpare_.begin(), sortSpare_.begin() + ptrdiff_t(k), v.begin());
 }
 
 void IndexedCutter::Run(MeshFace* faces) {

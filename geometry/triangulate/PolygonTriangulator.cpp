@@ -68,31 +68,56 @@ PolygonTriangulator* PolygonTriangulator::Create() {
     return OSICreate<PolygonTriangulator>();
 }
 
-PolygonTriangulator::~PolygonTriangulator() = default;
+namespace {
+constexpr int32_t kChainSetMinLength = 32;
+// The largest vertex set whose table a thread keeps for the next long chain.
+constexpr size_t kKeptChainSetSlots = size_t(1) << 16;
+thread_local std::vector<MeshVertex*> tKeptChainSet;
+
+size_t ChainSlot(const MeshVertex* v, size_t mask) {
+    // The product's top bits, as many as the mask has: they spread addresses a record apart.
+    const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(v)) * 0x9E3779B97F4A7C15ull;
+    return size_t(h >> std::countl_zero(uint64_t(mask)));
+}
+} // namespace
+
+PolygonTriangulator::~PolygonTriangulator() {
+    std::vector<MeshVertex*>& kept = tKeptChainSet;
+    if (chainSet_.capacity() > kept.capacity() && chainSet_.capacity() <= kKeptChainSetSlots)
+        kept.swap(chainSet_);
+}
+
+void PolygonTriangulator::NodeBlockFree::operator()(PolygonVertexNode* block) const {
+    ::operator delete[](block);
+}
 
 // Nodes come from blocks of growing size (a chain node each, not an allocation each); the ones
-// given back are reused first.
+// given back are reused first. A block's nodes are written as they are handed out.
 PolygonVertexNode* PolygonTriangulator::NewNode(MeshVertex* v, PolygonVertexNode* next) {
     PolygonVertexNode* node = freeNodes_;
     if (node) {
         freeNodes_ = node->next;
     } else {
-        if (blockLeft_ == 0) {
-            const size_t size = std::clamp(size_t(chainLength_), size_t(16), size_t(4096));
-            std::unique_ptr<PolygonVertexNode[]> block(new (std::nothrow) PolygonVertexNode[size]);
-            if (!block) return nullptr;
-            try {
-                nodeBlocks_.push_back(std::move(block));
-            } catch (const std::bad_alloc&) {
-                return nullptr;
-            }
-            blockLeft_ = size;
-        }
+        if (blockLeft_ == 0 && !NewNodeBlock()) return nullptr;
         node = &nodeBlocks_.back()[--blockLeft_];
     }
     node->vertex = v;
     node->next = next;
     return node;
+}
+
+bool PolygonTriangulator::NewNodeBlock() {
+    const size_t size = std::clamp(size_t(chainLength_), size_t(16), size_t(4096));
+    NodeBlock block(static_cast<PolygonVertexNode*>(
+        ::operator new[](size * sizeof(PolygonVertexNode), std::nothrow)));
+    if (!block) return false;
+    try {
+        nodeBlocks_.push_back(std::move(block));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    blockLeft_ = size;
+    return true;
 }
 
 void PolygonTriangulator::FreeNode(PolygonVertexNode* node) {
@@ -103,9 +128,17 @@ void PolygonTriangulator::FreeNode(PolygonVertexNode* node) {
 void PolygonTriangulator::AddVertex(MeshVertex* v) {
     if (status_) return;
     if (chain_ && chain_->vertex == v) return;
-    if (InChain(v)) {
-        CutLoop(v);
-        return;
+    // With the set, one probe both looks v up and finds the slot it takes.
+    size_t slot = 0;
+    if (chainSet_.empty()) {
+        for (PolygonVertexNode* n = chain_; n; n = n->next) {
+            if (n->vertex == v) return CutLoop(v);
+        }
+    } else {
+        const size_t mask = chainSet_.size() - 1;
+        for (slot = ChainSlot(v, mask); chainSet_[slot]; slot = (slot + 1) & mask) {
+            if (chainSet_[slot] == v) return CutLoop(v);
+        }
     }
     PolygonVertexNode* node = NewNode(v, chain_);
     if (!node) {
@@ -115,58 +148,35 @@ void PolygonTriangulator::AddVertex(MeshVertex* v) {
     }
     chain_ = node;
     ++chainLength_;
-    ChainSetInsert(v);
-}
-
-namespace {
-constexpr int32_t kChainSetMinLength = 32;
-size_t ChainSlot(const MeshVertex* v, size_t mask) {
-    // The product's top bits, as many as the mask has: they spread addresses a record apart.
-    const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(v)) * 0x9E3779B97F4A7C15ull;
-    return size_t(h >> std::countl_zero(uint64_t(mask)));
-}
-} // namespace
-
-bool PolygonTriangulator::InChain(MeshVertex* v) const {
     if (chainSet_.empty()) {
-        for (PolygonVertexNode* n = chain_; n; n = n->next)
-            if (n->vertex == v) return true;
-        return false;
-    }
-    const size_t mask = chainSet_.size() - 1;
-    for (size_t i = ChainSlot(v, mask);; i = (i + 1) & mask) {
-        if (chainSet_[i] == v) return true;
-        if (!chainSet_[i]) return false;
-    }
-}
-
-// Adds v (already at the head of the chain); builds the set, or doubles it, when due.
-void PolygonTriangulator::ChainSetInsert(MeshVertex* v) {
-    if (chainSetUnavailable_ || chainLength_ < kChainSetMinLength) return;
-    if (size_t(chainLength_) * 2 > chainSet_.size()) {
-        size_t size = 64;
-        while (size < size_t(chainLength_) * 4)
-            size *= 2;
-        try {
-            chainSet_.assign(size, nullptr);
-        } catch (const std::bad_alloc&) {
-            chainSet_.clear();
-            chainSetUnavailable_ = true;
-            return;
-        }
-        for (PolygonVertexNode* n = chain_; n; n = n->next) {
-            size_t i = ChainSlot(n->vertex, size - 1);
-            while (chainSet_[i])
-                i = (i + 1) & (size - 1);
-            chainSet_[i] = n->vertex;
-        }
+        if (!chainSetUnavailable_ && chainLength_ >= kChainSetMinLength) BuildChainSet();
         return;
     }
-    const size_t mask = chainSet_.size() - 1;
-    size_t i = ChainSlot(v, mask);
-    while (chainSet_[i])
-        i = (i + 1) & mask;
-    chainSet_[i] = v;
+    chainSet_[slot] = v;
+    if (size_t(chainLength_) * 2 > chainSet_.size()) BuildChainSet();
+}
+
+// Sizes the set to at least four slots a vertex and fills it from the chain; without memory the
+// chain walk serves from then on. The table a thread kept is taken when it is large enough.
+void PolygonTriangulator::BuildChainSet() {
+    size_t size = 64;
+    while (size < size_t(chainLength_) * 4)
+        size *= 2;
+    std::vector<MeshVertex*>& kept = tKeptChainSet;
+    if (chainSet_.capacity() < size && kept.capacity() >= size) chainSet_.swap(kept);
+    try {
+        chainSet_.assign(size, nullptr);
+    } catch (const std::bad_alloc&) {
+        chainSet_.clear();
+        chainSetUnavailable_ = true;
+        return;
+    }
+    for (PolygonVertexNode* n = chain_; n; n = n->next) {
+        size_t i = ChainSlot(n->vertex, size - 1);
+        while (chainSet_[i])
+            i = (i + 1) & (size - 1);
+        chainSet_[i] = n->vertex;
+    }
 }
 
 // Removes v, moving later entries of its probe run back so every lookup still finds them.
@@ -278,9 +288,7 @@ OSIErr PolygonTriangulator::TriangulatePlanar(MeshFace** out) {
         *out = nullptr;
         return status_;
     }
-    int32_t n = 0;
-    for (PolygonVertexNode* p = chain_; p; p = p->next)
-        ++n;
+    const int32_t n = chainLength_;
     if (n == 0) {
         *out = faces_;
         return kOSINoErr;

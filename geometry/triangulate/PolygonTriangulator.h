@@ -29,7 +29,8 @@ public:
     // A new empty triangulator, or null when memory runs out.
     static PolygonTriangulator* Create();
     PolygonTriangulator() = default;
-    ~PolygonTriangulator(); // frees the chain nodes; the faces belong to whoever took them
+    // Frees the chain nodes; the faces belong to whoever took them.
+    ~PolygonTriangulator();
     PolygonTriangulator(const PolygonTriangulator&) = delete;
     PolygonTriangulator& operator=(const PolygonTriangulator&) = delete;
 
@@ -55,11 +56,17 @@ private:
         Corner first, second, third;
     };
 
+    // Node blocks are raw memory: each node is written as it is handed out.
+    struct NodeBlockFree {
+        void operator()(PolygonVertexNode* block) const;
+    };
+    using NodeBlock = std::unique_ptr<PolygonVertexNode[], NodeBlockFree>;
+
     PolygonVertexNode* NewNode(MeshVertex* v, PolygonVertexNode* next); // null: no memory
+    bool NewNodeBlock();                                                // false: no memory
     void FreeNode(PolygonVertexNode* node);
     bool CutIndexed(int32_t n, MeshFace* made);
-    bool InChain(MeshVertex* v) const;
-    void ChainSetInsert(MeshVertex* v);
+    void BuildChainSet();
     void ChainSetErase(MeshVertex* v);
     Triangle FindTriangle(Corner c0);
     Corner CutTriangle(Corner ring);
@@ -68,7 +75,7 @@ private:
     OSIErr status_ = kOSINoErr;
     MeshFace* faces_ = nullptr;
     PolygonVertexNode* chain_ = nullptr;
-    std::vector<std::unique_ptr<PolygonVertexNode[]>> nodeBlocks_;
+    std::vector<NodeBlock> nodeBlocks_;
     PolygonVertexNode* freeNodes_ = nullptr;
     size_t blockLeft_ = 0; // unused nodes at the front of the newest block
     MeshFace* fillCursor_ = nullptr;
@@ -77,7 +84,7 @@ private:
     // Once the chain is long, its vertices also sit in this open-addressed set (null: empty
     // slot) so a repeat is found without walking the chain; without memory the walk serves.
     std::vector<MeshVertex*> chainSet_;
-    int32_t chainLength_ = 0;
+    int32_t chainLength_ = 0; // nodes in the chain
     bool chainSetUnavailable_ = false;
 };
 
