@@ -6,8 +6,6 @@
 // caller for its last ranges, before they sleep, so those loops cost no wake-up by the system.
 #include "platform/types/OSIParallel.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -15,6 +13,8 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+
+#include "platform/host/kernel/HostProcess.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -27,13 +27,6 @@ std::atomic<int> gThreadCap{0};
 // the rest giving the core to any other thread that wants it.
 constexpr std::chrono::microseconds kWatchOnCore{20};
 constexpr std::chrono::microseconds kWatch{200};
-
-// The cores this process may run on (a process pinned to some runs on those only).
-int Cores() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-    return int(std::thread::hardware_concurrency());
-}
 
 void Relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -53,7 +46,7 @@ template <class Ready> bool Watch(Ready&& ready) {
         }
         const auto now = std::chrono::steady_clock::now();
         if (now - start >= kWatch) return ready();
-        if (now - start >= kWatchOnCore) sched_yield();
+        if (now - start >= kWatchOnCore) std::this_thread::yield();
     }
 }
 
@@ -152,7 +145,7 @@ private:
     std::condition_variable wake_;
     std::shared_ptr<Loop> job_;
     int wanted_ = 0;
-    int sleeping_ = 0; // helpers waiting on wake_
+    int sleeping_ = 0;                    // helpers waiting on wake_
     std::atomic<uint64_t> generation_{0}; // written with mutex_ held
 };
 } // namespace
@@ -162,7 +155,7 @@ int OSIParallelThreads() {
     if (cap > 0) return cap;
     // Asked once: the system reads the count from its files on every call, which takes longer
     // than a short loop.
-    static const int machine = std::clamp(Cores(), 1, kMostThreads);
+    static const int machine = std::clamp(HostUsableCores(), 1, kMostThreads);
     return machine;
 }
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <new>
 
-#include "platform/host/kernel/HostMemory.h"
+#include "platform/types/OSIBulk.h"
 
 #include "scene/object/MeshRecords.h"
 
@@ -15,7 +15,7 @@ RecordPool::RecordPool(size_t size, size_t perSlab, bool pooled)
 }
 
 RecordPool::Chunk::~Chunk() {
-    HostBulkFree(at, bytes);
+    if (at) OSIBulkAllocator<std::byte>().deallocate(at, bytes);
 }
 
 bool RecordPool::Grow() noexcept {
@@ -31,9 +31,7 @@ bool RecordPool::Grow() noexcept {
         if (chunks_.empty() || chunks_.back().bytes - chunks_.back().used < slab) {
             chunks_.reserve(chunks_.size() + 1);
             const size_t bytes = std::max(slab, kChunkBytes);
-            void* at = HostBulkAlloc(bytes);
-            if (!at) return false;
-            chunks_.emplace_back(static_cast<std::byte*>(at), bytes);
+            chunks_.emplace_back(OSIBulkAllocator<std::byte>().allocate(bytes), bytes);
             // Blocks start on huge pages: each one's first slab a few lines further in than
             // the last one's, so that the n-th records of two pools walked side by side do not
             // fall on the same cache sets.

@@ -76,7 +76,8 @@ private:
         ~Chunk();
         Chunk(const Chunk&) = delete;
         Chunk& operator=(const Chunk&) = delete;
-        Chunk(Chunk&& o) noexcept : at(std::exchange(o.at, nullptr)), bytes(o.bytes), used(o.used) {}
+        Chunk(Chunk&& o) noexcept
+            : at(std::exchange(o.at, nullptr)), bytes(o.bytes), used(o.used) {}
         std::byte* at;
         size_t bytes;
         size_t used = 0;

@@ -1,6 +1,7 @@
-// The running process, read from /proc.
+// The running process, read from /proc and the scheduler.
 #include "platform/host/kernel/HostProcess.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 std::string HostRunningProgramPath() {
@@ -8,4 +9,12 @@ std::string HostRunningProgramPath() {
     const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
     if (n <= 0) return {};
     return std::string(path, size_t(n));
+}
+
+int HostUsableCores() {
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? int(online) : 1;
 }
