@@ -8,6 +8,9 @@
 
 #include "platform/host/kernel/HostMemory.h"
 
+// Whether the build runs under the address sanitizer (memory it should see comes from the heap).
+constexpr bool kOSIAddressSanitizer = kHostAddressSanitizer;
+
 // For std::vector: vector<T, OSIBulkAllocator<T>>.
 template <class T> struct OSIBulkAllocator {
     using value_type = T;

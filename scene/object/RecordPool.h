@@ -13,19 +13,10 @@
 #include <new>
 #include <vector>
 
+#include "platform/types/OSIBulk.h"
 #include "platform/types/OSIParallel.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolRecords = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPoolRecords = false;
-#else
-constexpr bool kPoolRecords = true;
-#endif
-#else
-constexpr bool kPoolRecords = true;
-#endif
+constexpr bool kPoolRecords = !kOSIAddressSanitizer;
 
 class RecordPool {
 public:

@@ -19,17 +19,7 @@ constexpr size_t kMapped = 2 * kHugePage; // from here on aligned to huge pages
 constexpr size_t kStep = size_t(64) << 10;
 // Smaller blocks come from the heap; in sanitizer builds all below kMapped do, so that the
 // sanitizer sees overruns and use after free in them.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kMiddling = kMapped;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr size_t kMiddling = kMapped;
-#else
-constexpr size_t kMiddling = 4 * kStep;
-#endif
-#else
-constexpr size_t kMiddling = 4 * kStep;
-#endif
+constexpr size_t kMiddling = kHostAddressSanitizer ? kMapped : 4 * kStep;
 // The blocks kept: at most this many, of at most this many bytes together, middling ones with
 // their pages held up to this many bytes.
 constexpr size_t kKeptBlocks = 64;

@@ -3,6 +3,19 @@
 #pragma once
 #include <cstddef>
 
+// Whether the build runs under the address sanitizer, which should see the memory handed out.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kHostAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kHostAddressSanitizer = true;
+#else
+constexpr bool kHostAddressSanitizer = false;
+#endif
+#else
+constexpr bool kHostAddressSanitizer = false;
+#endif
+
 // At least `bytes` of uninitialised memory aligned to 64 bytes, or null when none can be had.
 // A large block may be one given back before, holding what it held then.
 void* HostBulkAlloc(size_t bytes);

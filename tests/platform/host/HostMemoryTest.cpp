@@ -34,11 +34,7 @@ TEST(HostMemoryTest, ALargeBlockGivenBackServesTheNextRequestOfItsSizeOnly) {
     HostBulkFree(small, 1000);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMiddlingFromHeap = true; // so the sanitizer sees them
-#else
-constexpr bool kMiddlingFromHeap = false;
-#endif
+constexpr bool kMiddlingFromHeap = kHostAddressSanitizer; // so the sanitizer sees them
 
 // Middling blocks (from a quarter of a megabyte) are kept too, by their size in steps of 64 KiB,
 // with what they held; smaller ones come from the heap.
