@@ -48,6 +48,7 @@ bool EdgeWanted(const S& s, F f, int e, typename S::Link across) {
 // The faces as the flips see them, in the records: corners, tagged neighbour links in the edge
 // slots, edge bits in the flag word.
 struct RecordFaces {
+    static constexpr bool kCornersDistinct = false; // a face may repeat a corner
     using Face = MeshFace*;
     using Vertex = MeshVertex*;
     using Link = uintptr_t;
@@ -89,6 +90,7 @@ struct TableVertex {
     MeshVertex* vertex;
 };
 struct TableFaces {
+    static constexpr bool kCornersDistinct = true;
     using Face = uint32_t;
     using Vertex = uint32_t;
     using Link = uint32_t;
@@ -143,9 +145,20 @@ template <class S, class F = typename S::Face>
     const V a = s.Corner(f, e);
     const V b = s.Corner(f, Next3(e));
     const V c = s.Corner(f, Prev3(e));
-    const V d = s.Corner(g, Prev3(s.LinkEdge(across)));
-    const auto ca = FindEdgeLink(s, f, c, a), bc = FindEdgeLink(s, f, b, c);
-    const auto ad = FindEdgeLink(s, g, a, d), db = FindEdgeLink(s, g, d, b);
+    const int j = s.LinkEdge(across);
+    const V d = s.Corner(g, Prev3(j));
+    typename S::Link ca, bc, ad, db;
+    if constexpr (S::kCornersDistinct) {
+        // Each pair of corners joined by one edge: f's by the edges either side of e, and g's,
+        // whose edge j joins a and b either way round, by those either side of j.
+        ca = s.GetLink(f, Prev3(e)), bc = s.GetLink(f, Next3(e));
+        const bool aFirst = s.Corner(g, j) == a;
+        ad = s.GetLink(g, aFirst ? Prev3(j) : Next3(j));
+        db = s.GetLink(g, aFirst ? Next3(j) : Prev3(j));
+    } else {
+        ca = FindEdgeLink(s, f, c, a), bc = FindEdgeLink(s, f, b, c);
+        ad = FindEdgeLink(s, g, a, d), db = FindEdgeLink(s, g, d, b);
+    }
 
     s.SetCorners(f, c, a, d);
     s.SetLink(f, 0, ca), s.SetLink(f, 1, ad), s.SetLink(f, 2, s.MakeLink(g, 0));
@@ -485,9 +498,8 @@ private:
             for (int e = 0; e < 3; ++e) {
                 const uint32_t l = t.link[e];
                 const uint32_t d = faces_[l >> 2].corner[Prev3(int(l & 3))];
-                const bool shorter =
-                    SquaredDistance2D(xy_[t.corner[e]], xy_[t.corner[Next3(e)]]) >
-                    SquaredDistance2D(xy_[t.corner[Prev3(e)]], xy_[d]);
+                const bool shorter = SquaredDistance2D(xy_[t.corner[e]], xy_[t.corner[Next3(e)]]) >
+                                     SquaredDistance2D(xy_[t.corner[Prev3(e)]], xy_[d]);
                 t.flags |= uint32_t(shorter & (l != 0)) * kTableShorter0 << e;
             }
         }
@@ -553,7 +565,6 @@ private:
             if (t.flags & kTableRecordBits) f->flags &= ~kFaceFlipEdges;
         }
     }
-
 
     std::vector<MeshFace*> records_;
     std::vector<TableFace> faces_;

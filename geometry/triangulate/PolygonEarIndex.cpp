@@ -133,18 +133,18 @@ private:
         int32_t first, second, third;
     };
 
-    double X(int32_t c) const { return xy_[size_t(vertexOf_[size_t(c)])].x; }
-    Point2D XY(int32_t c) const { return xy_[size_t(vertexOf_[size_t(c)])]; }
-    bool Marked(int32_t c) const { return mark_[size_t(vertexOf_[size_t(c)])] == epoch_; }
-    void Mark(int32_t c) { mark_[size_t(vertexOf_[size_t(c)])] = epoch_; }
+    double X(int32_t c) const { return xy_[size_t(cornerLinks_[size_t(c)].vertex)].x; }
+    Point2D XY(int32_t c) const { return xy_[size_t(cornerLinks_[size_t(c)].vertex)]; }
+    bool Marked(int32_t c) const { return mark_[size_t(cornerLinks_[size_t(c)].vertex)] == epoch_; }
+    void Mark(int32_t c) { mark_[size_t(cornerLinks_[size_t(c)].vertex)] = epoch_; }
     // The ring walk's order from `from`: 0 for `from` itself, then 1, 2, ... along the ring.
     int32_t Along(int32_t from, int32_t c) const {
-        const int32_t d = vertexOf_[size_t(c)] - vertexOf_[size_t(from)];
+        const int32_t d = cornerLinks_[size_t(c)].vertex - cornerLinks_[size_t(from)].vertex;
         return d < 0 ? d + n_ : d;
     }
     bool Rises(int32_t c) const { return X(c) < nextX_[size_t(c)]; }
     void Link(int32_t a, int32_t b) {
-        next_[size_t(a)] = b, prev_[size_t(b)] = a;
+        cornerLinks_[size_t(a)].next = b, cornerLinks_[size_t(b)].prev = a;
         nextX_[size_t(a)] = X(b);
     }
     void Push(int32_t c);
@@ -203,7 +203,12 @@ private:
     uint32_t epoch_ = 0;
     bool wide_ = false; // screen four vertices at a time
     // Corners: the first n are the vertices' own, the rest the copies made by splits.
-    std::vector<int32_t> vertexOf_, next_, prev_, ringOf_, nextCopy_;
+    // A corner's vertex, its neighbours in its ring and the ring's number (-1 once cut off).
+    struct CornerLinks {
+        int32_t vertex, next, prev, ring;
+    };
+    std::vector<CornerLinks> cornerLinks_;
+    std::vector<int32_t> nextCopy_;
     std::vector<double> nextX_; // the x of each corner's successor
     std::vector<int32_t> firstCopy_, liveCorners_;
     std::vector<RingQueue> rings_; // the first ringCount_ in use
@@ -258,13 +263,10 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     shortEdge_ = 1e-6 * maxAbs;
 
     const size_t corners = 2 * n;
-    vertexOf_.resize(corners);
-    next_.resize(corners);
-    prev_.resize(corners);
+    cornerLinks_.resize(corners);
     nextX_.resize(corners);
     // A copy's ring and next copy are written as it is made; a vertex's pass count is read only
     // under its pass epoch.
-    ringOf_.resize(corners);
     nextCopy_.resize(corners);
     checked_.resize(n);
     firstCopy_.assign(n, -1);
@@ -280,11 +282,11 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
         checkedEpoch_.resize(n);
     }
     for (int32_t i = 0; i < n_; ++i) {
-        vertexOf_[size_t(i)] = i;
-        next_[size_t(i)] = i + 1 == n_ ? 0 : i + 1;
-        nextX_[size_t(i)] = xy_[size_t(next_[size_t(i)])].x;
-        prev_[size_t(i)] = i == 0 ? n_ - 1 : i - 1;
-        ringOf_[size_t(i)] = 0;
+        cornerLinks_[size_t(i)].vertex = i;
+        cornerLinks_[size_t(i)].next = i + 1 == n_ ? 0 : i + 1;
+        nextX_[size_t(i)] = xy_[size_t(cornerLinks_[size_t(i)].next)].x;
+        cornerLinks_[size_t(i)].prev = i == 0 ? n_ - 1 : i - 1;
+        cornerLinks_[size_t(i)].ring = 0;
     }
     corners_ = n_;
     // Every corner written, those that rise kept: no branch on rising.
@@ -430,11 +432,11 @@ void IndexedCutter::AddEdges(const std::array<Point2D, 3>& t, TriangleFilter& f)
 // top, sinking from there, instead of growing the heap.
 void IndexedCutter::Push(int32_t c) {
     if (!Rises(c)) return;
-    const int32_t ring = ringOf_[size_t(c)];
+    const int32_t ring = cornerLinks_[size_t(c)].ring;
     if (rings_[size_t(ring)].corners <= kWalkedRingCorners) return;
     std::vector<HeapEntry>& h = rings_[size_t(ring)].pushed;
     const HeapEntry e{X(c), c};
-    if (h.empty() || (ringOf_[size_t(h[0].corner)] == ring && Rises(h[0].corner))) {
+    if (h.empty() || (cornerLinks_[size_t(h[0].corner)].ring == ring && Rises(h[0].corner))) {
         h.push_back(e);
         std::push_heap(h.begin(), h.end(), HeapAfter());
         return;
@@ -443,8 +445,8 @@ void IndexedCutter::Push(int32_t c) {
 }
 
 void IndexedCutter::Kill(int32_t c) {
-    ringOf_[size_t(c)] = -1;
-    const int32_t u = vertexOf_[size_t(c)];
+    cornerLinks_[size_t(c)].ring = -1;
+    const int32_t u = cornerLinks_[size_t(c)].vertex;
     if (--liveCorners_[size_t(u)] == 0) {
         const int32_t cell = cellOf_[size_t(u)];
         for (size_t k = size_t(columnLeaves_ + cell / rows_); k >= 1; k /= 2)
@@ -456,21 +458,21 @@ void IndexedCutter::Kill(int32_t c) {
 // among those whose successor lies strictly further right, when that x is at most c0's own;
 // otherwise c0's successor.
 int32_t IndexedCutter::Leftmost(int32_t c0) {
-    const int32_t ring = ringOf_[size_t(c0)];
+    const int32_t ring = cornerLinks_[size_t(c0)].ring;
     RingQueue& r = rings_[size_t(ring)];
     if (r.corners <= kWalkedRingCorners) {
         // A short ring is walked; its queue is no longer kept.
         int32_t before = c0;
         double m = X(c0);
         for (int32_t k = c0;;) {
-            const int32_t c = next_[size_t(k)];
+            const int32_t c = cornerLinks_[size_t(k)].next;
             if (X(c) <= m && Rises(c)) before = k, m = X(c);
             if ((k = c) == c0) break;
         }
-        return next_[size_t(before)];
+        return cornerLinks_[size_t(before)].next;
     }
     const auto valid = [&](const HeapEntry& e) {
-        return ringOf_[size_t(e.corner)] == ring && e.x < nextX_[size_t(e.corner)];
+        return cornerLinks_[size_t(e.corner)].ring == ring && e.x < nextX_[size_t(e.corner)];
     };
     const std::vector<HeapEntry>& sorted = r.sorted;
     size_t at = r.next;
@@ -484,10 +486,10 @@ int32_t IndexedCutter::Leftmost(int32_t c0) {
         if (!h.empty()) SinkFromTop(h, last);
     }
     const bool fromSorted = at < sorted.size();
-    if (!fromSorted && h.empty()) return next_[size_t(c0)];
+    if (!fromSorted && h.empty()) return cornerLinks_[size_t(c0)].next;
     double m = fromSorted ? sorted[at].x : h.front().x;
     if (!h.empty() && h.front().x < m) m = h.front().x;
-    if (m > X(c0)) return next_[size_t(c0)];
+    if (m > X(c0)) return cornerLinks_[size_t(c0)].next;
     // c0 itself is met last of all.
     int32_t best = -1, bestOrder = -1;
     for (; at < sorted.size() && sorted[at].x == m; ++at) {
@@ -546,7 +548,7 @@ void IndexedCutter::TakeNear(int32_t count, Search& s) {
         const int32_t u = gridVertex_[size_t(i)];
         if (liveCorners_[size_t(u)] == 0 || mark_[size_t(u)] == epoch_) continue;
         int32_t c = u;
-        while (c >= 0 && ringOf_[size_t(c)] != s.ring)
+        while (c >= 0 && cornerLinks_[size_t(c)].ring != s.ring)
             c = c == u ? firstCopy_[size_t(u)] : nextCopy_[size_t(c)];
         if (c < 0) continue;
         const int32_t order = Along(s.v, c);
@@ -747,7 +749,7 @@ int32_t IndexedCutter::LeftmostOnWalk(int32_t v, const std::array<Point2D, 3>& t
     bool edges = false;
     int32_t best = -1;
     double bestX = INFINITY;
-    for (int32_t c = next_[size_t(v)]; c != v; c = next_[size_t(c)]) {
+    for (int32_t c = cornerLinks_[size_t(v)].next; c != v; c = cornerLinks_[size_t(c)].next) {
         if (Marked(c)) continue;
         const Point2D q = XY(c);
         // Beyond the widened box or an edge's line: further than the margin from t.
@@ -768,10 +770,10 @@ int32_t IndexedCutter::LeftmostOnWalk(int32_t v, const std::array<Point2D, 3>& t
 
 IndexedCutter::Triangle IndexedCutter::FindTriangle(int32_t c0) {
     ++epoch_;
-    const int32_t ring = ringOf_[size_t(c0)];
+    const int32_t ring = cornerLinks_[size_t(c0)].ring;
     const int32_t v = Leftmost(c0);
-    int32_t p = prev_[size_t(v)];
-    int32_t n = next_[size_t(v)];
+    int32_t p = cornerLinks_[size_t(v)].prev;
+    int32_t n = cornerLinks_[size_t(v)].next;
 
     const double a = std::fabs((XY(v).y - XY(p).y) * (X(n) - X(v)));
     const double b = std::fabs((XY(n).y - XY(v).y) * (X(v) - X(p)));
@@ -794,9 +796,9 @@ IndexedCutter::Triangle IndexedCutter::FindTriangle(int32_t c0) {
         if (walk) {
             best = LeftmostOnWalk(v, t);
         } else {
-            const std::array<int32_t, 3> own{gridEntry_[size_t(vertexOf_[size_t(p)])],
-                                             gridEntry_[size_t(vertexOf_[size_t(v)])],
-                                             gridEntry_[size_t(vertexOf_[size_t(n)])]};
+            const std::array<int32_t, 3> own{gridEntry_[size_t(cornerLinks_[size_t(p)].vertex)],
+                                             gridEntry_[size_t(cornerLinks_[size_t(v)].vertex)],
+                                             gridEntry_[size_t(cornerLinks_[size_t(n)].vertex)]};
             best = LeftmostInside(ring, v, t, own);
             if (best >= 0) passes_.push_back(t);
         }
@@ -820,18 +822,18 @@ void IndexedCutter::SplitRings(int32_t a, int32_t b) {
     size_t length = 0; // of the shorter ring, once found
     for (;;) {
         ++length;
-        ca = next_[size_t(ca)];
+        ca = cornerLinks_[size_t(ca)].next;
         if (ca == a) {
             shorter = a;
             break;
         }
-        cb = next_[size_t(cb)];
+        cb = cornerLinks_[size_t(cb)].next;
         if (cb == b) {
             shorter = b;
             break;
         }
     }
-    const int32_t kept = ringOf_[size_t(a)];
+    const int32_t kept = cornerLinks_[size_t(a)].ring;
     const int32_t ring = NewRing();
     // The two rings share the corners of the one cut (a holds a copy of one of them).
     rings_[size_t(kept)].corners += 1 - int32_t(length);
@@ -840,8 +842,8 @@ void IndexedCutter::SplitRings(int32_t a, int32_t b) {
     if (length <= size_t(kWalkedRingCorners)) {
         // Walked, so given no queue.
         do {
-            ringOf_[size_t(c)] = ring;
-            c = next_[size_t(c)];
+            cornerLinks_[size_t(c)].ring = ring;
+            c = cornerLinks_[size_t(c)].next;
         } while (c != shorter);
         return;
     }
@@ -849,10 +851,10 @@ void IndexedCutter::SplitRings(int32_t a, int32_t b) {
     h.resize(length);
     size_t rising = 0;
     do {
-        ringOf_[size_t(c)] = ring;
+        cornerLinks_[size_t(c)].ring = ring;
         h[rising] = {X(c), c};
         rising += size_t(Rises(c));
-        c = next_[size_t(c)];
+        c = cornerLinks_[size_t(c)].next;
     } while (c != shorter);
     h.resize(rising);
     SortByX(h);
@@ -860,26 +862,26 @@ void IndexedCutter::SplitRings(int32_t a, int32_t b) {
 
 int32_t IndexedCutter::CutTriangle(int32_t ringStart, MeshFace* f) {
     const Triangle t = FindTriangle(ringStart);
-    f->corner[0].vertex = verts_[vertexOf_[size_t(t.first)]];
-    f->corner[1].vertex = verts_[vertexOf_[size_t(t.third)]];
-    f->corner[2].vertex = verts_[vertexOf_[size_t(t.second)]];
+    f->corner[0].vertex = verts_[cornerLinks_[size_t(t.first)].vertex];
+    f->corner[1].vertex = verts_[cornerLinks_[size_t(t.third)].vertex];
+    f->corner[2].vertex = verts_[cornerLinks_[size_t(t.second)].vertex];
 
-    if (next_[size_t(t.second)] == t.third) {
-        if (next_[size_t(t.third)] == t.first) {
+    if (cornerLinks_[size_t(t.second)].next == t.third) {
+        if (cornerLinks_[size_t(t.third)].next == t.first) {
             Kill(t.first);
             Kill(t.second);
             Kill(t.third);
             return -1;
         }
         Link(t.first, t.third);
-        --rings_[size_t(ringOf_[size_t(t.second)])].corners;
+        --rings_[size_t(cornerLinks_[size_t(t.second)].ring)].corners;
         Kill(t.second);
         Push(t.first);
         return t.third;
     }
-    if (next_[size_t(t.third)] == t.first) {
+    if (cornerLinks_[size_t(t.third)].next == t.first) {
         Link(t.third, t.second);
-        --rings_[size_t(ringOf_[size_t(t.first)])].corners;
+        --rings_[size_t(cornerLinks_[size_t(t.first)].ring)].corners;
         Kill(t.first);
         Push(t.third);
         return t.third;
@@ -887,13 +889,13 @@ int32_t IndexedCutter::CutTriangle(int32_t ringStart, MeshFace* f) {
     // Two diagonals: a copy of third starts the queued ring (first, copy, third's old next, ...)
     // and third, now followed by second, the ring that goes on.
     const int32_t copy = corners_++;
-    const int32_t u = vertexOf_[size_t(t.third)];
-    vertexOf_[size_t(copy)] = u;
+    const int32_t u = cornerLinks_[size_t(t.third)].vertex;
+    cornerLinks_[size_t(copy)].vertex = u;
     nextCopy_[size_t(copy)] = firstCopy_[size_t(u)];
     firstCopy_[size_t(u)] = copy;
     ++liveCorners_[size_t(u)];
-    ringOf_[size_t(copy)] = ringOf_[size_t(t.third)];
-    Link(copy, next_[size_t(t.third)]);
+    cornerLinks_[size_t(copy)].ring = cornerLinks_[size_t(t.third)].ring;
+    Link(copy, cornerLinks_[size_t(t.third)].next);
     Link(t.first, copy);
     Link(t.third, t.second);
     SplitRings(copy, t.third);
