@@ -220,10 +220,11 @@ private:
     double gridX0_ = 0.0, gridY0_ = 0.0, cellW_ = 1.0, cellH_ = 1.0;
     double toColumn_ = 0.0, toRow_ = 0.0;
     int32_t columns_ = 1, rows_ = 1;
-    double lastColumn_ = 0.0, lastRow_ = 0.0;         // columns_ - 1 and rows_ - 1
-    std::vector<int32_t> cellStart_;                  // one more than the cells, to end the last
-    std::vector<int32_t> cellOf_, gridVertex_, near_; // near_: kLanesMax more than the vertices
-    std::vector<int32_t> gridEntry_;                  // each vertex's place in the grid arrays
+    double lastColumn_ = 0.0, lastRow_ = 0.0; // columns_ - 1 and rows_ - 1
+    std::vector<int32_t> cellStart_;          // one more than the cells, to end the last
+    // cellOf_: each vertex's cell, then its column leaf; near_: kLanesMax more than the vertices.
+    std::vector<int32_t> cellOf_, gridVertex_, near_;
+    std::vector<int32_t> gridEntry_; // each vertex's place in the grid arrays
     std::vector<double> gridX_, gridY_;
     // A complete binary tree over the columns (leaf columnLeaves_ + c for column c; node k has
     // children 2k and 2k + 1), for triangles that span many columns.
@@ -368,9 +369,12 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
     while (columnLeaves_ < columns_)
         columnLeaves_ *= 2;
     columnTree_.assign(2 * size_t(columnLeaves_), ColumnBox{});
+    // From here on cellOf_ holds each vertex's column leaf.
     for (int32_t i = 0; i < n_; ++i) {
         const Point2D& p = xy_[size_t(i)];
-        ColumnBox& b = columnTree_[size_t(columnLeaves_ + cellOf_[size_t(i)] / rows_)];
+        const int32_t leaf = columnLeaves_ + cellOf_[size_t(i)] / rows_;
+        cellOf_[size_t(i)] = leaf;
+        ColumnBox& b = columnTree_[size_t(leaf)];
         b.x0 = std::min(b.x0, p.x), b.x1 = std::max(b.x1, p.x);
         b.y0 = std::min(b.y0, p.y), b.y1 = std::max(b.y1, p.y);
         ++b.live;
@@ -448,8 +452,7 @@ void IndexedCutter::Kill(int32_t c) {
     cornerLinks_[size_t(c)].ring = -1;
     const int32_t u = cornerLinks_[size_t(c)].vertex;
     if (--liveCorners_[size_t(u)] == 0) {
-        const int32_t cell = cellOf_[size_t(u)];
-        for (size_t k = size_t(columnLeaves_ + cell / rows_); k >= 1; k /= 2)
+        for (size_t k = size_t(cellOf_[size_t(u)]); k >= 1; k /= 2)
             --columnTree_[k].live;
     }
 }
