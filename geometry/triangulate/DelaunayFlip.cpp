@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry/triangulate/PlanePredicates.h"
+#include "scene/object/RecordPool.h"
 
 namespace {
 // The next and the previous corner (or edge) of a face.
@@ -414,11 +415,13 @@ private:
         uint32_t vertexCount = 0, i = 0;
         bool distinct = true;
         // The corners' records, met in no order, are asked for from memory a few faces ahead,
-        // with the face's flag word (a line of its own in the record).
+        // with the face's flag word (a line of its own in the record); the faces further ahead
+        // by address, so the walk ahead does not wait on each link.
         MeshFace* ahead = list;
         for (int k = 0; ahead && k < kLoadAhead; ++k)
             ahead = ahead->next;
         for (MeshFace* f = list; f; f = f->next) {
+            PrefetchAhead(f);
             if (ahead) {
                 __builtin_prefetch(&ahead->flags);
                 for (int k = 0; k < 3; ++k) {
