@@ -269,17 +269,15 @@ inline TaggedFace RingAfter(TaggedFace h) {
 }
 #endif
 
-// Vertex normals of table[begin, end), from its end back to its start: after the face normals,
-// which go through the list from its head, the faces of the last vertices are the ones still in
-// the cache. The rings of kLanes vertices are walked side by side, so the faces of one are
-// fetched while those of the others are summed; each vertex still sums its own ring in ring
-// order. A ring that has ended goes on round the ring end, adding nothing, until the longest of
-// the group ends; rings longer than kSideBySide faces are finished one by one.
+// Vertex normals of table[begin, end). The rings of kLanes vertices are walked side by side, so
+// the faces of one are fetched while those of the others are summed; each vertex still sums its
+// own ring in ring order. A ring that has ended goes on round the ring end, adding nothing, until
+// the longest of the group ends; rings longer than kSideBySide faces are finished one by one.
 void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end) {
     // Rings of neighbouring vertices run through the face slabs side by side, so the faces some
-    // way back in memory from the one summed are asked for early.
-    constexpr uintptr_t kFacesBack = 32 * RecordPool::SlotSize(sizeof(MeshFace));
-    size_t i = end;
+    // way ahead in memory of the one summed are asked for early.
+    constexpr size_t kFacesAhead = 32 * RecordPool::SlotSize(sizeof(MeshFace));
+    size_t i = begin;
 #if defined(__SSE2__)
     constexpr size_t kLanes = 8;
     constexpr int kSideBySide = 24;
@@ -291,23 +289,22 @@ void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end
         done += h == 0;
         return h != 0 ? h : stop;
     };
-    for (; i - begin >= kLanes; i -= kLanes) {
-        MeshVertex* const* group = table + i - kLanes;
+    for (; i + kLanes <= end; i += kLanes) {
         TaggedFace at[kLanes];
         __m128 sum[kLanes];
         done = 0;
         for (size_t k = 0; k < kLanes; ++k) {
-            at[k] = orStop(group[k]->firstFace);
+            at[k] = orStop(table[i + k]->firstFace);
             sum[k] = _mm_setzero_ps();
         }
         for (int steps = 0; done < kLanes && steps < kSideBySide; ++steps) {
             for (size_t k = 0; k < kLanes; ++k) {
                 // A ring step reads a face's normal and rings, which straddle two cache lines
                 // in every other slot: both lines are asked for.
-                const uintptr_t back = (at[k] & ~uintptr_t(3)) - kFacesBack;
-                __builtin_prefetch(reinterpret_cast<const void*>(back + offsetof(MeshFace, normal)));
-                __builtin_prefetch(reinterpret_cast<const void*>(
-                    back + offsetof(MeshFace, ring) + sizeof(TaggedFace) * 3 - 1));
+                const std::byte* ahead =
+                    reinterpret_cast<const std::byte*>(RingFace(at[k])) + kFacesAhead;
+                __builtin_prefetch(ahead + offsetof(MeshFace, normal));
+                __builtin_prefetch(ahead + offsetof(MeshFace, ring) + sizeof(TaggedFace) * 3 - 1);
                 sum[k] = _mm_add_ps(sum[k], Load3(RingFace(at[k])->normal));
                 at[k] = orStop(RingAfter(at[k]));
             }
@@ -318,34 +315,38 @@ void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end
                     sum[k] = _mm_add_ps(sum[k], Load3(RingFace(h)->normal));
             }
         }
-        SetUnitNormals4(group, sum);
-        SetUnitNormals4(group + 4, sum + 4);
-    }
-#endif
-    while (i > begin)
-        ComputeVertexNormal(table[--i]);
-}
-
-// Face normals of table[begin, end), four at a time where every corner has its vertex.
-void ComputeFaceNormalRange(MeshFace* const* table, size_t begin, size_t end) {
-    size_t i = begin;
-#if defined(__SSE2__)
-    for (; i + 4 <= end; i += 4) {
-        bool whole = true;
-        for (size_t k = i; k < i + 4; ++k) {
-            for (const MeshCorner& c : table[k]->corner)
-                whole = whole && c.vertex;
-        }
-        if (whole) {
-            ComputeFaceNormals4(table + i);
-        } else {
-            for (size_t k = i; k < i + 4; ++k)
-                ComputeFaceNormal(table[k]);
-        }
+        SetUnitNormals4(table + i, sum);
+        SetUnitNormals4(table + i + 4, sum + 4);
     }
 #endif
     for (; i < end; ++i)
-        ComputeFaceNormal(table[i]);
+        ComputeVertexNormal(table[i]);
+}
+
+// Face normals of table[begin, end), four at a time where every corner has its vertex, from the
+// end of the table back to its start: the records the walk that made the table passed last are
+// the ones still in the cache, and the vertex normals, which go on from the head of the list,
+// find the first faces' normals there.
+void ComputeFaceNormalRange(MeshFace* const* table, size_t begin, size_t end) {
+    size_t i = end;
+#if defined(__SSE2__)
+    for (; i - begin >= 4; i -= 4) {
+        MeshFace* const* group = table + i - 4;
+        bool whole = true;
+        for (size_t k = 0; k < 4; ++k) {
+            for (const MeshCorner& c : group[k]->corner)
+                whole = whole && c.vertex;
+        }
+        if (whole) {
+            ComputeFaceNormals4(group);
+        } else {
+            for (size_t k = 0; k < 4; ++k)
+                ComputeFaceNormal(group[k]);
+        }
+    }
+#endif
+    while (i > begin)
+        ComputeFaceNormal(table[--i]);
 }
 } // namespace
 
