@@ -324,9 +324,9 @@ void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end
 }
 
 // Face normals of table[begin, end), four at a time where every corner has its vertex, from the
-// end of the table back to its start: the records the walk that made the table passed last are
-// the ones still in the cache, and the vertex normals, which go on from the head of the list,
-// find the first faces' normals there.
+// end of the table back to its start: where a walk of the list made the table, the records it
+// passed last are the ones still in the cache, and the vertex normals, which go through their
+// list from its head, find the normals of the first faces there.
 void ComputeFaceNormalRange(MeshFace* const* table, size_t begin, size_t end) {
     size_t i = end;
 #if defined(__SSE2__)
