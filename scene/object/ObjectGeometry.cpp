@@ -283,18 +283,21 @@ void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end
     constexpr int kSideBySide = 24;
     static const RingEnd ringEnd;
     const TaggedFace stop = ringEnd.tag;
-    // h, or the ring end when h ends its ring, without a branch.
-    auto orStop = [stop](TaggedFace h) { return h | (stop & (uintptr_t(0) - (h == 0))); };
+    // h, or the ring end when h ends its ring (a lane that ends is counted in `done`).
+    size_t done = 0;
+    auto orStop = [stop, &done](TaggedFace h) {
+        done += h == 0;
+        return h != 0 ? h : stop;
+    };
     for (; i + kLanes <= end; i += kLanes) {
         TaggedFace at[kLanes];
         __m128 sum[kLanes];
+        done = 0;
         for (size_t k = 0; k < kLanes; ++k) {
             at[k] = orStop(table[i + k]->firstFace);
             sum[k] = _mm_setzero_ps();
         }
-        bool more = true;
-        for (int steps = 0; more && steps < kSideBySide; ++steps) {
-            TaggedFace live = 0;
+        for (int steps = 0; done < kLanes && steps < kSideBySide; ++steps) {
             for (size_t k = 0; k < kLanes; ++k) {
                 // A ring step reads a face's normal and rings, which straddle two cache lines
                 // in every other slot: both lines are asked for.
@@ -304,11 +307,9 @@ void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end
                 __builtin_prefetch(ahead + offsetof(MeshFace, ring) + sizeof(TaggedFace) * 3 - 1);
                 sum[k] = _mm_add_ps(sum[k], Load3(RingFace(at[k])->normal));
                 at[k] = orStop(RingAfter(at[k]));
-                live |= at[k] ^ stop;
             }
-            more = live != 0;
         }
-        if (more) {
+        if (done < kLanes) {
             for (size_t k = 0; k < kLanes; ++k) {
                 for (TaggedFace h = at[k]; h && h != stop; h = RingAfter(h))
                     sum[k] = _mm_add_ps(sum[k], Load3(RingFace(h)->normal));
@@ -322,26 +323,30 @@ void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end
         ComputeVertexNormal(table[i]);
 }
 
-// Face normals of table[begin, end), four at a time where every corner has its vertex.
+// Face normals of table[begin, end), four at a time where every corner has its vertex, from the
+// end of the table back to its start: where a walk of the list made the table, the records it
+// passed last are the ones still in the cache, and the vertex normals, which go through their
+// list from its head, find the normals of the first faces there.
 void ComputeFaceNormalRange(MeshFace* const* table, size_t begin, size_t end) {
-    size_t i = begin;
+    size_t i = end;
 #if defined(__SSE2__)
-    for (; i + 4 <= end; i += 4) {
+    for (; i - begin >= 4; i -= 4) {
+        MeshFace* const* group = table + i - 4;
         bool whole = true;
-        for (size_t k = i; k < i + 4; ++k) {
-            for (const MeshCorner& c : table[k]->corner)
+        for (size_t k = 0; k < 4; ++k) {
+            for (const MeshCorner& c : group[k]->corner)
                 whole = whole && c.vertex;
         }
         if (whole) {
-            ComputeFaceNormals4(table + i);
+            ComputeFaceNormals4(group);
         } else {
-            for (size_t k = i; k < i + 4; ++k)
-                ComputeFaceNormal(table[k]);
+            for (size_t k = 0; k < 4; ++k)
+                ComputeFaceNormal(group[k]);
         }
     }
 #endif
-    for (; i < end; ++i)
-        ComputeFaceNormal(table[i]);
+    while (i > begin)
+        ComputeFaceNormal(table[--i]);
 }
 } // namespace
 
