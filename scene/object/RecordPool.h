@@ -1,7 +1,8 @@
 // RecordPool: the store behind the mesh records. Records come from slabs of many at a time;
-// free records wait in runs of neighbours (a run's first record holds its length), so making or
-// freeing a whole list takes the pool's lock once per block and touches no free record but the
-// first of each run. Sanitizer builds hand every record to the plain allocator, so use after
+// each slab keeps a bit for every slot that is free, so making or freeing a whole list takes the
+// pool's lock once per block and touches no free record. Records are handed out from the lowest
+// free slots up, so a list made at once runs upwards through memory however scattered the slots
+// freed before it were. Sanitizer builds hand every record to the plain allocator, so use after
 // free is still caught.
 #pragma once
 #include <cstddef>
@@ -48,19 +49,20 @@ public:
     size_t SlotsPerSlab() const { return perSlab_; }
 
 private:
-    // A run of `count` free neighbours, held in its first record.
-    struct FreeRun {
-        FreeRun* next;
-        size_t count;
-    };
-    bool Grow() noexcept; // with the lock held: one more slab as a run of free records
+    bool Grow() noexcept; // with the lock held: one more slab, all of it free
     void FreeLocked(void* const* records, size_t n) noexcept;
+    // With the lock held: the slab (in address order) holding p, or the slab count for none.
+    size_t SlabOf(uintptr_t p) const noexcept;
 
     const size_t size_;
     const size_t perSlab_;
+    const size_t words_; // free bits of a slab: its slots from the lowest, 64 to a word
     const bool pooled_;
     std::mutex mutex_;
-    FreeRun* free_ = nullptr;
+    std::vector<uint64_t> freeBits_;  // words_ for each slab, in address order
+    std::vector<uint32_t> freeCount_; // each slab's free slots, in address order
+    size_t free_ = 0;                 // free slots over all slabs
+    size_t firstFree_ = 0;            // no slab below this one has a free slot
     // A block the slabs are cut from, in order.
     struct Chunk {
         Chunk(std::byte* a, size_t b) : at(a), bytes(b) {}
