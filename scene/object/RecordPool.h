@@ -164,21 +164,30 @@ T* AllocatePooledList(RecordPool& pool, int32_t n, Init&& init, T** tail = nullp
 // Long lists are made and walked by several threads at once, this many records to a range.
 constexpr int32_t kParallelRecords = 8192;
 
+// No work after a range of records is made.
+struct NoRangeWork {
+    void operator()(int64_t, int64_t) const {}
+};
+
 // AllocatePooledList for lists long enough to share out: the records are constructed, filled and
 // linked by several threads, so init(record, i) runs in no set order and may write only record i
 // and what belongs to index i. The list is the same as AllocatePooledList's (same records, same
-// order); record i also goes to table[i] when a table of n entries is given.
-template <class T, class Init>
+// order); record i also goes to table[i] when a table of n entries is given. made(begin, end)
+// runs on records [begin, end) once they are all filled, on the thread that filled them, under
+// the same rules as init.
+template <class T, class Init, class Made = NoRangeWork>
 T* AllocatePooledListParallel(RecordPool& pool, int32_t n, Init&& init, T** tail = nullptr,
-                              T** table = nullptr) {
+                              T** table = nullptr, Made made = {}) {
     if (n < 2 * kParallelRecords) {
-        return AllocatePooledList<T>(
+        T* head = AllocatePooledList<T>(
             pool, n,
             [&init, table](T* r, int32_t i) {
                 if (table) table[i] = r;
                 init(r, i);
             },
             tail);
+        if (head) made(0, n);
+        return head;
     }
     std::vector<void*> storage;
     try {
@@ -188,13 +197,14 @@ T* AllocatePooledListParallel(RecordPool& pool, int32_t n, Init&& init, T** tail
     }
     if (!pool.AllocateMany(storage.data(), size_t(n))) return nullptr;
     void* const* at = storage.data();
-    OSIParallelFor(n, kParallelRecords, [&init, at, n, table](int64_t begin, int64_t end) {
+    OSIParallelFor(n, kParallelRecords, [&init, &made, at, n, table](int64_t begin, int64_t end) {
         for (int64_t i = begin; i < end; ++i) {
             T* r = ::new (at[i]) T;
             init(r, int32_t(i));
             r->next = i + 1 < n ? static_cast<T*>(at[i + 1]) : nullptr;
             if (table) table[i] = r;
         }
+        made(begin, end);
     });
     if (tail) *tail = static_cast<T*>(at[n - 1]);
     return static_cast<T*>(at[0]);
