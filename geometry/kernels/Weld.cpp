@@ -1,5 +1,5 @@
 // Welding: each vertex still its own representative claims the unclaimed vertices closer than
-// 0.01 that faces use, found through a hashed grid (WeldMesh) or the face tree
+// 0.01 that faces use, found through a grid of hashed cells (WeldMesh) or the face tree
 // (WeldVerticesNear); face corners follow the claims to the surviving vertex, and faces and
 // vertices left over are dropped. Nothing is averaged. WeldMesh works on arrays of the source's
 // positions and corner numbers and makes only the records that survive.
@@ -41,12 +41,6 @@ template <class T> using Bulk = std::vector<T, OSIBulkAllocator<T>>;
 
 // Work shared over threads in ranges of this many items.
 constexpr int64_t kGrain = 16384;
-// Passes that probe a hash table for each item (places, cells, neighbour cells) cost more an
-// item, and the grid often holds far fewer vertices than the source: smaller ranges keep every
-// thread busy to the end.
-constexpr int64_t kProbeGrain = 2048;
-// Most slots a probe of a table sized by a guess looks at before the table is made larger.
-constexpr size_t kMostProbes = 64;
 
 // A walk through the records of a list in list order into a table, asking early for the record
 // that lies as far beyond the current one as the one 48 steps back lies behind it: exact for
@@ -261,31 +255,62 @@ private:
     std::vector<uint64_t> first_;
 };
 
-// The vertices with finite positions, bucketed by cells of four times the reach of a query, so
-// a query box meets one or two cells along each axis (one about half the time). A cell is
-// known by the first vertex that found it empty (its owner), whose position gives its
-// coordinates. Each bucket entry is a vertex number with a mark once the vertex has taken
-// another representative (or from the start, for an unused one).
+// A position by its bits: equal keys, the same place.
+struct PlaceKey {
+    uint32_t bits[3];
+    PlaceKey() = default;
+    explicit PlaceKey(const OSIVector3& p) { std::memcpy(bits, &p, sizeof bits); }
+    bool operator==(const PlaceKey&) const = default;
+    uint64_t Hash() const {
+        const uint64_t h = bits[0] * 0x9E3779B97F4A7C15ull ^ bits[1] * 0xC2B2AE3D27D4EB4Full ^
+                           bits[2] * 0x165667B19E3779F9ull;
+        return h ^ (h >> 29);
+    }
+};
+
+// The claims of the tolerance rule through a grid of cells four times the reach of a query wide,
+// so a query box meets one or two cells along each axis (one about half the time).
+//
+// Vertices at exactly the same place share their fate. Those a face uses are claimed together
+// (by one query, which finds them all unclaimed or all claimed), or, when nothing claims them
+// before the first of them, that one claims the rest. So the grid holds only the first used
+// vertex of each place and every unused finite vertex (unused ones are never claimed, but still
+// claim); the other used ones take the representative of their place's first. Each
+// representative so given is the end of the chain the vertex would have had, and only the
+// chains' ends are ever used.
+//
+// The finite vertices go by the hash of their cell to partitions, in list order within each, and
+// every partition finds its places and fills its cells on one thread, in tables of its own small
+// enough for the core's caches; the cells then hold their vertices in list order. Queries look
+// cells up in the tables of any partition.
 class WeldGrid {
 public:
-    // Throws std::bad_alloc.
-    WeldGrid(const OSIVector3* position, const uint8_t* used, size_t n);
-    // The claims in the cells no other occupied cell comes near (within the reach of a query
-    // from their vertices), several cells at once: nothing outside such a cell is within the weld
-    // distance of its vertices, so the claims in list order are those its own vertices make in
-    // their order.
-    void ClaimInLoneCells(uint32_t* rep);
-    // The claims of the vertices of the other cells still their own representatives, in list
-    // order.
-    void ClaimTheRest(uint32_t* rep);
+    // Clears the used marks. Throws std::bad_alloc.
+    WeldGrid(const OSIVector3* position, uint8_t* used, size_t n);
+    // Every claim, into rep (each vertex its own representative before).
+    void Claim(uint32_t* rep);
 
 private:
+    struct Entry {
+        PlaceKey key;
+        uint32_t vertex; // with kUsed for a used one
+    };
+    // A cell's coordinates and its vertices' span of grid_ (end with kLone once its claims are
+    // made).
+    struct Cell {
+        int32_t x, y, z;
+        uint32_t begin, end;
+    };
     // Wider than the weld distance by more than the rounding of a float difference, so every
     // vertex the distance test accepts lies inside the searched cells.
     static constexpr double kReach = 0.0101;
     static constexpr double kCellsPerUnit = 1.0 / (4.0 * kReach);
-    static constexpr uint32_t kClaimed = 0x80000000u;
-    static constexpr uint32_t kLone = 0x80000000u; // on a cell's end: its claims are made
+    static constexpr uint32_t kUsed = 0x80000000u;
+    static constexpr uint32_t kClaimed = 0x80000000u; // on a grid_ entry
+    static constexpr uint32_t kLone = 0x80000000u;    // on a cell's end
+    static constexpr uint32_t kInCell = 0x80000000u;  // on follow_ while the cells fill
+    static constexpr uint32_t kNoUsed = kNone;
+    static constexpr uint8_t kNotFinite = 0xFF;
     // floor(c / cell size), clamped to +-1e9 (NaN to -1e9); without a call to floor.
     static int32_t CellOf(double c) {
         const double t = c * kCellsPerUnit;
@@ -300,29 +325,33 @@ private:
         h ^= uint64_t(uint32_t(z)) * 0x165667B19E3779F9ull;
         return h ^ (h >> 29);
     }
-    bool InCell(uint32_t owner, int32_t x, int32_t y, int32_t z) const {
-        const OSIVector3& p = position_[owner];
-        return CellOf(p.x) == x && CellOf(p.y) == y && CellOf(p.z) == z;
-    }
-    // The cell's owner, or kNone.
+    size_t PartOf(uint64_t hash) const { return parts_ == 1 ? 0 : size_t(hash >> shift_); }
+    // The cell's number in cells_, or kNone.
     uint32_t Find(int32_t x, int32_t y, int32_t z) const {
-        for (uint64_t i = Hash(x, y, z) & mask_;; i = (i + 1) & mask_) {
-            const uint32_t c = slots_[i];
-            if (c == kNone || InCell(c, x, y, z)) return c;
+        const uint64_t h = Hash(x, y, z);
+        const size_t p = PartOf(h);
+        const uint32_t* table = tables_.data() + tableAt_[p];
+        const uint64_t mask = tableAt_[p + 1] - tableAt_[p] - 1;
+        for (uint64_t k = h & mask;; k = (k + 1) & mask) {
+            const uint32_t c = table[k];
+            if (c == kNone) return kNone;
+            const Cell& cell = cells_[c];
+            if (cell.x == x && cell.y == y && cell.z == z) return c;
         }
     }
-    // The owner of vertex i's cell, i itself when the cell is new; several threads may add at
-    // once.
-    uint32_t Add(uint32_t i, int32_t x, int32_t y, int32_t z);
+    // Partition p's places and cells, on one thread.
+    void Fill(size_t p);
     // Whether no other cell is occupied within the reach of the cell's vertices.
-    bool Lone(uint32_t owner) const;
-    // Every unclaimed entry of [e, last) but i nearer than the weld distance to it takes i as its
-    // representative.
-    void ClaimIn(uint32_t i, uint32_t* e, const uint32_t* last, uint32_t* rep) const {
-        const OSIVector3 p = position_[i];
-        for (; e != last; ++e) {
+    bool Lone(const Cell& cell) const;
+    // Every unclaimed vertex of cell c but i nearer than the weld distance to i (at p) takes i as
+    // its representative.
+    void ClaimIn(uint32_t i, const OSIVector3& p, const Cell& c, uint32_t* rep) {
+        uint32_t* e = grid_.data() + c.begin;
+        const uint32_t* last = grid_.data() + (c.end & ~kLone);
+        const OSIVector3* at = gridPosition_.data() + c.begin;
+        for (; e != last; ++e, ++at) {
             if ((*e & kClaimed) || *e == i) continue;
-            if (Distance(p, position_[*e]) < kWeldDistance) {
+            if (Distance(p, *at) < kWeldDistance) {
                 rep[*e] = i;
                 *e |= kClaimed;
             }
@@ -330,97 +359,188 @@ private:
     }
 
     const OSIVector3* position_;
-    size_t n_;
-    Bulk<uint32_t> slots_; // owners, kNone for empty
-    uint64_t mask_ = 0;
-    Bulk<uint32_t> cell_;        // each vertex's cell owner, kNone when not finite
-    Bulk<uint32_t> begin_, end_; // at each owner: where its cell's entries begin and end
-    Bulk<uint32_t> entries_;
+    size_t parts_ = 1;
+    int shift_ = 64;
+    // Partition p has entries, cells and grid_ slots from start_[p] (up to start_[p + 1]) and
+    // table slots from tableAt_[p] (a power of two of them, up to tableAt_[p + 1]).
+    Bulk<uint32_t> start_, tableAt_, cellCount_;
+    Bulk<Entry> entries_;
+    // Each entry's place's first used vertex when it is used but not in the grid, else kNone.
+    Bulk<uint32_t> follow_;
+    Bulk<Cell> cells_;
+    Bulk<uint32_t> grid_;   // the cells' vertices, kClaimed once claimed (or unused)
+    Bulk<OSIVector3> gridPosition_; // their positions
+    Bulk<uint32_t> tables_; // cell numbers; while the cells fill, the places' first entries too
+    Bulk<uint32_t> places_; // the places' first entries, while the cells fill
 };
 
-uint32_t WeldGrid::Add(uint32_t i, int32_t x, int32_t y, int32_t z) {
-    for (uint64_t k = Hash(x, y, z) & mask_;; k = (k + 1) & mask_) {
-        std::atomic_ref<uint32_t> slot(slots_[k]);
-        uint32_t c = slot.load(std::memory_order_relaxed);
-        if (c == kNone && slot.compare_exchange_strong(c, i, std::memory_order_relaxed)) return i;
-        if (InCell(c, x, y, z)) return c;
+WeldGrid::WeldGrid(const OSIVector3* position, uint8_t* used, size_t n) : position_(position) {
+    // Partitions of a few thousand vertices, fewer than kNotFinite.
+    while (parts_ < 128 && parts_ * 4096 < n) {
+        parts_ *= 2;
+        --shift_;
     }
+    const size_t parts = parts_;
+    const size_t ranges = (n + size_t(kGrain) - 1) / size_t(kGrain);
+    Bulk<uint8_t> partOf(n);
+    Bulk<uint32_t> at(ranges * parts); // each range's count in each partition, then its start
+    uint8_t* part = partOf.data();
+    uint32_t* count = at.data();
+    OSIParallelFor(int64_t(ranges), 1, [this, position, n, parts, part, count](int64_t r0,
+                                                                             int64_t r1) {
+        for (int64_t r = r0; r < r1; ++r) {
+            uint32_t* c = count + size_t(r) * parts;
+            std::fill(c, c + parts, 0u);
+            const size_t last = std::min(n, size_t(r + 1) * size_t(kGrain));
+            for (size_t i = size_t(r) * size_t(kGrain); i < last; ++i) {
+                const OSIVector3& q = position[i];
+                if (!IsFinite(q)) { // never within any distance of anything
+                    part[i] = kNotFinite;
+                    continue;
+                }
+                const size_t p = PartOf(Hash(CellOf(q.x), CellOf(q.y), CellOf(q.z)));
+                part[i] = uint8_t(p);
+                ++c[p];
+            }
+        }
+    });
+    start_.resize(parts + 1);
+    tableAt_.resize(parts + 1);
+    cellCount_.resize(parts);
+    uint32_t total = 0;
+    size_t slots = 0;
+    for (size_t p = 0; p < parts; ++p) {
+        start_[p] = total;
+        for (size_t r = 0; r < ranges; ++r) {
+            const uint32_t c = count[r * parts + p];
+            count[r * parts + p] = total;
+            total += c;
+        }
+        // At most half full when every vertex has a place and a cell of its own.
+        size_t size = 16;
+        while (size < 2 * size_t(total - start_[p]))
+            size *= 2;
+        tableAt_[p] = uint32_t(slots);
+        slots += size;
+    }
+    start_[parts] = total;
+    tableAt_[parts] = uint32_t(slots);
+    entries_.resize(total);
+    follow_.resize(total);
+    cells_.resize(total);
+    grid_.resize(total);
+    gridPosition_.resize(total);
+    tables_.resize(slots);
+    places_.resize(slots);
+    Entry* entry = entries_.data();
+    OSIParallelFor(int64_t(ranges), 1,
+                   [position, used, n, parts, part, count, entry](int64_t r0, int64_t r1) {
+                       for (int64_t r = r0; r < r1; ++r) {
+                           uint32_t* next = count + size_t(r) * parts;
+                           const size_t last = std::min(n, size_t(r + 1) * size_t(kGrain));
+                           for (size_t i = size_t(r) * size_t(kGrain); i < last; ++i) {
+                               const bool isUsed = used[i] != 0;
+                               used[i] = 0;
+                               if (part[i] == kNotFinite) continue;
+                               entry[next[part[i]]++] = {PlaceKey(position[i]),
+                                                         uint32_t(i) | (isUsed ? kUsed : 0u)};
+                           }
+                       }
+                   });
+    OSIParallelFor(int64_t(parts), 1, [this](int64_t p0, int64_t p1) {
+        for (int64_t p = p0; p < p1; ++p)
+            Fill(size_t(p));
+    });
 }
 
-WeldGrid::WeldGrid(const OSIVector3* position, const uint8_t* used, size_t n)
-    : position_(position), n_(n) {
-    // Slots at most half full even when every vertex has a cell of its own.
-    size_t size = 64;
-    while (size < 2 * n)
-        size *= 2;
-    slots_.resize(size);
-    mask_ = size - 1;
-    cell_.resize(n);
-    begin_.resize(n);
-    end_.resize(n);
-    uint32_t* slots = slots_.data();
-    uint32_t* count = begin_.data();
-    OSIParallelFor(int64_t(size), 8 * kGrain, [slots, count, n](int64_t begin, int64_t end) {
-        std::fill(slots + begin, slots + end, kNone);
-        if (size_t(begin) < n) std::fill(count + begin, count + std::min(size_t(end), n), 0u);
-    });
-    // Cells found or made, and their entries counted.
-    uint32_t* cell = cell_.data();
-    OSIParallelFor(int64_t(n), kProbeGrain, [this, cell, count](int64_t begin, int64_t end) {
-        for (int64_t i = begin; i < end; ++i) {
-            const OSIVector3& p = position_[i];
-            if (!IsFinite(p)) { // never within any distance of anything
-                cell[i] = kNone;
+void WeldGrid::Fill(size_t p) {
+    const uint32_t b = start_[p], e = start_[p + 1];
+    const uint64_t size = tableAt_[p + 1] - tableAt_[p], mask = size - 1;
+    uint32_t* cellTable = tables_.data() + tableAt_[p];
+    uint32_t* placeTable = places_.data() + tableAt_[p];
+    std::fill(cellTable, cellTable + size, kNone);
+    std::fill(placeTable, placeTable + size, kNone);
+    const Entry* entry = entries_.data();
+    uint32_t* follow = follow_.data();
+    uint32_t* firstUsed = grid_.data(); // at each place's first entry, until the cells fill
+    Cell* cell = cells_.data() + b;
+    uint32_t cells = 0;
+    // The places, in list order: the vertices the grid takes, counted in their cells.
+    for (uint32_t k = b; k < e; ++k) {
+        const Entry& x = entry[k];
+        const uint32_t v = x.vertex & ~kUsed;
+        uint32_t owner = kNone;
+        for (uint64_t h = x.key.Hash() & mask;; h = (h + 1) & mask) {
+            const uint32_t o = placeTable[h];
+            if (o == kNone) {
+                placeTable[h] = k;
+                firstUsed[k] = kNoUsed;
+                owner = k;
+                break;
+            }
+            if (entry[o].key == x.key) {
+                owner = o;
+                break;
+            }
+        }
+        if (x.vertex & kUsed) {
+            if (firstUsed[owner] != kNoUsed) {
+                follow[k] = firstUsed[owner];
                 continue;
             }
-            const uint32_t c = Add(uint32_t(i), CellOf(p.x), CellOf(p.y), CellOf(p.z));
-            cell[i] = c;
-            std::atomic_ref<uint32_t>(count[c]).fetch_add(1, std::memory_order_relaxed);
+            firstUsed[owner] = v;
         }
-    });
-    // The cells' entries laid out in the order of their owners.
-    uint32_t* first = begin_.data();
-    uint32_t* last = end_.data();
-    const RangeLayout layout(n, [cell, count](size_t begin, size_t end) {
-        uint64_t sum = 0;
-        for (size_t i = begin; i < end; ++i) {
-            if (cell[i] == i) sum += count[i];
-        }
-        return sum;
-    });
-    layout.Lay([cell, first, last](size_t begin, size_t end, uint64_t at) {
-        for (size_t i = begin; i < end; ++i) {
-            if (cell[i] != i) continue;
-            const uint32_t size = first[i];
-            first[i] = uint32_t(at);
-            last[i] = uint32_t(at);
-            at += size;
-        }
-    });
-    entries_.resize(layout.Total());
-    uint32_t* entries = entries_.data();
-    OSIParallelFor(
-        int64_t(n), kProbeGrain, [cell, last, entries, used](int64_t begin, int64_t end) {
-            for (int64_t i = begin; i < end; ++i) {
-                const uint32_t c = cell[i];
-                if (c == kNone) continue;
-                const uint32_t at =
-                    std::atomic_ref<uint32_t>(last[c]).fetch_add(1, std::memory_order_relaxed);
-                entries[at] = uint32_t(i) | (used[i] ? 0 : kClaimed);
+        OSIVector3 q;
+        std::memcpy(&q, x.key.bits, sizeof x.key.bits);
+        const int32_t cx = CellOf(q.x), cy = CellOf(q.y), cz = CellOf(q.z);
+        uint32_t c = kNone;
+        for (uint64_t h = Hash(cx, cy, cz) & mask;; h = (h + 1) & mask) {
+            const uint32_t d = cellTable[h];
+            if (d == kNone) {
+                c = cells++;
+                cell[c] = {cx, cy, cz, 0, 0};
+                cellTable[h] = b + c;
+                break;
             }
-        });
+            const Cell& o = cells_[d];
+            if (o.x == cx && o.y == cy && o.z == cz) {
+                c = d - b;
+                break;
+            }
+        }
+        ++cell[c].begin;
+        follow[k] = kInCell | c;
+    }
+    // The cells' spans, then their vertices in list order.
+    uint32_t at = b;
+    for (uint32_t c = 0; c < cells; ++c) {
+        const uint32_t n = cell[c].begin;
+        cell[c].begin = at;
+        cell[c].end = at;
+        at += n;
+    }
+    uint32_t* grid = grid_.data();
+    OSIVector3* gridPosition = gridPosition_.data();
+    for (uint32_t k = b; k < e; ++k) {
+        if (!(follow[k] & kInCell)) continue;
+        Cell& into = cell[follow[k] & ~kInCell];
+        const uint32_t v = entry[k].vertex;
+        std::memcpy(&gridPosition[into.end], entry[k].key.bits, sizeof entry[k].key.bits);
+        grid[into.end++] = (v & kUsed) ? v & ~kUsed : v | kClaimed;
+        follow[k] = kNone;
+    }
+    cellCount_[p] = cells;
 }
 
-bool WeldGrid::Lone(uint32_t owner) const {
-    const uint32_t* e = entries_.data() + begin_[owner];
-    const uint32_t* last = entries_.data() + end_[owner];
-    const OSIVector3& o = position_[owner];
-    const int32_t cx = CellOf(o.x), cy = CellOf(o.y), cz = CellOf(o.z);
+bool WeldGrid::Lone(const Cell& cell) const {
     // The cells the query boxes meet: CellOf never falls as its argument grows, so the bounds of
     // the positions give them.
+    const OSIVector3* e = gridPosition_.data() + cell.begin;
+    const OSIVector3* last = gridPosition_.data() + cell.end;
+    const OSIVector3& o = *e;
     float lx = o.x, hx = o.x, ly = o.y, hy = o.y, lz = o.z, hz = o.z;
-    for (; e != last; ++e) {
-        const OSIVector3& p = position_[*e & ~kClaimed];
+    for (++e; e != last; ++e) {
+        const OSIVector3& p = *e;
         lx = std::min(lx, p.x);
         hx = std::max(hx, p.x);
         ly = std::min(ly, p.y);
@@ -434,48 +554,44 @@ bool WeldGrid::Lone(uint32_t owner) const {
     for (int32_t x = x0; x <= x1; ++x) {
         for (int32_t y = y0; y <= y1; ++y) {
             for (int32_t z = z0; z <= z1; ++z) {
-                if ((x != cx || y != cy || z != cz) && Find(x, y, z) != kNone) return false;
+                if ((x != cell.x || y != cell.y || z != cell.z) && Find(x, y, z) != kNone)
+                    return false;
             }
         }
     }
     return true;
 }
 
-void WeldGrid::ClaimInLoneCells(uint32_t* rep) {
-    const uint32_t* cell = cell_.data();
-    OSIParallelFor(int64_t(n_), kProbeGrain, [this, cell, rep](int64_t begin, int64_t end) {
-        for (int64_t c = begin; c < end; ++c) {
-            if (cell[c] != uint32_t(c) || !Lone(uint32_t(c))) continue;
-            uint32_t* first = entries_.data() + begin_[c];
-            uint32_t* last = entries_.data() + end_[c];
-            // Into list order (a cell's few entries mostly come in it).
-            const auto before = [](uint32_t a, uint32_t b) {
-                return (a & ~kClaimed) < (b & ~kClaimed);
-            };
-            if (last - first > 32) {
-                std::sort(first, last, before);
-            } else {
-                for (uint32_t* e = first + 1; e < last; ++e) {
-                    const uint32_t v = *e;
-                    uint32_t* at = e;
-                    for (; at != first && before(v, at[-1]); --at)
-                        *at = at[-1];
-                    *at = v;
+void WeldGrid::Claim(uint32_t* rep) {
+    // The cells no other occupied cell comes near, several at once: nothing outside such a cell
+    // is within the weld distance of its vertices, so the claims in list order are those its own
+    // vertices make in their order.
+    OSIParallelFor(int64_t(parts_), 1, [this, rep](int64_t p0, int64_t p1) {
+        for (int64_t p = p0; p < p1; ++p) {
+            Cell* cell = cells_.data() + start_[p];
+            for (uint32_t c = 0; c < cellCount_[p]; ++c) {
+                if (!Lone(cell[c])) continue;
+                for (uint32_t e = cell[c].begin; e < cell[c].end; ++e) {
+                    const uint32_t i = grid_[e] & ~kClaimed;
+                    if (rep[i] == i) ClaimIn(i, gridPosition_[e], cell[c], rep);
                 }
+                cell[c].end |= kLone;
             }
-            for (const uint32_t* e = first; e != last; ++e) {
-                const uint32_t i = *e & ~kClaimed;
-                if (rep[i] == i) ClaimIn(i, first, last, rep);
-            }
-            end_[c] |= kLone;
         }
     });
-}
-
-void WeldGrid::ClaimTheRest(uint32_t* rep) {
-    for (size_t i = 0; i < n_; ++i) {
-        const uint32_t c = cell_[i];
-        if (c == kNone || (end_[c] & kLone) || rep[i] != i) continue;
+    // The vertices of the other cells still their own representatives, in list order.
+    std::vector<uint32_t> rest;
+    for (size_t p = 0; p < parts_; ++p) {
+        const Cell* cell = cells_.data() + start_[p];
+        for (uint32_t c = 0; c < cellCount_[p]; ++c) {
+            if (cell[c].end & kLone) continue;
+            for (uint32_t e = cell[c].begin; e < cell[c].end; ++e)
+                rest.push_back(grid_[e] & ~kClaimed);
+        }
+    }
+    std::sort(rest.begin(), rest.end());
+    for (const uint32_t i : rest) {
+        if (rep[i] != i) continue;
         const OSIVector3 p = position_[i];
         const int32_t x0 = CellOf(p.x - kReach), x1 = CellOf(p.x + kReach);
         const int32_t y0 = CellOf(p.y - kReach), y1 = CellOf(p.y + kReach);
@@ -484,186 +600,19 @@ void WeldGrid::ClaimTheRest(uint32_t* rep) {
             for (int32_t y = y0; y <= y1; ++y) {
                 for (int32_t z = z0; z <= z1; ++z) {
                     const uint32_t d = Find(x, y, z);
-                    if (d == kNone) continue;
-                    ClaimIn(uint32_t(i), entries_.data() + begin_[d],
-                            entries_.data() + (end_[d] & ~kLone), rep);
+                    if (d != kNone) ClaimIn(i, p, cells_[d], rep);
                 }
             }
         }
     }
-}
-
-// A position by its bits: equal keys, the same place.
-struct PlaceKey {
-    uint32_t bits[3];
-    explicit PlaceKey(const OSIVector3& p) { std::memcpy(bits, &p, sizeof bits); }
-    bool operator==(const PlaceKey&) const = default;
-    uint64_t Hash() const {
-        const uint64_t h = bits[0] * 0x9E3779B97F4A7C15ull ^ bits[1] * 0xC2B2AE3D27D4EB4Full ^
-                           bits[2] * 0x165667B19E3779F9ull;
-        return h ^ (h >> 29);
-    }
-};
-
-// The claims of the tolerance rule through the grid, over every vertex.
-void ClaimInGrid(const OSIVector3* position, const uint8_t* used, size_t n, uint32_t* rep) {
-    WeldGrid grid(position, used, n);
-    grid.ClaimInLoneCells(rep);
-    grid.ClaimTheRest(rep);
-}
-
-// The places (distinct positions) among the first few thousand finite vertices.
-struct PlaceSample {
-    size_t seen = 0, places = 0;
-    // Whether the vertices lie mostly at places of their own, as in a mesh whose faces share
-    // their vertices: then finding the places first saves the grid little.
-    bool FewCopies() const { return places * 8 > seen * 7; }
-    // The places foretold among n vertices.
-    size_t Places(size_t n) const {
-        return seen ? size_t(double(n) * double(places) / double(seen)) : n;
-    }
-};
-// Throws std::bad_alloc.
-PlaceSample SamplePlaces(const OSIVector3* position, size_t n) {
-    constexpr size_t kLook = 8192, kSize = 2 * kLook;
-    Bulk<uint32_t> slots(kSize);
-    std::fill(slots.begin(), slots.end(), kNone);
-    PlaceSample sample;
-    for (size_t i = 0; i < n && sample.seen < kLook; ++i) {
-        if (!IsFinite(position[i])) continue;
-        ++sample.seen;
-        const PlaceKey key(position[i]);
-        for (uint64_t k = key.Hash() & (kSize - 1);; k = (k + 1) & (kSize - 1)) {
-            if (slots[k] == kNone) {
-                slots[k] = uint32_t(i);
-                ++sample.places;
-                break;
-            }
-            if (PlaceKey(position[slots[k]]) == key) break;
-        }
-    }
-    return sample;
-}
-
-// The claims of the tolerance rule made on one vertex for every place: vertices at exactly the
-// same place share their fate. Those a face uses are claimed together (by one query, which
-// finds them all unclaimed or all claimed), or, when nothing claims them before the first of
-// them, that one claims the rest. So the grid needs only the first used vertex of each place
-// and every unused vertex (unused ones are never claimed, but still claim); the others take the
-// representative of their place's first, or the first itself. Each representative so given is
-// the end of the chain the vertex would have had, and only the chains' ends are ever used.
-// Throws std::bad_alloc.
-void ClaimNear(const OSIVector3* position, const uint8_t* used, size_t n, size_t places,
-               uint32_t* rep) {
-    // Slots for four times the places foretold, at most twice as many as vertices (never full).
-    // A probe that runs long in fewer slots (more places than foretold) starts the places again
-    // over the most slots.
-    size_t most = 64;
-    while (most < 2 * n)
-        most *= 2;
-    size_t size = 64;
-    while (size < most && size < 4 * places)
-        size *= 2;
-    Bulk<uint32_t> place(n); // each finite vertex's place: the first vertex to find it empty
-    Bulk<uint32_t> first(n); // at each place: its first used vertex, or kNone
-    uint32_t* at = place.data();
-    uint32_t* firstUsed = first.data();
-    for (bool done = false; !done; size = most) {
-        const uint64_t mask = size - 1;
-        const size_t probes = size < most ? kMostProbes : size;
-        Bulk<uint32_t> slots(size);
-        uint32_t* slot = slots.data();
-        OSIParallelFor(int64_t(size), 8 * kGrain, [slot](int64_t begin, int64_t end) {
-            std::fill(slot + begin, slot + end, kNone);
-        });
-        std::atomic<bool> crowded{false};
-        OSIParallelFor(
-            int64_t(n), kProbeGrain,
-            [position, slot, at, mask, probes, &crowded](int64_t begin, int64_t end) {
-                for (int64_t i = begin; i < end; ++i) {
-                    if (!IsFinite(position[i])) {
-                        at[i] = kNone;
-                        continue;
-                    }
-                    const PlaceKey key(position[i]);
-                    uint32_t owner = kNone;
-                    uint64_t k = key.Hash() & mask;
-                    for (size_t probe = 0; probe < probes; ++probe, k = (k + 1) & mask) {
-                        std::atomic_ref<uint32_t> s(slot[k]);
-                        uint32_t c = s.load(std::memory_order_relaxed);
-                        if (c == kNone &&
-                            s.compare_exchange_strong(c, uint32_t(i), std::memory_order_relaxed)) {
-                            owner = uint32_t(i);
-                            break;
-                        }
-                        if (PlaceKey(position[c]) == key) {
-                            owner = c;
-                            break;
-                        }
-                    }
-                    if (owner == kNone) {
-                        crowded.store(true, std::memory_order_relaxed);
-                        return;
-                    }
-                    at[i] = owner;
-                }
-            });
-        done = !crowded.load();
-    }
-    // Each place's first used vertex, without waiting on other threads: each thread takes the
-    // places of a range of owners and meets their vertices in list order.
-    const int64_t threads = OSIParallelThreads();
-    OSIParallelFor(int64_t(n), (int64_t(n) + threads - 1) / threads,
-                   [at, used, firstUsed, n](int64_t begin, int64_t end) {
-                       std::fill(firstUsed + begin, firstUsed + end, kNone);
-                       const auto first = uint32_t(begin), count = uint32_t(end - begin);
-                       for (size_t i = 0; i < n; ++i) {
-                           const uint32_t o = at[i];
-                           if (o - first < count && used[i] && firstUsed[o] == kNone)
-                               firstUsed[o] = uint32_t(i);
-                       }
-                   });
-    // The grid's vertices, in list order.
-    const auto inGrid = [at, used, firstUsed](size_t i) {
-        return at[i] != kNone && (!used[i] || firstUsed[at[i]] == i);
-    };
-    const RangeLayout layout(n, [&inGrid](size_t begin, size_t end) {
-        uint64_t count = 0;
-        for (size_t i = begin; i < end; ++i)
-            count += inGrid(i);
-        return count;
-    });
-    const size_t m = layout.Total();
-    Bulk<uint32_t> vertexOf(m), numberOf(n), gridRep(m);
-    Bulk<OSIVector3> gridPosition(m);
-    Bulk<uint8_t> gridUsed(m);
-    uint32_t* vertex = vertexOf.data();
-    uint32_t* number = numberOf.data();
-    uint32_t* gr = gridRep.data();
-    OSIVector3* gp = gridPosition.data();
-    uint8_t* gu = gridUsed.data();
-    layout.Lay([&inGrid, vertex, number, gr, gp, gu, position, used](size_t begin, size_t end,
-                                                                     uint64_t k) {
-        for (size_t i = begin; i < end; ++i) {
-            if (!inGrid(i)) continue;
-            vertex[k] = uint32_t(i);
-            number[i] = uint32_t(k);
-            gr[k] = uint32_t(k);
-            gp[k] = position[i];
-            gu[k] = used[i];
-            ++k;
+    // The used vertices outside the grid follow their place's first.
+    const Entry* entry = entries_.data();
+    const uint32_t* follow = follow_.data();
+    OSIParallelFor(int64_t(entries_.size()), kGrain, [entry, follow, rep](int64_t b, int64_t e) {
+        for (int64_t k = b; k < e; ++k) {
+            if (follow[k] != kNone) rep[entry[k].vertex & ~kUsed] = rep[follow[k]];
         }
     });
-    ClaimInGrid(gp, gu, m, gr);
-    OSIParallelFor(int64_t(n), kGrain,
-                   [at, used, firstUsed, vertex, number, gr, rep](int64_t begin, int64_t end) {
-                       for (int64_t i = begin; i < end; ++i) {
-                           if (at[i] == kNone || !used[i]) continue; // never claimed
-                           const uint32_t f = firstUsed[at[i]];
-                           const uint32_t g = gr[number[f]];
-                           rep[i] = g == number[f] ? f : vertex[g];
-                       }
-                   });
 }
 
 // The welded geometry as numbers: the source vertices that stay, in the order of the result's
@@ -676,18 +625,11 @@ void Weld(Source* s, Bulk<uint32_t>* kept) {
     uint8_t* mark = s->used.data();
     uint32_t* r = s->rep.data();
     uint32_t* corner = s->corner.data();
-    const PlaceSample sample = SamplePlaces(s->position.data(), n);
-    if (sample.FewCopies())
-        ClaimInGrid(s->position.data(), mark, n, r);
-    else
-        ClaimNear(s->position.data(), mark, n, sample.Places(n), r);
+    WeldGrid(s->position.data(), mark, n).Claim(r);
     // A vertex that no query reached (used by no face) can claim an earlier centre, so claims
     // form chains; each claim points to a later query, so every chain ends. A collapsed face
-    // gets kNone as its first corner. The vertices are marked again, now for the faces that
-    // stay.
-    OSIParallelFor(int64_t(n), 4 * kGrain, [mark](int64_t begin, int64_t end) {
-        std::fill(mark + begin, mark + end, uint8_t(0));
-    });
+    // gets kNone as its first corner. The vertices are marked again (the claims cleared the
+    // marks), now for the faces that stay.
     const RangeLayout stay(faces, [corner, r, mark](size_t begin, size_t end) {
         uint64_t count = 0;
         for (size_t f = begin; f < end; ++f) {
@@ -827,22 +769,26 @@ Mesh* WeldMesh(Object* mesh) {
     OSIBackgroundTask lowDetail([copy, table, nv, corner, nf] {
         copy->lowDetailFaces = ClusterLowDetailFaces(table, nv, corner, nf);
     });
+    // Each range of faces gets its normals as soon as it is made, while it is at hand.
+    MeshFace* const* faceTable = faces.data();
     copy->faces = AllocatePooledListParallel<MeshFace>(
         MeshFacePool(), nf,
         [table, corner](MeshFace* f, int32_t i) {
             for (int k = 0; k < 3; ++k)
                 f->corner[k].vertex = table[corner[3 * size_t(i) + size_t(k)]];
         },
-        nullptr, faces.data());
+        nullptr, faces.data(),
+        [faceTable](int64_t begin, int64_t end) {
+            Object::ComputeFaceNormalsOfRange(faceTable, size_t(begin), size_t(end));
+        });
     if (!copy->faces) {
         lowDetail.Join();
         delete copy;
         return nullptr;
     }
-    // What Update makes: the rings (as LinkVertexFaceRings links them), the normals and the
-    // quick-drawing faces.
+    // What Update makes: the rings (as LinkVertexFaceRings links them), the vertex normals and
+    // the quick-drawing faces.
     LinkRings(table, nv, faces.data(), corner, nf);
-    Object::ComputeFaceNormalsOf(faces);
     Object::ComputeVertexNormalsOf(vertices);
     lowDetail.Join();
     return copy;

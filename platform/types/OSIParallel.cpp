@@ -24,9 +24,12 @@ namespace {
 constexpr int kMostThreads = 8;
 std::atomic<int> gThreadCap{0};
 // How long a thread watches for what it waits on before it sleeps: the first part on the core,
-// the rest giving the core to any other thread that wants it.
+// the rest giving the core to any other thread that wants it. On a busy machine a thread that
+// gives its core away may get it back only after a millisecond or more, so the watch lasts a
+// few such turns: a kernel's serial steps between its loops would otherwise put the helpers
+// to sleep again and again, and each loop would wait for them to be woken.
 constexpr std::chrono::microseconds kWatchOnCore{20};
-constexpr std::chrono::microseconds kWatch{200};
+constexpr std::chrono::microseconds kWatch{1000};
 
 void Relax() {
 #if defined(__x86_64__) || defined(__i386__)

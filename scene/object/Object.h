@@ -113,6 +113,8 @@ public:
     // order), shared out over threads.
     static void ComputeFaceNormalsOf(const std::vector<MeshFace*>& faces);
     static void ComputeVertexNormalsOf(const std::vector<MeshVertex*>& vertices);
+    // The face normals of faces[begin, end), on the calling thread.
+    static void ComputeFaceNormalsOfRange(MeshFace* const* faces, size_t begin, size_t end);
     virtual void BakeWorldMatrix();
     virtual void UnbakeWorldMatrix();
     virtual Object* GetShader() { return nullptr; } // a material overrides with its Shader

@@ -364,6 +364,10 @@ void Object::ComputeFaceNormalsOf(const std::vector<MeshFace*>& table) {
     });
 }
 
+void Object::ComputeFaceNormalsOfRange(MeshFace* const* faces, size_t begin, size_t end) {
+    ComputeFaceNormalRange(faces, begin, end);
+}
+
 void ComputeVertexNormal(MeshVertex* v) {
     OSIVector3 s{0.0f, 0.0f, 0.0f};
     for (TaggedFace h = v->firstFace; h;) {

@@ -1,4 +1,4 @@
-// Slabs and free lists of the mesh records.
+// Slabs and free bits of the mesh records.
 #include "scene/object/RecordPool.h"
 
 #include <algorithm>
@@ -10,9 +10,8 @@
 #include "scene/object/MeshRecords.h"
 
 RecordPool::RecordPool(size_t size, size_t perSlab, bool pooled)
-    : size_(SlotSize(size)), perSlab_(std::max<size_t>(perSlab, 1)), pooled_(pooled) {
-    static_assert(sizeof(FreeRun) <= 2 * sizeof(void*), "a free run fits in any slot");
-}
+    : size_(SlotSize(size)), perSlab_(std::max<size_t>(perSlab, 1)), words_((perSlab_ + 63) / 64),
+      pooled_(pooled) {}
 
 RecordPool::Chunk::~Chunk() {
     if (at) OSIBulkAllocator<std::byte>().deallocate(at, bytes);
@@ -28,6 +27,8 @@ bool RecordPool::Grow() noexcept {
     const size_t slab = (size_ * perSlab_ + kLine - 1) & ~(kLine - 1);
     try {
         slabStarts_.reserve(slabStarts_.size() + 1);
+        freeBits_.reserve(freeBits_.size() + words_);
+        freeCount_.reserve(freeCount_.size() + 1);
         if (chunks_.empty() || chunks_.back().bytes - chunks_.back().used < slab) {
             chunks_.reserve(chunks_.size() + 1);
             const size_t bytes = std::max(slab, kChunkBytes);
@@ -45,11 +46,15 @@ bool RecordPool::Grow() noexcept {
     Chunk& chunk = chunks_.back();
     const auto start = reinterpret_cast<uintptr_t>(chunk.at + chunk.used);
     chunk.used += slab;
-    slabStarts_.insert(std::upper_bound(slabStarts_.begin(), slabStarts_.end(), start), start);
-    auto* run = reinterpret_cast<FreeRun*>(start);
-    run->next = free_;
-    run->count = perSlab_;
-    free_ = run;
+    const auto at = std::upper_bound(slabStarts_.begin(), slabStarts_.end(), start);
+    const auto j = size_t(at - slabStarts_.begin());
+    // Room was reserved above: none of these allocates.
+    slabStarts_.insert(at, start);
+    freeBits_.insert(freeBits_.begin() + ptrdiff_t(j * words_), words_, ~uint64_t(0));
+    if (perSlab_ % 64 != 0) freeBits_[(j + 1) * words_ - 1] = (uint64_t(1) << (perSlab_ % 64)) - 1;
+    freeCount_.insert(freeCount_.begin() + ptrdiff_t(j), uint32_t(perSlab_));
+    free_ += perSlab_;
+    firstFree_ = std::min(firstFree_, j);
     return true;
 }
 
@@ -75,40 +80,27 @@ bool RecordPool::AllocateMany(void** out, size_t n) noexcept {
         return true;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    // Records are taken from the front of the runs, so a list made from them runs upwards
-    // through memory. A long request may go through many short runs, each waiting for its
-    // first record to come from memory; their places mostly follow a pattern (the order their
-    // records were freed in), so the run lying as far ahead as the one kBack runs back lies
-    // behind is asked for early. Only a hint.
-    constexpr size_t kBack = 48;
-    uintptr_t back[kBack];
-    size_t runs = 0;
+    while (free_ < n) {
+        if (!Grow()) return false;
+    }
+    free_ -= n;
     size_t i = 0;
-    while (i < n) {
-        if (!free_ && !Grow()) {
-            FreeLocked(out, i);
-            return false;
+    for (size_t s = firstFree_; i < n; ++s) {
+        if (freeCount_[s] != 0) {
+            const uintptr_t start = slabStarts_[s];
+            uint64_t* bits = freeBits_.data() + s * words_;
+            const size_t before = i;
+            for (size_t w = 0; w < words_ && i < n; ++w) {
+                uint64_t b = bits[w];
+                for (; b != 0 && i < n; b &= b - 1) {
+                    const auto k = size_t(__builtin_ctzll(b));
+                    out[i++] = reinterpret_cast<void*>(start + (w * 64 + k) * size_);
+                }
+                bits[w] = b;
+            }
+            freeCount_[s] -= uint32_t(i - before);
         }
-        FreeRun* run = free_;
-        auto* at = reinterpret_cast<std::byte*>(run);
-        if (n > kBack) {
-            const auto here = reinterpret_cast<uintptr_t>(at);
-            if (runs >= kBack)
-                __builtin_prefetch(
-                    reinterpret_cast<const void*>(here + (here - back[runs % kBack])));
-            back[runs++ % kBack] = here;
-        }
-        const size_t take = std::min(run->count, n - i);
-        for (size_t k = 0; k < take; ++k)
-            out[i++] = at + k * size_;
-        if (take == run->count) {
-            free_ = run->next;
-        } else {
-            auto* rest = reinterpret_cast<FreeRun*>(at + take * size_);
-            rest->next = run->next;
-            rest->count = run->count - take;
-            free_ = rest;
-        }
+        if (freeCount_[s] == 0 && firstFree_ == s) ++firstFree_;
     }
     return true;
 }
@@ -139,24 +131,32 @@ void RecordPool::FreeMany(void* const* records, size_t n) noexcept {
     FreeLocked(records, n);
 }
 
+size_t RecordPool::SlabOf(uintptr_t p) const noexcept {
+    const auto it = std::upper_bound(slabStarts_.begin(), slabStarts_.end(), p);
+    if (it == slabStarts_.begin() || p - it[-1] >= perSlab_ * size_) return slabStarts_.size();
+    return size_t(it - slabStarts_.begin() - 1);
+}
+
 void RecordPool::FreeLocked(void* const* records, size_t n) noexcept {
-    // Neighbours freed in a row become one run; a run that starts where the newest one ends
-    // lengthens it. Runs go in front, so the records freed last are the next handed out.
-    for (size_t i = 0; i < n;) {
-        auto* first = static_cast<std::byte*>(records[i]);
-        size_t count = 1;
-        while (i + count < n &&
-               static_cast<std::byte*>(records[i + count]) == first + count * size_)
-            ++count;
-        i += count;
-        if (free_ && reinterpret_cast<std::byte*>(free_) + free_->count * size_ == first) {
-            free_->count += count;
-            continue;
+    // Records of a list mostly lie in the slab of the one before.
+    size_t slab = 0;
+    uintptr_t start = 0, bytes = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const auto p = reinterpret_cast<uintptr_t>(records[i]);
+        if (p - start >= bytes) {
+            slab = SlabOf(p);
+            if (slab == slabStarts_.size()) continue; // none of this pool's
+            start = slabStarts_[slab];
+            bytes = perSlab_ * size_;
         }
-        auto* run = reinterpret_cast<FreeRun*>(first);
-        run->next = free_;
-        run->count = count;
-        free_ = run;
+        const size_t k = (p - start) / size_;
+        uint64_t& word = freeBits_[slab * words_ + k / 64];
+        const uint64_t bit = uint64_t(1) << (k % 64);
+        if (word & bit) continue; // already free
+        word |= bit;
+        ++freeCount_[slab];
+        ++free_;
+        firstFree_ = std::min(firstFree_, slab);
     }
 }
 

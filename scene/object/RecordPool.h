@@ -1,7 +1,8 @@
 // RecordPool: the store behind the mesh records. Records come from slabs of many at a time;
-// free records wait in runs of neighbours (a run's first record holds its length), so making or
-// freeing a whole list takes the pool's lock once per block and touches no free record but the
-// first of each run. Sanitizer builds hand every record to the plain allocator, so use after
+// each slab keeps a bit for every slot that is free, so making or freeing a whole list takes the
+// pool's lock once per block and touches no free record. Records are handed out from the lowest
+// free slots up, so a list made at once runs upwards through memory however scattered the slots
+// freed before it were. Sanitizer builds hand every record to the plain allocator, so use after
 // free is still caught.
 #pragma once
 #include <cstddef>
@@ -48,19 +49,20 @@ public:
     size_t SlotsPerSlab() const { return perSlab_; }
 
 private:
-    // A run of `count` free neighbours, held in its first record.
-    struct FreeRun {
-        FreeRun* next;
-        size_t count;
-    };
-    bool Grow() noexcept; // with the lock held: one more slab as a run of free records
+    bool Grow() noexcept; // with the lock held: one more slab, all of it free
     void FreeLocked(void* const* records, size_t n) noexcept;
+    // With the lock held: the slab (in address order) holding p, or the slab count for none.
+    size_t SlabOf(uintptr_t p) const noexcept;
 
     const size_t size_;
     const size_t perSlab_;
+    const size_t words_; // free bits of a slab: its slots from the lowest, 64 to a word
     const bool pooled_;
     std::mutex mutex_;
-    FreeRun* free_ = nullptr;
+    std::vector<uint64_t> freeBits_;  // words_ for each slab, in address order
+    std::vector<uint32_t> freeCount_; // each slab's free slots, in address order
+    size_t free_ = 0;                 // free slots over all slabs
+    size_t firstFree_ = 0;            // no slab below this one has a free slot
     // A block the slabs are cut from, in order.
     struct Chunk {
         Chunk(std::byte* a, size_t b) : at(a), bytes(b) {}
@@ -162,21 +164,30 @@ T* AllocatePooledList(RecordPool& pool, int32_t n, Init&& init, T** tail = nullp
 // Long lists are made and walked by several threads at once, this many records to a range.
 constexpr int32_t kParallelRecords = 8192;
 
+// No work after a range of records is made.
+struct NoRangeWork {
+    void operator()(int64_t, int64_t) const {}
+};
+
 // AllocatePooledList for lists long enough to share out: the records are constructed, filled and
 // linked by several threads, so init(record, i) runs in no set order and may write only record i
 // and what belongs to index i. The list is the same as AllocatePooledList's (same records, same
-// order); record i also goes to table[i] when a table of n entries is given.
-template <class T, class Init>
+// order); record i also goes to table[i] when a table of n entries is given. made(begin, end)
+// runs on records [begin, end) once they are all filled, on the thread that filled them, under
+// the same rules as init.
+template <class T, class Init, class Made = NoRangeWork>
 T* AllocatePooledListParallel(RecordPool& pool, int32_t n, Init&& init, T** tail = nullptr,
-                              T** table = nullptr) {
+                              T** table = nullptr, Made made = {}) {
     if (n < 2 * kParallelRecords) {
-        return AllocatePooledList<T>(
+        T* head = AllocatePooledList<T>(
             pool, n,
             [&init, table](T* r, int32_t i) {
                 if (table) table[i] = r;
                 init(r, i);
             },
             tail);
+        if (head) made(0, n);
+        return head;
     }
     std::vector<void*> storage;
     try {
@@ -186,13 +197,14 @@ T* AllocatePooledListParallel(RecordPool& pool, int32_t n, Init&& init, T** tail
     }
     if (!pool.AllocateMany(storage.data(), size_t(n))) return nullptr;
     void* const* at = storage.data();
-    OSIParallelFor(n, kParallelRecords, [&init, at, n, table](int64_t begin, int64_t end) {
+    OSIParallelFor(n, kParallelRecords, [&init, &made, at, n, table](int64_t begin, int64_t end) {
         for (int64_t i = begin; i < end; ++i) {
             T* r = ::new (at[i]) T;
             init(r, int32_t(i));
             r->next = i + 1 < n ? static_cast<T*>(at[i + 1]) : nullptr;
             if (table) table[i] = r;
         }
+        made(begin, end);
     });
     if (tail) *tail = static_cast<T*>(at[n - 1]);
     return static_cast<T*>(at[0]);

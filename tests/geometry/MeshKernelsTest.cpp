@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <algorithm>
 #include <array>
@@ -89,6 +90,39 @@ TEST_F(MeshKernelsTest, WeldDropsCollapsedTrianglesAndTheirVertices) {
     EXPECT_EQ(gone->faces, nullptr);
     EXPECT_EQ(gone->vertices, nullptr);
     EXPECT_EQ(gone->lowDetailFaces, nullptr);
+}
+
+// A position that is not finite is never within the distance of anything, not even of the same
+// infinite position: such vertices neither merge nor claim, while their finite neighbours do.
+TEST_F(MeshKernelsTest, WeldLeavesVerticesWithoutAFinitePositionAlone) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // 2 goes onto 0 and 7 onto 5; 3 and 4 lie at the same infinite place.
+    Mesh* m = MakeMesh({{0, 0, 0},
+                        {nan, 0, 0},
+                        {0.005f, 0, 0},
+                        {inf, 0, 0},
+                        {inf, 0, 0},
+                        {1, 0, 0},
+                        {1, nan, 0},
+                        {1.005f, 0, 0}},
+                       {{0, 1, 3}, {2, 4, 5}, {6, 7, 0}});
+    ASSERT_NE(m, nullptr);
+    int i = 0;
+    for (MeshVertex* v = m->vertices; v; v = v->next, ++i)
+        v->u = float(i); // the source number
+    Mesh* w = WeldMesh(m);
+    ASSERT_NE(w, nullptr);
+    std::vector<float> order;
+    for (const MeshVertex* v = w->vertices; v; v = v->next)
+        order.push_back(v->u);
+    EXPECT_EQ(order, (std::vector<float>{6, 5, 4, 3, 1, 0}));
+    std::vector<std::array<float, 3>> faces;
+    for (const MeshFace* f = w->faces; f; f = f->next)
+        faces.push_back({f->corner[0].vertex->u, f->corner[1].vertex->u, f->corner[2].vertex->u});
+    EXPECT_EQ(faces, (std::vector<std::array<float, 3>>{{6, 5, 0}, {0, 4, 5}, {0, 1, 3}}));
+    delete w;
+    delete m;
 }
 
 TEST_F(MeshKernelsTest, WeldJoinsAnExplodedSphereBackIntoAClosedOne) {

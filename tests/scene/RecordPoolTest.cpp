@@ -2,6 +2,7 @@
 // distinct aligned records across slabs, reuse of freed ones, and lists of mesh records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -77,6 +78,38 @@ TEST(RecordPool, FreedNeighboursComeBackAsOneUpwardRun) {
     ASSERT_TRUE(fresh.AllocateMany(back.data(), 32));
     EXPECT_EQ(back, slab);
     fresh.FreeMany(back.data(), 32);
+}
+
+// Records freed in any order come back from the lowest up, so a list made from them runs upwards
+// through memory.
+TEST(RecordPool, RecordsFreedOutOfOrderComeBackFromTheLowestUp) {
+    RecordPool pool(64, 32, true);
+    std::vector<void*> made(96);
+    ASSERT_TRUE(pool.AllocateMany(made.data(), made.size()));
+    std::sort(made.begin(), made.end());
+    // Every other record of the three slabs, freed from the highest down one at a time, then
+    // the records of the middle slab that were left, from the highest down in one call.
+    std::vector<void*> freed;
+    for (size_t i = made.size(); i-- > 0;) {
+        if (i % 2) {
+            pool.Free(made[i]);
+            freed.push_back(made[i]);
+        }
+    }
+    std::vector<void*> middle;
+    for (size_t i = 63; i >= 32; --i) {
+        if (i % 2 == 0) middle.push_back(made[i]);
+    }
+    pool.FreeMany(middle.data(), middle.size());
+    freed.insert(freed.end(), middle.begin(), middle.end());
+    std::sort(freed.begin(), freed.end());
+    std::vector<void*> again(freed.size());
+    ASSERT_TRUE(pool.AllocateMany(again.data(), again.size()));
+    EXPECT_EQ(again, freed);
+    pool.FreeMany(again.data(), again.size());
+    for (size_t i = 0; i < made.size(); ++i) {
+        if (i % 2 == 0 && (i < 32 || i >= 64)) pool.Free(made[i]);
+    }
 }
 
 TEST(RecordPool, MeshListsComeFromThePoolsAndFreeOneByOneOrWhole) {

@@ -2,9 +2,10 @@
 // by huge pages; middling ones mapped in steps of 64 KiB; small ones from the heap. Mapped blocks
 // given back are kept a while for the next request of the same size, so a kernel run again and
 // again fills memory that is already mapped instead of faulting fresh pages in (the heap hands
-// middling blocks back to the system when they are freed). Large blocks kept leave their pages
-// to the system to take back when it runs short (MADV_FREE); middling ones only beyond a budget,
-// as writing such pages again costs about as much as faulting them in.
+// middling blocks back to the system when they are freed). Blocks kept hold on to their pages up
+// to a budget and leave them beyond it to the system to take back when it runs short
+// (MADV_FREE): that advice stops every thread of the process for a moment to drop the pages
+// from its address caches, which costs about as much as filling a few megabytes.
 #include "platform/host/kernel/HostMemory.h"
 
 #include <sys/mman.h>
@@ -20,11 +21,11 @@ constexpr size_t kStep = size_t(64) << 10;
 // Smaller blocks come from the heap; in sanitizer builds all below kMapped do, so that the
 // sanitizer sees overruns and use after free in them.
 constexpr size_t kMiddling = kHostAddressSanitizer ? kMapped : 4 * kStep;
-// The blocks kept: at most this many, of at most this many bytes together, middling ones with
-// their pages held up to this many bytes.
+// The blocks kept: at most this many, of at most this many bytes together, with their pages held
+// up to this many bytes.
 constexpr size_t kKeptBlocks = 64;
 constexpr size_t kKeptBytes = size_t(512) << 20;
-constexpr size_t kHeldBytes = size_t(64) << 20;
+constexpr size_t kHeldBytes = size_t(128) << 20;
 
 size_t Rounded(size_t bytes) {
     if (bytes < kMapped) return (bytes + kStep - 1) & ~(kStep - 1);
@@ -63,7 +64,7 @@ struct Kept {
     // Whether a block of this size given back now would be kept with its pages held.
     bool Holds(size_t size) {
         std::lock_guard<std::mutex> lock(mutex);
-        return size < kMapped && held + size <= kHeldBytes;
+        return held + size <= kHeldBytes;
     }
 
     // False when the block is too large to keep. The blocks that make room go to `dropped`.
