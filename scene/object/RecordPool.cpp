@@ -25,12 +25,17 @@ bool RecordPool::Grow() noexcept {
     constexpr size_t kLine = 64;
     constexpr size_t kChunkBytes = size_t(8) << 20;
     const size_t slab = (size_ * perSlab_ + kLine - 1) & ~(kLine - 1);
+    // Room for `more` entries, grown by doubling so that adding slabs one by one stays linear.
+    auto room = [](auto& v, size_t more) {
+        if (v.capacity() - v.size() < more) v.reserve(std::max(2 * v.capacity(), v.size() + more));
+    };
     try {
-        slabStarts_.reserve(slabStarts_.size() + 1);
-        freeBits_.reserve(freeBits_.size() + words_);
-        freeCount_.reserve(freeCount_.size() + 1);
+        room(slabStarts_, 1);
+        room(freeBits_, words_);
+        room(freeCount_, 1);
+        room(hasFree_, 1);
         if (chunks_.empty() || chunks_.back().bytes - chunks_.back().used < slab) {
-            chunks_.reserve(chunks_.size() + 1);
+            room(chunks_, 1);
             const size_t bytes = std::max(slab, kChunkBytes);
             chunks_.emplace_back(OSIBulkAllocator<std::byte>().allocate(bytes), bytes);
             // Blocks start on huge pages: each one's first slab a few lines further in than
@@ -53,6 +58,13 @@ bool RecordPool::Grow() noexcept {
     freeBits_.insert(freeBits_.begin() + ptrdiff_t(j * words_), words_, ~uint64_t(0));
     if (perSlab_ % 64 != 0) freeBits_[(j + 1) * words_ - 1] = (uint64_t(1) << (perSlab_ % 64)) - 1;
     freeCount_.insert(freeCount_.begin() + ptrdiff_t(j), uint32_t(perSlab_));
+    // The slabs from j up move one place up in the bits of slabs with free slots.
+    if (hasFree_.size() * 64 < slabStarts_.size()) hasFree_.push_back(0);
+    for (size_t w = hasFree_.size() - 1; w > j / 64; --w)
+        hasFree_[w] = hasFree_[w] << 1 | hasFree_[w - 1] >> 63;
+    const uint64_t below = (uint64_t(1) << (j % 64)) - 1;
+    uint64_t& word = hasFree_[j / 64];
+    word = (word & below) | (word & ~below) << 1 | (uint64_t(1) << (j % 64));
     free_ += perSlab_;
     firstFree_ = std::min(firstFree_, j);
     return true;
@@ -85,24 +97,37 @@ bool RecordPool::AllocateMany(void** out, size_t n) noexcept {
     }
     free_ -= n;
     size_t i = 0;
-    for (size_t s = firstFree_; i < n; ++s) {
-        if (freeCount_[s] != 0) {
-            const uintptr_t start = slabStarts_[s];
-            uint64_t* bits = freeBits_.data() + s * words_;
-            const size_t before = i;
-            for (size_t w = 0; w < words_ && i < n; ++w) {
-                uint64_t b = bits[w];
-                for (; b != 0 && i < n; b &= b - 1) {
-                    const auto k = size_t(__builtin_ctzll(b));
-                    out[i++] = reinterpret_cast<void*>(start + (w * 64 + k) * size_);
-                }
-                bits[w] = b;
+    size_t s = NextFreeSlab(firstFree_);
+    for (;;) {
+        const uintptr_t start = slabStarts_[s];
+        uint64_t* bits = freeBits_.data() + s * words_;
+        const size_t before = i;
+        for (size_t w = 0; w < words_ && i < n; ++w) {
+            uint64_t b = bits[w];
+            for (; b != 0 && i < n; b &= b - 1) {
+                const auto k = size_t(__builtin_ctzll(b));
+                out[i++] = reinterpret_cast<void*>(start + (w * 64 + k) * size_);
             }
-            freeCount_[s] -= uint32_t(i - before);
+            bits[w] = b;
         }
-        if (freeCount_[s] == 0 && firstFree_ == s) ++firstFree_;
+        freeCount_[s] -= uint32_t(i - before);
+        if (freeCount_[s] == 0) hasFree_[s / 64] &= ~(uint64_t(1) << (s % 64));
+        if (i == n) break;
+        s = NextFreeSlab(s + 1);
     }
+    firstFree_ = freeCount_[s] != 0 ? s : s + 1;
     return true;
+}
+
+size_t RecordPool::NextFreeSlab(size_t from) const noexcept {
+    size_t w = from / 64;
+    if (w >= hasFree_.size()) return slabStarts_.size();
+    uint64_t b = hasFree_[w] & (~uint64_t(0) << (from % 64));
+    while (b == 0) {
+        if (++w == hasFree_.size()) return slabStarts_.size();
+        b = hasFree_[w];
+    }
+    return w * 64 + size_t(__builtin_ctzll(b));
 }
 
 size_t RecordPool::SlotsToSlabEnd(const void* at) noexcept {
@@ -155,6 +180,7 @@ void RecordPool::FreeLocked(void* const* records, size_t n) noexcept {
         if (word & bit) continue; // already free
         word |= bit;
         ++freeCount_[slab];
+        hasFree_[slab / 64] |= uint64_t(1) << (slab % 64);
         ++free_;
         firstFree_ = std::min(firstFree_, slab);
     }

@@ -53,6 +53,8 @@ private:
     void FreeLocked(void* const* records, size_t n) noexcept;
     // With the lock held: the slab (in address order) holding p, or the slab count for none.
     size_t SlabOf(uintptr_t p) const noexcept;
+    // With the lock held: the first slab from `from` up with a free slot, or the slab count.
+    size_t NextFreeSlab(size_t from) const noexcept;
 
     const size_t size_;
     const size_t perSlab_;
@@ -61,6 +63,7 @@ private:
     std::mutex mutex_;
     std::vector<uint64_t> freeBits_;  // words_ for each slab, in address order
     std::vector<uint32_t> freeCount_; // each slab's free slots, in address order
+    std::vector<uint64_t> hasFree_;   // a bit for each slab with a free slot, in address order
     size_t free_ = 0;                 // free slots over all slabs
     size_t firstFree_ = 0;            // no slab below this one has a free slot
     // A block the slabs are cut from, in order.

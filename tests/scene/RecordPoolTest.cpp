@@ -112,6 +112,48 @@ TEST(RecordPool, RecordsFreedOutOfOrderComeBackFromTheLowestUp) {
     }
 }
 
+// Over a hundred slabs, each a block of its own (the blocks need not come in address order, so
+// new slabs may fall between old ones): single records freed here and there come back lowest
+// first, one at a time, and so do records freed after a slab was added in between.
+TEST(RecordPool, LowestFreeSlotAcrossManySlabs) {
+    constexpr size_t kPerSlab = 1024, kSlabs = 130;
+    RecordPool pool(8192, kPerSlab, true); // 8 MiB slabs: address room only, never written
+    std::vector<void*> made(kPerSlab * kSlabs);
+    ASSERT_TRUE(pool.AllocateMany(made.data(), made.size()));
+    ASSERT_EQ(pool.SlabStarts().size(), kSlabs);
+    std::sort(made.begin(), made.end());
+    // One record of every third slab, freed from the highest slab down.
+    std::vector<void*> freed;
+    for (size_t s = kSlabs; s-- > 0;) {
+        if (s % 3 == 0) {
+            freed.push_back(made[s * kPerSlab + s % kPerSlab]);
+            pool.Free(freed.back());
+        }
+    }
+    std::sort(freed.begin(), freed.end());
+    for (void* expected : freed)
+        EXPECT_EQ(pool.Allocate(), expected);
+    // The pool is full: the next record comes from a new slab.
+    void* fresh = pool.Allocate();
+    ASSERT_NE(fresh, nullptr);
+    const std::vector<uintptr_t> starts = pool.SlabStarts();
+    ASSERT_EQ(starts.size(), kSlabs + 1);
+    EXPECT_TRUE(std::is_sorted(starts.begin(), starts.end()));
+    EXPECT_TRUE(std::binary_search(starts.begin(), starts.end(), uintptr_t(fresh)));
+    // Freed again around the new slab, wherever it fell: the lowest free slots come first, of
+    // the three freed and the rest of the new slab.
+    std::vector<void*> again = {made.back(), made.front(), made[made.size() / 2]};
+    pool.FreeMany(again.data(), again.size());
+    std::vector<uintptr_t> free;
+    for (void* p : again)
+        free.push_back(uintptr_t(p));
+    for (size_t k = 1; k < kPerSlab; ++k)
+        free.push_back(uintptr_t(fresh) + k * pool.SlotBytes());
+    std::sort(free.begin(), free.end());
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(uintptr_t(pool.Allocate()), free[k]) << k;
+}
+
 TEST(RecordPool, MeshListsComeFromThePoolsAndFreeOneByOneOrWhole) {
     MeshVertex* vertices = VertexListAllocate(5000);
     MeshFace* faces = FaceListAllocate(3000);

@@ -61,13 +61,21 @@ struct Kept {
         return nullptr;
     }
 
-    // Whether a block of this size given back now would be kept with its pages held.
-    bool Holds(size_t size) {
+    // Whether a block of this size given back now is kept with its pages held; if so its bytes
+    // count as held from now on (Unhold gives them back when the block is not kept after all).
+    bool Hold(size_t size) {
         std::lock_guard<std::mutex> lock(mutex);
-        return held + size <= kHeldBytes;
+        if (held + size > kHeldBytes) return false;
+        held += size;
+        return true;
+    }
+    void Unhold(size_t size) {
+        std::lock_guard<std::mutex> lock(mutex);
+        held -= size;
     }
 
-    // False when the block is too large to keep. The blocks that make room go to `dropped`.
+    // False when the block is too large to keep. The blocks that make room go to `dropped`. A
+    // held block's bytes were counted by Hold.
     bool Keep(KeptBlock kept, KeptBlock* dropped, size_t* droppedCount) {
         const size_t size = kept.size;
         *droppedCount = 0;
@@ -85,7 +93,6 @@ struct Kept {
         count -= drop;
         block[count++] = kept;
         bytes += size;
-        held += kept.held ? size : 0;
         *droppedCount = drop;
         return true;
     }
@@ -132,13 +139,14 @@ void HostBulkFree(void* p, size_t bytes) {
     size_t droppedCount = 0;
 #ifdef MADV_FREE
     // Advised before it is kept: once kept, another thread may take it.
-    const bool hold = KeptBlocks().Holds(size);
+    const bool hold = KeptBlocks().Hold(size);
     if ((hold || ::madvise(p, size, MADV_FREE) == 0) &&
         KeptBlocks().Keep({p, size, hold}, dropped, &droppedCount)) {
         for (size_t k = 0; k < droppedCount; ++k)
             ::munmap(dropped[k].at, dropped[k].size);
         return;
     }
+    if (hold) KeptBlocks().Unhold(size);
 #endif
     ::munmap(p, size);
 }
