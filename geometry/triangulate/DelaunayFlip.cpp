@@ -28,13 +28,17 @@ bool StrictlyApart(double s1, double s2) {
 }
 
 // Edge a-b shared, c and d the opposite corners: flip when c-d is strictly shorter, both
-// diagonals cross strictly, and d lies inside the circle through c, a and b.
+// diagonals cross strictly, and d lies inside the circle through c, a and b. The side of a and
+// of b against the line c-d is the negated cross the in-circle test of (c, a, b, d) takes
+// (cross(u, w) = -cross(w, u) exactly), so the two share it.
 bool ShouldFlipEdge(const Point2D& c, const Point2D& a, const Point2D& d, const Point2D& b) {
-    if (SquaredDistance2D(a, b) <= SquaredDistance2D(c, d)) return false;
-    const Point2D cd = Sub2D(d, c), ab = Sub2D(b, a);
-    if (!StrictlyApart(Cross2D(cd, Sub2D(a, c)), Cross2D(cd, Sub2D(b, c)))) return false;
+    const Point2D ca = Sub2D(a, c), cb = Sub2D(b, c), cd = Sub2D(d, c);
+    if (SquaredDistance2D(a, b) <= SquaredLength2D(cd)) return false;
+    const double sideA = Cross2D(ca, cd), sideB = Cross2D(cb, cd);
+    if (!StrictlyApart(-sideA, -sideB)) return false;
+    const Point2D ab = Sub2D(b, a);
     if (!StrictlyApart(Cross2D(ab, Sub2D(c, a)), Cross2D(ab, Sub2D(d, a)))) return false;
-    return InCircle2D(c, a, b, d);
+    return InCircleFromDifferences2D(ca, cb, cd, sideA, sideB);
 }
 
 // ShouldFlipEdge for f's edge e, across to the face the link names.
@@ -78,11 +82,10 @@ struct TableFace {
     uint32_t flags; // the edge bits and the kTable bits below
     uint32_t unused;
 };
-// Bit e: on the faces as loaded, the other diagonal across edge e is shorter (so the edge may
-// flip; without it, it does not); bit 3 + e: that no longer stands (the face, its link on e or
-// the face across has changed); the face has been flipped; the record's flag word has edge
-// bits to clear.
-constexpr uint32_t kTableShorter0 = 1, kTableShorter = 7;
+// Bit e: on the faces as loaded, edge e wants flipping (ShouldFlipEdge from this face's side);
+// bit 3 + e: that no longer stands (the face, its link on e or the face across has changed); the
+// face has been flipped; the record's flag word has edge bits to clear.
+constexpr uint32_t kTableWanted0 = 1, kTableWanted = 7;
 constexpr uint32_t kTableStale0 = 8, kTableStale = 0x38;
 constexpr uint32_t kTableFlipped = 0x40;
 constexpr uint32_t kTableRecordBits = 0x80;
@@ -113,11 +116,12 @@ struct TableFaces {
     }
     uint32_t& Flags(Face f) const { return faces[f].flags; }
     Point2D XY(Vertex v) const { return xy[v]; }
-    // The diagonal test made on loading stands until the edge goes stale. A flip changes two
-    // faces and rewrites the link of every face next to them (links always run both ways), so
-    // a face across a fresh edge has not changed either.
+    // The test made on loading stands until the edge goes stale. A flip changes two faces and
+    // rewrites the link of every face next to them (links always run both ways), so a face
+    // across a fresh edge has not changed either.
     bool Wanted(Face f, int e, Link across) const {
-        if (!(faces[f].flags & (kTableStale0 | kTableShorter0) << e)) return false;
+        const uint32_t flags = faces[f].flags;
+        if (!(flags & kTableStale0 << e)) return (flags & kTableWanted0 << e) != 0;
         return (across != 0) & EdgeWanted(*this, f, e, across); // face 0 is empty
     }
 };
@@ -480,8 +484,10 @@ private:
             }
         }
         // The first edge of a pair links to nothing until the second comes (the face 0 row
-        // takes the back link meanwhile).
-        uint32_t three = 0;
+        // takes the back link meanwhile). The pairs found are kept at the front of pairs_
+        // (behind the edge being read) as the link of the second edge in `low` and of the
+        // first in `high`.
+        uint32_t three = 0, found = 0;
         for (uint32_t i = 0, edges = 3 * count_; i < edges; ++i) {
             const EdgePair p = pairs_[i];
             PairMark& mark = marks_[p.low];
@@ -491,20 +497,35 @@ private:
             faces_[p.link >> 2].link[p.link & 3] = first;
             faces_[first >> 2].link[first & 3] = p.link;
             mark = {p.high, first | (p.link & ~second), p.link & second};
+            pairs_[found] = {p.link, first, 0};
+            found += second & 1;
         }
         faces_[0] = {};
         if (three) return false;
-        // Whether the other diagonal across each edge is shorter (vertex 0, across a border,
-        // is empty).
-        for (uint32_t f = 1; f <= count_; ++f) {
-            TableFace& t = faces_[f];
-            for (int e = 0; e < 3; ++e) {
-                const uint32_t l = t.link[e];
-                const uint32_t d = faces_[l >> 2].corner[Prev3(int(l & 3))];
-                const bool shorter = SquaredDistance2D(xy_[t.corner[e]], xy_[t.corner[Next3(e)]]) >
-                                     SquaredDistance2D(xy_[t.corner[Prev3(e)]], xy_[d]);
-                t.flags |= uint32_t(shorter & (l != 0)) * kTableShorter0 << e;
-            }
+        // Whether each shared edge wants flipping from either side. Only where the other
+        // diagonal is shorter (the lengths do not depend on the side) can it: those pairs are
+        // kept at the front again, then tested.
+        uint32_t shorter = 0;
+        for (uint32_t i = 0; i < found; ++i) {
+            const uint32_t l = pairs_[i].low, m = pairs_[i].high;
+            const TableFace& t = faces_[l >> 2];
+            const int e = int(l & 3);
+            const uint32_t d = faces_[m >> 2].corner[Prev3(int(m & 3))];
+            pairs_[shorter] = pairs_[i];
+            shorter += SquaredDistance2D(xy_[t.corner[e]], xy_[t.corner[Next3(e)]]) >
+                       SquaredDistance2D(xy_[t.corner[Prev3(e)]], xy_[d]);
+        }
+        for (uint32_t i = 0; i < shorter; ++i) {
+            const uint32_t l = pairs_[i].low, m = pairs_[i].high;
+            TableFace& t = faces_[l >> 2];
+            TableFace& u = faces_[m >> 2];
+            const int e = int(l & 3), j = int(m & 3);
+            const Point2D& c = xy_[t.corner[Prev3(e)]];
+            const Point2D& d = xy_[u.corner[Prev3(j)]];
+            const bool fromT = ShouldFlipEdge(c, xy_[t.corner[e]], d, xy_[t.corner[Next3(e)]]);
+            const bool fromU = ShouldFlipEdge(d, xy_[u.corner[j]], c, xy_[u.corner[Next3(j)]]);
+            t.flags |= uint32_t(fromT) * kTableWanted0 << e;
+            u.flags |= uint32_t(fromU) * kTableWanted0 << j;
         }
         return true;
     }
@@ -520,7 +541,7 @@ private:
         next_.Reset(count_ + 1);
         for (uint32_t i = 1; i <= count_; ++i) {
             uint32_t& flags = faces_[i].flags;
-            if (flags & (kTableStale | kTableShorter)) {
+            if (flags & (kTableStale | kTableWanted)) {
                 FlipFaceEdges(s, i, [&](uint32_t g) {
                     if (g < i) next_.Insert(g);
                 });

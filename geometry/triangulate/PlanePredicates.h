@@ -32,14 +32,25 @@ inline bool IsNearSegment2D(const MeshVertex* a, const MeshVertex* b, const Mesh
     return IsNearSegment2D(WorkingXY(a), WorkingXY(b), WorkingXY(p), tolerance);
 }
 
+inline double SquaredLength2D(const Point2D& u) {
+    return u.x * u.x + u.y * u.y;
+}
+
+// The in-circle test of d against a, b, c from the differences pb = b - a, pc = c - a, pd = d - a
+// and the two crosses cross(pb, pd) and cross(pc, pd), for callers that have them already.
+inline bool InCircleFromDifferences2D(const Point2D& pb, const Point2D& pc, const Point2D& pd,
+                                      double crossBD, double crossCD) {
+    const double t1 = crossBD * SquaredLength2D(pc);
+    const double t2 = crossCD * SquaredLength2D(pb);
+    const double t3 = Cross2D(pb, pc) * SquaredLength2D(pd);
+    // t1 - t2 - t3 is the determinant; the sign of t3 carries the orientation of a, b, c.
+    return t3 < 0.0 ? t2 + t3 > t1 : t2 + t3 < t1;
+}
+
 // True when d lies strictly inside the circle through a, b and c, in either orientation.
 inline bool InCircle2D(const Point2D& a, const Point2D& b, const Point2D& c, const Point2D& d) {
     const Point2D pb = Sub2D(b, a), pc = Sub2D(c, a), pd = Sub2D(d, a);
-    const double t1 = Cross2D(pb, pd) * (pc.x * pc.x + pc.y * pc.y);
-    const double t2 = Cross2D(pc, pd) * (pb.x * pb.x + pb.y * pb.y);
-    const double t3 = Cross2D(pb, pc) * (pd.x * pd.x + pd.y * pd.y);
-    // t1 - t2 - t3 is the determinant; the sign of t3 carries the orientation of a, b, c.
-    return t3 < 0.0 ? t2 + t3 > t1 : t2 + t3 < t1;
+    return InCircleFromDifferences2D(pb, pc, pd, Cross2D(pb, pd), Cross2D(pc, pd));
 }
 
 // True when p1-p2 meets p3-p4 (end points included; parallel segments never meet); then s is the
