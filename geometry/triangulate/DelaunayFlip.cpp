@@ -191,6 +191,7 @@ template <class S, class F = typename S::Face> F FlipEdgeIfBetter(S& s, F f, int
 
 // Runs the three edges of f; `flipped(g)` hears of every face across a flipped edge.
 template <class S, class F, class Flipped> void FlipFaceEdges(S& s, F f, Flipped&& flipped) {
+#pragma GCC unroll 3
     for (int e = 0; e < 3; ++e) {
         if (const F g = FlipEdgeIfBetter(s, f, e)) flipped(g);
     }
@@ -387,11 +388,12 @@ private:
         uint32_t low, high;
         uint32_t link; // face number times 4 plus edge
     };
-    // The edges of one high vertex met so far, by low vertex: the first two edges with the
-    // pair (low, high), 0 for none.
+    // The edges of one high vertex met so far, by low vertex: the high vertex of the last pair
+    // met, and the link of its first edge, with kPaired added once a second has come.
     struct PairMark {
-        uint32_t high, first, second;
+        uint32_t high, first;
     };
+    static constexpr uint32_t kPaired = 0x80000000u; // above every link (faces below 2^29)
 
     // Room for faces 1 .. n - 1 (the face table last: its size tells the room).
     void GrowFaces(size_t n) {
@@ -487,21 +489,25 @@ private:
         // takes the back link meanwhile). The pairs found are kept at the front of pairs_
         // (behind the edge being read) as the link of the second edge in `low` and of the
         // first in `high`.
+        EdgePair* pairs = pairs_.data();
+        PairMark* marks = marks_.data();
+        TableFace* faces = faces_.data();
         uint32_t three = 0, found = 0;
         for (uint32_t i = 0, edges = 3 * count_; i < edges; ++i) {
-            const EdgePair p = pairs_[i];
-            PairMark& mark = marks_[p.low];
-            const uint32_t second = 0u - uint32_t(mark.high == p.high); // all ones or none
-            three |= second & mark.second;
-            const uint32_t first = mark.first & second;
-            faces_[p.link >> 2].link[p.link & 3] = first;
-            faces_[first >> 2].link[first & 3] = p.link;
-            mark = {p.high, first | (p.link & ~second), p.link & second};
-            pairs_[found] = {p.link, first, 0};
+            const uint32_t low = pairs[i].low, high = pairs[i].high, link = pairs[i].link;
+            PairMark& mark = marks[low];
+            const uint32_t second = 0u - uint32_t(mark.high == high); // all ones or none
+            const uint32_t met = mark.first & second;
+            three |= met;
+            const uint32_t first = met & ~kPaired;
+            faces[link >> 2].link[link & 3] = first;
+            faces[first >> 2].link[first & 3] = link;
+            mark = {high, link ^ ((link ^ (first | kPaired)) & second)};
+            pairs[found] = {link, first, 0};
             found += second & 1;
         }
         faces_[0] = {};
-        if (three) return false;
+        if (three & kPaired) return false;
         // Whether each shared edge wants flipping from either side. Only where the other
         // diagonal is shorter (the lengths do not depend on the side) can it: those pairs are
         // kept at the front again, then tested.
