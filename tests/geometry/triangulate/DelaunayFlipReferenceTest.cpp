@@ -163,11 +163,11 @@ RefResult ReferenceFlips(const std::vector<P2>& pts, std::vector<RefFace> faces)
     return r;
 }
 
-// Runs the real flips on the same list and compares everything with the reference, which it
-// returns.
-RefResult ExpectSameAsReference(const std::vector<P2>& pts, const std::vector<RefFace>& input,
-                                const std::string& what, bool failFirstAllocation = false) {
-    SCOPED_TRACE(what + ", " + std::to_string(input.size()) + " faces");
+// Runs the real flips on a list of the faces and reads them back as the reference gives them:
+// corners and links as indices, flags (links only when the status is 0: they are only partly
+// written when the build fails).
+RefResult RealFlips(const std::vector<P2>& pts, const std::vector<RefFace>& input,
+                    bool failFirstAllocation = false) {
     VertexPool pool;
     const std::vector<MeshVertex*> vs = pool.AddAll(pts);
     FaceList list;
@@ -181,12 +181,10 @@ RefResult ExpectSameAsReference(const std::vector<P2>& pts, const std::vector<Re
         *tail = f;
         tail = &f->next;
     }
-    const RefResult expected = ReferenceFlips(pts, input);
     if (failFirstAllocation) allocfail::FailAt(0);
-    const OSIErr status = DelaunayFlipFaces(list.head);
+    RefResult r;
+    r.status = DelaunayFlipFaces(list.head);
     allocfail::Disarm();
-    EXPECT_EQ(status, expected.status);
-    if (status != expected.status) return expected;
     const std::vector<MeshFace*> got = list.Table();
     std::unordered_map<const MeshVertex*, int> vertexIndex;
     for (size_t i = 0; i < vs.size(); ++i)
@@ -194,27 +192,46 @@ RefResult ExpectSameAsReference(const std::vector<P2>& pts, const std::vector<Re
     std::unordered_map<const MeshFace*, int> faceIndex;
     for (size_t i = 0; i < got.size(); ++i)
         faceIndex[got[i]] = int(i);
-    EXPECT_EQ(got.size(), expected.faces.size());
-    if (got.size() != expected.faces.size()) return expected;
-    for (size_t i = 0; i < got.size(); ++i) {
-        const RefFace& e = expected.faces[i];
+    for (const MeshFace* f : got) {
+        RefFace& out = r.faces.emplace_back();
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(vertexIndex.at(C(got[i], k)), e.v[size_t(k)])
-                << "face " << i << " corner " << k;
-            if (::testing::Test::HasFailure()) return expected;
+            out.v[size_t(k)] = vertexIndex.at(C(f, k));
+            const uintptr_t l = EdgeNeighbourLink(f, k);
+            if (l && !r.status)
+                out.link[size_t(k)] =
+                    faceIndex.at(reinterpret_cast<MeshFace*>(l & ~uintptr_t(3))) * 4 + int(l & 3);
         }
-        EXPECT_EQ(got[i]->flags, e.flags) << "face " << i;
-        if (::testing::Test::HasFailure()) return expected;
-        if (status) continue; // links are only partly written when the build fails
-        for (int k = 0; k < 3; ++k) {
-            const uintptr_t l = EdgeNeighbourLink(got[i], k);
-            const int link =
-                l ? faceIndex.at(reinterpret_cast<MeshFace*>(l & ~uintptr_t(3))) * 4 + int(l & 3)
-                  : -1;
-            EXPECT_EQ(link, e.link[size_t(k)]) << "face " << i << " edge " << k;
-            if (::testing::Test::HasFailure()) return expected;
-        }
+        out.flags = f->flags;
     }
+    return r;
+}
+
+// The first `count` faces of two results agree: corners, flags and (with status 0) links.
+void ExpectSameFaces(const RefResult& got, const RefResult& expected, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const RefFace& g = got.faces[i];
+        const RefFace& e = expected.faces[i];
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(g.v[size_t(k)], e.v[size_t(k)]) << "face " << i << " corner " << k;
+        EXPECT_EQ(g.flags, e.flags) << "face " << i;
+        for (int k = 0; k < 3 && !got.status; ++k)
+            EXPECT_EQ(g.link[size_t(k)], e.link[size_t(k)]) << "face " << i << " edge " << k;
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+// Runs the real flips on the same list and compares everything with the reference, which it
+// returns.
+RefResult ExpectSameAsReference(const std::vector<P2>& pts, const std::vector<RefFace>& input,
+                                const std::string& what, bool failFirstAllocation = false) {
+    SCOPED_TRACE(what + ", " + std::to_string(input.size()) + " faces");
+    const RefResult expected = ReferenceFlips(pts, input);
+    const RefResult got = RealFlips(pts, input, failFirstAllocation);
+    EXPECT_EQ(got.status, expected.status);
+    if (got.status != expected.status) return expected;
+    EXPECT_EQ(got.faces.size(), expected.faces.size());
+    if (got.faces.size() != expected.faces.size()) return expected;
+    ExpectSameFaces(got, expected, got.faces.size());
     return expected;
 }
 
@@ -402,6 +419,40 @@ TEST(DelaunayFlipReferenceTest, NoMemoryForTheTables) {
     const std::vector<RefFace> faces = Triangulated(star);
     ExpectSameAsReference(star, faces, "star, no memory", true);
     EXPECT_TRUE(allocfail::Fired());
+}
+
+// A list whose faces all have three distinct corners runs in tables; the same list with one
+// more face on a point of its own, (x, x, x), runs in the records, and that face touches no
+// other. Triangulated polygons with many flips: both runs agree on every face of the list.
+TEST(DelaunayFlipReferenceTest, TablesAndRecordsAgree) {
+    std::mt19937 rng(17);
+    struct Row {
+        const char* what;
+        std::vector<P2> pts;
+    };
+    const Row rows[] = {{"star 40", StarPolygon(40, rng)},     {"star 300", StarPolygon(300, rng)},
+                        {"star 3000", StarPolygon(3000, rng)}, {"comb 300", CombPolygon(300)},
+                        {"spiral 300", SpiralPolygon(300)}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::vector<RefFace> faces = Triangulated(row.pts);
+        std::vector<P2> pts = row.pts;
+        pts.push_back({1e3, 1e3});
+        std::vector<RefFace> withPoint = faces;
+        const int x = int(pts.size()) - 1;
+        withPoint.push_back({{x, x, x}});
+        const RefResult tables = RealFlips(pts, faces);
+        const RefResult records = RealFlips(pts, withPoint);
+        ASSERT_EQ(tables.status, 0);
+        ASSERT_EQ(records.status, 0);
+        ASSERT_EQ(records.faces.size(), faces.size() + 1);
+        ExpectSameFaces(records, tables, faces.size());
+        int flipped = 0;
+        for (size_t i = 0; i < faces.size(); ++i)
+            flipped += tables.faces[i].v != faces[i].v;
+        EXPECT_GT(flipped, int(faces.size()) / 20);
+        EXPECT_EQ(records.faces.back().v, withPoint.back().v);
+    }
 }
 
 } // namespace
