@@ -472,7 +472,7 @@ private:
     // The neighbour links: with no face repeating a corner, an edge's neighbour is the one
     // other face holding the same vertex pair. The edges are sorted by their higher vertex;
     // within each run, marks by the lower vertex pair them up. False when three faces hold a
-    // pair.
+    // pair. Then the flip test of each shared edge from both sides, on the faces as loaded.
     bool BuildAdjacency() {
         uint32_t end = 0;
         for (uint32_t v = 1; v <= vertexCount_; ++v)
