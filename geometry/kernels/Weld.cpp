@@ -339,8 +339,10 @@ private:
             if (cell.x == x && cell.y == y && cell.z == z) return c;
         }
     }
-    // Partition p's places and cells, on one thread.
-    void Fill(size_t p);
+    // Partition p's places and cells, on one thread, the places in a table of at least the
+    // partition's table size. Out of line: inlined into the loop that hands the partitions out,
+    // its loops take more instructions.
+    [[gnu::noinline]] void Fill(size_t p, uint32_t* placeTable);
     // Whether no other cell is occupied within the reach of the cell's vertices.
     bool Lone(const Cell& cell) const;
     // Every unclaimed vertex of cell c but i nearer than the weld distance to i (at p) takes i as
@@ -370,8 +372,7 @@ private:
     Bulk<Cell> cells_;
     Bulk<uint32_t> grid_;   // the cells' vertices, kClaimed once claimed (or unused)
     Bulk<OSIVector3> gridPosition_; // their positions
-    Bulk<uint32_t> tables_; // cell numbers; while the cells fill, the places' first entries too
-    Bulk<uint32_t> places_; // the places' first entries, while the cells fill
+    Bulk<uint32_t> tables_; // cell numbers
 };
 
 WeldGrid::WeldGrid(const OSIVector3* position, uint8_t* used, size_t n) : position_(position) {
@@ -431,7 +432,6 @@ WeldGrid::WeldGrid(const OSIVector3* position, uint8_t* used, size_t n) : positi
     grid_.resize(total);
     gridPosition_.resize(total);
     tables_.resize(slots);
-    places_.resize(slots);
     Entry* entry = entries_.data();
     OSIParallelFor(int64_t(ranges), 1,
                    [position, used, n, parts, part, count, entry](int64_t r0, int64_t r1) {
@@ -447,17 +447,32 @@ WeldGrid::WeldGrid(const OSIVector3* position, uint8_t* used, size_t n) : positi
                            }
                        }
                    });
-    OSIParallelFor(int64_t(parts), 1, [this](int64_t p0, int64_t p1) {
-        for (int64_t p = p0; p < p1; ++p)
-            Fill(size_t(p));
-    });
+    // The places are needed only while their partition fills: each thread finds them in one
+    // table of its own, as large as the largest partition's, for every partition it takes. The
+    // tables together take no more than the partitions' (fewer threads when one is huge).
+    size_t largest = 0;
+    for (size_t p = 0; p < parts; ++p)
+        largest = std::max(largest, size_t(tableAt_[p + 1] - tableAt_[p]));
+    const size_t threads =
+        std::min({parts, size_t(std::max(1, OSIParallelThreads())), slots / largest});
+    Bulk<uint32_t> places(threads * largest);
+    uint32_t* placeTables = places.data();
+    std::atomic<size_t> next{0};
+    OSIParallelFor(int64_t(threads), 1,
+                   [this, placeTables, largest, parts, &next](int64_t t0, int64_t t1) {
+                       for (int64_t t = t0; t < t1; ++t) {
+                           uint32_t* own = placeTables + size_t(t) * largest;
+                           for (size_t p; (p = next.fetch_add(1, std::memory_order_relaxed)) <
+                                          parts;)
+                               Fill(p, own);
+                       }
+                   });
 }
 
-void WeldGrid::Fill(size_t p) {
+void WeldGrid::Fill(size_t p, uint32_t* placeTable) {
     const uint32_t b = start_[p], e = start_[p + 1];
     const uint64_t size = tableAt_[p + 1] - tableAt_[p], mask = size - 1;
     uint32_t* cellTable = tables_.data() + tableAt_[p];
-    uint32_t* placeTable = places_.data() + tableAt_[p];
     std::fill(cellTable, cellTable + size, kNone);
     std::fill(placeTable, placeTable + size, kNone);
     const Entry* entry = entries_.data();

@@ -80,6 +80,7 @@ void RecordPool::Free(void* p) noexcept {
 }
 
 bool RecordPool::AllocateMany(void** out, size_t n) noexcept {
+    if (n == 0) return true; // the search below needs a slab with a free slot
     if (!pooled_) {
         for (size_t i = 0; i < n; ++i) {
             out[i] = ::operator new(size_, std::nothrow);

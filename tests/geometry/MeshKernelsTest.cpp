@@ -831,41 +831,47 @@ TEST_F(MeshKernelsTest, WeldOfCopiesOnOneSpotFollowsTheRule) {
     EXPECT_LT(ExpectWeldByRule(points, tris, rep), usable.size() * 3 / 4); // many merges
 }
 
-// Places found over a table sized by what the first vertices foretell: the first thousands are
-// copies of a few hundred places, the rest each at a place of its own (more places than the
-// table sized so can hold), some with a companion 0.009 away further down the list.
+// Places after copies: first thousands of copies of a few hundred places, or of one place (whose
+// cell then crowds one partition of the grid far beyond the others), then each vertex at a place
+// of its own, some with a companion 0.009 away further down the list.
 TEST_F(MeshKernelsTest, WeldOfManyPlacesAfterAFewCopiedOnesFollowsTheRule) {
     const auto lattice = [](int j) {
         return OSIVector3{float(j % 100), float(j / 100 % 100), float(j / 10000)};
     };
-    constexpr int kPlaces = 60000, kCopied = 500;
-    std::vector<OSIVector3> points;
-    std::vector<int> group; // a group's vertices all weld onto its first
-    for (int i = 0; i < 9000; ++i) {
-        points.push_back(lattice(i % kCopied));
-        group.push_back(i % kCopied);
+    constexpr int kPlaces = 60000;
+    struct Case {
+        int copied, copies;
+    };
+    for (const Case c : {Case{500, 9000}, Case{1, 20000}}) {
+        SCOPED_TRACE(c.copied);
+        std::vector<OSIVector3> points;
+        std::vector<int> group; // a group's vertices all weld onto its first
+        for (int i = 0; i < c.copies; ++i) {
+            points.push_back(lattice(i % c.copied));
+            group.push_back(i % c.copied);
+        }
+        for (int j = c.copied; j < kPlaces; ++j) {
+            points.push_back(lattice(j));
+            group.push_back(j);
+        }
+        for (int j = c.copied; j < kPlaces; j += 7) {
+            OSIVector3 p = lattice(j);
+            p.x += 0.009f;
+            points.push_back(p);
+            group.push_back(j);
+        }
+        const size_t n = points.size();
+        std::vector<size_t> first(kPlaces, n), rep(n);
+        for (size_t i = 0; i < n; ++i) {
+            size_t& f = first[size_t(group[i])];
+            if (f == n) f = i;
+            rep[i] = f;
+        }
+        std::vector<Tri> tris;
+        for (int i = 0; i < int(n); i += 3) // every vertex in some face
+            tris.push_back({i, (i + 1) % int(n), (i + 2) % int(n)});
+        EXPECT_EQ(ExpectWeldByRule(points, tris, rep), size_t(kPlaces));
     }
-    for (int j = kCopied; j < kPlaces; ++j) {
-        points.push_back(lattice(j));
-        group.push_back(j);
-    }
-    for (int j = kCopied; j < kPlaces; j += 7) {
-        OSIVector3 p = lattice(j);
-        p.x += 0.009f;
-        points.push_back(p);
-        group.push_back(j);
-    }
-    const size_t n = points.size();
-    std::vector<size_t> first(kPlaces, n), rep(n);
-    for (size_t i = 0; i < n; ++i) {
-        size_t& f = first[size_t(group[i])];
-        if (f == n) f = i;
-        rep[i] = f;
-    }
-    std::vector<Tri> tris;
-    for (int i = 0; i < int(n); i += 3) // every vertex in some face
-        tris.push_back({i, (i + 1) % int(n), (i + 2) % int(n)});
-    EXPECT_EQ(ExpectWeldByRule(points, tris, rep), size_t(kPlaces));
 }
 
 TEST_F(MeshKernelsTest, ExplodeAndInvert) {

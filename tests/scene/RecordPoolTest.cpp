@@ -154,6 +154,24 @@ TEST(RecordPool, LowestFreeSlotAcrossManySlabs) {
         EXPECT_EQ(uintptr_t(pool.Allocate()), free[k]) << k;
 }
 
+// Asking for no records takes none, from a pool without slabs and from one with every slot
+// taken, and leaves the pool as it was.
+TEST(RecordPool, AskingForNoRecordsTakesNone) {
+    RecordPool pool(64, 64, true);
+    void* none = nullptr;
+    EXPECT_TRUE(pool.AllocateMany(&none, 0));
+    EXPECT_EQ(none, nullptr);
+    EXPECT_TRUE(pool.SlabStarts().empty());
+    std::vector<void*> made(64);
+    ASSERT_TRUE(pool.AllocateMany(made.data(), made.size()));
+    EXPECT_TRUE(pool.AllocateMany(&none, 0));
+    EXPECT_EQ(none, nullptr);
+    pool.Free(made[10]);
+    EXPECT_EQ(pool.Allocate(), made[10]);
+    EXPECT_EQ(pool.SlabStarts().size(), 1u);
+    pool.FreeMany(made.data(), made.size());
+}
+
 TEST(RecordPool, MeshListsComeFromThePoolsAndFreeOneByOneOrWhole) {
     MeshVertex* vertices = VertexListAllocate(5000);
     MeshFace* faces = FaceListAllocate(3000);
