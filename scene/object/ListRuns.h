@@ -320,24 +320,47 @@ void ForEachListChunk(T* head, int32_t run, int32_t alone, Body&& body) {
     });
 }
 
-// ForEachListChunk over a list of records of `pool`: while the list runs through the slabs in
-// memory order, as lists newly made do, the threads take their runs straight from the slabs
-// without a walk; the rest of the list is walked.
+namespace listruns {
+// The slab passes of ForEachListChunk over a list of records of `pool`; returns the rest of the
+// list, which they did not reach.
 template <class T, class Body>
-void ForEachListChunk(RecordPool& pool, T* head, int32_t run, int32_t alone, Body&& body) {
+T* SlabPasses(RecordPool& pool, T* head, int32_t run, int32_t alone, Body& body) {
     const int threads = OSIParallelThreads();
     const size_t chunk = size_t(std::clamp(run, int32_t(1), int32_t(kListChunk)));
     const size_t most = size_t(std::max(alone, int32_t(0)));
     // Each miss (a run that ends inside its slab) costs a pass; a list that leaves slab order
     // often is walked.
     for (int misses = 0; head && threads >= 2;) {
-        const listruns::SlabPass<T> pass =
-            listruns::ForEachSlabChunk(pool, head, chunk, most, threads, body);
+        const SlabPass<T> pass = ForEachSlabChunk(pool, head, chunk, most, threads, body);
         if (!pass.tried) break;
         head = pass.rest;
         if (pass.whole) continue;
-        if (++misses > listruns::kSlabMisses) break;
-        head = listruns::UpToJump(head, body);
+        if (++misses > kSlabMisses) break;
+        head = UpToJump(head, body);
     }
-    ForEachListChunk(head, run, alone, body);
+    return head;
+}
+} // namespace listruns
+
+// ForEachListChunk over a list of records of `pool`: while the list runs through the slabs in
+// memory order, as lists newly made do, the threads take their runs straight from the slabs
+// without a walk; the rest of the list is walked.
+template <class T, class Body>
+void ForEachListChunk(RecordPool& pool, T* head, int32_t run, int32_t alone, Body&& body) {
+    ForEachListChunk(listruns::SlabPasses(pool, head, run, alone, body), run, alone, body);
+}
+
+// The same with the part of the list worked through on the calling thread handed to
+// along(record, most) instead, which walks the list from `record` itself, works on up to `most`
+// records and returns the record after the last one it did (null at the list's end): the walk
+// and the work go on side by side, with no table of the records. That part is the whole list on
+// one thread, else the first `alone` records the slab passes leave; the rest goes to body as
+// above.
+template <class T, class Body, class Along>
+void ForEachListChunk(RecordPool& pool, T* head, int32_t run, int32_t alone, Body&& body,
+                      Along&& along) {
+    head = listruns::SlabPasses(pool, head, run, alone, body);
+    if (!head) return;
+    head = along(head, OSIParallelThreads() >= 2 ? size_t(std::max(alone, int32_t(0))) : SIZE_MAX);
+    if (head) ForEachListChunk(head, run, alone, body);
 }

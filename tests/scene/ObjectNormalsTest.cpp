@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -144,7 +145,8 @@ TEST_F(ObjectNormalsTest, ShuffledListsGiveEachFaceAndRingItsPlainNormalBitForBi
         {130, false, 1, kShuffled},     {130, true, 3, kShuffled},
         {388, true, 0, kInMemoryOrder}, {130, true, 3, kInMemoryOrder},
         {6, true, 2, kInMemoryOrder},   {388, true, 0, kInTurns},
-        {300, false, 2, kInTurns},
+        {300, false, 2, kInTurns},      {60, true, 0, kInMemoryOrder},
+        {60, false, 2, kInTurns},
     };
     for (const NormalsCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "side " << c.side << " rings in order " << c.ringsInOrder
@@ -351,18 +353,32 @@ SlabNode* Last(SlabNode* p) {
 }
 
 // Every record of the list from head goes to body once, nothing else does, each call's records
-// follow each other in the list.
-void ExpectEachOnce(RecordPool& pool, SlabNode* head, int32_t run, int32_t alone) {
+// follow each other in the list. With `along`, the records the slab passes leave go to an along
+// walker first: once, given `alone` records at most (no limit on one thread), the rest to body.
+void ExpectEachOnce(RecordPool& pool, SlabNode* head, int32_t run, int32_t alone, bool along) {
     std::mutex m;
     std::vector<SlabNode*> seen;
-    int unlinked = 0;
-    ForEachListChunk(pool, head, run, alone, [&](SlabNode* const* at, size_t n) {
+    int unlinked = 0, alongCalls = 0;
+    size_t alongMost = 0, alongDid = 0;
+    auto body = [&](SlabNode* const* at, size_t n) {
         std::lock_guard<std::mutex> lock(m);
         for (size_t i = 0; i < n; ++i) {
             seen.push_back(at[i]);
             unlinked += i + 1 < n && at[i]->next != at[i + 1];
         }
-    });
+    };
+    if (along) {
+        ForEachListChunk(pool, head, run, alone, body, [&](SlabNode* p, size_t most) {
+            std::lock_guard<std::mutex> lock(m);
+            ++alongCalls;
+            alongMost = most;
+            for (; p && alongDid < most; p = p->next, ++alongDid)
+                seen.push_back(p);
+            return p;
+        });
+    } else {
+        ForEachListChunk(pool, head, run, alone, body);
+    }
     std::vector<SlabNode*> list;
     for (SlabNode* p = head; p; p = p->next)
         list.push_back(p);
@@ -371,6 +387,16 @@ void ExpectEachOnce(RecordPool& pool, SlabNode* head, int32_t run, int32_t alone
     EXPECT_EQ(seen.size(), list.size());
     EXPECT_TRUE(seen == list) << "a record missed, worked twice or not of the list";
     EXPECT_EQ(unlinked, 0);
+    if (along) {
+        EXPECT_LE(alongCalls, 1);
+        if (alongCalls == 1) {
+            EXPECT_EQ(alongMost, OSIParallelThreads() >= 2 ? size_t(alone) : SIZE_MAX);
+        }
+        // On one thread the walker does it all.
+        if (OSIParallelThreads() < 2) {
+            EXPECT_EQ(alongDid, list.size());
+        }
+    }
 }
 
 TEST(ListRunsTest, ListsOfPooledRecordsAreWorkedOnceWhereverTheyLieInTheSlabs) {
@@ -461,7 +487,10 @@ TEST(ListRunsTest, ListsOfPooledRecordsAreWorkedOnceWhereverTheyLieInTheSlabs) {
             SlabLists lists(kPerSlab);
             SlabNode* head = layout.make(lists, rng);
             OSISetParallelThreadsForTesting(threads);
-            ExpectEachOnce(lists.Pool(), head, kRun, kAlone);
+            for (bool along : {false, true}) {
+                SCOPED_TRACE(along ? "with an along walker" : "body alone");
+                ExpectEachOnce(lists.Pool(), head, kRun, kAlone, along);
+            }
             OSISetParallelThreadsForTesting(0);
         }
     }
