@@ -80,6 +80,19 @@ template <class T> inline T* Step(T* p) {
     return next;
 }
 
+// The next N records of the list from *p into group, *p moved on past them, the records some way
+// ahead asked for; false, *p as it was, when the list ends within them.
+template <size_t N, class T> bool TakeGroup(T** p, T* (&group)[N]) {
+    group[0] = *p;
+    for (size_t n = 1; n < N; ++n) {
+        if (!(group[n] = Step(group[n - 1]))) return false;
+    }
+    PrefetchAhead(group[0]);
+    PrefetchAhead(group[N / 2]);
+    *p = Step(group[N - 1]);
+    return true;
+}
+
 // Hands at most count records of the list from p to body(records, n), kListChunk at a time.
 template <class T, class Body> void InChunks(T* p, int64_t count, Body& body) {
     T* chunk[kListChunk];

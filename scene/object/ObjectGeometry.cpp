@@ -330,23 +330,13 @@ void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end
         ComputeVertexNormal(table[i]);
 }
 
-// Vertex normals of the list from v on, at most `most` of them, walked here kLanes at a time;
-// returns the vertex after the last one done.
+// Vertex normals of the list from v on, at most `most` of them, walked here kLanes at a time
+// (the last few one by one); returns the vertex after the last one done.
 MeshVertex* ComputeVertexNormalsAlong(MeshVertex* v, size_t most) {
 #if defined(__SSE2__)
-    while (v && most >= kLanes) {
-        MeshVertex* group[kLanes];
-        group[0] = v;
-        size_t n = 1;
-        for (; n < kLanes && (group[n] = listruns::Step(group[n - 1])); ++n) {
-        }
-        if (n < kLanes) break; // the last few, one by one below
-        PrefetchAhead(group[0]);
-        PrefetchAhead(group[kLanes / 2]);
-        v = listruns::Step(group[kLanes - 1]);
-        most -= kLanes;
+    MeshVertex* group[kLanes];
+    for (; v && most >= kLanes && listruns::TakeGroup(&v, group); most -= kLanes)
         ComputeVertexNormalsSideBySide(group);
-    }
 #endif
     for (; v && most > 0; --most, v = v->next)
         ComputeVertexNormal(v);
@@ -382,22 +372,12 @@ void ComputeFaceNormalRange(MeshFace* const* table, size_t begin, size_t end) {
         ComputeFaceNormal(table[--i]);
 }
 
-// Face normals of the list from f on, at most `most` of them, walked here four at a time;
-// returns the face after the last one done.
+// Face normals of the list from f on, at most `most` of them, walked here four at a time (the
+// last few one by one); returns the face after the last one done.
 MeshFace* ComputeFaceNormalsAlong(MeshFace* f, size_t most) {
-    while (f && most >= 4) {
-        MeshFace* group[4];
-        group[0] = f;
-        size_t n = 1;
-        for (; n < 4 && (group[n] = listruns::Step(group[n - 1])); ++n) {
-        }
-        if (n < 4) break; // the last few, one by one below
-        PrefetchAhead(group[0]);
-        PrefetchAhead(group[2]);
-        f = listruns::Step(group[3]);
-        most -= 4;
+    MeshFace* group[4];
+    for (; f && most >= 4 && listruns::TakeGroup(&f, group); most -= 4)
         ComputeFaceNormalsOf4(group);
-    }
     for (; f && most > 0; --most, f = f->next)
         ComputeFaceNormal(f);
     return f;
