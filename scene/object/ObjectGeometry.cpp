@@ -273,17 +273,22 @@ inline TaggedFace RingAfter(TaggedFace h) {
 // Vertices walked side by side.
 constexpr size_t kLanes = 8;
 
-// Vertex normals of v[0, kLanes). Their rings are walked side by side, so the faces of one are
-// fetched while those of the others are summed; each vertex still sums its own ring in ring order.
-// A ring that has ended goes on round the ring end, adding nothing, until the longest of the group
-// ends; rings longer than kSideBySide faces are finished one by one.
-inline void ComputeVertexNormalsSideBySide(MeshVertex* const* v) {
+// The ring end's tag.
+TaggedFace RingEndTag() {
+    static const RingEnd ringEnd;
+    return ringEnd.tag;
+}
+
+// Vertex normals of v[0, kLanes), `stop` being the ring end's tag. Their rings are walked side by
+// side, so the faces of one are fetched while those of the others are summed; each vertex still
+// sums its own ring in ring order. A ring that has ended goes on round the ring end, adding
+// nothing, until the longest of the group ends; rings longer than kSideBySide faces are finished
+// one by one.
+inline void ComputeVertexNormalsSideBySide(MeshVertex* const* v, TaggedFace stop) {
     // Rings of neighbouring vertices run through the face slabs side by side, so the faces some
     // way ahead in memory of the one summed are asked for early.
     constexpr size_t kFacesAhead = 32 * RecordPool::SlotSize(sizeof(MeshFace));
     constexpr int kSideBySide = 24;
-    static const RingEnd ringEnd;
-    const TaggedFace stop = ringEnd.tag;
     // h, or the ring end when h ends its ring (a lane that ends is counted in `done`).
     size_t done = 0;
     auto orStop = [stop, &done](TaggedFace h) {
@@ -319,12 +324,15 @@ inline void ComputeVertexNormalsSideBySide(MeshVertex* const* v) {
 }
 #endif
 
-// Vertex normals of table[begin, end), kLanes side by side.
-void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end) {
+// Vertex normals of table[begin, end), kLanes side by side. Out of line: the threads' loop over
+// the runs of a long list is slower with it inlined.
+[[gnu::noinline]] void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin,
+                                                size_t end) {
     size_t i = begin;
 #if defined(__SSE2__)
+    const TaggedFace stop = RingEndTag();
     for (; i + kLanes <= end; i += kLanes)
-        ComputeVertexNormalsSideBySide(table + i);
+        ComputeVertexNormalsSideBySide(table + i, stop);
 #endif
     for (; i < end; ++i)
         ComputeVertexNormal(table[i]);
@@ -334,9 +342,10 @@ void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end
 // (the last few one by one); returns the vertex after the last one done.
 MeshVertex* ComputeVertexNormalsAlong(MeshVertex* v, size_t most) {
 #if defined(__SSE2__)
+    const TaggedFace stop = RingEndTag();
     MeshVertex* group[kLanes];
     for (; v && most >= kLanes && listruns::TakeGroup(&v, group); most -= kLanes)
-        ComputeVertexNormalsSideBySide(group);
+        ComputeVertexNormalsSideBySide(group, stop);
 #endif
     for (; v && most > 0; --most, v = v->next)
         ComputeVertexNormal(v);
@@ -363,8 +372,8 @@ inline void ComputeFaceNormalsOf4(MeshFace* const* f) {
 // Face normals of table[begin, end), four at a time, from the end of the table back to its
 // start: where a walk of the list made the table, the records it passed last are the ones still
 // in the cache, and the vertex normals, which go through their list from its head, find the
-// normals of the first faces there.
-void ComputeFaceNormalRange(MeshFace* const* table, size_t begin, size_t end) {
+// normals of the first faces there. Out of line like the vertex normals' range.
+[[gnu::noinline]] void ComputeFaceNormalRange(MeshFace* const* table, size_t begin, size_t end) {
     size_t i = end;
     for (; i - begin >= 4; i -= 4)
         ComputeFaceNormalsOf4(table + i - 4);
