@@ -144,11 +144,13 @@ template <class T> uint8_t Check(SlabChunk<T>& c) {
 }
 
 // What a pass over slab chunks did: where the list goes on past the records done, whether the
-// guess held to there, and whether the pass was tried at all.
+// guess held to there, whether the pass was tried at all, and whether it was not tried because
+// the slabs guess the list to be short.
 template <class T> struct SlabPass {
     T* rest;
     bool whole;
     bool tried;
+    bool fewer = false;
 };
 
 // The list from head is guessed to run up each slab to its end and on from the slab's last
@@ -174,7 +176,8 @@ SlabPass<T> ForEachSlabChunk(RecordPool& pool, T* head, size_t run, size_t alone
         chunks += (n + run - 1) / run;
         end = PeekNext(SlotAfter(end, n - 1));
     }
-    if (runs == 0 || chunks * run <= alone) return untried;
+    if (runs == 0) return untried;
+    if (chunks * run <= alone) return {head, false, false, true};
     std::unique_ptr<SlabChunk<T>[]> chunk(new (std::nothrow) SlabChunk<T>[chunks]);
     if (!chunk) return untried;
     for (size_t r = 0, c = 0; r < runs; ++r) {
@@ -335,9 +338,11 @@ void ForEachListChunk(T* head, int32_t run, int32_t alone, Body&& body) {
 
 namespace listruns {
 // The slab passes of ForEachListChunk over a list of records of `pool`; returns the rest of the
-// list, which they did not reach.
+// list, which they did not reach, and whether the slabs guess that rest to be no longer than
+// `alone` records in *fewer.
 template <class T, class Body>
-T* SlabPasses(RecordPool& pool, T* head, int32_t run, int32_t alone, Body& body) {
+T* SlabPasses(RecordPool& pool, T* head, int32_t run, int32_t alone, Body& body, bool* fewer) {
+    *fewer = false;
     const int threads = OSIParallelThreads();
     const size_t chunk = size_t(std::clamp(run, int32_t(1), int32_t(kListChunk)));
     const size_t most = size_t(std::max(alone, int32_t(0)));
@@ -345,7 +350,10 @@ T* SlabPasses(RecordPool& pool, T* head, int32_t run, int32_t alone, Body& body)
     // often is walked.
     for (int misses = 0; head && threads >= 2;) {
         const SlabPass<T> pass = ForEachSlabChunk(pool, head, chunk, most, threads, body);
-        if (!pass.tried) break;
+        if (!pass.tried) {
+            *fewer = pass.fewer;
+            break;
+        }
         head = pass.rest;
         if (pass.whole) continue;
         if (++misses > kSlabMisses) break;
@@ -360,20 +368,24 @@ T* SlabPasses(RecordPool& pool, T* head, int32_t run, int32_t alone, Body& body)
 // without a walk; the rest of the list is walked.
 template <class T, class Body>
 void ForEachListChunk(RecordPool& pool, T* head, int32_t run, int32_t alone, Body&& body) {
-    ForEachListChunk(listruns::SlabPasses(pool, head, run, alone, body), run, alone, body);
+    bool fewer = false;
+    ForEachListChunk(listruns::SlabPasses(pool, head, run, alone, body, &fewer), run, alone, body);
 }
 
-// The same with the part of the list worked through on the calling thread handed to
-// along(record, most) instead, which walks the list from `record` itself, works on up to `most`
-// records and returns the record after the last one it did (null at the list's end): the walk
-// and the work go on side by side, with no table of the records. That part is the whole list on
-// one thread, else the first `alone` records the slab passes leave; the rest goes to body as
-// above.
+// The same with along(record, most), which walks the list from `record` itself, works on up to
+// `most` records and returns the record after the last one it did (null at the list's end), taking
+// what one thread works through: the walk and the work go on side by side, with no table of the
+// records. That is the whole list on one thread, else what the slab passes leave when the slabs
+// guess it to be short (up to `alone` records; any more go to body as above). A list of unknown
+// length is walked first, as above, so that a long one is not begun on one thread.
 template <class T, class Body, class Along>
 void ForEachListChunk(RecordPool& pool, T* head, int32_t run, int32_t alone, Body&& body,
                       Along&& along) {
-    head = listruns::SlabPasses(pool, head, run, alone, body);
-    if (!head) return;
-    head = along(head, OSIParallelThreads() >= 2 ? size_t(std::max(alone, int32_t(0))) : SIZE_MAX);
+    bool fewer = false;
+    head = listruns::SlabPasses(pool, head, run, alone, body, &fewer);
+    if (head && OSIParallelThreads() < 2)
+        head = along(head, SIZE_MAX);
+    else if (head && fewer)
+        head = along(head, size_t(std::max(alone, int32_t(0))));
     if (head) ForEachListChunk(head, run, alone, body);
 }

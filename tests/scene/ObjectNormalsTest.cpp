@@ -352,10 +352,19 @@ SlabNode* Last(SlabNode* p) {
     return p;
 }
 
+// What the along walker of ForEachListChunk is given of a list on several threads.
+enum class Walker {
+    kSome, // what the slab passes leave, or nothing
+    kAll,  // the whole list: the slabs guess it to be short
+    kNone, // nothing: a list not in slab order may be long, so it is walked first
+};
+
 // Every record of the list from head goes to body once, nothing else does, each call's records
-// follow each other in the list. With `along`, the records the slab passes leave go to an along
-// walker first: once, given `alone` records at most (no limit on one thread), the rest to body.
-void ExpectEachOnce(RecordPool& pool, SlabNode* head, int32_t run, int32_t alone, bool along) {
+// follow each other in the list. With `along`, an along walker takes part: called once at most,
+// given `alone` records (no limit on one thread, where it walks the whole list), and given what
+// `walker` says on several threads.
+void ExpectEachOnce(RecordPool& pool, SlabNode* head, int32_t run, int32_t alone, bool along,
+                    Walker walker) {
     std::mutex m;
     std::vector<SlabNode*> seen;
     int unlinked = 0, alongCalls = 0;
@@ -392,9 +401,11 @@ void ExpectEachOnce(RecordPool& pool, SlabNode* head, int32_t run, int32_t alone
         if (alongCalls == 1) {
             EXPECT_EQ(alongMost, OSIParallelThreads() >= 2 ? size_t(alone) : SIZE_MAX);
         }
-        // On one thread the walker does it all.
-        if (OSIParallelThreads() < 2) {
+        if (OSIParallelThreads() < 2 || walker == Walker::kAll) {
             EXPECT_EQ(alongDid, list.size());
+        }
+        if (OSIParallelThreads() >= 2 && walker == Walker::kNone) {
+            EXPECT_EQ(alongCalls, 0);
         }
     }
 }
@@ -406,6 +417,7 @@ TEST(ListRunsTest, ListsOfPooledRecordsAreWorkedOnceWhereverTheyLieInTheSlabs) {
         const char* name;
         // Makes the lists in `lists`; returns the head of the one to work through.
         SlabNode* (*make)(SlabLists& lists, std::mt19937& rng);
+        Walker walker = Walker::kSome;
     };
     const Layout layouts[] = {
         {"in slab order over whole slabs",
@@ -465,7 +477,8 @@ TEST(ListRunsTest, ListsOfPooledRecordsAreWorkedOnceWhereverTheyLieInTheSlabs) {
              for (size_t i = 0; i < t.size(); ++i)
                  t[i]->next = i + 1 < t.size() ? t[i + 1] : nullptr;
              return l.Keep(t[0]);
-         }},
+         },
+         Walker::kNone},
         {"backwards through the slabs",
          [](SlabLists& l, std::mt19937&) {
              SlabNode* a = l.Make(1, 20 * kPerSlab);
@@ -477,8 +490,17 @@ TEST(ListRunsTest, ListsOfPooledRecordsAreWorkedOnceWhereverTheyLieInTheSlabs) {
                  p = next;
              }
              return l.Keep(head);
-         }},
+         },
+         Walker::kNone},
         {"short", [](SlabLists& l, std::mt19937&) { return l.Keep(l.Make(1, kAlone - 3)); }},
+        {"short, inside a slab between two other lists",
+         [](SlabLists& l, std::mt19937&) {
+             l.Keep(l.Make(2, kPerSlab - 6));
+             SlabNode* a = l.Keep(l.Make(1, 5));
+             l.Keep(l.Make(3, 1));
+             return a;
+         },
+         Walker::kAll},
     };
     for (int threads : {1, 2, 8}) {
         for (const Layout& layout : layouts) {
@@ -489,7 +511,7 @@ TEST(ListRunsTest, ListsOfPooledRecordsAreWorkedOnceWhereverTheyLieInTheSlabs) {
             OSISetParallelThreadsForTesting(threads);
             for (bool along : {false, true}) {
                 SCOPED_TRACE(along ? "with an along walker" : "body alone");
-                ExpectEachOnce(lists.Pool(), head, kRun, kAlone, along);
+                ExpectEachOnce(lists.Pool(), head, kRun, kAlone, along, layout.walker);
             }
             OSISetParallelThreadsForTesting(0);
         }
