@@ -23,6 +23,20 @@ inline double ProcessCpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// Seconds per call of work(), called again and again until at least minSeconds have passed: a
+// figure for kernels too short to time one call at a time.
+template <class Work> double SecondsPerCall(Work&& work, double minSeconds) {
+    long calls = 0;
+    const Clock::time_point t0 = Clock::now();
+    double elapsed = 0.0;
+    do {
+        work();
+        ++calls;
+        elapsed = Seconds(t0);
+    } while (elapsed < minSeconds);
+    return elapsed / double(calls);
+}
+
 // The median of three runs of run(), which returns a figure.
 template <class Run> double Median3(Run&& run) {
     double v[3];

@@ -3,7 +3,8 @@
 // brute force over all faces and to Embree (rtcIntersect1) on the same mesh and rays, with a
 // device of one thread and one with its default threads; and vertex-normal recomputation next
 // to a straightforward indexed loop. Both sides are timed alike: warm, the build alone (buffers
-// filled beforehand), rays in one loop storing each hit's t, checks after the timing.
+// filled beforehand), rays in one loop storing each hit's t, vertex normals as the time per call
+// over repeated calls, checks after the timing.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -138,17 +139,19 @@ void RunSize(long triangles, bench::Ratios* ratios) {
     mesh->FreeFaceTree();
     mesh->BuildVertexFaceRings();
     std::vector<OSIVector3> normals;
-    const std::vector<double> normalTimes = bench::Medians3({[&] {
-                                                                 const auto a = Clock::now();
-                                                                 mesh->ComputeFaceNormals();
-                                                                 mesh->ComputeVertexNormals();
-                                                                 return Seconds(a);
-                                                             },
-                                                             [&] {
-                                                                 const auto a = Clock::now();
-                                                                 ReferenceNormals(grid, normals);
-                                                                 return Seconds(a);
-                                                             }});
+    // A call at 10k faces takes well under a millisecond, as long as the timer's and the
+    // machine's noise: each side is called again and again for its sample.
+    const double sample = 0.02;
+    const std::vector<double> normalTimes = bench::Medians3(
+        {[&] {
+             return bench::SecondsPerCall(
+                 [&] {
+                     mesh->ComputeFaceNormals();
+                     mesh->ComputeVertexNormals();
+                 },
+                 sample);
+         },
+         [&] { return bench::SecondsPerCall([&] { ReferenceNormals(grid, normals); }, sample); }});
     const double ours = normalTimes[0], reference = normalTimes[1];
     std::printf("vertex normals (rings):            %8.2f ms\n", ours * 1e3);
     std::printf("vertex normals (reference):        %8.2f ms\n", reference * 1e3);

@@ -3,7 +3,6 @@
 // constrained Delaunay triangulation of the same polygon by CGAL (with the faces inside the
 // polygon marked, so both sides hand back the polygon's triangles). Prints milliseconds per
 // polygon, the median of three runs, then the ours / CGAL speed ratios.
-#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -23,22 +22,12 @@
 #endif
 
 namespace {
-using Clock = std::chrono::steady_clock;
 using triangtest::P2;
 
 // Milliseconds per call of `work`, repeated until at least 0.2 s have passed; median of three.
 double TimeMs(const std::function<size_t()>& work, size_t* faces) {
-    return bench::Median3([&] {
-        int calls = 0;
-        const auto t0 = Clock::now();
-        double elapsed = 0.0;
-        do {
-            *faces = work();
-            ++calls;
-            elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
-        } while (elapsed < 0.2);
-        return elapsed * 1e3 / calls;
-    });
+    return bench::Median3(
+        [&] { return bench::SecondsPerCall([&] { *faces = work(); }, 0.2) * 1e3; });
 }
 
 size_t Ours(const std::vector<P2>& poly, bool flips) {

@@ -80,6 +80,19 @@ template <class T> inline T* Step(T* p) {
     return next;
 }
 
+// The next N records of the list from *p into group, *p moved on past them, the records some way
+// ahead asked for; false, *p as it was, when the list ends within them.
+template <size_t N, class T> bool TakeGroup(T** p, T* (&group)[N]) {
+    group[0] = *p;
+    for (size_t n = 1; n < N; ++n) {
+        if (!(group[n] = Step(group[n - 1]))) return false;
+    }
+    PrefetchAhead(group[0]);
+    PrefetchAhead(group[N / 2]);
+    *p = Step(group[N - 1]);
+    return true;
+}
+
 // Hands at most count records of the list from p to body(records, n), kListChunk at a time.
 template <class T, class Body> void InChunks(T* p, int64_t count, Body& body) {
     T* chunk[kListChunk];
@@ -131,11 +144,13 @@ template <class T> uint8_t Check(SlabChunk<T>& c) {
 }
 
 // What a pass over slab chunks did: where the list goes on past the records done, whether the
-// guess held to there, and whether the pass was tried at all.
+// guess held to there, whether the pass was tried at all, and whether it was not tried because
+// the slabs guess the list to be short.
 template <class T> struct SlabPass {
     T* rest;
     bool whole;
     bool tried;
+    bool fewer = false;
 };
 
 // The list from head is guessed to run up each slab to its end and on from the slab's last
@@ -161,7 +176,8 @@ SlabPass<T> ForEachSlabChunk(RecordPool& pool, T* head, size_t run, size_t alone
         chunks += (n + run - 1) / run;
         end = PeekNext(SlotAfter(end, n - 1));
     }
-    if (runs == 0 || chunks * run <= alone) return untried;
+    if (runs == 0) return untried;
+    if (chunks * run <= alone) return {head, false, false, true};
     std::unique_ptr<SlabChunk<T>[]> chunk(new (std::nothrow) SlabChunk<T>[chunks]);
     if (!chunk) return untried;
     for (size_t r = 0, c = 0; r < runs; ++r) {
@@ -320,24 +336,56 @@ void ForEachListChunk(T* head, int32_t run, int32_t alone, Body&& body) {
     });
 }
 
-// ForEachListChunk over a list of records of `pool`: while the list runs through the slabs in
-// memory order, as lists newly made do, the threads take their runs straight from the slabs
-// without a walk; the rest of the list is walked.
+namespace listruns {
+// The slab passes of ForEachListChunk over a list of records of `pool`; returns the rest of the
+// list, which they did not reach, and whether the slabs guess that rest to be no longer than
+// `alone` records in *fewer.
 template <class T, class Body>
-void ForEachListChunk(RecordPool& pool, T* head, int32_t run, int32_t alone, Body&& body) {
+T* SlabPasses(RecordPool& pool, T* head, int32_t run, int32_t alone, Body& body, bool* fewer) {
+    *fewer = false;
     const int threads = OSIParallelThreads();
     const size_t chunk = size_t(std::clamp(run, int32_t(1), int32_t(kListChunk)));
     const size_t most = size_t(std::max(alone, int32_t(0)));
     // Each miss (a run that ends inside its slab) costs a pass; a list that leaves slab order
     // often is walked.
     for (int misses = 0; head && threads >= 2;) {
-        const listruns::SlabPass<T> pass =
-            listruns::ForEachSlabChunk(pool, head, chunk, most, threads, body);
-        if (!pass.tried) break;
+        const SlabPass<T> pass = ForEachSlabChunk(pool, head, chunk, most, threads, body);
+        if (!pass.tried) {
+            *fewer = pass.fewer;
+            break;
+        }
         head = pass.rest;
         if (pass.whole) continue;
-        if (++misses > listruns::kSlabMisses) break;
-        head = listruns::UpToJump(head, body);
+        if (++misses > kSlabMisses) break;
+        head = UpToJump(head, body);
     }
-    ForEachListChunk(head, run, alone, body);
+    return head;
+}
+} // namespace listruns
+
+// ForEachListChunk over a list of records of `pool`: while the list runs through the slabs in
+// memory order, as lists newly made do, the threads take their runs straight from the slabs
+// without a walk; the rest of the list is walked.
+template <class T, class Body>
+void ForEachListChunk(RecordPool& pool, T* head, int32_t run, int32_t alone, Body&& body) {
+    bool fewer = false;
+    ForEachListChunk(listruns::SlabPasses(pool, head, run, alone, body, &fewer), run, alone, body);
+}
+
+// The same with along(record, most), which walks the list from `record` itself, works on up to
+// `most` records and returns the record after the last one it did (null at the list's end), taking
+// what one thread works through: the walk and the work go on side by side, with no table of the
+// records. That is the whole list on one thread, else what the slab passes leave when the slabs
+// guess it to be short (up to `alone` records; any more go to body as above). A list of unknown
+// length is walked first, as above, so that a long one is not begun on one thread.
+template <class T, class Body, class Along>
+void ForEachListChunk(RecordPool& pool, T* head, int32_t run, int32_t alone, Body&& body,
+                      Along&& along) {
+    bool fewer = false;
+    head = listruns::SlabPasses(pool, head, run, alone, body, &fewer);
+    if (head && OSIParallelThreads() < 2)
+        head = along(head, SIZE_MAX);
+    else if (head && fewer)
+        head = along(head, size_t(std::max(alone, int32_t(0))));
+    if (head) ForEachListChunk(head, run, alone, body);
 }

@@ -269,92 +269,138 @@ inline TaggedFace RingAfter(TaggedFace h) {
 }
 #endif
 
-// Vertex normals of table[begin, end). The rings of kLanes vertices are walked side by side, so
-// the faces of one are fetched while those of the others are summed; each vertex still sums its
-// own ring in ring order. A ring that has ended goes on round the ring end, adding nothing, until
-// the longest of the group ends; rings longer than kSideBySide faces are finished one by one.
-void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin, size_t end) {
+#if defined(__SSE2__)
+// Vertices walked side by side.
+constexpr size_t kLanes = 8;
+
+// The ring end's tag.
+TaggedFace RingEndTag() {
+    static const RingEnd ringEnd;
+    return ringEnd.tag;
+}
+
+// Vertex normals of v[0, kLanes), `stop` being the ring end's tag. Their rings are walked side by
+// side, so the faces of one are fetched while those of the others are summed; each vertex still
+// sums its own ring in ring order. A ring that has ended goes on round the ring end, adding
+// nothing, until the longest of the group ends; rings longer than kSideBySide faces are finished
+// one by one.
+inline void ComputeVertexNormalsSideBySide(MeshVertex* const* v, TaggedFace stop) {
     // Rings of neighbouring vertices run through the face slabs side by side, so the faces some
     // way ahead in memory of the one summed are asked for early.
     constexpr size_t kFacesAhead = 32 * RecordPool::SlotSize(sizeof(MeshFace));
-    size_t i = begin;
-#if defined(__SSE2__)
-    constexpr size_t kLanes = 8;
     constexpr int kSideBySide = 24;
-    static const RingEnd ringEnd;
-    const TaggedFace stop = ringEnd.tag;
     // h, or the ring end when h ends its ring (a lane that ends is counted in `done`).
     size_t done = 0;
     auto orStop = [stop, &done](TaggedFace h) {
         done += h == 0;
         return h != 0 ? h : stop;
     };
-    for (; i + kLanes <= end; i += kLanes) {
-        TaggedFace at[kLanes];
-        __m128 sum[kLanes];
-        done = 0;
-        for (size_t k = 0; k < kLanes; ++k) {
-            at[k] = orStop(table[i + k]->firstFace);
-            sum[k] = _mm_setzero_ps();
-        }
-        for (int steps = 0; done < kLanes && steps < kSideBySide; ++steps) {
-            for (size_t k = 0; k < kLanes; ++k) {
-                // A ring step reads a face's normal and rings, which straddle two cache lines
-                // in every other slot: both lines are asked for.
-                const std::byte* ahead =
-                    reinterpret_cast<const std::byte*>(RingFace(at[k])) + kFacesAhead;
-                __builtin_prefetch(ahead + offsetof(MeshFace, normal));
-                __builtin_prefetch(ahead + offsetof(MeshFace, ring) + sizeof(TaggedFace) * 3 - 1);
-                sum[k] = _mm_add_ps(sum[k], Load3(RingFace(at[k])->normal));
-                at[k] = orStop(RingAfter(at[k]));
-            }
-        }
-        if (done < kLanes) {
-            for (size_t k = 0; k < kLanes; ++k) {
-                for (TaggedFace h = at[k]; h && h != stop; h = RingAfter(h))
-                    sum[k] = _mm_add_ps(sum[k], Load3(RingFace(h)->normal));
-            }
-        }
-        SetUnitNormals4(table + i, sum);
-        SetUnitNormals4(table + i + 4, sum + 4);
+    TaggedFace at[kLanes];
+    __m128 sum[kLanes];
+    for (size_t k = 0; k < kLanes; ++k) {
+        at[k] = orStop(v[k]->firstFace);
+        sum[k] = _mm_setzero_ps();
     }
+    for (int steps = 0; done < kLanes && steps < kSideBySide; ++steps) {
+        for (size_t k = 0; k < kLanes; ++k) {
+            // A ring step reads a face's normal and rings, which straddle two cache lines in
+            // every other slot: both lines are asked for.
+            const std::byte* ahead =
+                reinterpret_cast<const std::byte*>(RingFace(at[k])) + kFacesAhead;
+            __builtin_prefetch(ahead + offsetof(MeshFace, normal));
+            __builtin_prefetch(ahead + offsetof(MeshFace, ring) + sizeof(TaggedFace) * 3 - 1);
+            sum[k] = _mm_add_ps(sum[k], Load3(RingFace(at[k])->normal));
+            at[k] = orStop(RingAfter(at[k]));
+        }
+    }
+    if (done < kLanes) {
+        for (size_t k = 0; k < kLanes; ++k) {
+            for (TaggedFace h = at[k]; h && h != stop; h = RingAfter(h))
+                sum[k] = _mm_add_ps(sum[k], Load3(RingFace(h)->normal));
+        }
+    }
+    SetUnitNormals4(v, sum);
+    SetUnitNormals4(v + 4, sum + 4);
+}
+#endif
+
+// Vertex normals of table[begin, end), kLanes side by side. Out of line: the threads' loop over
+// the runs of a long list is slower with it inlined.
+[[gnu::noinline]] void ComputeVertexNormalRange(MeshVertex* const* table, size_t begin,
+                                                size_t end) {
+    size_t i = begin;
+#if defined(__SSE2__)
+    const TaggedFace stop = RingEndTag();
+    for (; i + kLanes <= end; i += kLanes)
+        ComputeVertexNormalsSideBySide(table + i, stop);
 #endif
     for (; i < end; ++i)
         ComputeVertexNormal(table[i]);
 }
 
-// Face normals of table[begin, end), four at a time where every corner has its vertex, from the
-// end of the table back to its start: where a walk of the list made the table, the records it
-// passed last are the ones still in the cache, and the vertex normals, which go through their
-// list from its head, find the normals of the first faces there.
-void ComputeFaceNormalRange(MeshFace* const* table, size_t begin, size_t end) {
-    size_t i = end;
+// Vertex normals of the list from v on, at most `most` of them, walked here kLanes at a time
+// (the last few one by one); returns the vertex after the last one done.
+MeshVertex* ComputeVertexNormalsAlong(MeshVertex* v, size_t most) {
 #if defined(__SSE2__)
-    for (; i - begin >= 4; i -= 4) {
-        MeshFace* const* group = table + i - 4;
-        bool whole = true;
-        for (size_t k = 0; k < 4; ++k) {
-            for (const MeshCorner& c : group[k]->corner)
-                whole = whole && c.vertex;
-        }
-        if (whole) {
-            ComputeFaceNormals4(group);
-        } else {
-            for (size_t k = 0; k < 4; ++k)
-                ComputeFaceNormal(group[k]);
-        }
+    const TaggedFace stop = RingEndTag();
+    MeshVertex* group[kLanes];
+    for (; v && most >= kLanes && listruns::TakeGroup(&v, group); most -= kLanes)
+        ComputeVertexNormalsSideBySide(group, stop);
+#endif
+    for (; v && most > 0; --most, v = v->next)
+        ComputeVertexNormal(v);
+    return v;
+}
+
+// Normals of faces f[0, 4), side by side when every corner has its vertex.
+inline void ComputeFaceNormalsOf4(MeshFace* const* f) {
+#if defined(__SSE2__)
+    bool whole = true;
+    for (size_t k = 0; k < 4; ++k) {
+        for (const MeshCorner& c : f[k]->corner)
+            whole = whole && c.vertex;
+    }
+    if (whole) {
+        ComputeFaceNormals4(f);
+        return;
     }
 #endif
+    for (size_t k = 0; k < 4; ++k)
+        ComputeFaceNormal(f[k]);
+}
+
+// Face normals of table[begin, end), four at a time, from the end of the table back to its
+// start: where a walk of the list made the table, the records it passed last are the ones still
+// in the cache, and the vertex normals, which go through their list from its head, find the
+// normals of the first faces there. Out of line like the vertex normals' range.
+[[gnu::noinline]] void ComputeFaceNormalRange(MeshFace* const* table, size_t begin, size_t end) {
+    size_t i = end;
+    for (; i - begin >= 4; i -= 4)
+        ComputeFaceNormalsOf4(table + i - 4);
     while (i > begin)
         ComputeFaceNormal(table[--i]);
+}
+
+// Face normals of the list from f on, at most `most` of them, walked here four at a time (the
+// last few one by one); returns the face after the last one done.
+MeshFace* ComputeFaceNormalsAlong(MeshFace* f, size_t most) {
+    MeshFace* group[4];
+    for (; f && most >= 4 && listruns::TakeGroup(&f, group); most -= 4)
+        ComputeFaceNormalsOf4(group);
+    for (; f && most > 0; --most, f = f->next)
+        ComputeFaceNormal(f);
+    return f;
 }
 } // namespace
 
 // Each face and each vertex writes only its own normal, so long lists are shared out over threads
-// in runs of the list, taken straight from the slabs while the list follows them.
+// in runs of the list, taken straight from the slabs while the list follows them; short ones are
+// worked on as the walk reaches each record.
 void Object::ComputeFaceNormals() {
-    ForEachListChunk(MeshFacePool(), faces, kNormalRun, kNormalAlone,
-                     [](MeshFace* const* at, size_t n) { ComputeFaceNormalRange(at, 0, n); });
+    ForEachListChunk(
+        MeshFacePool(), faces, kNormalRun, kNormalAlone,
+        [](MeshFace* const* at, size_t n) { ComputeFaceNormalRange(at, 0, n); },
+        ComputeFaceNormalsAlong);
 }
 
 void Object::ComputeFaceNormalsOf(const std::vector<MeshFace*>& table) {
@@ -379,8 +425,10 @@ void ComputeVertexNormal(MeshVertex* v) {
 }
 
 void Object::ComputeVertexNormals() {
-    ForEachListChunk(MeshVertexPool(), vertices, kNormalRun, kNormalAlone,
-                     [](MeshVertex* const* at, size_t n) { ComputeVertexNormalRange(at, 0, n); });
+    ForEachListChunk(
+        MeshVertexPool(), vertices, kNormalRun, kNormalAlone,
+        [](MeshVertex* const* at, size_t n) { ComputeVertexNormalRange(at, 0, n); },
+        ComputeVertexNormalsAlong);
 }
 
 void Object::ComputeVertexNormalsOf(const std::vector<MeshVertex*>& table) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -144,7 +145,8 @@ TEST_F(ObjectNormalsTest, ShuffledListsGiveEachFaceAndRingItsPlainNormalBitForBi
         {130, false, 1, kShuffled},     {130, true, 3, kShuffled},
         {388, true, 0, kInMemoryOrder}, {130, true, 3, kInMemoryOrder},
         {6, true, 2, kInMemoryOrder},   {388, true, 0, kInTurns},
-        {300, false, 2, kInTurns},
+        {300, false, 2, kInTurns},      {60, true, 0, kInMemoryOrder},
+        {60, false, 2, kInTurns},
     };
     for (const NormalsCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "side " << c.side << " rings in order " << c.ringsInOrder
@@ -350,19 +352,42 @@ SlabNode* Last(SlabNode* p) {
     return p;
 }
 
+// What the along walker of ForEachListChunk is given of a list on several threads.
+enum class Walker {
+    kSome, // what the slab passes leave, or nothing
+    kAll,  // the whole list: the slabs guess it to be short
+    kNone, // nothing: a list not in slab order may be long, so it is walked first
+};
+
 // Every record of the list from head goes to body once, nothing else does, each call's records
-// follow each other in the list.
-void ExpectEachOnce(RecordPool& pool, SlabNode* head, int32_t run, int32_t alone) {
+// follow each other in the list. With `along`, an along walker takes part: called once at most,
+// given `alone` records (no limit on one thread, where it walks the whole list), and given what
+// `walker` says on several threads.
+void ExpectEachOnce(RecordPool& pool, SlabNode* head, int32_t run, int32_t alone, bool along,
+                    Walker walker) {
     std::mutex m;
     std::vector<SlabNode*> seen;
-    int unlinked = 0;
-    ForEachListChunk(pool, head, run, alone, [&](SlabNode* const* at, size_t n) {
+    int unlinked = 0, alongCalls = 0;
+    size_t alongMost = 0, alongDid = 0;
+    auto body = [&](SlabNode* const* at, size_t n) {
         std::lock_guard<std::mutex> lock(m);
         for (size_t i = 0; i < n; ++i) {
             seen.push_back(at[i]);
             unlinked += i + 1 < n && at[i]->next != at[i + 1];
         }
-    });
+    };
+    if (along) {
+        ForEachListChunk(pool, head, run, alone, body, [&](SlabNode* p, size_t most) {
+            std::lock_guard<std::mutex> lock(m);
+            ++alongCalls;
+            alongMost = most;
+            for (; p && alongDid < most; p = p->next, ++alongDid)
+                seen.push_back(p);
+            return p;
+        });
+    } else {
+        ForEachListChunk(pool, head, run, alone, body);
+    }
     std::vector<SlabNode*> list;
     for (SlabNode* p = head; p; p = p->next)
         list.push_back(p);
@@ -371,6 +396,18 @@ void ExpectEachOnce(RecordPool& pool, SlabNode* head, int32_t run, int32_t alone
     EXPECT_EQ(seen.size(), list.size());
     EXPECT_TRUE(seen == list) << "a record missed, worked twice or not of the list";
     EXPECT_EQ(unlinked, 0);
+    if (along) {
+        EXPECT_LE(alongCalls, 1);
+        if (alongCalls == 1) {
+            EXPECT_EQ(alongMost, OSIParallelThreads() >= 2 ? size_t(alone) : SIZE_MAX);
+        }
+        if (OSIParallelThreads() < 2 || walker == Walker::kAll) {
+            EXPECT_EQ(alongDid, list.size());
+        }
+        if (OSIParallelThreads() >= 2 && walker == Walker::kNone) {
+            EXPECT_EQ(alongCalls, 0);
+        }
+    }
 }
 
 TEST(ListRunsTest, ListsOfPooledRecordsAreWorkedOnceWhereverTheyLieInTheSlabs) {
@@ -380,6 +417,7 @@ TEST(ListRunsTest, ListsOfPooledRecordsAreWorkedOnceWhereverTheyLieInTheSlabs) {
         const char* name;
         // Makes the lists in `lists`; returns the head of the one to work through.
         SlabNode* (*make)(SlabLists& lists, std::mt19937& rng);
+        Walker walker = Walker::kSome;
     };
     const Layout layouts[] = {
         {"in slab order over whole slabs",
@@ -439,7 +477,8 @@ TEST(ListRunsTest, ListsOfPooledRecordsAreWorkedOnceWhereverTheyLieInTheSlabs) {
              for (size_t i = 0; i < t.size(); ++i)
                  t[i]->next = i + 1 < t.size() ? t[i + 1] : nullptr;
              return l.Keep(t[0]);
-         }},
+         },
+         Walker::kNone},
         {"backwards through the slabs",
          [](SlabLists& l, std::mt19937&) {
              SlabNode* a = l.Make(1, 20 * kPerSlab);
@@ -451,8 +490,17 @@ TEST(ListRunsTest, ListsOfPooledRecordsAreWorkedOnceWhereverTheyLieInTheSlabs) {
                  p = next;
              }
              return l.Keep(head);
-         }},
+         },
+         Walker::kNone},
         {"short", [](SlabLists& l, std::mt19937&) { return l.Keep(l.Make(1, kAlone - 3)); }},
+        {"short, inside a slab between two other lists",
+         [](SlabLists& l, std::mt19937&) {
+             l.Keep(l.Make(2, kPerSlab - 6));
+             SlabNode* a = l.Keep(l.Make(1, 5));
+             l.Keep(l.Make(3, 1));
+             return a;
+         },
+         Walker::kAll},
     };
     for (int threads : {1, 2, 8}) {
         for (const Layout& layout : layouts) {
@@ -461,7 +509,10 @@ TEST(ListRunsTest, ListsOfPooledRecordsAreWorkedOnceWhereverTheyLieInTheSlabs) {
             SlabLists lists(kPerSlab);
             SlabNode* head = layout.make(lists, rng);
             OSISetParallelThreadsForTesting(threads);
-            ExpectEachOnce(lists.Pool(), head, kRun, kAlone);
+            for (bool along : {false, true}) {
+                SCOPED_TRACE(along ? "with an along walker" : "body alone");
+                ExpectEachOnce(lists.Pool(), head, kRun, kAlone, along, layout.walker);
+            }
             OSISetParallelThreadsForTesting(0);
         }
     }
