@@ -421,8 +421,12 @@ void IndexedCutter::AddEdges(const std::array<Point2D, 3>& t, TriangleFilter& f)
     for (int i = 0; i < 3; ++i) {
         const Point2D& a = t[size_t(i)];
         const Point2D e = Sub2D(t[size_t(i + 1) % 3], a);
-        const double len = std::sqrt(e.x * e.x + e.y * e.y);
-        if (len < shortEdge_) continue;
+        // Without a root: the longer side of the edge's box bounds its length from below (so
+        // no edge shorter than shortEdge_ prunes) and |e.x| + |e.y| from above (so the margin
+        // is no narrower).
+        const double ax = std::fabs(e.x), ay = std::fabs(e.y);
+        if (std::max(ax, ay) < shortEdge_) continue;
+        const double len = ax + ay;
         const double nx = area > 0.0 ? e.y : -e.y, ny = area > 0.0 ? -e.x : e.x;
         f.nx[f.edges] = nx;
         f.ny[f.edges] = ny;
