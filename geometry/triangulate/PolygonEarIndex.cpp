@@ -160,11 +160,10 @@ private:
     // search over a few cells) and written in full by LeftmostInside.
     struct Search {
         Search(int32_t ring_, int32_t v_, const std::array<Point2D, 3>& t_,
-               const std::array<int32_t, 3>& own_, const TriangleFilter& filter_)
-            : ring(ring_), v(v_), t(t_), own(own_), filter(filter_) {}
+               const TriangleFilter& filter_)
+            : ring(ring_), v(v_), t(t_), filter(filter_) {}
         int32_t ring, v;
         const std::array<Point2D, 3>& t;
-        const std::array<int32_t, 3>& own; // the grid entries of t's corners
         TriangleFilter filter;
         // The edges as lanes, for clipping them to a column: each edge's x range, its first
         // corner's x, its slope (0 when upright) and the y it takes at the clipped range's ends
@@ -186,7 +185,6 @@ private:
     int32_t LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
                            const std::array<int32_t, 3>& own);
     int32_t LeftmostOnWalk(int32_t v, const std::array<Point2D, 3>& t);
-    int32_t DropOwn(int32_t count, const Search& s);
 
     int32_t Leftmost(int32_t c0);
     Triangle FindTriangle(int32_t c0);
@@ -418,6 +416,7 @@ void IndexedCutter::AddEdges(const std::array<Point2D, 3>& t, TriangleFilter& f)
         f.nx[i] = 0.0, f.ny[i] = 0.0, f.limit[i] = INFINITY; // an edge that never rules out
     const double area = Cross2D(Sub2D(t[1], t[0]), Sub2D(t[2], t[0]));
     if (area == 0.0) return;
+    double lengths[3];
     for (int i = 0; i < 3; ++i) {
         const Point2D& a = t[size_t(i)];
         const Point2D e = Sub2D(t[size_t(i + 1) % 3], a);
@@ -431,7 +430,16 @@ void IndexedCutter::AddEdges(const std::array<Point2D, 3>& t, TriangleFilter& f)
         f.nx[f.edges] = nx;
         f.ny[f.edges] = ny;
         f.limit[f.edges] = nx * a.x + ny * a.y + m * len;
+        lengths[f.edges] = len;
         ++f.edges;
+    }
+    // The shortest of three last: the lane screen leaves it to the one-by-one tests.
+    if (f.edges == 3) {
+        const int shortest = lengths[0] < lengths[1] ? (lengths[0] < lengths[2] ? 0 : 2)
+                                                     : (lengths[1] < lengths[2] ? 1 : 2);
+        std::swap(f.nx[shortest], f.nx[2]);
+        std::swap(f.ny[shortest], f.ny[2]);
+        std::swap(f.limit[shortest], f.limit[2]);
     }
 }
 
@@ -528,19 +536,6 @@ int32_t IndexedCutter::Leftmost(int32_t c0) {
 bool IndexedCutter::Inside(const std::array<Point2D, 3>& t, const Point2D& q) {
     return PointInTriangleClosed(t[0], t[1], t[2], q) || IsNearSegment2D(t[0], t[1], q, 1e-10) ||
            IsNearSegment2D(t[1], t[2], q, 1e-10) || IsNearSegment2D(t[2], t[0], q, 1e-10);
-}
-
-// Drops the triangle's own corners (marked, and always near) from the first `count` entries of
-// near_; returns how many are left.
-int32_t IndexedCutter::DropOwn(int32_t count, const Search& s) {
-    int32_t* near = near_.data();
-    int32_t left = 0;
-    for (int32_t k = 0; k < count; ++k) {
-        const int32_t i = near[k];
-        near[left] = i;
-        left += int32_t((i != s.own[0]) & (i != s.own[1]) & (i != s.own[2]));
-    }
-    return left;
 }
 
 // The one-by-one tests for LeftmostInside of the first `count` grid entries listed in near_,
@@ -643,10 +638,12 @@ void IndexedCutter::ScanColumns(int32_t c0, int32_t c1, Search& s) {
         open_.clear();
         open_.push_back(1);
     }
+    // The last column to take directly: those after it start right of the best found.
+    int32_t last = c1;
     for (int32_t column = c0 - 1;;) {
         int32_t begin = 0, end = 0;
         if (direct) {
-            if (++column > c1 || gridX0_ + column * cellW_ - 2.0 * margin_ > s.bestX) break;
+            if (++column > last) break;
             begin = runs[size_t(column - c0)][0], end = runs[size_t(column - c0)][1];
         } else if ((column = NextTreeColumn(s)) < 0) {
             break;
@@ -661,10 +658,12 @@ void IndexedCutter::ScanColumns(int32_t c0, int32_t c1, Search& s) {
             std::memcpy(&y, ys + i, sizeof y);
             // Outside the widened box, right of the best so far or beyond an edge's line:
             // further than the margin from the triangle, or no better. With all three edges in
-            // use the box adds little: only its right side is tested.
+            // use only the box's right side and the two longer edges are tested: what the
+            // shortest cuts off within the rows and columns read is small, and the one-by-one
+            // tests find it outside.
             Mask out = x > x1;
             if (Boxed) out |= (x < x0) | (y < y0) | (y > y1);
-            for (int e = 0; e < 3; ++e)
+            for (int e = 0; e < (Boxed ? 3 : 2); ++e)
                 out |= nx[e] * x + ny[e] * y > limit[e];
             // One bit per lane kept; each group writes a full lane group of indices at the count
             // so far, so near_ has room for kLanesMax past the last vertex.
@@ -675,9 +674,11 @@ void IndexedCutter::ScanColumns(int32_t c0, int32_t c1, Search& s) {
         }
         // Lanes past the end read the next cells' vertices, which are tested like the rest (one
         // listed twice is taken or marked the same both times), or the spares.
-        if (count == 0 || (count = DropOwn(count, s)) == 0) continue;
+        if (count == 0) continue;
         TakeNear(count, s);
         x1 = zero + std::min(f.x1, s.bestX);
+        while (direct && last > column && gridX0_ + last * cellW_ - 2.0 * margin_ > s.bestX)
+            --last;
     }
 }
 
@@ -727,7 +728,7 @@ void IndexedCutter::ScanColumnsOn256(int32_t c0, int32_t c1, Search& s) {
 // equal x the one the ring walk from v meets last.
 int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
                                       const std::array<int32_t, 3>& own) {
-    Search s{ring, v, t, own, Filter(t)};
+    Search s{ring, v, t, Filter(t)};
     for (int i = 0; i < 3; ++i) {
         const Point2D& p = t[size_t(i)];
         const Point2D& q = t[size_t(i + 1) % 3];
@@ -739,11 +740,18 @@ int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<
     s.edgeX0[3] = INFINITY, s.edgeX1[3] = -INFINITY;
     s.edgeAX[3] = s.edgeAY[3] = s.edgeBY[3] = s.slope[3] = 0.0;
     const int32_t c0 = Column(s.filter.x0), c1 = Column(s.filter.x1);
+    // The triangle's own corners, marked and always near, are put right of every triangle
+    // while the screen runs, so it drops them (restored in reverse, should two be one entry).
+    double ownX[3];
+    for (size_t k = 0; k < 3; ++k)
+        ownX[k] = gridX_[size_t(own[k])], gridX_[size_t(own[k])] = INFINITY;
     if (wide_) {
         ScanColumnsOn256(c0, c1, s);
     } else {
         ScanColumnsOn128(c0, c1, s);
     }
+    for (size_t k = 3; k-- > 0;)
+        gridX_[size_t(own[k])] = ownX[k];
     return s.best;
 }
 
