@@ -665,9 +665,11 @@ void IndexedCutter::ScanColumns(int32_t c0, int32_t c1, Search& s) {
             if (Boxed) out |= (x < x0) | (y < y0) | (y > y1);
             for (int e = 0; e < (Boxed ? 3 : 2); ++e)
                 out |= nx[e] * x + ny[e] * y > limit[e];
-            // One bit per lane kept; each group writes a full lane group of indices at the count
-            // so far, so near_ has room for kLanesMax past the last vertex.
+            // One bit per lane kept (rarely any: the triangle's own corners are hidden); a group
+            // with one writes a full lane group of indices at the count so far, so near_ has
+            // room for kLanesMax past the last vertex.
             const unsigned keep = Kept(out);
+            if (keep == 0) continue;
             const int32x4 kept = kKeptLanes[keep] + i;
             std::memcpy(near + count, &kept, sizeof kept);
             count += kKeptCount[keep];
