@@ -159,9 +159,9 @@ private:
     // left unset by the constructor (a whole record cleared on every search costs more than its
     // search over a few cells) and written in full by LeftmostInside.
     struct Search {
-        Search(int32_t ring_, int32_t v_, const std::array<Point2D, 3>& t_,
-               const TriangleFilter& filter_)
-            : ring(ring_), v(v_), t(t_), filter(filter_) {}
+        Search(const IndexedCutter& cutter, int32_t ring_, int32_t v_,
+               const std::array<Point2D, 3>& t_)
+            : ring(ring_), v(v_), t(t_), filter(cutter.Filter(t_)) {}
         int32_t ring, v;
         const std::array<Point2D, 3>& t;
         TriangleFilter filter;
@@ -730,7 +730,7 @@ void IndexedCutter::ScanColumnsOn256(int32_t c0, int32_t c1, Search& s) {
 // equal x the one the ring walk from v meets last.
 int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
                                       const std::array<int32_t, 3>& own) {
-    Search s{ring, v, t, Filter(t)};
+    Search s{*this, ring, v, t};
     for (int i = 0; i < 3; ++i) {
         const Point2D& p = t[size_t(i)];
         const Point2D& q = t[size_t(i + 1) % 3];
