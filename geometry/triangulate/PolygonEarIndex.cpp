@@ -42,6 +42,17 @@ struct RingQueue {
     int32_t corners = 0; // how many the ring has
 };
 
+// Sorts a short run by x in place.
+void InsertionSortByX(HeapEntry* first, HeapEntry* last) {
+    for (HeapEntry* i = first + 1; i < last; ++i) {
+        const HeapEntry e = *i;
+        HeapEntry* j = i;
+        for (; j > first && e.x < j[-1].x; --j)
+            *j = j[-1];
+        *j = e;
+    }
+}
+
 // Puts e in place of the heap's top and sinks it to its level, the smaller child picked without
 // a branch.
 void SinkFromTop(std::vector<HeapEntry>& h, const HeapEntry& e) {
@@ -934,19 +945,11 @@ int32_t IndexedCutter::NewRing() {
 }
 
 // Sorts by x: short lists by insertion, longer ones counted into as many buckets as entries
-// over their x range (the bucket only grows with x), each bucket then sorted on its own.
+// over their x range (the bucket only grows with x), each bucket then sorted on its own (a
+// short one by insertion too).
 void IndexedCutter::SortByX(std::vector<HeapEntry>& v) {
     const size_t k = v.size();
-    if (k <= 16) {
-        for (size_t i = 1; i < k; ++i) {
-            const HeapEntry e = v[i];
-            size_t j = i;
-            for (; j > 0 && e.x < v[j - 1].x; --j)
-                v[j] = v[j - 1];
-            v[j] = e;
-        }
-        return;
-    }
+    if (k <= 16) return InsertionSortByX(v.data(), v.data() + k);
     double lo = v[0].x, hi = v[0].x;
     for (const HeapEntry& e : v)
         lo = std::min(lo, e.x), hi = std::max(hi, e.x);
@@ -970,9 +973,12 @@ void IndexedCutter::SortByX(std::vector<HeapEntry>& v) {
     for (size_t b = 0; b < k; ++b) {
         const size_t from = size_t(bucketEnd_[b]);
         const size_t to = b + 1 < k ? size_t(bucketEnd_[b + 1]) : k;
-        if (to - from > 1)
+        if (to - from > 16) {
             std::sort(sortSpare_.begin() + ptrdiff_t(from), sortSpare_.begin() + ptrdiff_t(to),
                       XBefore());
+        } else if (to - from > 1) {
+            InsertionSortByX(sortSpare_.data() + from, sortSpare_.data() + to);
+        }
     }
     // Copied back rather than swapped, so every list keeps its own memory for the next polygon.
     std::copy(sortSpare_.begin(), sortSpare_.begin() + ptrdiff_t(k), v.begin());
