@@ -198,7 +198,9 @@ private:
     int32_t LeftmostOnWalk(int32_t v, const std::array<Point2D, 3>& t);
 
     int32_t Leftmost(int32_t c0);
-    Triangle FindTriangle(int32_t c0);
+    // Written through `out`: returned by value, the three corners were put together in memory
+    // and read back as two words, which stalls.
+    void FindTriangle(int32_t c0, Triangle& out);
     int32_t CutTriangle(int32_t ring, MeshFace* f);
     void SplitRings(int32_t a, int32_t b);
 
@@ -796,7 +798,7 @@ int32_t IndexedCutter::LeftmostOnWalk(int32_t v, const std::array<Point2D, 3>& t
     return best;
 }
 
-IndexedCutter::Triangle IndexedCutter::FindTriangle(int32_t c0) {
+void IndexedCutter::FindTriangle(int32_t c0, Triangle& out) {
     ++epoch_;
     const int32_t ring = cornerLinks_[size_t(c0)].ring;
     const int32_t v = Leftmost(c0);
@@ -839,7 +841,7 @@ IndexedCutter::Triangle IndexedCutter::FindTriangle(int32_t c0) {
         // taken at once, marking it; its triangle is the next one's, so it need not be kept.
         Mark(best);
     }
-    return movePrevious ? Triangle{v, n, p} : Triangle{p, v, n};
+    out = movePrevious ? Triangle{v, n, p} : Triangle{p, v, n};
 }
 
 // Gives the corners of the shorter of the two rings starting at a and at b a new ring number
@@ -889,7 +891,8 @@ void IndexedCutter::SplitRings(int32_t a, int32_t b) {
 }
 
 int32_t IndexedCutter::CutTriangle(int32_t ringStart, MeshFace* f) {
-    const Triangle t = FindTriangle(ringStart);
+    Triangle t;
+    FindTriangle(ringStart, t);
     f->corner[0].vertex = verts_[cornerLinks_[size_t(t.first)].vertex];
     f->corner[1].vertex = verts_[cornerLinks_[size_t(t.third)].vertex];
     f->corner[2].vertex = verts_[cornerLinks_[size_t(t.second)].vertex];
