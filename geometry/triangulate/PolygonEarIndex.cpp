@@ -42,6 +42,17 @@ struct RingQueue {
     int32_t corners = 0; // how many the ring has
 };
 
+// Sorts a short run by x in place.
+void InsertionSortByX(HeapEntry* first, HeapEntry* last) {
+    for (HeapEntry* i = first + 1; i < last; ++i) {
+        const HeapEntry e = *i;
+        HeapEntry* j = i;
+        for (; j > first && e.x < j[-1].x; --j)
+            *j = j[-1];
+        *j = e;
+    }
+}
+
 // Puts e in place of the heap's top and sinks it to its level, the smaller child picked without
 // a branch.
 void SinkFromTop(std::vector<HeapEntry>& h, const HeapEntry& e) {
@@ -159,12 +170,11 @@ private:
     // left unset by the constructor (a whole record cleared on every search costs more than its
     // search over a few cells) and written in full by LeftmostInside.
     struct Search {
-        Search(int32_t ring_, int32_t v_, const std::array<Point2D, 3>& t_,
-               const std::array<int32_t, 3>& own_, const TriangleFilter& filter_)
-            : ring(ring_), v(v_), t(t_), own(own_), filter(filter_) {}
+        Search(const IndexedCutter& cutter, int32_t ring_, int32_t v_,
+               const std::array<Point2D, 3>& t_)
+            : ring(ring_), v(v_), t(t_), filter(cutter.Filter(t_)) {}
         int32_t ring, v;
         const std::array<Point2D, 3>& t;
-        const std::array<int32_t, 3>& own; // the grid entries of t's corners
         TriangleFilter filter;
         // The edges as lanes, for clipping them to a column: each edge's x range, its first
         // corner's x, its slope (0 when upright) and the y it takes at the clipped range's ends
@@ -186,10 +196,11 @@ private:
     int32_t LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
                            const std::array<int32_t, 3>& own);
     int32_t LeftmostOnWalk(int32_t v, const std::array<Point2D, 3>& t);
-    int32_t DropOwn(int32_t count, const Search& s);
 
     int32_t Leftmost(int32_t c0);
-    Triangle FindTriangle(int32_t c0);
+    // Written through `out`: returned by value, the three corners were put together in memory
+    // and read back as two words, which stalls.
+    void FindTriangle(int32_t c0, Triangle& out);
     int32_t CutTriangle(int32_t ring, MeshFace* f);
     void SplitRings(int32_t a, int32_t b);
 
@@ -418,16 +429,30 @@ void IndexedCutter::AddEdges(const std::array<Point2D, 3>& t, TriangleFilter& f)
         f.nx[i] = 0.0, f.ny[i] = 0.0, f.limit[i] = INFINITY; // an edge that never rules out
     const double area = Cross2D(Sub2D(t[1], t[0]), Sub2D(t[2], t[0]));
     if (area == 0.0) return;
+    double lengths[3];
     for (int i = 0; i < 3; ++i) {
         const Point2D& a = t[size_t(i)];
         const Point2D e = Sub2D(t[size_t(i + 1) % 3], a);
-        const double len = std::sqrt(e.x * e.x + e.y * e.y);
-        if (len < shortEdge_) continue;
+        // Without a root: the longer side of the edge's box bounds its length from below (so
+        // no edge shorter than shortEdge_ prunes) and |e.x| + |e.y| from above (so the margin
+        // is no narrower).
+        const double ax = std::fabs(e.x), ay = std::fabs(e.y);
+        if (std::max(ax, ay) < shortEdge_) continue;
+        const double len = ax + ay;
         const double nx = area > 0.0 ? e.y : -e.y, ny = area > 0.0 ? -e.x : e.x;
         f.nx[f.edges] = nx;
         f.ny[f.edges] = ny;
         f.limit[f.edges] = nx * a.x + ny * a.y + m * len;
+        lengths[f.edges] = len;
         ++f.edges;
+    }
+    // The shortest of three last: the lane screen leaves it to the one-by-one tests.
+    if (f.edges == 3) {
+        const int shortest = lengths[0] < lengths[1] ? (lengths[0] < lengths[2] ? 0 : 2)
+                                                     : (lengths[1] < lengths[2] ? 1 : 2);
+        std::swap(f.nx[shortest], f.nx[2]);
+        std::swap(f.ny[shortest], f.ny[2]);
+        std::swap(f.limit[shortest], f.limit[2]);
     }
 }
 
@@ -524,19 +549,6 @@ int32_t IndexedCutter::Leftmost(int32_t c0) {
 bool IndexedCutter::Inside(const std::array<Point2D, 3>& t, const Point2D& q) {
     return PointInTriangleClosed(t[0], t[1], t[2], q) || IsNearSegment2D(t[0], t[1], q, 1e-10) ||
            IsNearSegment2D(t[1], t[2], q, 1e-10) || IsNearSegment2D(t[2], t[0], q, 1e-10);
-}
-
-// Drops the triangle's own corners (marked, and always near) from the first `count` entries of
-// near_; returns how many are left.
-int32_t IndexedCutter::DropOwn(int32_t count, const Search& s) {
-    int32_t* near = near_.data();
-    int32_t left = 0;
-    for (int32_t k = 0; k < count; ++k) {
-        const int32_t i = near[k];
-        near[left] = i;
-        left += int32_t((i != s.own[0]) & (i != s.own[1]) & (i != s.own[2]));
-    }
-    return left;
 }
 
 // The one-by-one tests for LeftmostInside of the first `count` grid entries listed in near_,
@@ -639,10 +651,12 @@ void IndexedCutter::ScanColumns(int32_t c0, int32_t c1, Search& s) {
         open_.clear();
         open_.push_back(1);
     }
+    // The last column to take directly: those after it start right of the best found.
+    int32_t last = c1;
     for (int32_t column = c0 - 1;;) {
         int32_t begin = 0, end = 0;
         if (direct) {
-            if (++column > c1 || gridX0_ + column * cellW_ - 2.0 * margin_ > s.bestX) break;
+            if (++column > last) break;
             begin = runs[size_t(column - c0)][0], end = runs[size_t(column - c0)][1];
         } else if ((column = NextTreeColumn(s)) < 0) {
             break;
@@ -657,23 +671,29 @@ void IndexedCutter::ScanColumns(int32_t c0, int32_t c1, Search& s) {
             std::memcpy(&y, ys + i, sizeof y);
             // Outside the widened box, right of the best so far or beyond an edge's line:
             // further than the margin from the triangle, or no better. With all three edges in
-            // use the box adds little: only its right side is tested.
+            // use only the box's right side and the two longer edges are tested: what the
+            // shortest cuts off within the rows and columns read is small, and the one-by-one
+            // tests find it outside.
             Mask out = x > x1;
             if (Boxed) out |= (x < x0) | (y < y0) | (y > y1);
-            for (int e = 0; e < 3; ++e)
+            for (int e = 0; e < (Boxed ? 3 : 2); ++e)
                 out |= nx[e] * x + ny[e] * y > limit[e];
-            // One bit per lane kept; each group writes a full lane group of indices at the count
-            // so far, so near_ has room for kLanesMax past the last vertex.
+            // One bit per lane kept (rarely any: the triangle's own corners are hidden); a group
+            // with one writes a full lane group of indices at the count so far, so near_ has
+            // room for kLanesMax past the last vertex.
             const unsigned keep = Kept(out);
+            if (keep == 0) continue;
             const int32x4 kept = kKeptLanes[keep] + i;
             std::memcpy(near + count, &kept, sizeof kept);
             count += kKeptCount[keep];
         }
         // Lanes past the end read the next cells' vertices, which are tested like the rest (one
         // listed twice is taken or marked the same both times), or the spares.
-        if (count == 0 || (count = DropOwn(count, s)) == 0) continue;
+        if (count == 0) continue;
         TakeNear(count, s);
         x1 = zero + std::min(f.x1, s.bestX);
+        while (direct && last > column && gridX0_ + last * cellW_ - 2.0 * margin_ > s.bestX)
+            --last;
     }
 }
 
@@ -723,7 +743,7 @@ void IndexedCutter::ScanColumnsOn256(int32_t c0, int32_t c1, Search& s) {
 // equal x the one the ring walk from v meets last.
 int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
                                       const std::array<int32_t, 3>& own) {
-    Search s{ring, v, t, own, Filter(t)};
+    Search s{*this, ring, v, t};
     for (int i = 0; i < 3; ++i) {
         const Point2D& p = t[size_t(i)];
         const Point2D& q = t[size_t(i + 1) % 3];
@@ -735,11 +755,18 @@ int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<
     s.edgeX0[3] = INFINITY, s.edgeX1[3] = -INFINITY;
     s.edgeAX[3] = s.edgeAY[3] = s.edgeBY[3] = s.slope[3] = 0.0;
     const int32_t c0 = Column(s.filter.x0), c1 = Column(s.filter.x1);
+    // The triangle's own corners, marked and always near, are put right of every triangle
+    // while the screen runs, so it drops them (restored in reverse, should two be one entry).
+    double ownX[3];
+    for (size_t k = 0; k < 3; ++k)
+        ownX[k] = gridX_[size_t(own[k])], gridX_[size_t(own[k])] = INFINITY;
     if (wide_) {
         ScanColumnsOn256(c0, c1, s);
     } else {
         ScanColumnsOn128(c0, c1, s);
     }
+    for (size_t k = 3; k-- > 0;)
+        gridX_[size_t(own[k])] = ownX[k];
     return s.best;
 }
 
@@ -771,7 +798,7 @@ int32_t IndexedCutter::LeftmostOnWalk(int32_t v, const std::array<Point2D, 3>& t
     return best;
 }
 
-IndexedCutter::Triangle IndexedCutter::FindTriangle(int32_t c0) {
+void IndexedCutter::FindTriangle(int32_t c0, Triangle& out) {
     ++epoch_;
     const int32_t ring = cornerLinks_[size_t(c0)].ring;
     const int32_t v = Leftmost(c0);
@@ -814,7 +841,7 @@ IndexedCutter::Triangle IndexedCutter::FindTriangle(int32_t c0) {
         // taken at once, marking it; its triangle is the next one's, so it need not be kept.
         Mark(best);
     }
-    return movePrevious ? Triangle{v, n, p} : Triangle{p, v, n};
+    out = movePrevious ? Triangle{v, n, p} : Triangle{p, v, n};
 }
 
 // Gives the corners of the shorter of the two rings starting at a and at b a new ring number
@@ -864,7 +891,8 @@ void IndexedCutter::SplitRings(int32_t a, int32_t b) {
 }
 
 int32_t IndexedCutter::CutTriangle(int32_t ringStart, MeshFace* f) {
-    const Triangle t = FindTriangle(ringStart);
+    Triangle t;
+    FindTriangle(ringStart, t);
     f->corner[0].vertex = verts_[cornerLinks_[size_t(t.first)].vertex];
     f->corner[1].vertex = verts_[cornerLinks_[size_t(t.third)].vertex];
     f->corner[2].vertex = verts_[cornerLinks_[size_t(t.second)].vertex];
@@ -920,19 +948,11 @@ int32_t IndexedCutter::NewRing() {
 }
 
 // Sorts by x: short lists by insertion, longer ones counted into as many buckets as entries
-// over their x range (the bucket only grows with x), each bucket then sorted on its own.
+// over their x range (the bucket only grows with x), each bucket then sorted on its own (a
+// short one by insertion too).
 void IndexedCutter::SortByX(std::vector<HeapEntry>& v) {
     const size_t k = v.size();
-    if (k <= 16) {
-        for (size_t i = 1; i < k; ++i) {
-            const HeapEntry e = v[i];
-            size_t j = i;
-            for (; j > 0 && e.x < v[j - 1].x; --j)
-                v[j] = v[j - 1];
-            v[j] = e;
-        }
-        return;
-    }
+    if (k <= 16) return InsertionSortByX(v.data(), v.data() + k);
     double lo = v[0].x, hi = v[0].x;
     for (const HeapEntry& e : v)
         lo = std::min(lo, e.x), hi = std::max(hi, e.x);
@@ -956,9 +976,12 @@ void IndexedCutter::SortByX(std::vector<HeapEntry>& v) {
     for (size_t b = 0; b < k; ++b) {
         const size_t from = size_t(bucketEnd_[b]);
         const size_t to = b + 1 < k ? size_t(bucketEnd_[b + 1]) : k;
-        if (to - from > 1)
+        if (to - from > 16) {
             std::sort(sortSpare_.begin() + ptrdiff_t(from), sortSpare_.begin() + ptrdiff_t(to),
                       XBefore());
+        } else if (to - from > 1) {
+            InsertionSortByX(sortSpare_.data() + from, sortSpare_.data() + to);
+        }
     }
     // Copied back rather than swapped, so every list keeps its own memory for the next polygon.
     std::copy(sortSpare_.begin(), sortSpare_.begin() + ptrdiff_t(k), v.begin());
