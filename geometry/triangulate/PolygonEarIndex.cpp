@@ -144,8 +144,8 @@ private:
         int32_t first, second, third;
     };
 
-    double X(int32_t c) const { return xy_[size_t(cornerLinks_[size_t(c)].vertex)].x; }
-    Point2D XY(int32_t c) const { return xy_[size_t(cornerLinks_[size_t(c)].vertex)]; }
+    double X(int32_t c) const { return cornerLinks_[size_t(c)].xy.x; }
+    Point2D XY(int32_t c) const { return cornerLinks_[size_t(c)].xy; }
     bool Marked(int32_t c) const { return mark_[size_t(cornerLinks_[size_t(c)].vertex)] == epoch_; }
     void Mark(int32_t c) { mark_[size_t(cornerLinks_[size_t(c)].vertex)] = epoch_; }
     // The ring walk's order from `from`: 0 for `from` itself, then 1, 2, ... along the ring.
@@ -214,8 +214,10 @@ private:
     uint32_t epoch_ = 0;
     bool wide_ = false; // screen four vertices at a time
     // Corners: the first n are the vertices' own, the rest the copies made by splits.
-    // A corner's vertex, its neighbours in its ring and the ring's number (-1 once cut off).
+    // A corner's vertex, its neighbours in its ring and the ring's number (-1 once cut off),
+    // next to the vertex's x and y, so a step along a ring reads one record.
     struct CornerLinks {
+        Point2D xy;
         int32_t vertex, next, prev, ring;
     };
     std::vector<CornerLinks> cornerLinks_;
@@ -294,6 +296,7 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
         checkedEpoch_.resize(n);
     }
     for (int32_t i = 0; i < n_; ++i) {
+        cornerLinks_[size_t(i)].xy = xy_[size_t(i)];
         cornerLinks_[size_t(i)].vertex = i;
         cornerLinks_[size_t(i)].next = i + 1 == n_ ? 0 : i + 1;
         nextX_[size_t(i)] = xy_[size_t(cornerLinks_[size_t(i)].next)].x;
@@ -922,6 +925,7 @@ int32_t IndexedCutter::CutTriangle(int32_t ringStart, MeshFace* f) {
     const int32_t copy = corners_++;
     const int32_t u = cornerLinks_[size_t(t.third)].vertex;
     cornerLinks_[size_t(copy)].vertex = u;
+    cornerLinks_[size_t(copy)].xy = cornerLinks_[size_t(t.third)].xy;
     nextCopy_[size_t(copy)] = firstCopy_[size_t(u)];
     firstCopy_[size_t(u)] = copy;
     ++liveCorners_[size_t(u)];
