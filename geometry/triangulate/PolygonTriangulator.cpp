@@ -69,7 +69,7 @@ PolygonTriangulator* PolygonTriangulator::Create() {
 }
 
 namespace {
-constexpr int32_t kChainSetMinLength = 32;
+constexpr int32_t kChainSetMinLength = 16;
 // The largest vertex set whose table a thread keeps for the next long chain.
 constexpr size_t kKeptChainSetSlots = size_t(1) << 16;
 thread_local std::vector<MeshVertex*> tKeptChainSet;
