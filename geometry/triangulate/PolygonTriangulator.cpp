@@ -70,6 +70,7 @@ PolygonTriangulator* PolygonTriangulator::Create() {
 
 namespace {
 constexpr int32_t kChainSetMinLength = 16;
+constexpr double kInf = std::numeric_limits<double>::infinity();
 // The largest vertex set whose table a thread keeps for the next long chain.
 constexpr size_t kKeptChainSetSlots = size_t(1) << 16;
 thread_local std::vector<MeshVertex*> tKeptChainSet;
@@ -370,13 +371,26 @@ PolygonTriangulator::Triangle PolygonTriangulator::FindTriangle(Corner c0) {
         Corner best = 0;
         double bestX = std::numeric_limits<double>::infinity();
         const Point2D pp = XY(p), pv = XY(v), pn = XY(n);
+        // A vertex this far outside the triangle's box is neither near a side (the squared
+        // margin is above the tolerance) nor inside, whatever the rounding in either test. The
+        // box serves only for corners within 1e150, where no product in the tests overflows.
+        const double big = std::max({std::fabs(pp.x), std::fabs(pp.y), std::fabs(pv.x),
+                                     std::fabs(pv.y), std::fabs(pn.x), std::fabs(pn.y)});
+        const double margin = 2e-5 + 1e-12 * big;
+        const bool boxed = big <= 1e150 && std::isfinite(pp.x + pp.y + pv.x + pv.y + pn.x + pn.y);
+        const double loX = boxed ? std::min({pp.x, pv.x, pn.x}) - margin : -kInf;
+        const double hiX = boxed ? std::max({pp.x, pv.x, pn.x}) + margin : kInf;
+        const double loY = boxed ? std::min({pp.y, pv.y, pn.y}) - margin : -kInf;
+        const double hiY = boxed ? std::max({pp.y, pv.y, pn.y}) + margin : kInf;
         Corner c = v;
         do {
             if (!IsExcluded(c)) {
                 const Point2D q = XY(c);
+                const bool outsideBox = q.x < loX || q.x > hiX || q.y < loY || q.y > hiY;
                 const bool inside =
-                    IsNearSegment2D(pp, pv, q, 1e-10) || IsNearSegment2D(pv, pn, q, 1e-10) ||
-                    IsNearSegment2D(pn, pp, q, 1e-10) || PointInTriangleClosed(pp, pv, pn, q);
+                    !outsideBox &&
+                    (IsNearSegment2D(pp, pv, q, 1e-10) || IsNearSegment2D(pv, pn, q, 1e-10) ||
+                     IsNearSegment2D(pn, pp, q, 1e-10) || PointInTriangleClosed(pp, pv, pn, q));
                 if (!inside) {
                     SetExcluded(c, true);
                 } else if (q.x <= bestX) {
