@@ -69,10 +69,15 @@ PolygonTriangulator* PolygonTriangulator::Create() {
 }
 
 namespace {
-constexpr int32_t kChainSetMinLength = 32;
+constexpr int32_t kChainSetMinLength = 16;
+constexpr double kInf = std::numeric_limits<double>::infinity();
 // The largest vertex set whose table a thread keeps for the next long chain.
 constexpr size_t kKeptChainSetSlots = size_t(1) << 16;
 thread_local std::vector<MeshVertex*> tKeptChainSet;
+// The largest chain store a thread keeps for the next triangulator, and the smallest it makes.
+constexpr size_t kKeptChainSlots = size_t(1) << 16;
+constexpr size_t kFirstChainSlots = 64;
+thread_local std::vector<MeshVertex*> tKeptChain;
 
 size_t ChainSlot(const MeshVertex* v, size_t mask) {
     // The product's top bits, as many as the mask has: they spread addresses a record apart.
@@ -85,54 +90,43 @@ PolygonTriangulator::~PolygonTriangulator() {
     std::vector<MeshVertex*>& kept = tKeptChainSet;
     if (chainSet_.capacity() > kept.capacity() && chainSet_.capacity() <= kKeptChainSetSlots)
         kept.swap(chainSet_);
+    std::vector<MeshVertex*>& keptChain = tKeptChain;
+    if (chainStore_.size() > keptChain.size() && chainStore_.size() <= kKeptChainSlots)
+        keptChain.swap(chainStore_);
 }
 
-void PolygonTriangulator::NodeBlockFree::operator()(PolygonVertexNode* block) const {
-    ::operator delete[](block);
-}
-
-// Nodes come from blocks of growing size (a chain node each, not an allocation each); the ones
-// given back are reused first. A block's nodes are written as they are handed out.
-PolygonVertexNode* PolygonTriangulator::NewNode(MeshVertex* v, PolygonVertexNode* next) {
-    PolygonVertexNode* node = freeNodes_;
-    if (node) {
-        freeNodes_ = node->next;
+// Moves the chain to the top of a store twice the size (the thread's kept one when it is large
+// enough), so the next vertices go in below it.
+bool PolygonTriangulator::GrowChain() {
+    const size_t length = size_t(chainLength_);
+    const size_t size = std::max(kFirstChainSlots, chainStore_.size() * 2);
+    std::vector<MeshVertex*> grown;
+    std::vector<MeshVertex*>& kept = tKeptChain;
+    if (kept.size() >= size) {
+        grown.swap(kept);
     } else {
-        if (blockLeft_ == 0 && !NewNodeBlock()) return nullptr;
-        node = &nodeBlocks_.back()[--blockLeft_];
+        try {
+            grown.resize(size);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
-    node->vertex = v;
-    node->next = next;
-    return node;
-}
-
-bool PolygonTriangulator::NewNodeBlock() {
-    const size_t size = std::clamp(size_t(chainLength_), size_t(16), size_t(4096));
-    NodeBlock block(static_cast<PolygonVertexNode*>(
-        ::operator new[](size * sizeof(PolygonVertexNode), std::nothrow)));
-    if (!block) return false;
-    try {
-        nodeBlocks_.push_back(std::move(block));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    blockLeft_ = size;
+    const size_t start = grown.size() - length;
+    if (length) std::copy(Chain(), Chain() + length, grown.data() + start);
+    chainStore_.swap(grown);
+    chainStart_ = start;
     return true;
-}
-
-void PolygonTriangulator::FreeNode(PolygonVertexNode* node) {
-    node->next = freeNodes_;
-    freeNodes_ = node;
 }
 
 void PolygonTriangulator::AddVertex(MeshVertex* v) {
     if (status_) return;
-    if (chain_ && chain_->vertex == v) return;
+    if (chainLength_ && Chain()[0] == v) return;
     // With the set, one probe both looks v up and finds the slot it takes.
     size_t slot = 0;
     if (chainSet_.empty()) {
-        for (PolygonVertexNode* n = chain_; n; n = n->next) {
-            if (n->vertex == v) return CutLoop(v);
+        const MeshVertex* const* chain = Chain();
+        for (int32_t i = 0; i < chainLength_; ++i) {
+            if (chain[i] == v) return CutLoop(v);
         }
     } else {
         const size_t mask = chainSet_.size() - 1;
@@ -140,13 +134,12 @@ void PolygonTriangulator::AddVertex(MeshVertex* v) {
             if (chainSet_[slot] == v) return CutLoop(v);
         }
     }
-    PolygonVertexNode* node = NewNode(v, chain_);
-    if (!node) {
+    if (chainStart_ == 0 && !GrowChain()) {
         FaceListFree(&faces_);
         status_ = kOSIErrMemory;
         return;
     }
-    chain_ = node;
+    chainStore_[--chainStart_] = v;
     ++chainLength_;
     if (chainSet_.empty()) {
         if (!chainSetUnavailable_ && chainLength_ >= kChainSetMinLength) BuildChainSet();
@@ -171,11 +164,13 @@ void PolygonTriangulator::BuildChainSet() {
         chainSetUnavailable_ = true;
         return;
     }
-    for (PolygonVertexNode* n = chain_; n; n = n->next) {
-        size_t i = ChainSlot(n->vertex, size - 1);
+    MeshVertex* const* chain = Chain();
+    for (int32_t k = 0; k < chainLength_; ++k) {
+        MeshVertex* const v = chain[k];
+        size_t i = ChainSlot(v, size - 1);
         while (chainSet_[i])
             i = (i + 1) & (size - 1);
-        chainSet_[i] = n->vertex;
+        chainSet_[i] = v;
     }
 }
 
@@ -203,13 +198,11 @@ void PolygonTriangulator::ChainSetErase(MeshVertex* v) {
 // projection), turned to wind like the main polygon and added to the result; v stays.
 void PolygonTriangulator::CutLoop(MeshVertex* v) {
     PolygonTriangulator loop;
-    while (chain_->vertex != v) {
-        loop.AddVertex(chain_->vertex);
-        ChainSetErase(chain_->vertex);
+    for (MeshVertex* head = Chain()[0]; head != v; head = Chain()[0]) {
+        loop.AddVertex(head);
+        ChainSetErase(head);
         --chainLength_;
-        PolygonVertexNode* next = chain_->next;
-        FreeNode(chain_);
-        chain_ = next;
+        ++chainStart_;
     }
     loop.AddVertex(v);
     MeshFace* made = nullptr;
@@ -258,22 +251,24 @@ void RestoreVertexFromPlane(MeshVertex* v, int32_t mode) {
 
 int32_t PolygonTriangulator::ProjectToDominantPlane() {
     double nx = 0.0, ny = 0.0, nz = 0.0;
-    for (PolygonVertexNode* n = chain_; n; n = n->next) {
-        const double* i = n->vertex->work;
-        const double* j = (n->next ? n->next : chain_)->vertex->work;
+    MeshVertex* const* chain = Chain();
+    for (int32_t k = 0; k < chainLength_; ++k) {
+        const double* i = chain[k]->work;
+        const double* j = chain[k + 1 < chainLength_ ? k + 1 : 0]->work;
         nz += (i[0] - j[0]) * (i[1] + j[1]);
         ny += (i[0] + j[0]) * (i[2] - j[2]);
         nx += (i[1] + j[1]) * (j[2] - i[2]);
     }
     const int32_t mode = DominantPlaneMode(nx, ny, nz);
-    for (PolygonVertexNode* n = chain_; n; n = n->next)
-        ProjectVertexToPlane(n->vertex, mode);
+    for (int32_t k = 0; k < chainLength_; ++k)
+        ProjectVertexToPlane(chain[k], mode);
     return mode;
 }
 
 void PolygonTriangulator::RestoreFromDominantPlane(int32_t mode) {
-    for (PolygonVertexNode* n = chain_; n; n = n->next)
-        RestoreVertexFromPlane(n->vertex, mode);
+    MeshVertex* const* chain = Chain();
+    for (int32_t k = 0; k < chainLength_; ++k)
+        RestoreVertexFromPlane(chain[k], mode);
 }
 
 OSIErr PolygonTriangulator::Triangulate(MeshFace** out) {
@@ -293,7 +288,8 @@ OSIErr PolygonTriangulator::TriangulatePlanar(MeshFace** out) {
         *out = faces_;
         return kOSINoErr;
     }
-    MeshVertex* newest = chain_->vertex;
+    MeshVertex* const* chain = Chain();
+    MeshVertex* newest = chain[0];
     MeshFace* made = FaceListAllocate(n < 3 ? 1 : n - 2);
     if (!made) {
         *out = faces_;
@@ -312,13 +308,13 @@ OSIErr PolygonTriangulator::TriangulatePlanar(MeshFace** out) {
         f->ring[0] = f->ring[1] = f->ring[2] = 0;
     }
     if (n < 3) {
-        if (n == 2) made->corner[2].vertex = chain_->next->vertex;
+        if (n == 2) made->corner[2].vertex = chain[1];
         faces_ = FaceListAppend(faces_, made);
         *out = faces_;
         return kOSINoErr;
     }
-    for (PolygonVertexNode* p = chain_; p; p = p->next)
-        p->vertex->scratch = OwnCorner((p->next ? p->next : chain_)->vertex);
+    for (int32_t k = 0; k < n; ++k)
+        chain[k]->scratch = OwnCorner(chain[k + 1 < n ? k + 1 : 0]);
     fillCursor_ = queueCursor_ = spareCursor_ = made;
     made->ring[0] = OwnCorner(newest);
     queueCursor_ = queueCursor_->next;
@@ -334,11 +330,7 @@ OSIErr PolygonTriangulator::TriangulatePlanar(MeshFace** out) {
 // Large polygons: the same cuts through the indexed search; false when it cannot run.
 bool PolygonTriangulator::CutIndexed(int32_t n, MeshFace* made) {
     try {
-        std::vector<MeshVertex*> ring;
-        ring.reserve(size_t(n));
-        for (PolygonVertexNode* p = chain_; p; p = p->next)
-            ring.push_back(p->vertex);
-        return CutPolygonIndexed(ring.data(), n, made);
+        return CutPolygonIndexed(Chain(), n, made);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -379,13 +371,26 @@ PolygonTriangulator::Triangle PolygonTriangulator::FindTriangle(Corner c0) {
         Corner best = 0;
         double bestX = std::numeric_limits<double>::infinity();
         const Point2D pp = XY(p), pv = XY(v), pn = XY(n);
+        // A vertex this far outside the triangle's box is neither near a side (the squared
+        // margin is above the tolerance) nor inside, whatever the rounding in either test. The
+        // box serves only for corners within 1e150, where no product in the tests overflows.
+        const double big = std::max({std::fabs(pp.x), std::fabs(pp.y), std::fabs(pv.x),
+                                     std::fabs(pv.y), std::fabs(pn.x), std::fabs(pn.y)});
+        const double margin = 2e-5 + 1e-12 * big;
+        const bool boxed = big <= 1e150 && std::isfinite(pp.x + pp.y + pv.x + pv.y + pn.x + pn.y);
+        const double loX = boxed ? std::min({pp.x, pv.x, pn.x}) - margin : -kInf;
+        const double hiX = boxed ? std::max({pp.x, pv.x, pn.x}) + margin : kInf;
+        const double loY = boxed ? std::min({pp.y, pv.y, pn.y}) - margin : -kInf;
+        const double hiY = boxed ? std::max({pp.y, pv.y, pn.y}) + margin : kInf;
         Corner c = v;
         do {
             if (!IsExcluded(c)) {
                 const Point2D q = XY(c);
+                const bool outsideBox = q.x < loX || q.x > hiX || q.y < loY || q.y > hiY;
                 const bool inside =
-                    IsNearSegment2D(pp, pv, q, 1e-10) || IsNearSegment2D(pv, pn, q, 1e-10) ||
-                    IsNearSegment2D(pn, pp, q, 1e-10) || PointInTriangleClosed(pp, pv, pn, q);
+                    !outsideBox &&
+                    (IsNearSegment2D(pp, pv, q, 1e-10) || IsNearSegment2D(pv, pn, q, 1e-10) ||
+                     IsNearSegment2D(pn, pp, q, 1e-10) || PointInTriangleClosed(pp, pv, pn, q));
                 if (!inside) {
                     SetExcluded(c, true);
                 } else if (q.x <= bestX) {

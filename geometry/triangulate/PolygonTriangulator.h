@@ -1,7 +1,7 @@
 // Polygon triangulator: the leftmost-vertex method. Each step takes the corner of smallest x with
 // its two neighbours, shrinks that triangle towards the leftmost vertex inside it, and cuts it
 // off as an ear or by two diagonals. A polygon of n corners gives exactly n - 2 faces. Besides
-// those faces and one chain node per added vertex, long chains keep a set of their vertices and
+// those faces and an array slot per added vertex, long chains keep a set of their vertices and
 // large polygons a search index for the cutting; either, short of memory, gives way to walking.
 //
 // Borrowed while it runs: each chain vertex's scratch word (its own polygon corner and the
@@ -16,11 +16,6 @@
 #include "platform/types/OSITypes.h"
 #include "scene/object/MeshRecords.h"
 
-struct PolygonVertexNode {
-    MeshVertex* vertex = nullptr;
-    PolygonVertexNode* next = nullptr;
-};
-
 // Bit 4 of a projection mode: the projected y was mirrored.
 constexpr int32_t kProjectionMirrored = 4;
 
@@ -29,7 +24,7 @@ public:
     // A new empty triangulator, or null when memory runs out.
     static PolygonTriangulator* Create();
     PolygonTriangulator() = default;
-    // Frees the chain nodes; the faces belong to whoever took them.
+    // Frees the chain; the faces belong to whoever took them.
     ~PolygonTriangulator();
     PolygonTriangulator(const PolygonTriangulator&) = delete;
     PolygonTriangulator& operator=(const PolygonTriangulator&) = delete;
@@ -56,15 +51,8 @@ private:
         Corner first, second, third;
     };
 
-    // Node blocks are raw memory: each node is written as it is handed out.
-    struct NodeBlockFree {
-        void operator()(PolygonVertexNode* block) const;
-    };
-    using NodeBlock = std::unique_ptr<PolygonVertexNode[], NodeBlockFree>;
-
-    PolygonVertexNode* NewNode(MeshVertex* v, PolygonVertexNode* next); // null: no memory
-    bool NewNodeBlock();                                                // false: no memory
-    void FreeNode(PolygonVertexNode* node);
+    MeshVertex** Chain() { return chainStore_.data() + chainStart_; }
+    bool GrowChain(); // false: no memory
     bool CutIndexed(int32_t n, MeshFace* made);
     void BuildChainSet();
     void ChainSetErase(MeshVertex* v);
@@ -74,17 +62,17 @@ private:
 
     OSIErr status_ = kOSINoErr;
     MeshFace* faces_ = nullptr;
-    PolygonVertexNode* chain_ = nullptr;
-    std::vector<NodeBlock> nodeBlocks_;
-    PolygonVertexNode* freeNodes_ = nullptr;
-    size_t blockLeft_ = 0; // unused nodes at the front of the newest block
+    // The chain fills its store from the top down: Chain()[0] is the newest vertex, each next
+    // one older, so the chain is also the polygon's corner array.
+    std::vector<MeshVertex*> chainStore_;
+    size_t chainStart_ = 0;
     MeshFace* fillCursor_ = nullptr;
     MeshFace* queueCursor_ = nullptr;
     MeshFace* spareCursor_ = nullptr;
     // Once the chain is long, its vertices also sit in this open-addressed set (null: empty
     // slot) so a repeat is found without walking the chain; without memory the walk serves.
     std::vector<MeshVertex*> chainSet_;
-    int32_t chainLength_ = 0; // nodes in the chain
+    int32_t chainLength_ = 0; // vertices in the chain
     bool chainSetUnavailable_ = false;
 };
 

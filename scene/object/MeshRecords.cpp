@@ -31,14 +31,17 @@ template <class T> T* AppendList(T* list, T* other) {
     return list;
 }
 
-template <class T> void NoInit(T*, int32_t) {}
+// No fill: a type rather than a function, so the per-record call folds away.
+struct NoInit {
+    template <class T> void operator()(T*, int32_t) const {}
+};
 } // namespace
 
 MeshVertex* NewMeshVertex() {
     return NewRecord<MeshVertex>();
 }
 MeshVertex* VertexListAllocate(int32_t n) {
-    return AllocatePooledListParallel<MeshVertex>(MeshVertexPool(), n, NoInit<MeshVertex>);
+    return AllocatePooledListParallel<MeshVertex>(MeshVertexPool(), n, NoInit{});
 }
 MeshVertex* VertexListAppend(MeshVertex* list, MeshVertex* other) {
     return AppendList(list, other);
@@ -69,7 +72,7 @@ void VertexListFromDouble(MeshVertex* list) {
 }
 
 MeshFace* FaceListAllocate(int32_t n) {
-    return AllocatePooledListParallel<MeshFace>(MeshFacePool(), n, NoInit<MeshFace>);
+    return AllocatePooledListParallel<MeshFace>(MeshFacePool(), n, NoInit{});
 }
 MeshFace* FaceListAppend(MeshFace* list, MeshFace* other) {
     return AppendList(list, other);
@@ -105,7 +108,7 @@ void FaceListDropDegenerate(MeshFace** head) {
 }
 
 ProxyFace* ProxyFaceListAllocate(int32_t n) {
-    return AllocatePooledListParallel<ProxyFace>(ProxyFacePool(), n, NoInit<ProxyFace>);
+    return AllocatePooledListParallel<ProxyFace>(ProxyFacePool(), n, NoInit{});
 }
 void ProxyFaceListFree(ProxyFace** head) {
     FreePooledList(ProxyFacePool(), head);
@@ -141,7 +144,7 @@ void NodeListFree(ListNode** head) {
 }
 
 MeshKeyVertex* MeshKeyRecordListAllocate(int32_t n) {
-    return AllocatePooledListParallel<MeshKeyVertex>(MeshKeyVertexPool(), n, NoInit<MeshKeyVertex>);
+    return AllocatePooledListParallel<MeshKeyVertex>(MeshKeyVertexPool(), n, NoInit{});
 }
 void MeshKeyRecordListFree(MeshKeyVertex** head) {
     FreePooledList(MeshKeyVertexPool(), head);

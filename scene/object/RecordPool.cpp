@@ -9,9 +9,20 @@
 
 #include "scene/object/MeshRecords.h"
 
+namespace {
+// The inverse of an odd number modulo 2^64 (Newton's steps, each doubling the bits that hold).
+constexpr uint64_t OddInverse(uint64_t odd) {
+    uint64_t x = odd; // right in the low three bits
+    for (int i = 0; i < 5; ++i)
+        x *= 2 - odd * x;
+    return x;
+}
+} // namespace
+
 RecordPool::RecordPool(size_t size, size_t perSlab, bool pooled)
-    : size_(SlotSize(size)), perSlab_(std::max<size_t>(perSlab, 1)), words_((perSlab_ + 63) / 64),
-      pooled_(pooled) {}
+    : size_(SlotSize(size)), sizeShift_(__builtin_ctzll(size_)),
+      sizeInverse_(OddInverse(uint64_t(size_) >> sizeShift_)),
+      perSlab_(std::max<size_t>(perSlab, 1)), words_((perSlab_ + 63) / 64), pooled_(pooled) {}
 
 RecordPool::Chunk::~Chunk() {
     if (at) OSIBulkAllocator<std::byte>().deallocate(at, bytes);
@@ -164,27 +175,49 @@ size_t RecordPool::SlabOf(uintptr_t p) const noexcept {
 }
 
 void RecordPool::FreeLocked(void* const* records, size_t n) noexcept {
-    // Records of a list mostly lie in the slab of the one before.
-    size_t slab = 0;
+    // Records of a list mostly lie in the slab of the one before: a slab's counts are brought up
+    // to date once for each run of its records.
+    size_t slab = slabStarts_.size();
     uintptr_t start = 0, bytes = 0;
+    uint32_t freed = 0;
+    // Held in locals: the stores into the bits could otherwise be the members' own.
+    const int shift = sizeShift_;
+    const uint64_t inverse = sizeInverse_;
+    const size_t perSlab = perSlab_, words = words_;
+    uint64_t* bits = nullptr; // the slab's free bits
+    auto count = [&] {
+        if (!freed) return;
+        freeCount_[slab] += freed;
+        hasFree_[slab / 64] |= uint64_t(1) << (slab % 64);
+        free_ += freed;
+        firstFree_ = std::min(firstFree_, slab);
+        freed = 0;
+    };
     for (size_t i = 0; i < n; ++i) {
         const auto p = reinterpret_cast<uintptr_t>(records[i]);
         if (p - start >= bytes) {
+            count();
             slab = SlabOf(p);
-            if (slab == slabStarts_.size()) continue; // none of this pool's
+            if (slab == slabStarts_.size()) {
+                start = bytes = 0;
+                continue; // none of this pool's
+            }
             start = slabStarts_[slab];
-            bytes = perSlab_ * size_;
+            bytes = perSlab * size_;
+            bits = freeBits_.data() + slab * words;
         }
-        const size_t k = (p - start) / size_;
-        uint64_t& word = freeBits_[slab * words_ + k / 64];
+        const uintptr_t offset = p - start;
+        // The product is the slot for an offset less than 2^sizeShift_ into it; for any other
+        // it comes out past the slab's end, and the division serves.
+        size_t k = size_t((offset >> shift) * inverse);
+        if (k >= perSlab) k = offset / size_;
+        uint64_t& word = bits[k / 64];
         const uint64_t bit = uint64_t(1) << (k % 64);
         if (word & bit) continue; // already free
         word |= bit;
-        ++freeCount_[slab];
-        hasFree_[slab / 64] |= uint64_t(1) << (slab % 64);
-        ++free_;
-        firstFree_ = std::min(firstFree_, slab);
+        ++freed;
     }
+    count();
 }
 
 RecordPool& MeshVertexPool() {

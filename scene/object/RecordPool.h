@@ -57,6 +57,10 @@ private:
     size_t NextFreeSlab(size_t from) const noexcept;
 
     const size_t size_;
+    // size_ as an odd factor times 2^sizeShift_, and that odd factor's inverse modulo 2^64: the
+    // slot of an offset that is a multiple of size_ is (offset >> sizeShift_) * sizeInverse_.
+    const int sizeShift_;
+    const uint64_t sizeInverse_;
     const size_t perSlab_;
     const size_t words_; // free bits of a slab: its slots from the lowest, 64 to a word
     const bool pooled_;

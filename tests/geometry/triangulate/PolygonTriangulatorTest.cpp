@@ -199,6 +199,41 @@ TEST(PolygonTriangulatorTest, LoopsAreCutOffAsTheyClose) {
     }
 }
 
+// The first triangle (p, v, n) at the leftmost corner v = (0, 0), with p-n on x = 1, and a
+// notch corner r to the right of p-n: within the tolerance of the side, r counts as inside and
+// the first cut runs from v to r; a little further out the triangle is cut off as it is. The
+// same at a large offset, where the tolerance is small next to the coordinates.
+TEST(PolygonTriangulatorTest, CornersNearASideCountAsInside) {
+    struct Row {
+        double beyond; // r's distance to the right of p-n
+        bool cutToR;
+    };
+    for (double offset : {0.0, 1e6}) {
+        for (const Row& row : {Row{0.0, true}, Row{0.5e-5, true}, Row{0.99e-5, true},
+                               Row{1.2e-5, false}, Row{3e-5, false}, Row{1e-3, false}}) {
+            SCOPED_TRACE(testing::Message() << "offset " << offset << ", beyond " << row.beyond);
+            VertexPool pool;
+            MeshVertex* v = pool.Add(offset + 0.0, 0.0);
+            MeshVertex* n = pool.Add(offset + 1.0, -1.0);
+            MeshVertex* s = pool.Add(offset + 2.0, -1.0);
+            MeshVertex* r = pool.Add(offset + 1.0 + row.beyond, 0.0);
+            MeshVertex* u = pool.Add(offset + 2.0, 1.0);
+            MeshVertex* p = pool.Add(offset + 1.0, 1.0);
+            PolygonTriangulator t;
+            for (MeshVertex* c : {v, n, s, r, u, p})
+                t.AddVertex(c);
+            FaceList faces;
+            ASSERT_EQ(t.TriangulatePlanar(&faces.head), 0);
+            ASSERT_EQ(faces.Count(), 4u);
+            const MeshFace* f = faces.head;
+            const bool hasV = C(f, 0) == v || C(f, 1) == v || C(f, 2) == v;
+            const bool hasR = C(f, 0) == r || C(f, 1) == r || C(f, 2) == r;
+            EXPECT_TRUE(hasV);
+            EXPECT_EQ(hasR, row.cutToR);
+        }
+    }
+}
+
 TEST(PolygonTriangulatorTest, EqualXAndFarCoordinates) {
     // All corners on one vertical line still give n - 2 (flat) faces.
     {

@@ -9,12 +9,14 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <thread>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "geometry/triangulate/PolygonEarIndex.h"
 #include "geometry/triangulate/PolygonTriangulator.h"
+#include "tests/fixtures/AllocationFailure.h"
 #include "tests/geometry/triangulate/TriangulateTestSupport.h"
 
 namespace triangtest {
@@ -406,20 +408,54 @@ TEST(TriangulatorReferenceTest, LoopsClosingInLongChains) {
 
     VertexPool pool;
     const std::vector<MeshVertex*> vs = pool.AddAll(points);
-    PolygonTriangulator t;
-    for (int i : added)
-        t.AddVertex(vs[size_t(i)]);
-    FaceList faces;
-    ASSERT_EQ(t.TriangulatePlanar(&faces.head), 0);
     std::unordered_map<const MeshVertex*, int> index;
     for (size_t i = 0; i < vs.size(); ++i)
         index[vs[i]] = int(i);
-    std::vector<Tri> got;
-    for (MeshFace* f : faces.Table())
-        got.push_back({index.at(C(f, 0)), index.at(C(f, 1)), index.at(C(f, 2))});
-    ASSERT_EQ(got.size(), expected.size());
-    for (size_t i = 0; i < got.size(); ++i)
-        ASSERT_EQ(got[i], expected[i]) << "face " << i;
+    struct Run {
+        OSIErr status = 0, err = 0;
+        std::vector<Tri> faces;
+    };
+    // On a thread of its own, so no store a thread keeps from an earlier run serves this one.
+    auto run = [&](long failAt) {
+        Run r;
+        std::thread([&] {
+            if (failAt >= 0) allocfail::FailAt(failAt);
+            PolygonTriangulator t;
+            for (int i : added)
+                t.AddVertex(vs[size_t(i)]);
+            FaceList faces;
+            r.status = t.Status();
+            r.err = t.TriangulatePlanar(&faces.head);
+            allocfail::Disarm();
+            for (MeshFace* f : faces.Table())
+                r.faces.push_back({index.at(C(f, 0)), index.at(C(f, 1)), index.at(C(f, 2))});
+        }).join();
+        return r;
+    };
+    const Run whole = run(-1);
+    ASSERT_EQ(whole.err, 0);
+    ASSERT_EQ(whole.faces.size(), expected.size());
+    for (size_t i = 0; i < whole.faces.size(); ++i)
+        ASSERT_EQ(whole.faces[i], expected[i]) << "face " << i;
+
+    // Short of memory at any one allocation: the vertex set and the indexed cutting give way
+    // to walking, so the faces are the same, or adding a vertex fails and nothing comes back.
+    for (long n = 0;; ++n) {
+        SCOPED_TRACE(n);
+        const Run r = run(n);
+        if (!allocfail::Fired()) break;
+        if (r.status) {
+            EXPECT_EQ(r.status, kOSIErrMemory);
+            EXPECT_EQ(r.err, kOSIErrMemory);
+            EXPECT_TRUE(r.faces.empty());
+        } else if (r.err == 0) {
+            EXPECT_EQ(r.faces, expected);
+        } else {
+            // The faces of the list itself: the loops' faces come back.
+            EXPECT_EQ(r.err, kOSIErrMemory);
+            EXPECT_LE(r.faces.size(), expected.size());
+        }
+    }
 }
 
 } // namespace
