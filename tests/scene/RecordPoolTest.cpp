@@ -172,6 +172,23 @@ TEST(RecordPool, AskingForNoRecordsTakesNone) {
     pool.FreeMany(made.data(), made.size());
 }
 
+// A batch of records to free may hold another pool's among this one's: that record is left
+// alone, and this pool's records after it are still freed in their own slab.
+TEST(RecordPool, FreeingPassesOverAnotherPoolsRecord) {
+    RecordPool pool(64, 64, true), other(64, 64, true);
+    std::vector<void*> made(8);
+    ASSERT_TRUE(pool.AllocateMany(made.data(), made.size()));
+    void* foreign = other.Allocate();
+    ASSERT_NE(foreign, nullptr);
+    void* batch[3] = {made[2], foreign, made[5]};
+    pool.FreeMany(batch, 3);
+    std::set<void*> back{pool.Allocate(), pool.Allocate()};
+    EXPECT_EQ(back, (std::set<void*>{made[2], made[5]}));
+    EXPECT_EQ(pool.SlabStarts().size(), 1u);
+    EXPECT_NE(other.Allocate(), foreign) << "the other pool's record stays taken";
+    pool.FreeMany(made.data(), made.size());
+}
+
 TEST(RecordPool, MeshListsComeFromThePoolsAndFreeOneByOneOrWhole) {
     MeshVertex* vertices = VertexListAllocate(5000);
     MeshFace* faces = FaceListAllocate(3000);
