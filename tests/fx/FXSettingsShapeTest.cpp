@@ -91,7 +91,7 @@ TEST_F(FXSettingsShapeTest, Displace) {
         return fx.MouseDrag(&c);
     };
     const Case cases[] = {
-        {"11.208: a click gives no travel and no movement, yet an undo step and a task step",
+        {"displace: a click gives no travel and no movement, yet an undo step and a task step",
          [&] {
              OSIFile rec;
              ASSERT_EQ(rec.OpenScratch(), 0);
@@ -110,7 +110,7 @@ TEST_F(FXSettingsShapeTest, Displace) {
              fx.StatusText(&c, status);
              EXPECT_EQ(status.Std(), "0.000 , 0.000");
          }},
-        {"11.208: mirrored with a purely vertical drag equals non-mirrored",
+        {"displace: mirrored with a purely vertical drag equals non-mirrored",
          [&] {
              press(0.5f, 0.2f);
              (void)move(0.5f, 0.7f);
@@ -123,7 +123,7 @@ TEST_F(FXSettingsShapeTest, Displace) {
              fx.mirrored = 0;
              EXPECT_TRUE(SameBytes(Positions(mesh), plain));
          }},
-        {"11.208: mirrored to the right moves the halves apart by the same weighted amount",
+        {"displace: mirrored to the right moves the halves apart by the same weighted amount",
          [&] {
              Vertex(At(1, 0))->colour = 0x80FFFFFFu; // right half, weight 128/255
              Vertex(At(1, 4))->colour = 0x80FFFFFFu; // left half
@@ -140,7 +140,7 @@ TEST_F(FXSettingsShapeTest, Displace) {
              }
              Vertex(At(1, 0))->colour = Vertex(At(1, 4))->colour = 0xFF336699u;
          }},
-        {"11.208: described as \"Mirrored\" or as nothing",
+        {"displace: described as \"Mirrored\" or as nothing",
          [&] {
              Step("fxDI"_4cc, identity, {1, F(3.0f), F(4.0f)});
              EXPECT_EQ(Describe(fx), "Displace   Mirrored");
@@ -179,7 +179,7 @@ TEST_F(FXSettingsShapeTest, Rotate) {
             ASSERT_LT(Distance(a[k], b[k]), 2e-3f) << k;
     };
     const Case cases[] = {
-        {"11.209: lock 1 with a horizontal drag changes nothing and asks for no redraw",
+        {"rotate: lock 1 with a horizontal drag changes nothing and asks for no redraw",
          [&] {
              fx.lock = FXRotate::kVerticalOnly;
              EXPECT_EQ(press(0.2f, 0.5f), 0);
@@ -187,12 +187,12 @@ TEST_F(FXSettingsShapeTest, Rotate) {
              fx.lock = FXRotate::kNoLock;
              EXPECT_TRUE(SameBytes(Positions(mesh), saved));
          }},
-        {"11.209: the drag right after the press changes nothing",
+        {"rotate: the drag right after the press changes nothing",
          [&] {
              EXPECT_EQ(press(0.3f, 0.4f), 0);
              EXPECT_TRUE(SameBytes(Positions(mesh), saved));
          }},
-        {"11.209: a horizontal drag across the whole view turns 4 radians about the view's y",
+        {"rotate: a horizontal drag across the whole view turns 4 radians about the view's y",
          [&] {
              for (int32_t lock : {0, 2}) {
                  fx.lock = lock;
@@ -205,7 +205,7 @@ TEST_F(FXSettingsShapeTest, Rotate) {
              }
              fx.lock = 0;
          }},
-        {"11.209: numeric, angle X 90: a click gives a quarter turn, dragging nothing more",
+        {"rotate: numeric, angle X 90: a click gives a quarter turn, dragging nothing more",
          [&] {
              fx.mode = 1;
              fx.angleX = 90.0f;
@@ -217,7 +217,7 @@ TEST_F(FXSettingsShapeTest, Rotate) {
              fx.mode = 0;
              fx.angleX = 0.0f;
          }},
-        {"11.209: after many small events the rows have unit length",
+        {"rotate: after many small events the rows have unit length",
          [&] {
              std::mt19937 random(7);
              std::uniform_real_distribution<float> step(-0.004f, 0.004f);
@@ -232,7 +232,7 @@ TEST_F(FXSettingsShapeTest, Rotate) {
                      << row;
              }
          }},
-        {"11.209: a replay reproduces the recorded rotation bit for bit",
+        {"rotate: a replay reproduces the recorded rotation bit for bit",
          [&] {
              (void)press(0.2f, 0.3f);
              (void)move(0.5f, 0.45f);
@@ -246,7 +246,7 @@ TEST_F(FXSettingsShapeTest, Rotate) {
              fx.mode = 0;
              EXPECT_EQ(std::memcmp(fx.rotation.m, recorded.m, 64), 0);
          }},
-        {"11.209: a step whose first row has length 2 is refused; the name alone describes",
+        {"rotate: a step whose first row has length 2 is refused; the name alone describes",
          [&] {
              OSIMatrix twice;
              twice.SetIdentity();
@@ -272,7 +272,7 @@ TEST_F(FXSettingsShapeTest, Flatten) {
     // The cylinder in the identity frame: z from -20 to 20, the axis of modes 1 and 2 the
     // line x = y = 0.
     const Case cases[] = {
-        {"11.210: amount 0, or mask 0, moves nothing",
+        {"flatten: amount 0, or mask 0, moves nothing",
          [&] {
              for (int32_t mode : {0, 1, 2}) {
                  drag(mode, 0.0f);
@@ -287,7 +287,7 @@ TEST_F(FXSettingsShapeTest, Flatten) {
              for (MeshVertex* v = mesh->vertices; v; v = v->next)
                  v->colour |= 0xFF000000u;
          }},
-        {"11.210: mode 0 at 1 lands every vertex above the middle height on it",
+        {"flatten: mode 0 at 1 lands every vertex above the middle height on it",
          [&] {
              drag(0, 1.0f);
              const Points now = Positions(mesh);
@@ -296,7 +296,7 @@ TEST_F(FXSettingsShapeTest, Flatten) {
                  EXPECT_EQ(now[k].x, saved[k].x) << k;
              }
          }},
-        {"11.210: mode 1 at 1 lands every vertex beyond half the radius on that cylinder",
+        {"flatten: mode 1 at 1 lands every vertex beyond half the radius on that cylinder",
          [&] {
              double radius = 0;
              for (const OSIVector3& p : saved)
@@ -320,7 +320,7 @@ TEST_F(FXSettingsShapeTest, Flatten) {
              }
              EXPECT_GT(landed, 10);
          }},
-        {"11.210: mode 2 sends a vertex straight above the centre to the pole",
+        {"flatten: mode 2 sends a vertex straight above the centre to the pole",
          [&] {
              std::unique_ptr<Mesh> m = FreeMesh(
                  {{0, 0, 10}, {10, 0, 0}, {-10, 0, 0}, {0, 10, 0}, {0, -10, 0}, {0, 0, -4}});
@@ -333,7 +333,7 @@ TEST_F(FXSettingsShapeTest, Flatten) {
              EXPECT_EQ(top.y, 0.0f);
              EXPECT_NEAR(top.z, 3.0f + target, 1e-4);
          }},
-        {"11.210: dragging back gives the saved positions",
+        {"flatten: dragging back gives the saved positions",
          [&] {
              c.viewRotation = TurnedFrame();
              for (int32_t mode : {0, 1, 2}) {
@@ -348,7 +348,7 @@ TEST_F(FXSettingsShapeTest, Flatten) {
              }
              fx.mode = 0;
          }},
-        {"11.210: a mode-1 step at 0.25 reads its name, \"Cylindric\" and 25.000",
+        {"flatten: a mode-1 step at 0.25 reads its name, \"Cylindric\" and 25.000",
          [&] {
              Step("fxFL"_4cc, identity, {1, F(0.25f)});
              EXPECT_EQ(Describe(fx), "Flatten   Cylindric   25.000");
@@ -357,7 +357,7 @@ TEST_F(FXSettingsShapeTest, Flatten) {
              fx.StatusText(&c, status);
              EXPECT_EQ(status.Std(), "50.000");
          }},
-        {"11.210: a mode of 5 from a file moves nothing and reads \"Spheric\"",
+        {"flatten: a mode of 5 from a file moves nothing and reads \"Spheric\"",
          [&] {
              Step("fxFL"_4cc, identity, {5, F(1.0f)});
              EXPECT_EQ(Replay(fx), 0);
@@ -380,7 +380,7 @@ TEST_F(FXSettingsShapeTest, Spikes) {
                 << k;
     };
     const Case cases[] = {
-        {"11.211: 0.5 moves nothing",
+        {"spikes: 0.5 moves nothing",
          [&] {
              c.viewRotation = TurnedFrame();
              (void)Drag(fx, 0.5f, c.viewRotation);
@@ -388,7 +388,7 @@ TEST_F(FXSettingsShapeTest, Spikes) {
              for (size_t k = 0; k < now.size(); ++k)
                  ASSERT_LT(Distance(now[k], saved[k]), 1e-4f) << k;
          }},
-        {"11.211: a vertex at the centre is not scaled",
+        {"spikes: a vertex at the centre is not scaled",
          [&] {
              std::unique_ptr<Mesh> fan = Fan(); // its box centre is its vertex 0
              c.object = fan.get();
@@ -399,7 +399,7 @@ TEST_F(FXSettingsShapeTest, Spikes) {
              EXPECT_EQ(centre.z, 2.0f);
              EXPECT_NEAR(geomtest::VertexTable(fan.get())[2]->position.x, 19.0f, 1e-4);
          }},
-        {"11.211: frequency 0 and 1 scale uniformly",
+        {"spikes: frequency 0 and 1 scale uniformly",
          [&] {
              fx.frequency = 0;
              (void)Drag(fx, 0.8f, identity);
@@ -410,7 +410,7 @@ TEST_F(FXSettingsShapeTest, Spikes) {
              scaledBy(1 + 0.9 * std::exp(-4.0) * 0.3 * 2);
              fx.frequency = 4;
          }},
-        {"11.211: a negative frequency equals its absolute value",
+        {"spikes: a negative frequency equals its absolute value",
          [&] {
              for (int32_t n : {3, 5}) {
                  fx.frequency = n;
@@ -424,7 +424,7 @@ TEST_F(FXSettingsShapeTest, Spikes) {
              }
              fx.frequency = 4;
          }},
-        {"11.211: frequency 2 grows 6 spikes on the view axes, and 4 grows 18",
+        {"spikes: frequency 2 grows 6 spikes on the view axes, and 4 grows 18",
          [&] {
              // Of the 26 directions to the neighbours of a cube cell: 2 has full spikes along
              // the 6 axes, 4 also along the 12 half-way between two axes.
@@ -444,7 +444,7 @@ TEST_F(FXSettingsShapeTest, Spikes) {
                  EXPECT_EQ(full, spikes) << n;
              }
          }},
-        {"11.211: at 1 a free vertex in a spike direction ends at 1.9 times, at 0 at 0.1",
+        {"spikes: at 1 a free vertex in a spike direction ends at 1.9 times, at 0 at 0.1",
          [&] {
              const OSIVector3 p = saved[size_t(At(2, 0))]; // (20, 0, 0), on the frame's x axis
              ASSERT_EQ(p.y, 0.0f);
@@ -454,7 +454,7 @@ TEST_F(FXSettingsShapeTest, Spikes) {
              (void)Drag(fx, 0.0f, identity);
              EXPECT_NEAR(Vertex(At(2, 0))->position.x, 2.0f, 1e-4);
          }},
-        {"11.211: a sphere of 10 000 random vertices, some on the axes, never yields NaN",
+        {"spikes: a sphere of 10 000 random vertices, some on the axes, never yields NaN",
          [&] {
              std::mt19937 random(11);
              std::normal_distribution<float> normal;
@@ -500,12 +500,12 @@ TEST_F(FXSettingsShapeTest, Stretch) {
         return status.Std();
     };
     const Case cases[] = {
-        {"11.212: the middle reads 100.000 %, 100.000 % and moves nothing",
+        {"stretch: the middle reads 100.000 %, 100.000 % and moves nothing",
          [&] {
              EXPECT_EQ(at(0.5f, 0.5f, false), "100.000 %, 100.000 %");
              EXPECT_TRUE(SameBytes(Positions(mesh), saved));
          }},
-        {"11.212: the right edge at half height stretches only view x",
+        {"stretch: the right edge at half height stretches only view x",
          [&] {
              EXPECT_EQ(at(1.0f, 0.5f, false), "190.000 %, 100.000 %");
              const Points now = Positions(mesh);
@@ -515,7 +515,7 @@ TEST_F(FXSettingsShapeTest, Stretch) {
                  EXPECT_EQ(now[k].z, saved[k].z) << k;
              }
          }},
-        {"11.212: the shift snap",
+        {"stretch: the shift snap",
          [&] {
              const struct {
                  float sx, sy, x, y;
@@ -537,7 +537,7 @@ TEST_F(FXSettingsShapeTest, Stretch) {
                  EXPECT_NEAR((c.currentUnit.y - 0.5f) * 2, s.y, 1e-6);
              }
          }},
-        {"11.212: the step holds the snapped amounts and replays without shift",
+        {"stretch: the step holds the snapped amounts and replays without shift",
          [&] {
              OSIFile rec;
              ASSERT_EQ(rec.OpenScratch(), 0);
@@ -567,7 +567,7 @@ TEST_F(FXSettingsShapeTest, Stretch) {
 TEST_F(FXSettingsShapeTest, Waves) {
     FXWaves fx;
     const Case cases[] = {
-        {"11.213: 0.5, and wave count 0, move nothing",
+        {"waves: 0.5, and wave count 0, move nothing",
          [&] {
              for (auto [count, amount] : {std::pair{4, 0.5f}, std::pair{0, 0.9f}}) {
                  fx.waveCount = count;
@@ -579,7 +579,7 @@ TEST_F(FXSettingsShapeTest, Waves) {
              }
              fx.waveCount = 4;
          }},
-        {"11.213: a negative count gives the shape of its absolute value",
+        {"waves: a negative count gives the shape of its absolute value",
          [&] {
              fx.waveCount = 3;
              (void)Drag(fx, 0.9f, TurnedFrame());
@@ -590,7 +590,7 @@ TEST_F(FXSettingsShapeTest, Waves) {
              EXPECT_TRUE(SameBytes(Positions(mesh), positive));
              fx.waveCount = 4;
          }},
-        {"11.213: the bottom row, and rows a whole wave above it, stay",
+        {"waves: the bottom row, and rows a whole wave above it, stay",
          [&] {
              fx.waveCount = 2; // a wave per 50: rows 0, 2 and 4 stay, 1 and 3 swell 1.54 times
              (void)Drag(fx, 0.8f, identity);
@@ -604,7 +604,7 @@ TEST_F(FXSettingsShapeTest, Waves) {
                      EXPECT_NEAR(p.z, s.z * f, 1e-3) << ring << " " << k;
                  }
          }},
-        {"11.213: no vertex changes its view y",
+        {"waves: no vertex changes its view y",
          [&] {
              const OSIMatrix frame = TurnedFrame();
              (void)Drag(fx, 0.1f, frame);
@@ -623,14 +623,14 @@ TEST_F(FXSettingsShapeTest, Waves) {
 TEST_F(FXSettingsShapeTest, Cogs) {
     FXCogs fx;
     const Case cases[] = {
-        {"11.214: 0.5 moves nothing",
+        {"cogs: 0.5 moves nothing",
          [&] {
              (void)Drag(fx, 0.5f, TurnedFrame());
              const Points now = Positions(mesh);
              for (size_t k = 0; k < now.size(); ++k)
                  ASSERT_LT(Distance(now[k], saved[k]), 1e-4f) << k;
          }},
-        {"11.214: the axis, mask 0 and the start of a period stay",
+        {"cogs: the axis, mask 0 and the start of a period stay",
          [&] {
              std::unique_ptr<Mesh> fan = Fan(); // the axis through vertex 0; +x at vertex 2
              c.object = fan.get();
@@ -653,7 +653,7 @@ TEST_F(FXSettingsShapeTest, Cogs) {
              }
              fx.waveShape = 0;
          }},
-        {"11.214: tooth count 0 with \"Step\" scales the whole outline by one factor",
+        {"cogs: tooth count 0 with \"Step\" scales the whole outline by one factor",
          [&] {
              fx.toothCount = 0;
              fx.waveShape = 1;
@@ -667,12 +667,12 @@ TEST_F(FXSettingsShapeTest, Cogs) {
                  EXPECT_EQ(now[k].z, saved[k].z) << k;
              }
          }},
-        {"11.214: straight below the centre the angle is 6.28318 - pi/2",
+        {"cogs: straight below the centre the angle is 6.28318 - pi/2",
          [&] {
              EXPECT_EQ(FXCogs::Angle(0.0f, -10.0f, 10.0f), 6.28318f - float(M_PI / 2));
              EXPECT_EQ(FXCogs::Angle(0.0f, 10.0f, 10.0f), float(M_PI / 2));
          }},
-        {"11.214: no vertex changes its view z",
+        {"cogs: no vertex changes its view z",
          [&] {
              const OSIMatrix frame = TurnedFrame();
              (void)Drag(fx, 0.9f, frame);
@@ -684,7 +684,7 @@ TEST_F(FXSettingsShapeTest, Cogs) {
              }
              EXPECT_TRUE(moved);
          }},
-        {"11.214: a step of shape 7 is described and applied as \"Triangle\"",
+        {"cogs: a step of shape 7 is described and applied as \"Triangle\"",
          [&] {
              Step("fxCG"_4cc, identity, {2, 3, F(0.9f)});
              EXPECT_EQ(Describe(fx), "Cogs   Triangle   3   80.000");
