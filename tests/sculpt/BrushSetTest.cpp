@@ -242,11 +242,9 @@ TEST_F(DamagedBrushSetTest, TheBrushesBeforeTheDamageAreUsedAndTheFileStaysUntil
     ASSERT_EQ(cutRepro.size(), 502u);
     ASSERT_EQ(unknownRepro.size(), 1440u);
     const std::string partly =
-        " is damaged: the brushes before the damage are used, and it is rewritten only if they "
-        "change.";
+        " is damaged: the brushes read are used, and the file is kept until they change.";
     const std::string none =
-        " holds no brush that reads: the stock brushes are used, and it is rewritten only if "
-        "they change.";
+        " holds no brush: the stock brushes are used, and the file is kept until they change.";
     struct Case {
         const char* what;
         Bytes set;
