@@ -11,6 +11,7 @@
 namespace {
 constexpr int16_t kErrorStrings = 1000;
 constexpr int16_t kFileStrings = 1002;
+constexpr int16_t kDamagedStrings = 1008;
 std::unique_ptr<OSIStringList> gErrorStrings;
 
 // Entries of the file messages.
@@ -38,11 +39,12 @@ OSIString PathForLine(const std::string& path) {
     return s;
 }
 
-// Beeps and shows entry `entry` of the file messages with its parameters.
-void ShowFileMessage(int32_t entry, const OSIString& first, const OSIString& second) {
+// Beeps and shows entry `entry` of a list of file messages with its parameters.
+void ShowFileMessage(int32_t entry, const OSIString& first, const OSIString& second,
+                     int16_t list = kFileStrings) {
     OSIBeep();
     if (!gAppDesk) return;
-    std::unique_ptr<OSIStringList> lines(OSIStringList::Create(kFileStrings));
+    std::unique_ptr<OSIStringList> lines(OSIStringList::Create(list));
     if (!lines) return;
     OSIString text = lines->GetItem(entry);
     text.ReplaceParam(0, first);
@@ -119,4 +121,8 @@ void ReportSaveError(int32_t status, const OSIFileSpec& file) {
 
 void ClearMessageLine() {
     if (gAppDesk) gAppDesk->SetMessage(OSIString());
+}
+
+void ReportDamagedFile(const OSIFileSpec& file, DamagedFile what) {
+    ShowFileMessage(int32_t(what), PathForLine(file.PathStd()), OSIString(), kDamagedStrings);
 }

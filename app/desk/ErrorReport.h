@@ -26,3 +26,12 @@ void ReportOpenError(int32_t status, const OSIFileSpec& file, FileKind kind);
 void ReportSaveError(int32_t status, const OSIFileSpec& file);
 // A save that succeeded: the line no longer says anything about an earlier failure.
 void ClearMessageLine();
+
+// A file found damaged part-way through: what was made of the part before the damage.
+enum class DamagedFile : int32_t {
+    kTaskPlayed,        // a task file, played up to the damage
+    kBrushSetPartly,    // a brush set, its brushes before the damage used, the file kept
+    kBrushSetNoBrushes, // a brush set without a brush that reads, the file kept
+};
+// A beep and, on the message line, the file's path and what became of it.
+void ReportDamagedFile(const OSIFileSpec& file, DamagedFile what);

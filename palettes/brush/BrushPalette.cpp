@@ -1,16 +1,14 @@
-// The brush palette window: construction, the brush set file, drawing and the mouse.
+// The brush palette window: construction, drawing and the mouse (the brush set file is
+// BrushSetFile.cpp).
 #include "palettes/brush/BrushPalette.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "app/workspace/WorkSpace.h"
 #include "palettes/brush/Brush.h"
 #include "palettes/brush/BrushPopUps.h"
 #include "platform/events/OSIEvent.h"
-#include "platform/io/OSIFile.h"
-#include "platform/io/OSIReplaceFile.h"
 #include "platform/types/OSIColor.h"
 #include "platform/types/OSIStringList.h"
 #include "platform/windows/OSIScreen.h"
@@ -119,95 +117,6 @@ void BrushPalette::PlaceDefault() {
     // which stands raised above the desk's bottom strip.
     extent.v = int16_t(std::max(0, screen.v - 357 - BottomStripLift()));
     SizeByProgram(extent);
-}
-
-// ---- The brush set file ----
-
-namespace {
-// The records past the set's limit, as read (written back unchanged).
-std::vector<uint8_t> gUnreadTail;
-constexpr int32_t kMaxUnreadTail = 64 * 1024 * 1024;
-} // namespace
-
-void BrushPalette::LoadBrushes() {
-    // Without its pools a thumbnail is drawn in red and reported; the set is still read.
-    (void)Brush::InitPreviewPools();
-    OSIFile f;
-    bool ok = f.SetToResource(kSetType, kSetNumber) == kOSINoErr && f.Open(0) == kOSINoErr;
-    int32_t length = 0;
-    if (ok) ok = f.GetLength(&length) == kOSINoErr;
-    // Records past the set's limit are passed over unread.
-    for (int32_t read = 0; ok && read < Brush::kSetLimit;) {
-        int32_t position = 0;
-        if (f.GetPosition(&position) != kOSINoErr) {
-            ok = false;
-            break;
-        }
-        if (position == length) break;
-        int32_t tag = 0, bodySize = 0;
-        if (f.ReadLong(&tag) || f.ReadLong(&bodySize)) {
-            ok = false;
-            break;
-        }
-        // The declared size must fit in what is left; a record of another type or size is
-        // passed over by its size and the others kept.
-        if (bodySize < 0 || bodySize > length - position - 8) {
-            ok = false;
-            break;
-        }
-        if (OSIType(tag) != Brush::kRecordTag || bodySize != Brush::kBodySize) {
-            if (f.Seek(1, bodySize)) ok = false;
-            continue;
-        }
-        Brush* b = Brush::Create();
-        const OSIErr err = b ? b->Read(&f, bodySize) : kOSIErrMemory;
-        if (err == kOSIErrOpen) { // a damaged record, read whole: passed over like a strange one
-            delete b;
-            continue;
-        }
-        if (err != kOSINoErr) ok = false;
-        ++read;
-    }
-    // What lies past the limit stays in the file: it is kept as it stands and written back
-    // after the set, up to a bound that keeps a hostile file from costing memory.
-    gUnreadTail.clear();
-    int32_t position = length;
-    if (ok && f.GetPosition(&position) == kOSINoErr && position < length &&
-        length - position <= kMaxUnreadTail) {
-        gUnreadTail.resize(size_t(length - position));
-        if (f.Read(gUnreadTail.data(), length - position) != kOSINoErr) gUnreadTail.clear();
-    }
-    if (ok && !Brush::FirstBrush()) ok = false;
-    if (f.IsOpen() && f.Close() != kOSINoErr) ok = false;
-    if (!ok) {
-        gUnreadTail.clear();
-        Brush::DeleteAll();
-        (void)Brush::InitPreviewPools();
-        Brush::CreateStockBrushes();
-    }
-}
-
-void BrushPalette::DiscardBrushes() {
-    Brush::DeleteAll();
-    gUnreadTail.clear();
-}
-
-void BrushPalette::SaveBrushes() {
-    OSIFileSpec target;
-    if (target.SetToUserResource(kSetType, kSetNumber) != kOSINoErr) return;
-    OSIReplaceFile file;
-    if (file.Begin(target) != kOSINoErr) return;
-    for (Brush* b = Brush::FirstBrush(); b; b = b->next)
-        if (b->Write(&file.Stream(), nullptr, 0xFFFFFFFFu) != kOSINoErr) {
-            file.Abandon(); // the old set stays
-            return;
-        }
-    if (!gUnreadTail.empty() &&
-        file.Stream().Write(gUnreadTail.data(), int32_t(gUnreadTail.size())) != kOSINoErr) {
-        file.Abandon();
-        return;
-    }
-    (void)file.Commit();
 }
 
 // ---- Drawing ----

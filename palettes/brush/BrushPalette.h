@@ -37,11 +37,13 @@ public:
     void Resized(OSIEvent* event) override;
 
     void RedrawBrushList();
-    // The brush set file: read (falling back to the stock brushes) and written (through a
-    // temporary file renamed over the old one).
+    // The brush set file: read (the brushes before a damage kept, the stock brushes when none
+    // reads; a file that did not read whole named on the message line) and written through a
+    // temporary file renamed over the old one, with the records that gave no brush in their
+    // places; a file that did not read whole is written only when the brushes were changed.
     static void LoadBrushes();
     static void SaveBrushes();
-    // Deletes every brush and what was kept of the set file past its limit.
+    // Deletes every brush and forgets what was kept of the set file.
     static void DiscardBrushes();
 
     // Brush menu actions on the current brush.

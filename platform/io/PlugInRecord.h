@@ -21,7 +21,8 @@ public:
     PlugInRecord(uint32_t kind, const char* name, const char* extensions)
         : kind(kind), name(name), extensions(extensions) {}
     // A handler of a plug-in library: loads the file as a library and finds its "PlugInEntry";
-    // throws when either fails (the library is freed again).
+    // throws when either fails (the library is freed again). A library that the check before
+    // loading finds damaged is named on stderr.
     explicit PlugInRecord(const OSIFileSpec& library);
     virtual ~PlugInRecord(); // frees the library of a library record
     PlugInRecord(const PlugInRecord&) = delete;
@@ -76,7 +77,8 @@ void RegisterPlugIn(PlugInRecord* record);
 // the previous chain.
 PlugInRecord* PlugInsOfKind(uint32_t mask);
 // Registers every plug-in library below "<program folder>/PlugIn/", walked in name order; files
-// that are no plug-in library are skipped without a message. 0.
+// that are no plug-in library are skipped without a message, damaged libraries with one line
+// on stderr each. 0.
 [[nodiscard]] OSIErr ScanPlugInFolder();
 // Empties the registry, deleting every record and freeing every library.
 void UnloadPlugIns();

@@ -1,5 +1,6 @@
 // The registry of file-type handlers: one list in registration order, queried by kind; the
 // records of plug-in libraries and the walk of the PlugIn folder that makes them.
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -14,13 +15,21 @@ PlugInRecord* gFirst = nullptr;
 PlugInRecord* gLast = nullptr;
 
 void LoadPlugInFile(OSIFile& file, void*) {
-    (void)PlugInRecord::InitFromLibrary(file); // a file that is no plug-in is skipped silently
+    // A file that is no plug-in is skipped silently, a damaged one with a line on stderr.
+    (void)PlugInRecord::InitFromLibrary(file);
 }
 } // namespace
 
 PlugInRecord::PlugInRecord(const OSIFileSpec& library) {
-    void* loaded = HostLoadLibrary(library.PathStd());
-    if (!loaded) throw std::runtime_error("not a library");
+    HostLibraryCheck check = HostLibraryCheck::kNotALibrary;
+    void* loaded = HostLoadLibrary(library.PathStd(), &check);
+    if (!loaded) {
+        // A damaged library would have brought the program down in the loader: say which.
+        if (check == HostLibraryCheck::kDamaged)
+            std::fprintf(stderr, "Quelvaris Pro: the plug-in %s is damaged and was not loaded.\n",
+                         library.PathStd().c_str());
+        throw std::runtime_error("not a library");
+    }
     auto* found = reinterpret_cast<PIEntryProc>(HostFindFunction(loaded, PI_ENTRY_NAME));
     if (!found) {
         HostFreeLibrary(loaded);

@@ -3,10 +3,12 @@
 // the save dialog over many exporters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,88 @@ TEST_F(RegistryTest, NameOnlyRowsIgnoreWork) {
     ASSERT_NE(cmf, nullptr);
     PIImport3DParams block{};
     EXPECT_EQ(cmf->entry(kPISelectorImport3D, int32_t(sizeof block), &block), 1);
+}
+
+// Little-endian fields of an ELF64 file's headers.
+uint64_t Field(const std::vector<char>& b, size_t at, int width) {
+    uint64_t v = 0;
+    for (int i = width - 1; i >= 0; --i)
+        v = v << 8 | uint8_t(b[at + size_t(i)]);
+    return v;
+}
+void SetField(std::vector<char>& b, size_t at, uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+        b[at + size_t(i)] = char(uint8_t(v >> (8 * i)));
+}
+
+// Copies of a built plug-in with one program header changed so that the segment no longer lies
+// within the loadable segments: the loader would fault on them (an oversized RELRO range is
+// write-protected over whatever is mapped after the library). Each is refused and named once
+// on stderr, and a sound plug-in beside it still loads.
+TEST_F(RegistryTest, ALibraryWithASegmentOutsideItsLoadedMemoryIsRefusedAndNamedOnce) {
+    constexpr uint32_t kLoad = 1, kDynamic = 2, kRelro = 0x6474E552;
+    constexpr size_t kVaddr = 16, kMemsz = 40;
+    struct Case {
+        const char* what;
+        uint32_t type;
+        size_t field;
+        uint64_t value; // 0: the end of the loaded memory, one page on
+    };
+    const Case cases[] = {
+        {"a RELRO range of 0x7fffffffffff bytes", kRelro, kMemsz, 0x7FFFFFFFFFFF},
+        {"a RELRO range past the loaded memory", kRelro, kVaddr, 0},
+        {"a dynamic section past the loaded memory", kDynamic, kVaddr, 0},
+        {"a dynamic section of 0x7fffffffffff bytes", kDynamic, kMemsz, 0x7FFFFFFFFFFF},
+    };
+    std::ifstream in(TestPlugIn("importer"), std::ios::binary);
+    const std::vector<char> built((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+    ASSERT_GT(built.size(), 64u);
+    const size_t phoff = size_t(Field(built, 0x20, 8));
+    const size_t phentsize = size_t(Field(built, 0x36, 2)), phnum = size_t(Field(built, 0x38, 2));
+    ASSERT_EQ(phentsize, 56u);
+    uint64_t loadedEnd = 0;
+    for (size_t i = 0; i < phnum; ++i) {
+        const size_t at = phoff + i * phentsize;
+        if (Field(built, at, 4) == kLoad)
+            loadedEnd = std::max(loadedEnd, Field(built, at + kVaddr, 8) +
+                                                Field(built, at + kMemsz, 8));
+    }
+    ASSERT_GT(loadedEnd, 0u);
+    Copy("exporter", "b_exporter.so");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<char> damaged = built;
+        bool found = false;
+        for (size_t i = 0; i < phnum && !found; ++i) {
+            const size_t at = phoff + i * phentsize;
+            if (Field(damaged, at, 4) != c.type) continue;
+            SetField(damaged, at + c.field, c.value ? c.value : loadedEnd + 4096);
+            found = true;
+        }
+        ASSERT_TRUE(found) << "the built plug-in has no such segment";
+        const std::string path = PlugIns() + "/a_damaged.so";
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(damaged.data(), std::streamsize(damaged.size()));
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(InitPlugInRegistry(), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::vector<std::string> rows = Table();
+        ASSERT_EQ(rows.size(), 23u);
+        EXPECT_EQ(rows[22], "Test Image Exporter|4|.TXI|lib");
+        const size_t first = said.find(path);
+        EXPECT_NE(first, std::string::npos) << said;
+        EXPECT_EQ(said.find(path, first + 1), std::string::npos) << said;
+        EXPECT_NE(said.find("damaged"), std::string::npos) << said;
+        UnloadPlugIns();
+    }
+    // The plug-in as built loads, and nothing is said of it.
+    fs::remove(PlugIns() + "/a_damaged.so");
+    Copy("importer", "a_importer.so");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(InitPlugInRegistry(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Table().size(), 24u);
 }
 
 TEST(PlugInRecordTest, TokensDefaultsAndMatching) {

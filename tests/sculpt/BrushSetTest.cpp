@@ -1,5 +1,7 @@
-// The brush set file (PREF 129): stock brushes when it is missing, empty or cut short, records
-// of another type or size passed over by their size, and writing through a temporary file.
+// The brush set file (PREF 129): stock brushes when it is missing or empty, records of another
+// type or size kept in their places, writing through a temporary file, and damaged sets: the
+// brushes before the damage kept, the file named once and left as it is until the brushes
+// change.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,12 +14,55 @@
 #include "palettes/brush/BrushPalette.h"
 #include "platform/draw/OSINoise.h"
 #include "platform/io/OSIFile.h"
+#include "platform/host/Host.h"
 #include "platform/io/OSIReplaceFile.h"
+#include "tests/app/AppFixture.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+std::string SetPath() {
+    OSIFileSpec f;
+    EXPECT_EQ(f.SetToUserResource("PREF"_4cc, 129), 0);
+    return f.PathStd();
+}
+Bytes ReadSet() {
+    std::ifstream in(SetPath(), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+void WriteSet(const Bytes& b) {
+    std::ofstream(SetPath(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+// The records of the brush list, as its brushes write them.
+Bytes ListRecords(TempDir& d) {
+    OSIFile f;
+    EXPECT_EQ(f.SetPath(d.File("records")), 0);
+    EXPECT_EQ(f.Open(1), 0);
+    for (Brush* b = Brush::FirstBrush(); b; b = b->next)
+        EXPECT_EQ(b->Write(&f, nullptr, ~0u), 0);
+    EXPECT_EQ(f.Truncate(), 0);
+    EXPECT_EQ(f.Close(), 0);
+    return d.Read("records");
+}
+// The records of `n` brushes with distinct side counts 3, 4, ...
+Bytes Records(int n, TempDir& d) {
+    for (int i = 0; i < n; ++i) {
+        Brush* b = Brush::Create();
+        b->segments = 3 + i;
+    }
+    Bytes out = ListRecords(d);
+    Brush::DeleteAll();
+    return out;
+}
+std::vector<int32_t> Sides() {
+    std::vector<int32_t> out;
+    for (Brush* b = Brush::FirstBrush(); b; b = b->next)
+        out.push_back(b->segments);
+    return out;
+}
 
 class BrushSetTest : public ::testing::Test {
 protected:
@@ -32,41 +77,6 @@ protected:
         OSIReplaceFile::SetTestStreamPath("");
         OSISetUserResourceFolder("");
         OSISetProgramFolder(savedProgram_);
-    }
-    std::string SetPath() {
-        OSIFileSpec f;
-        EXPECT_EQ(f.SetToUserResource("PREF"_4cc, 129), 0);
-        return f.PathStd();
-    }
-    Bytes ReadSet() {
-        std::ifstream in(SetPath(), std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    void WriteSet(const Bytes& b) {
-        std::ofstream(SetPath(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-    }
-    // A record of `n` brushes with distinct side counts 3, 4, ...
-    static Bytes Records(int n, TempDir& d) {
-        for (int i = 0; i < n; ++i) {
-            Brush* b = Brush::Create();
-            b->segments = 3 + i;
-        }
-        OSIFile f;
-        EXPECT_EQ(f.SetPath(d.File("records")), 0);
-        EXPECT_EQ(f.Open(1), 0);
-        for (Brush* b = Brush::FirstBrush(); b; b = b->next)
-            EXPECT_EQ(b->Write(&f, nullptr, ~0u), 0);
-        EXPECT_EQ(f.Truncate(), 0);
-        EXPECT_EQ(f.Close(), 0);
-        Brush::DeleteAll();
-        return d.Read("records");
-    }
-    static std::vector<int32_t> Sides() {
-        std::vector<int32_t> out;
-        for (Brush* b = Brush::FirstBrush(); b; b = b->next)
-            out.push_back(b->segments);
-        return out;
     }
 
     TempDir dir;
@@ -86,26 +96,15 @@ TEST_F(BrushSetTest, WithoutASetTheStockBrushesAreMadeAndWritten) {
                   (Bytes{'B', 'R', 'S', 'H'}));
 }
 
-TEST_F(BrushSetTest, AnEmptyOrCutSetGivesTheStockBrushes) {
+TEST_F(BrushSetTest, AnEmptySetGivesTheStockBrushesAndIsWrittenWithThem) {
     WriteSet({});
     BrushPalette::LoadBrushes();
     EXPECT_EQ(Brush::Count(), 14);
-    Brush::DeleteAll();
-    Bytes three = Records(3, dir);
-    three.resize(three.size() - 10);
-    WriteSet(three);
-    BrushPalette::LoadBrushes();
-    EXPECT_EQ(Brush::Count(), 14) << "not the brushes read before the cut";
-    Brush::DeleteAll();
-    // A declared size past the end of the file.
-    Bytes huge = Records(1, dir);
-    huge[4] = 0x7F;
-    WriteSet(huge);
-    BrushPalette::LoadBrushes();
-    EXPECT_EQ(Brush::Count(), 14);
+    BrushPalette::SaveBrushes();
+    EXPECT_EQ(ReadSet().size(), 2016u);
 }
 
-TEST_F(BrushSetTest, RecordsOfAnotherTypeOrSizeArePassedOver) {
+TEST_F(BrushSetTest, RecordsOfAnotherTypeOrSizeAreKeptInTheirPlaces) {
     const Bytes two = Records(2, dir);
     Bytes set(two.begin(), two.begin() + 144);
     const Bytes other = {'X', 'X', 'X', 'X', 0, 0, 0, 4, 1, 2, 3, 4};
@@ -115,9 +114,24 @@ TEST_F(BrushSetTest, RecordsOfAnotherTypeOrSizeArePassedOver) {
     longer.insert(longer.end(), {0, 0, 0, 0});
     set.insert(set.end(), longer.begin(), longer.end());
     set.insert(set.end(), two.begin() + 144, two.end());
+    set.insert(set.end(), other.begin(), other.end()); // and one after the last brush
     WriteSet(set);
     BrushPalette::LoadBrushes();
     EXPECT_EQ(Sides(), (std::vector<int32_t>{3, 4}));
+    // Written back unchanged, the set is the same bytes.
+    BrushPalette::SaveBrushes();
+    EXPECT_EQ(ReadSet(), set);
+    // Without its first brush the records keep their places in the list: before the second
+    // brush, which no longer is, so after the one that is now first.
+    BrushPalette::DiscardBrushes();
+    BrushPalette::LoadBrushes();
+    delete Brush::FirstBrush();
+    BrushPalette::SaveBrushes();
+    Bytes without(two.begin() + 144, two.end());
+    without.insert(without.end(), other.begin(), other.end());
+    without.insert(without.end(), longer.begin(), longer.end());
+    without.insert(without.end(), other.begin(), other.end());
+    EXPECT_EQ(ReadSet(), without);
 }
 
 // Resident memory of this process, in KiB.
@@ -189,6 +203,98 @@ TEST_F(BrushSetTest, WritingReplacesTheWholeSetOrNothing) {
     BrushPalette::SaveBrushes();
     OSIReplaceFile::SetTestStreamPath("");
     EXPECT_EQ(ReadSet(), before);
+}
+
+// Damaged sets at a start-up on the desk: the brushes before the damage (the stock brushes when
+// none reads), one message naming the file, the file left byte for byte until the brushes
+// change, and then written with what it held besides the brushes in its place.
+class DamagedBrushSetTest : public AppDeskTest {
+protected:
+    void SetUp() override {
+        AppDeskTest::SetUp();
+        ASSERT_EQ(OSIInitNoise(), 0);
+    }
+    void TearDown() override {
+        BrushPalette::DiscardBrushes();
+        AppDeskTest::TearDown();
+    }
+};
+
+Bytes Part(const Bytes& b, size_t from, size_t to) {
+    return Bytes(b.begin() + long(from), b.begin() + long(to));
+}
+
+Bytes Fixture(const std::string& name) {
+    std::ifstream in(SourceDir() + "/tests/fixtures/brushsets/" + name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(DamagedBrushSetTest, TheBrushesBeforeTheDamageAreUsedAndTheFileStaysUntilTheyChange) {
+    const Bytes three = Records(3, dir);
+    ASSERT_EQ(three.size(), 3u * 144u);
+    const Bytes nine = Part(Records(7, dir), 6 * 144, 7 * 144); // a brush of 9 sides
+    Bytes sizePastTheEnd = three;
+    sizePastTheEnd[144 + 4] = 0x7F;
+    Bytes notFinite = three;
+    notFinite[144 + 8] = 0x7F, notFinite[144 + 9] = 0xC0; // the second brush's first value NaN
+    const Bytes cutRepro = Fixture("brushset-3-good-brushes-last-record-cut.RES");
+    const Bytes unknownRepro = Fixture("brushset-only-unknown-records.RES");
+    ASSERT_EQ(cutRepro.size(), 502u);
+    ASSERT_EQ(unknownRepro.size(), 1440u);
+    const std::string partly =
+        " is damaged: the brushes read are used, and the file is kept until they change.";
+    const std::string none =
+        " holds no brush: the stock brushes are used, and the file is kept until they change.";
+    struct Case {
+        const char* what;
+        Bytes set;
+        std::vector<int32_t> sides; // empty: the 14 stock brushes
+        std::string said;
+        // What the set holds besides its brushes once it is written, and before which brush.
+        Bytes kept;
+        size_t keptBefore;
+    };
+    const std::vector<Case> cases = {
+        {"the last record cut short", Part(three, 0, three.size() - 10), {3, 4}, partly, {}, 0},
+        {"a size past the file's end", sizePastTheEnd, {3}, partly, {}, 0},
+        {"a brush record that is not finite", notFinite, {3, 5}, partly,
+         Part(notFinite, 144, 288), 1},
+        {"the first record cut short", Part(three, 0, 100), {}, none, {}, 0},
+        {"three brushes and a fourth cut short", cutRepro, {32, 32, 32}, partly, {}, 0},
+        {"only records of another tag", unknownRepro, {}, none, unknownRepro, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSet(c.set);
+        desk->SetMessage(OSIString());
+        const int beeps = HostBeepCount();
+        BrushPalette::LoadBrushes();
+        if (c.sides.empty())
+            EXPECT_EQ(Brush::Count(), Brush::kStockCount);
+        else
+            EXPECT_EQ(Sides(), c.sides);
+        EXPECT_EQ(HostBeepCount(), beeps + 1);
+        EXPECT_EQ(desk->GetMessage().Std(), SetPath() + c.said);
+        // Unchanged, the set is not written: the file stays as it is.
+        BrushPalette::SaveBrushes();
+        EXPECT_EQ(ReadSet(), c.set);
+        // A brush made: the set is written, with the records that gave no brush in their place.
+        Brush::Create()->segments = 9;
+        Bytes want = ListRecords(dir);
+        ASSERT_EQ(Part(want, want.size() - 144, want.size()), nine);
+        want.insert(want.begin() + long(c.keptBefore * 144), c.kept.begin(), c.kept.end());
+        BrushPalette::SaveBrushes();
+        EXPECT_EQ(ReadSet(), want);
+        BrushPalette::DiscardBrushes();
+    }
+    // A sound set says nothing.
+    WriteSet(three);
+    desk->SetMessage(OSIString());
+    const int beeps = HostBeepCount();
+    BrushPalette::LoadBrushes();
+    EXPECT_EQ(Sides(), (std::vector<int32_t>{3, 4, 5}));
+    EXPECT_EQ(HostBeepCount(), beeps);
+    EXPECT_EQ(desk->GetMessage().Std(), "");
 }
 
 } // namespace

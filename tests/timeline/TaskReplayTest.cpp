@@ -2,11 +2,14 @@
 // marker inclusive, stroke steps played to their stroke's end), tools that refuse the object
 // skipped with their strokes, undo and redo steps played through the journal or ending the run
 // beyond the end marker, the run's refusals, an undo that takes the edited object away, and
-// damaged task files that play the steps before the damage and nothing after it.
+// damaged task files that play the steps before the damage and nothing after it, end a stroke
+// the damage left open through the tool that began it, and say so once.
 #include <memory>
 
+#include "app/desk/AppDeskWindow.h"
 #include "app/workspace/WorkSpace.h"
 #include "geometry/mesh/Mesh.h"
+#include "platform/host/Host.h"
 #include "scene/document/Undo.h"
 #include "tests/timeline/TaskTestSupport.h"
 
@@ -39,6 +42,8 @@ protected:
     }
     Log Play(int32_t start, int32_t end) {
         calls.clear();
+        gAppDesk->SetMessage(OSIString());
+        beepsBefore = HostBeepCount();
         recorder->startMarker = start;
         recorder->endMarker = end;
         recorder->Play();
@@ -47,7 +52,15 @@ protected:
         return calls;
     }
 
+    // The last run said once, on the message line, that the task file is damaged.
+    void ExpectOneReport() {
+        EXPECT_EQ(HostBeepCount(), beepsBefore + 1);
+        EXPECT_EQ(gAppDesk->GetMessage().Std(),
+                  taskPath + " is damaged: the task was played up to the damage.");
+    }
+
     Log calls;
+    int beepsBefore = 0;
     std::unique_ptr<TestRecorder> recorder;
     ReplayProbe* a = nullptr;
     ReplayProbe* b = nullptr;
@@ -167,14 +180,50 @@ TEST_F(TaskReplayTest, ADamagedFilePlaysTheStepsBeforeTheDamageAndNothingAfter) 
         // The stroke's tool is told with an empty end record, which takes the stroke back.
         {"a stroke cut short",
          Cat({stepA, Step(kTaskStrokeContinue, 1, 7), Bytes{'b', 'E'}}),
-         {"A:step(4)5", r, "A:con(4)7", r, "A:end(0)"}},
+         {"A:step(4)5", r, "A:con(4)7", r, "A:end(0)", r}},
         {"an empty file", {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UseTask(c.bytes);
         EXPECT_EQ(Play(0, kTaskMarkerToEnd), c.log);
+        ExpectOneReport();
     }
+}
+
+// A stroke whose bEND never comes: the step standing in its place is the damage. The stroke is
+// ended once, by the tool that began it, and nothing from the damage on is played.
+TEST_F(TaskReplayTest, AStrokeLeftOpenIsEndedByItsOwnToolOnceAndTheRunStops) {
+    const Bytes open = Cat({Step(kA, 1, 5), Step(kTaskStrokeContinue, 1, 7)});
+    const Bytes zz = Step("zzZZ"_4cc, 1, 8), refused = Step(kRefusing, 1, 8);
+    const Bytes cutHeader = {'t', 's', 'T', 'B', 0, 0};
+    const Log played = {"A:step(4)5", r, "A:con(4)7", r, "A:end(0)", r};
+    struct Case {
+        const char* what;
+        Bytes tail;
+    };
+    const std::vector<Case> cases = {
+        {"a tool that does not exist, then the file's end", zz},
+        {"a tool that refuses the object, then the file's end", refused},
+        {"a tool that does not exist, then a header cut short", Cat({zz, cutHeader})},
+        {"a tool that refuses the object, then a header cut short", Cat({refused, cutHeader})},
+        {"a tool that does not exist, then the end step", Cat({zz, End()})},
+        {"another tool that takes the object", Cat({Step(kB, 1, 9), End()})},
+        {"an undo step", Cat({Step(kTaskUndoStep), End()})},
+        {"the end step", End()},
+        {"a header cut short", cutHeader},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseTask(Cat({open, c.tail}));
+        EXPECT_EQ(Play(0, kTaskMarkerToEnd), played);
+        ExpectOneReport();
+    }
+    // A sound file says nothing.
+    UseTask(Task());
+    (void)Play(0, kTaskMarkerToEnd);
+    EXPECT_EQ(HostBeepCount(), beepsBefore);
+    EXPECT_EQ(gAppDesk->GetMessage().Std(), "");
 }
 
 } // namespace

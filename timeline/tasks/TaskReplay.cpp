@@ -1,8 +1,10 @@
 // The replay run: the task file's steps from the start marker to the end marker handed back to
 // their tools (stroke steps to the tool of their stroke, undo and redo steps to the journal),
-// with a full redraw after each. The walk ends at the first damage of the file, and the run
-// ends as soon as the edited object has left the scene (a replayed undo of its creation, a
-// conversion that replaced it).
+// with a full redraw after each. The run ends at the first damage of the file (a stroke left
+// open by it is ended by the tool that began it) and says so once, and it ends as soon as the
+// edited object has left the scene (a replayed undo of its creation, a conversion that
+// replaced it).
+#include "app/desk/ErrorReport.h"
 #include "app/tools/Tool.h"
 #include "app/tools/ToolContext.h"
 #include "app/workspace/WorkSpace.h"
@@ -31,19 +33,26 @@ void TaskRecorder::Play() {
         return;
     }
     Tool* strokeTool = nullptr;
-    // A stroke whose records have begun and whose bEND has not come yet.
-    bool strokeOpen = false;
+    // The tool whose stroke has begun (a stroke record went to it) and whose bEND has not come
+    // yet: the one tool that ends that stroke.
+    Tool* openStroke = nullptr;
+    bool damaged = false;
     TaskStepWalk walk(taskFile);
     while (walk.Next()) {
         const OSIType id = walk.Id();
         const int32_t size = walk.Size();
         if (id == kTaskStrokeContinue) {
             if (strokeTool) (void)strokeTool->ReplayContinue(&taskFile, size, &context);
-            strokeOpen = strokeTool != nullptr;
+            openStroke = strokeTool;
         } else if (id == kTaskStrokeEnd) {
             if (strokeTool) (void)strokeTool->ReplayEnd(&taskFile, size, &context);
-            strokeOpen = false;
+            openStroke = nullptr;
         } else {
+            // Any other step where the open stroke's bEND belongs: the file is damaged here.
+            if (openStroke) {
+                damaged = true;
+                break;
+            }
             if (walk.Offset() > endMarker) break;
             if (id == kTaskUndoStep) {
                 (void)Undo();
@@ -59,10 +68,17 @@ void TaskRecorder::Play() {
         ReplayRedraw();
         if (id == kTaskEndStep || !Object::IsInScene(object)) break;
     }
-    // A stroke the file cut short gets an empty end record, which its tool refuses, taking
-    // back what the stroke had done.
-    if (strokeOpen && walk.Stopped() == TaskStepWalk::Stop::kDamaged && Object::IsInScene(object))
-        (void)strokeTool->ReplayEnd(&taskFile, 0, &context);
+    // A damage past the end marker is met only inside a stroke the run was still playing; the
+    // walk leaves the file at the damaged step's first byte.
+    if (walk.Stopped() == TaskStepWalk::Stop::kDamaged)
+        damaged = openStroke || taskFile.Position() <= endMarker;
+    // A stroke the damage cut short gets an empty end record from its own tool, which refuses
+    // it, taking back what the stroke had done.
+    if (openStroke && damaged && Object::IsInScene(object)) {
+        (void)openStroke->ReplayEnd(&taskFile, 0, &context);
+        ReplayRedraw();
+    }
     if (taskFile.IsOpen()) (void)taskFile.Close();
     playing = false;
+    if (damaged) ReportDamagedFile(taskFile, DamagedFile::kTaskPlayed);
 }

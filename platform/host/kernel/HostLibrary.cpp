@@ -1,7 +1,10 @@
 // Plug-in libraries through the dynamic loader. The loader maps a library's segments as its
-// headers describe them; a file cut short maps pages past its end, and touching them ends the
-// process (SIGBUS). So a file is handed to the loader only when it is a whole 64-bit ELF
-// shared object: every header and every segment's file bytes inside the file.
+// headers describe them and then works on that memory: a file cut short maps pages past its
+// end, and touching them ends the process (SIGBUS); a segment that reaches past the mapped
+// ones (an oversized RELRO range the loader write-protects, a dynamic section or note read
+// where nothing is mapped) ends it too. So a file is handed to the loader only when it is a
+// whole 64-bit ELF shared object: every header and every segment's file bytes inside the file,
+// and every segment the loader reads or changes inside the loadable segments' memory.
 #include "platform/host/kernel/HostLibrary.h"
 
 #include <dlfcn.h>
@@ -10,7 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,33 +29,81 @@ bool Inside(uint64_t offset, uint64_t length, uint64_t size) {
     return offset <= size && length <= size - offset;
 }
 
-bool WholeSharedObject(const std::string& path) {
+// The memory of the loadable segments, each to the end of its last page (the loader maps
+// whole pages), merged where they touch: sorted, disjoint ranges [first, second).
+std::vector<std::pair<uint64_t, uint64_t>> LoadedMemory(const std::vector<Elf64_Phdr>& segments,
+                                                        bool* ok) {
+    const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE) > 0 ? ::sysconf(_SC_PAGESIZE) : 4096);
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    for (const Elf64_Phdr& p : segments) {
+        if (p.p_type != PT_LOAD || p.p_memsz == 0) continue;
+        const uint64_t end = p.p_vaddr + p.p_memsz;
+        if (end < p.p_vaddr || end > UINT64_MAX - page) {
+            *ok = false;
+            return {};
+        }
+        ranges.emplace_back(p.p_vaddr, (end + page - 1) / page * page);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::pair<uint64_t, uint64_t>> merged;
+    for (const auto& r : ranges)
+        if (!merged.empty() && r.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, r.second);
+        else
+            merged.push_back(r);
+    return merged;
+}
+
+// A segment the loader works on lies within the loadable segments' memory. The thread-local
+// template's memory beyond its file image is made per thread, outside them.
+bool InLoadedMemory(const Elf64_Phdr& p, const std::vector<std::pair<uint64_t, uint64_t>>& loaded) {
+    if (p.p_type == PT_NULL || p.p_type == PT_LOAD || p.p_type == PT_GNU_STACK) return true;
+    const uint64_t size = p.p_type == PT_TLS ? p.p_filesz : p.p_memsz;
+    if (size == 0) return true;
+    const uint64_t end = p.p_vaddr + size;
+    if (end < p.p_vaddr) return false;
+    for (const auto& r : loaded)
+        if (p.p_vaddr >= r.first && end <= r.second) return true;
+    return false;
+}
+
+HostLibraryCheck CheckSharedObject(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    bool ok = false;
+    if (fd < 0) return HostLibraryCheck::kNotALibrary;
+    HostLibraryCheck check = HostLibraryCheck::kNotALibrary;
     struct stat st {};
     Elf64_Ehdr h{};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadAt(fd, &h, sizeof h, 0) &&
         std::memcmp(h.e_ident, ELFMAG, SELFMAG) == 0 && h.e_ident[EI_CLASS] == ELFCLASS64 &&
-        h.e_type == ET_DYN && h.e_phentsize == sizeof(Elf64_Phdr) && h.e_phnum > 0) {
+        h.e_type == ET_DYN) {
+        // A 64-bit shared object from here on: what is wrong with it is a damage.
         const uint64_t size = uint64_t(st.st_size);
-        std::vector<Elf64_Phdr> segments(h.e_phnum);
-        ok = Inside(h.e_phoff, uint64_t(h.e_phnum) * sizeof(Elf64_Phdr), size) &&
-             ReadAt(fd, segments.data(), segments.size() * sizeof(Elf64_Phdr), off_t(h.e_phoff)) &&
-             (h.e_shoff == 0 || Inside(h.e_shoff, uint64_t(h.e_shnum) * h.e_shentsize, size));
+        bool ok = h.e_phentsize == sizeof(Elf64_Phdr) && h.e_phnum > 0 &&
+                  Inside(h.e_phoff, uint64_t(h.e_phnum) * sizeof(Elf64_Phdr), size) &&
+                  (h.e_shoff == 0 || Inside(h.e_shoff, uint64_t(h.e_shnum) * h.e_shentsize, size));
+        std::vector<Elf64_Phdr> segments(ok ? h.e_phnum : 0);
+        ok = ok &&
+             ReadAt(fd, segments.data(), segments.size() * sizeof(Elf64_Phdr), off_t(h.e_phoff));
         for (const Elf64_Phdr& p : segments)
             ok = ok && Inside(p.p_offset, p.p_filesz, size);
+        const std::vector<std::pair<uint64_t, uint64_t>> loaded =
+            ok ? LoadedMemory(segments, &ok) : std::vector<std::pair<uint64_t, uint64_t>>();
+        for (const Elf64_Phdr& p : segments)
+            ok = ok && InLoadedMemory(p, loaded);
+        check = ok ? HostLibraryCheck::kLoadable : HostLibraryCheck::kDamaged;
     }
     ::close(fd);
-    return ok;
+    return check;
 }
 
 } // namespace
 
-void* HostLoadLibrary(const std::string& path) {
+void* HostLoadLibrary(const std::string& path, HostLibraryCheck* check) {
+    HostLibraryCheck found = HostLibraryCheck::kNotALibrary;
     // A path without '/' would be searched for; ours are always full paths.
-    if (path.empty() || path.find('/') == std::string::npos) return nullptr;
-    if (!WholeSharedObject(path)) return nullptr;
+    if (!path.empty() && path.find('/') != std::string::npos) found = CheckSharedObject(path);
+    if (check) *check = found;
+    if (found != HostLibraryCheck::kLoadable) return nullptr;
     return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 

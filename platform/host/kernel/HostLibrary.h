@@ -3,8 +3,15 @@
 #pragma once
 #include <string>
 
-// The loaded library, or null when the system cannot load the file as one.
-void* HostLoadLibrary(const std::string& path);
+// What the check made before a file is handed to the loader says of it.
+enum class HostLibraryCheck {
+    kLoadable,    // a whole shared object, handed to the loader
+    kNotALibrary, // no 64-bit ELF shared object at all (or no file that can be opened)
+    kDamaged,     // a shared object the loader would fault on: cut short, segments out of place
+};
+// The loaded library, or null when the check refuses the file (said through `check` when it
+// is given) or the system cannot load it.
+void* HostLoadLibrary(const std::string& path, HostLibraryCheck* check = nullptr);
 // The address of the exported function of that name, or null.
 void* HostFindFunction(void* library, const char* name);
 void HostFreeLibrary(void* library);
