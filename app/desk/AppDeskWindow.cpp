@@ -142,6 +142,17 @@ OSIString AppDeskWindow::GetMessage() {
     return message_;
 }
 
+bool AppDeskWindow::MessageFits(const OSIString& text) {
+    GlobalLock lock;
+    const int32_t W = size_.h;
+    // The centred line keeps a gap of 24 from the name at the bottom right; beside a name too
+    // long for that it keeps to the desk.
+    const int32_t name = documentName_.IsEmpty() ? 0 : StringWidth(documentName_, kStyle) + 16;
+    int32_t room = W - 2 * (name + 24);
+    if (room < W / 2) room = W - 32;
+    return StringWidth(text, kStyle) <= room;
+}
+
 void AppDeskWindow::SetDocumentName(const OSIString& name) {
     {
         GlobalLock lock;
