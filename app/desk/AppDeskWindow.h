@@ -54,7 +54,7 @@ public:
     void SetMessage(const OSIString& text);
     OSIString GetMessage();
     // Whether the text, set as the message, shows whole: narrower than the desk and clear of
-    // the document's name beside it.
+    // the bottom row's labels and the document's name beside it.
     bool MessageFits(const OSIString& text);
     void UpdateClock();
     // The clock and the main loop's heartbeat, while someone is at the program: the pointer

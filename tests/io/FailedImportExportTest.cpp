@@ -105,6 +105,33 @@ protected:
         delete window;
         FileErrorsTest::TearDown();
     }
+    // The message drawn on the screen shows whole: its black text comes no nearer than 4
+    // pixels to the columns where the bottom strip, drawn without it, shows the grey of the
+    // bar's bottom labels or of the document's name.
+    void ExpectMessageClear(const std::string& shot) {
+        const OSIString message = desk->GetMessage();
+        const auto strip = [&](uint32_t colour) {
+            Paint();
+            const HostPixels& screen = HostScreen();
+            std::vector<bool> columns(size_t(screen.width), false);
+            for (int y = screen.height - 20; y < screen.height; ++y)
+                for (int x = 0; x < screen.width; ++x)
+                    if ((screen.At(x, y) & 0xFFFFFF) == colour) columns[size_t(x)] = true;
+            return columns;
+        };
+        desk->SetMessage(OSIString());
+        const std::vector<bool> grey = strip(0x505050);
+        desk->SetMessage(message);
+        const std::vector<bool> black = strip(0);
+        ASSERT_TRUE(HostSaveScreenPng(BuildDir() + "/tests/" + shot + ".png"));
+        const int left = int(std::find(black.begin(), black.end(), true) - black.begin());
+        const int right = int(black.rend() - std::find(black.rbegin(), black.rend(), true)) - 1;
+        ASSERT_LT(left, right) << "no message drawn";
+        EXPECT_GT(left, 0);
+        EXPECT_LT(right, int(black.size()) - 1);
+        for (int x = std::max(0, left - 4); x <= std::min(int(grey.size()) - 1, right + 4); ++x)
+            EXPECT_FALSE(grey[size_t(x)]) << "the message runs into a label or the name at " << x;
+    }
     static int32_t RootCount() {
         int32_t n = 0;
         for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
@@ -350,7 +377,7 @@ TEST_F(FailedFileTest, ALongNameGivesUpItsStartSoThatTheSentenceShows) {
     const std::string kept = shown.substr(1, shown.size() - 1 - why.size());
     EXPECT_EQ(name.substr(name.size() - kept.size()), kept);
     EXPECT_GE(kept.size(), 20u) << "as much of the name as fits";
-    EXPECT_TRUE(desk->MessageFits(desk->GetMessage()));
+    ExpectMessageClear("long_name_read");
     // The same for a path written to.
     box = ExportSceneTest::MakeBox("Box");
     const std::string folder = kUnwritable.substr(0, 6) + std::string(240, '\xEE');
@@ -360,7 +387,7 @@ TEST_F(FailedFileTest, ALongNameGivesUpItsStartSoThatTheSentenceShows) {
     ASSERT_GT(written.size(), end.size() + 20);
     EXPECT_EQ(written.substr(0, 19), "Exporting failed: \x85");
     EXPECT_EQ(written.substr(written.size() - end.size()), end);
-    EXPECT_TRUE(desk->MessageFits(desk->GetMessage()));
+    ExpectMessageClear("long_name_written");
 }
 
 } // namespace

@@ -72,7 +72,7 @@ echo "message widths: $long for 3ds-random-bytes.3DS, $short for r.3DS"
   fail "ImageMagick made no picture"
 window_points=$(smoke_grid 420 600 310 470 10)
 before=$(smoke_pixels $window_points)
-smoke_open_image "$docs/picture.png"
+smoke_open_image "$docs/picture.png" ctrl+d
 smoke_wait_for 60 "the image window" smoke_changed "$before" smoke_pixels $window_points
 save_image /proc/shot
 smoke_wait_for 60 "a message on /proc/shot.PIC" smoke_changed "$short" message_width

@@ -262,10 +262,11 @@ smoke_dismiss_startup() {
 # is the dialogs').
 smoke_side_dialog_pixels() { smoke_count a0a0a0 $(smoke_grid 312 400 250 450 8); }
 
-# smoke_open_image <path>: the Open Image or Movie row of the main menu, the path typed into its
-# open dialog, Return; it returns once the dialog has closed.
+# smoke_open_image <path> [key]: the Open Image or Movie row of the main menu with no document
+# open (or the key, such as ctrl+d), the path typed into its open dialog, Return; it returns
+# once the dialog has closed.
 smoke_open_image() {
-  smoke_menu_pick 40 10 40 81
+  if [[ -n ${2:-} ]]; then xdotool key "$2"; else smoke_menu_pick 40 10 40 81; fi
   smoke_wait_for 60 "the open dialog" smoke_above 20 smoke_side_dialog_pixels
   xdotool type --delay 20 "$1"
   xdotool key Return
