@@ -32,7 +32,7 @@ void Import3D(AppFileServices* services, const OSIFileSpec& file) {
         ReportError(kOSIErrMemory);
         return;
     }
-    ReportError(services->ImportWithPlugIns(file));
+    ReportFileError(FileAction::kImport, services->ImportWithPlugIns(file), file);
 }
 } // namespace
 

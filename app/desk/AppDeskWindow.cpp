@@ -142,6 +142,21 @@ OSIString AppDeskWindow::GetMessage() {
     return message_;
 }
 
+bool AppDeskWindow::MessageFits(const OSIString& text) {
+    GlobalLock lock;
+    const int32_t W = size_.h;
+    // How far in from either edge the centred line keeps: clear of the bottom row's labels at
+    // the left and of the document's name at the right. Beside a row or a name too wide for
+    // that it keeps to the desk.
+    constexpr int32_t kGap = 12;
+    int32_t edge = documentName_.IsEmpty() ? 0 : StringWidth(documentName_, kStyle) + 16 + kGap;
+    for (int i = 0; i < itemCount_; ++i)
+        if (items_[i].rect.top > 0) edge = std::max(edge, items_[i].rect.right + kGap);
+    int32_t room = W - 2 * edge;
+    if (room < W / 2) room = W - 2 * kGap;
+    return StringWidth(text, kStyle) <= room;
+}
+
 void AppDeskWindow::SetDocumentName(const OSIString& name) {
     {
         GlobalLock lock;

@@ -53,6 +53,9 @@ public:
     static bool FitsTheBar(const OSIStringList& labels);
     void SetMessage(const OSIString& text);
     OSIString GetMessage();
+    // Whether the text, set as the message, shows whole: narrower than the desk and clear of
+    // the bottom row's labels and the document's name beside it.
+    bool MessageFits(const OSIString& text);
     void UpdateClock();
     // The clock and the main loop's heartbeat, while someone is at the program: the pointer
     // moved or input came in the last kActiveLinger seconds (a tool tip may be due).

@@ -1,5 +1,6 @@
 // The one error reporter: a status becomes a beep and a short text on the desk's message
-// line, taken from the error string list (STRN 1000) loaded at start-up.
+// line, taken from the error string list (STRN 1000) loaded at start-up; a failure on a file
+// names the file and why, in the words of the file messages (STRN 1002).
 #pragma once
 #include <cstdint>
 
@@ -17,14 +18,22 @@ void ReportErrorEntry(int32_t entry);
 
 // What a file that failed to open should have been, in the words of the open message.
 enum class FileKind : int32_t { kDocument, kPicture, kMovie, kMaterial };
-// A file that could not be opened: a beep and, on the message line, the file's name and why
-// (damaged or not of the kind, too large, unreadable, missing), whatever the status. 0 does
-// nothing.
+// What was being done with a file that failed.
+enum class FileAction : int32_t { kOpen, kImport, kSave, kExport };
+// The one way a failure on a file is said: a beep and, on the message line, the file and why,
+// whatever the status. The reason comes from the status and from what stands at the path
+// (nothing, or something that is not a regular file): for reading, damaged or of the wrong
+// kind, too large, unreadable, missing, not a regular file, or nothing in it the importer
+// reads (258); for writing, not written, memory, not a regular file (left as it was), or more
+// than the format holds (258). A file read is named by its name, a file written by its path;
+// either loses its start to an ellipsis when the sentence would not show whole. 0 does nothing.
+void ReportFileError(FileAction action, int32_t status, const OSIFileSpec& file,
+                     FileKind kind = FileKind::kDocument);
+// The same for a file that could not be opened as the kind, and for a failed save.
 void ReportOpenError(int32_t status, const OSIFileSpec& file, FileKind kind);
-// A save that failed: a beep and, on the message line, that saving failed and the path it
-// was writing. 0 does nothing.
 void ReportSaveError(int32_t status, const OSIFileSpec& file);
-// A save that succeeded: the line no longer says anything about an earlier failure.
+// After a command that succeeded: the line no longer shows a failure an earlier command
+// reported (a progress or status text set directly stays).
 void ClearMessageLine();
 
 // A file found damaged part-way through: what was made of the part before the damage.

@@ -28,7 +28,11 @@ OSIErr CallExporter(Object* first) {
     OSIFile file;
     PlugInRecord* chosen = nullptr;
     if (file.SaveDialog(PlugInsOfKind(kPlugIn3DExport), &chosen) != kOSINoErr) return kOSIErrOpen;
-    ReportError(RunExporter(chosen, file, first));
+    const int32_t status = RunExporter(chosen, file, first);
+    if (status & 0xFFFF)
+        ReportFileError(FileAction::kExport, status, file);
+    else
+        ClearMessageLine();
     return kOSINoErr;
 }
 

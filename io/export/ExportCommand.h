@@ -10,7 +10,8 @@ class PlugInRecord;
 // Always 0: every failure is reported where it happens.
 [[nodiscard]] OSIErr Export3DCommand();
 // The save dialog over the 3D exporters, then the chosen one called on the list from `first`
-// with the global mutex held; its status is reported. 1 when the dialog was cancelled.
+// with the global mutex held; a failure is reported with the file's path and why, a success
+// clears a failure message an earlier command left. 1 when the dialog was cancelled.
 [[nodiscard]] OSIErr CallExporter(Object* first);
 // The exporter's EX3D on the list from `first` into the file, with the global mutex held and
 // the list's handles valid for the callback; its result.

@@ -1,6 +1,7 @@
 // The host side of EX2D and IM2D.
 #include "io/images/ImageHandlers.h"
 
+#include "app/desk/ErrorReport.h"
 #include "io/plugins/PlugInHost.h"
 #include "materials/image/ImageExportService.h"
 #include "materials/image/ImageImportService.h"
@@ -26,7 +27,12 @@ OSIErr ExportImageDialog(const OSIImage* image) {
     OSIFile file;
     PlugInRecord* chosen = nullptr;
     if (OSIErr err = file.SaveDialog(PlugInsOfKind(kPlugInImageExport), &chosen)) return err;
-    return ExportImageThroughHandler(file, *image, chosen);
+    const OSIErr err = ExportImageThroughHandler(file, *image, chosen);
+    if (err)
+        ReportSaveError(err, file);
+    else
+        ClearMessageLine();
+    return err;
 }
 
 OSIErr SetFileExtensionFromPlugIn(OSIFileSpec* file, PlugInRecord* exporter) {

@@ -12,7 +12,8 @@
 [[nodiscard]] OSIErr ExportImageThroughHandler(const OSIFileSpec& file, const OSIImage& image,
                                                PlugInRecord* exporter);
 // The save dialog over the image exporters, then the export: 1 when cancelled, else the
-// exporter's status.
+// exporter's status. A failed export is reported with the file's path and why; one that
+// succeeded clears a failure message an earlier command left.
 [[nodiscard]] OSIErr ExportImageDialog(const OSIImage* image);
 // The file's extension (after the last '.' of its last path element) replaced by the
 // exporter's default one; 1 when the name would not fit.

@@ -1,8 +1,11 @@
 #include "io/import/Import3D.h"
 
+#include <cmath>
 #include <memory>
 #include <new>
 #include <vector>
+
+#include "app/desk/ErrorReport.h"
 
 #include "app/workspace/WorkSpace.h"
 #include "geometry/kernels/MeshKernels.h"
@@ -106,12 +109,24 @@ bool ImportedNodeIsValid(const PIObject* node) {
     if ((node->vertexCount > 0 && !node->vertices) || (node->wordCount > 0 && !node->words) ||
         (node->outlineCount > 0 && !node->outline))
         return false;
+    for (int32_t i = 0; i < node->vertexCount; ++i) {
+        const PIVertex& v = node->vertices[i];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
+    }
+    for (int32_t i = 0; i < node->outlineCount; ++i)
+        if (!std::isfinite(node->outline[i].x) || !std::isfinite(node->outline[i].y)) return false;
     for (int32_t w = 0; w < node->wordCount;) {
         const int32_t n = node->words[w++];
         if (n < 0 || n > node->wordCount - w) return false;
         for (int32_t c = 0; c < n; ++c, ++w)
             if (node->words[w] < 0 || node->words[w] >= node->vertexCount) return false;
     }
+    return true;
+}
+
+bool ImportedTreeIsValid(const PIObject* node) {
+    for (; node; node = node->next)
+        if (!ImportedNodeIsValid(node) || !ImportedTreeIsValid(node->child)) return false;
     return true;
 }
 
@@ -146,9 +161,13 @@ OSIErr BuildImportedChildren(Object* parent, PIObject* node) {
     return kOSINoErr;
 }
 
-void BuildImportedObjects() {
+OSIErr BuildImportedObjects() {
     PIObject* roots = ImportRootList();
     ClearImportRootList();
+    if (!ImportedTreeIsValid(roots)) {
+        FreeImportedObjects(roots);
+        return kOSIErrOpen;
+    }
     Object* first = nullptr;
     bool failed = false;
     for (PIObject* node = roots; node && !failed; node = node->next) {
@@ -167,9 +186,9 @@ void BuildImportedObjects() {
     FreeImportedObjects(roots);
     if (failed) {
         DeleteFrom(first);
-        return;
+        return kOSIErrMemory;
     }
-    if (!first) return;
+    if (!first) return kOSINoErr;
     {
         OSIGlobalLock lock;
         for (Object* o = first; o; o = o->GetNextSibling())
@@ -186,6 +205,7 @@ void BuildImportedObjects() {
         current->SetEditedObject(first);
         WorkSpace::DrawWindows(current, nullptr, 1);
     }
+    return kOSINoErr;
 }
 
 OSIErr ImportWithPlugIns(const OSIFileSpec& file) {
@@ -193,6 +213,7 @@ OSIErr ImportWithPlugIns(const OSIFileSpec& file) {
     file.GetName(&name);
     PIFile source = PlugInFileOf(file);
     bool done = false;
+    OSIErr refused = kOSIErrOpen; // or the one reason an importer gave
     for (PlugInRecord* r = PlugInsOfKind(kPlugIn3DImport); r && !done; r = r->queryNext) {
         ClearImportRootList();
         if (!r->entry || !r->MatchesFileName(name)) continue;
@@ -206,13 +227,15 @@ OSIErr ImportWithPlugIns(const OSIFileSpec& file) {
             done = true;
             break;
         }
+        if ((result & 0xFFFF) == kPIErrContentRefused) refused = kPIErrContentRefused;
         FreeImportedObjects(ImportRootList());
         ClearImportRootList();
     }
-    if (!done) return kOSIErrOpen;
+    if (!done) return refused;
     ResetOutlineDialogFlag();
-    BuildImportedObjects();
-    return kOSINoErr;
+    const OSIErr err = BuildImportedObjects();
+    if (!err) ClearMessageLine();
+    return err;
 }
 
 OSIErr ImportFileWithDialog() {
@@ -220,6 +243,6 @@ OSIErr ImportFileWithDialog() {
     PlugInRecord* accepted = nullptr;
     if (file.OpenDialog(PlugInsOfKind(kPlugIn3DImport), &accepted, nullptr) != kOSINoErr)
         return kOSINoErr;
-    (void)ImportWithPlugIns(file);
+    ReportFileError(FileAction::kImport, ImportWithPlugIns(file), file);
     return kOSINoErr;
 }

@@ -8,18 +8,26 @@
 class Mesh;
 class Object;
 
-// The open dialog over the importers, then the import of the chosen file.
+// The open dialog over the importers, then the import of the chosen file; a failure is
+// reported with the file's name and why. Always 0.
 [[nodiscard]] OSIErr ImportFileWithDialog();
-// 0 when an importer succeeded (the scene changed, or a mesh could not be built and nothing
-// was added), 1 when none did.
+// 0 when an importer succeeded and its objects were added (a failure message an earlier
+// command left on the line is then cleared); 1 when none did or a node it made is not valid,
+// kPIErrContentRefused when one found nothing in the file it reads, 257 when a mesh could not
+// be built. On every failure the scene is unchanged.
 [[nodiscard]] OSIErr ImportWithPlugIns(const OSIFileSpec& file);
-// The import root list into scene objects; the nodes are freed on every path.
-void BuildImportedObjects();
+// The import root list into scene objects; the nodes are freed on every path. 0; 1 (nothing
+// built) when a node of the tree is not valid; 257 when a mesh could not be built (those made
+// are deleted again).
+[[nodiscard]] OSIErr BuildImportedObjects();
 // The children of one node under its mesh, recursively; 0 or 257.
 [[nodiscard]] OSIErr BuildImportedChildren(Object* parent, PIObject* node);
 // One mesh of one node, out of the scene; null on failure, also for a node whose counts or
 // polygon words are not valid.
 Mesh* MeshFromImportedObject(PIObject* node);
-// The node's polygon words read as corner counts and indices below its vertex count, and no
-// negative count: nothing outside its tables is read when this holds.
+// The node's polygon words read as corner counts and indices below its vertex count, no
+// negative count, and finite positions and outline points: nothing outside its tables is read
+// and no mesh gets a point that is not a number when this holds.
 bool ImportedNodeIsValid(const PIObject* node);
+// Every node of the sibling list and of all their children is valid.
+bool ImportedTreeIsValid(const PIObject* node);

@@ -1,6 +1,7 @@
 // Folder contents, path kinds and the home folder, from the host layer.
 #include "platform/windows/OSIFolders.h"
 
+#include "platform/host/kernel/HostFile.h"
 #include "platform/host/kernel/HostFolders.h"
 
 bool OSIListFolder(const std::string& path, std::vector<OSIFolderEntry>* out) {
@@ -15,6 +16,10 @@ bool OSIListFolder(const std::string& path, std::vector<OSIFolderEntry>* out) {
 
 int OSIPathKind(const std::string& path) {
     return HostPathKind(path);
+}
+
+bool OSIIsRegularFile(const std::string& path) {
+    return HostIsRegularFile(path);
 }
 
 std::string OSIHomeFolder() {

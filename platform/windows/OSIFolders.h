@@ -14,5 +14,7 @@ struct OSIFolderEntry {
 bool OSIListFolder(const std::string& path, std::vector<OSIFolderEntry>* out);
 // 0 nothing there, 1 a file (or anything that is not a folder), 2 a folder.
 int OSIPathKind(const std::string& path);
+// True for a regular file (links followed).
+bool OSIIsRegularFile(const std::string& path);
 // The user's home folder, without a trailing '/'.
 std::string OSIHomeFolder();

@@ -58,7 +58,8 @@ int32_t SaveElements(const Writer& w, void* o, Get get, Put put) {
     int32_t count = 0;
     T* array = get(w.cb, o, &count);
     if (!array) return 1;
-    int32_t err = count < 0 || count > kMaxCount ? 1 : PISaveShortWin(w.file, count);
+    int32_t err =
+        count < 0 || count > kMaxCount ? kPIErrContentRefused : PISaveShortWin(w.file, count);
     for (int32_t i = 0; i < count && !err; ++i)
         err = put(array, i);
     (void)PIFreeObjectElement(w.cb, array);
@@ -154,7 +155,7 @@ int32_t SaveHierarchy(const Writer& w, void* first) {
                 continue;
             }
             chain.next = PIObjectInfo_NextObject(w.cb, o);
-            if (chain.parent > kMaxParentNode) return 1;
+            if (chain.parent > kMaxParentNode) return kPIErrContentRefused;
             if (int32_t err = SaveNode(w, o, chain.parent)) return err;
             ++counter;
             if (void* child = PIObjectInfo_ChildObject(w.cb, o)) chains.push_back({child, counter});

@@ -108,7 +108,7 @@ int32_t ExportFile(PIFileRef* file, PIExport3DParams* block) {
     }
     // Counts and vertex numbers are 16-bit in the file: a bigger mesh cannot be written.
     if (vertices < 0 || faces < 0 || vertices > kMaxPolyfaceCount || faces > kMaxPolyfaceCount)
-        return 1;
+        return kPIErrContentRefused;
     for (void* o = block->object; o; o = PIObjectInfo_NextLinearObject(cb, o))
         if (SaveTexture(block, o)) return 1;
 

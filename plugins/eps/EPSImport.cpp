@@ -71,7 +71,7 @@ int32_t Deliver(PIHostCallback cb, const uint8_t* buffer, int32_t length) {
     EPSCallbacks client;
     Run(start, textLength, &client);
     const int32_t counted = client.NrOfPoints();
-    if (counted == 0) return 1;
+    if (counted == 0) return kPIErrContentRefused;
     PIObject* node = PINewMesh(cb, nullptr);
     if (!node) return 1;
     if (PIAddMeshPVertices(cb, node, counted) != 0) return 1;

@@ -28,11 +28,12 @@ int32_t PIRunExporter(const PIFile* file, uint32_t, void* block, PIExportProc ex
     if (made < 0) return 1;
     (void)pios::Close(made);
     PIFileRef* ref = PIOpenFilePath(temporary.c_str(), 1);
-    bool written = ref && exportFile(ref, block) == 0 && PISetFileEOF(ref) == 0;
+    const int32_t exported = ref ? exportFile(ref, block) : 1;
+    bool written = exported == 0 && PISetFileEOF(ref) == 0;
     if (ref && PICloseFile(ref) != 0) written = false;
     if (written && pios::CommitTemporary(temporary, target)) return 0;
     pios::Remove(temporary);
-    return 1;
+    return exported == kPIErrContentRefused ? exported : 1;
 }
 
 int32_t PIRunImporter(const PIFile* file, void* block, PIImportProc importFile) {
@@ -40,6 +41,7 @@ int32_t PIRunImporter(const PIFile* file, void* block, PIImportProc importFile) 
     if (!ref) return 1;
     const int32_t imported = importFile(ref, block);
     const int32_t closed = PICloseFile(ref);
+    if (imported == kPIErrContentRefused) return imported;
     return imported == 0 && closed == 0 ? 0 : 1;
 }
 

@@ -17,8 +17,9 @@ using PIImportProc = int32_t (*)(PIFileRef* file, void* block);
 
 // The exporter frame: the file is written to a new temporary file beside the target (links
 // followed) and renamed over the target only when the export, the cut and the close
-// succeeded, so a failure leaves the old file as it was and no temporary behind. 0, else 1.
-// The Mac file type is accepted and not used on this platform.
+// succeeded, so a failure leaves the old file as it was and no temporary behind. 0, else 1
+// (kPIErrContentRefused when the writer refused what it was given). The Mac file type is
+// accepted and not used on this platform.
 [[nodiscard]] int32_t PIRunExporter(const PIFile* file, uint32_t fileType, void* block,
                                     PIExportProc exportFile);
 // The exporter frame around a 3D exporter's writer, for the parameter block's file.
@@ -28,7 +29,8 @@ template <int32_t (*Write)(PIFileRef* file, PIExport3DParams* block)>
         return Write(file, static_cast<PIExport3DParams*>(params));
     });
 }
-// The importer frame: the file opened for reading, read, closed. 0, else 1.
+// The importer frame: the file opened for reading, read, closed. 0, else 1
+// (kPIErrContentRefused when the reader found nothing in the file it reads).
 [[nodiscard]] int32_t PIRunImporter(const PIFile* file, void* block, PIImportProc importFile);
 
 // A writer of a file and its companion (a second file of the same export, such as a material

@@ -70,6 +70,11 @@ constexpr int32_t kPILightParallel = PIFourCC("LIGP");
 constexpr int32_t kPILightRadial = PIFourCC("LIGR");
 constexpr int32_t kPILightSpot = PIFourCC("LIGS");
 
+// A handler's failure result besides 1, so that the host can say why: the file is of the
+// handler's kind, but what it holds (a drawing with no outline the importer reads) or what it
+// is to hold (more vertices or faces than the format counts) lies beyond what it carries.
+constexpr int32_t kPIErrContentRefused = 258;
+
 // Handler kinds, the bits of the PTYP answer.
 constexpr int32_t kPIKind3DExport = 0x1;
 constexpr int32_t kPIKind3DImport = 0x2;

@@ -2,70 +2,10 @@
 // and why, whichever way it was handed over; a failed save says that saving failed and where,
 // and the next good save clears the line; a save through a link to something that is not a
 // regular file is refused and leaves it as it was.
-#include <filesystem>
-#include <map>
-#include <random>
-
-#include "tests/fixtures/OutsideTools.h"
-#include "tests/io/CommandsFixture.h"
+#include "tests/io/FileErrorsFixture.h"
 
 namespace {
-class FileErrorsTest : public CommandsTest {
-protected:
-    void SetUp() override {
-        CommandsTest::SetUp();
-        if (HasFatalFailure()) return;
-        SetAppFileServices(&real);
-    }
-    // The event a second start or the command line makes.
-    void HandOver(const std::string& path) {
-        OSIEvent e;
-        e.what = kOSIOpenDocument;
-        ASSERT_EQ(e.path.SetPath(path), 0);
-        OnOpenDocumentEvent(e);
-    }
-    std::string Message() { return desk->GetMessage().Std(); }
-    static std::vector<uint8_t> RandomBytes(size_t n) {
-        std::mt19937 random(41);
-        std::vector<uint8_t> bytes(n);
-        for (uint8_t& b : bytes)
-            b = uint8_t(random());
-        return bytes;
-    }
-    // Everything in the folder, with its bytes.
-    std::map<std::string, std::vector<uint8_t>> Folder() {
-        std::map<std::string, std::vector<uint8_t>> all;
-        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
-            if (e.is_regular_file()) {
-                const std::string name = e.path().filename().string();
-                all[name] = dir.Read(name);
-            }
-        return all;
-    }
-
-    ProgramFileServices real;
-};
-
 namespace fs = std::filesystem;
-
-// What a node is, as `stat` tells it: type, inode, device numbers and size.
-std::string NodeInfo(const std::string& path) {
-    return RunCommand("stat -c '%F %i %t:%T %s' " + path);
-}
-
-// A FIFO, and as root a private character device (the one /dev/full is), made in the folder.
-std::vector<std::string> MakeNodes(const TempDir& dir) {
-    std::vector<std::string> nodes = {dir.File("fifo")};
-    int status = -1;
-    RunCommand("mkfifo " + nodes[0], &status);
-    EXPECT_EQ(status, 0);
-    if (RunCommand("id -u") == "0\n") {
-        nodes.push_back(dir.File("full"));
-        RunCommand("mknod " + nodes.back() + " c 1 7", &status);
-        EXPECT_EQ(status, 0);
-    }
-    return nodes;
-}
 
 // A 1 x 1 GIF whose screen says 65535 x 65535.
 std::vector<uint8_t> HugeScreenGif() {

@@ -1,7 +1,7 @@
 // 3D import through the node importer libraries: meshes from node tables (triangulated,
 // unused vertices dropped, centred), hierarchies as one undo step, failed importers, bad word
-// tables dropping the whole import, the real open route, and imported outlines with the
-// polygon import dialog.
+// tables or non-finite points dropping the whole import, the real open route, and imported
+// outlines with the polygon import dialog.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -193,26 +193,33 @@ TEST_F(Import3DTest, AFailedImporterLeavesNothingForTheNext) {
     EXPECT_EQ(Roots().size(), 1u);
 }
 
-TEST_F(Import3DTest, BadWordTablesDropTheWholeImport) {
+// A node whose words would read outside its tables, or whose positions or outline points are
+// not finite numbers, refuses the whole import: 1, as when no importer read the file.
+TEST_F(Import3DTest, BadNodesDropTheWholeImport) {
     EmptyDocument();
     Load({"node_importer"});
     const std::string good =
         "node -1 Good\nv 0 0 0 0 0 0\nv 1 0 0 0 0 0\nv 0 1 0 0 0 0\nw 3 0 1 2\n";
     const std::string three = "v 0 0 0 0 0 0\nv 1 0 0 0 0 0\nv 0 1 0 0 0 0\n";
     const char* bad[] = {
-        "w 4 0 1 2\n",        // a corner count past the remaining words
-        "w 3 0 1 -1\n",       // an index below 0
-        "w 3 0 1 3\n",        // an index not below the vertex count
-        "w -1 0\n",           // a negative corner count
-        "w 3 0 1 2\nvc -1\n", // a negative vertex count
-        "w 3 0 1 2\nwc -4\n", // a negative word count
-        "w 3 0 1 2\noc -2\n", // a negative outline count
+        "w 4 0 1 2\n",                      // a corner count past the remaining words
+        "w 3 0 1 -1\n",                     // an index below 0
+        "w 3 0 1 3\n",                      // an index not below the vertex count
+        "w -1 0\n",                         // a negative corner count
+        "w 3 0 1 2\nvc -1\n",               // a negative vertex count
+        "w 3 0 1 2\nwc -4\n",               // a negative word count
+        "w 3 0 1 2\noc -2\n",               // a negative outline count
+        "v 0 nan 0 0 0 0\nw 3 0 1 3\n",     // a position that is not a number
+        "v inf 0 0 0 0 0\nw 3 0 1 2\n",     // an infinite one, even unused
+        "v 0 0 -1e40 0 0 0\nw 3 0 1 2\n",   // one past the floats
+        "w 3 0 1 2\no 0 0 0\no 1 nan 5\n",  // an outline point that is not a number
+        "w 3 0 1 2\no 0 0 0\no 1 1 -inf\n", // an infinite one
     };
     for (const char* words : bad) {
         // The bad node is the good root's child: the root already built goes again.
         const std::string text = good + "node 0 Bad\n" + three + words;
         const UndoRing ring = UndoGetRing();
-        EXPECT_EQ(ImportWithPlugIns(File("bad.qvn", text)), 0) << words;
+        EXPECT_EQ(ImportWithPlugIns(File("bad.qvn", text)), 1) << words;
         EXPECT_TRUE(Roots().empty()) << words;
         EXPECT_TRUE(SameRing(UndoGetRing(), ring)) << words;
     }

@@ -41,24 +41,11 @@ sys.exit(0 if differ == 0 else 1)
 PY
 }
 
-# The file dialogs' grey left of where the image window stands.
-side_dialog_pixels() { smoke_count a0a0a0 $(smoke_grid 312 400 250 450 8); }
-
-# open_with_command <path>: the Open Image or Movie row of the main menu, the path typed into
-# its open dialog, Return.
-open_with_command() {
-  smoke_menu_pick 40 10 40 81
-  smoke_wait_for 60 "the open dialog" smoke_above 20 side_dialog_pixels
-  xdotool type --delay 20 "$1"
-  xdotool key Return
-  smoke_wait_for 60 "the open dialog to close" smoke_at_most 2 side_dialog_pixels
-}
-
 # save_as <type-row> <name> [screenshot]: the image window's Save button, the save dialog's type
 # menu set to its row <type-row> (1 the first), the name typed, Return.
 save_as() {
   xdotool mousemove 528 295 click 1
-  smoke_wait_for 60 "the save dialog" smoke_above 20 side_dialog_pixels
+  smoke_wait_for 60 "the save dialog" smoke_above 20 smoke_side_dialog_pixels
   smoke_menu_pick 420 442 420 $((442 + 14 * $1)) "${3:-}"
   local before
   before=$(smoke_pixels $smoke_name_field)
@@ -72,30 +59,30 @@ save_as() {
 row_png=4; row_jpeg=5; row_img=8
 
 smoke_start
-open_with_command "$png"
+smoke_open_image "$png"
 smoke_wait_for 60 "the PNG's pixels in the image window" smoke_picture_at "$png" $image_x $image_y
 "$xshot" "$shots/image-plugins-1-window.png" >/dev/null || fail "no screenshot"
 
 save_as $row_png "$docs/saved" "$shots/image-plugins-2-types.png"
 smoke_wait_for 60 "saved.PNG (made: $(ls "$docs"))" smoke_saved "$docs/saved.PNG"
-smoke_wait_for 60 "the save dialog to close" smoke_at_most 2 side_dialog_pixels
+smoke_wait_for 60 "the save dialog to close" smoke_at_most 2 smoke_side_dialog_pixels
 check=$(pngcheck -v "$docs/saved.PNG" 2>&1) || fail "pngcheck refused saved.PNG: $check"
 [[ $check == *"64 x 48 image, 32-bit RGB+alpha"* ]] || fail "saved.PNG is not 64 x 48 RGBA: $check"
 
 save_as $row_jpeg "$docs/saved"
 smoke_wait_for 60 "saved.JPG (made: $(ls "$docs"))" smoke_saved "$docs/saved.JPG"
-smoke_wait_for 60 "the save dialog to close" smoke_at_most 2 side_dialog_pixels
+smoke_wait_for 60 "the save dialog to close" smoke_at_most 2 smoke_side_dialog_pixels
 size=$(/usr/bin/identify -format '%m %w %h %Q' "$docs/saved.JPG" 2>&1) || fail "identify: $size"
 [[ $size == "JPEG 64 48 75" ]] || fail "saved.JPG is not a 64 x 48 JPEG of quality 75: $size"
 
 save_as $row_img "$docs/saved"
 smoke_wait_for 60 "saved.IMG (made: $(ls "$docs"))" smoke_saved "$docs/saved.IMG"
-smoke_wait_for 60 "the save dialog to close" smoke_at_most 2 side_dialog_pixels
+smoke_wait_for 60 "the save dialog to close" smoke_at_most 2 smoke_side_dialog_pixels
 
 # Another picture in front, then the IMG file in front of it with the first PNG's pixels.
-open_with_command "$other"
+smoke_open_image "$other"
 smoke_wait_for 60 "the other picture in front" smoke_picture_at "$other" $image_x $image_y
-open_with_command "$docs/saved.IMG"
+smoke_open_image "$docs/saved.IMG"
 smoke_wait_for 60 "the IMG file in an image window" smoke_picture_at "$png" $image_x $image_y
 "$xshot" "$shots/image-plugins-3-img-window.png" >/dev/null || fail "no screenshot"
 

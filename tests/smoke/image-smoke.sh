@@ -41,24 +41,11 @@ sys.exit(0 if differ == 0 else 1)
 PY
 }
 
-# The file dialogs' grey left of where the image window stands (its own grey is the dialogs').
-side_dialog_pixels() { smoke_count a0a0a0 $(smoke_grid 312 400 250 450 8); }
-
-# open_with_command <path>: the Open Image or Movie row of the main menu, the path typed into
-# its open dialog, Return.
-open_with_command() {
-  smoke_menu_pick 40 10 40 81
-  smoke_wait_for 60 "the open dialog" smoke_above 20 side_dialog_pixels
-  xdotool type --delay 20 "$1"
-  xdotool key Return
-  smoke_wait_for 60 "the open dialog to close" smoke_at_most 2 side_dialog_pixels
-}
-
 # save_as <type-row> <name> [screenshot]: the image window's Save button, the save dialog's type
 # menu set to its row <type-row> (1 the first), the name typed, Return.
 save_as() {
   xdotool mousemove 528 295 click 1
-  smoke_wait_for 60 "the save dialog" smoke_above 20 side_dialog_pixels
+  smoke_wait_for 60 "the save dialog" smoke_above 20 smoke_side_dialog_pixels
   # The type menu (content 58..320 x 266..286 of the dialog placed at (302, 166)); its rows 14
   # pixels apart below the menu's own line.
   smoke_menu_pick 420 442 420 $((442 + 14 * $1)) "${3:-}"
@@ -70,14 +57,14 @@ save_as() {
 }
 
 smoke_start
-open_with_command "$png"
+smoke_open_image "$png"
 smoke_wait_for 60 "the PNG's pixels in the image window" smoke_picture_at "$png" $image_x $image_y
 "$xshot" "$shots/image-1-window.png" >/dev/null || fail "no screenshot"
 
 # Saved as a GIF (the type menu's second row).
 save_as 2 "$docs/saved" "$shots/image-2-types.png"
 smoke_wait_for 60 "saved.GIF (made: $(ls "$docs"))" smoke_saved "$docs/saved.GIF"
-smoke_wait_for 60 "the save dialog to close" smoke_at_most 2 side_dialog_pixels
+smoke_wait_for 60 "the save dialog to close" smoke_at_most 2 smoke_side_dialog_pixels
 info=$(gifsicle --info "$docs/saved.GIF" 2>&1) || fail "gifsicle refused saved.GIF: $info"
 [[ $info == *"logical screen 64x48"* ]] || fail "saved.GIF is not 64 x 48: $info"
 [[ -z $(gifsicle --info "$docs/saved.GIF" 2>&1 >/dev/null) ]] || fail "gifsicle warned: $info"
@@ -85,16 +72,16 @@ info=$(gifsicle --info "$docs/saved.GIF" 2>&1) || fail "gifsicle refused saved.G
 # Saved as a picture (the first row).
 save_as 1 "$docs/saved"
 smoke_wait_for 60 "saved.PIC (made: $(ls "$docs"))" smoke_saved "$docs/saved.PIC"
-smoke_wait_for 60 "the save dialog to close" smoke_at_most 2 side_dialog_pixels
+smoke_wait_for 60 "the save dialog to close" smoke_at_most 2 smoke_side_dialog_pixels
 
 # The GIF opens in a movie window: its first frame where a movie window of its size shows it.
 /usr/bin/python3 -c "from PIL import Image; Image.open('$docs/saved.GIF').convert('RGB').save('$work/gif.png')"
-open_with_command "$docs/saved.GIF"
+smoke_open_image "$docs/saved.GIF"
 smoke_wait_for 60 "the GIF in a movie window" smoke_picture_at "$work/gif.png" $movie_x $movie_y
 "$xshot" "$shots/image-3-gif-movie.png" >/dev/null || fail "no screenshot"
 
 # The picture opens in an image window, in front of the movie, with the PNG's pixels.
-open_with_command "$docs/saved.PIC"
+smoke_open_image "$docs/saved.PIC"
 smoke_wait_for 60 "the .PIC in an image window" smoke_picture_at "$png" $image_x $image_y
 smoke_picture_at "$work/gif.png" $movie_x $movie_y >/dev/null && fail "the movie window is still in front"
 "$xshot" "$shots/image-4-pict-window.png" >/dev/null || fail "no screenshot"

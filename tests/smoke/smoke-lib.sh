@@ -26,8 +26,9 @@
 # Conditions: smoke_is, smoke_above, smoke_at_most, smoke_steady, smoke_changed, smoke_unlike,
 # smoke_saved, smoke_resaved, smoke_socket_there, smoke_window_shown, smoke_gone; any command or
 # function that succeeds when its condition holds serves as well. Probes: smoke_pixels, smoke_count,
-# smoke_grid (points), smoke_stamp. Steps: smoke_start, smoke_quit, smoke_ended,
-# smoke_dismiss_startup, smoke_menu_pick, smoke_type_name, smoke_new_document.
+# smoke_grid (points), smoke_stamp, smoke_message_extent. Steps: smoke_start, smoke_quit,
+# smoke_ended, smoke_dismiss_startup, smoke_menu_pick, smoke_type_name, smoke_new_document,
+# smoke_open_image.
 
 # ---- Waiting ----
 
@@ -255,6 +256,32 @@ smoke_dismiss_startup() {
   smoke_wait_for 60 "the start-up dialog" smoke_above 20 smoke_dialog_pixels
   xdotool key Escape
   smoke_wait_for 60 "the start-up dialog to close" smoke_is 0 smoke_dialog_pixels
+}
+
+# The file dialogs' grey left of where an image window of a small picture stands (its own grey
+# is the dialogs').
+smoke_side_dialog_pixels() { smoke_count a0a0a0 $(smoke_grid 312 400 250 450 8); }
+
+# smoke_open_image <path> [key]: the Open Image or Movie row of the main menu with no document
+# open (or the key, such as ctrl+d), the path typed into its open dialog, Return; it returns
+# once the dialog has closed.
+smoke_open_image() {
+  if [[ -n ${2:-} ]]; then xdotool key "$2"; else smoke_menu_pick 40 10 40 81; fi
+  smoke_wait_for 60 "the open dialog" smoke_above 20 smoke_side_dialog_pixels
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  smoke_wait_for 60 "the open dialog to close" smoke_at_most 2 smoke_side_dialog_pixels
+}
+
+# The message line along the bottom of the desk, every other pixel of its text's rows.
+smoke_message_points=$(smoke_grid 0 1022 754 762 2)
+
+# smoke_message_extent: the first and last column of the message line's black text, or
+# nothing (and failure) when the line is empty.
+smoke_message_extent() {
+  "$xshot" - $smoke_message_points | awk '$1 == "000000" {
+      x = int((NR - 1) / 5) * 2; if (first == "") first = x; last = x }
+    END { if (first == "") exit 1; print first, last }'
 }
 
 # smoke_drag <x0> <y0> <x1> <y1>: a press, a move there a few pixels at a time, a release.

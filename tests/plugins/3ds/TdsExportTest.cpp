@@ -178,7 +178,7 @@ TEST_F(TdsExportTest, CountsStopAtTheU16Limit) {
         int vertices;
         int triangles;
         int32_t result;
-    } cases[] = {{65535, 1, 0}, {65536, 1, 1}, {3, 65536, 1}};
+    } cases[] = {{65535, 1, 0}, {65536, 1, kPIErrContentRefused}, {3, 65536, kPIErrContentRefused}};
     for (const Case& c : cases) {
         host_.objects.clear();
         TestObject& o = Add("Big", c.vertices);
@@ -373,7 +373,7 @@ TEST(TdsManyObjectsTest, ParentNumbersPastTheI16FieldAreRefused) {
     struct Case {
         int32_t parent;
         int32_t result;
-    } cases[] = {{32767, 0}, {32768, 1}};
+    } cases[] = {{32767, 0}, {32768, kPIErrContentRefused}};
     for (const Case& c : cases) {
         ManyObjects::n = c.parent + 2;
         ManyObjects::parent = c.parent;

@@ -164,7 +164,7 @@ TEST_F(DxfExportTest, ObjectsWithoutVertices) {
 }
 
 // Vertex counts and vertex numbers of a polyface mesh are 16-bit: past 32767 vertices or
-// faces the export is refused with no file written.
+// faces the export is refused, said as such, with no file written.
 TEST_F(DxfExportTest, APolyfaceMeshHoldsAtMost32767VerticesAndFaces) {
     const struct {
         int vertices, faces, objects;
@@ -185,7 +185,7 @@ TEST_F(DxfExportTest, APolyfaceMeshHoldsAtMost32767VerticesAndFaces) {
             o.triangles.assign(size_t(c.faces), {0, 1, 2});
         }
         std::filesystem::remove(dir_.File("out.dxf"));
-        ASSERT_EQ(Export("hulvet"), c.written ? 0 : 1);
+        ASSERT_EQ(Export("hulvet"), c.written ? 0 : kPIErrContentRefused);
         EXPECT_EQ(FilesInFolder(), c.written ? 1u : 0u);
         EXPECT_EQ(host_.Outstanding(), 0u);
         if (!c.written) {

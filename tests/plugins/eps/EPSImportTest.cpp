@@ -136,6 +136,8 @@ TEST_F(EPSImportTest, ADosEpsFileImportsUpToItsPreview) {
     EXPECT_EQ(Outline(), (std::vector<std::string>{"0 -5 -5", "1 5 -5", "1 5 5", "1 -5 5"}));
 }
 
+// A drawing of no point is refused as one with nothing the importer reads; a file that does
+// not open is refused as any failure is.
 TEST_F(EPSImportTest, DrawingsWithoutPointsAreRefused) {
     const std::string cases[] = {
         "%!PS\n0 1 1 1 1 0 0 0 0 0 Lb 0 0 m 10 0 l 10 10 l f LB\n",
@@ -145,7 +147,7 @@ TEST_F(EPSImportTest, DrawingsWithoutPointsAreRefused) {
         "%!PS",
     };
     for (const std::string& text : cases) {
-        EXPECT_EQ(Import(text), 1) << text;
+        EXPECT_EQ(Import(text), kPIErrContentRefused) << text;
         EXPECT_TRUE(host_.Nodes().empty()) << text;
         EXPECT_EQ(host_.Outstanding(), 0u) << text;
     }
