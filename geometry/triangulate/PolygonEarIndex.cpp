@@ -159,6 +159,10 @@ private:
         nextX_[size_t(a)] = X(b);
     }
     void Push(int32_t c);
+    // The corner's entry leaves the ring's heap.
+    void LeaveHeap(int32_t c, int32_t ring) {
+        if (heapRing_[size_t(c)] == ring) heapRing_[size_t(c)] = -1;
+    }
     void Kill(int32_t c);
     void BuildGrid(double x0, double y0, double x1, double y1);
     int32_t Column(double x) const;
@@ -223,6 +227,7 @@ private:
     std::vector<CornerLinks> cornerLinks_;
     std::vector<int32_t> nextCopy_;
     std::vector<double> nextX_; // the x of each corner's successor
+    std::vector<int32_t> heapRing_; // the ring whose pushed heap holds the corner, or -1
     std::vector<int32_t> firstCopy_, liveCorners_;
     std::vector<RingQueue> rings_; // the first ringCount_ in use
     int32_t ringCount_ = 0;
@@ -282,6 +287,7 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     // A copy's ring and next copy are written as it is made; a vertex's pass count is read only
     // under its pass epoch.
     nextCopy_.resize(corners);
+    heapRing_.assign(corners, -1);
     checked_.resize(n);
     firstCopy_.assign(n, -1);
     liveCorners_.assign(n, 1);
@@ -466,6 +472,10 @@ void IndexedCutter::Push(int32_t c) {
     if (!Rises(c)) return;
     const int32_t ring = cornerLinks_[size_t(c)].ring;
     if (rings_[size_t(ring)].corners <= kWalkedRingCorners) return;
+    // An entry of c still in the heap serves again (its x is c's for good): a corner whose
+    // successor changes at every cut would otherwise fill the heap with copies of one x.
+    if (heapRing_[size_t(c)] == ring) return;
+    heapRing_[size_t(c)] = ring;
     std::vector<HeapEntry>& h = rings_[size_t(ring)].pushed;
     const HeapEntry e{X(c), c};
     if (h.empty() || (cornerLinks_[size_t(h[0].corner)].ring == ring && Rises(h[0].corner))) {
@@ -473,6 +483,7 @@ void IndexedCutter::Push(int32_t c) {
         std::push_heap(h.begin(), h.end(), HeapAfter());
         return;
     }
+    LeaveHeap(h[0].corner, ring);
     SinkFromTop(h, e);
 }
 
@@ -512,6 +523,7 @@ int32_t IndexedCutter::Leftmost(int32_t c0) {
     r.next = at;
     std::vector<HeapEntry>& h = r.pushed;
     while (!h.empty() && !valid(h.front())) {
+        LeaveHeap(h.front().corner, ring);
         const HeapEntry last = h.back();
         h.pop_back();
         if (!h.empty()) SinkFromTop(h, last);
