@@ -25,11 +25,13 @@ struct OutlinePoint {
 
 class OutlineContour {
 public:
-    static constexpr int32_t kGrowth = 1024;
+    // Room a new contour takes; a full one doubles it, so a contour of n points costs O(n)
+    // copying in all and many small contours stay small.
+    static constexpr int32_t kFirstRoom = 16;
 
-    // A new contour with room for 1024 points, or null when memory runs out.
+    // A new contour with room for kFirstRoom points, or null when memory runs out.
     static OutlineContour* Create();
-    OutlineContour();  // throws std::bad_alloc when the first 1024 points cannot be had
+    OutlineContour();  // throws std::bad_alloc when the first points cannot be had
     ~OutlineContour(); // deletes the offset contour too
     OutlineContour(const OutlineContour&) = delete;
     OutlineContour& operator=(const OutlineContour&) = delete;
@@ -40,7 +42,7 @@ public:
 
     // Room for n points (the array replaced by one of exactly n when it is smaller).
     [[nodiscard]] OSIErr Reserve(int32_t n);
-    // Copies the point to the end, growing by 1024 points when full; 257 leaves it unchanged.
+    // Copies the point to the end, doubling the room when full; 257 leaves it unchanged.
     [[nodiscard]] OSIErr Append(const OutlinePoint& p);
     int32_t Count() const { return count_; }
     // Point i modulo the count (the count must not be 0).
@@ -66,6 +68,8 @@ public:
     [[nodiscard]] OSIErr MakeOffset(double distance);
     [[nodiscard]] OSIErr BuildOffsetFrom(const OutlineContour& source, double distance);
     [[nodiscard]] OSIErr AppendRing(MeshVertex** list, float z) const;
+    // The same at *tail, the link that ends a list, which then moves to the ring's end.
+    [[nodiscard]] OSIErr AppendRingAt(MeshVertex*** tail, float z) const;
     void AssignRing(MeshVertex** cursor);
     [[nodiscard]] OSIErr StitchRing(MeshFace** faces) const;
     [[nodiscard]] OSIErr StitchToOffset(MeshFace** faces) const;
@@ -113,7 +117,8 @@ public:
     void DropSmallContours();    // contours of 2 points or fewer
     void DropNegativeContours(); // clockwise contours
     void ReverseAll();
-    // Outer contours and islands counter-clockwise, holes clockwise, by nesting depth.
+    // Outer contours and islands counter-clockwise, holes clockwise, by nesting depth. Only the
+    // contours whose box holds a contour's first point are tested for holding it.
     void OrientByNesting();
     void NumberPoints();
 
@@ -137,8 +142,11 @@ public:
 private:
     void AssignContourRings(MeshVertex* ring);
     void AssignOffsetRings(MeshVertex* ring);
+    template <class Drop> void DropContoursIf(Drop&& drop);
+    void OrientByNestingEachPair();
 
     OutlineContour* first_ = nullptr;
+    OutlineContour* last_ = nullptr;
     OutlineContour* currentContour_ = nullptr;
     OutlinePoint current_; // kind for the next points; index = running count
 };

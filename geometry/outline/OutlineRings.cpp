@@ -18,22 +18,66 @@ MeshFace* NewFace(MeshVertex* a, MeshVertex* b, MeshVertex* c, MeshFace* next) {
     return f;
 }
 
-// Bubble sort by the colour word (the point number), relinking the records: faces refer to
-// them.
-void SortVerticesByIndex(MeshVertex** list) {
-    for (bool swapped = true; swapped;) {
-        swapped = false;
-        for (MeshVertex** link = list; *link && (*link)->next; link = &(*link)->next) {
-            MeshVertex* a = *link;
-            MeshVertex* b = a->next;
-            if (b->colour < a->colour) {
-                a->next = b->next;
-                b->next = a;
-                *link = b;
-                swapped = true;
-            }
-        }
+// The two sorted lists merged, of equal colour words a's first; their last record goes to *tail.
+MeshVertex* MergeByIndex(MeshVertex* a, MeshVertex* b, MeshVertex** tail) {
+    MeshVertex* head = nullptr;
+    MeshVertex** link = &head;
+    MeshVertex* last = nullptr;
+    while (a && b) {
+        MeshVertex*& from = b->colour < a->colour ? b : a;
+        last = *link = from;
+        link = &from->next;
+        from = from->next;
     }
+    *link = a ? a : b;
+    for (MeshVertex* v = *link; v; v = v->next)
+        last = v;
+    *tail = last;
+    return head;
+}
+
+// Sorts by the colour word (the point number), relinking the records (faces refer to them). A
+// stable merge sort: records of equal words keep their order, as the bubble sort of the rules
+// leaves them, in O(n log n) rather than O(n^2) for a list that arrives backwards.
+void SortVerticesByIndex(MeshVertex** list) {
+    size_t count = 0;
+    for (MeshVertex* v = *list; v; v = v->next)
+        ++count;
+    for (size_t run = 1; run < count; run *= 2) {
+        MeshVertex* rest = *list;
+        MeshVertex** link = list;
+        while (rest) {
+            // Two runs cut off the front of the rest, merged in place of them.
+            MeshVertex* a = rest;
+            MeshVertex* cut = a;
+            for (size_t k = 1; k < run && cut->next; ++k)
+                cut = cut->next;
+            MeshVertex* b = cut->next;
+            cut->next = nullptr;
+            cut = b;
+            for (size_t k = 1; k < run && cut && cut->next; ++k)
+                cut = cut->next;
+            rest = cut ? cut->next : nullptr;
+            if (cut) cut->next = nullptr;
+            MeshVertex* tail = nullptr;
+            *link = MergeByIndex(a, b, &tail);
+            link = &tail->next;
+        }
+        *link = nullptr;
+    }
+}
+
+// Appends the list at *tail and moves *tail to its last record's link.
+void LinkAtTail(MeshVertex*** tail, MeshVertex* list) {
+    **tail = list;
+    while (**tail)
+        *tail = &(**tail)->next;
+}
+
+MeshVertex** TailLink(MeshVertex** list) {
+    while (*list)
+        list = &(*list)->next;
+    return list;
 }
 } // namespace
 
@@ -51,6 +95,11 @@ void SortVerticesByIndex(MeshVertex** list) {
 }
 
 OSIErr OutlineContour::AppendRing(MeshVertex** list, float z) const {
+    MeshVertex** tail = TailLink(list);
+    return AppendRingAt(&tail, z);
+}
+
+OSIErr OutlineContour::AppendRingAt(MeshVertex*** tail, float z) const {
     MeshVertex* chain = nullptr;
     for (int32_t i = count_ - 1; i >= 0; --i) {
         MeshVertex* v = NewMeshVertex();
@@ -64,7 +113,7 @@ OSIErr OutlineContour::AppendRing(MeshVertex** list, float z) const {
         v->next = chain;
         chain = v;
     }
-    *list = VertexListAppend(*list, chain);
+    LinkAtTail(tail, chain);
     return kOSINoErr;
 }
 
@@ -132,16 +181,18 @@ OSIErr OutlineContour::StitchFromOffset(MeshFace** faces) const {
 }
 
 OSIErr Outline::AppendContourRings(MeshVertex** list, float z) {
+    MeshVertex** tail = TailLink(list);
     for (OutlineContour* c = first_; c; c = c->Next()) {
-        if (OSIErr err = c->AppendRing(list, z)) return err;
+        if (OSIErr err = c->AppendRingAt(&tail, z)) return err;
     }
     return kOSINoErr;
 }
 
 OSIErr Outline::AppendOffsetRings(MeshVertex** list, float z) {
+    MeshVertex** tail = TailLink(list);
     for (OutlineContour* c = first_; c; c = c->Next()) {
         if (!c->Offset()) continue;
-        if (OSIErr err = c->Offset()->AppendRing(list, z)) return err;
+        if (OSIErr err = c->Offset()->AppendRingAt(&tail, z)) return err;
     }
     return kOSINoErr;
 }
