@@ -15,6 +15,8 @@ constexpr int32_t kSegmentLine = 1;
 constexpr int32_t kSegmentQuadratic = 2;
 constexpr int32_t kSegmentCubic = 3;
 
+class BandFaces;
+
 struct OutlinePoint {
     double x = 0.0, y = 0.0;
     int32_t kind = kSegmentPlain;
@@ -67,13 +69,12 @@ public:
     // of vertices made from the points, and the bands that stitch rings together.
     [[nodiscard]] OSIErr MakeOffset(double distance);
     [[nodiscard]] OSIErr BuildOffsetFrom(const OutlineContour& source, double distance);
-    [[nodiscard]] OSIErr AppendRing(MeshVertex** list, float z) const;
-    // The same at *tail, the link that ends a list, which then moves to the ring's end.
-    [[nodiscard]] OSIErr AppendRingAt(MeshVertex*** tail, float z) const;
+    // Fills the ring's vertices from *cursor on, one per point, and moves *cursor past them.
+    void FillRing(MeshVertex** cursor, float z) const;
     void AssignRing(MeshVertex** cursor);
-    [[nodiscard]] OSIErr StitchRing(MeshFace** faces) const;
-    [[nodiscard]] OSIErr StitchToOffset(MeshFace** faces) const;
-    [[nodiscard]] OSIErr StitchFromOffset(MeshFace** faces) const;
+    [[nodiscard]] OSIErr StitchRing(BandFaces* faces) const;
+    [[nodiscard]] OSIErr StitchToOffset(BandFaces* faces) const;
+    [[nodiscard]] OSIErr StitchFromOffset(BandFaces* faces) const;
 
 private:
     friend class Outline;
@@ -151,10 +152,26 @@ private:
     OutlinePoint current_; // kind for the next points; index = running count
 };
 
-// Faces (a, b, c) and, when d is set, (a, c, d) at the head of the list; nothing unless a, b
-// and c are all set. 257 when a face cannot be allocated.
-[[nodiscard]] OSIErr AddQuad(MeshVertex* a, MeshVertex* b, MeshVertex* c, MeshVertex* d,
-                             MeshFace** faces);
+// The faces of the bands between rings, put at the head of a face list. They are allocated a
+// block at a time, not one by one; those not handed out are freed with the supply.
+class BandFaces {
+public:
+    explicit BandFaces(MeshFace** list) : list_(list) {}
+    ~BandFaces() { FaceListFree(&spare_); }
+    BandFaces(const BandFaces&) = delete;
+    BandFaces& operator=(const BandFaces&) = delete;
+
+    // Faces (a, b, c) and, when d is set, (a, c, d) at the head of the list; nothing unless a,
+    // b and c are all set. 257 when a face cannot be allocated.
+    [[nodiscard]] OSIErr AddQuad(MeshVertex* a, MeshVertex* b, MeshVertex* c, MeshVertex* d);
+
+private:
+    [[nodiscard]] OSIErr AddFace(MeshVertex* a, MeshVertex* b, MeshVertex* c);
+
+    MeshFace** list_;
+    MeshFace* spare_ = nullptr;
+    int32_t block_ = 64; // the next block's size
+};
 // Where the line a0-a1 meets the line b0-b1 (out carries b0's index): -1 when parallel (out
 // untouched), 1 when the crossing lies within both segments, else 0.
 int32_t IntersectLines2D(const OutlinePoint& a0, const OutlinePoint& a1, const OutlinePoint& b0,
