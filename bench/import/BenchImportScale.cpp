@@ -1,11 +1,14 @@
-// Large imports through the host's mesh build: generated EPS files of 10,000 and 100,000
-// separate filled triangles and of one closed path of 30,000 points (extruded outlines), and
-// OBJ files of one polygon of 300,000 corners (a circle) and of 10,000 groups of one triangle.
-// Each import runs in a process of its own: the importer plug-in's reading into nodes, then the
-// meshes built from the nodes with their hierarchy, as the import command builds them. Prints
-// seconds, peak resident memory and the faces and vertices made (median of three runs) and,
-// last, the ratio of each goal to its time (above 1: met). An argument picks the inputs whose
-// description contains it ("EPS", "groups", ...).
+// Large imports as the import command runs them: generated EPS files of 10,000 and 100,000
+// separate filled triangles and of one closed path of 30,000 points (extruded outlines), and OBJ
+// files of one polygon of 300,000 corners (a unit circle, its corners closer than the
+// triangulation's nearness tolerance reaches) and of 10,000 groups of one triangle. Each import
+// runs in a process of its own with the program's plug-in libraries (skorvi, wumbric) and
+// materials: ImportWithPlugIns, from the importer reading the file to the meshes in the scene
+// with their hierarchy and the undo step (the polygon import dialog is not shown: nothing would
+// answer it). Before it, the importer's reading alone is timed. Prints seconds, processor time,
+// peak resident memory and the faces and vertices made (median of three runs) and, last, the
+// ratio of each goal to its time (above 1: met). An argument picks the inputs whose description
+// contains it ("EPS", "groups", ...).
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,22 +23,27 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "geometry/mesh/Mesh.h"
+#include "bench/common/BenchProgram.h"
 #include "io/import/Import3D.h"
 #include "io/import/ImportNodes.h"
 #include "io/plugins/PlugInHost.h"
+#include "materials/shader/Shader.h"
+#include "platform/io/PlugInRecord.h"
 #include "plugins/eps/EPSImport.h"
 #include "plugins/obj/ObjImport.h"
+#include "scene/document/Undo.h"
+#include "scene/object/Object.h"
 
 namespace {
 using Importer = int32_t (*)(int32_t, PIImport3DParams*);
 
 struct Figures {
     double seconds = -1;
-    double readSeconds = -1; // the plug-in's part
+    double readSeconds = -1; // the importer reading alone
     double cpuSeconds = -1;  // every thread's
     long peakKiB = -1;
     long long faces = -1, vertices = -1;
+    int undoSteps = -1;
 };
 
 void Write(const std::string& path, const std::string& text) {
@@ -104,38 +112,57 @@ void CountMeshes(Object* o, Figures* f) {
     }
 }
 
-// The whole import of one file; in the child process.
-Figures ImportOnce(const std::string& path, Importer importer) {
+// The importer's reading alone: the file into import nodes, which are then freed.
+double ReadOnce(const std::string& path, Importer importer) {
     PIFile file{};
     file.path.length = uint8_t(path.size());
     std::memcpy(file.path.text, path.data(), path.size());
     ClearImportRootList();
     PIImport3DParams block{PlugInHostCallback, &file};
     const bench::Clock::time_point from = bench::Clock::now();
-    const double cpuFrom = bench::ProcessCpuSeconds();
-    if (importer(int32_t(sizeof block), &block) != 0) return {};
-    const double read = bench::Seconds(from);
-    PIObject* roots = ImportRootList();
+    const int32_t result = importer(int32_t(sizeof block), &block);
+    const double seconds = bench::Seconds(from);
+    FreeImportedObjects(ImportRootList());
     ClearImportRootList();
-    std::vector<Mesh*> meshes;
-    bool built = true;
-    for (PIObject* node = roots; node && built; node = node->next) {
-        Mesh* mesh = MeshFromImportedObject(node);
-        built = mesh && BuildImportedChildren(mesh, node->child) == 0;
-        if (mesh) meshes.push_back(mesh);
+    return result == 0 ? seconds : -1.0;
+}
+
+// The program's import plug-ins and materials, as the program registers them at start-up.
+bool LoadImporters() {
+    Shader::RegisterType();
+    const std::filesystem::path folder =
+        std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "Quelvaris" /
+        "PlugIn";
+    for (const char* name : {"skorvi.so", "wumbric.so"}) {
+        OSIFileSpec library;
+        if (library.SetPath((folder / name).string()) || !PlugInRecord::InitFromLibrary(library))
+            return false;
     }
+    for (PlugInRecord* r = PlugInsOfKind(0xFFFFFFFF); r; r = r->queryNext)
+        if (r->fromLibrary) QueryPlugIn(r);
+    return true;
+}
+
+// The whole import of one file, in the child process: the reading alone, then the import.
+Figures ImportOnce(const std::string& path, Importer importer) {
+    bench::ScratchProgram program("bench-import"); // a fresh folder for the undo levels
     Figures f;
+    if (!LoadImporters()) return f;
+    f.readSeconds = ReadOnce(path, importer);
+    OSIFileSpec spec;
+    if (f.readSeconds < 0 || spec.SetPath(path)) return Figures{};
+    const UndoRing before = UndoGetRing();
+    const bench::Clock::time_point from = bench::Clock::now();
+    const double cpuFrom = bench::ProcessCpuSeconds();
+    if (ImportWithPlugIns(spec) != 0) return Figures{};
     f.seconds = bench::Seconds(from);
-    f.readSeconds = read;
     f.cpuSeconds = bench::ProcessCpuSeconds() - cpuFrom;
     f.peakKiB = bench::PeakResidentKiB();
+    f.undoSteps = UndoGetRing().current != before.current ? 1 : 0;
     f.faces = f.vertices = 0;
-    for (Mesh* m : meshes) {
-        CountMeshes(m, &f);
-        delete m;
-    }
-    FreeImportedObjects(roots);
-    return built ? f : Figures{};
+    CountMeshes(Object::RootList(), &f);
+    Object::DeleteScene();
+    return f;
 }
 
 Figures ImportInChild(const std::string& path, Importer importer) {
@@ -183,10 +210,10 @@ int main(int argc, char** argv) {
                 ++failures;
                 break;
             }
-            std::printf("import, %-36s %8.3f s (reading %.3f s, processor %.3f s), peak %7.1f MB, "
-                        "%lld faces, %lld vertices\n",
-                        in.what, f.seconds, f.readSeconds, f.cpuSeconds,
-                        double(f.peakKiB) / 1024.0, f.faces, f.vertices);
+            std::printf("import, %-36s %8.3f s (processor %.3f s; reading alone %.3f s), peak "
+                        "%7.1f MB, %lld faces, %lld vertices, %d undo step\n",
+                        in.what, f.seconds, f.cpuSeconds, f.readSeconds,
+                        double(f.peakKiB) / 1024.0, f.faces, f.vertices, f.undoSteps);
             std::fflush(stdout);
         }
         if (runs.back().seconds < 0) continue;
