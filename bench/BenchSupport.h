@@ -1,12 +1,17 @@
 // Shared by the benchmark programs: timing, the process's CPU time, the median of three runs and
 // the closing lines that give ours / peer as a speed ratio for each kernel.
 #pragma once
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace bench {
@@ -21,6 +26,43 @@ inline double ProcessCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The peak resident memory of this process so far (VmHWM), in KiB; -1 when unknown.
+inline long PeakResidentKiB() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// run() in a child process of its own (so its memory and state start afresh and its peak is its
+// own), its figures handed back through a pipe; a value-initialised Figures when the child could
+// not be made or gave nothing.
+template <class Figures, class Run> Figures InChildProcess(Run&& run) {
+    static_assert(std::is_trivially_copyable_v<Figures>);
+    int ends[2];
+    if (pipe(ends) != 0) return {};
+    const pid_t child = fork();
+    if (child < 0) {
+        close(ends[0]);
+        close(ends[1]);
+        return {};
+    }
+    if (child == 0) {
+        close(ends[0]);
+        const Figures f = run();
+        (void)!write(ends[1], &f, sizeof f);
+        _exit(0);
+    }
+    close(ends[1]);
+    Figures f;
+    if (read(ends[0], &f, sizeof f) != ssize_t(sizeof f)) f = {};
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return f;
 }
 
 // Seconds per call of work(), called again and again until at least minSeconds have passed: a

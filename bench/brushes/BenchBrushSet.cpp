@@ -4,9 +4,6 @@
 // palette reading its set among them) and of the whole start-up to the main loop, the peak
 // resident memory and the brushes loaded; each start in a process of its own, three of each,
 // medians. Last, the ratio of the big set's subsystem start to the goal of 2 s.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -34,14 +31,6 @@ struct Figures {
     long peakKiB = -1;
     int brushes = -1;
 };
-
-long PeakKiB() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
 
 // The set file: `records` copies of a default brush record, numbered by their side counts.
 bool WriteSet(int records) {
@@ -82,7 +71,7 @@ public:
     }
     void Begin() override {
         figures.seconds = bench::Seconds(start_);
-        figures.peakKiB = PeakKiB();
+        figures.peakKiB = bench::PeakResidentKiB();
         figures.brushes = Brush::Count();
         gPreferences.ONST = 0; // no start-up document: a new one would ask where to save it
         AppFrame::Begin();
@@ -96,32 +85,17 @@ private:
 
 // One start in a child process, with or without the big set.
 Figures StartOnce(bool bigSet) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return {};
-    const pid_t child = fork();
-    if (child < 0) return {};
-    if (child == 0) {
-        close(pipeEnds[0]);
+    return bench::InChildProcess<Figures>([bigSet] {
         Figures f;
-        {
-            bench::ScratchProgram program("bench-brushes");
-            OSIInstallControls();
-            RegisterBrushPalette();
-            if (!bigSet || WriteSet(kRecords)) {
-                TimedFrame frame(bench::Clock::now());
-                if (OSIWinMain(frame, "", program.options) == 0) f = frame.figures;
-            }
+        bench::ScratchProgram program("bench-brushes");
+        OSIInstallControls();
+        RegisterBrushPalette();
+        if (!bigSet || WriteSet(kRecords)) {
+            TimedFrame frame(bench::Clock::now());
+            if (OSIWinMain(frame, "", program.options) == 0) f = frame.figures;
         }
-        (void)!write(pipeEnds[1], &f, sizeof f);
-        _exit(0);
-    }
-    close(pipeEnds[1]);
-    Figures f;
-    if (read(pipeEnds[0], &f, sizeof f) != ssize_t(sizeof f)) f = {};
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return f;
+        return f;
+    });
 }
 } // namespace
 

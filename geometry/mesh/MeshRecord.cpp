@@ -73,13 +73,24 @@ OSIErr Mesh::Write(OSIFile* f, int32_t* outSize, uint32_t mask) {
 OSIErr Mesh::PreparePayloads(RecordPayloads* p, uint32_t mask) {
     try {
         const bool weights = mask & kMeshChunkMask, corners = mask & kMeshChunkFaces;
-        // The face list is walked into a table on a thread of its own while this one numbers
+        // A long face list is walked into a table on a thread of its own while this one numbers
         // the vertices (the walks read different records); the corner numbers then belong to
-        // each face alone and are shared out over threads.
+        // each face alone and are shared out over threads. A short one is walked here: starting
+        // a thread would cost more than the walk (a hierarchy of many small meshes is written
+        // mesh by mesh).
         std::vector<MeshFace*> fs;
         bool listed = true;
         std::optional<OSIBackgroundTask> faceWalk;
-        if (corners) faceWalk.emplace([this, &fs, &listed] { listed = ListTable(faces, &fs); });
+        if (corners) {
+            const auto walk = [this, &fs, &listed] { listed = ListTable(faces, &fs); };
+            int32_t counted = 0;
+            for (const MeshFace* f = faces; f && counted < kParallelRecords; f = f->next)
+                ++counted;
+            if (counted < kParallelRecords)
+                walk();
+            else
+                faceWalk.emplace(walk);
+        }
         int32_t nv = 0;
         for (MeshVertex* v = vertices; v; v = v->next) {
             PrefetchAhead(v);
@@ -88,7 +99,7 @@ OSIErr Mesh::PreparePayloads(RecordPayloads* p, uint32_t mask) {
         }
         int32_t nf = 0;
         if (corners) {
-            faceWalk->Join();
+            if (faceWalk) faceWalk->Join();
             if (!listed) return kOSIErrMemory;
             nf = int32_t(fs.size());
             p->corners.resize(3 * fs.size());

@@ -15,6 +15,8 @@ constexpr int32_t kSegmentLine = 1;
 constexpr int32_t kSegmentQuadratic = 2;
 constexpr int32_t kSegmentCubic = 3;
 
+class BandFaces;
+
 struct OutlinePoint {
     double x = 0.0, y = 0.0;
     int32_t kind = kSegmentPlain;
@@ -25,11 +27,13 @@ struct OutlinePoint {
 
 class OutlineContour {
 public:
-    static constexpr int32_t kGrowth = 1024;
+    // Room a new contour takes; a full one doubles it, so a contour of n points costs O(n)
+    // copying in all and many small contours stay small.
+    static constexpr int32_t kFirstRoom = 16;
 
-    // A new contour with room for 1024 points, or null when memory runs out.
+    // A new contour with room for kFirstRoom points, or null when memory runs out.
     static OutlineContour* Create();
-    OutlineContour();  // throws std::bad_alloc when the first 1024 points cannot be had
+    OutlineContour();  // throws std::bad_alloc when the first points cannot be had
     ~OutlineContour(); // deletes the offset contour too
     OutlineContour(const OutlineContour&) = delete;
     OutlineContour& operator=(const OutlineContour&) = delete;
@@ -40,7 +44,7 @@ public:
 
     // Room for n points (the array replaced by one of exactly n when it is smaller).
     [[nodiscard]] OSIErr Reserve(int32_t n);
-    // Copies the point to the end, growing by 1024 points when full; 257 leaves it unchanged.
+    // Copies the point to the end, doubling the room when full; 257 leaves it unchanged.
     [[nodiscard]] OSIErr Append(const OutlinePoint& p);
     int32_t Count() const { return count_; }
     // Point i modulo the count (the count must not be 0).
@@ -65,11 +69,12 @@ public:
     // of vertices made from the points, and the bands that stitch rings together.
     [[nodiscard]] OSIErr MakeOffset(double distance);
     [[nodiscard]] OSIErr BuildOffsetFrom(const OutlineContour& source, double distance);
-    [[nodiscard]] OSIErr AppendRing(MeshVertex** list, float z) const;
+    // Fills the ring's vertices from *cursor on, one per point, and moves *cursor past them.
+    void FillRing(MeshVertex** cursor, float z) const;
     void AssignRing(MeshVertex** cursor);
-    [[nodiscard]] OSIErr StitchRing(MeshFace** faces) const;
-    [[nodiscard]] OSIErr StitchToOffset(MeshFace** faces) const;
-    [[nodiscard]] OSIErr StitchFromOffset(MeshFace** faces) const;
+    [[nodiscard]] OSIErr StitchRing(BandFaces* faces) const;
+    [[nodiscard]] OSIErr StitchToOffset(BandFaces* faces) const;
+    [[nodiscard]] OSIErr StitchFromOffset(BandFaces* faces) const;
 
 private:
     friend class Outline;
@@ -113,7 +118,8 @@ public:
     void DropSmallContours();    // contours of 2 points or fewer
     void DropNegativeContours(); // clockwise contours
     void ReverseAll();
-    // Outer contours and islands counter-clockwise, holes clockwise, by nesting depth.
+    // Outer contours and islands counter-clockwise, holes clockwise, by nesting depth. Only the
+    // contours whose box holds a contour's first point are tested for holding it.
     void OrientByNesting();
     void NumberPoints();
 
@@ -137,16 +143,35 @@ public:
 private:
     void AssignContourRings(MeshVertex* ring);
     void AssignOffsetRings(MeshVertex* ring);
+    template <class Drop> void DropContoursIf(Drop&& drop);
+    void OrientByNestingEachPair();
 
     OutlineContour* first_ = nullptr;
+    OutlineContour* last_ = nullptr;
     OutlineContour* currentContour_ = nullptr;
     OutlinePoint current_; // kind for the next points; index = running count
 };
 
-// Faces (a, b, c) and, when d is set, (a, c, d) at the head of the list; nothing unless a, b
-// and c are all set. 257 when a face cannot be allocated.
-[[nodiscard]] OSIErr AddQuad(MeshVertex* a, MeshVertex* b, MeshVertex* c, MeshVertex* d,
-                             MeshFace** faces);
+// The faces of the bands between rings, put at the head of a face list. They are allocated a
+// block at a time, not one by one; those not handed out are freed with the supply.
+class BandFaces {
+public:
+    explicit BandFaces(MeshFace** list) : list_(list) {}
+    ~BandFaces() { FaceListFree(&spare_); }
+    BandFaces(const BandFaces&) = delete;
+    BandFaces& operator=(const BandFaces&) = delete;
+
+    // Faces (a, b, c) and, when d is set, (a, c, d) at the head of the list; nothing unless a,
+    // b and c are all set. 257 when a face cannot be allocated.
+    [[nodiscard]] OSIErr AddQuad(MeshVertex* a, MeshVertex* b, MeshVertex* c, MeshVertex* d);
+
+private:
+    [[nodiscard]] OSIErr AddFace(MeshVertex* a, MeshVertex* b, MeshVertex* c);
+
+    MeshFace** list_;
+    MeshFace* spare_ = nullptr;
+    int32_t block_ = 64; // the next block's size
+};
 // Where the line a0-a1 meets the line b0-b1 (out carries b0's index): -1 when parallel (out
 // untouched), 1 when the crossing lies within both segments, else 0.
 int32_t IntersectLines2D(const OutlinePoint& a0, const OutlinePoint& a1, const OutlinePoint& b0,

@@ -162,22 +162,27 @@ OSIErr OutlineExtrusion::BuildParts(Outline* o) {
     return kOSINoErr;
 }
 
-MeshVertex* OutlineExtrusion::TakeVertices() {
-    MeshVertex* all = nullptr;
-    for (MeshVertex*& v : vertices_) {
-        all = VertexListAppend(all, v);
-        v = nullptr;
+namespace {
+// The slots' lists joined in order, each walked once; the slots left empty.
+template <class Record, size_t N> Record* JoinSlots(Record* (&slots)[N]) {
+    Record* all = nullptr;
+    Record** tail = &all;
+    for (Record*& list : slots) {
+        *tail = list;
+        while (*tail)
+            tail = &(*tail)->next;
+        list = nullptr;
     }
     return all;
 }
+} // namespace
+
+MeshVertex* OutlineExtrusion::TakeVertices() {
+    return JoinSlots(vertices_);
+}
 
 MeshFace* OutlineExtrusion::TakeFaces() {
-    MeshFace* all = nullptr;
-    for (MeshFace*& f : faces_) {
-        all = FaceListAppend(all, f);
-        f = nullptr;
-    }
-    return all;
+    return JoinSlots(faces_);
 }
 
 void OutlineExtrusion::Take(int32_t v0, int32_t v1, int32_t f, MeshVertex** vertices,

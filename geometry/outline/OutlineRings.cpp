@@ -2,6 +2,7 @@
 // and tagged with the point's number in its colour word until the parts are coloured. A ring is
 // assigned to the points by number, so a ring or cap short of some points (a contour the
 // tessellator left out) leaves those points without a vertex, and the bands skip them.
+#include <algorithm>
 #include <memory>
 
 #include "geometry/outline/Outline.h"
@@ -9,63 +10,118 @@
 #include "geometry/triangulate/DelaunayFlip.h"
 
 namespace {
-MeshFace* NewFace(MeshVertex* a, MeshVertex* b, MeshVertex* c, MeshFace* next) {
-    MeshFace* f = FaceListAllocate(1);
-    if (!f) return nullptr;
-    f->corner[0].vertex = a, f->corner[1].vertex = b, f->corner[2].vertex = c;
-    f->flags = 0;
-    f->next = next;
-    return f;
+// The largest block of band faces taken at once.
+constexpr int32_t kLargestFaceBlock = 1 << 16;
+
+// The two sorted lists merged, of equal colour words a's first; their last record goes to *tail.
+MeshVertex* MergeByIndex(MeshVertex* a, MeshVertex* b, MeshVertex** tail) {
+    MeshVertex* head = nullptr;
+    MeshVertex** link = &head;
+    MeshVertex* last = nullptr;
+    while (a && b) {
+        MeshVertex*& from = b->colour < a->colour ? b : a;
+        last = *link = from;
+        link = &from->next;
+        from = from->next;
+    }
+    *link = a ? a : b;
+    for (MeshVertex* v = *link; v; v = v->next)
+        last = v;
+    *tail = last;
+    return head;
 }
 
-// Bubble sort by the colour word (the point number), relinking the records: faces refer to
-// them.
+// Sorts by the colour word (the point number), relinking the records (faces refer to them). A
+// stable merge sort: records of equal words keep their order, as the bubble sort of the rules
+// leaves them, in O(n log n) rather than O(n^2) for a list that arrives backwards.
 void SortVerticesByIndex(MeshVertex** list) {
-    for (bool swapped = true; swapped;) {
-        swapped = false;
-        for (MeshVertex** link = list; *link && (*link)->next; link = &(*link)->next) {
-            MeshVertex* a = *link;
-            MeshVertex* b = a->next;
-            if (b->colour < a->colour) {
-                a->next = b->next;
-                b->next = a;
-                *link = b;
-                swapped = true;
-            }
+    size_t count = 0;
+    for (MeshVertex* v = *list; v; v = v->next)
+        ++count;
+    for (size_t run = 1; run < count; run *= 2) {
+        MeshVertex* rest = *list;
+        MeshVertex** link = list;
+        while (rest) {
+            // Two runs cut off the front of the rest, merged in place of them.
+            MeshVertex* a = rest;
+            MeshVertex* cut = a;
+            for (size_t k = 1; k < run && cut->next; ++k)
+                cut = cut->next;
+            MeshVertex* b = cut->next;
+            cut->next = nullptr;
+            cut = b;
+            for (size_t k = 1; k < run && cut && cut->next; ++k)
+                cut = cut->next;
+            rest = cut ? cut->next : nullptr;
+            if (cut) cut->next = nullptr;
+            MeshVertex* tail = nullptr;
+            *link = MergeByIndex(a, b, &tail);
+            link = &tail->next;
         }
+        *link = nullptr;
     }
+}
+
+// The rings of the contours (or of their offsets) in one list at the end of *list.
+template <class RingOf> OSIErr AppendRings(OutlineContour* first, MeshVertex** list, float z,
+                                          RingOf&& ringOf) {
+    int64_t count = 0;
+    for (OutlineContour* c = first; c; c = c->Next())
+        if (const OutlineContour* r = ringOf(c)) count += r->Count();
+    if (count == 0) return kOSINoErr;
+    if (count > INT32_MAX) return kOSIErrMemory;
+    MeshVertex* ring = VertexListAllocate(int32_t(count));
+    if (!ring) return kOSIErrMemory;
+    MeshVertex* cursor = ring;
+    for (OutlineContour* c = first; c; c = c->Next())
+        if (const OutlineContour* r = ringOf(c)) r->FillRing(&cursor, z);
+    while (*list)
+        list = &(*list)->next;
+    *list = ring;
+    return kOSINoErr;
 }
 } // namespace
 
-[[nodiscard]] OSIErr AddQuad(MeshVertex* a, MeshVertex* b, MeshVertex* c, MeshVertex* d,
-                             MeshFace** faces) {
-    if (!a || !b || !c) return kOSINoErr;
-    MeshFace* f = NewFace(a, b, c, *faces);
-    if (!f) return kOSIErrMemory;
-    *faces = f;
-    if (!d) return kOSINoErr;
-    f = NewFace(a, c, d, *faces);
-    if (!f) return kOSIErrMemory;
-    *faces = f;
+// A block is handed out from its end: the faces go to the head of the list, so the list then
+// runs through the block upwards, in the order the walks of the mesh read best.
+OSIErr BandFaces::AddFace(MeshVertex* a, MeshVertex* b, MeshVertex* c) {
+    if (!spare_) {
+        MeshFace* block = FaceListAllocate(block_);
+        if (!block) block = FaceListAllocate(1);
+        if (!block) return kOSIErrMemory;
+        block_ = std::min(2 * block_, kLargestFaceBlock);
+        while (block) {
+            MeshFace* next = block->next;
+            block->next = spare_;
+            spare_ = block;
+            block = next;
+        }
+    }
+    MeshFace* f = spare_;
+    spare_ = f->next;
+    f->corner[0].vertex = a, f->corner[1].vertex = b, f->corner[2].vertex = c;
+    f->flags = 0;
+    f->next = *list_;
+    *list_ = f;
     return kOSINoErr;
 }
 
-OSIErr OutlineContour::AppendRing(MeshVertex** list, float z) const {
-    MeshVertex* chain = nullptr;
-    for (int32_t i = count_ - 1; i >= 0; --i) {
-        MeshVertex* v = NewMeshVertex();
-        if (!v) {
-            VertexListFree(&chain);
-            return kOSIErrMemory;
-        }
+OSIErr BandFaces::AddQuad(MeshVertex* a, MeshVertex* b, MeshVertex* c, MeshVertex* d) {
+    if (!a || !b || !c) return kOSINoErr;
+    if (OSIErr err = AddFace(a, b, c)) return err;
+    return d ? AddFace(a, c, d) : kOSINoErr;
+}
+
+void OutlineContour::FillRing(MeshVertex** cursor, float z) const {
+    for (int32_t i = 0; i < count_; ++i) {
+        MeshVertex* v = *cursor;
+        MeshVertex* next = v->next;
         *v = MeshVertex{};
         v->position = {float(points_[i].x), float(points_[i].y), z};
         v->colour = uint32_t(points_[i].index);
-        v->next = chain;
-        chain = v;
+        v->next = next;
+        *cursor = next;
     }
-    *list = VertexListAppend(*list, chain);
-    return kOSINoErr;
 }
 
 void OutlineContour::AssignRing(MeshVertex** cursor) {
@@ -82,13 +138,13 @@ void OutlineContour::AssignRing(MeshVertex** cursor) {
     }
 }
 
-OSIErr OutlineContour::StitchRing(MeshFace** faces) const {
+OSIErr OutlineContour::StitchRing(BandFaces* faces) const {
     if (count_ == 0) return kOSINoErr;
     const OutlinePoint* prev = &points_[count_ - 1];
     for (int32_t i = 0; i < count_; ++i) {
         const OutlinePoint& cur = points_[i];
-        if (OSIErr err = AddQuad(prev->ringVertex, prev->previousRingVertex, cur.previousRingVertex,
-                                 cur.ringVertex, faces))
+        if (OSIErr err = faces->AddQuad(prev->ringVertex, prev->previousRingVertex,
+                                        cur.previousRingVertex, cur.ringVertex))
             return err;
         prev = &cur;
     }
@@ -97,7 +153,7 @@ OSIErr OutlineContour::StitchRing(MeshFace** faces) const {
 
 // The band between this contour and its offset, matched by point number: a quad where both
 // advance together, a triangle fanning from the offset point where only the contour does.
-OSIErr OutlineContour::StitchToOffset(MeshFace** faces) const {
+OSIErr OutlineContour::StitchToOffset(BandFaces* faces) const {
     const OutlineContour* d = offset_;
     if (!d || count_ == 0 || d->count_ == 0) return kOSINoErr;
     int32_t i = d->PointAt(0).index - PointAt(0).index;
@@ -106,15 +162,15 @@ OSIErr OutlineContour::StitchToOffset(MeshFace** faces) const {
         const OutlinePoint cA = PointAt(i), cB = PointAt(i + 1);
         const OutlinePoint dA = d->PointAt(j), dB = d->PointAt(j + 1);
         const bool both = cB.index == dB.index;
-        if (OSIErr err = AddQuad(cB.ringVertex, cA.ringVertex, dA.ringVertex,
-                                 both ? dB.ringVertex : nullptr, faces))
+        if (OSIErr err = faces->AddQuad(cB.ringVertex, cA.ringVertex, dA.ringVertex,
+                                        both ? dB.ringVertex : nullptr))
             return err;
         j += both;
     }
     return kOSINoErr;
 }
 
-OSIErr OutlineContour::StitchFromOffset(MeshFace** faces) const {
+OSIErr OutlineContour::StitchFromOffset(BandFaces* faces) const {
     const OutlineContour* d = offset_;
     if (!d || count_ == 0 || d->count_ == 0) return kOSINoErr;
     int32_t i = d->PointAt(0).index - PointAt(0).index;
@@ -123,8 +179,8 @@ OSIErr OutlineContour::StitchFromOffset(MeshFace** faces) const {
         const OutlinePoint cA = PointAt(i), cB = PointAt(i + 1);
         const OutlinePoint dA = d->PointAt(j), dB = d->PointAt(j + 1);
         const bool both = cB.index == dB.index;
-        if (OSIErr err = AddQuad(dA.ringVertex, cA.ringVertex, cB.ringVertex,
-                                 both ? dB.ringVertex : nullptr, faces))
+        if (OSIErr err = faces->AddQuad(dA.ringVertex, cA.ringVertex, cB.ringVertex,
+                                        both ? dB.ringVertex : nullptr))
             return err;
         j += both;
     }
@@ -132,18 +188,11 @@ OSIErr OutlineContour::StitchFromOffset(MeshFace** faces) const {
 }
 
 OSIErr Outline::AppendContourRings(MeshVertex** list, float z) {
-    for (OutlineContour* c = first_; c; c = c->Next()) {
-        if (OSIErr err = c->AppendRing(list, z)) return err;
-    }
-    return kOSINoErr;
+    return AppendRings(first_, list, z, [](const OutlineContour* c) { return c; });
 }
 
 OSIErr Outline::AppendOffsetRings(MeshVertex** list, float z) {
-    for (OutlineContour* c = first_; c; c = c->Next()) {
-        if (!c->Offset()) continue;
-        if (OSIErr err = c->Offset()->AppendRing(list, z)) return err;
-    }
-    return kOSINoErr;
+    return AppendRings(first_, list, z, [](const OutlineContour* c) { return c->Offset(); });
 }
 
 void Outline::AssignContourRings(MeshVertex* ring) {
@@ -160,8 +209,9 @@ void Outline::AssignOffsetRings(MeshVertex* ring) {
 OSIErr Outline::StitchContourRings(MeshVertex* first, MeshVertex* second, MeshFace** faces) {
     AssignContourRings(second);
     AssignContourRings(first);
+    BandFaces band(faces);
     for (OutlineContour* c = first_; c; c = c->Next()) {
-        if (OSIErr err = c->StitchRing(faces)) return err;
+        if (OSIErr err = c->StitchRing(&band)) return err;
     }
     return kOSINoErr;
 }
@@ -169,9 +219,10 @@ OSIErr Outline::StitchContourRings(MeshVertex* first, MeshVertex* second, MeshFa
 OSIErr Outline::StitchOffsetRings(MeshVertex* first, MeshVertex* second, MeshFace** faces) {
     AssignOffsetRings(second);
     AssignOffsetRings(first);
+    BandFaces band(faces);
     for (OutlineContour* c = first_; c; c = c->Next()) {
         if (!c->Offset()) continue;
-        if (OSIErr err = c->Offset()->StitchRing(faces)) return err;
+        if (OSIErr err = c->Offset()->StitchRing(&band)) return err;
     }
     return kOSINoErr;
 }
@@ -179,8 +230,9 @@ OSIErr Outline::StitchOffsetRings(MeshVertex* first, MeshVertex* second, MeshFac
 OSIErr Outline::StitchContourToOffset(MeshVertex* first, MeshVertex* second, MeshFace** faces) {
     AssignContourRings(first);
     AssignOffsetRings(second);
+    BandFaces band(faces);
     for (OutlineContour* c = first_; c; c = c->Next()) {
-        if (OSIErr err = c->StitchToOffset(faces)) return err;
+        if (OSIErr err = c->StitchToOffset(&band)) return err;
     }
     return kOSINoErr;
 }
@@ -188,8 +240,9 @@ OSIErr Outline::StitchContourToOffset(MeshVertex* first, MeshVertex* second, Mes
 OSIErr Outline::StitchOffsetToContour(MeshVertex* first, MeshVertex* second, MeshFace** faces) {
     AssignOffsetRings(first);
     AssignContourRings(second);
+    BandFaces band(faces);
     for (OutlineContour* c = first_; c; c = c->Next()) {
-        if (OSIErr err = c->StitchFromOffset(faces)) return err;
+        if (OSIErr err = c->StitchFromOffset(&band)) return err;
     }
     return kOSINoErr;
 }

@@ -49,15 +49,9 @@ bool IsInCorner(const MeshVertex* a, const MeshVertex* b, const MeshVertex* c,
 }
 
 OSIErr ContourTessellator::MergeHoles() {
-    for (bool swapped = true; swapped;) {
-        swapped = false;
-        for (ContourTessellator* h = holes_; h && h->next_; h = h->next_) {
-            if (h->next_->smallestX_ < h->smallestX_) {
-                h->SwapContents(h->next_);
-                swapped = true;
-            }
-        }
-    }
+    SortChain(&holes_, [](const ContourTessellator* a, const ContourTessellator* b) {
+        return a->smallestX_ < b->smallestX_;
+    });
     OSIErr err = kOSINoErr;
     for (ContourTessellator* h = holes_; h && !err; h = h->next_)
         err = BridgeHole(h);

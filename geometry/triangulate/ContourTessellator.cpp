@@ -2,8 +2,11 @@
 #include "geometry/triangulate/ContourTessellator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "platform/types/OSICreate.h"
 
@@ -147,12 +150,42 @@ void ContourTessellator::SwapContents(ContourTessellator* other) {
 }
 
 void ContourTessellator::SortByArea() {
-    int32_t count = 0;
-    for (ContourTessellator* c = next_; c; c = c->next_)
-        ++count;
-    for (int32_t pass = 0; pass < count; ++pass) {
-        for (ContourTessellator* c = next_; c && c->next_; c = c->next_) {
-            if (c->area_ < c->next_->area_) c->SwapContents(c->next_);
+    SortChain(&next_, [](const ContourTessellator* a, const ContourTessellator* b) {
+        return a->area_ > b->area_;
+    });
+}
+
+// Orders the chain by `before` as the bubble sort of the rules does (a record passes its
+// neighbour only when strictly before it), with a stable sort of the records. Without the
+// memory for it, or with a NaN key (which no stable sort can take), the bubble sort runs.
+void ContourTessellator::SortChain(ContourTessellator** chain, Before before) {
+    std::vector<ContourTessellator*> records;
+    bool ordered = true;
+    try {
+        for (ContourTessellator* c = *chain; c; c = c->next_) {
+            if (std::isnan(c->area_) || std::isnan(c->smallestX_)) ordered = false;
+            records.push_back(c);
+        }
+    } catch (const std::bad_alloc&) {
+        ordered = false;
+    }
+    if (ordered) {
+        std::stable_sort(records.begin(), records.end(), before);
+        ContourTessellator** link = chain;
+        for (ContourTessellator* c : records) {
+            *link = c;
+            link = &c->next_;
+        }
+        *link = nullptr;
+        return;
+    }
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (ContourTessellator* c = *chain; c && c->next_; c = c->next_) {
+            if (before(c->next_, c)) {
+                c->SwapContents(c->next_);
+                swapped = true;
+            }
         }
     }
 }
@@ -179,16 +212,124 @@ bool ContourTessellator::Contains(const ContourTessellator* outline) const {
     return inside;
 }
 
+namespace {
+template <class Record> void AppendAtTail(Record*** tail, Record* list) {
+    **tail = list;
+    while (**tail)
+        *tail = &(**tail)->next;
+}
+} // namespace
+
 void ContourTessellator::Tessellate(MeshVertex** outVertices, MeshFace** outFaces) {
     *outVertices = nullptr;
     *outFaces = nullptr;
     if (status_) return;
     SortByArea();
-    while (next_) {
-        ContourTessellator* outline = next_;
-        next_ = outline->next_;
-        outline->next_ = nullptr;
-        for (ContourTessellator** link = &next_; *link;) {
+    MeshVertex** vertexTail = outVertices;
+    MeshFace** faceTail = outFaces;
+    HoleSearch search(&next_);
+    while (ContourTessellator* outline = search.NextOutline()) {
+        search.TakeHoles(outline);
+        MeshVertex* vertices = nullptr;
+        MeshFace* faces = nullptr;
+        OSIErr err = outline->MergeHoles();
+        if (!err) err = outline->TakeTriangles(&vertices, &faces);
+        delete outline;
+        AppendAtTail(&vertexTail, vertices);
+        AppendAtTail(&faceTail, faces);
+        if (err) {
+            VertexListFree(outVertices);
+            FaceListFree(outFaces);
+            search.Release();
+            FailOutOfMemory();
+            return;
+        }
+    }
+}
+
+// The first point of every contour in a box tree, in chain order; the contours are held here
+// (the chain left empty) until they are taken or released. A contour holds a point only when
+// the point lies within the contour's box (its edges spanning the point's height come in pairs:
+// a point left of them all crosses an even number, one right of them all none), so the contours
+// an outline takes in lie in the boxes of the outline and of the holes it has taken, widened by
+// more than the rounding of the crossings.
+ContourTessellator::HoleSearch::HoleSearch(ContourTessellator** chain) : chain_(chain) {
+    constexpr size_t kFewContours = 16;
+    if (!PlaneBoxSearchesOn()) return;
+    try {
+        double largest = 0.0;
+        std::vector<PlaneBox> points;
+        for (ContourTessellator* c = *chain; c; c = c->next_) {
+            PlaneBox b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+            for (const MeshVertex* v = c->vertices_; v; v = v->next) {
+                const double x = v->work[0], y = v->work[1];
+                if (!std::isfinite(x) || !std::isfinite(y)) return;
+                b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+                b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+                largest = std::max({largest, std::fabs(x), std::fabs(y)});
+            }
+            const double x = c->edges_->start->work[0], y = c->edges_->start->work[1];
+            points.push_back({x, y, x, y});
+            contours_.push_back(c);
+            boxes_.push_back(b);
+        }
+        if (contours_.size() < kFewContours) return;
+        const double margin = 1e-9 * largest + 1e-300;
+        for (PlaneBox& b : boxes_)
+            b.x0 -= margin, b.y0 -= margin, b.x1 += margin, b.y1 += margin;
+        tree_.Build(points);
+        queuedFor_.assign(contours_.size(), -1);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    for (size_t i = 0; i < contours_.size(); ++i) {
+        contours_[i]->order_ = int32_t(i);
+        contours_[i]->next_ = nullptr;
+    }
+    *chain_ = nullptr;
+    on_ = true;
+}
+
+ContourTessellator::HoleSearch::~HoleSearch() {
+    Release();
+}
+
+// The contours not yet taken back on the chain, in order.
+void ContourTessellator::HoleSearch::Release() {
+    if (!on_) return;
+    on_ = false;
+    ContourTessellator** link = chain_;
+    for (size_t i = next_; i < contours_.size(); ++i) {
+        if (!tree_.Live(int32_t(i))) continue;
+        *link = contours_[i];
+        link = &contours_[i]->next_;
+    }
+    *link = nullptr;
+}
+
+ContourTessellator* ContourTessellator::HoleSearch::NextOutline() {
+    if (!on_) {
+        ContourTessellator* outline = *chain_;
+        if (outline) {
+            *chain_ = outline->next_;
+            outline->next_ = nullptr;
+        }
+        return outline;
+    }
+    while (next_ < contours_.size() && !tree_.Live(int32_t(next_)))
+        ++next_;
+    if (next_ == contours_.size()) return nullptr;
+    tree_.Remove(int32_t(next_));
+    return contours_[next_++];
+}
+
+// Moves the contours left that the outline holds (counting the holes it holds already) to the
+// head of its hole chain, testing them in chain order. Through the tree only the contours in the
+// boxes are tested, still in chain order: a contour passed over lay outside every box when its
+// turn came, and a later hole cannot change an earlier test.
+void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
+    if (!on_) {
+        for (ContourTessellator** link = chain_; *link;) {
             ContourTessellator* d = *link;
             if (d->Contains(outline)) {
                 *link = d->next_;
@@ -198,18 +339,32 @@ void ContourTessellator::Tessellate(MeshVertex** outVertices, MeshFace** outFace
                 link = &d->next_;
             }
         }
-        MeshVertex* vertices = nullptr;
-        MeshFace* faces = nullptr;
-        OSIErr err = outline->MergeHoles();
-        if (!err) err = outline->TakeTriangles(&vertices, &faces);
-        delete outline;
-        *outVertices = VertexListAppend(*outVertices, vertices);
-        *outFaces = FaceListAppend(*outFaces, faces);
-        if (err) {
-            VertexListFree(outVertices);
-            FaceListFree(outFaces);
-            FailOutOfMemory();
-            return;
-        }
+        return;
+    }
+    const int32_t o = outline->order_;
+    // Chain order is index order: a min-heap of the indices queued.
+    std::vector<int32_t>& queue = queue_;
+    queue.clear();
+    const auto enqueue = [&](int32_t from) {
+        tree_.SearchBox(boxes_[size_t(from)], [&](int32_t k) {
+            if (k > from && queuedFor_[size_t(k)] != o) {
+                queuedFor_[size_t(k)] = o;
+                queue.push_back(k);
+                std::push_heap(queue.begin(), queue.end(), std::greater<int32_t>());
+            }
+            return false;
+        });
+    };
+    enqueue(o);
+    while (!queue.empty()) {
+        std::pop_heap(queue.begin(), queue.end(), std::greater<int32_t>());
+        const int32_t k = queue.back();
+        queue.pop_back();
+        ContourTessellator* d = contours_[size_t(k)];
+        if (!d->Contains(outline)) continue;
+        tree_.Remove(k);
+        d->next_ = outline->holes_;
+        outline->holes_ = d;
+        enqueue(k);
     }
 }

@@ -2,11 +2,14 @@
 // are made counter-clockwise and taken largest first; each takes in the smaller contours inside
 // it (counting the holes it already holds, so islands in holes stay separate), its holes are
 // bridged into one ring, the ring is cut by ear clipping and the triangles are improved by
-// Delaunay flips. Ear finding tests every ring vertex per candidate corner: quadratic per
-// contour, meant for flattened text and shape outlines.
+// Delaunay flips. Many contours find the ones each outline holds through a box tree, and a long
+// ring finds the vertices in a corner's triangle through one, so a large shape or many small
+// ones cost about n log n; bridging many holes into one outline stays quadratic.
 #pragma once
 #include <cstdint>
+#include <vector>
 
+#include "geometry/triangulate/PlaneBoxTree.h"
 #include "platform/types/OSITypes.h"
 #include "scene/object/MeshRecords.h"
 
@@ -45,8 +48,34 @@ public:
     [[nodiscard]] OSIErr Status() const { return status_; }
 
 private:
+    // The search for the contours each outline takes in, through a box tree over the contours'
+    // first points when there are many of them, else along the chain.
+    class HoleSearch {
+    public:
+        explicit HoleSearch(ContourTessellator** chain);
+        ~HoleSearch();
+        HoleSearch(const HoleSearch&) = delete;
+        HoleSearch& operator=(const HoleSearch&) = delete;
+        // The first contour left (the largest), taken off the chain; null when none is left.
+        ContourTessellator* NextOutline();
+        void TakeHoles(ContourTessellator* outline);
+        // Puts the contours left back on the chain.
+        void Release();
+
+    private:
+        ContourTessellator** chain_;
+        bool on_ = false;
+        std::vector<ContourTessellator*> contours_; // in chain order
+        std::vector<PlaneBox> boxes_;               // theirs, widened
+        std::vector<int32_t> queuedFor_, queue_;
+        PlaneBoxTree tree_; // live: not yet taken
+        size_t next_ = 0;
+    };
+
     void Normalize();
     void SortByArea();
+    using Before = bool (*)(const ContourTessellator*, const ContourTessellator*);
+    static void SortChain(ContourTessellator** chain, Before before);
     void SwapContents(ContourTessellator* other);
     bool Contains(const ContourTessellator* outline) const;
     [[nodiscard]] OSIErr MergeHoles();
@@ -64,6 +93,7 @@ private:
     ContourEdge* edges_ = nullptr;
     ContourTessellator* next_ = nullptr;  // first contour, or next contour of the chain
     ContourTessellator* holes_ = nullptr; // of an outline: the holes it has taken in
+    int32_t order_ = 0;                   // of a contour: its place in the chain, when searched
 };
 
 // True when p lies on the left of or on both a-b and b-c.

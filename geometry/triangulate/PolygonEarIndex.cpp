@@ -17,9 +17,14 @@
 #include <vector>
 
 #include "geometry/triangulate/PlanePredicates.h"
+#include "platform/types/OSIBulk.h"
 #include "platform/types/OSICpu.h"
 
 namespace {
+
+// The cutter's tables of a large polygon are tens of megabytes: taken from memory that faults in
+// by huge pages, since fresh pages cost more to touch than the cutting of them.
+template <class T> using Table = std::vector<T, OSIBulkAllocator<T>>;
 
 struct HeapEntry {
     double x;
@@ -37,7 +42,7 @@ struct XBefore {
 // by x and read from `next` on, and a heap of the corners pushed since. A ring's leftmost x never
 // falls (its corners only leave it), so entries passed over stay behind for good.
 struct RingQueue {
-    std::vector<HeapEntry> sorted, pushed;
+    Table<HeapEntry> sorted, pushed;
     size_t next = 0;
     int32_t corners = 0; // how many the ring has
 };
@@ -55,7 +60,7 @@ void InsertionSortByX(HeapEntry* first, HeapEntry* last) {
 
 // Puts e in place of the heap's top and sinks it to its level, the smaller child picked without
 // a branch.
-void SinkFromTop(std::vector<HeapEntry>& h, const HeapEntry& e) {
+void SinkFromTop(Table<HeapEntry>& h, const HeapEntry& e) {
     HeapEntry* const d = h.data();
     const size_t size = h.size();
     size_t i = 0;
@@ -159,6 +164,10 @@ private:
         nextX_[size_t(a)] = X(b);
     }
     void Push(int32_t c);
+    // The corner's entry leaves the ring's heap.
+    void LeaveHeap(int32_t c, int32_t ring) {
+        if (heapRing_[size_t(c)] == ring) heapRing_[size_t(c)] = -1;
+    }
     void Kill(int32_t c);
     void BuildGrid(double x0, double y0, double x1, double y1);
     int32_t Column(double x) const;
@@ -191,10 +200,13 @@ private:
     [[gnu::always_inline]] inline int32_t NextTreeColumn(const Search& s);
     void ScanColumnsOn128(int32_t c0, int32_t c1, Search& s);
     [[gnu::target("avx2")]] void ScanColumnsOn256(int32_t c0, int32_t c1, Search& s);
-    void TakeNear(int32_t count, Search& s);
+    // `sorted`: the entries come in order of x, so the first right of the best ends the tests.
+    void TakeNear(const int32_t* near, int32_t count, Search& s, bool sorted = false);
     static bool Inside(const std::array<Point2D, 3>& t, const Point2D& q);
     int32_t LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
                            const std::array<int32_t, 3>& own);
+    int32_t LeftmostInsideGathered(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
+                                   int32_t p, int32_t n);
     int32_t LeftmostOnWalk(int32_t v, const std::array<Point2D, 3>& t);
 
     int32_t Leftmost(int32_t c0);
@@ -205,12 +217,12 @@ private:
     void SplitRings(int32_t a, int32_t b);
 
     int32_t NewRing();
-    void SortByX(std::vector<HeapEntry>& v);
+    void SortByX(Table<HeapEntry>& v);
 
     MeshVertex* const* verts_ = nullptr;
     int32_t n_ = 0;
-    std::vector<Point2D> xy_;
-    std::vector<uint32_t> mark_, checked_, checkedEpoch_;
+    Table<Point2D> xy_;
+    Table<uint32_t> mark_, checked_, checkedEpoch_;
     uint32_t epoch_ = 0;
     bool wide_ = false; // screen four vertices at a time
     // Corners: the first n are the vertices' own, the rest the copies made by splits.
@@ -220,25 +232,26 @@ private:
         Point2D xy;
         int32_t vertex, next, prev, ring;
     };
-    std::vector<CornerLinks> cornerLinks_;
-    std::vector<int32_t> nextCopy_;
-    std::vector<double> nextX_; // the x of each corner's successor
-    std::vector<int32_t> firstCopy_, liveCorners_;
+    Table<CornerLinks> cornerLinks_;
+    Table<int32_t> nextCopy_;
+    Table<double> nextX_; // the x of each corner's successor
+    Table<int32_t> heapRing_; // the ring whose pushed heap holds the corner, or -1
+    Table<int32_t> firstCopy_, liveCorners_;
     std::vector<RingQueue> rings_; // the first ringCount_ in use
     int32_t ringCount_ = 0;
-    std::vector<int32_t> bucketEnd_;
-    std::vector<HeapEntry> sortSpare_;
+    Table<int32_t> bucketEnd_;
+    Table<HeapEntry> sortSpare_;
     // A grid of the vertices, cells column by column: cell k holds gridVertex_[cellStart_[k],
     // cellStart_[k + 1]) (their x and y in gridX_ and gridY_, in the same order).
     double gridX0_ = 0.0, gridY0_ = 0.0, cellW_ = 1.0, cellH_ = 1.0;
     double toColumn_ = 0.0, toRow_ = 0.0;
     int32_t columns_ = 1, rows_ = 1;
     double lastColumn_ = 0.0, lastRow_ = 0.0; // columns_ - 1 and rows_ - 1
-    std::vector<int32_t> cellStart_;          // one more than the cells, to end the last
+    Table<int32_t> cellStart_;          // one more than the cells, to end the last
     // cellOf_: each vertex's cell, then its column leaf; near_: kLanesMax more than the vertices.
-    std::vector<int32_t> cellOf_, gridVertex_, near_;
-    std::vector<int32_t> gridEntry_; // each vertex's place in the grid arrays
-    std::vector<double> gridX_, gridY_;
+    Table<int32_t> cellOf_, gridVertex_, near_;
+    Table<int32_t> gridEntry_; // each vertex's place in the grid arrays
+    Table<double> gridX_, gridY_;
     // A complete binary tree over the columns (leaf columnLeaves_ + c for column c; node k has
     // children 2k and 2k + 1), for triangles that span many columns.
     int32_t columnLeaves_ = 1;
@@ -247,6 +260,9 @@ private:
     double margin_ = 0.0, shortEdge_ = 0.0;
     int32_t corners_ = 0;
     std::vector<int32_t> ties_, queue_;
+    // The grid entries the first pass of a triangle screened, kept for its later passes.
+    std::vector<int32_t> gathered_;
+    bool gathering_ = false;
     std::vector<std::array<Point2D, 3>> passes_;
 };
 
@@ -282,6 +298,7 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     // A copy's ring and next copy are written as it is made; a vertex's pass count is read only
     // under its pass epoch.
     nextCopy_.resize(corners);
+    heapRing_.assign(corners, -1);
     checked_.resize(n);
     firstCopy_.assign(n, -1);
     liveCorners_.assign(n, 1);
@@ -292,8 +309,12 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
         checkedEpoch_.assign(n, 0);
         epoch_ = 0;
     } else {
+        // New entries start at 0 (the tables leave them unset).
+        const size_t had = std::min(mark_.size(), n);
         mark_.resize(n);
         checkedEpoch_.resize(n);
+        std::fill(mark_.begin() + ptrdiff_t(had), mark_.end(), 0u);
+        std::fill(checkedEpoch_.begin() + ptrdiff_t(had), checkedEpoch_.end(), 0u);
     }
     for (int32_t i = 0; i < n_; ++i) {
         cornerLinks_[size_t(i)].xy = xy_[size_t(i)];
@@ -307,7 +328,7 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     // Every corner written, those that rise kept: no branch on rising.
     const int32_t first = NewRing();
     rings_[size_t(first)].corners = n_;
-    std::vector<HeapEntry>& h = rings_[size_t(first)].sorted;
+    Table<HeapEntry>& h = rings_[size_t(first)].sorted;
     h.resize(n);
     size_t rising = 0;
     for (int32_t i = 0; i < n_; ++i) {
@@ -466,13 +487,18 @@ void IndexedCutter::Push(int32_t c) {
     if (!Rises(c)) return;
     const int32_t ring = cornerLinks_[size_t(c)].ring;
     if (rings_[size_t(ring)].corners <= kWalkedRingCorners) return;
-    std::vector<HeapEntry>& h = rings_[size_t(ring)].pushed;
+    // An entry of c still in the heap serves again (its x is c's for good): a corner whose
+    // successor changes at every cut would otherwise fill the heap with copies of one x.
+    if (heapRing_[size_t(c)] == ring) return;
+    heapRing_[size_t(c)] = ring;
+    Table<HeapEntry>& h = rings_[size_t(ring)].pushed;
     const HeapEntry e{X(c), c};
     if (h.empty() || (cornerLinks_[size_t(h[0].corner)].ring == ring && Rises(h[0].corner))) {
         h.push_back(e);
         std::push_heap(h.begin(), h.end(), HeapAfter());
         return;
     }
+    LeaveHeap(h[0].corner, ring);
     SinkFromTop(h, e);
 }
 
@@ -505,13 +531,14 @@ int32_t IndexedCutter::Leftmost(int32_t c0) {
     const auto valid = [&](const HeapEntry& e) {
         return cornerLinks_[size_t(e.corner)].ring == ring && e.x < nextX_[size_t(e.corner)];
     };
-    const std::vector<HeapEntry>& sorted = r.sorted;
+    const Table<HeapEntry>& sorted = r.sorted;
     size_t at = r.next;
     while (at < sorted.size() && !valid(sorted[at]))
         ++at;
     r.next = at;
-    std::vector<HeapEntry>& h = r.pushed;
+    Table<HeapEntry>& h = r.pushed;
     while (!h.empty() && !valid(h.front())) {
+        LeaveHeap(h.front().corner, ring);
         const HeapEntry last = h.back();
         h.pop_back();
         if (!h.empty()) SinkFromTop(h, last);
@@ -554,15 +581,17 @@ bool IndexedCutter::Inside(const std::array<Point2D, 3>& t, const Point2D& q) {
            IsNearSegment2D(t[1], t[2], q, 1e-10) || IsNearSegment2D(t[2], t[0], q, 1e-10);
 }
 
-// The one-by-one tests for LeftmostInside of the first `count` grid entries listed in near_,
-// those the lane screen kept. The order does not matter: the best is the smallest x, ties
-// settled by walk order, and a vertex marked or left unmarked is taken or not the same.
-void IndexedCutter::TakeNear(int32_t count, Search& s) {
-    const int32_t* near = near_.data();
+// The one-by-one tests for LeftmostInside of `count` grid entries, those the lane screen kept.
+// The order does not matter: the best is the smallest x, ties settled by walk order, and a
+// vertex marked or left unmarked is taken or not the same.
+void IndexedCutter::TakeNear(const int32_t* near, int32_t count, Search& s, bool sorted) {
     for (int32_t k = 0; k < count; ++k) {
         const int32_t i = near[k];
         const Point2D q{gridX_[size_t(i)], gridY_[size_t(i)]};
-        if (q.x > s.bestX) continue;
+        if (q.x > s.bestX) {
+            if (sorted) break;
+            continue;
+        }
         const int32_t u = gridVertex_[size_t(i)];
         if (liveCorners_[size_t(u)] == 0 || mark_[size_t(u)] == epoch_) continue;
         int32_t c = u;
@@ -693,7 +722,11 @@ void IndexedCutter::ScanColumns(int32_t c0, int32_t c1, Search& s) {
         // Lanes past the end read the next cells' vertices, which are tested like the rest (one
         // listed twice is taken or marked the same both times), or the spares.
         if (count == 0) continue;
-        TakeNear(count, s);
+        if (gathering_) {
+            gathered_.insert(gathered_.end(), near, near + count);
+            continue;
+        }
+        TakeNear(near, count, s);
         x1 = zero + std::min(f.x1, s.bestX);
         while (direct && last > column && gridX0_ + last * cellW_ - 2.0 * margin_ > s.bestX)
             --last;
@@ -773,6 +806,41 @@ int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<
     return s.best;
 }
 
+// LeftmostInside for the passes of one triangle. A later pass's winner lies inside the first
+// pass's triangle (every pass's, in fact), so whatever the first pass's screen kept (all of it,
+// not only what lay left of its best) holds every corner a later pass could take: the first
+// pass screens the grid, the later ones only those entries, fewer each time as the corners
+// found outside a pass's triangle are marked. Kept in order of x, each pass stops at the first
+// entry right of its best. A degenerate ring whose corners lie within the nearness of a long
+// side takes many passes per triangle, each of which would otherwise read the grid and test
+// every corner near the side.
+int32_t IndexedCutter::LeftmostInsideGathered(int32_t ring, int32_t v,
+                                              const std::array<Point2D, 3>& t, int32_t p,
+                                              int32_t n) {
+    if (passes_.empty()) {
+        const std::array<int32_t, 3> own{gridEntry_[size_t(cornerLinks_[size_t(p)].vertex)],
+                                         gridEntry_[size_t(cornerLinks_[size_t(v)].vertex)],
+                                         gridEntry_[size_t(cornerLinks_[size_t(n)].vertex)]};
+        gathered_.clear();
+        gathering_ = true;
+        (void)LeftmostInside(ring, v, t, own);
+        gathering_ = false;
+        std::sort(gathered_.begin(), gathered_.end(),
+                  [this](int32_t a, int32_t b) { return gridX_[size_t(a)] < gridX_[size_t(b)]; });
+    } else {
+        // Those marked (outside a pass's triangle) or cut off are passed over for good.
+        size_t kept = 0;
+        for (const int32_t i : gathered_) {
+            const int32_t u = gridVertex_[size_t(i)];
+            if (liveCorners_[size_t(u)] != 0 && mark_[size_t(u)] != epoch_) gathered_[kept++] = i;
+        }
+        gathered_.resize(kept);
+    }
+    Search s{*this, ring, v, t};
+    TakeNear(gathered_.data(), int32_t(gathered_.size()), s, true);
+    return s.best;
+}
+
 // LeftmostInside on a short ring: the walk from v round the ring tests every unmarked corner
 // and marks those outside t, so a corner left unmarked lies inside every earlier pass's triangle.
 // The same corner as the grid's: of equal x the last met.
@@ -829,10 +897,7 @@ void IndexedCutter::FindTriangle(int32_t c0, Triangle& out) {
         if (walk) {
             best = LeftmostOnWalk(v, t);
         } else {
-            const std::array<int32_t, 3> own{gridEntry_[size_t(cornerLinks_[size_t(p)].vertex)],
-                                             gridEntry_[size_t(cornerLinks_[size_t(v)].vertex)],
-                                             gridEntry_[size_t(cornerLinks_[size_t(n)].vertex)]};
-            best = LeftmostInside(ring, v, t, own);
+            best = LeftmostInsideGathered(ring, v, t, p, n);
             if (best >= 0) passes_.push_back(t);
         }
         if (best < 0) break;
@@ -880,7 +945,7 @@ void IndexedCutter::SplitRings(int32_t a, int32_t b) {
         } while (c != shorter);
         return;
     }
-    std::vector<HeapEntry>& h = rings_[size_t(ring)].sorted;
+    Table<HeapEntry>& h = rings_[size_t(ring)].sorted;
     h.resize(length);
     size_t rising = 0;
     do {
@@ -954,7 +1019,7 @@ int32_t IndexedCutter::NewRing() {
 // Sorts by x: short lists by insertion, longer ones counted into as many buckets as entries
 // over their x range (the bucket only grows with x), each bucket then sorted on its own (a
 // short one by insertion too).
-void IndexedCutter::SortByX(std::vector<HeapEntry>& v) {
+void IndexedCutter::SortByX(Table<HeapEntry>& v) {
     const size_t k = v.size();
     if (k <= 16) return InsertionSortByX(v.data(), v.data() + k);
     double lo = v[0].x, hi = v[0].x;

@@ -79,7 +79,8 @@ void DrawAmountBar(OSIWindow* window, const OSIRect& R, float amount, float low,
 void ShaderElement::DrawPreview(OSIWindow* window, OSIControl* swatch, OSIControl* bar, float low,
                                 float high) {
     if (!window) return;
-    if (swatch) {
+    if (swatch && !preview) preview = OSIImage::Create(32, 32);
+    if (swatch && preview) {
         const OSIImage* reference = ShaderReferenceImage();
         for (int32_t y = 0; y < 32; ++y) {
             uint32_t* row = preview->Row(y);

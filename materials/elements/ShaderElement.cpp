@@ -1,15 +1,13 @@
 // The base behaviour of every shader element and the field helpers of the element chunk.
 #include "materials/elements/ShaderElement.h"
 
-#include <new>
-
 #include "materials/options/ShaderElementWindow.h"
 #include "platform/image/OSIImage.h"
 
-ShaderElement::ShaderElement() {
-    preview = OSIImage::Create(32, 32);
-    if (!preview) throw std::bad_alloc();
-}
+// The preview is made when the swatch is first drawn: every mesh carries a material of eight
+// elements, and an import of thousands of small meshes would otherwise make (and zero) tens of
+// thousands of swatches nobody looks at.
+ShaderElement::ShaderElement() = default;
 
 ShaderElement::~ShaderElement() {
     ShaderElementWindow::ElementDeleted(this); // no options window keeps a deleted element

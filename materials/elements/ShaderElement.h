@@ -33,7 +33,7 @@ constexpr int32_t kMaxElementsPerRead = 1024;
 
 class ShaderElement {
 public:
-    ShaderElement(); // throws when the preview image cannot be made
+    ShaderElement();
     virtual ~ShaderElement();
     ShaderElement(const ShaderElement&) = delete;
     ShaderElement& operator=(const ShaderElement&) = delete;
@@ -75,7 +75,7 @@ public:
     static ShaderElement* ReplaceFromPopUp(OSIControl* popUp, ShaderElement** slot);
 
     float amount = 1.0f;
-    OSIImage* preview = nullptr; // the palette swatch, 32 x 32
+    OSIImage* preview = nullptr; // the palette swatch, 32 x 32, made when first drawn
 
 protected:
     // Writes the frame (type id, payload size) of a chunk.

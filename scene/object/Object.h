@@ -335,6 +335,9 @@ private:
     Object* parent_ = nullptr;
     Object* firstChild_ = nullptr;
     Object* nextSibling_ = nullptr;
+    // The child appended last, until it is unlinked: while it has no next sibling it ends the
+    // child list, so the next append need not walk the list (null: walk).
+    Object* lastChild_ = nullptr;
     Object* nextFlat_ = nullptr;
     Object* nextSelected_ = nullptr;
 
@@ -342,6 +345,7 @@ private:
     bool InSelectionList() const;
 
     static Object* sRoot;
+    static Object* sLastRoot; // the same for the root list
     static Object* sFlat;
     static Object* sSelection;
     static bool sExportWrite;

@@ -1,22 +1,31 @@
 // The scene lists (root, children, flat, selection), the canonical sort, lookup by id and the
 // world matrix of the hierarchy.
+#include <algorithm>
+#include <new>
+#include <vector>
+
 #include "scene/object/InfoWindowOpener.h"
 #include "scene/object/Object.h"
 
 Object* Object::sRoot = nullptr;
+Object* Object::sLastRoot = nullptr;
 Object* Object::sFlat = nullptr;
 Object* Object::sSelection = nullptr;
 
 void Object::AddToScene() {
     parent_ = nullptr;
     nextSibling_ = nullptr;
-    Object** link = &sRoot;
+    const bool ends = sLastRoot && !sLastRoot->parent_ && !sLastRoot->nextSibling_;
+    Object** link = ends ? &sLastRoot->nextSibling_ : &sRoot;
     while (*link)
         link = &(*link)->nextSibling_;
     *link = this;
+    sLastRoot = this;
 }
 
 void Object::Unlink() {
+    if (sLastRoot == this) sLastRoot = nullptr;
+    if (parent_ && parent_->lastChild_ == this) parent_->lastChild_ = nullptr;
     Object** link = parent_ ? &parent_->firstChild_ : &sRoot;
     while (*link && *link != this)
         link = &(*link)->nextSibling_;
@@ -30,10 +39,12 @@ void Object::Unlink() {
 void Object::AddChild(Object* child) {
     child->parent_ = this;
     child->nextSibling_ = nullptr;
-    Object** link = &firstChild_;
+    const bool ends = lastChild_ && lastChild_->parent_ == this && !lastChild_->nextSibling_;
+    Object** link = ends ? &lastChild_->nextSibling_ : &firstChild_;
     while (*link)
         link = &(*link)->nextSibling_;
     *link = child;
+    lastChild_ = child;
 }
 
 void Object::AppendToFlatList(Object* first, Object** tail) {
@@ -94,9 +105,27 @@ int Object::CompareOrder(const Object* a, const Object* b) {
 }
 
 void Object::SortChildren(Object** head) {
-    // Bubble sort of the links in place; only a strict "greater" exchanges, so it is stable.
-    bool exchanged = true;
-    while (exchanged) {
+    // A bubble sort that exchanges only on a strict "greater" is stable, so a stable sort of a
+    // table of the list orders it the same in n log n; the bubble pass then finds it sorted (or,
+    // without memory for the table, sorts it in place).
+    std::vector<Object*> list;
+    try {
+        for (Object* o = *head; o; o = o->nextSibling_)
+            list.push_back(o);
+    } catch (const std::bad_alloc&) {
+        list.clear();
+    }
+    if (!list.empty()) {
+        std::stable_sort(list.begin(), list.end(),
+                         [](const Object* a, const Object* b) { return CompareOrder(a, b) < 0; });
+        Object** link = head;
+        for (Object* o : list) {
+            *link = o;
+            link = &o->nextSibling_;
+        }
+        *link = nullptr;
+    }
+    for (bool exchanged = true; exchanged;) {
         exchanged = false;
         for (Object** link = head; *link && (*link)->nextSibling_; link = &(*link)->nextSibling_) {
             Object* a = *link;

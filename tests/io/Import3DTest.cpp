@@ -506,4 +506,124 @@ TEST_F(Import3DTest, OutlinesAreExtrudedWithTheSettingsInForce) {
     EXPECT_FALSE(yellow);
 }
 
+// Large imports through the program's EPS and OBJ importers give the meshes their inputs call
+// for, counted and measured here from the inputs alone: an EPS path of k straight sides becomes
+// 2k outline points (each side's start and middle), extruded into eight rings of them, two caps
+// of 2k - 2 triangles and seven bands of two per point, its front cap covering the path's area;
+// an OBJ polygon of n corners becomes n - 2 triangles covering its area; each OBJ group is a
+// mesh of its own.
+TEST_F(Import3DTest, LargeImportsGiveTheMeshesTheirInputsCallFor) {
+    EmptyDocument();
+    for (const char* name : {"skorvi.so", "wumbric.so"}) {
+        OSIFileSpec library;
+        ASSERT_EQ(library.SetPath(ProgramPlugInPath(name)), 0);
+        ASSERT_TRUE(PlugInRecord::InitFromLibrary(library));
+    }
+    for (PlugInRecord* r = PlugInsOfKind(0xFFFFFFFF); r; r = r->queryNext)
+        if (r->fromLibrary) QueryPlugIn(r);
+    using Path = std::vector<std::pair<double, double>>;
+    const auto shoelace = [](const Path& p) {
+        double s = 0.0;
+        for (size_t i = 0; i < p.size(); ++i) {
+            const auto& [ax, ay] = p[i];
+            const auto& [bx, by] = p[(i + 1) % p.size()];
+            s += ax * by - bx * ay;
+        }
+        return 0.5 * std::fabs(s);
+    };
+    const auto circle = [](int n, double r) {
+        Path p;
+        for (int i = 0; i < n; ++i)
+            p.push_back({r * std::cos(2.0 * M_PI * i / n), r * std::sin(2.0 * M_PI * i / n)});
+        return p;
+    };
+    struct Row {
+        std::string what, file;
+        std::vector<Path> paths; // EPS: filled paths; OBJ: one polygon per group
+        bool eps;
+    };
+    std::vector<Row> rows;
+    {
+        Row r{"200 EPS triangles", "triangles.eps", {}, true};
+        for (int i = 0; i < 200; ++i) {
+            const double x = 2.0 * (i % 20), y = 2.0 * (i / 20);
+            r.paths.push_back({{x, y}, {x + 1, y}, {x + 1, y + 1}});
+        }
+        rows.push_back(r);
+    }
+    rows.push_back({"EPS path of 2,000 points", "path.eps", {circle(2000, 100.0)}, true});
+    rows.push_back({"OBJ polygon of 3,000 corners", "circle.obj", {circle(3000, 1.0)}, false});
+    {
+        Row r{"300 OBJ groups", "groups.obj", {}, false};
+        for (int g = 0; g < 300; ++g)
+            r.paths.push_back({{g % 20, g / 20}, {g % 20 + 1, g / 20}, {g % 20, g / 20 + 1}});
+        rows.push_back(r);
+    }
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::ostringstream text;
+        text.precision(9);
+        if (r.eps) text << "%!PS-Adobe-3.0 EPSF-3.0\n";
+        int objVertices = 0;
+        for (size_t g = 0; g < r.paths.size(); ++g) {
+            const Path& p = r.paths[g];
+            for (size_t i = 0; i < p.size(); ++i) {
+                if (r.eps)
+                    text << p[i].first << " " << p[i].second << (i ? " L\n" : " m\n");
+                else
+                    text << "v " << p[i].first << " " << p[i].second << " 0\n";
+            }
+            if (r.eps) {
+                text << "f\n";
+                continue;
+            }
+            text << "g part" << g << "\nf";
+            for (size_t i = 0; i < p.size(); ++i)
+                text << " " << objVertices + 1 + int(i);
+            text << "\n";
+            objVertices += int(p.size());
+        }
+        if (r.eps) ClickInTurn({{"Polygon Import", ImportPolygonDialog::kConfirm}});
+        const size_t before = Roots().size();
+        ASSERT_EQ(ImportWithPlugIns(File(r.file, text.str())), 0);
+        ASSERT_EQ(Roots().size(), before + 1);
+        std::vector<Object*> meshes = {Roots().back()};
+        for (Object* c = meshes[0]->GetFirstChild(); c; c = c->GetNextSibling())
+            meshes.push_back(c);
+        int64_t vertices = 0, faces = 0;
+        double area = 0.0, signedArea = 0.0; // of the front cap, or of every face (OBJ)
+        for (Object* m : meshes) {
+            vertices += Count(m->vertices);
+            faces += Count(m->faces);
+            float top = -1e30f;
+            for (MeshVertex* v = m->vertices; v; v = v->next)
+                top = std::max(top, v->position.z);
+            for (MeshFace* f = m->faces; f; f = f->next) {
+                const OSIVector3& a = f->corner[0].vertex->position;
+                const OSIVector3& b = f->corner[1].vertex->position;
+                const OSIVector3& c = f->corner[2].vertex->position;
+                if (r.eps && (a.z != top || b.z != top || c.z != top)) continue;
+                const double s =
+                    0.5 * (double(b.x - a.x) * (c.y - a.y) - double(b.y - a.y) * (c.x - a.x));
+                area += std::fabs(s);
+                signedArea += s;
+            }
+        }
+        int64_t wantVertices = 0, wantFaces = 0;
+        double wantArea = 0.0;
+        for (const Path& p : r.paths) {
+            const int64_t k = int64_t(p.size());
+            wantVertices += r.eps ? 16 * k : k;
+            wantFaces += r.eps ? 2 * (2 * k - 2) + 14 * 2 * k : k - 2;
+            wantArea += shoelace(p);
+        }
+        EXPECT_EQ(meshes.size(), r.eps ? 1u : r.paths.size());
+        EXPECT_EQ(vertices, wantVertices);
+        EXPECT_EQ(faces, wantFaces);
+        EXPECT_NEAR(area, wantArea, 1e-4 * wantArea);
+        // No triangle folds back over another.
+        EXPECT_NEAR(std::fabs(signedArea), area, 1e-6 * area);
+    }
+}
+
 } // namespace

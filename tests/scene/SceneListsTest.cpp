@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <random>
 #include <vector>
 
 #include "tests/scene/SceneTestSupport.h"
@@ -92,6 +96,70 @@ TEST_F(SceneListsTest, UnlinkAndAddChild) {
     Object stray;
     stray.Unlink();
     EXPECT_EQ(Siblings(Object::RootList()), (std::vector<Object*>{p, c}));
+}
+
+// Appending goes to the end of a list (the root list or a child list) whatever came before: new
+// objects, moves from list to list, deletions (of the last object appended among others) and
+// sorts. A random run of them against lists kept here.
+TEST_F(SceneListsTest, AppendsFollowMovesDeletionsAndSorts) {
+    std::mt19937 rng(3);
+    const char* names[] = {"a", "b", "c"};
+    std::vector<Object*> objects; // alive, each in the scene
+    std::map<Object*, std::vector<Object*>> lists; // null: the root list
+    const auto parentOf = [&](Object* o) {
+        for (auto& [owner, list] : lists)
+            if (std::find(list.begin(), list.end(), o) != list.end()) return owner;
+        return static_cast<Object*>(nullptr);
+    };
+    const auto drop = [&](Object* o) {
+        auto& list = lists[parentOf(o)];
+        list.erase(std::find(list.begin(), list.end(), o));
+    };
+    // The objects of o's subtree, o first.
+    std::function<void(Object*, std::vector<Object*>*)> subtree = [&](Object* o, auto* out) {
+        out->push_back(o);
+        for (Object* c : lists[o])
+            subtree(c, out);
+    };
+    for (int step = 0; step < 400; ++step) {
+        // Forty objects first, so a sort meets long runs of equal names.
+        const int op = objects.size() < 3 || step < 40 ? 0 : int(rng() % 5);
+        Object* o = objects.empty() ? nullptr : objects[rng() % objects.size()];
+        Object* q = objects.empty() ? nullptr : objects[rng() % objects.size()];
+        std::vector<Object*> below;
+        if (o) subtree(o, &below);
+        const bool qBelowO = std::find(below.begin(), below.end(), q) != below.end();
+        if (op == 0) { // a new object at the end of the root list
+            objects.push_back(new TestObject("MESH"_4cc, names[rng() % 3]));
+            lists[nullptr].push_back(objects.back());
+        } else if (op == 1 && !qBelowO) { // o moved to the end of q's children
+            drop(o);
+            o->Unlink();
+            q->AddChild(o);
+            lists[q].push_back(o);
+        } else if (op == 2) { // o moved to the end of the root list
+            drop(o);
+            o->Unlink();
+            o->AddToScene();
+            lists[nullptr].push_back(o);
+        } else if (op == 3) { // o deleted with its subtree
+            drop(o);
+            for (Object* d : below) {
+                objects.erase(std::find(objects.begin(), objects.end(), d));
+                lists.erase(d);
+            }
+            delete o;
+        } else if (op == 4) {
+            Object::SortScene();
+            for (auto& [owner, list] : lists)
+                std::stable_sort(list.begin(), list.end(), [](Object* a, Object* b) {
+                    return Object::CompareOrder(a, b) < 0;
+                });
+        }
+        ASSERT_EQ(Siblings(Object::RootList()), lists[nullptr]) << "step " << step;
+        for (Object* x : objects)
+            ASSERT_EQ(Siblings(x->GetFirstChild()), lists[x]) << "step " << step;
+    }
 }
 
 TEST_F(SceneListsTest, WorldMatrixCombinesAncestors) {

@@ -1,7 +1,9 @@
 // Outline records: building with running numbers, dropping small and clockwise contours,
-// orientation by nesting, reading modulo the count, and the half-open containment rule.
+// orientation by nesting (through the box tree as by testing every pair), reading modulo the
+// count, and the half-open containment rule.
 #include <gtest/gtest.h>
 
+#include "geometry/triangulate/PlaneBoxTree.h"
 #include "tests/geometry/outline/OutlineTestSupport.h"
 
 namespace outlinetest {
@@ -54,6 +56,13 @@ TEST(OutlineTest, DroppingContours) {
         const auto cs = Contours(*o);
         ASSERT_EQ(cs.size(), 1u);
         EXPECT_EQ(cs[0]->Count(), 3);
+        // The last contour went too: a new one follows the one that stayed.
+        ASSERT_EQ(o->BeginContour(), 0);
+        ASSERT_EQ(o->AddPoint(7, 7), 0);
+        const auto grown = Contours(*o);
+        ASSERT_EQ(grown.size(), 2u);
+        EXPECT_EQ(grown[0], cs[0]);
+        EXPECT_EQ(grown[1]->PointAt(0).x, 7.0);
     }
     {
         // A clockwise first contour goes too; a flat one (area sum 0) counts as counter-clockwise.
@@ -102,6 +111,41 @@ TEST(OutlineTest, OrientationByNesting) {
             EXPECT_EQ(cs[i]->IsCounterClockwise(), i % 2 == 0) << i;
         }
     }
+}
+
+// Many contours go through a box tree of the contours' boxes: the same orientations as testing
+// every contour against every other, for 20 nests of 1 to 5 squares given in both windings,
+// squares overlapping their neighbours and repeated ones, and points on the half-open rule's
+// edges (a square whose first corner lies on another's bottom or left side).
+TEST(OutlineTest, OrientationByNestingThroughTheTree) {
+    std::vector<std::vector<XY>> contours;
+    std::vector<bool> even; // expected at an even depth
+    for (int i = 0; i < 20; ++i) {
+        const double x = 30.0 * (i % 5), y = 30.0 * (i / 5);
+        for (int d = 0; d <= i % 5; ++d) {
+            std::vector<XY> sq = Square(x + 2 * d, y + 2 * d, 20 - 4 * d);
+            if ((i + d) % 3 == 0) std::reverse(sq.begin(), sq.end());
+            contours.push_back(sq);
+            even.push_back(d % 2 == 0);
+        }
+    }
+    const size_t nested = contours.size();
+    contours.push_back(Square(15, 10, 20)); // overlapping two nests, and again
+    contours.push_back(Square(15, 10, 20));
+    contours.push_back(Square(40, 30, 5)); // first corner on a bottom side
+    contours.push_back(Square(30, 40, 5)); // first corner on a left side
+    std::vector<std::vector<bool>> ccw;
+    for (bool trees : {false, true}) {
+        PlaneBoxSearchesForTesting(trees);
+        std::unique_ptr<Outline> o = Polygons(contours);
+        o->OrientByNesting();
+        ccw.emplace_back();
+        for (OutlineContour* c : Contours(*o))
+            ccw.back().push_back(c->IsCounterClockwise());
+    }
+    EXPECT_EQ(ccw[1], ccw[0]);
+    for (size_t i = 0; i < nested; ++i)
+        EXPECT_EQ(ccw[1][i], bool(even[i])) << i;
 }
 
 TEST(OutlineTest, ContainmentIsHalfOpen) {

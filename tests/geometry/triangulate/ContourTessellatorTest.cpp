@@ -1,9 +1,14 @@
 // Contour tessellator: squares in either winding, holes, islands in holes, separate outlines,
-// dropped short contours, the order of bridging, and a hole whose nearest vertex on the left is
-// hidden behind a wall of the outline.
+// dropped short contours, the order of bridging, a hole whose nearest vertex on the left is
+// hidden behind a wall of the outline, and many contours and long rings searched through box
+// trees giving what the searches along the chain and round the ring give.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "geometry/triangulate/ContourTessellator.h"
+#include "geometry/triangulate/PlaneBoxTree.h"
 #include "tests/geometry/triangulate/TriangulateTestSupport.h"
 
 namespace triangtest {
@@ -135,6 +140,118 @@ TEST(ContourTessellatorTest, RandomStarsWithHoles) {
         Tessellate(contours, &out);
         const double expected = 0.5 * PolygonArea2(outer) - holes;
         EXPECT_NEAR(CoveredArea(out), expected, 1e-9 * expected) << round;
+    }
+}
+
+// Many contours of equal area keep their chain order (the newest contour first), however many.
+TEST(ContourTessellatorTest, EqualAreasKeepTheirOrder) {
+    for (int n : {3, 40}) {
+        std::vector<std::vector<P2>> squares;
+        for (int i = 0; i < n; ++i)
+            squares.push_back(Square(2.0 * i, 0, 1));
+        Output out;
+        Tessellate(squares, &out);
+        const std::vector<MeshVertex*> v = out.Vertices();
+        ASSERT_EQ(v.size(), size_t(4 * n));
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(v[size_t(4 * i)]->colour, uint32_t(4 * (n - 1 - i))) << n << " squares";
+    }
+}
+
+// The vertices (tag, x, y) and the faces (their corners' tags) as text, in list order.
+std::string Described(const Output& out) {
+    std::string s;
+    for (MeshVertex* v : out.Vertices())
+        s += std::to_string(v->colour) + ":" + std::to_string(v->work[0]) + "," +
+             std::to_string(v->work[1]) + " ";
+    s += "|";
+    for (MeshFace* f : out.faces.Table())
+        s += " " + std::to_string(C(f, 0)->colour) + "-" + std::to_string(C(f, 1)->colour) + "-" +
+             std::to_string(C(f, 2)->colour);
+    return s;
+}
+
+// Through the box trees (the contours an outline takes in, the vertices near a corner of a long
+// ring) and along the chain and round the ring as the rules state: the same vertices and faces in
+// the same order, for separate shapes, nesting three deep, overlapping and repeated contours,
+// long rings with and without holes, and corners closer together than the nearness tolerance.
+TEST(ContourTessellatorTest, BoxTreesGiveWhatTheWalksGive) {
+    std::mt19937 rng(11);
+    std::vector<std::pair<std::string, std::vector<std::vector<P2>>>> cases;
+    {
+        std::vector<std::vector<P2>> c;
+        for (int i = 0; i < 300; ++i) {
+            const double x = 2.0 * (i % 20), y = 2.0 * (i / 20);
+            std::vector<P2> t = {{x, y}, {x + 1, y}, {x + 1, y + 1}};
+            if (i % 3 == 0) std::reverse(t.begin(), t.end());
+            c.push_back(t);
+        }
+        cases.push_back({"300 triangles", c});
+    }
+    {
+        std::vector<std::vector<P2>> c;
+        for (int i = 0; i < 30; ++i) {
+            const double x = 20.0 * (i % 6), y = 20.0 * (i / 6);
+            c.push_back(Square(x, y, 16, i % 2));
+            c.push_back(Square(x + 3, y + 3, 10, i % 3 == 0));
+            c.push_back(Square(x + 6, y + 6, 4));
+            // Overlapping its neighbour, and a repeat of the island.
+            if (i % 4 == 0) c.push_back(Square(x + 12, y + 12, 12));
+            if (i % 5 == 0) c.push_back(Square(x + 6, y + 6, 4));
+        }
+        cases.push_back({"holes, islands, overlaps", c});
+    }
+    {
+        std::vector<std::vector<P2>> c;
+        for (int i = 0; i < 25; ++i)
+            c.push_back(Square(-i, -i, 2.0 * i + 1, i % 2));
+        cases.push_back({"25 nested squares", c});
+    }
+    cases.push_back({"circle of 2,000", {CirclePolygon(2000, 100.0)}});
+    cases.push_back({"dense circle of 1,000", {CirclePolygon(1000, 1000 * 2e-5 / (2 * M_PI))}});
+    {
+        std::vector<std::vector<P2>> c = {StarPolygon(1500, rng)};
+        for (int h = 0; h < 20; ++h)
+            c.push_back(Square(-20.0 + 2.0 * h, -10.0 + (h % 5) * 4.0, 1.5, h % 2));
+        cases.push_back({"star of 1,500 with 20 holes", c});
+    }
+    {
+        // Every other corner of a star moved to 5e-6 (within the nearness tolerance) off the
+        // line through its neighbours, alternately in and out.
+        std::vector<P2> star = StarPolygon(1200, rng);
+        for (size_t i = 1; i + 1 < star.size(); i += 2) {
+            const P2 a = star[i - 1], b = star[i + 1];
+            const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+            const double off = (i % 4 == 1 ? 5e-6 : -5e-6) / len;
+            star[i] = {0.5 * (a.x + b.x) - dy * off, 0.5 * (a.y + b.y) + dx * off};
+        }
+        cases.push_back({"star with corners at the tolerance", {star}});
+    }
+    {
+        // A circle with a thin spike from its far side whose tip, 24 corners a hair apart,
+        // lies 5e-6 inside the diagonal that would cut off the first corner: within the
+        // nearness tolerance of it, so that corner is no ear.
+        const std::vector<P2> circle = CirclePolygon(100, 100.0);
+        const P2 a = circle[99], c = circle[1];
+        const double dx = c.x - a.x, dy = c.y - a.y, len = std::hypot(dx, dy);
+        const P2 tip{0.5 * (a.x + c.x) - dy / len * 5e-6, 0.5 * (a.y + c.y) + dx / len * 5e-6};
+        std::vector<P2> ring(circle.begin(), circle.begin() + 51);
+        for (int k = 0; k < 24; ++k)
+            ring.push_back({tip.x + dx / len * 1e-9 * (k - 12), tip.y + dy / len * 1e-9 * (k - 12)});
+        ring.insert(ring.end(), circle.begin() + 51, circle.end());
+        // Rotated so that the corner at circle[0] comes first round the ring.
+        std::rotate(ring.begin(), ring.end() - 1, ring.end());
+        cases.push_back({"spike tip at the tolerance of a diagonal", {ring}});
+    }
+    for (const auto& [what, contours] : cases) {
+        SCOPED_TRACE(what);
+        Output walked, searched;
+        PlaneBoxSearchesForTesting(false);
+        Tessellate(contours, &walked);
+        PlaneBoxSearchesForTesting(true);
+        Tessellate(contours, &searched);
+        ASSERT_GT(walked.faces.Count(), 0u);
+        EXPECT_EQ(Described(searched), Described(walked));
     }
 }
 

@@ -269,6 +269,18 @@ TEST(TriangulatorReferenceTest, IdenticalTrianglesOnEveryShape) {
     }
 }
 
+// Circles cut from the left: the ends of a growing chord take a new neighbour at every cut (so
+// the search for the leftmost corner must not keep one entry per cut), and on a small circle
+// whose corners lie closer together than the nearness tolerance reaches, every triangle takes
+// many passes, each finding corners near a long side.
+TEST(TriangulatorReferenceTest, CirclesPlainAndDenserThanTheTolerance) {
+    for (int n : {100, 1000, 3000}) {
+        ExpectSameAsReference(CirclePolygon(n, 100.0), "circle");
+        // Corners 2e-5 apart: an arc of ~450 of them strays less than 1e-5 from its chord.
+        ExpectSameAsReference(CirclePolygon(n, n * 2e-5 / (2.0 * M_PI)), "dense circle");
+    }
+}
+
 // The index screens the vertices of a run of cells two or four at a time: runs of every length
 // modulo four, on both widths.
 TEST(TriangulatorReferenceTest, VertexScreenOnBothWidths) {

@@ -1,0 +1,87 @@
+// Plane box tree: a static bounding-box hierarchy over boxes in the plane (points are boxes of no
+// size), for the searches of the planar kernels that would otherwise test every contour or
+// vertex. Built by median splits of the boxes' centres on the longer side of their spread, at
+// most kPlaneBoxLeafItems a leaf; each node keeps the union of its items' boxes and how many of
+// them are still live. An item taken out is only marked, so the tree never changes shape, and a
+// search passes over subtrees with nothing live. Memory: about 80 bytes an item; O(n log n) to
+// build.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct PlaneBox {
+    double x0, y0, x1, y1;
+    bool Contains(double x, double y) const { return x0 <= x && x <= x1 && y0 <= y && y <= y1; }
+    bool Overlaps(const PlaneBox& b) const {
+        return x0 <= b.x1 && b.x0 <= x1 && y0 <= b.y1 && b.y0 <= y1;
+    }
+};
+
+constexpr int32_t kPlaneBoxLeafItems = 8;
+
+class PlaneBoxTree {
+public:
+    // The tree over boxes[0..n), every item live; throws std::bad_alloc when memory runs out.
+    // Boxes must not hold NaN.
+    void Build(const std::vector<PlaneBox>& boxes);
+    int32_t Size() const { return int32_t(boxes_.size()); }
+    const PlaneBox& Box(int32_t item) const { return boxes_[size_t(item)]; }
+    bool Live(int32_t item) const { return live_[size_t(item)] != 0; }
+    // Marks the item taken out (nothing when it already is).
+    void Remove(int32_t item);
+
+    // Calls visit(item) for the live items of every leaf reached by descending into the nodes
+    // whose box enter(box) accepts (the root's included), until visit returns true; then true.
+    template <class Enter, class Visit> bool Search(Enter&& enter, Visit&& visit) const {
+        if (nodes_.empty()) return false;
+        std::vector<int32_t>& stack = stack_;
+        stack.clear();
+        stack.push_back(0);
+        while (!stack.empty()) {
+            const Node& node = nodes_[size_t(stack.back())];
+            stack.pop_back();
+            if (node.live == 0 || !enter(node.box)) continue;
+            if (node.first < 0) {
+                stack.push_back(node.second);
+                stack.push_back(-node.first - 1);
+                continue;
+            }
+            for (int32_t k = node.first; k < node.first + node.count; ++k) {
+                const int32_t item = order_[size_t(k)];
+                if (live_[size_t(item)] && visit(item)) return true;
+            }
+        }
+        return false;
+    }
+    // The live items whose box holds the point.
+    template <class Visit> bool SearchPoint(double x, double y, Visit&& visit) const {
+        return Search([&](const PlaneBox& b) { return b.Contains(x, y); },
+                      [&](int32_t item) { return Box(item).Contains(x, y) && visit(item); });
+    }
+    // The live items whose box overlaps the box.
+    template <class Visit> bool SearchBox(const PlaneBox& box, Visit&& visit) const {
+        return Search([&](const PlaneBox& b) { return b.Overlaps(box); },
+                      [&](int32_t item) { return Box(item).Overlaps(box) && visit(item); });
+    }
+
+private:
+    // An inner node has first = -(its first child) - 1 and its second child in `second`; a
+    // leaf holds order_[first, first + count).
+    struct Node {
+        PlaneBox box;
+        int32_t first, second, count, live, parent;
+    };
+    int32_t BuildNode(int32_t from, int32_t to, int32_t parent);
+
+    std::vector<PlaneBox> boxes_;
+    std::vector<Node> nodes_;
+    std::vector<int32_t> order_, leafOf_;
+    std::vector<uint8_t> live_;
+    mutable std::vector<int32_t> stack_;
+};
+
+// Whether the kernels search through box trees (the default) or test every candidate one by one
+// as their rules state; both give the same results. Set by tests to compare the two.
+bool PlaneBoxSearchesOn();
+void PlaneBoxSearchesForTesting(bool on);
