@@ -123,7 +123,9 @@ void CameraWindow::NewCameraView() {
         (void)UndoRecord(kUndoDirection, c, kUndoDelete, nullptr, 0xFFFFFFFFu);
         (void)UndoEnd();
     }
+    const int32_t before = shown->GetId();
     SetObject(c);
+    Params()->cameraBeforeNewView = before;
 }
 
 void CameraWindow::SetDisplayMode(int32_t mode) {

@@ -32,6 +32,7 @@ CameraWindowParams* CameraWindow::Params() const {
 
 void CameraWindow::SetObject(Object* camera) {
     CameraWindowParams* p = Params();
+    if (camera != p->camera) p->cameraBeforeNewView.reset();
     p->camera = camera;
     CheckCamera();
     OSIString title;
@@ -51,7 +52,10 @@ void CameraWindow::SetObject(Object* camera) {
 
 void CameraWindow::CheckCamera() {
     CameraWindowParams* p = Params();
-    if (p->camera && !Object::IsInScene(p->camera)) SetObject(nullptr);
+    if (!p->camera || Object::IsInScene(p->camera)) return;
+    // A new view's camera taken away again (its step undone): back to the camera shown before.
+    Object* before = p->cameraBeforeNewView ? Object::FindById(*p->cameraBeforeNewView) : nullptr;
+    SetObject(before && IsCameraType(before->GetType()) ? before : nullptr);
 }
 
 Camera* CameraWindow::ShownCamera() {

@@ -40,7 +40,8 @@ public:
     // ---- The shown camera and the title ----
     // Looks through the camera (null: none) and retitles "<name>   ( <projection> )".
     void SetObject(Object* camera) override;
-    // Forgets the shown camera once it has left the scene.
+    // Forgets the shown camera once it has left the scene; the camera of a new camera view
+    // gives way to the one the view showed before it, when that is still in the scene.
     void CheckCamera();
     // The shown camera after CheckCamera; null without one or for an object of another kind.
     Camera* ShownCamera();

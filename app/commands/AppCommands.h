@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/io/OSIFile.h"
 #include "platform/types/OSITypes.h"
 
 class OSIEvent;
@@ -36,7 +37,9 @@ void DispatchPendingCommand(OSIEvent& event);
 // Routes the event's file to the movie, image, document or 3D handlers, in that order.
 void OnOpenDocumentEvent(OSIEvent& event);
 // Reads the document of the last session (PROJ); when there is none or it cannot be read,
-// performs the start-up action (ONST).
-void OpenStartupDocument();
+// performs the start-up action (ONST). A document file handed to the program at start-up (the
+// command line's, whose open-document event is still to come) is read in the last session's
+// place; its event then opens nothing more.
+void OpenStartupDocument(const OSIFileSpec& handed = OSIFileSpec());
 // The save-changes question before a quit, a close or a replacing open: true to go on.
 bool AskToSaveChanges();

@@ -19,10 +19,34 @@ PlugInRecord* FirstAccepting(uint32_t kinds, const OSIString& name) {
     return nullptr;
 }
 
+// The handler kinds a file handed to the program goes to, in the order they are asked.
+enum class Route { kMovie, kImage, kDocument, k3D, kNone };
+
+Route RouteOf(const OSIString& name) {
+    if (FirstAccepting(kPlugInMovieKinds, name)) return Route::kMovie;
+    if (FirstAccepting(kPlugInImageImport, name)) return Route::kImage;
+    // Only the first document type, the built-in one, is asked.
+    const PlugInRecord* document = PlugInsOfKind(kPlugInDocumentOpen);
+    if (document && document->MatchesFileName(name)) return Route::kDocument;
+    if (FirstAccepting(kPlugIn3DImport, name)) return Route::k3D;
+    return Route::kNone;
+}
+
 // True when the file is the open document's own: handing it over again opens nothing more.
 bool IsOpenDocument(const OSIFileSpec& file) {
     const Project* p = Project::Instance();
     return p && p->documentFile.PathStd() == file.PathStd();
+}
+
+// The document the start-up read (or failed to read) in place of the last session's; the
+// open-document event that hands it over follows, and is passed over once.
+OSIFileSpec gReadAtStartUp;
+
+bool TakeReadAtStartUp(const OSIFileSpec& file) {
+    if (!gReadAtStartUp.IsValid()) return false;
+    const bool same = gReadAtStartUp.PathStd() == file.PathStd();
+    gReadAtStartUp = OSIFileSpec();
+    return same;
 }
 
 // A 3D scene goes into the open document, made first when there is none.
@@ -49,32 +73,39 @@ void OnOpenDocumentEvent(OSIEvent& event) {
         OSIBeep();
         return;
     }
-    if (FirstAccepting(kPlugInMovieKinds, name)) {
+    switch (RouteOf(name)) {
+    case Route::kMovie:
         services->OpenMovieWindow(file);
         return;
-    }
-    if (FirstAccepting(kPlugInImageImport, name)) {
+    case Route::kImage:
         services->OpenImageWindow(file);
         return;
-    }
-    // Only the first document type, the built-in one, is asked.
-    const PlugInRecord* document = PlugInsOfKind(kPlugInDocumentOpen);
-    if (document && document->MatchesFileName(name)) {
-        // The start-up document of the last session named again on the command line is open
-        // already: one file handed over is one open.
-        if (IsOpenDocument(file)) return;
+    case Route::kDocument:
+        // The document the start-up read, or the open one handed over again: one file handed
+        // over is one open.
+        if (TakeReadAtStartUp(file) || IsOpenDocument(file)) return;
         ReportOpenError(services->OpenDocumentWithChoice(file), file, FileKind::kDocument);
         return;
-    }
-    if (FirstAccepting(kPlugIn3DImport, name)) {
+    case Route::k3D:
         Import3D(services, file);
         return;
+    case Route::kNone:
+        break;
     }
     OSIBeep();
 }
 
-void OpenStartupDocument() {
-    if (gPreferences.PROJ.IsValid()) {
+void OpenStartupDocument(const OSIFileSpec& handed) {
+    OSIString name;
+    if (handed.IsValid()) handed.GetName(&name);
+    if (!name.IsEmpty() && RouteOf(name) == Route::kDocument) {
+        // Opened as the document without the open-or-import question, in place of the last
+        // session's document; a failure is said and the start-up action follows.
+        gReadAtStartUp = handed;
+        const OSIErr err = ReadDocument(handed);
+        if (err == kOSINoErr) return;
+        ReportOpenError(err, handed, FileKind::kDocument);
+    } else if (gPreferences.PROJ.IsValid()) {
         const OSIErr err = ReadDocument(gPreferences.PROJ);
         if (err == kOSINoErr) return;
         ReportOpenError(err, gPreferences.PROJ, FileKind::kDocument);

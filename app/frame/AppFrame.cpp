@@ -56,6 +56,10 @@ void AppFrame::FreeErrorStrings() {
 }
 
 OSIWindow* AppFrame::CreateDesk() {
+    // The command line's file, as the desk is about to post it (a line that names no file is
+    // passed over by both).
+    if (!OSICommandLine().empty() && handedAtStart_.SetPath(OSICommandLine()) != kOSINoErr)
+        handedAtStart_ = OSIFileSpec();
     gAppDesk = AppDeskWindow::Create();
     return gAppDesk;
 }
@@ -101,7 +105,7 @@ void AppFrame::Begin() {
     // A missing or damaged file leaves the defaults for what it could not give; nothing is
     // reported.
     (void)gPreferences.Load();
-    OpenStartupDocument();
+    OpenStartupDocument(handedAtStart_);
 }
 
 bool AppFrame::AskSaveChanges() {

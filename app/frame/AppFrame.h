@@ -1,6 +1,7 @@
 // The application's side of start-up and the main loop: what the platform asks of it.
 #pragma once
 #include "platform/app/OSIMain.h"
+#include "platform/io/OSIFile.h"
 
 class AppFrame : public OSIAppFrame {
 public:
@@ -18,4 +19,8 @@ public:
     int32_t PendingCommand() override;
     void DispatchPendingCommand(OSIEvent& event) override;
     void Shutdown(bool savePreferences) override;
+
+private:
+    // The file named on the command line, taken before the desk posts it and empties the line.
+    OSIFileSpec handedAtStart_;
 };

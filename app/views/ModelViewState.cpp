@@ -49,8 +49,10 @@ bool FitBoxInView(const OSIBox3& box, OSIVector2 size, OSIMatrix* pan, OSIMatrix
         ey = h * 200.0f / w;
     const float fx = ex / halfX, fy = ey / halfY;
     const float s = (fx < fy ? fx : fy) * kFitFill;
+    // The depth is centred too: the zoom scales it along with x and y, and an object away from
+    // the origin in depth would otherwise leave the view's depth range and show nothing.
     pan->SetIdentity();
-    pan->Translate(-centre.x, -centre.y, 0.0f);
+    pan->Translate(-centre.x, -centre.y, -centre.z);
     zoom->SetIdentity();
     zoom->Scale(s, s, s);
     return true;

@@ -29,7 +29,7 @@ float ZoomPresetScale(int32_t preset);
 int32_t FindZoomPreset(const OSIMatrix& zoom);
 
 // Zoom to fit a box (view-rotated, before pan and zoom) into a view of `size` pixels: the pan
-// centres the box in x and y and the zoom fills 80 % of the tighter direction. False, with
+// centres the box (in depth too) and the zoom fills 80 % of the tighter direction. False, with
 // nothing written, for a box at most 0.0001 thick in x or y or a view without area.
 bool FitBoxInView(const OSIBox3& box, OSIVector2 size, OSIMatrix* pan, OSIMatrix* zoom);
 

@@ -4,6 +4,7 @@
 // a document. A record owns its open window; the window only points back at it.
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "platform/io/OSIFile.h"
 #include "platform/types/OSIMatrix.h"
@@ -123,6 +124,9 @@ public:
     Object* camera = nullptr;
     // The fallback camera in GetViewCamera's numbering.
     int32_t viewIndex = 0;
+    // Id of the camera shown before the view's last new camera view, while it still shows that
+    // view's camera; not stored in the document.
+    std::optional<int32_t> cameraBeforeNewView;
 
 protected:
     WorkSpaceWindowParams** ListHead() override;

@@ -3,11 +3,40 @@
 
 #include "scene/object/Object.h"
 
+namespace {
+float DistanceSquared(const OSIVector3& a, const OSIVector3& b) {
+    const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+    return x * x + y * y + z * z;
+}
+
+// True when p lies within the handle radius of the segment a-b (its spheres and the cylinder
+// between them).
+bool NearSegment(const OSIVector3& p, const OSIVector3& a, const OSIVector3& b) {
+    OSIVector3 ab, ap;
+    b.Subtract(ab, a);
+    p.Subtract(ap, a);
+    const float length2 = ab.x * ab.x + ab.y * ab.y + ab.z * ab.z;
+    float f = length2 > 0.0f ? (ap.x * ab.x + ap.y * ab.y + ap.z * ab.z) / length2 : 0.0f;
+    f = f < 0.0f ? 0.0f : f > 1.0f ? 1.0f : f;
+    const OSIVector3 foot{a.x + ab.x * f, a.y + ab.y * f, a.z + ab.z * f};
+    return DistanceSquared(p, foot) < kHandleRadius * kHandleRadius;
+}
+} // namespace
+
 int32_t PickTwoPoints(const OSIRay& ray, const OSIVector3& first, const OSIVector3& target,
                       float* distance) {
-    if (ray.HitSphere(first, kHandleRadius, *distance)) return 2;
-    if (ray.HitSphere(target, kHandleRadius, *distance)) return 1;
-    if (ray.HitCylinder(first, target, kHandleRadius, *distance)) return 3;
+    // A handle is hit where the ray enters it. A ray that starts inside one (a view through a
+    // camera standing where this object's handle is) only leaves it, and would otherwise pick
+    // it wherever it points.
+    const float r2 = kHandleRadius * kHandleRadius;
+    const OSIVector3& o = ray.origin;
+    if (DistanceSquared(o, first) >= r2 && ray.HitSphere(first, kHandleRadius, *distance))
+        return 2;
+    if (DistanceSquared(o, target) >= r2 && ray.HitSphere(target, kHandleRadius, *distance))
+        return 1;
+    if (!NearSegment(o, first, target) &&
+        ray.HitCylinder(first, target, kHandleRadius, *distance))
+        return 3;
     return 0;
 }
 

@@ -24,7 +24,8 @@ constexpr uint32_t kTransformWorld = 0;
 
 // Pick code of a ray against the handles in world space: 2 the first point, 1 the target, 3 the
 // aim line between them, 0 nothing. The first test that hits decides, in that order, and its
-// distance along the ray is stored.
+// distance along the ray is stored. A sphere or the cylinder that holds the ray's origin is not
+// hit by it.
 int32_t PickTwoPoints(const OSIRay& ray, const OSIVector3& first, const OSIVector3& target,
                       float* distance);
 

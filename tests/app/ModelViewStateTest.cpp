@@ -39,7 +39,7 @@ TEST(ModelViewState, ZoomToFitTheWorkedExample) {
     ASSERT_TRUE(FitBoxInView(box, {400, 300}, &pan, &zoom));
     EXPECT_FLOAT_EQ(pan[3], -10.0f);
     EXPECT_FLOAT_EQ(pan[7], -20.0f);
-    EXPECT_FLOAT_EQ(pan[11], 0.0f); // the depth is left alone
+    EXPECT_FLOAT_EQ(pan[11], 2.0f); // the depth centred as well
     // s = min(266.67 / 50, 200 / 25) x 0.8
     const double s = std::min(400.0 * 200.0 / 300.0 / 50.0, 200.0 / 25.0) * 0.8;
     EXPECT_NEAR(zoom[0], 4.2667, 1e-4);

@@ -4,8 +4,10 @@
 #include "app/views/ModelViewState.h"
 #include "app/views/PottersWheelDialogs.h"
 #include "app/views/TurntableSpin.h"
+#include "geometry/volume/Wax.h"
 #include "platform/events/OSIThread.h"
 #include "tests/app/ModelViewSupport.h"
+#include "tests/geometry/VolumeTestSupport.h"
 #include "ui/controls/OSIControl.h"
 #include "ui/controls/OSIControlMenu.h"
 
@@ -161,6 +163,71 @@ TEST_F(ModelViewTest, ZoomToFitCentresTheSphereAndKeepsTheViewForAnEmptyObject) 
     tools->SetEditedObject(nullptr);
     view->ZoomToFit(); // no object: nothing
     EXPECT_EQ(record->viewZoom[0], zoom[0]);
+}
+
+// Zoom to fit frames the edited object wherever it lies: a mesh, and a wax being edited, away
+// from the origin in depth too, show centred and filling 80 % of the view's shorter side
+// (152 of 190 pixels from the centre), whatever the zoom scales the depth to.
+TEST_F(ModelViewTest, ZoomToFitFramesTheObjectWhateverItsDepth) {
+    Wax* wax = Wax::Create(21, 21, 21);
+    ASSERT_NE(wax, nullptr);
+    wax->name = "Wax";
+    geomtest::FillBall(wax->grid, 6.0f); // a ball of 6 of the 20 cells' radius
+    ASSERT_EQ(wax->SetKeyFrameAt(0.0f, kKeyPartsAll), 0);
+    struct Case {
+        const char* what;
+        Object* object;
+        WorkSpaceKind workspace;
+        float size;      // the wax's cube; its ball's radius is 0.3 of it
+        OSIVector3 at;
+    };
+    const Case cases[] = {
+        {"the sphere at the origin", sphere, WorkSpaceKind::kTools, 0, {0, 0, 0}},
+        {"the sphere in front", sphere, WorkSpaceKind::kTools, 0, {150, 0, 210}},
+        {"the sphere far behind", sphere, WorkSpaceKind::kTools, 0, {-40, 20, -900}},
+        {"the wax at the origin", wax, WorkSpaceKind::kWax, 100, {0, 0, 0}},
+        {"a small wax in front", wax, WorkSpaceKind::kWax, 21.6f, {73, 0, 102}},
+        {"a smaller wax further in front", wax, WorkSpaceKind::kWax, 14.6f, {148, 0, 207}},
+        {"a small wax far behind", wax, WorkSpaceKind::kWax, 20, {-40, 20, -900}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkSpace* ws = WorkSpace::Get(c.workspace);
+        WorkSpace::SetCurrent(ws);
+        ws->SetEditedObject(c.object);
+        Drain();
+        auto* v = dynamic_cast<ModelWindow*>(record->window);
+        ASSERT_NE(v, nullptr);
+        record->viewRotation.SetStandardView(0);
+        if (c.object == wax) {
+            (void)wax->EndEditing();
+            wax->size = {c.size, c.size, c.size};
+            ASSERT_EQ(wax->BeginEditing(), 0);
+            ASSERT_NE(wax->polygonizer, nullptr);
+        }
+        OSIMatrix* local = c.object == wax ? &wax->localMatrix : &sphere->localMatrix;
+        local->SetIdentity();
+        local->Translate(c.at.x, c.at.y, c.at.z);
+        v->SetZoomPreset(0);
+        Drain();
+        const OSIRect area = v->ViewArea();
+        OSIPoint centre;
+        centre.Set((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+        v->LocalToGlobal(centre);
+        auto at = [&](int dx, int dy) { return HostScreen().At(centre.h + dx, centre.v + dy) & 0xFFFFFF; };
+        const uint32_t background = 0xB2B2B2;
+        EXPECT_NE(at(0, 0), background);
+        for (const int d : {-140, 140}) {
+            EXPECT_NE(at(d, 0), background) << d;
+            EXPECT_NE(at(0, d), background) << d;
+        }
+        for (const int d : {-165, 165}) {
+            EXPECT_EQ(at(d, 0), background) << d;
+            EXPECT_EQ(at(0, d), background) << d;
+        }
+    }
+    WorkSpace::SetCurrent(WorkSpace::Get(WorkSpaceKind::kTools));
+    delete wax;
 }
 
 // A window whose draws are counted.

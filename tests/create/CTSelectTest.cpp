@@ -2,10 +2,13 @@
 // unselected objects, empty space, the spot light's two handles and the view's own camera.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "scene/light/LightKinds.h"
 #include "tests/app/camview/CameraViewSupport.h"
 #include "tests/convert/ConvertTestSupport.h"
 #include "tests/create/CreateTestSupport.h"
+#include "platform/types/OSIStringList.h"
 #include "tools/create/CTSelect.h"
 
 namespace {
@@ -145,7 +148,8 @@ TEST_F(CTSelectTest, NeverSelectsTheViewsOwnCamera) {
     const OSIVector3 e = camera->eye;
     OSIVector3 d{camera->target.x - e.x, camera->target.y - e.y, camera->target.z - e.z};
     const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    context.pickRay.origin = {e.x - d.x / len * 5, e.y - d.y / len * 5, e.z - d.z / len * 5};
+    // From behind the eye, outside its handle: a ray from within a handle does not pick it.
+    context.pickRay.origin = {e.x - d.x / len * 30, e.y - d.y / len * 30, e.z - d.z / len * 30};
     context.pickRay.direction = {d.x / len, d.y / len, d.z / len};
     (void)tool->MouseDown(&context);
     (void)tool->MouseDrag(&context);
@@ -154,6 +158,40 @@ TEST_F(CTSelectTest, NeverSelectsTheViewsOwnCamera) {
     (void)tool->MouseDown(&context);
     (void)tool->MouseDrag(&context);
     EXPECT_NE(camera->flags & 3u, 0u);
+}
+
+// A new camera view's camera stands at the eye of the camera it was made from. Looking through
+// that one again, clicks pick what they are on: the sphere, or nothing, not the new camera.
+TEST_F(CTSelectTest, ANewViewsCameraTakesNoClicksFromTheEyeItStandsAt) {
+    Object* sphere = FirstOfType("MESH"_4cc);
+    ASSERT_NE(sphere, nullptr);
+    std::unique_ptr<OSIStringList> list(view->BuildCameraMenu());
+    ASSERT_NE(list, nullptr);
+    const int32_t shown = 4, newView = list->Count() - 1;
+    ASSERT_EQ(list->GetItem(shown).Std(), "1Camera   ( Perspective )#");
+    Choose(kCameraListMenu, newView);
+    Object* made = cameraRecord->camera;
+    ASSERT_NE(made, camera);
+    Choose(kCameraListMenu, shown);
+    ASSERT_EQ(cameraRecord->camera, camera);
+
+    composer->currentTool = tool;
+    const struct {
+        const char* where;
+        int h, v;
+        Object* picked;
+    } clicks[] = {
+        {"the sphere in the middle", 200, 190, sphere},
+        {"empty space in a corner", 390, 370, nullptr},
+        {"the sphere again", 205, 185, sphere},
+    };
+    for (const auto& c : clicks) {
+        Mouse(kOSIMouseDown, c.h, c.v);
+        Mouse(kOSIMouseUp, c.h, c.v);
+        EXPECT_EQ(made->flags & 3u, 0u) << c.where;
+        EXPECT_EQ(Object::SelectionList(), c.picked) << c.where;
+        (void)CT::ClearSelection();
+    }
 }
 
 } // namespace

@@ -9,7 +9,7 @@ class StartupTest : public CommandsTest {
 protected:
     // Runs the start-up with the document of the last session and the start-up action; what
     // it did.
-    std::string Start(const std::string& last, int32_t action) {
+    std::string Start(const std::string& last, int32_t action, const std::string& handed = "") {
         (void)CloseDocument();
         log.clear();
         const int beeps = HostBeepCount();
@@ -18,7 +18,11 @@ protected:
             EXPECT_EQ(gPreferences.PROJ.SetPath(last), 0);
         }
         gPreferences.ONST = action;
-        OpenStartupDocument();
+        OSIFileSpec handedFile;
+        if (!handed.empty()) {
+            EXPECT_EQ(handedFile.SetPath(handed), 0);
+        }
+        OpenStartupDocument(handedFile);
         std::string all;
         for (const std::string& s : log)
             all += (all.empty() ? "" : ", ") + s;
@@ -57,6 +61,58 @@ TEST_F(StartupTest, LastDocumentElseTheStartUpAction) {
     EXPECT_EQ(Start(gone, 1), "save dialog, open fresh.cmf, beep");
     // The line says why the last document did not open; the new one's success keeps it.
     EXPECT_EQ(desk->GetMessage().Std(), "gone.cmf could not be opened: there is no such file.");
+    gPreferences.PROJ = OSIFileSpec();
+}
+
+// A document named on the command line is opened as the document in place of the last
+// session's, with neither the start-up action nor the open-or-import question; the
+// open-document event that hands it over afterwards opens nothing more. Other files handed
+// over leave the start-up as it was and come with their event.
+TEST_F(StartupTest, ADocumentHandedOverAtStartUpIsTheDocument) {
+    RegisterPlugIn(new PlugInRecord(kPlugIn3DImport, "Wavefront OBJ", ".OBJ"));
+    NewDocumentAt("last.cmf");
+    (void)CloseDocument();
+    NewDocumentAt("named.cmf");
+    const std::string last = dir.File("last.cmf"), named = dir.File("named.cmf"),
+                      gone = dir.File("gone.cmf");
+    OSIEvent e;
+    e.what = kOSIOpenDocument;
+    struct Row {
+        std::string handed;
+        int32_t action;
+        std::string does, event;
+        const char* message; // the message line afterwards; null: not looked at
+    };
+    const char* notRead = "gone.cmf could not be opened: there is no such file.";
+    const Row rows[] = {
+        {named, 1, "open named.cmf", "", nullptr},
+        {named, 2, "open named.cmf", "", nullptr},
+        // Not read: said, then the start-up action; its event asks nothing either.
+        {gone, 0, "beep", "", notRead},
+        {gone, 1, "save dialog, beep", "", ""}, // the cancelled dialog clears the line
+        {dir.File("picture.png"), 1, "open last.cmf", "image picture.png", nullptr},
+        {dir.File("model.obj"), 0, "open last.cmf", "import model.obj", nullptr},
+    };
+    for (const Row& r : rows) {
+        desk->SetMessage(OSIString("old"));
+        EXPECT_EQ(Start(last, r.action, r.handed), r.does) << r.handed << " " << r.action;
+        if (r.message) {
+            EXPECT_EQ(desk->GetMessage().Std(), r.message) << r.handed << " " << r.action;
+        }
+        log.clear();
+        ASSERT_EQ(e.path.SetPath(r.handed), 0);
+        OnOpenDocumentEvent(e);
+        std::string all;
+        for (const std::string& l : log)
+            all += (all.empty() ? "" : ", ") + l;
+        EXPECT_EQ(all, r.event) << r.handed;
+        // Only the start-up's own event is passed over: the same file handed over later asks.
+        if (r.does != "open named.cmf") continue;
+        (void)CloseDocument();
+        log.clear();
+        OnOpenDocumentEvent(e);
+        EXPECT_EQ(log, std::vector<std::string>{"choice named.cmf"});
+    }
     gPreferences.PROJ = OSIFileSpec();
 }
 

@@ -49,6 +49,14 @@ TEST_F(HandleTest, PickTable) {
         {"past the target's end", Down(120, 0), 0, 0},
         {"before the first point", Down(-20, 0), 0, 0},
         {"beside the aim line", Down(50, 13), 0, 0},
+        // A ray from inside a handle does not hit that handle (a view from the first point).
+        {"from the first point, away from the target", {{0, 0, 0}, {0, 1, 0}}, 0, 0},
+        {"from the first point, to the target", {{0, 0, 0}, {1, 0, 0}}, 1, 88},
+        {"from within the first sphere, across", {{3, 4, 0}, {0, 0, -1}}, 0, 0},
+        {"from within the aim line's cylinder", {{50, 5, 0}, {0, 1, 0}}, 0, 0},
+        {"from within the target's sphere", {{100, 0, 5}, {0, 0, 1}}, 0, 0},
+        {"from within the target's sphere, to the first", {{105, 0, 0}, {-1, 0, 0}}, 2, 93},
+        {"from just outside the first sphere", {{0, 0, -12.5f}, {0, 0, 1}}, 2, 0.5f},
     };
     for (const TwoPoint& t : MakeTwoPointObjects()) {
         for (const auto& row : table) {

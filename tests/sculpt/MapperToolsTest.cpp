@@ -1,6 +1,7 @@
 // The texture-projection tools: the drag and scale of u, v from the keyframe, the projections
 // on meshes, BioSpheres and wax objects with their undo steps, and the recorded steps replayed
 // (the recorded matrix, not the view's) or skipped when their size is not the tool's.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "geometry/mesh/MeshKF.h"
 #include "geometry/mesh/TextureMapping.h"
 #include "geometry/volume/Wax.h"
+#include "materials/elements/TileElements.h"
+#include "materials/shader/Shader.h"
 #include "platform/io/OSIFile.h"
 #include "scene/document/Undo.h"
 #include "tests/app/ModelViewSupport.h"
@@ -317,6 +320,80 @@ TEST_F(MapperToolsTest, StepsOfAnotherSizeOrUnusableValuesAreSkipped) {
         }
         delete g;
     }
+}
+
+// The scale in the Mapper's view, on the sphere with a checkerboard colour projected flat from
+// the front: its two by two tiles meet at (0.5, 0.5), which the scale keeps, so a drag to the
+// right (a factor below 1, the texture larger) keeps every vertex on its tile and the picture
+// as it was, while the coordinates do shrink; a drag to the left (a factor above 1) brings more
+// tiles in and changes the picture.
+TEST_F(MapperToolsTest, ScalingInTheViewAboutTheTextureCentre) {
+    auto* material = dynamic_cast<Shader*>(sphere->GetShader());
+    ASSERT_NE(material, nullptr);
+    ASSERT_TRUE(material->SetChannel(0, SECheckboard::Create()));
+    ASSERT_EQ(sphere->SetKeyFrameAt(0.0f, kKeyPartsAll), 0);
+    WorkSpace* mapper = WorkSpace::Get(WorkSpaceKind::kMapper);
+    WorkSpace::SetCurrent(mapper);
+    mapper->SetEditedObject(sphere);
+    Drain();
+    view = dynamic_cast<ModelWindow*>(record->window);
+    ASSERT_NE(view, nullptr);
+    view->SetZoomPreset(0);
+    const OSIRect area = view->ViewArea();
+    OSIPoint corner;
+    corner.Set(area.left, area.top);
+    view->LocalToGlobal(corner);
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    auto picture = [&] {
+        Drain();
+        std::vector<uint32_t> p;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                p.push_back(HostScreen().At(corner.h + x, corner.v + y) & 0xFFFFFF);
+        return p;
+    };
+    auto changed = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            n += a[i] != b[i];
+        return n;
+    };
+    // A press across the middle row at `from`, a drag to `to` and the release there.
+    auto gesture = [&](Tool* tool, int from, int to) {
+        mapper->currentTool = tool;
+        Mouse(kOSIMouseDown, from, h / 2);
+        Mouse(kOSIMouseDragged, to, h / 2);
+        Mouse(kOSIMouseUp, to, h / 2);
+    };
+    gesture(planar, w / 2, w / 2);
+    const std::vector<uint32_t> projected = picture();
+    // The projection spans the texture square: the tiles' corner lies at the sphere's middle.
+    float lo = 1.0f, hi = 0.0f;
+    for (const UV& c : Coordinates(sphere)) {
+        lo = std::min({lo, c.u, c.v});
+        hi = std::max({hi, c.u, c.v});
+    }
+    EXPECT_NEAR(lo, 0.0f, 1e-5f);
+    EXPECT_NEAR(hi, 1.0f, 1e-5f);
+    EXPECT_NE(projected[size_t(h / 4 * w + w / 4)], projected[size_t(h / 4 * w + w * 3 / 4)]);
+    const std::vector<UV> before = Coordinates(sphere);
+
+    gesture(scale, w / 2 - 50, w / 2 + 50);
+    EXPECT_FLOAT_EQ(scale->scaleFactor, 0.025f);
+    const std::vector<UV> after = Coordinates(sphere);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_NEAR(after[i].u, (before[i].u - 0.5f) * 0.025f + 0.5f, 1e-5f);
+        EXPECT_NEAR(after[i].v, (before[i].v - 0.5f) * 0.025f + 0.5f, 1e-5f);
+    }
+    EXPECT_EQ(changed(projected, picture()), 0);
+
+    gesture(planar, w / 2, w / 2); // projected afresh
+    EXPECT_EQ(changed(projected, picture()), 0);
+    gesture(scale, w / 2 + 50, w / 2 - 50);
+    EXPECT_GT(scale->scaleFactor, 2.0f);
+    EXPECT_GT(changed(projected, picture()), 1000);
+    WorkSpace::SetCurrent(tools);
 }
 
 } // namespace

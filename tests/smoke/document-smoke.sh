@@ -2,7 +2,8 @@
 # A document end to end on a virtual X display (run under xvfb-run), driven by xdotool: with a
 # fresh per-user folder the start-up action's new-document dialog shows and is cancelled; New
 # from the bar's main menu, a name typed into the save dialog, the document's name at the bottom right of the
-# desk, quit with Ctrl+Q; started again, the document reopens.
+# desk, quit with Ctrl+Q; started again, the document reopens; started for the first time with
+# the document named on the command line, it opens with no dialog.
 set -u
 program=$1; xshot=$2; shots=$3
 source "$(dirname "$0")/smoke-lib.sh"
@@ -41,4 +42,23 @@ smoke_start
 smoke_wait_for 60 "the document reopened (its name shown)" smoke_above 4 name_pixels
 "$xshot" "$shots/document-5-reopened.png" >/dev/null || fail "no screenshot"
 smoke_quit
+
+# A first start (a fresh per-user folder and home) with the document named on the command line,
+# relative to the folder the program starts in: it opens as the document, with neither the
+# start-up's new-document dialog nor the question whether to open or import it.
+export XDG_CONFIG_HOME=$work/config-first HOME=$work/home-first
+prefs=$XDG_CONFIG_HOME/quelvaris/Resources/PREF/R0128.RES
+mkdir -p "$HOME"
+cd "$work/docs" || fail "no documents folder"
+smoke_start first.CMF
+smoke_wait_for 60 "the named document opened (its name shown)" smoke_above 4 name_pixels
+# Whatever the start-up shows has come once the screen has settled.
+smoke_settle_us=3000000 smoke_wait_for 60 "the screen to settle" smoke_steady smoke_pixels \
+  $(smoke_grid 4 1020 4 764 12)
+"$xshot" "$shots/document-6-named-at-first-start.png" >/dev/null || fail "no screenshot"
+[[ $(smoke_dialog_pixels) -eq 0 ]] || fail "a dialog shows at a first start with a document named"
+[[ $(name_pixels) -gt 4 ]] || fail "the named document is no longer shown"
+xdotool key ctrl+q
+smoke_ended "Ctrl+Q"
+grep -qa "first.CMF" "$prefs" 2>/dev/null || fail "the preferences do not name the opened document"
 echo "document smoke test passed: 1 passed, 0 failed"

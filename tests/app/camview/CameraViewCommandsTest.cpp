@@ -123,6 +123,38 @@ TEST_F(CameraViewCommandsTest, TheNewCameraViewItemMakesAKeyedCameraThatUndoTake
 
     ASSERT_EQ(Undo(), 0);
     EXPECT_FALSE(Object::IsInScene(made));
+    // The view goes back to the camera it showed before, titled and checked in the list.
+    view->CheckCamera();
+    EXPECT_EQ(cameraRecord->camera, camera);
+    EXPECT_EQ(cameraRecord->viewIndex, 5);
+    EXPECT_EQ(view->GetTitle().Std(), "Camera   ( Perspective )");
+    EXPECT_EQ(PressedCameraMenu().at(4), "1Camera   ( Perspective )#");
+}
+
+// Undoing a new view whose first camera has left the scene meanwhile leaves the view without
+// one; a view that has looked elsewhere since its new view is not turned back by the undo.
+TEST_F(CameraViewCommandsTest, UndoingANewViewTurnsBackOnlyToACameraStillThere) {
+    const int32_t newView = int32_t(PressedCameraMenu().size()) - 1;
+    Camera* first = Camera::Create();
+    ASSERT_NE(first, nullptr);
+    view->SetObject(first);
+    Choose(kCameraListMenu, newView + 1); // one camera more in the list
+    ASSERT_NE(cameraRecord->camera, first);
+    delete first;
+    ASSERT_EQ(Undo(), 0);
+    view->CheckCamera();
+    EXPECT_EQ(cameraRecord->camera, nullptr);
+    EXPECT_EQ(view->GetTitle().Std(), "");
+
+    view->SetObject(camera);
+    Choose(kCameraListMenu, newView);
+    Object* made = cameraRecord->camera;
+    ASSERT_NE(made, camera);
+    Choose(kCameraListMenu, 2); // Top
+    const std::vector<std::string> items = PressedCameraMenu();
+    Choose(kCameraListMenu, int32_t(items.size()) - 3); // the new camera, the last of them
+    ASSERT_EQ(cameraRecord->camera, made);
+    ASSERT_EQ(Undo(), 0);
     view->CheckCamera();
     EXPECT_EQ(cameraRecord->camera, nullptr);
 }
