@@ -189,6 +189,11 @@ TEST_F(TaskReplayTest, ADamagedFilePlaysTheStepsBeforeTheDamageAndNothingAfter) 
         EXPECT_EQ(Play(0, kTaskMarkerToEnd), c.log);
         ExpectOneReport();
     }
+    // A damage past the end marker lies outside the run: nothing is said of it.
+    UseTask(Cat({stepA, Step(kB, 1, 6, -8)}));
+    EXPECT_EQ(Play(0, 0), (Log{"A:step(4)5", r}));
+    EXPECT_EQ(HostBeepCount(), beepsBefore);
+    EXPECT_EQ(gAppDesk->GetMessage().Std(), "");
 }
 
 // A stroke whose bEND never comes: the step standing in its place is the damage. The stroke is
