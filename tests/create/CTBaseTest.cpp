@@ -67,13 +67,14 @@ TEST_F(CTBaseTest, PickRule) {
 }
 
 TEST_F(CTBaseTest, AViewNeverPicksItsOwnCamera) {
-    // A ray through the camera's eye, from behind it along its line of sight.
+    // A ray through the camera's eye, from behind it along its line of sight (from outside its
+    // handle: a ray from within a handle does not hit it).
     const OSIVector3 e = camera->eye;
     OSIVector3 d{camera->target.x - e.x, camera->target.y - e.y, camera->target.z - e.z};
     const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     d = {d.x / len, d.y / len, d.z / len};
     OSIRay r;
-    r.origin = {e.x - d.x * 5, e.y - d.y * 5, e.z - d.z * 5};
+    r.origin = {e.x - d.x * 30, e.y - d.y * 30, e.z - d.z * 30};
     r.direction = d;
     int32_t bits = 0;
     ASSERT_EQ(CT::FindObjectAt(nullptr, r, &bits), camera); // it is there to be hit

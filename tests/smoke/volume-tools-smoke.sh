@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The wax and BioSphere tools end to end on a virtual X display (run under xvfb-run), driven by
 # xdotool: a helper writes a document holding a ball of wax and a BioSphere through the document
-# writer and the program opens it from its command line; in the Wax workspace a drag with the add
-# brush across the wax grows it (screenshots before and after) and Ctrl+Z gives back the first
-# screenshot's pixels; in the BioSphere workspace a press and drag with the add tool adds a blob,
-# and the handles drawn change.
+# writer and the program opens it from its command line, with no question; in the Wax workspace
+# a drag with the add brush across the wax grows it (screenshots before and after) and Ctrl+Z
+# gives back the first screenshot's pixels; in the BioSphere workspace a press and drag with the
+# add tool adds a blob, and the handles drawn change.
 set -u
 program=$1; xshot=$2; shots=$3
 source "$(dirname "$0")/smoke-lib.sh"
@@ -23,10 +23,11 @@ view_pixels() { smoke_pixels $view_points; }
 add_points=$(smoke_grid 12 44 87 117 4)
 
 smoke_start "$doc"
-# A document the program did not write itself: it asks what to do with the file.
-smoke_wait_for 60 "the open dialog" smoke_above 20 smoke_dialog_pixels
-xdotool key Return
-smoke_wait_for 60 "the open dialog to close" smoke_at_most 20 smoke_dialog_pixels
+# Named on the command line, it opens as the document without a question: its name shows in
+# grey at the desk's bottom right.
+smoke_wait_for 60 "the document opened (its name shown)" smoke_above 4 \
+  smoke_count 505050 $(smoke_grid 824 1006 752 760 2)
+[[ $(smoke_dialog_pixels) -eq 0 ]] || fail "a dialog shows at a start with a document named"
 bar=$(smoke_pixels $(smoke_grid 600 690 2 16 2))
 xdotool mousemove 643 9 click 1  # the Wax tab
 smoke_wait_for 60 "the Wax tab lit" smoke_changed "$bar" smoke_pixels $(smoke_grid 600 690 2 16 2)
