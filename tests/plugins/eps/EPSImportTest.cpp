@@ -136,18 +136,21 @@ TEST_F(EPSImportTest, ADosEpsFileImportsUpToItsPreview) {
     EXPECT_EQ(Outline(), (std::vector<std::string>{"0 -5 -5", "1 5 -5", "1 5 5", "1 -5 5"}));
 }
 
-// A drawing of no point is refused as one with nothing the importer reads; a file that does
-// not open is refused as any failure is.
+// A drawing of no point is refused as one with nothing the importer reads; a file with nothing
+// after its header, or that does not open, is refused as any failure is.
 TEST_F(EPSImportTest, DrawingsWithoutPointsAreRefused) {
-    const std::string cases[] = {
-        "%!PS\n0 1 1 1 1 0 0 0 0 0 Lb 0 0 m 10 0 l 10 10 l f LB\n",
-        "%!PS\n0 0 m 10 0 l f 5 5 m S 0 0 m 1 1 l 2 2 l\n",
-        "%!PS\n%%BeginSetup\n0 0 m 10 0 l 10 10 l f\n",
-        "%!PS\n\n",
-        "%!PS",
+    const struct {
+        std::string text;
+        int32_t result;
+    } cases[] = {
+        {"%!PS\n0 1 1 1 1 0 0 0 0 0 Lb 0 0 m 10 0 l 10 10 l f LB\n", kPIErrContentRefused},
+        {"%!PS\n0 0 m 10 0 l f 5 5 m S 0 0 m 1 1 l 2 2 l\n", kPIErrContentRefused},
+        {"%!PS\n%%BeginSetup\n0 0 m 10 0 l 10 10 l f\n", kPIErrContentRefused},
+        {"%!PS\n\n", kPIErrContentRefused},
+        {"%!PS", 1},
     };
-    for (const std::string& text : cases) {
-        EXPECT_EQ(Import(text), kPIErrContentRefused) << text;
+    for (const auto& [text, result] : cases) {
+        EXPECT_EQ(Import(text), result) << text;
         EXPECT_TRUE(host_.Nodes().empty()) << text;
         EXPECT_EQ(host_.Outstanding(), 0u) << text;
     }
