@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/types/OSIBulk.h"
 #include "platform/types/OSIMatrix.h"
 #include "platform/types/OSIParallel.h"
 #include "platform/types/OSIVector.h"
@@ -95,7 +96,7 @@ private:
     // (when the mask is written). Walking numbers the vertices.
     struct RecordPayloads {
         int32_t vertices = 0, faces = 0;
-        std::vector<uint32_t> corners;
+        std::vector<uint32_t, OSIBulkAllocator<uint32_t>> corners; // three a face, all written
         std::vector<uint8_t> weights;
     };
     [[nodiscard]] OSIErr PreparePayloads(RecordPayloads* p, uint32_t mask);

@@ -78,7 +78,9 @@ OSIErr Mesh::PreparePayloads(RecordPayloads* p, uint32_t mask) {
         // each face alone and are shared out over threads. A short one is walked here: starting
         // a thread would cost more than the walk (a hierarchy of many small meshes is written
         // mesh by mesh).
-        std::vector<MeshFace*> fs;
+        // Large tables come from memory that faults in by huge pages: fresh pages cost more to
+        // touch than the walk.
+        std::vector<MeshFace*, OSIBulkAllocator<MeshFace*>> fs;
         bool listed = true;
         std::optional<OSIBackgroundTask> faceWalk;
         if (corners) {

@@ -227,7 +227,7 @@ template <class T> bool ListLongerThan(const T* head, int32_t n) {
 
 // The records of a list in list order, for work shared out over threads; false when memory runs
 // out (the table is then empty).
-template <class T> bool ListTable(T* head, std::vector<T*>* table) {
+template <class T, class Allocator> bool ListTable(T* head, std::vector<T*, Allocator>* table) {
     table->clear();
     try {
         for (T* p = head; p; p = p->next) {
