@@ -381,8 +381,8 @@ bool SceneQueries::NearestFace(const float o[3], const float d[3], bool withUV, 
         for (Object* obj = Scene(); obj; obj = obj->GetNextFlat(), ++item)
             if (obj->FaceTree() && seen(obj)) walk(obj, item);
     } else {
-        double limit = best;
-        tree_.WalkNearestFirst(BoxHierarchy::Ray(o, d), &limit, [&](uint32_t item, double) {
+        float limit = best;
+        tree_.WalkNearestFirst(BoxHierarchy::Ray(o, d), &limit, [&](uint32_t item, float) {
             Object* obj = members_[item];
             if (!obj->FaceTree() || !seen(obj)) return;
             walk(obj, item);

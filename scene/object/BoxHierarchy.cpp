@@ -1,6 +1,7 @@
 #include "scene/object/BoxHierarchy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -28,35 +29,39 @@ float Centre(const float lo[3], const float hi[3], int axis) {
 } // namespace
 
 BoxHierarchy::Ray::Ray(const float origin[3], const float direction[3]) {
-    originScale = 0.0;
+    originScale = 0.0f;
     for (int a = 0; a < 3; ++a) {
         o[a] = origin[a];
-        d[a] = direction[a];
-        inv[a] = 1.0 / d[a];
+        inv[a] = 1.0f / direction[a];
+        negative[a] = std::signbit(direction[a]);
         originScale = std::max(originScale, std::fabs(o[a]));
     }
-    if (std::isnan(originScale)) originScale = std::numeric_limits<double>::infinity();
+    if (std::isnan(originScale)) originScale = kInf;
 }
 
-bool BoxHierarchy::Enter(const Ray& r, const Node& n, double* entry) {
-    const double pad = double(n.originPad) * r.originScale;
-    double t0 = 0.0, t1 = std::numeric_limits<double>::infinity();
+int BoxHierarchy::Enter(const Ray& r, const Node& n, float entry[kSlots]) {
+    using Lanes = float __attribute__((vector_size(16)));
+    const auto load = [](const float* p) {
+        Lanes v;
+        __builtin_memcpy(&v, p, sizeof v);
+        return v;
+    };
+    const Lanes pad = load(n.originPad) * r.originScale;
+    Lanes t0 = Lanes{} + 0.0f, t1 = Lanes{} + kInf;
     for (int a = 0; a < 3; ++a) {
-        const double lo = double(n.lo[a]) - pad, hi = double(n.hi[a]) + pad;
-        if (lo > hi) return false; // a node of empty boxes only
-        if (r.d[a] == 0.0 || std::isnan(r.d[a])) {
-            if (r.o[a] < lo || r.o[a] > hi) return false;
-            continue;
-        }
-        double ta = (lo - r.o[a]) * r.inv[a], tb = (hi - r.o[a]) * r.inv[a];
-        if (ta > tb) std::swap(ta, tb);
-        // A slab without width at infinity gives no number: it does not narrow the span.
-        if (ta > t0) t0 = ta;
-        if (tb < t1) t1 = tb;
-        if (t0 > t1) return false;
+        const Lanes lo = load(n.lo[a]) - pad, hi = load(n.hi[a]) + pad;
+        const Lanes ta = ((r.negative[a] ? hi : lo) - r.o[a]) * r.inv[a];
+        const Lanes tb = ((r.negative[a] ? lo : hi) - r.o[a]) * r.inv[a];
+        // A step that gives no number (a slab without width at infinity) narrows nothing.
+        t0 = ta > t0 ? ta : t0;
+        t1 = tb < t1 ? tb : t1;
     }
-    *entry = t0;
-    return true;
+    const auto met = (t0 <= t1) & (t0 < kInf);
+    __builtin_memcpy(entry, &t0, sizeof t0);
+    int bits = 0;
+    for (int s = 0; s < kSlots; ++s)
+        bits |= (met[s] != 0) << s;
+    return bits;
 }
 
 void BoxHierarchy::Clear() {
@@ -66,9 +71,26 @@ void BoxHierarchy::Clear() {
     order_.shrink_to_fit();
 }
 
-size_t BoxHierarchy::Bytes() const {
-    return nodes_.capacity() * sizeof(Node) + order_.capacity() * sizeof(uint32_t);
+namespace {
+
+// A node of the halving: inner nodes have their two children at `first` and `first` + 1, a leaf
+// holds `count` items from order[first] on.
+struct Halving {
+    float lo[3], hi[3];
+    float originPad;
+    uint32_t minItem;
+    uint32_t first;
+    uint32_t count; // 0 for an inner node
+};
+
+float Extent(const Halving& h) {
+    float e = 0.0f;
+    for (int a = 0; a < 3; ++a)
+        e += h.hi[a] - h.lo[a];
+    return std::isnan(e) ? kInf : e;
 }
+
+} // namespace
 
 void BoxHierarchy::Build(const std::vector<Item>& items, uint32_t leafSize) {
     nodes_.clear();
@@ -79,7 +101,8 @@ void BoxHierarchy::Build(const std::vector<Item>& items, uint32_t leafSize) {
     order_.resize(count);
     for (uint32_t i = 0; i < count; ++i)
         order_[i] = i;
-    nodes_.reserve(2 * (size_t(count) / leafSize + 1));
+    std::vector<Halving> halving;
+    halving.reserve(2 * (size_t(count) / leafSize + 1));
     std::vector<float> centres(3 * size_t(count));
     for (uint32_t i = 0; i < count; ++i) {
         float lo[3], hi[3];
@@ -91,11 +114,11 @@ void BoxHierarchy::Build(const std::vector<Item>& items, uint32_t leafSize) {
         uint32_t node, begin, end;
     };
     std::vector<Span> spans{{0, 0, count}};
-    nodes_.push_back({});
+    halving.push_back({});
     while (!spans.empty()) {
         const Span s = spans.back();
         spans.pop_back();
-        Node n{{kInf, kInf, kInf}, {-kInf, -kInf, -kInf}, 0.0f, ~0u, s.begin, 0};
+        Halving n{{kInf, kInf, kInf}, {-kInf, -kInf, -kInf}, 0.0f, ~0u, s.begin, 0};
         float clo[3] = {kInf, kInf, kInf}, chi[3] = {-kInf, -kInf, -kInf};
         for (uint32_t k = s.begin; k < s.end; ++k) {
             const Item& item = items[order_[k]];
@@ -113,7 +136,7 @@ void BoxHierarchy::Build(const std::vector<Item>& items, uint32_t leafSize) {
         }
         if (s.end - s.begin <= leafSize) {
             n.count = s.end - s.begin;
-            nodes_[s.node] = n;
+            halving[s.node] = n;
             continue;
         }
         int axis = 0;
@@ -126,11 +149,67 @@ void BoxHierarchy::Build(const std::vector<Item>& items, uint32_t leafSize) {
                              const float cy = centres[3 * size_t(y) + size_t(axis)];
                              return cx < cy || (cx == cy && x < y);
                          });
-        n.first = uint32_t(nodes_.size());
-        nodes_[s.node] = n;
-        nodes_.push_back({});
-        nodes_.push_back({});
+        n.first = uint32_t(halving.size());
+        halving[s.node] = n;
+        halving.push_back({});
+        halving.push_back({});
         spans.push_back({n.first + 1, mid, s.end});
         spans.push_back({n.first, s.begin, mid});
+    }
+
+    // Four-wide: each node takes the halving's node's children, then, while a slot is free, the
+    // children of the largest inner one in its place.
+    nodes_.reserve(halving.size() / 2 + 1);
+    struct Lay {
+        uint32_t node, halving;
+    };
+    std::vector<Lay> lays{{0, 0}};
+    nodes_.push_back({});
+    while (!lays.empty()) {
+        const Lay l = lays.back();
+        lays.pop_back();
+        uint32_t slots[kSlots];
+        int used = 0;
+        const Halving& top = halving[l.halving];
+        if (top.count) {
+            slots[used++] = l.halving; // a root that is a leaf
+        } else {
+            slots[used++] = top.first;
+            slots[used++] = top.first + 1;
+        }
+        while (used < kSlots) {
+            int widest = -1;
+            for (int k = 0; k < used; ++k)
+                if (!halving[slots[k]].count &&
+                    (widest < 0 || Extent(halving[slots[k]]) > Extent(halving[slots[widest]])))
+                    widest = k;
+            if (widest < 0) break;
+            const uint32_t first = halving[slots[widest]].first;
+            for (int k = used; k > widest + 1; --k)
+                slots[k] = slots[k - 1];
+            slots[widest] = first;
+            slots[widest + 1] = first + 1;
+            ++used;
+        }
+        Node n;
+        for (int k = 0; k < kSlots; ++k) {
+            const bool inUse = k < used;
+            const Halving& h = halving[inUse ? slots[k] : 0];
+            for (int a = 0; a < 3; ++a) {
+                n.lo[a][k] = inUse ? h.lo[a] : kInf;
+                n.hi[a][k] = inUse ? h.hi[a] : -kInf;
+            }
+            n.originPad[k] = inUse ? h.originPad : 0.0f;
+            n.minItem[k] = inUse ? h.minItem : ~0u;
+            n.first[k] = inUse ? h.first : 0;
+            n.count[k] = inUse ? h.count : 0;
+            if (inUse && !h.count) {
+                n.count[k] = kInner;
+                n.first[k] = uint32_t(nodes_.size());
+                lays.push_back({n.first[k], slots[k]});
+                nodes_.push_back({});
+            }
+        }
+        nodes_[l.node] = n;
     }
 }

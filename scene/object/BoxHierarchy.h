@@ -1,12 +1,14 @@
 // BoxHierarchy: a bounding-volume hierarchy over numbered items' boxes (the objects of a scene,
 // the triangles of an object), built by halving each node's items at the median of their centres
-// along the axis on which the centres spread widest. Every node keeps the union of its items'
-// boxes, the least item number below it and the largest origin pad of its items. Rays meet the
-// boxes in doubles, each box widened by its pad times the largest coordinate of the ray's origin:
-// the items' owners size their boxes and pads so that the widened box holds every point their own
-// float tests can accept, so no walk here drops an item such a test would take.
+// along the axis on which the centres spread widest, then laid out four-wide: a node holds the
+// boxes of up to four nodes of the halving (its children, or grandchildren in place of the larger
+// children), which one ray meets together. Every slot keeps the union of its items' boxes, the
+// least item number below it and the largest origin pad of its items. Rays meet each box widened
+// by its pad times the largest coordinate of the ray's origin: the items' owners size their boxes
+// and pads so that the widened box holds every point their own float tests can accept, with room
+// to spare for the rounding here. So no walk drops an item such a test would take, nor passes over
+// a slot whose items could be hit nearer than the walk's limit.
 #pragma once
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -16,36 +18,40 @@ public:
         float lo[3], hi[3]; // a coordinate that is not a number makes the box the whole space
         float originPad;    // widening per unit of the ray origin's largest coordinate
     };
-    // Inner nodes have their two children at `first` and `first` + 1; a leaf holds `count` items
-    // from order[first] on.
-    struct Node {
-        float lo[3], hi[3];
-        float originPad;
-        uint32_t minItem;
-        uint32_t first;
-        uint32_t count; // 0 for an inner node
+    static constexpr int kSlots = 4;
+    static constexpr uint32_t kInner = 0xFFFFFFFFu;
+    // Bounds by axis and slot; an unused slot has an empty box (no ray meets it). A slot is an
+    // inner node (count kInner, `first` its index) or a run of `count` items from order[first].
+    struct alignas(64) Node {
+        float lo[3][kSlots], hi[3][kSlots];
+        float originPad[kSlots];
+        uint32_t minItem[kSlots];
+        uint32_t first[kSlots];
+        uint32_t count[kSlots];
     };
     // A ray made ready for the box tests.
     struct Ray {
         Ray(const float origin[3], const float direction[3]);
-        double o[3], d[3], inv[3];
-        double originScale; // the largest magnitude of the origin's coordinates
+        float o[3], inv[3];
+        bool negative[3];  // the direction's sign bit on each axis
+        float originScale; // the largest magnitude of the origin's coordinates
     };
 
-    // Items are numbered by their place in `items`; leaves hold at most `leafSize` of them.
+    // Items are numbered by their place in `items`; runs hold at most `leafSize` of them.
     // Throws std::bad_alloc when memory runs out.
     void Build(const std::vector<Item>& items, uint32_t leafSize);
     void Clear();
     bool Empty() const { return nodes_.empty(); }
-    size_t Bytes() const;
 
-    // True when the ray (t >= 0) meets the node's widened box; *entry is where it comes in (0
-    // for an origin inside).
-    static bool Enter(const Ray& ray, const Node& node, double* entry);
+    // The slots of the node whose widened boxes the ray (t >= 0) meets, as bits, with where it
+    // comes into each (0 for an origin inside). The widening is far above the rounding of these
+    // float steps.
+    static int Enter(const Ray& ray, const Node& node, float entry[kSlots]);
 
-    // Visits the items whose boxes the ray meets, nearer boxes first: visit(item, entry). Nodes
+    // Visits the items whose boxes the ray meets, nearer boxes first: visit(item, entry). Slots
     // the ray enters beyond *limit are left out; a visit may lower *limit.
-    template <class Visit> void WalkNearestFirst(const Ray& ray, const double* limit, Visit&& visit) const;
+    template <class Visit>
+    void WalkNearestFirst(const Ray& ray, const float* limit, Visit&& visit) const;
 
     // Visits the items whose boxes the ray meets, lower numbers first where the tree allows, until
     // visit(item) answers true; from then on only items numbered below the last such item are
@@ -53,68 +59,84 @@ public:
     template <class Visit> int64_t FirstInOrder(const Ray& ray, Visit&& visit) const;
 
 private:
-    static constexpr int kStackSize = 128; // median halving keeps the depth near log2(count)
-    std::vector<Node> nodes_;
+    static constexpr int kStackSize = 192; // three slots a level wait at most; depth ~log4(count)
+    struct Pending {
+        uint32_t first, count; // a slot's reference
+        float key;             // entry, or least item
+    };
+    std::vector<Node> nodes_; // the root first
     std::vector<uint32_t> order_;
 };
 
 template <class Visit>
-void BoxHierarchy::WalkNearestFirst(const Ray& ray, const double* limit, Visit&& visit) const {
+void BoxHierarchy::WalkNearestFirst(const Ray& ray, const float* limit, Visit&& visit) const {
     if (nodes_.empty()) return;
-    struct Pending {
-        uint32_t node;
-        double entry;
-    };
     Pending stack[kStackSize];
     int top = 0;
-    double entry;
-    if (!Enter(ray, nodes_[0], &entry)) return;
-    stack[top++] = {0, entry};
+    stack[top++] = {0, kInner, 0.0f};
     while (top > 0) {
         const Pending p = stack[--top];
-        if (p.entry > *limit) continue;
-        const Node& n = nodes_[p.node];
-        if (n.count) {
-            for (uint32_t k = 0; k < n.count; ++k)
-                visit(order_[n.first + k], p.entry);
+        if (p.key > *limit) continue;
+        if (p.count != kInner) {
+            for (uint32_t k = 0; k < p.count; ++k)
+                visit(order_[p.first + k], p.key);
             continue;
         }
-        double e0, e1;
-        const bool in0 = Enter(ray, nodes_[n.first], &e0);
-        const bool in1 = Enter(ray, nodes_[n.first + 1], &e1);
-        // The nearer is pushed last, to be walked first.
-        if (in0 && in1 && e0 <= e1) {
-            stack[top++] = {n.first + 1, e1};
-            stack[top++] = {n.first, e0};
-        } else {
-            if (in0) stack[top++] = {n.first, e0};
-            if (in1) stack[top++] = {n.first + 1, e1};
+        const Node& n = nodes_[p.first];
+        float entry[kSlots];
+        const int hits = Enter(ray, n, entry);
+        // The nearer are pushed last, to be walked first.
+        Pending met[kSlots];
+        int m = 0;
+        for (int s = 0; s < kSlots; ++s) {
+            if (!(hits >> s & 1)) continue;
+            Pending q{n.first[s], n.count[s], entry[s]};
+            int j = m++;
+            for (; j > 0 && met[j - 1].key < q.key; --j)
+                met[j] = met[j - 1];
+            met[j] = q;
         }
+        for (int j = 0; j < m; ++j)
+            stack[top++] = met[j];
     }
 }
 
 template <class Visit> int64_t BoxHierarchy::FirstInOrder(const Ray& ray, Visit&& visit) const {
     int64_t found = -1;
     if (nodes_.empty()) return found;
-    uint32_t stack[kStackSize];
-    int top = 0;
-    stack[top++] = 0;
     const auto before = [&](uint32_t item) { return found < 0 || int64_t(item) < found; };
+    struct Ref {
+        uint32_t first, count, minItem;
+    };
+    Ref stack[kStackSize];
+    int top = 0;
+    stack[top++] = {0, kInner, 0};
     while (top > 0) {
-        const Node& n = nodes_[stack[--top]];
-        double entry;
-        if (!before(n.minItem) || !Enter(ray, n, &entry)) continue;
-        if (n.count) {
-            for (uint32_t k = 0; k < n.count; ++k) {
-                const uint32_t item = order_[n.first + k];
+        const Ref r = stack[--top];
+        if (!before(r.minItem)) continue;
+        if (r.count != kInner) {
+            for (uint32_t k = 0; k < r.count; ++k) {
+                const uint32_t item = order_[r.first + k];
                 if (before(item) && visit(item)) found = item;
             }
             continue;
         }
-        // The side with the lower numbers is pushed last, to be walked first.
-        const bool firstLower = nodes_[n.first].minItem <= nodes_[n.first + 1].minItem;
-        stack[top++] = firstLower ? n.first + 1 : n.first;
-        stack[top++] = firstLower ? n.first : n.first + 1;
+        const Node& n = nodes_[r.first];
+        float entry[kSlots];
+        const int hits = Enter(ray, n, entry);
+        // The lower numbers are pushed last, to be walked first.
+        Ref met[kSlots];
+        int m = 0;
+        for (int s = 0; s < kSlots; ++s) {
+            if (!(hits >> s & 1) || !before(n.minItem[s])) continue;
+            Ref q{n.first[s], n.count[s], n.minItem[s]};
+            int j = m++;
+            for (; j > 0 && met[j - 1].minItem < q.minItem; --j)
+                met[j] = met[j - 1];
+            met[j] = q;
+        }
+        for (int j = 0; j < m; ++j)
+            stack[top++] = met[j];
     }
     return found;
 }
