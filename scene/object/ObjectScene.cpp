@@ -2,6 +2,7 @@
 // world matrix of the hierarchy.
 #include "scene/object/InfoWindowOpener.h"
 #include "scene/object/Object.h"
+#include "scene/object/ScenePickTree.h"
 
 Object* Object::sRoot = nullptr;
 Object* Object::sFlat = nullptr;
@@ -122,6 +123,7 @@ void Object::DeleteScene() {
     SortChildren(&sRoot);
     while (sRoot)
         delete sRoot;
+    ScenePickTree::Shared().Clear(); // nothing of the scene is left to pick
 }
 
 bool Object::InSelectionList() const {
