@@ -98,18 +98,21 @@ void BoxHierarchy::Build(const std::vector<Item>& items, uint32_t leafSize) {
     if (items.empty()) return;
     leafSize = std::max<uint32_t>(leafSize, 1);
     const uint32_t count = uint32_t(items.size());
-    order_.resize(count);
-    for (uint32_t i = 0; i < count; ++i)
-        order_[i] = i;
-    std::vector<Halving> halving;
-    halving.reserve(2 * (size_t(count) / leafSize + 1));
-    std::vector<float> centres(3 * size_t(count));
+    // The items' centres, moved about with their numbers as the spans are split.
+    struct Ref {
+        float centre[3];
+        uint32_t item;
+    };
+    std::vector<Ref> refs(count);
     for (uint32_t i = 0; i < count; ++i) {
         float lo[3], hi[3];
         ItemBox(items[i], lo, hi);
         for (int a = 0; a < 3; ++a)
-            centres[3 * size_t(i) + size_t(a)] = Centre(lo, hi, a);
+            refs[i].centre[a] = Centre(lo, hi, a);
+        refs[i].item = i;
     }
+    std::vector<Halving> halving;
+    halving.reserve(2 * (size_t(count) / leafSize + 1));
     struct Span {
         uint32_t node, begin, end;
     };
@@ -118,43 +121,70 @@ void BoxHierarchy::Build(const std::vector<Item>& items, uint32_t leafSize) {
     while (!spans.empty()) {
         const Span s = spans.back();
         spans.pop_back();
-        Halving n{{kInf, kInf, kInf}, {-kInf, -kInf, -kInf}, 0.0f, ~0u, s.begin, 0};
+        Halving& n = halving[s.node];
+        n.first = s.begin;
+        n.count = s.end - s.begin;
+        if (n.count <= leafSize) continue;
         float clo[3] = {kInf, kInf, kInf}, chi[3] = {-kInf, -kInf, -kInf};
-        for (uint32_t k = s.begin; k < s.end; ++k) {
-            const Item& item = items[order_[k]];
-            float lo[3], hi[3];
-            ItemBox(item, lo, hi);
+        for (uint32_t k = s.begin; k < s.end; ++k)
             for (int a = 0; a < 3; ++a) {
-                n.lo[a] = std::min(n.lo[a], lo[a]);
-                n.hi[a] = std::max(n.hi[a], hi[a]);
-                const float c = centres[3 * size_t(order_[k]) + size_t(a)];
-                clo[a] = std::min(clo[a], c);
-                chi[a] = std::max(chi[a], c);
+                clo[a] = std::min(clo[a], refs[k].centre[a]);
+                chi[a] = std::max(chi[a], refs[k].centre[a]);
             }
-            n.originPad = std::max(n.originPad, item.originPad);
-            n.minItem = std::min(n.minItem, order_[k]);
-        }
-        if (s.end - s.begin <= leafSize) {
-            n.count = s.end - s.begin;
-            halving[s.node] = n;
-            continue;
-        }
         int axis = 0;
         for (int a = 1; a < 3; ++a)
             if (chi[a] - clo[a] > chi[axis] - clo[axis]) axis = a;
-        const uint32_t mid = s.begin + (s.end - s.begin) / 2;
-        std::nth_element(order_.begin() + s.begin, order_.begin() + mid, order_.begin() + s.end,
-                         [&](uint32_t x, uint32_t y) {
-                             const float cx = centres[3 * size_t(x) + size_t(axis)];
-                             const float cy = centres[3 * size_t(y) + size_t(axis)];
-                             return cx < cy || (cx == cy && x < y);
-                         });
-        n.first = uint32_t(halving.size());
-        halving[s.node] = n;
+        // At the middle of the centres' spread, or at their median when that leaves a side empty.
+        const float middle = 0.5f * clo[axis] + 0.5f * chi[axis];
+        Ref* const from = refs.data() + s.begin;
+        Ref* const to = refs.data() + s.end;
+        Ref* split = std::partition(from, to, [&](const Ref& r) { return r.centre[axis] < middle; });
+        if (split == from || split == to) {
+            split = from + (to - from) / 2;
+            std::nth_element(from, split, to, [&](const Ref& x, const Ref& y) {
+                return x.centre[axis] < y.centre[axis] ||
+                       (x.centre[axis] == y.centre[axis] && x.item < y.item);
+            });
+        }
+        const uint32_t mid = uint32_t(split - refs.data());
+        const uint32_t first = uint32_t(halving.size());
+        halving[s.node].first = first;
+        halving[s.node].count = 0;
         halving.push_back({});
         halving.push_back({});
-        spans.push_back({n.first + 1, mid, s.end});
-        spans.push_back({n.first, s.begin, mid});
+        spans.push_back({first + 1, mid, s.end});
+        spans.push_back({first, s.begin, mid});
+    }
+    order_.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+        order_[i] = refs[i].item;
+    // Bounds from the leaves up: children always come after their parent.
+    for (size_t i = halving.size(); i-- > 0;) {
+        Halving& n = halving[i];
+        for (int a = 0; a < 3; ++a) {
+            n.lo[a] = kInf;
+            n.hi[a] = -kInf;
+        }
+        n.originPad = 0.0f;
+        n.minItem = ~0u;
+        const auto grow = [&](const float lo[3], const float hi[3], float pad, uint32_t least) {
+            for (int a = 0; a < 3; ++a) {
+                n.lo[a] = std::min(n.lo[a], lo[a]);
+                n.hi[a] = std::max(n.hi[a], hi[a]);
+            }
+            n.originPad = std::max(n.originPad, pad);
+            n.minItem = std::min(n.minItem, least);
+        };
+        if (n.count) {
+            for (uint32_t k = n.first; k < n.first + n.count; ++k) {
+                float lo[3], hi[3];
+                ItemBox(items[order_[k]], lo, hi);
+                grow(lo, hi, items[order_[k]].originPad, order_[k]);
+            }
+        } else {
+            for (uint32_t c = n.first; c < n.first + 2; ++c)
+                grow(halving[c].lo, halving[c].hi, halving[c].originPad, halving[c].minItem);
+        }
     }
 
     // Four-wide: each node takes the halving's node's children, then, while a slot is free, the

@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "platform/types/OSIParallel.h"
 #include "scene/object/Object.h"
 
 namespace {
@@ -23,8 +24,9 @@ bool HasCorners(const MeshFace* f) {
 }
 
 // Every point OSIRay::HitTriangle can take on the face: the face grown by 0.05 of its sides
-// beyond each edge, widened for the rounding. A face it can never hit (a zero normal) has an
-// empty box; one with coordinates out of range fills the whole space.
+// beyond each edge, which stays within 0.15 of its largest side of the corners' box, widened for
+// the rounding. A face it can never hit (a zero normal) has an empty box; one whose sizes are out
+// of range fills the whole space.
 BoxHierarchy::Item FacePickBox(const OSIVector3& p0, const OSIVector3& p1, const OSIVector3& p2) {
     BoxHierarchy::Item item{{kInf, kInf, kInf}, {-kInf, -kInf, -kInf}, 0.0f};
     OSIVector3 e1, e2, n;
@@ -33,28 +35,26 @@ BoxHierarchy::Item FacePickBox(const OSIVector3& p0, const OSIVector3& p1, const
     e1.Cross(n, e2);
     const float k = std::max({std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)});
     if (k == 0.0f) return item;
-    const double a[3] = {p0.x, p0.y, p0.z};
-    const double s1[3] = {double(p1.x) - a[0], double(p1.y) - a[1], double(p1.z) - a[2]};
-    const double s2[3] = {double(p2.x) - a[0], double(p2.y) - a[1], double(p2.z) - a[2]};
-    double lo[3], hi[3], size = 0.0, reach = 0.0;
-    for (int c = 0; c < 3; ++c) {
-        const double q[3] = {a[c] - 0.05 * s1[c] - 0.05 * s2[c], a[c] + 1.1 * s1[c] - 0.05 * s2[c],
-                             a[c] - 0.05 * s1[c] + 1.1 * s2[c]};
-        lo[c] = std::min({q[0], q[1], q[2]});
-        hi[c] = std::max({q[0], q[1], q[2]});
-        size = std::max({size, std::fabs(s1[c]), std::fabs(s2[c])});
-        reach = std::max({reach, std::fabs(lo[c]), std::fabs(hi[c])});
-    }
+    const float lo[3] = {std::min({p0.x, p1.x, p2.x}), std::min({p0.y, p1.y, p2.y}),
+                         std::min({p0.z, p1.z, p2.z})};
+    const float hi[3] = {std::max({p0.x, p1.x, p2.x}), std::max({p0.y, p1.y, p2.y}),
+                         std::max({p0.z, p1.z, p2.z})};
+    const double size = std::max({std::fabs(e1.x), std::fabs(e1.y), std::fabs(e1.z),
+                                  std::fabs(e2.x), std::fabs(e2.y), std::fabs(e2.z)});
+    double reach = 0.0;
+    for (int c = 0; c < 3; ++c)
+        reach = std::max({reach, double(std::fabs(lo[c])), double(std::fabs(hi[c]))});
     const double shape = size * size / double(k);
-    const double pad = kPickPad * shape * (reach + size);
-    if (!std::isfinite(pad) || !std::isfinite(k)) {
+    const double pad = kPickPad * shape * (reach + 2 * size);
+    const double grow = 0.15 * size + pad;
+    if (!std::isfinite(grow) || !std::isfinite(k)) {
         for (int c = 0; c < 3; ++c)
             item.lo[c] = item.hi[c] = std::numeric_limits<float>::quiet_NaN();
         return item;
     }
     for (int c = 0; c < 3; ++c) {
-        item.lo[c] = float(lo[c] - pad);
-        item.hi[c] = float(hi[c] + pad);
+        item.lo[c] = float(double(lo[c]) - grow);
+        item.hi[c] = float(double(hi[c]) + grow);
     }
     item.originPad = float(kPickPad * shape);
     return item;
@@ -105,6 +105,7 @@ void ScenePickTree::Entry::Make(Object* o, bool wanted, const OSIMatrix& w) {
         const int32_t count = VertexListNumber(o->vertices);
         vertexIds.reserve(size_t(count));
         points.reserve(size_t(count));
+        corners.reserve(6 * size_t(count)); // a closed mesh has twice as many faces
         for (MeshVertex* v = o->vertices; v; v = v->next) {
             vertexIds.push_back(v);
             points.push_back(MatrixTransformPoint(world, v->position));
@@ -167,6 +168,7 @@ ScenePickTree::ScenePickTree() = default;
 ScenePickTree::~ScenePickTree() = default;
 
 void ScenePickTree::Clear() {
+    listed_.clear();
     entries_.clear();
     members_.clear();
     asked_.clear();
@@ -178,36 +180,70 @@ bool ScenePickTree::Sync() {
     const bool recheck = recheck_;
     recheck_ = false;
     const uint64_t generation = ++generation_;
-    std::vector<Member> members, asked;
-    bool remade = false;
-    uint32_t place = 0;
-    for (Object* o = Object::FlatList(); o; o = o->GetNextFlat(), ++place) {
-        std::unique_ptr<Entry>& slot = entries_[o];
+    // Each object's entry, remade at once when the cheap signs tell it is stale.
+    struct Seen {
+        Object* object;
+        Entry* entry;
+        bool wanted, check;
+    };
+    std::vector<Seen> list;
+    list.reserve(listed_.size());
+    bool remade = false, moved = false;
+    for (Object* o = Object::FlatList(); o; o = o->GetNextFlat()) {
+        // Mostly the list is the one of the last pick: its entry is found at its place.
+        const size_t place = list.size();
+        Entry* e = place < listed_.size() && listed_[place]->object == o ? listed_[place] : nullptr;
+        if (!e) {
+            moved = true;
+            std::unique_ptr<Entry>& slot = entries_[o];
+            if (!slot) slot = std::make_unique<Entry>();
+            e = slot.get();
+        }
         const bool wanted = o->PicksByFaces();
-        if (!wanted) {
-            if (!slot || slot->wantsFaces) {
-                slot = std::make_unique<Entry>();
-                slot->Make(o, false, OSIMatrix{});
-            }
-        } else {
-            const OSIMatrix world = o->GetWorldMatrix();
-            const bool stale = !slot || !slot->wantsFaces || !SameMatrix(world, slot->world) ||
-                               slot->vertices != o->vertices || slot->faces != o->faces ||
-                               (recheck && !slot->Matches(o));
-            if (stale) {
-                if (!slot) slot = std::make_unique<Entry>();
-                slot->Make(o, true, world);
+        bool stale = e->object != o || e->wantsFaces != wanted;
+        OSIMatrix world{};
+        if (wanted) {
+            world = o->GetWorldMatrix();
+            stale = stale || !SameMatrix(world, e->world) || e->vertices != o->vertices ||
+                    e->faces != o->faces;
+        }
+        if (stale) {
+            e->Make(o, wanted, world);
+            remade = remade || wanted;
+        }
+        e->seen = generation;
+        list.push_back({o, e, wanted, recheck && wanted && !stale});
+    }
+    if (moved || list.size() != listed_.size()) {
+        for (auto it = entries_.begin(); it != entries_.end();)
+            it = it->second->seen == generation ? std::next(it) : entries_.erase(it);
+    }
+    listed_.clear();
+    for (const Seen& x : list)
+        listed_.push_back(x.entry);
+    if (recheck) {
+        // Every vertex and face of the others, object by object on several threads (reading
+        // only), then the ones that differ made again.
+        std::vector<uint8_t> differs(list.size(), 0);
+        OSIParallelFor(int64_t(list.size()), 1, [&](int64_t begin, int64_t end) {
+            for (int64_t i = begin; i < end; ++i)
+                if (list[size_t(i)].check)
+                    differs[size_t(i)] = !list[size_t(i)].entry->Matches(list[size_t(i)].object);
+        });
+        for (size_t i = 0; i < list.size(); ++i)
+            if (differs[i]) {
+                list[i].entry->Make(list[i].object, true, list[i].entry->world);
                 remade = true;
             }
-        }
-        slot->seen = generation;
-        if (!slot->byFaces)
-            asked.push_back({slot.get(), place});
-        else if (slot->hittable)
-            members.push_back({slot.get(), place});
     }
-    for (auto it = entries_.begin(); it != entries_.end();)
-        it = it->second->seen == generation ? std::next(it) : entries_.erase(it);
+    std::vector<Member> members, asked;
+    for (uint32_t place = 0; place < uint32_t(list.size()); ++place) {
+        Entry* e = list[place].entry;
+        if (!e->byFaces)
+            asked.push_back({e, place});
+        else if (e->hittable)
+            members.push_back({e, place});
+    }
     const bool same = !remade && members.size() == members_.size() &&
                       std::equal(members.begin(), members.end(), members_.begin(),
                                  [](const Member& a, const Member& b) {

@@ -53,6 +53,7 @@ private:
     bool NearestFace(Entry& e, uint32_t place, const OSIRay& ray, float* best, uint32_t* bestPlace);
 
     std::unordered_map<const Object*, std::unique_ptr<Entry>> entries_;
+    std::vector<Entry*> listed_;  // the entries in the order of the flat list at the last pick
     std::vector<Member> members_; // the objects picked by their faces, in the tree's numbering
     std::vector<Member> asked_;   // the others, in list order
     BoxHierarchy objectTree_;
