@@ -171,8 +171,8 @@ void RunScene(int count, long total, bench::Ratios* ratios) {
 #else
     std::printf("Embree: not built in\n");
 #endif
-    ratios->AddTimes("scene pick, " + std::to_string(count) + " meshes", "goal 1 ms",
-                     1.0 / rate[0], 1e-3);
+    ratios->AddTimes("scene pick, " + std::to_string(count) + " meshes", "goal 1 ms", 1.0 / rate[0],
+                     1e-3);
     for (Mesh* m : s.meshes)
         delete m;
 }

@@ -156,9 +156,8 @@ Object* SceneQueries::FirstObject(const float o[3], const float d[3], Counts&& c
             if (obj->FaceTree() && counts(obj)) return obj;
         return nullptr;
     }
-    const int64_t first = tree_.FirstInOrder(BoxHierarchy::Ray(o, d), [&](uint32_t item) {
-        return counts(members_[item]);
-    });
+    const int64_t first = tree_.FirstInOrder(BoxHierarchy::Ray(o, d),
+                                             [&](uint32_t item) { return counts(members_[item]); });
     return first < 0 ? nullptr : members_[size_t(first)];
 }
 
@@ -303,7 +302,8 @@ bool SceneQueries::TreeShadowTest(const float o[3], const float d[3], bool whole
                     blockNode = &n;
                     return true;
                 }
-                if (r == 2) filterSteps_.push_back({item, step++, {factor[0], factor[1], factor[2]}});
+                if (r == 2)
+                    filterSteps_.push_back({item, step++, {factor[0], factor[1], factor[2]}});
                 return false;
             });
     });

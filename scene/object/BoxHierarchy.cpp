@@ -138,7 +138,8 @@ void BoxHierarchy::Build(const std::vector<Item>& items, uint32_t leafSize) {
         const float middle = 0.5f * clo[axis] + 0.5f * chi[axis];
         Ref* const from = refs.data() + s.begin;
         Ref* const to = refs.data() + s.end;
-        Ref* split = std::partition(from, to, [&](const Ref& r) { return r.centre[axis] < middle; });
+        Ref* split =
+            std::partition(from, to, [&](const Ref& r) { return r.centre[axis] < middle; });
         if (split == from || split == to) {
             split = from + (to - from) / 2;
             std::nth_element(from, split, to, [&](const Ref& x, const Ref& y) {

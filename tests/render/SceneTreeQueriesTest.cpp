@@ -28,7 +28,7 @@ protected:
         RenderTest::TearDown();
     }
 
-    // A small closed shape (a squashed octahedron) of random size and turn about `c`.
+    // A small closed shape about `c`: an octahedron of random proportions.
     Shape Blob(const OSIVector3& c, float size) {
         std::uniform_real_distribution<float> k(0.5f, 1.5f);
         const float a = size * k(rng), b = size * k(rng), h = size * k(rng);
@@ -67,7 +67,7 @@ protected:
             case 4:
                 m->flags &= ~kObjectSecondaryRays;
                 break;
-            case 5: { // a copy of the object before it: every hit at an equal distance
+            case 5: { // a copy of it just after it in the list: every hit at an equal distance
                 Mesh* twin = AddMesh(s.points, s.tris);
                 ASSERT_TRUE(static_cast<Shader*>(twin->GetShader())
                                 ->SetChannel(kChannelTransparency, SEValue::CreateValue(0.6f)));
@@ -89,7 +89,7 @@ protected:
             }
         }
         if (count >= 2) {
-            Mesh* empty = Mesh::Create(0, 0); // no faces: a tree without a box worth the name
+            Mesh* empty = Mesh::Create(0, 0); // no faces: its tree holds none
             ASSERT_NE(empty, nullptr);
             ASSERT_EQ(empty->SetKeyFrameAt(0.0f, 0x7FFFFFFF), 0);
         }
@@ -103,11 +103,11 @@ protected:
         ASSERT_TRUE(renderer->context.queries.HasSceneTree());
     }
 
-    // A ray from outside or inside the scene towards a point near an object's centre (or
+    // A ray from outside or inside the scene towards a point near an object's corner (or
     // anywhere), as a segment that may end short of it or as a whole ray.
     void RandomRay(float spread, float o[3], float d[3], bool* whole) {
-        std::uniform_real_distribution<float> far(-3 * spread - 2, 3 * spread + 2), jitter(-0.4f, 0.4f),
-            length(0.2f, 1.6f), unit(0, 1);
+        std::uniform_real_distribution<float> far(-3 * spread - 2, 3 * spread + 2),
+            jitter(-0.4f, 0.4f), length(0.2f, 1.6f), unit(0, 1);
         std::uniform_int_distribution<size_t> pick(0, objects.size() - 1);
         for (int k = 0; k < 3; ++k)
             o[k] = far(rng);
@@ -134,12 +134,11 @@ protected:
     }
 
     // Runs of rays (each followed by a few close neighbours, as a light's shadow rays come)
-    // through both queries.
+    // through both queries, from `next` or at random.
     using RaySource = std::function<void(float o[3], float d[3], bool* whole)>;
     void CompareOnRandomRays(int rays, float spread) {
-        CompareOnRays(rays, [&](float o[3], float d[3], bool* whole) {
-            RandomRay(spread, o, d, whole);
-        });
+        CompareOnRays(rays,
+                      [&](float o[3], float d[3], bool* whole) { RandomRay(spread, o, d, whole); });
     }
     void CompareOnRays(int rays, const RaySource& next) {
         SceneQueries& tree = renderer->context.queries;
@@ -148,8 +147,8 @@ protected:
         std::uniform_real_distribution<float> nudge(-0.02f, 0.02f);
         float o[3], d[3];
         bool whole = false;
-        int differing = 0;
-        for (int i = 0; i < rays && differing < 10; ++i) {
+        const bool failedBefore = HasFailure(); // the first ray that differs ends the run
+        for (int i = 0; i < rays && HasFailure() == failedBefore; ++i) {
             if (i % 4 == 0) {
                 next(o, d, &whole);
             } else {
@@ -162,7 +161,8 @@ protected:
             EXPECT_EQ(ha, hb) << "ray " << i;
             EXPECT_EQ(ta, tb) << "ray " << i;
             SurfaceSample sa, sb;
-            EXPECT_EQ(tree.SceneNearestHit(o, d, sa), flat.SceneNearestHit(o, d, sb)) << "ray " << i;
+            EXPECT_EQ(tree.SceneNearestHit(o, d, sa), flat.SceneNearestHit(o, d, sb))
+                << "ray " << i;
             EXPECT_EQ(sa.face, sb.face) << "ray " << i;
             EXPECT_EQ(sa.u, sb.u) << "ray " << i;
             EXPECT_EQ(sa.v, sb.v) << "ray " << i;
@@ -175,7 +175,6 @@ protected:
             EXPECT_EQ(tree.SceneOcclusionTest(o, d, whole), flat.SceneOcclusionTest(o, d, whole))
                 << "ray " << i;
             ExpectSameCache(tree, flat, i);
-            differing += ::testing::Test::HasFailure() ? 1 : 0;
         }
     }
 
@@ -190,7 +189,8 @@ TEST_F(SceneTreeQueriesTest, TreeAnswersAsTheListWalkOnRandomRays) {
         float spread;
         int rays;
     };
-    for (const Case c : {Case{1, 1, 400}, Case{2, 1, 400}, Case{50, 3, 2000}, Case{1000, 12, 2000}}) {
+    for (const Case c :
+         {Case{1, 1, 400}, Case{2, 1, 400}, Case{50, 3, 2000}, Case{1000, 12, 2000}}) {
         SCOPED_TRACE(::testing::Message() << c.objects << " objects");
         BuildScene(c.objects, c.spread);
         Prepare();
@@ -226,9 +226,10 @@ TEST_F(SceneTreeQueriesTest, FilteredLightInListOrder) {
         Mesh* m = AddMesh(s.points, s.tris);
         objects.push_back(m);
         auto* shader = static_cast<Shader*>(m->GetShader());
-        ASSERT_TRUE(shader->SetChannel(
-            kChannelColour, SEColor::CreateRGB(0.913f - 0.0071f * float(i), 0.777f + 0.0053f * float(i),
-                                              0.618f + 0.0037f * float(i))));
+        ASSERT_TRUE(
+            shader->SetChannel(kChannelColour, SEColor::CreateRGB(0.913f - 0.0071f * float(i),
+                                                                  0.777f + 0.0053f * float(i),
+                                                                  0.618f + 0.0037f * float(i))));
         ASSERT_TRUE(shader->SetChannel(kChannelTransparency,
                                        SEValue::CreateValue(0.41f + 0.0131f * float(i))));
     }
@@ -257,9 +258,9 @@ TEST_F(SceneTreeQueriesTest, PictureThroughTheTreeIsTheListWalks) {
     const Shape floor = GridY(-1.5f, 6, 6);
     AddMesh(floor.points, floor.tris);
     for (int i = 0; i < 24; ++i) {
-        const Shape s = Sphere({-3.0f + 0.25f * float(i), -1.1f + 0.05f * float(i % 3),
-                                1.5f - 0.2f * float(i % 7)},
-                               0.35f, 6, 8);
+        const Shape s = Sphere(
+            {-3.0f + 0.25f * float(i), -1.1f + 0.05f * float(i % 3), 1.5f - 0.2f * float(i % 7)},
+            0.35f, 6, 8);
         Mesh* m = AddMesh(s.points, s.tris);
         if (i % 5 == 0) m->flags &= ~kObjectCastsShadows;
     }

@@ -189,8 +189,8 @@ TEST_F(ScenePickTreeTest, PicksAsAskingEveryObject) {
         float spread;
         int rays;
     };
-    for (const Case c : {Case{1, 1, 300}, Case{2, 1, 300}, Case{50, 3, 1000},
-                         Case{1000, 12, 1000}}) {
+    for (const Case c :
+         {Case{1, 1, 300}, Case{2, 1, 300}, Case{50, 3, 1000}, Case{1000, 12, 1000}}) {
         SCOPED_TRACE(::testing::Message() << c.objects << " objects");
         BuildScene(c.objects, c.spread);
         EXPECT_GT(Compare(c.rays, c.spread), c.rays / 10);
