@@ -60,10 +60,30 @@ public:
 
 private:
     static constexpr int kStackSize = 192; // three slots a level wait at most; depth ~log4(count)
-    struct Pending {
-        uint32_t first, count; // a slot's reference
-        float key;             // entry, or least item
+    // A slot waiting on the stack, with the key it was ranked by.
+    template <class Key> struct Pending {
+        uint32_t first, count;
+        Key key;
     };
+    // Pushes the node's slots that `wanted(slot)` accepts, ranked by key(slot): the least comes
+    // off the stack first.
+    template <class Key, class Wanted, class KeyOf>
+    static void PushRanked(const Node& n, Wanted&& wanted, KeyOf&& key, Pending<Key>* stack,
+                           int* top) {
+        Pending<Key> met[kSlots];
+        int m = 0;
+        for (int s = 0; s < kSlots; ++s) {
+            if (!wanted(s)) continue;
+            const Pending<Key> q{n.first[s], n.count[s], key(s)};
+            int j = m++;
+            for (; j > 0 && met[j - 1].key < q.key; --j)
+                met[j] = met[j - 1];
+            met[j] = q;
+        }
+        for (int j = 0; j < m; ++j)
+            stack[(*top)++] = met[j];
+    }
+
     std::vector<Node> nodes_; // the root first
     std::vector<uint32_t> order_;
 };
@@ -71,11 +91,11 @@ private:
 template <class Visit>
 void BoxHierarchy::WalkNearestFirst(const Ray& ray, const float* limit, Visit&& visit) const {
     if (nodes_.empty()) return;
-    Pending stack[kStackSize];
+    Pending<float> stack[kStackSize];
     int top = 0;
     stack[top++] = {0, kInner, 0.0f};
     while (top > 0) {
-        const Pending p = stack[--top];
+        const Pending<float> p = stack[--top];
         if (p.key > *limit) continue;
         if (p.count != kInner) {
             for (uint32_t k = 0; k < p.count; ++k)
@@ -85,19 +105,9 @@ void BoxHierarchy::WalkNearestFirst(const Ray& ray, const float* limit, Visit&& 
         const Node& n = nodes_[p.first];
         float entry[kSlots];
         const int hits = Enter(ray, n, entry);
-        // The nearer are pushed last, to be walked first.
-        Pending met[kSlots];
-        int m = 0;
-        for (int s = 0; s < kSlots; ++s) {
-            if (!(hits >> s & 1)) continue;
-            Pending q{n.first[s], n.count[s], entry[s]};
-            int j = m++;
-            for (; j > 0 && met[j - 1].key < q.key; --j)
-                met[j] = met[j - 1];
-            met[j] = q;
-        }
-        for (int j = 0; j < m; ++j)
-            stack[top++] = met[j];
+        PushRanked<float>(
+            n, [&](int s) { return (hits >> s & 1) != 0; }, [&](int s) { return entry[s]; }, stack,
+            &top);
     }
 }
 
@@ -105,38 +115,25 @@ template <class Visit> int64_t BoxHierarchy::FirstInOrder(const Ray& ray, Visit&
     int64_t found = -1;
     if (nodes_.empty()) return found;
     const auto before = [&](uint32_t item) { return found < 0 || int64_t(item) < found; };
-    struct Ref {
-        uint32_t first, count, minItem;
-    };
-    Ref stack[kStackSize];
+    Pending<uint32_t> stack[kStackSize]; // keyed by the least item below
     int top = 0;
     stack[top++] = {0, kInner, 0};
     while (top > 0) {
-        const Ref r = stack[--top];
-        if (!before(r.minItem)) continue;
-        if (r.count != kInner) {
-            for (uint32_t k = 0; k < r.count; ++k) {
-                const uint32_t item = order_[r.first + k];
+        const Pending<uint32_t> p = stack[--top];
+        if (!before(p.key)) continue;
+        if (p.count != kInner) {
+            for (uint32_t k = 0; k < p.count; ++k) {
+                const uint32_t item = order_[p.first + k];
                 if (before(item) && visit(item)) found = item;
             }
             continue;
         }
-        const Node& n = nodes_[r.first];
+        const Node& n = nodes_[p.first];
         float entry[kSlots];
         const int hits = Enter(ray, n, entry);
-        // The lower numbers are pushed last, to be walked first.
-        Ref met[kSlots];
-        int m = 0;
-        for (int s = 0; s < kSlots; ++s) {
-            if (!(hits >> s & 1) || !before(n.minItem[s])) continue;
-            Ref q{n.first[s], n.count[s], n.minItem[s]};
-            int j = m++;
-            for (; j > 0 && met[j - 1].minItem < q.minItem; --j)
-                met[j] = met[j - 1];
-            met[j] = q;
-        }
-        for (int j = 0; j < m; ++j)
-            stack[top++] = met[j];
+        PushRanked<uint32_t>(
+            n, [&](int s) { return (hits >> s & 1) != 0 && before(n.minItem[s]); },
+            [&](int s) { return n.minItem[s]; }, stack, &top);
     }
     return found;
 }
