@@ -14,6 +14,7 @@
 #include "platform/events/OSIEvent.h"
 #include "platform/types/OSIStringList.h"
 #include "scene/camera/Camera.h"
+#include "scene/object/ScenePickTree.h"
 #include "ui/controls/OSIControl.h"
 
 namespace {
@@ -66,6 +67,8 @@ void CameraWindow::MouseEvent(OSIEvent& event) {
     int32_t word = 0;
     switch (event.what) {
     case kOSIMouseDown:
+        // Anything may have been edited since the last press: the picks check every face.
+        ScenePickTree::Shared().RecheckScene();
         strokeTool = CurrentTool();
         if (event.modifiers & kOSIRightButton) {
             LocalToGlobal(event.where);

@@ -1,8 +1,10 @@
 // The camera views' pick in scenes of 10, 100 and 1000 bumpy spheres (1M triangles in all, or
 // the total given as the argument): CT::FindObjectAt, which the selection tool calls on every
-// drag event and which looks at every vertex and face of the scene per call, next to Embree
-// (rtcIntersect1) on the same triangles in one scene, whose build time is printed apart. The
-// hits are compared after the timing: the same object and distance for every ray.
+// drag event, through its trees (the first pick, which makes them, and a press, which compares
+// every face with them, timed apart), next to Embree (rtcIntersect1) on the same triangles in
+// one scene, whose build time is printed apart. The hits are compared after the timing: the
+// same object as asking every object, and the same object and distance as Embree, for every
+// ray. Each scene's drag pick is also set against the goal of 1 ms.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/mesh/BenchMeshScene.h"
 #include "scene/object/Object.h"
+#include "scene/object/ScenePickTree.h"
 #include "tools/create/CT.h"
 
 namespace {
@@ -72,20 +75,50 @@ std::vector<OSIRay> Rays(const Scene& s) {
     return rays;
 }
 
+// The pick as it was before the trees: every object asked in list order.
+Object* AskEveryObject(const OSIRay& ray) {
+    Object::BuildFlatList();
+    float best = 10000000.0f;
+    Object* result = nullptr;
+    for (Object* o = Object::FlatList(); o; o = o->GetNextFlat()) {
+        float distance = best;
+        if (o->PickDistance(ray, &distance) && distance > 0.0f && distance < best) {
+            best = distance;
+            result = o;
+        }
+    }
+    return result;
+}
+
 void RunScene(int count, long total, bench::Ratios* ratios) {
     Scene s = MakeScene(count, total);
     const std::vector<OSIRay> rays = Rays(s);
     std::printf("\n%d meshes, %zu triangles in all, %d rays\n", count, s.all.indices.size() / 3,
                 kRays);
     std::vector<Object*> ours(rays.size());
-    std::vector<std::function<double()>> runs = {[&] {
-        const auto t0 = Clock::now();
+    const auto pickAll = [&] {
         for (size_t i = 0; i < rays.size(); ++i) {
             int32_t bits = 0;
             ours[i] = CT::FindObjectAt(nullptr, rays[i], &bits);
         }
-        return double(rays.size()) / Seconds(t0);
-    }};
+    };
+    // The first pick makes the tree over the objects and the face tree of the object it reaches;
+    // a press compares every face with the trees. The drag events that follow find the trees
+    // made (the first pass of the rays makes those of the objects they reach).
+    const auto t0 = Clock::now();
+    int32_t firstBits = 0;
+    CT::FindObjectAt(nullptr, rays[0], &firstBits);
+    const double first = Seconds(t0);
+    pickAll();
+    const double press = bench::Median3([&] {
+        ScenePickTree::Shared().RecheckScene();
+        const auto t = Clock::now();
+        int32_t bits = 0;
+        CT::FindObjectAt(nullptr, rays[0], &bits);
+        return Seconds(t);
+    });
+    std::vector<std::function<double()>> runs = {
+        [&] { return double(rays.size()) / bench::SecondsPerCall(pickAll, 0.2); }};
 #ifdef QV_HAVE_EMBREE
     benchmesh::EmbreeScene embree("threads=1", s.all);
     const double build = bench::Median3([&] { return embree.Build(); });
@@ -98,8 +131,15 @@ void RunScene(int count, long total, bench::Ratios* ratios) {
     runs.push_back([&] { return embree.Trace(many, &theirs); });
 #endif
     const std::vector<double> rate = bench::Medians3(runs);
-    std::printf("CT::FindObjectAt:          %10.1f picks/s  (%.2f ms per drag event)\n", rate[0],
-                1e3 / rate[0]);
+    int same = 0;
+    for (size_t i = 0; i < rays.size(); ++i)
+        same += ours[i] == AskEveryObject(rays[i]);
+    std::printf("CT::FindObjectAt, first:   %10.2f ms (the trees made)\n", first * 1e3);
+    std::printf("CT::FindObjectAt, a press: %10.2f ms (every face compared with the trees)\n",
+                press * 1e3);
+    std::printf("CT::FindObjectAt, drag:    %10.1f picks/s  (%.4f ms per drag event; %d of %zu "
+                "picks as asking every object)\n",
+                rate[0], 1e3 / rate[0], same, rays.size());
 #ifdef QV_HAVE_EMBREE
     // Same object (the sphere its triangle belongs to) and distance for every ray.
     int agree = 0;
@@ -131,6 +171,8 @@ void RunScene(int count, long total, bench::Ratios* ratios) {
 #else
     std::printf("Embree: not built in\n");
 #endif
+    ratios->AddTimes("scene pick, " + std::to_string(count) + " meshes", "goal 1 ms", 1.0 / rate[0],
+                     1e-3);
     for (Mesh* m : s.meshes)
         delete m;
 }

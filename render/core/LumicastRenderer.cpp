@@ -69,6 +69,7 @@ LumicastRenderer::LumicastRenderer(OSIImage* target) {
     image = target;
     SetupProjection();
     context.queries.ResetShadowCaches();
+    context.queries.PrepareSceneTree();
     ResetFaceWalk();
     ResetBackgroundRow();
 }

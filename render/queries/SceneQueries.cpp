@@ -1,7 +1,13 @@
 // The scene ray queries. Every traversing query walks the objects' face trees with the mesh
 // walk (first child pushed before the second, so the second is walked first), pruned by
-// RayBoxIntersect and tested face by face with RayTriangleIntersect.
+// RayBoxIntersect and tested face by face with RayTriangleIntersect. The objects come from the
+// flat list, or from the tree over their boxes, which leaves out only objects whose root box the
+// ray cannot enter and ranks what it finds as the list walk would.
 #include "render/queries/SceneQueries.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
 
 #include "geometry/mesh/BoxTreeWalk.h"
 #include "materials/shader/Shader.h"
@@ -9,6 +15,10 @@
 #include "render/core/SurfaceSample.h"
 
 namespace {
+
+// The tree's boxes are widened by this share of their largest coordinate and of the ray origin's:
+// far beyond the rounding of RayBoxIntersect and of a hit's t, a few parts in 2^24 of them.
+constexpr float kBoxPad = 1e-5f;
 
 void Sub(const OSIVector3& a, const OSIVector3& b, double out[3]) {
     out[0] = double(a.x) - b.x;
@@ -99,10 +109,56 @@ Object* SceneQueries::Scene() const {
     return scene_ ? scene_ : Object::FlatList();
 }
 
+void SceneQueries::PrepareSceneTree() {
+    ForgetSceneTree();
+    try {
+        std::vector<BoxHierarchy::Item> items;
+        for (Object* obj = Scene(); obj; obj = obj->GetNextFlat()) {
+            const BoxTree* root = obj->FaceTree();
+            if (!root) continue;
+            const float lo[3] = {root->box.min.x, root->box.min.y, root->box.min.z};
+            const float hi[3] = {root->box.max.x, root->box.max.y, root->box.max.z};
+            float size = 0.0f;
+            for (int a = 0; a < 3; ++a)
+                size = std::max({size, std::fabs(lo[a]), std::fabs(hi[a])});
+            const float pad = kBoxPad * size;
+            BoxHierarchy::Item item{};
+            for (int a = 0; a < 3; ++a) {
+                item.lo[a] = lo[a] - pad;
+                item.hi[a] = hi[a] + pad;
+            }
+            item.originPad = kBoxPad;
+            items.push_back(item);
+            members_.push_back(obj);
+        }
+        tree_.Build(items, 1);
+    } catch (const std::bad_alloc&) {
+        ForgetSceneTree();
+    }
+}
+
+void SceneQueries::ForgetSceneTree() {
+    tree_.Clear();
+    members_.clear();
+    members_.shrink_to_fit();
+}
+
 void SceneQueries::ResetShadowCaches() {
     cacheFace_ = nullptr;
     cacheNode_ = nullptr;
     cacheObject_ = nullptr;
+}
+
+template <class Counts>
+Object* SceneQueries::FirstObject(const float o[3], const float d[3], Counts&& counts) {
+    if (tree_.Empty()) {
+        for (Object* obj = Scene(); obj; obj = obj->GetNextFlat())
+            if (obj->FaceTree() && counts(obj)) return obj;
+        return nullptr;
+    }
+    const int64_t first = tree_.FirstInOrder(BoxHierarchy::Ray(o, d),
+                                             [&](uint32_t item) { return counts(members_[item]); });
+    return first < 0 ? nullptr : members_[size_t(first)];
 }
 
 bool SceneQueries::OcclusionWalk(const BoxTree* root, const BoxTree* skip, const float o[3],
@@ -125,30 +181,26 @@ bool SceneQueries::SceneOcclusionTest(const float o[3], const float d[3], bool w
     if (cacheNode_ && OcclusionWalk(cacheNode_, nullptr, o, d, wholeRay)) return true;
     if (cacheObject_ && OcclusionWalk(cacheObject_->FaceTree(), nullptr, o, d, wholeRay))
         return true;
+    // Only a hit caches: the walks of later objects that hit are overwritten by the first's.
     const BoxTree* skip = cacheNode_;
-    for (Object* obj = Scene(); obj; obj = obj->GetNextFlat()) {
-        if (obj == cacheObject_ || !obj->FaceTree()) continue;
-        if (OcclusionWalk(obj->FaceTree(), skip, o, d, wholeRay)) {
-            cacheObject_ = obj;
-            return true;
-        }
+    const Object* cached = cacheObject_;
+    if (Object* hit = FirstObject(o, d, [&](Object* obj) {
+            return obj != cached && OcclusionWalk(obj->FaceTree(), skip, o, d, wholeRay);
+        })) {
+        cacheObject_ = hit;
+        return true;
     }
     ResetShadowCaches();
     return false;
 }
 
-int32_t SceneQueries::FaceShadowTest(const float o[3], const float d[3], bool wholeRay,
-                                     MeshFace* face, float colour[3]) {
-    if (face == cacheFace_) return 0;
+int32_t SceneQueries::FaceFilter(const float o[3], const float d[3], bool wholeRay,
+                                 const MeshFace* face, float factor[3]) {
     float u, v, t;
     if (!Triangle(o, d, face, &u, &v, &t)) return 0;
     if (!wholeRay && t >= 1.0f) return 0;
     auto* shader = static_cast<Shader*>(face->material);
-    if (!shader || !(shader->renderFlags & kRenderTransparencyOn)) {
-        colour[0] = colour[1] = colour[2] = 0.0f;
-        cacheFace_ = face;
-        return 1;
-    }
+    if (!shader || !(shader->renderFlags & kRenderTransparencyOn)) return 1;
     const float w = 1.0f - u - v;
     const MeshVertex* c[3] = {face->corner[0].vertex, face->corner[1].vertex,
                               face->corner[2].vertex};
@@ -181,13 +233,28 @@ int32_t SceneQueries::FaceShadowTest(const float o[3], const float d[3], bool wh
     const float f[3] = {filter.r, filter.g, filter.b};
     if (a < 1.0f) {
         for (int k = 0; k < 3; ++k)
-            colour[k] *= f[k] * a;
+            factor[k] = f[k] * a;
     } else {
         const float b = a - 1.0f;
         for (int k = 0; k < 3; ++k)
-            colour[k] *= f[k] * (1.0f - b) + b;
+            factor[k] = f[k] * (1.0f - b) + b;
     }
     return 2;
+}
+
+int32_t SceneQueries::FaceShadowTest(const float o[3], const float d[3], bool wholeRay,
+                                     MeshFace* face, float colour[3]) {
+    if (face == cacheFace_) return 0;
+    float factor[3];
+    const int32_t r = FaceFilter(o, d, wholeRay, face, factor);
+    if (r == 1) {
+        colour[0] = colour[1] = colour[2] = 0.0f;
+        cacheFace_ = face;
+    } else if (r == 2) {
+        for (int k = 0; k < 3; ++k)
+            colour[k] *= factor[k];
+    }
+    return r;
 }
 
 int32_t SceneQueries::SubtreeShadowTest(const float o[3], const float d[3], bool wholeRay,
@@ -208,6 +275,57 @@ int32_t SceneQueries::SubtreeShadowTest(const float o[3], const float d[3], bool
     return blocked ? 1 : filtered ? 2 : 0;
 }
 
+bool SceneQueries::TreeShadowTest(const float o[3], const float d[3], bool wholeRay,
+                                  float colour[3]) {
+    // SubtreeShadowTest from every object's root, without touching the caches or the colour
+    // until the first blocking object is known.
+    const MeshFace* skipFace = cacheFace_;
+    const BoxTree* skipNode = cacheNode_;
+    const Object* cached = cacheObject_;
+    MeshFace* blockFace = nullptr;
+    const BoxTree* blockNode = nullptr;
+    filterSteps_.clear();
+    const int64_t first = tree_.FirstInOrder(BoxHierarchy::Ray(o, d), [&](uint32_t item) {
+        Object* obj = members_[item];
+        if (!(obj->flags & kObjectCastsShadows) || obj == cached) return false;
+        const BoxTree* root = obj->FaceTree();
+        if (!root || root == skipNode) return false;
+        uint32_t step = 0;
+        return BoxTreeWalkFacesUntil(
+            root, [&](const BoxTree& n) { return EntersNode(o, d, n); },
+            [&](MeshFace* f, const BoxTree& n) {
+                if (f == skipFace) return false;
+                float factor[3];
+                const int32_t r = FaceFilter(o, d, wholeRay, f, factor);
+                if (r == 1) {
+                    blockFace = f;
+                    blockNode = &n;
+                    return true;
+                }
+                if (r == 2)
+                    filterSteps_.push_back({item, step++, {factor[0], factor[1], factor[2]}});
+                return false;
+            });
+    });
+    if (first >= 0) {
+        colour[0] = colour[1] = colour[2] = 0.0f;
+        cacheFace_ = blockFace;
+        cacheNode_ = blockNode;
+        cacheObject_ = members_[size_t(first)];
+        return true;
+    }
+    // The products in the order the list walk takes them, to the last bit.
+    std::sort(filterSteps_.begin(), filterSteps_.end(),
+              [](const FilterStep& a, const FilterStep& b) {
+                  return a.item < b.item || (a.item == b.item && a.step < b.step);
+              });
+    for (const FilterStep& s : filterSteps_)
+        for (int k = 0; k < 3; ++k)
+            colour[k] *= s.factor[k];
+    ResetShadowCaches();
+    return false;
+}
+
 bool SceneQueries::SceneShadowTest(const float o[3], const float d[3], bool wholeRay,
                                    float colour[3]) {
     if (MeshFace* face = cacheFace_) {
@@ -226,6 +344,7 @@ bool SceneQueries::SceneShadowTest(const float o[3], const float d[3], bool whol
         cacheObject_ = object;
         if (r == 1) return true;
     }
+    if (!tree_.Empty()) return TreeShadowTest(o, d, wholeRay, colour);
     for (Object* obj = Scene(); obj; obj = obj->GetNextFlat()) {
         if (!(obj->flags & kObjectCastsShadows) || obj == cacheObject_ || !obj->FaceTree())
             continue;
@@ -238,47 +357,67 @@ bool SceneQueries::SceneShadowTest(const float o[3], const float d[3], bool whol
     return false;
 }
 
-bool SceneQueries::SceneNearestHitDistance(const float o[3], const float d[3], float* out) {
+template <class Seen, class Hit>
+bool SceneQueries::NearestFace(const float o[3], const float d[3], bool withUV, Seen&& seen,
+                               Hit&& hit) {
+    // Hits are ranked by t, then by the object's place in the list: the list walk's order.
     float best = 1.0e12f;
-    bool hit = false;
-    for (Object* obj = Scene(); obj; obj = obj->GetNextFlat()) {
-        if ((obj->flags & kObjectHidden) || !obj->FaceTree()) continue;
-        BoxTreeWalkFaces(
-            obj->FaceTree(), [&](const BoxTree& n) { return EntersNode(o, d, n); },
-            [&](MeshFace* f) {
-                float t;
-                if (Triangle(o, d, f, nullptr, nullptr, &t) && t < best) {
-                    best = t;
-                    hit = true;
-                }
-            });
-    }
-    if (hit) *out = best;
-    return hit;
-}
-
-bool SceneQueries::SceneNearestHit(const float o[3], const float d[3], SurfaceSample& request) {
-    float best = 1.0e12f;
-    bool hit = false;
-    for (Object* obj = Scene(); obj; obj = obj->GetNextFlat()) {
-        if (!(obj->flags & kObjectSecondaryRays) || !obj->FaceTree()) continue;
+    int64_t bestItem = -1;
+    const auto walk = [&](Object* obj, int64_t item) {
         BoxTreeWalkFaces(
             obj->FaceTree(), [&](const BoxTree& n) { return EntersNode(o, d, n); },
             [&](MeshFace* f) {
                 float u, v, t;
-                if (Triangle(o, d, f, &u, &v, &t) && t < best) {
+                if (!Triangle(o, d, f, withUV ? &u : nullptr, &v, &t)) return;
+                if (t < best || (t == best && item < bestItem)) {
                     best = t;
-                    hit = true;
-                    request.face = f;
-                    request.u = u;
-                    request.v = v;
+                    bestItem = item;
+                    hit(f, u, v, t);
                 }
             });
+    };
+    if (tree_.Empty()) {
+        int64_t item = 0;
+        for (Object* obj = Scene(); obj; obj = obj->GetNextFlat(), ++item)
+            if (obj->FaceTree() && seen(obj)) walk(obj, item);
+    } else {
+        float limit = best;
+        tree_.WalkNearestFirst(BoxHierarchy::Ray(o, d), &limit, [&](uint32_t item, float) {
+            Object* obj = members_[item];
+            if (!obj->FaceTree() || !seen(obj)) return;
+            walk(obj, item);
+            limit = best;
+        });
     }
-    if (hit) {
-        request.alongDirection = 1;
-        for (int k = 0; k < 3; ++k)
-            request.direction[k] = d[k];
-    }
-    return hit;
+    return bestItem >= 0;
+}
+
+bool SceneQueries::SceneNearestHitDistance(const float o[3], const float d[3], float* out) {
+    float nearest = 0.0f;
+    if (!NearestFace(
+            o, d, false, [](const Object* obj) { return !(obj->flags & kObjectHidden); },
+            [&](MeshFace*, float, float, float t) { nearest = t; }))
+        return false;
+    *out = nearest;
+    return true;
+}
+
+bool SceneQueries::SceneNearestHit(const float o[3], const float d[3], SurfaceSample& request) {
+    MeshFace* face = nullptr;
+    float faceU = 0.0f, faceV = 0.0f;
+    if (!NearestFace(
+            o, d, true, [](const Object* obj) { return (obj->flags & kObjectSecondaryRays) != 0; },
+            [&](MeshFace* f, float u, float v, float) {
+                face = f;
+                faceU = u;
+                faceV = v;
+            }))
+        return false;
+    request.face = face;
+    request.u = faceU;
+    request.v = faceV;
+    request.alongDirection = 1;
+    for (int k = 0; k < 3; ++k)
+        request.direction[k] = d[k];
+    return true;
 }

@@ -83,6 +83,7 @@ OSIErr PrepareVectorFrame(RegionMap& map, float t, VectorFrame& frame) {
     if (OSIErr err = TransformSceneForRender(frame.projection, clip, frame.render)) return err;
     if (!frame.contextHeld) frame.contextHeld = RenderContext::Claim(&frame.context);
     if (LightRenderHooks* hooks = LightRenderHooks::Get()) hooks->ResetShadowCaches();
+    frame.context.queries.PrepareSceneTree();
     BuildVisibleLightList();
     return kOSINoErr;
 }

@@ -41,6 +41,7 @@ public:
     // handle's pieces are red. Leaves the camera's world frame in the modelview.
     void DrawInView(OSIContext* context, uint32_t drawFlags) override;
     int32_t PickDistance(const OSIRay& ray, float* distance) override;
+    bool PicksByFaces() const override { return false; }
     bool Select(const OSIRay* pick) override;
     bool Deselect(const OSIRay* pick) override;
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;

@@ -17,6 +17,7 @@ public:
     // the others yellow.
     void DrawInView(OSIContext* context, uint32_t drawFlags) override;
     int32_t PickDistance(const OSIRay& ray, float* distance) override;
+    bool PicksByFaces() const override { return false; }
     bool Select(const OSIRay* pick) override;
     bool Deselect(const OSIRay* pick) override;
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
@@ -46,6 +47,7 @@ public:
     // the others yellow.
     void DrawInView(OSIContext* context, uint32_t drawFlags) override;
     int32_t PickDistance(const OSIRay& ray, float* distance) override;
+    bool PicksByFaces() const override { return false; }
     bool Select(const OSIRay* pick) override;
     bool Deselect(const OSIRay* pick) override;
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
@@ -75,6 +77,7 @@ public:
     // The body alone, upright in world axes at the light.
     void DrawInView(OSIContext* context, uint32_t drawFlags) override;
     int32_t PickDistance(const OSIRay& ray, float* distance) override;
+    bool PicksByFaces() const override { return false; }
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
     [[nodiscard]] OSIErr PrepareRender(float t, const OSIMatrix& view, Camera* camera) override;
     void EndRender(float t) override;

@@ -127,6 +127,9 @@ public:
     // the distance along the ray. The base tests the faces (world space) and answers 2 for a
     // hit, the distance the nearest positive hit parameter (10000000.0 when there is none).
     virtual int32_t PickDistance(const OSIRay& ray, float* distance);
+    // True while PickDistance is the base's face test, which the camera views' pick may then
+    // run on a tree of the faces; a class that picks another way answers false.
+    virtual bool PicksByFaces() const { return true; }
     virtual bool Select(const OSIRay* pick);
     virtual bool Deselect(const OSIRay* pick);
     // Every vertex's view position := (matrix x world matrix) x position; the first vertex, null

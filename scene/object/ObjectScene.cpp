@@ -6,6 +6,7 @@
 
 #include "scene/object/InfoWindowOpener.h"
 #include "scene/object/Object.h"
+#include "scene/object/ScenePickTree.h"
 
 Object* Object::sRoot = nullptr;
 Object* Object::sLastRoot = nullptr;
@@ -151,6 +152,7 @@ void Object::DeleteScene() {
     SortChildren(&sRoot);
     while (sRoot)
         delete sRoot;
+    ScenePickTree::Shared().Clear(); // nothing of the scene is left to pick
 }
 
 bool Object::InSelectionList() const {

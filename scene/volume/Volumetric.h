@@ -31,6 +31,7 @@ public:
     void DrawInView(OSIContext* context, uint32_t drawFlags) override;
     // 2 anywhere in the ball. A volume has no handles: the base's selection serves it.
     int32_t PickDistance(const OSIRay& ray, float* distance) override;
+    bool PicksByFaces() const override { return false; }
     // Seven points shared by every volume: the centre and the six points at the radius.
     MeshVertex* TransformToView(const OSIMatrix& matrix) override;
     [[nodiscard]] OSIErr PrepareRender(float time, const OSIMatrix& view, Camera* camera) override;

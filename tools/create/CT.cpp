@@ -7,6 +7,7 @@
 #include "scene/document/Project.h"
 #include "scene/object/MeshRecords.h"
 #include "scene/object/Object.h"
+#include "scene/object/ScenePickTree.h"
 
 namespace {
 constexpr float kFarPick = 10000000.0f;
@@ -18,21 +19,13 @@ bool HasAllBits(const Object* object, int32_t bits) {
 
 Object* CT::FindObjectAt(const Object* excluded, const OSIRay& ray, int32_t* hitBits) {
     Object::BuildFlatList();
-    *hitBits = 0;
-    float best = kFarPick;
-    Object* result = nullptr;
-    for (Object* o = Object::FlatList(); o; o = o->GetNextFlat()) {
-        if (o == excluded || !(o->flags & kObjectInCameraViews)) continue;
-        float distance = kFarPick;
-        const int32_t bits = o->PickDistance(ray, &distance);
-        if (bits == 0) continue;
-        if (distance > 0.0f && distance < best) {
-            result = o;
-            *hitBits = bits;
-            best = distance;
-        }
-    }
-    return result;
+    // Every shown object but the excluded one is asked for its pick distance, objects that
+    // pick by their faces through the trees; the nearest above 0 is taken, the first in the
+    // list of equally near ones.
+    return ScenePickTree::Shared().Nearest(
+        ray, kFarPick,
+        [excluded](const Object* o) { return o != excluded && (o->flags & kObjectInCameraViews); },
+        hitBits);
 }
 
 Object* CT::ToggleSelectAt(const Object* excluded, const OSIRay& ray) {
