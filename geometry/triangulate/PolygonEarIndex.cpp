@@ -86,6 +86,8 @@ constexpr int32_t kKeptCutterCorners = 1 << 14;
 constexpr int32_t kWalkedRingCorners = 24;
 // A triangle over more grid columns than this finds them through the column tree.
 constexpr int32_t kDirectColumns = 16;
+// A column's run of more vertices than this is compared with its run in x order.
+constexpr int32_t kSortedRunMin = 16;
 // The widest lane group the vertex screen reads.
 constexpr int32_t kLanesMax = 4;
 
@@ -138,6 +140,66 @@ struct TriangleFilter {
     double nx[3], ny[3], limit[3];
 };
 
+// A triangle set up for the inside test: the scan-line test's corners sorted by y with their
+// differences, and each edge's direction and squared length, so a test repeats none of that
+// work. The same operations on the same values as the plain predicates, so the same answers.
+// The test that last found a point inside goes first next time: the answer is one or of the
+// four, whatever the order.
+struct InsideTest {
+    explicit InsideTest(const std::array<Point2D, 3>& t) {
+        Point2D a = t[0], b = t[1], c = t[2];
+        if (b.y < a.y) std::swap(a, b);
+        if (c.y < b.y) std::swap(b, c);
+        if (b.y < a.y) std::swap(a, b);
+        low = a, middle = b, top = c;
+        lowTop = Sub2D(c, a), lowMiddle = Sub2D(b, a), middleTop = Sub2D(c, b);
+        for (size_t i = 0; i < 3; ++i) {
+            Edge& e = edges[i];
+            e.a = t[i], e.b = t[(i + 1) % 3];
+            e.d = Sub2D(e.b, e.a);
+            e.length2 = e.d.x * e.d.x + e.d.y * e.d.y;
+        }
+    }
+    struct Edge {
+        Point2D a, b, d;
+        double length2;
+    };
+    // PointInTriangleClosed.
+    bool InTriangle(const Point2D& p) const {
+        if (p.y < low.y || p.y >= top.y) return false;
+        const double x1 = low.x + lowTop.x * (p.y - low.y) / lowTop.y;
+        const double x2 = p.y < middle.y ? low.x + lowMiddle.x * (p.y - low.y) / lowMiddle.y
+                                         : middle.x + middleTop.x * (p.y - middle.y) / middleTop.y;
+        return x2 < x1 ? x2 <= p.x && p.x <= x1 : x1 <= p.x && p.x <= x2;
+    }
+    // IsNearSegment2D(e.a, e.b, p, 1e-10).
+    static bool NearEdge(const Edge& e, const Point2D& p) {
+        const Point2D q = Sub2D(p, e.a);
+        if (e.length2 <= 1e-30) return SquaredDistance2D(e.a, p) <= 1e-10;
+        const double t = (e.d.x * q.x + e.d.y * q.y) / e.length2;
+        if (t < 0.0) return SquaredDistance2D(e.a, p) <= 1e-10;
+        if (t > 1.0) return SquaredDistance2D(e.b, p) <= 1e-10;
+        const Point2D on{(1.0 - t) * e.a.x + t * e.b.x, (1.0 - t) * e.a.y + t * e.b.y};
+        return SquaredDistance2D(on, p) <= 1e-10;
+    }
+    bool Test(int k, const Point2D& p) const {
+        return k == 3 ? InTriangle(p) : NearEdge(edges[size_t(k)], p);
+    }
+    bool operator()(const Point2D& p) const {
+        for (int i = 0, k = first; i < 4; ++i, k = k == 3 ? 0 : k + 1) {
+            if (Test(k, p)) {
+                first = k;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    Point2D low, middle, top, lowTop, lowMiddle, middleTop;
+    Edge edges[3];
+    mutable int first = 3;
+};
+
 class IndexedCutter {
 public:
     // Sets up the cutting of ring[0..n), reusing the memory of an earlier run.
@@ -181,9 +243,10 @@ private:
     struct Search {
         Search(const IndexedCutter& cutter, int32_t ring_, int32_t v_,
                const std::array<Point2D, 3>& t_)
-            : ring(ring_), v(v_), t(t_), filter(cutter.Filter(t_)) {}
+            : ring(ring_), v(v_), t(t_), inside(t_), filter(cutter.Filter(t_)) {}
         int32_t ring, v;
         const std::array<Point2D, 3>& t;
+        InsideTest inside;
         TriangleFilter filter;
         // The edges as lanes, for clipping them to a column: each edge's x range, its first
         // corner's x, its slope (0 when upright) and the y it takes at the clipped range's ends
@@ -202,9 +265,8 @@ private:
     [[gnu::target("avx2")]] void ScanColumnsOn256(int32_t c0, int32_t c1, Search& s);
     // `sorted`: the entries come in order of x, so the first right of the best ends the tests.
     void TakeNear(const int32_t* near, int32_t count, Search& s, bool sorted = false);
-    static bool Inside(const std::array<Point2D, 3>& t, const Point2D& q);
     int32_t LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
-                           const std::array<int32_t, 3>& own);
+                           const std::array<int32_t, 6>& own);
     int32_t LeftmostInsideGathered(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
                                    int32_t p, int32_t n);
     int32_t LeftmostOnWalk(int32_t v, const std::array<Point2D, 3>& t);
@@ -234,7 +296,7 @@ private:
     };
     Table<CornerLinks> cornerLinks_;
     Table<int32_t> nextCopy_;
-    Table<double> nextX_; // the x of each corner's successor
+    Table<double> nextX_;     // the x of each corner's successor
     Table<int32_t> heapRing_; // the ring whose pushed heap holds the corner, or -1
     Table<int32_t> firstCopy_, liveCorners_;
     std::vector<RingQueue> rings_; // the first ringCount_ in use
@@ -242,16 +304,20 @@ private:
     Table<int32_t> bucketEnd_;
     Table<HeapEntry> sortSpare_;
     // A grid of the vertices, cells column by column: cell k holds gridVertex_[cellStart_[k],
-    // cellStart_[k + 1]) (their x and y in gridX_ and gridY_, in the same order).
+    // cellStart_[k + 1]) (their x and y in gridX_ and gridY_, in the same order). From
+    // sortedBase_ on, the grid arrays hold each column's vertices again in order of x (sortedX_
+    // their x from 0, at the same places as the cells' entries), for columns whose vertices
+    // crowd along a curve: a tall thin triangle then reads only the vertices of its x range.
     double gridX0_ = 0.0, gridY0_ = 0.0, cellW_ = 1.0, cellH_ = 1.0;
     double toColumn_ = 0.0, toRow_ = 0.0;
     int32_t columns_ = 1, rows_ = 1;
     double lastColumn_ = 0.0, lastRow_ = 0.0; // columns_ - 1 and rows_ - 1
-    Table<int32_t> cellStart_;          // one more than the cells, to end the last
+    Table<int32_t> cellStart_;                // one more than the cells, to end the last
     // cellOf_: each vertex's cell, then its column leaf; near_: kLanesMax more than the vertices.
     Table<int32_t> cellOf_, gridVertex_, near_;
-    Table<int32_t> gridEntry_; // each vertex's place in the grid arrays
-    Table<double> gridX_, gridY_;
+    Table<int32_t> gridEntry_, sortedEntry_; // each vertex's places in the grid arrays
+    Table<double> gridX_, gridY_, sortedX_;
+    int32_t sortedBase_ = 0;
     // A complete binary tree over the columns (leaf columnLeaves_ + c for column c; node k has
     // children 2k and 2k + 1), for triangles that span many columns.
     int32_t columnLeaves_ = 1;
@@ -263,7 +329,11 @@ private:
     // The grid entries the first pass of a triangle screened, kept for its later passes.
     std::vector<int32_t> gathered_;
     bool gathering_ = false;
-    std::vector<std::array<Point2D, 3>> passes_;
+    size_t gatheredFrom_ = 0; // the first entry a later pass may take
+    double lastBestX_ = 0.0;
+    std::vector<InsideTest> passes_;
+    // The edge of the passes' triangles that keeps its corners: 1 (v, n) when p moves, else 0.
+    int keptEdge_ = 1;
 };
 
 bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
@@ -383,21 +453,48 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
         end += c;
         c = end;
     }
-    gridVertex_.resize(size_t(n_));
+    // Each half followed by spares, so vertices are read a lane group at a time; right of every
+    // triangle, so the screen never keeps them.
+    sortedBase_ = n_ + kLanesMax - 1;
+    const size_t total = size_t(sortedBase_) + size_t(n_) + kLanesMax - 1;
+    gridVertex_.resize(total);
     gridEntry_.resize(size_t(n_));
+    sortedEntry_.resize(size_t(n_));
     near_.resize(size_t(n_) + kLanesMax);
-    // Spares at the end, so vertices are read a lane group at a time; right of every triangle,
-    // so the screen never keeps them.
-    gridX_.resize(size_t(n_) + kLanesMax - 1);
-    gridY_.resize(size_t(n_) + kLanesMax - 1);
-    std::fill(gridX_.begin() + n_, gridX_.end(), INFINITY);
-    std::fill(gridY_.begin() + n_, gridY_.end(), 0.0);
+    gridX_.resize(total);
+    gridY_.resize(total);
+    std::fill(gridX_.begin() + n_, gridX_.begin() + sortedBase_, INFINITY);
+    std::fill(gridY_.begin() + n_, gridY_.begin() + sortedBase_, 0.0);
+    std::fill(gridX_.begin() + sortedBase_ + n_, gridX_.end(), INFINITY);
+    std::fill(gridY_.begin() + sortedBase_ + n_, gridY_.end(), 0.0);
     for (int32_t i = n_ - 1; i >= 0; --i) {
         const int32_t at = --cellStart_[size_t(cellOf_[size_t(i)])];
         gridVertex_[size_t(at)] = i;
         gridEntry_[size_t(i)] = at;
         gridX_[size_t(at)] = xy_[size_t(i)].x;
         gridY_[size_t(at)] = xy_[size_t(i)].y;
+    }
+    // Each column's vertices again, sorted by x (of equal x, in the cells' order).
+    sortedX_.resize(size_t(n_));
+    int32_t* order = near_.data();
+    for (int32_t c = 0; c < columns_; ++c) {
+        const int32_t from = cellStart_[size_t(c) * size_t(rows_)];
+        const int32_t to = cellStart_[size_t(c + 1) * size_t(rows_)];
+        for (int32_t k = from; k < to; ++k)
+            order[k - from] = k;
+        std::sort(order, order + (to - from), [this](int32_t a, int32_t b) {
+            return gridX_[size_t(a)] < gridX_[size_t(b)] ||
+                   (gridX_[size_t(a)] == gridX_[size_t(b)] && a < b);
+        });
+        for (int32_t k = from; k < to; ++k) {
+            const int32_t e = order[k - from], at = sortedBase_ + k;
+            const int32_t u = gridVertex_[size_t(e)];
+            gridVertex_[size_t(at)] = u;
+            sortedEntry_[size_t(u)] = at;
+            gridX_[size_t(at)] = gridX_[size_t(e)];
+            gridY_[size_t(at)] = gridY_[size_t(e)];
+            sortedX_[size_t(k)] = gridX_[size_t(e)];
+        }
     }
 
     columnLeaves_ = 1;
@@ -575,12 +672,6 @@ int32_t IndexedCutter::Leftmost(int32_t c0) {
     return best;
 }
 
-// Most corners tested lie inside, so the scan-line test goes first.
-bool IndexedCutter::Inside(const std::array<Point2D, 3>& t, const Point2D& q) {
-    return PointInTriangleClosed(t[0], t[1], t[2], q) || IsNearSegment2D(t[0], t[1], q, 1e-10) ||
-           IsNearSegment2D(t[1], t[2], q, 1e-10) || IsNearSegment2D(t[2], t[0], q, 1e-10);
-}
-
 // The one-by-one tests for LeftmostInside of `count` grid entries, those the lane screen kept.
 // The order does not matter: the best is the smallest x, ties settled by walk order, and a
 // vertex marked or left unmarked is taken or not the same.
@@ -604,11 +695,19 @@ void IndexedCutter::TakeNear(const int32_t* near, int32_t count, Search& s, bool
         // may stay unmarked, since each vertex is checked against each pass's triangle once
         // before it is taken.
         size_t checked = checkedEpoch_[size_t(u)] == epoch_ ? checked_[size_t(u)] : 0;
-        for (; checked < passes_.size(); ++checked)
-            if (!Inside(passes_[checked], q)) break;
+        bool inside = true;
+        if (checked < passes_.size() && InsideTest::NearEdge(s.inside.edges[keptEdge_], q)) {
+            // Near the side every pass's triangle shares (the same two corners in the same
+            // order): inside all of them.
+            checked = passes_.size();
+        } else {
+            for (; checked < passes_.size(); ++checked)
+                if (!passes_[checked](q)) break;
+            inside = checked == passes_.size() && s.inside(q);
+        }
         checkedEpoch_[size_t(u)] = epoch_;
         checked_[size_t(u)] = uint32_t(checked);
-        if (checked < passes_.size() || !Inside(s.t, q)) {
+        if (!inside) {
             Mark(c);
             continue;
         }
@@ -647,6 +746,19 @@ bool IndexedCutter::ColumnRun(int32_t column, const Search& s, int32_t* begin, i
     const int32_t base = column * rows_;
     *begin = cellStart_[size_t(base + r0)];
     *end = cellStart_[size_t(base + r1 + 1)];
+    // Many vertices in the rows reached: the run of the column's x order within the widened box
+    // (whatever lies left of it or right of the best is further than the margin or no better)
+    // when that is shorter.
+    if (*end - *begin > kSortedRunMin) {
+        const double* from = sortedX_.data() + cellStart_[size_t(base)];
+        const double* to = sortedX_.data() + cellStart_[size_t(base + rows_)];
+        const double* first = std::lower_bound(from, to, s.filter.x0);
+        const double* last = std::upper_bound(first, to, std::min(s.filter.x1, s.bestX));
+        if (last - first < *end - *begin) {
+            *begin = sortedBase_ + int32_t(first - sortedX_.data());
+            *end = sortedBase_ + int32_t(last - sortedX_.data());
+        }
+    }
     return true;
 }
 
@@ -778,7 +890,7 @@ void IndexedCutter::ScanColumnsOn256(int32_t c0, int32_t c1, Search& s) {
 // The unmarked corner of the ring inside t (and every earlier pass's triangle) of smallest x; of
 // equal x the one the ring walk from v meets last.
 int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
-                                      const std::array<int32_t, 3>& own) {
+                                      const std::array<int32_t, 6>& own) {
     Search s{*this, ring, v, t};
     for (int i = 0; i < 3; ++i) {
         const Point2D& p = t[size_t(i)];
@@ -792,16 +904,17 @@ int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<
     s.edgeAX[3] = s.edgeAY[3] = s.edgeBY[3] = s.slope[3] = 0.0;
     const int32_t c0 = Column(s.filter.x0), c1 = Column(s.filter.x1);
     // The triangle's own corners, marked and always near, are put right of every triangle
-    // while the screen runs, so it drops them (restored in reverse, should two be one entry).
-    double ownX[3];
-    for (size_t k = 0; k < 3; ++k)
+    // while the screen runs (in both orders), so it drops them (restored in reverse, should two
+    // be one entry).
+    double ownX[6];
+    for (size_t k = 0; k < 6; ++k)
         ownX[k] = gridX_[size_t(own[k])], gridX_[size_t(own[k])] = INFINITY;
     if (wide_) {
         ScanColumnsOn256(c0, c1, s);
     } else {
         ScanColumnsOn128(c0, c1, s);
     }
-    for (size_t k = 3; k-- > 0;)
+    for (size_t k = 6; k-- > 0;)
         gridX_[size_t(own[k])] = ownX[k];
     return s.best;
 }
@@ -818,26 +931,28 @@ int32_t IndexedCutter::LeftmostInsideGathered(int32_t ring, int32_t v,
                                               const std::array<Point2D, 3>& t, int32_t p,
                                               int32_t n) {
     if (passes_.empty()) {
-        const std::array<int32_t, 3> own{gridEntry_[size_t(cornerLinks_[size_t(p)].vertex)],
-                                         gridEntry_[size_t(cornerLinks_[size_t(v)].vertex)],
-                                         gridEntry_[size_t(cornerLinks_[size_t(n)].vertex)]};
+        const int32_t up = cornerLinks_[size_t(p)].vertex, uv = cornerLinks_[size_t(v)].vertex,
+                      un = cornerLinks_[size_t(n)].vertex;
+        const std::array<int32_t, 6> own{gridEntry_[size_t(up)],   gridEntry_[size_t(uv)],
+                                         gridEntry_[size_t(un)],   sortedEntry_[size_t(up)],
+                                         sortedEntry_[size_t(uv)], sortedEntry_[size_t(un)]};
         gathered_.clear();
         gathering_ = true;
         (void)LeftmostInside(ring, v, t, own);
         gathering_ = false;
         std::sort(gathered_.begin(), gathered_.end(),
                   [this](int32_t a, int32_t b) { return gridX_[size_t(a)] < gridX_[size_t(b)]; });
+        gatheredFrom_ = 0;
     } else {
-        // Those marked (outside a pass's triangle) or cut off are passed over for good.
-        size_t kept = 0;
-        for (const int32_t i : gathered_) {
-            const int32_t u = gridVertex_[size_t(i)];
-            if (liveCorners_[size_t(u)] != 0 && mark_[size_t(u)] != epoch_) gathered_[kept++] = i;
-        }
-        gathered_.resize(kept);
+        // The last pass met every entry left of its best in order, before it had one, and
+        // marked each: those are passed over for good.
+        while (gatheredFrom_ < gathered_.size() &&
+               gridX_[size_t(gathered_[gatheredFrom_])] < lastBestX_)
+            ++gatheredFrom_;
     }
     Search s{*this, ring, v, t};
-    TakeNear(gathered_.data(), int32_t(gathered_.size()), s, true);
+    TakeNear(gathered_.data() + gatheredFrom_, int32_t(gathered_.size() - gatheredFrom_), s, true);
+    lastBestX_ = s.bestX;
     return s.best;
 }
 
@@ -847,6 +962,7 @@ int32_t IndexedCutter::LeftmostInsideGathered(int32_t ring, int32_t v,
 int32_t IndexedCutter::LeftmostOnWalk(int32_t v, const std::array<Point2D, 3>& t) {
     // The edges' lines are set up once a corner lies in the box.
     TriangleFilter f = BoxFilter(t);
+    const InsideTest inside(t);
     bool edges = false;
     int32_t best = -1;
     double bestX = INFINITY;
@@ -860,7 +976,7 @@ int32_t IndexedCutter::LeftmostOnWalk(int32_t v, const std::array<Point2D, 3>& t
             for (int e = 0; e < f.edges; ++e)
                 out |= f.nx[e] * q.x + f.ny[e] * q.y > f.limit[e];
         }
-        if (out || !Inside(t, q)) {
+        if (out || !inside(q)) {
             Mark(c);
         } else if (q.x <= bestX) {
             best = c, bestX = q.x;
@@ -879,6 +995,7 @@ void IndexedCutter::FindTriangle(int32_t c0, Triangle& out) {
     const double a = std::fabs((XY(v).y - XY(p).y) * (X(n) - X(v)));
     const double b = std::fabs((XY(n).y - XY(v).y) * (X(v) - X(p)));
     const bool movePrevious = b >= a;
+    keptEdge_ = movePrevious ? 1 : 0;
     Mark(p);
     Mark(v);
     Mark(n);
@@ -898,7 +1015,7 @@ void IndexedCutter::FindTriangle(int32_t c0, Triangle& out) {
             best = LeftmostOnWalk(v, t);
         } else {
             best = LeftmostInsideGathered(ring, v, t, p, n);
-            if (best >= 0) passes_.push_back(t);
+            if (best >= 0) passes_.emplace_back(t);
         }
         if (best < 0) break;
         int32_t& moving = movePrevious ? p : n;

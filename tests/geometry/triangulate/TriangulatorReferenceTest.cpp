@@ -278,6 +278,12 @@ TEST(TriangulatorReferenceTest, CirclesPlainAndDenserThanTheTolerance) {
         ExpectSameAsReference(CirclePolygon(n, 100.0), "circle");
         // Corners 2e-5 apart: an arc of ~450 of them strays less than 1e-5 from its chord.
         ExpectSameAsReference(CirclePolygon(n, n * 2e-5 / (2.0 * M_PI)), "dense circle");
+        // Written to six decimals, as a text file carries it: runs of corners in line within
+        // the rounding, and the passes of a triangle keep one side while the other two turn.
+        std::vector<P2> written = CirclePolygon(n, n * 2.0944e-5 / (2.0 * M_PI));
+        for (P2& p : written)
+            p = {std::round(p.x * 1e6) / 1e6, std::round(p.y * 1e6) / 1e6};
+        ExpectSameAsReference(written, "dense circle to six decimals");
     }
 }
 
