@@ -65,5 +65,5 @@ int main(int argc, char** argv) {
     RegisterTasksPalette();
     AppFrame frame;
     const OSIStartOptions options; // the screen, the program's own folder
-    return OSIWinMain(frame, argc > 1 ? argv[1] : "", options);
+    return OSIWinMain(frame, OSICommandLineFromArgument(argc > 1 ? argv[1] : ""), options);
 }

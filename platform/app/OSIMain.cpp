@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "platform/app/OSIAccelerators.h"
@@ -45,6 +47,15 @@ void ReportStartFailure(const char* what, OSIErr err) {
                  what, int(err), OSIProgramFolder().c_str());
 }
 } // namespace
+
+std::string OSICommandLineFromArgument(const std::string& argument) {
+    if (argument.empty() || argument[0] == '/' || argument[0] == '"') return argument;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error) return argument;
+    const std::string whole = (folder / argument).string();
+    return whole.size() <= 255 ? whole : argument;
+}
 
 const std::string& OSICommandLine() {
     return gCommandLine;

@@ -42,10 +42,15 @@ public:
 
 struct OSIStartOptions {
     HostBackendKind backend = HostBackendKind::kSdl;
-    int width = 0, height = 0;                // screen size; 0 asks the back end
-    std::string instanceName = "QuelvarisPro";  // the single-instance socket's name
-    std::string programFolder;                // empty: the folder of the running program
+    int width = 0, height = 0;                 // screen size; 0 asks the back end
+    std::string instanceName = "QuelvarisPro"; // the single-instance socket's name
+    std::string programFolder;                 // empty: the folder of the running program
 };
+
+// The command line for a document argument: a relative path is made whole against the current
+// folder (as long as it still fits the 255 bytes), since the document may be stored or handed to
+// a running instance whose folder differs. Anything else (empty, whole, in quotes) as given.
+std::string OSICommandLineFromArgument(const std::string& argument);
 
 // Runs the whole program; 0 normally and when another instance took the document, 1 when
 // the screen cannot be opened.

@@ -166,7 +166,8 @@ int32_t ExportThrough(PIFileRef* file, void* block) {
 
 int32_t ExportFile(PIFileRef* file, PIExport3DParams* block) {
     const Writer w{block->callback, file};
-    if (CountObjects(w.cb, block->object, kMaxObjects + 1) > kMaxObjects) return 1;
+    if (CountObjects(w.cb, block->object, kMaxObjects + 1) > kMaxObjects)
+        return kPIErrContentRefused;
     int32_t err = PISaveChunkMac(file, kFORM, [&]() -> int32_t {
         int32_t e = PISaveIntMac(file, kLWO2);
         if (!e) e = SaveObjects(w, block->object);

@@ -129,9 +129,10 @@ int32_t SaveSURF(Writer& w, Entry& e) {
     return err;
 }
 
-// The size pass: the list within the limits, and the FORM's length; 0 when a limit is passed.
+// The size pass: the list within the limits, and the FORM's length; 0 when an object's counts
+// cannot be read, -1 when the list passes a limit of the format.
 int64_t MeasureForm(Writer& w, void* first) {
-    if (CountObjects(w.cb, first, kMaxObjects + 1) > kMaxObjects) return 0;
+    if (CountObjects(w.cb, first, kMaxObjects + 1) > kMaxObjects) return -1;
     int64_t surfaces = 0;
     for (void* o = first; o; o = PIObjectInfo_NextLinearObject(w.cb, o)) {
         Entry e{o, {}, PIObjectInfo_NrOfVertices(w.cb, o), PIObjectInfo_NrOfFaces(w.cb, o)};
@@ -143,9 +144,9 @@ int64_t MeasureForm(Writer& w, void* first) {
         surfaces += SurfBody(e) + 8;
         w.entries.push_back(e);
     }
-    if (w.points > kMaxPoints) return 0;
+    if (w.points > kMaxPoints) return -1;
     const int64_t length = 4 + (12 * w.points + 8) + (w.names + 8) + (10 * w.faces + 8) + surfaces;
-    return length > INT32_MAX - 8 ? 0 : length;
+    return length > INT32_MAX - 8 ? -1 : length;
 }
 
 int32_t ExportThrough(PIFileRef* file, void* block) {
@@ -157,7 +158,7 @@ int32_t ExportFile(PIFileRef* file, PIExport3DParams* block) {
     try {
         Writer w{block->callback, file, {}};
         const int64_t length = MeasureForm(w, block->object);
-        if (length == 0) return 1;
+        if (length <= 0) return length < 0 ? kPIErrContentRefused : 1;
         int32_t err = SaveHeader(file, kFORM, length);
         if (!err) err = PISaveIntMac(file, kLWOB);
         if (!err) err = SavePNTS(w);

@@ -85,6 +85,44 @@ TEST_F(AppStartTest, SecondStartsHandOverTheirPathAndRaiseTheFirst) {
     EXPECT_EQ(frame.shutdowns, std::vector<bool>{true});
 }
 
+// A relative document names a file of the folder the start was made in: the running instance,
+// whose folder differs, is handed the whole path. Whole paths, quoted ones and lines that would
+// grow past 255 bytes stay as given.
+TEST_F(AppStartTest, RelativeDocumentsAreHandedOverWhole) {
+    const fs::path before = fs::current_path();
+    const std::string elsewhere = dir.File("elsewhere");
+    fs::create_directories(elsewhere);
+    fs::current_path(elsewhere);
+    const std::string longName(250, 'n');
+    const struct {
+        std::string argument, line;
+    } cases[] = {
+        {"scene.cmf", elsewhere + "/scene.cmf"},
+        {"../up/scene.cmf", elsewhere + "/../up/scene.cmf"},
+        {"/whole/scene.cmf", "/whole/scene.cmf"},
+        {"\"/tmp/a b.cmf\"", "\"/tmp/a b.cmf\""},
+        {"", ""},
+        {longName, longName},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OSICommandLineFromArgument(c.argument), c.line) << c.argument;
+    // The second start, made here; the first runs in another folder.
+    const std::string handed = OSICommandLineFromArgument("scene.cmf");
+    fs::current_path(before);
+
+    std::thread second;
+    frame.onBegin = [&] {
+        second = std::thread([this, handed] {
+            EXPECT_EQ(OSIStartup(handed, options), OSIStartResult::kHandedOver);
+            EXPECT_EQ(OSIStartup("/quit", options), OSIStartResult::kHandedOver);
+        });
+    };
+    EXPECT_EQ(OSIWinMain(frame, "", options), 0);
+    second.join();
+    ASSERT_EQ(frame.opened.size(), 2u);
+    EXPECT_EQ(frame.opened[0], elsewhere + "/scene.cmf");
+}
+
 TEST_F(AppStartTest, QuitRequestOfTheDeskEndsTheLoop) {
     frame.onBegin = [] { OSIPostQuit(); };
     EXPECT_EQ(OSIWinMain(frame, "", options), 0);

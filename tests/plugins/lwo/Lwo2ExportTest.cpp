@@ -182,7 +182,7 @@ TEST_F(Lwo2ExportTest, IndicesFromFF00TakeFourBytes) {
 }
 
 TEST_F(Lwo2ExportTest, AListLongerThanTheLayerNumbersIsRefusedWithoutAFile) {
-    EXPECT_EQ(ExportLongList("dravik", 0x10000, "long.lwo"), 1);
+    EXPECT_EQ(ExportLongList("dravik", 0x10000, "long.lwo"), kPIErrContentRefused);
     EXPECT_FALSE(std::filesystem::exists(dir_.File("long.lwo")));
     ASSERT_EQ(ExportLongList("dravik", 0xFFFF, "full.lwo"), 0);
     // The last layer is number 0xFFFE, named after its object.
