@@ -46,6 +46,12 @@ void AppDocumentShell::DocumentSaved() {
     ClearMessageLine();
 }
 
+// Cleared before the read, so that what the read itself reports (a picture it cannot load)
+// stays, and a failed read shows its own failure.
+void AppDocumentShell::DocumentReading() {
+    ClearMessageLine();
+}
+
 uint32_t AppDocumentShell::NewSceneObjects() {
     return uint32_t(gPreferences.NEWP);
 }

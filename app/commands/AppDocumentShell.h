@@ -15,6 +15,7 @@ public:
     void ReportError(OSIErr status) override;
     void ReportSaveError(OSIErr status, const OSIFileSpec& file) override;
     void DocumentSaved() override;
+    void DocumentReading() override;
     uint32_t NewSceneObjects() override;
 
     // Counts the reports of every such shell, so a caller can tell whether an operation

@@ -67,6 +67,7 @@ bool IsRootObject(const Object* object) {
 }
 
 [[nodiscard]] OSIErr ReadDocument(const OSIFileSpec& file) {
+    if (DocumentShell* shell = GetDocumentShell()) shell->DocumentReading();
     if (OSIErr err = ResetProject(file)) return err;
     OSIFile f;
     OSIErr err = f.SetPath(file.GetPath());

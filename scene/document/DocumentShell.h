@@ -21,6 +21,8 @@ public:
     // A document was created or read: the document's bar labels, the workspace the
     // preferences choose made current and its bar item selected.
     virtual void DocumentOpened() = 0;
+    // A document is about to be read.
+    virtual void DocumentReading() {}
     // The document was closed: the empty workspace, the no-document bar, no selected item.
     virtual void DocumentClosed() = 0;
     virtual void ReportError(OSIErr status) = 0;

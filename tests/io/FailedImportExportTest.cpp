@@ -333,10 +333,18 @@ TEST_F(FailedFileTest, EveryFailedImportNamesTheFileAndWhy) {
 TEST_F(FailedFileTest, ACommandThatSucceedsClearsAnEarlierFailure) {
     SceneAndImage();
     Export("Wavefront OBJ", dir.File("good"));
+    ASSERT_EQ(SaveDocumentAndReport(), 0);
     const struct {
         const char* what;
         std::function<void()> succeed;
     } commands[] = {
+        {"document open",
+         [&] {
+             shell.path = dir.File("scene.cmf");
+             EXPECT_EQ(OpenDocumentDialogAndReport(), 0);
+             shell.path.clear();
+             EXPECT_EQ(desk->BarMode(), 1);
+         }},
         {"import", [&] { Import(dir.File("good.OBJ")); }},
         {"export", [&] { Export("Norvane FACT", dir.File("good")); }},
         {"image save", [&] { SaveImage("PNG", dir.File("good")); }},
