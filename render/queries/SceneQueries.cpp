@@ -367,7 +367,7 @@ bool SceneQueries::NearestFace(const float o[3], const float d[3], bool withUV, 
         BoxTreeWalkFaces(
             obj->FaceTree(), [&](const BoxTree& n) { return EntersNode(o, d, n); },
             [&](MeshFace* f) {
-                float u, v, t;
+                float u = 0.0f, v = 0.0f, t; // left as they are when no coordinates are asked for
                 if (!Triangle(o, d, f, withUV ? &u : nullptr, &v, &t)) return;
                 if (t < best || (t == best && item < bestItem)) {
                     best = t;

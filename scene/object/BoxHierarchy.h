@@ -59,7 +59,31 @@ public:
     template <class Visit> int64_t FirstInOrder(const Ray& ray, Visit&& visit) const;
 
 private:
-    static constexpr int kStackSize = 192; // three slots a level wait at most; depth ~log4(count)
+    // Slots waiting in a walk. Nesting boxes can make the tree as deep as the float range allows,
+    // far past log4(count), so past its fixed part the stack goes on on the heap.
+    template <class Entry> class WalkStack {
+    public:
+        bool Empty() const { return top_ == 0; }
+        void Push(const Entry& e) {
+            if (top_ < kFixed)
+                fixed_[top_] = e;
+            else
+                more_.push_back(e);
+            ++top_;
+        }
+        Entry Pop() {
+            if (--top_ < kFixed) return fixed_[top_];
+            const Entry e = more_.back();
+            more_.pop_back();
+            return e;
+        }
+
+    private:
+        static constexpr int kFixed = 192; // three slots a level wait: enough for most trees
+        Entry fixed_[kFixed];
+        std::vector<Entry> more_;
+        int top_ = 0;
+    };
     // A slot waiting on the stack, with the key it was ranked by.
     template <class Key> struct Pending {
         uint32_t first, count;
@@ -68,8 +92,8 @@ private:
     // Pushes the node's slots that `wanted(slot)` accepts, ranked by key(slot): the least comes
     // off the stack first.
     template <class Key, class Wanted, class KeyOf>
-    static void PushRanked(const Node& n, Wanted&& wanted, KeyOf&& key, Pending<Key>* stack,
-                           int* top) {
+    static void PushRanked(const Node& n, Wanted&& wanted, KeyOf&& key,
+                           WalkStack<Pending<Key>>& stack) {
         Pending<Key> met[kSlots];
         int m = 0;
         for (int s = 0; s < kSlots; ++s) {
@@ -81,7 +105,7 @@ private:
             met[j] = q;
         }
         for (int j = 0; j < m; ++j)
-            stack[(*top)++] = met[j];
+            stack.Push(met[j]);
     }
 
     std::vector<Node> nodes_; // the root first
@@ -91,11 +115,10 @@ private:
 template <class Visit>
 void BoxHierarchy::WalkNearestFirst(const Ray& ray, const float* limit, Visit&& visit) const {
     if (nodes_.empty()) return;
-    Pending<float> stack[kStackSize];
-    int top = 0;
-    stack[top++] = {0, kInner, 0.0f};
-    while (top > 0) {
-        const Pending<float> p = stack[--top];
+    WalkStack<Pending<float>> stack;
+    stack.Push({0, kInner, 0.0f});
+    while (!stack.Empty()) {
+        const Pending<float> p = stack.Pop();
         if (p.key > *limit) continue;
         if (p.count != kInner) {
             for (uint32_t k = 0; k < p.count; ++k)
@@ -106,8 +129,7 @@ void BoxHierarchy::WalkNearestFirst(const Ray& ray, const float* limit, Visit&& 
         float entry[kSlots];
         const int hits = Enter(ray, n, entry);
         PushRanked<float>(
-            n, [&](int s) { return (hits >> s & 1) != 0; }, [&](int s) { return entry[s]; }, stack,
-            &top);
+            n, [&](int s) { return (hits >> s & 1) != 0; }, [&](int s) { return entry[s]; }, stack);
     }
 }
 
@@ -115,11 +137,10 @@ template <class Visit> int64_t BoxHierarchy::FirstInOrder(const Ray& ray, Visit&
     int64_t found = -1;
     if (nodes_.empty()) return found;
     const auto before = [&](uint32_t item) { return found < 0 || int64_t(item) < found; };
-    Pending<uint32_t> stack[kStackSize]; // keyed by the least item below
-    int top = 0;
-    stack[top++] = {0, kInner, 0};
-    while (top > 0) {
-        const Pending<uint32_t> p = stack[--top];
+    WalkStack<Pending<uint32_t>> stack; // keyed by the least item below
+    stack.Push({0, kInner, 0});
+    while (!stack.Empty()) {
+        const Pending<uint32_t> p = stack.Pop();
         if (!before(p.key)) continue;
         if (p.count != kInner) {
             for (uint32_t k = 0; k < p.count; ++k) {
@@ -133,7 +154,7 @@ template <class Visit> int64_t BoxHierarchy::FirstInOrder(const Ray& ray, Visit&
         const int hits = Enter(ray, n, entry);
         PushRanked<uint32_t>(
             n, [&](int s) { return (hits >> s & 1) != 0 && before(n.minItem[s]); },
-            [&](int s) { return n.minItem[s]; }, stack, &top);
+            [&](int s) { return n.minItem[s]; }, stack);
     }
     return found;
 }

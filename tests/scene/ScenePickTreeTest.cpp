@@ -261,5 +261,43 @@ TEST_F(ScenePickTreeTest, TreesAreKeptFromPickToPick) {
     EXPECT_EQ(picks.treesMade, made + 1);
 }
 
+// Triangles stacked at every power of two below and above 1 along each axis: the face tree is as
+// deep as the float range. The pick walks all of it and answers as the object does.
+TEST_F(ScenePickTreeTest, FacesNestedAcrossTheFloatRangeArePicked) {
+    std::vector<OSIVector3> points;
+    std::vector<int> tris;
+    for (int j = -120; j <= 125; ++j)
+        for (int axis = 0; axis < 3; ++axis) {
+            float c[3] = {0, 0, 0};
+            c[axis] = -std::ldexp(1.0f, -j);
+            const int first = int(points.size());
+            points.push_back({c[0] - 1, c[1] - 1, c[2]});
+            points.push_back({c[0] + 1, c[1] - 1, c[2]});
+            points.push_back({c[0], c[1] + 1, c[2]});
+            for (int k = 0; k < 3; ++k)
+                tris.push_back(first + k);
+        }
+    auto* o = new TestObject;
+    Fill(o, points, tris.data(), int(tris.size() / 3));
+    objects.push_back(o);
+    ASSERT_EQ(tris.size(), 3u * 738u);
+    std::vector<OSIRay> rays = {{{0.25f, 0.25f, 0}, {0, 0, -1}},
+                                {{0.25f, 0.25f, 10}, {0, 0, -1}},
+                                {{0, 0, 1e30f}, {0, 0, -1}},
+                                {{-0.5f, -0.5f, -1e-20f}, {0, 0, 1}}};
+    for (int i = 0; i < 100; ++i)
+        rays.push_back(RandomRay(2));
+    int hits = 0;
+    for (size_t i = 0; i < rays.size(); ++i) {
+        int32_t bitsTree = -1, bitsList = -1;
+        Object* tree = TreePick(nullptr, rays[i], &bitsTree);
+        Object* list = ListPick(nullptr, rays[i], &bitsList);
+        EXPECT_EQ(tree, list) << "ray " << i;
+        EXPECT_EQ(bitsTree, bitsList) << "ray " << i;
+        hits += list != nullptr;
+    }
+    EXPECT_GE(hits, 3);
+}
+
 } // namespace
 } // namespace scenetest
