@@ -16,8 +16,12 @@ OSIBox3 MeshGetBounds(const Object* object, const OSIMatrix* matrix) {
 
 void MeshCenterOnBounds(Object* object) {
     const OSIBox3 box = MeshGetBounds(object, nullptr);
-    const OSIVector3 c{(box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f,
-                       (box.min.z + box.max.z) * 0.5f};
+    // Summed in double: bounds near the float range's ends overflow a float sum, and a centre
+    // at infinity would make every vertex infinite. Rounded to float, the double midpoint is
+    // the float sum halved whenever that sum is finite.
+    const auto mid = [](float lo, float hi) { return float((double(lo) + double(hi)) * 0.5); };
+    const OSIVector3 c{mid(box.min.x, box.max.x), mid(box.min.y, box.max.y),
+                       mid(box.min.z, box.max.z)};
     for (MeshVertex* v = object->vertices; v; v = v->next)
         v->position.Subtract(v->position, c);
     OSIMatrix m;

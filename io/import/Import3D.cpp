@@ -59,6 +59,23 @@ OSIErr BuildFaces(Mesh* mesh, const PIObject* node, const std::vector<MeshVertex
     return kOSINoErr;
 }
 
+// Every vertex position and placement of the objects from `first` along its sibling list and
+// of all their children is a finite number. Finite nodes can still overflow as they are built:
+// a centre near the float range's end, a child placed against a parent far away.
+bool PlacedTreeIsFinite(Object* first) {
+    for (Object* o = first; o; o = o->GetNextSibling()) {
+        for (const MeshVertex* v = o->vertices; v; v = v->next)
+            if (!std::isfinite(v->position.x) || !std::isfinite(v->position.y) ||
+                !std::isfinite(v->position.z))
+                return false;
+        const OSIMatrix local = o->GetLocalMatrix();
+        for (int i = 0; i < 16; ++i)
+            if (!std::isfinite(local[i])) return false;
+        if (!PlacedTreeIsFinite(o->GetFirstChild())) return false;
+    }
+    return true;
+}
+
 // Deletes the new root objects from `first` along the root list (each takes its children).
 void DeleteFrom(Object* first) {
     OSIGlobalLock lock;
@@ -189,10 +206,16 @@ OSIErr BuildImportedObjects() {
         return kOSIErrMemory;
     }
     if (!first) return kOSINoErr;
+    bool finite;
     {
         OSIGlobalLock lock;
         for (Object* o = first; o; o = o->GetNextSibling())
             ObjectTransformKeysByInverseParentMatrix(o, kKeyPartChildren, CurrentTime());
+        finite = PlacedTreeIsFinite(first);
+    }
+    if (!finite) {
+        DeleteFrom(first);
+        return kOSIErrOpen;
     }
     if (UndoBegin() == kOSINoErr) {
         for (Object* o = first; o; o = o->GetNextSibling()) {
@@ -223,11 +246,16 @@ OSIErr ImportWithPlugIns(const OSIFileSpec& file) {
             OSIGlobalLock lock;
             result = r->entry(kPISelectorImport3D, int32_t(sizeof block), &block);
         }
-        if ((result & 0xFFFF) == 0) {
+        // A plug-in library brings objects only as nodes, so its success without one found
+        // nothing in the file: a refusal, and the next importer of the name is still asked.
+        // The built-in document readers merge into the scene themselves.
+        const int32_t status = result & 0xFFFF;
+        const bool empty = status == 0 && r->fromLibrary && !ImportRootList();
+        if (status == 0 && !empty) {
             done = true;
             break;
         }
-        if ((result & 0xFFFF) == kPIErrContentRefused) refused = kPIErrContentRefused;
+        if (empty || status == kPIErrContentRefused) refused = kPIErrContentRefused;
         FreeImportedObjects(ImportRootList());
         ClearImportRootList();
     }

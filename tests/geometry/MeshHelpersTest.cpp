@@ -2,7 +2,9 @@
 // updates, smoothing, vertex colours, object menus and planar mapping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "geometry/mesh/MeshHelpers.h"
 #include "geometry/mesh/TextureMapping.h"
@@ -42,6 +44,46 @@ TEST_F(MeshHelpersTest, CentringDropsRotationAndKeepsWorldPositions) {
     t.Translate(3, 4, 2);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(m->localMatrix[i], t[i]) << i;
+}
+
+// Bounds whose float sum overflows: the centre is still their midpoint, no vertex becomes
+// infinite, and each stays where it was in the world.
+TEST_F(MeshHelpersTest, CentringNearTheFloatLimitsKeepsEveryVertexFinite) {
+    constexpr float kMax = 0x1.fffffep127f, kLow = 0x1p127f, kHigh = 0x1.cp127f;
+    const struct {
+        const char* what;
+        std::vector<OSIVector3> points;
+        OSIVector3 centre;
+    } rows[] = {
+        {"all at the lowest float",
+         {{-kMax, -kMax, -kMax}, {-kMax, -kMax, -kMax}, {-kMax, -kMax, -kMax}},
+         {-kMax, -kMax, -kMax}},
+        {"near the top", {{kLow, kLow, 1}, {kHigh, kHigh, 1}, {kLow, kHigh, 1}},
+         {0x1.6p127f, 0x1.6p127f, 1}},
+        {"across the whole range", {{-kMax, -kMax, 0}, {kMax, kMax, 0}, {kMax, -kMax, 0}},
+         {0, 0, 0}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        Mesh* m = MakeMesh(r.points, {{0, 1, 2}});
+        MeshCenterOnBounds(m);
+        EXPECT_EQ(m->localMatrix[3], r.centre.x);
+        EXPECT_EQ(m->localMatrix[7], r.centre.y);
+        EXPECT_EQ(m->localMatrix[11], r.centre.z);
+        std::vector<OSIVector3> world;
+        for (MeshVertex* v = m->vertices; v; v = v->next) {
+            EXPECT_TRUE(std::isfinite(v->position.x) && std::isfinite(v->position.y) &&
+                        std::isfinite(v->position.z));
+            world.push_back(MatrixTransformPoint(m->localMatrix, v->position));
+        }
+        ASSERT_EQ(world.size(), r.points.size());
+        for (const OSIVector3& p : r.points) {
+            const bool found = std::any_of(world.begin(), world.end(), [&](const OSIVector3& w) {
+                return w.x == p.x && w.y == p.y && w.z == p.z;
+            });
+            EXPECT_TRUE(found) << p.x << " " << p.y << " " << p.z;
+        }
+    }
 }
 
 TEST_F(MeshHelpersTest, KeysFollowTheParentAcrossARelink) {

@@ -256,8 +256,11 @@ TEST_F(FailedFileTest, EveryFailedImportNamesTheFileAndWhy) {
     ASSERT_EQ(RootCount(), before + 2) << "the files as written import";
     for (const char* name :
          {"3ds-random-bytes.3DS", "3ds-truncated.3DS", "3ds-one-bad-face-index.3DS",
-          "3ds-nan-vertices.3DS", "obj-nan-inf-vertices.OBJ", "lwo2-wrong-chunk-size.lwo"})
+          "3ds-nan-vertices.3DS", "obj-nan-inf-vertices.OBJ", "lwo2-wrong-chunk-size.lwo",
+          "obj-vertices-no-faces.OBJ", "3ds-vertices-at-float-limit.3DS"})
         fs::copy_file(SourceDir() + "/tests/fixtures/import/" + name, dir.File(name));
+    dir.Write("empty.OBJ", {});
+    dir.Write("empty.3DS", {});
     // A PNG cut in half.
     int status = -1;
     RunCommand(MagickConvert() + " -size 64x64 gradient:red-blue '" + dir.File("whole.png") + "'",
@@ -280,6 +283,10 @@ TEST_F(FailedFileTest, EveryFailedImportNamesTheFileAndWhy) {
 
     const std::string damaged =
         " could not be imported: it is damaged, or of a kind no importer reads.";
+    const auto nothing = [](const std::string& name) {
+        return "Nothing was imported: " + name +
+               " holds no objects or outlines that the importer reads.";
+    };
     const struct {
         std::string name;
         std::string says;
@@ -294,13 +301,17 @@ TEST_F(FailedFileTest, EveryFailedImportNamesTheFileAndWhy) {
         {"obj-nan-inf-vertices.OBJ", "obj-nan-inf-vertices.OBJ" + damaged, true},
         {"infinite.FAC", "infinite.FAC" + damaged, true},
         {"nan.LWO", "nan.LWO" + damaged, true},
+        // Finite, but a child's placement against its parent at -3.4e38 is not.
+        {"3ds-vertices-at-float-limit.3DS", "3ds-vertices-at-float-limit.3DS" + damaged, true},
         {"half.png", "half.png" + damaged, false},
         {"pipe.3DS", "pipe.3DS could not be imported: it is not a regular file.", true},
         {"folder.3DS", "folder.3DS could not be imported: it is not a regular file.", true},
         {"gone.3DS", "gone.3DS could not be imported: there is no such file.", true},
-        {"square.eps",
-         "Nothing was imported: square.eps holds no objects or outlines that the importer reads.",
-         true},
+        {"square.eps", nothing("square.eps"), true},
+        // Importers that answer success without a single object.
+        {"obj-vertices-no-faces.OBJ", nothing("obj-vertices-no-faces.OBJ"), true},
+        {"empty.OBJ", nothing("empty.OBJ"), true},
+        {"empty.3DS", nothing("empty.3DS"), true},
     };
     const auto files = Folder();
     const int32_t roots = RootCount();

@@ -19,71 +19,12 @@
 #include "io/plugins/PlugInHost.h"
 #include "scene/document/Undo.h"
 #include "tests/io/CommandsFixture.h"
+#include "tests/io/Import3DFixture.h"
 #include "tests/io/PlugInDialogs.h"
 #include "tests/fixtures/PlugInTestHost.h"
 #include "tests/fixtures/TempDir.h"
 
-std::string TestPlugIn(const std::string& name); // PlugInRegistryTest.cpp
-
 namespace {
-
-class Import3DTest : public CommandsTest {
-protected:
-    void SetUp() override {
-        CommandsTest::SetUp();
-        if (HasFatalFailure()) return;
-        SetAppFileServices(&real);
-        GetImportPolygonSettings() = DefaultImportPolygonSettings();
-    }
-    void Load(std::initializer_list<const char*> plugIns) {
-        for (const char* name : plugIns) {
-            OSIFileSpec library;
-            ASSERT_EQ(library.SetPath(TestPlugIn(name)), 0);
-            ASSERT_TRUE(PlugInRecord::InitFromLibrary(library));
-        }
-        for (PlugInRecord* r = PlugInsOfKind(0xFFFFFFFF); r; r = r->queryNext)
-            if (r->fromLibrary) QueryPlugIn(r);
-    }
-    OSIFileSpec File(const std::string& name, const std::string& text) {
-        std::ofstream(dir.File(name)) << text;
-        OSIFileSpec f;
-        EXPECT_EQ(f.SetPath(dir.File(name)), 0);
-        return f;
-    }
-    // A new document without the meshes it starts with, in the Composer workspace (which takes
-    // back new objects on undo).
-    void EmptyDocument() {
-        NewDocumentAt("scene.cmf");
-        for (Object* o : Roots())
-            delete o;
-        ASSERT_TRUE(Roots().empty());
-        WorkSpace::SetCurrent(WorkSpace::Get(WorkSpaceKind::kComposer));
-        Drain();
-    }
-    static std::vector<Object*> Roots() {
-        std::vector<Object*> out;
-        for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
-            if (o->GetType() == "MESH"_4cc) out.push_back(o);
-        return out;
-    }
-    static int32_t Count(MeshVertex* v) {
-        int32_t n = 0;
-        for (; v; v = v->next)
-            ++n;
-        return n;
-    }
-    static int32_t Count(MeshFace* f) {
-        int32_t n = 0;
-        for (; f; f = f->next)
-            ++n;
-        return n;
-    }
-    static bool SameRing(const UndoRing& a, const UndoRing& b) {
-        return a.current == b.current && a.newest == b.newest && a.count == b.count;
-    }
-
-    ProgramFileServices real;
-};
 
 TEST_F(Import3DTest, NodeTablesBecomeMeshes) {
     EmptyDocument();
@@ -138,7 +79,9 @@ TEST_F(Import3DTest, UnusedVerticesGoAndTheRestReverse) {
     for (MeshVertex* v = m->vertices; v; v = v->next) {
         lo = std::min(lo, v->position.x);
         hi = std::max(hi, v->position.x);
-        if (v->u == 3) EXPECT_EQ(v->colour, 0x80112233u);
+        if (v->u == 3) {
+            EXPECT_EQ(v->colour, 0x80112233u);
+        }
         EXPECT_EQ(v->w, 0.0f);
     }
     EXPECT_EQ(lo, -5.0f);

@@ -160,29 +160,36 @@ uint64_t Field(const std::vector<char>& b, size_t at, int width) {
         v = v << 8 | uint8_t(b[at + size_t(i)]);
     return v;
 }
-void SetField(std::vector<char>& b, size_t at, uint64_t v) {
-    for (int i = 0; i < 8; ++i)
+void SetField(std::vector<char>& b, size_t at, uint64_t v, int width = 8) {
+    for (int i = 0; i < width; ++i)
         b[at + size_t(i)] = char(uint8_t(v >> (8 * i)));
 }
 
-// Copies of a built plug-in with one program header changed so that the segment no longer lies
-// within the loadable segments: the loader would fault on them (an oversized RELRO range is
-// write-protected over whatever is mapped after the library). Each is refused and named once
-// on stderr, and a sound plug-in beside it still loads.
-TEST_F(RegistryTest, ALibraryWithASegmentOutsideItsLoadedMemoryIsRefusedAndNamedOnce) {
-    constexpr uint32_t kLoad = 1, kDynamic = 2, kRelro = 0x6474E552;
-    constexpr size_t kVaddr = 16, kMemsz = 40;
+// Copies of a built plug-in with one header field changed. Segments that no longer lie within
+// the loadable segments would make the loader fault (an oversized RELRO range is
+// write-protected over whatever is mapped after the library); a segment larger than memory or
+// code for another machine the loader turns away. Each is refused and named once on stderr,
+// and a sound plug-in beside it still loads.
+TEST_F(RegistryTest, ADamagedLibraryOrOneTheLoaderTurnsAwayIsNamedOnce) {
+    constexpr uint32_t kLoad = 1, kDynamic = 2, kRelro = 0x6474E552, kHeader = 0xFFFFFFFF;
+    constexpr uint32_t kWritable = 2;
+    constexpr size_t kFlags = 4, kVaddr = 16, kMemsz = 40, kMachine = 0x12;
     struct Case {
         const char* what;
-        uint32_t type;
+        uint32_t type;  // of the program header changed; kHeader: the file's own header
+        uint32_t flags; // that program header has these
         size_t field;
         uint64_t value; // 0: the end of the loaded memory, one page on
+        int width;
     };
     const Case cases[] = {
-        {"a RELRO range of 0x7fffffffffff bytes", kRelro, kMemsz, 0x7FFFFFFFFFFF},
-        {"a RELRO range past the loaded memory", kRelro, kVaddr, 0},
-        {"a dynamic section past the loaded memory", kDynamic, kVaddr, 0},
-        {"a dynamic section of 0x7fffffffffff bytes", kDynamic, kMemsz, 0x7FFFFFFFFFFF},
+        {"a RELRO range of 0x7fffffffffff bytes", kRelro, 0, kMemsz, 0x7FFFFFFFFFFF, 8},
+        {"a RELRO range past the loaded memory", kRelro, 0, kVaddr, 0, 8},
+        {"a dynamic section past the loaded memory", kDynamic, 0, kVaddr, 0, 8},
+        {"a dynamic section of 0x7fffffffffff bytes", kDynamic, 0, kMemsz, 0x7FFFFFFFFFFF, 8},
+        {"a writable LOAD segment of 0x7fffffffffff bytes", kLoad, kWritable, kMemsz,
+         0x7FFFFFFFFFFF, 8},
+        {"code for another machine (AArch64)", kHeader, 0, kMachine, 183, 2},
     };
     std::ifstream in(TestPlugIn("importer"), std::ios::binary);
     const std::vector<char> built((std::istreambuf_iterator<char>(in)),
@@ -203,11 +210,15 @@ TEST_F(RegistryTest, ALibraryWithASegmentOutsideItsLoadedMemoryIsRefusedAndNamed
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<char> damaged = built;
-        bool found = false;
+        const uint64_t value = c.value ? c.value : loadedEnd + 4096;
+        bool found = c.type == kHeader;
+        if (found) SetField(damaged, c.field, value, c.width);
         for (size_t i = 0; i < phnum && !found; ++i) {
             const size_t at = phoff + i * phentsize;
-            if (Field(damaged, at, 4) != c.type) continue;
-            SetField(damaged, at + c.field, c.value ? c.value : loadedEnd + 4096);
+            if (Field(damaged, at, 4) != c.type ||
+                (Field(damaged, at + kFlags, 4) & c.flags) != c.flags)
+                continue;
+            SetField(damaged, at + c.field, value, c.width);
             found = true;
         }
         ASSERT_TRUE(found) << "the built plug-in has no such segment";
@@ -233,6 +244,26 @@ TEST_F(RegistryTest, ALibraryWithASegmentOutsideItsLoadedMemoryIsRefusedAndNamed
     ASSERT_EQ(InitPlugInRegistry(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(Table().size(), 24u);
+}
+
+// Files that are no plug-in library are passed over without a word: text, an empty file, a
+// library without the entry, and a program (position-independent, so a shared object to the
+// check, which the loader turns away).
+TEST_F(RegistryTest, FilesThatAreNoPlugInLibraryAreSkippedSilently) {
+    const std::string program = BuildDir() + "/Quelvaris/varnholt";
+    std::vector<char> header(64);
+    ASSERT_TRUE(std::ifstream(program, std::ios::binary)
+                    .read(header.data(), std::streamsize(header.size())))
+        << program;
+    ASSERT_EQ(Field(header, 0x10, 2), 3u) << "the program is built position-independent";
+    fs::copy_file(program, PlugIns() + "/program.so");
+    std::ofstream(PlugIns() + "/readme.txt") << "not a library";
+    std::ofstream(PlugIns() + "/empty.so");
+    Copy("no_entry", "no_entry.so");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(InitPlugInRegistry(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Table().size(), 22u) << "the built-ins alone";
 }
 
 TEST(PlugInRecordTest, TokensDefaultsAndMatching) {

@@ -12,6 +12,7 @@
 //   8 "Node Importer" (kind 2, "QVNT .QVN"): makes the node tree a text file describes (see
 //     ImportNodes below).
 //   9 "Failing Node Importer" (kind 2, ".QVN"): makes the nodes of any file, then fails.
+//  10 "Empty Node Importer" (kind 2, ".QVN"): succeeds on any file without making a node.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -315,6 +316,10 @@ PI_EXPORT int32_t PlugInEntry(int32_t selector, int32_t, void* block) {
     if (selector != kPISelectorImport3D)
         return Answer(selector, block, kPIKind3DImport, "Failing Node Importer", ".QVN");
     return ImportNodes(static_cast<PIImport3DParams*>(block), true);
+#elif TEST_PLUGIN == 10
+    if (selector != kPISelectorImport3D)
+        return Answer(selector, block, kPIKind3DImport, "Empty Node Importer", ".QVN");
+    return 0;
 #endif
 }
 #endif

@@ -2,9 +2,10 @@
 # Failures said on the message line, end to end on a virtual X display (run under xvfb-run),
 # driven by xdotool. With a document open, Ctrl+I on a 3DS file of random bytes: a message on
 # the line, the program goes on; the same bytes under a shorter name give a message shorter by
-# about the names' difference, so the line names the file. Then an image window's Save into a
-# folder that takes no file, not even from root (/proc): a message that names the file the same
-# way, and the image window stays.
+# about the names' difference, so the line names the file. Ctrl+I on an OBJ file of three
+# vertices and no face: nothing is imported, and the line says so. Then an image window's Save
+# into a folder that takes no file, not even from root (/proc): a message that names the file
+# the same way, and the image window stays.
 set -u
 program=$1; xshot=$2; shots=$3
 source "$(dirname "$0")/smoke-lib.sh"
@@ -67,6 +68,16 @@ short=$smoke_output
 echo "message widths: $long for 3ds-random-bytes.3DS, $short for r.3DS"
 ((long - short > 60 && long - short < 200)) || fail "the message does not follow the name"
 
+# Three vertices and no face: the importer brings nothing, and the line says so in place of the
+# last failure (a success would have cleared it).
+cp "$fixtures/import/obj-vertices-no-faces.OBJ" "$docs/" || fail "no fixture"
+import_file "$docs/obj-vertices-no-faces.OBJ"
+smoke_wait_for 60 "a message on obj-vertices-no-faces.OBJ" smoke_changed "$short" message_width
+nothing=$smoke_output
+echo "message width: $nothing for obj-vertices-no-faces.OBJ"
+((nothing > long)) || fail "the message on the OBJ file is shorter than a damaged file's"
+"$xshot" "$shots/failure-messages-4-nothing.png" >/dev/null || fail "no screenshot"
+
 # An image window, saved into /proc: the save fails and the message names the file.
 /usr/bin/convert -size 64x48 gradient:red-blue PNG24:"$docs/picture.png" ||
   fail "ImageMagick made no picture"
@@ -75,7 +86,7 @@ before=$(smoke_pixels $window_points)
 smoke_open_image "$docs/picture.png" ctrl+d
 smoke_wait_for 60 "the image window" smoke_changed "$before" smoke_pixels $window_points
 save_image /proc/shot
-smoke_wait_for 60 "a message on /proc/shot.PIC" smoke_changed "$short" message_width
+smoke_wait_for 60 "a message on /proc/shot.PIC" smoke_changed "$nothing" message_width
 first=$smoke_output
 "$xshot" "$shots/failure-messages-2-save.png" >/dev/null || fail "no screenshot"
 save_image /proc/a-much-longer-name-of-the-shot

@@ -67,7 +67,9 @@ bool InLoadedMemory(const Elf64_Phdr& p, const std::vector<std::pair<uint64_t, u
     return false;
 }
 
-HostLibraryCheck CheckSharedObject(const std::string& path) {
+// `program` is set for a shared object that names an interpreter: most often a program built
+// position-independent, which the loader will not load as a library.
+HostLibraryCheck CheckSharedObject(const std::string& path, bool* program) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return HostLibraryCheck::kNotALibrary;
     HostLibraryCheck check = HostLibraryCheck::kNotALibrary;
@@ -88,8 +90,10 @@ HostLibraryCheck CheckSharedObject(const std::string& path) {
             ok = ok && Inside(p.p_offset, p.p_filesz, size);
         const std::vector<std::pair<uint64_t, uint64_t>> loaded =
             ok ? LoadedMemory(segments, &ok) : std::vector<std::pair<uint64_t, uint64_t>>();
-        for (const Elf64_Phdr& p : segments)
+        for (const Elf64_Phdr& p : segments) {
             ok = ok && InLoadedMemory(p, loaded);
+            *program = *program || p.p_type == PT_INTERP;
+        }
         check = ok ? HostLibraryCheck::kLoadable : HostLibraryCheck::kDamaged;
     }
     ::close(fd);
@@ -100,11 +104,19 @@ HostLibraryCheck CheckSharedObject(const std::string& path) {
 
 void* HostLoadLibrary(const std::string& path, HostLibraryCheck* check) {
     HostLibraryCheck found = HostLibraryCheck::kNotALibrary;
+    bool program = false;
     // A path without '/' would be searched for; ours are always full paths.
-    if (!path.empty() && path.find('/') != std::string::npos) found = CheckSharedObject(path);
+    if (!path.empty() && path.find('/') != std::string::npos)
+        found = CheckSharedObject(path, &program);
     if (check) *check = found;
     if (found != HostLibraryCheck::kLoadable) return nullptr;
-    return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* loaded = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // A library the loader still turns away (a segment larger than memory, another machine's
+    // code, a library it needs that is not there) is as unusable as a damaged one; a program
+    // it turns away is no library at all.
+    if (!loaded && check)
+        *check = program ? HostLibraryCheck::kNotALibrary : HostLibraryCheck::kDamaged;
+    return loaded;
 }
 
 void* HostFindFunction(void* library, const char* name) {
