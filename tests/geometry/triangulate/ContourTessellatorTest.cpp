@@ -283,7 +283,7 @@ TEST(ContourTessellatorTest, BoxTreesGiveWhatTheWalksGive) {
         cases.push_back({"400 triangles a hair apart", c});
     }
     {
-        // Holes repeated, holes a hair apart and a row of holes on one level, in one square.
+        // Holes repeated, holes a hair apart and rows of holes on one level, in one square.
         std::vector<std::vector<P2>> c = {Square(-10, -10, 60)};
         for (int k = 0; k < 30; ++k)
             c.push_back(Square(0, 0, 4, k % 2));
@@ -291,13 +291,38 @@ TEST(ContourTessellatorTest, BoxTreesGiveWhatTheWalksGive) {
             c.push_back({{10 + k * 1e-4, 0}, {14 + k * 1e-4, 0}, {14 + k * 1e-4, 4}});
         for (int k = 0; k < 40; ++k)
             c.push_back({{1.2 * k, 20}, {1.2 * k + 1, 20}, {1.2 * k + 0.5, 21}});
-        cases.push_back({"square with 100 holes", c});
+        // Squares side by side: each first corner lies on the side of the one after, which is
+        // taken in first.
+        for (int k = 0; k < 20; ++k)
+            c.push_back(Square(29 - 2.0 * k, 30, 2));
+        cases.push_back({"square with 120 holes", c});
     }
     {
         std::vector<std::vector<P2>> c = {Square(0, 0, 100)};
         for (int i = 0; i < 300; ++i)
             c.push_back(Square(1 + 5.0 * (i % 19), 1 + 5.0 * (i / 19), 3, i % 2));
         cases.push_back({"square with 300 holes", c});
+    }
+    {
+        // Corners on a small grid: contours sharing corners, edges in line and repeats.
+        std::uniform_int_distribution<int> grid(0, 12);
+        const auto corner = [&] { return P2{double(grid(rng)), double(grid(rng))}; };
+        for (int n : {40, 70, 100, 130}) {
+            std::vector<std::vector<P2>> c;
+            for (int i = 0; i < n; ++i)
+                c.push_back({corner(), corner(), corner()});
+            cases.push_back({std::to_string(n) + " triangles on a small grid", c});
+        }
+    }
+    {
+        // Holes at whole coordinates, two in three on one level, bridged past one another.
+        std::uniform_int_distribution<int> at(1, 95);
+        std::vector<std::vector<P2>> c = {Square(0, 0, 100)};
+        for (int i = 0; i < 120; ++i) {
+            const double x = at(rng), y = i % 3 ? 50 : at(rng);
+            c.push_back({{x, y}, {x + 0.5 + i % 2, y + (i % 3 ? 0.5 : 0.0)}, {x + 0.5, y + 1}});
+        }
+        cases.push_back({"square with 120 holes at whole coordinates", c});
     }
     {
         std::vector<P2> loops;
