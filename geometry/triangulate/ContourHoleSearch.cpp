@@ -42,8 +42,10 @@ bool ContourTessellator::Contains(const ContourTessellator* outline) const {
 
 // The crossings of an outline and the holes it has taken with the levels that contours tested
 // against it lie on, each level's kept sorted from its second test on: a contour on a kept level
-// is tested by counting the crossings right of its first point, what Contains counts. Without
-// the memory for them the levels are dropped and every test counts the edges.
+// is tested by counting the crossings right of its first point, what Contains counts. A level
+// takes in the crossings of each hole taken after it, but only as many as its tests pay for: a
+// level whose tests stop coming is let go (and kept again after two more). Without the memory
+// for them the levels are dropped and every test counts the edges.
 class ContourTessellator::HoleSearch::Levels {
 public:
     Levels(const ContourTessellator* outline, bool on) : outline_(outline), on_(on) {}
@@ -53,7 +55,9 @@ public:
         if (on_) {
             const auto kept = kept_.find(y);
             if (kept != kept_.end()) {
-                const std::vector<double>& xs = kept->second;
+                Level& level = kept->second;
+                level.credit += kCreditPerTest;
+                const std::vector<double>& xs = level.crossings;
                 return (xs.end() - std::upper_bound(xs.begin(), xs.end(), x)) % 2 != 0;
             }
         }
@@ -75,10 +79,16 @@ public:
             for (const ContourEdge* e = hole->edges_; e; e = e->next) {
                 const double y0 = e->start->work[1], y1 = e->end->work[1];
                 for (auto level = kept_.lower_bound(std::min(y0, y1));
-                     level != kept_.end() && level->first < std::max(y0, y1); ++level) {
-                    std::vector<double>& xs = level->second;
+                     level != kept_.end() && level->first < std::max(y0, y1);) {
+                    if (--level->second.credit < 0) {
+                        tested_[level->first] = 0;
+                        level = kept_.erase(level);
+                        continue;
+                    }
+                    std::vector<double>& xs = level->second.crossings;
                     const double x = Crossing(e, level->first);
                     xs.insert(std::upper_bound(xs.begin(), xs.end(), x), x);
+                    ++level;
                 }
             }
         } catch (const std::bad_alloc&) {
@@ -87,6 +97,15 @@ public:
     }
 
 private:
+    // Crossings a level takes in for each test it answers, and on being kept.
+    static constexpr int64_t kCreditPerTest = 4;
+    static constexpr int64_t kFirstCredit = 16;
+
+    struct Level {
+        std::vector<double> crossings; // sorted
+        int64_t credit;
+    };
+
     void Keep(double y) {
         std::vector<double> xs;
         const auto add = [&](const ContourTessellator* c) {
@@ -99,7 +118,7 @@ private:
         for (const ContourTessellator* h = outline_->holes_; h; h = h->next_)
             add(h);
         std::sort(xs.begin(), xs.end());
-        kept_.emplace(y, std::move(xs));
+        kept_.emplace(y, Level{std::move(xs), kFirstCredit});
     }
 
     void Drop() {
@@ -110,7 +129,7 @@ private:
 
     const ContourTessellator* outline_;
     bool on_;
-    std::map<double, std::vector<double>> kept_;
+    std::map<double, Level> kept_;
     std::map<double, int32_t> tested_;
 };
 

@@ -2,9 +2,10 @@
 // are made counter-clockwise and taken largest first; each takes in the smaller contours inside
 // it (counting the holes it already holds, so islands in holes stay separate), its holes are
 // bridged into one ring, the ring is cut by ear clipping and the triangles are improved by
-// Delaunay flips. Many contours find the ones each outline holds through a box tree, and a long
-// ring finds the vertices in a corner's triangle through one, so a large shape or many small
-// ones cost about n log n; bridging many holes into one outline stays quadratic.
+// Delaunay flips. Many contours find the ones each outline holds through a box tree, a long
+// ring finds the vertices in a corner's triangle through one, and many holes find their
+// bridges through trees of the ring's vertices and of the edges, so a large shape, many small
+// ones, or contours repeated or overlapping cost about n log n.
 #pragma once
 #include <cstdint>
 #include <vector>
