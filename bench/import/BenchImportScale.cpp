@@ -76,6 +76,36 @@ std::string PathEPS(int points) {
     return s + "f\n";
 }
 
+// Degenerate drawings, which once froze the import: count copies of one filled triangle, count
+// triangles each 0.0001 right of the last, and one filled path of count identical curves.
+const char kDrawingHead[] =
+    "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndProlog\n0 g\n";
+
+std::string StackedEPS(int count) {
+    std::string s = kDrawingHead;
+    for (int i = 0; i < count; ++i)
+        s += "0 0 m 1 0 L 1 1 L f\n";
+    return s;
+}
+
+std::string OverlappingEPS(int count) {
+    std::string s = kDrawingHead;
+    char line[96];
+    for (int k = 0; k < count; ++k) {
+        std::snprintf(line, sizeof line, "%.4f 0 m %.4f 0 L %.4f 1 L f\n", k * 1e-4, 1 + k * 1e-4,
+                      1 + k * 1e-4);
+        s += line;
+    }
+    return s;
+}
+
+std::string CurvesEPS(int count) {
+    std::string s = std::string(kDrawingHead) + "0 0 m\n";
+    for (int i = 0; i < count; ++i)
+        s += "1 2 3 4 5 6 c\n";
+    return s + "f\n";
+}
+
 std::string CircleOBJ(int corners) {
     std::string s;
     char line[64];
@@ -190,6 +220,12 @@ int main(int argc, char** argv) {
          eps::OnImport3D, 15.0, false},
         {"EPS, one path of 30,000 points", "path-30k.eps", [] { return PathEPS(30000); },
          eps::OnImport3D, 1.0, false},
+        {"EPS, 30,000 stacked triangles", "stacked-30k.eps", [] { return StackedEPS(30000); },
+         eps::OnImport3D, 6.0, false},
+        {"EPS, 10,000 overlapping triangles", "overlapping-10k.eps",
+         [] { return OverlappingEPS(10000); }, eps::OnImport3D, 2.0, false},
+        {"EPS, one path of 30,000 identical curves", "curves-30k.eps",
+         [] { return CurvesEPS(30000); }, eps::OnImport3D, 3.0, false},
         {"OBJ, one polygon of 300,000 corners", "circle-300k.obj",
          [] { return CircleOBJ(300000); }, obj::OnImport3D, 1.0, false},
         {"OBJ, 10,000 groups of a triangle", "groups-10k.obj", [] { return GroupsOBJ(10000); },

@@ -1,14 +1,10 @@
 // Outline records: contours with their point arrays, building, removing, reversing, the area
-// and containment tests, orientation by nesting and point numbering.
+// and point numbering.
 #include "geometry/outline/Outline.h"
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <new>
-#include <vector>
-
-#include "geometry/triangulate/PlaneBoxTree.h"
 
 #include "platform/types/OSICreate.h"
 
@@ -58,22 +54,6 @@ double OutlineContour::AreaSum() const {
         previous = &current;
     }
     return sum;
-}
-
-bool OutlineContour::ContainsPoint(const OutlinePoint& p) const {
-    bool inside = false;
-    if (count_ == 0) return inside;
-    const OutlinePoint* previous = &points_[count_ - 1];
-    for (int32_t i = 0; i < count_; ++i) {
-        const OutlinePoint* low = previous;
-        const OutlinePoint* high = &points_[i];
-        if (high->y < low->y) std::swap(low, high);
-        if (low->y <= p.y && p.y < high->y &&
-            low->x + (high->x - low->x) * (p.y - low->y) / (high->y - low->y) > p.x)
-            inside = !inside;
-        previous = &points_[i];
-    }
-    return inside;
 }
 
 void OutlineContour::NumberPoints(int32_t* counter) {
@@ -153,63 +133,6 @@ void Outline::DropNegativeContours() {
 void Outline::ReverseAll() {
     for (OutlineContour* c = first_; c; c = c->Next())
         c->Reverse();
-}
-
-void Outline::OrientByNestingEachPair() {
-    for (OutlineContour* c = first_; c; c = c->Next()) {
-        int32_t depth = c->IsCounterClockwise() ? 0 : 1;
-        for (OutlineContour* other = first_; other; other = other->Next()) {
-            if (other != c && c->IsInside(*other)) ++depth;
-        }
-        if (depth % 2) c->Reverse();
-    }
-}
-
-// A contour holds a point only when the point lies within its box: its edges that span the
-// point's height (half open) come in pairs, so the ray of a point left of them all crosses an
-// even number, and one right of them all crosses none. The boxes are widened by more than the
-// rounding of the crossings' x. Reversing a contour changes neither its box nor its edges, so
-// the contours are reversed as they go, as in the plain pass.
-void Outline::OrientByNesting() {
-    constexpr int32_t kFewContours = 16;
-    std::vector<OutlineContour*> contours;
-    std::vector<PlaneBox> boxes;
-    PlaneBoxTree tree;
-    try {
-        double largest = 0.0;
-        for (OutlineContour* c = first_; c; c = c->Next()) {
-            PlaneBox b{INFINITY, INFINITY, -INFINITY, -INFINITY};
-            for (int32_t i = 0; i < c->Count(); ++i) {
-                const OutlinePoint& p = c->points_[i];
-                if (!std::isfinite(p.x) || !std::isfinite(p.y)) return OrientByNestingEachPair();
-                b.x0 = std::min(b.x0, p.x), b.x1 = std::max(b.x1, p.x);
-                b.y0 = std::min(b.y0, p.y), b.y1 = std::max(b.y1, p.y);
-                largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
-            }
-            contours.push_back(c);
-            boxes.push_back(b);
-        }
-        if (contours.size() < size_t(kFewContours) || !PlaneBoxSearchesOn())
-            return OrientByNestingEachPair();
-        const double margin = 1e-9 * largest + 1e-300;
-        for (PlaneBox& b : boxes) {
-            if (b.x0 > b.x1) continue; // no points: holds nothing, and is never searched into
-            b.x0 -= margin, b.y0 -= margin, b.x1 += margin, b.y1 += margin;
-        }
-        tree.Build(boxes);
-    } catch (const std::bad_alloc&) {
-        return OrientByNestingEachPair();
-    }
-    for (size_t k = 0; k < contours.size(); ++k) {
-        OutlineContour* c = contours[k];
-        int32_t depth = c->IsCounterClockwise() ? 0 : 1;
-        const OutlinePoint p = c->PointAt(0);
-        tree.SearchPoint(p.x, p.y, [&](int32_t other) {
-            if (size_t(other) != k && c->IsInside(*contours[size_t(other)])) ++depth;
-            return false;
-        });
-        if (depth % 2) c->Reverse();
-    }
 }
 
 void Outline::NumberPoints() {

@@ -5,6 +5,7 @@
 // with the operations here, and builds rings and caps from them.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/types/OSITypes.h"
 #include "scene/object/MeshRecords.h"
@@ -119,7 +120,8 @@ public:
     void DropNegativeContours(); // clockwise contours
     void ReverseAll();
     // Outer contours and islands counter-clockwise, holes clockwise, by nesting depth. Only the
-    // contours whose box holds a contour's first point are tested for holding it.
+    // contours whose box holds a contour's first point are tested for holding it; many first
+    // points on one level count the crossings of that level, reckoned once (OutlineNesting.cpp).
     void OrientByNesting();
     void NumberPoints();
 
@@ -145,6 +147,8 @@ private:
     void AssignOffsetRings(MeshVertex* ring);
     template <class Drop> void DropContoursIf(Drop&& drop);
     void OrientByNestingEachPair();
+    static void OddHoldersByLevel(const std::vector<OutlineContour*>& contours,
+                                  std::vector<int8_t>* odd);
 
     OutlineContour* first_ = nullptr;
     OutlineContour* last_ = nullptr;

@@ -1,10 +1,12 @@
 // Contour tessellator: joining an outline's holes to it by bridge edges, in order of their
 // smallest x, from each hole's leftmost vertex to the nearest outline vertex on its left that it
-// can see (the bridge crosses no edge and passes through no vertex).
+// can see (the bridge crosses no edge and passes through no vertex). Many holes go through the
+// trees of ContourBridgeIndex.h.
 #include <algorithm>
 #include <new>
 #include <vector>
 
+#include "geometry/triangulate/ContourBridgeIndex.h"
 #include "geometry/triangulate/ContourTessellator.h"
 #include "geometry/triangulate/PlanePredicates.h"
 
@@ -13,17 +15,31 @@ bool SamePlace(const Point2D& a, const Point2D& b) {
     return a.x == b.x && a.y == b.y;
 }
 
-// p lies on the segment a-b and is neither end.
-bool InsideSegment(const Point2D& a, const Point2D& b, const Point2D& p) {
+bool Visible(const Point2D& c, const Point2D& h, const std::vector<const ContourEdge*>& lists) {
+    for (const ContourEdge* list : lists) {
+        for (const ContourEdge* e = list; e; e = e->next) {
+            if (BridgeBlocked(c, h, e)) return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool InsideBridge(const Point2D& a, const Point2D& b, const Point2D& p) {
     if (SamePlace(p, a) || SamePlace(p, b) || Cross2D(Sub2D(b, a), Sub2D(p, a)) != 0.0)
         return false;
     return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
            p.y <= std::max(a.y, b.y);
 }
 
-bool Blocks(const Point2D& c, const Point2D& h, const ContourEdge* e) {
+// Segments whose boxes do not meet never cross; nearly in line, the side tests alone could say
+// they do through rounding.
+bool BridgeBlocked(const Point2D& c, const Point2D& h, const ContourEdge* e) {
     const Point2D s = WorkingXY(e->start), t = WorkingXY(e->end);
-    if (InsideSegment(c, h, s) || InsideSegment(c, h, t)) return true;
+    if (std::max(s.x, t.x) < std::min(c.x, h.x) || std::max(c.x, h.x) < std::min(s.x, t.x) ||
+        std::max(s.y, t.y) < std::min(c.y, h.y) || std::max(c.y, h.y) < std::min(s.y, t.y))
+        return false;
+    if (InsideBridge(c, h, s) || InsideBridge(c, h, t)) return true;
     const Point2D ch = Sub2D(h, c), st = Sub2D(t, s);
     const double o1 = Cross2D(ch, Sub2D(s, c)), o2 = Cross2D(ch, Sub2D(t, c));
     const double o3 = Cross2D(st, Sub2D(c, s)), o4 = Cross2D(st, Sub2D(h, s));
@@ -31,15 +47,32 @@ bool Blocks(const Point2D& c, const Point2D& h, const ContourEdge* e) {
            ((o3 > 0.0 && o4 < 0.0) || (o3 < 0.0 && o4 > 0.0));
 }
 
-bool Visible(const Point2D& c, const Point2D& h, const std::vector<const ContourEdge*>& lists) {
-    for (const ContourEdge* list : lists) {
-        for (const ContourEdge* e = list; e; e = e->next) {
-            if (Blocks(c, h, e)) return false;
-        }
+bool SpliceBridge(ContourEdge* into, ContourEdge* holeEdges, MeshVertex* c, MeshVertex* h,
+                  ContourEdge* bridge[2]) {
+    ContourEdge* out = NewContourEdge();
+    ContourEdge* back = NewContourEdge();
+    if (!out || !back) {
+        delete out;
+        delete back;
+        return false;
     }
+    ContourEdge* holeInto = holeEdges;
+    while (holeInto->end != h)
+        holeInto = holeInto->next;
+    *out = {c, h, nullptr};
+    *back = {h, c, into->next};
+    into->next = out;
+    ContourEdge* tail = out;
+    if (holeInto->next) {
+        tail->next = holeInto->next;
+        while (tail->next)
+            tail = tail->next;
+    }
+    tail->next = holeEdges;
+    holeInto->next = back;
+    bridge[0] = out, bridge[1] = back;
     return true;
 }
-} // namespace
 
 bool IsInCorner(const MeshVertex* a, const MeshVertex* b, const MeshVertex* c,
                 const MeshVertex* p) {
@@ -53,8 +86,13 @@ OSIErr ContourTessellator::MergeHoles() {
         return a->smallestX_ < b->smallestX_;
     });
     OSIErr err = kOSINoErr;
-    for (ContourTessellator* h = holes_; h && !err; h = h->next_)
+    BridgeIndex index;
+    bool indexed = index.Prepare(this);
+    for (ContourTessellator* h = holes_; h && !err; h = h->next_) {
+        if (indexed && index.Bridge(h, &err)) continue;
+        indexed = false;
         err = BridgeHole(h);
+    }
     if (err) return err;
     while (holes_) {
         ContourTessellator* emptied = holes_;
@@ -99,7 +137,7 @@ OSIErr ContourTessellator::BridgeHole(ContourTessellator* hole) {
     }
 
     // The outline edge into c after which the bridge leaves (the last whose corner at c opens
-    // towards h; c occurs more than once once holes are bridged to it), and the hole edge into h.
+    // towards h; c occurs more than once once holes are bridged to it).
     ContourEdge* into = nullptr;
     ContourEdge* firstInto = nullptr;
     for (ContourEdge* e = edges_; e; e = e->next) {
@@ -109,28 +147,8 @@ OSIErr ContourTessellator::BridgeHole(ContourTessellator* hole) {
         if (IsInCorner(e->start, c, after->end, h)) into = e;
     }
     if (!into) into = firstInto;
-    ContourEdge* holeInto = hole->edges_;
-    while (holeInto->end != h)
-        holeInto = holeInto->next;
-
-    ContourEdge* out = NewContourEdge();
-    ContourEdge* back = NewContourEdge();
-    if (!out || !back) {
-        delete out;
-        delete back;
-        return kOSIErrMemory;
-    }
-    *out = {c, h, nullptr};
-    *back = {h, c, into->next};
-    into->next = out;
-    ContourEdge* tail = out;
-    if (holeInto->next) {
-        tail->next = holeInto->next;
-        while (tail->next)
-            tail = tail->next;
-    }
-    tail->next = hole->edges_;
-    holeInto->next = back;
+    ContourEdge* bridge[2];
+    if (!SpliceBridge(into, hole->edges_, c, h, bridge)) return kOSIErrMemory;
     vertices_ = VertexListAppend(vertices_, hole->vertices_);
     hole->vertices_ = nullptr;
     hole->edges_ = nullptr;

@@ -2,9 +2,10 @@
 // are made counter-clockwise and taken largest first; each takes in the smaller contours inside
 // it (counting the holes it already holds, so islands in holes stay separate), its holes are
 // bridged into one ring, the ring is cut by ear clipping and the triangles are improved by
-// Delaunay flips. Many contours find the ones each outline holds through a box tree, and a long
-// ring finds the vertices in a corner's triangle through one, so a large shape or many small
-// ones cost about n log n; bridging many holes into one outline stays quadratic.
+// Delaunay flips. Many contours find the ones each outline holds through a box tree, a long
+// ring finds the vertices in a corner's triangle through one, and many holes find their
+// bridges through trees of the ring's vertices and of the edges, so a large shape, many small
+// ones, or contours repeated or overlapping cost about n log n.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -48,8 +49,10 @@ public:
     [[nodiscard]] OSIErr Status() const { return status_; }
 
 private:
-    // The search for the contours each outline takes in, through a box tree over the contours'
-    // first points when there are many of them, else along the chain.
+    // The search for the contours each outline takes in, through a box tree over the places of
+    // the contours' first points when there are many of them, else along the chain. Contours
+    // whose first points share a place share a tree item, and the crossings of the levels many
+    // first points lie on are kept sorted for the outline being filled.
     class HoleSearch {
     public:
         explicit HoleSearch(ContourTessellator** chain);
@@ -63,14 +66,31 @@ private:
         void Release();
 
     private:
+        class Levels;
+        void Enqueue(int32_t from);
+        // The first contour left of the place after `after` in chain order, else -1.
+        int32_t NextLeft(int32_t place, int32_t after);
+        void Take(int32_t k);
+
         ContourTessellator** chain_;
         bool on_ = false;
         std::vector<ContourTessellator*> contours_; // in chain order
         std::vector<PlaneBox> boxes_;               // theirs, widened
-        std::vector<int32_t> queuedFor_, queue_;
-        PlaneBoxTree tree_; // live: not yet taken
+        std::vector<uint8_t> taken_;
+        std::vector<int32_t> placeOf_;
+        std::vector<int32_t> byPlace_;    // the contours place by place, in chain order
+        std::vector<int32_t> placeStart_; // each place's first in byPlace_, and the end
+        std::vector<int32_t> leftFrom_;   // over byPlace_: towards the first not taken from there
+        std::vector<int32_t> left_;       // contours of each place not taken
+        std::vector<uint8_t> queued_;     // of each place: in the queue
+        std::vector<std::pair<int32_t, int32_t>> queue_; // contour and place, a min-heap
+        PlaneBoxTree tree_; // a point per place, live while some contour there is not taken
         size_t next_ = 0;
+        double largest_ = 0.0; // of the coordinates' sizes
     };
+
+    // Bridging many holes into one outline through box trees (ContourBridgeIndex.h).
+    class BridgeIndex;
 
     void Normalize();
     void SortByArea();

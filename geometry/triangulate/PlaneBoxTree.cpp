@@ -59,6 +59,13 @@ void PlaneBoxTree::Remove(int32_t item) {
         --nodes_[size_t(k)].live;
 }
 
+void PlaneBoxTree::Restore(int32_t item) {
+    if (live_[size_t(item)]) return;
+    live_[size_t(item)] = 1;
+    for (int32_t k = leafOf_[size_t(item)]; k >= 0; k = nodes_[size_t(k)].parent)
+        ++nodes_[size_t(k)].live;
+}
+
 namespace {
 bool& SearchesOn() {
     static bool on = true;

@@ -2,12 +2,15 @@
 // size), for the searches of the planar kernels that would otherwise test every contour or
 // vertex. Built by median splits of the boxes' centres on the longer side of their spread, at
 // most kPlaneBoxLeafItems a leaf; each node keeps the union of its items' boxes and how many of
-// them are still live. An item taken out is only marked, so the tree never changes shape, and a
-// search passes over subtrees with nothing live. Memory: about 80 bytes an item; O(n log n) to
-// build.
+// them are still live. An item taken out is only marked (and can be put back), so the tree never
+// changes shape, and a search passes over subtrees with nothing live. Memory: about 80 bytes an
+// item; O(n log n) to build.
 #pragma once
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct PlaneBox {
@@ -28,8 +31,9 @@ public:
     int32_t Size() const { return int32_t(boxes_.size()); }
     const PlaneBox& Box(int32_t item) const { return boxes_[size_t(item)]; }
     bool Live(int32_t item) const { return live_[size_t(item)] != 0; }
-    // Marks the item taken out (nothing when it already is).
+    // Marks the item taken out (nothing when it already is), or back in.
     void Remove(int32_t item);
+    void Restore(int32_t item);
 
     // Calls visit(item) for the live items of every leaf reached by descending into the nodes
     // whose box enter(box) accepts (the root's included), until visit returns true; then true.
@@ -50,6 +54,51 @@ public:
             for (int32_t k = node.first; k < node.first + node.count; ++k) {
                 const int32_t item = order_[size_t(k)];
                 if (live_[size_t(item)] && visit(item)) return true;
+            }
+        }
+        return false;
+    }
+    // Calls visit(item) for the live items whose box `keep` accepts, in increasing order of
+    // distance(their box) and on equal distances of their numbers, until visit returns true;
+    // then true. Nodes whose box keep refuses are passed by; distance(a node's box) must be at
+    // most that of every item in it.
+    template <class Distance, class Keep, class Visit>
+    bool SearchNearest(Distance&& distance, Keep&& keep, Visit&& visit) const {
+        struct Entry {
+            double distance;
+            int32_t tie, what; // what: an item, or -(node) - 1; a node's tie comes first
+            bool operator>(const Entry& o) const {
+                return distance != o.distance ? distance > o.distance : tie > o.tie;
+            }
+        };
+        if (nodes_.empty()) return false;
+        std::vector<Entry> heap;
+        const auto push = [&](const Entry& e) {
+            heap.push_back(e);
+            std::push_heap(heap.begin(), heap.end(), std::greater<>());
+        };
+        const auto pushNode = [&](int32_t k) {
+            const Node& node = nodes_[size_t(k)];
+            if (node.live > 0 && keep(node.box)) push({distance(node.box), INT32_MIN, -k - 1});
+        };
+        pushNode(0);
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+            const Entry e = heap.back();
+            heap.pop_back();
+            if (e.what >= 0) {
+                if (visit(e.what)) return true;
+                continue;
+            }
+            const Node& node = nodes_[size_t(-e.what - 1)];
+            if (node.first < 0) {
+                pushNode(-node.first - 1);
+                pushNode(node.second);
+                continue;
+            }
+            for (int32_t k = node.first; k < node.first + node.count; ++k) {
+                const int32_t item = order_[size_t(k)];
+                if (live_[size_t(item)] && keep(Box(item))) push({distance(Box(item)), item, item});
             }
         }
         return false;

@@ -116,7 +116,8 @@ TEST(OutlineTest, OrientationByNesting) {
 // Many contours go through a box tree of the contours' boxes: the same orientations as testing
 // every contour against every other, for 20 nests of 1 to 5 squares given in both windings,
 // squares overlapping their neighbours and repeated ones, and points on the half-open rule's
-// edges (a square whose first corner lies on another's bottom or left side).
+// edges (a square whose first corner lies on another's bottom or left side, and a row of squares
+// side by side, their first corners on one level).
 TEST(OutlineTest, OrientationByNestingThroughTheTree) {
     std::vector<std::vector<XY>> contours;
     std::vector<bool> even; // expected at an even depth
@@ -134,6 +135,8 @@ TEST(OutlineTest, OrientationByNestingThroughTheTree) {
     contours.push_back(Square(15, 10, 20));
     contours.push_back(Square(40, 30, 5)); // first corner on a bottom side
     contours.push_back(Square(30, 40, 5)); // first corner on a left side
+    for (int k = 0; k < 12; ++k)           // each first corner on the right side of the one before
+        contours.push_back(Square(200 + 4 * k, 0, 4));
     std::vector<std::vector<bool>> ccw;
     for (bool trees : {false, true}) {
         PlaneBoxSearchesForTesting(trees);

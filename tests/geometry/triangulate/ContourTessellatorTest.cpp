@@ -1,7 +1,8 @@
 // Contour tessellator: squares in either winding, holes, islands in holes, separate outlines,
 // dropped short contours, the order of bridging, a hole whose nearest vertex on the left is
-// hidden behind a wall of the outline, and many contours and long rings searched through box
-// trees giving what the searches along the chain and round the ring give.
+// hidden behind a wall of the outline, a wall far along a bridge's line, and many contours and
+// long rings searched through box trees giving what the searches along the chain and round the
+// ring give.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -125,6 +126,28 @@ TEST(ContourTessellatorTest, BridgeNeverCrossesTheOutline) {
     EXPECT_NEAR(CoveredArea(out), expected, 1e-9);
 }
 
+std::string Described(const Output& out);
+
+// The hole's leftmost corner h, the outline's corner c nearest on its left and an outline edge
+// s-t beyond h (the tip of a notch) lie on one line but for the last bits of their coordinates.
+// The edge is far from the bridge c-h, yet the side tests alone, rounded, find the two crossing.
+// The cap is the one made with the notch's tip moved off the line by a millionth.
+TEST(ContourTessellatorTest, AWallFarAlongTheBridgesLineDoesNotBlockIt) {
+    const P2 c{-13.985083572814149, -22.109163785055344}, h{93.296043611345141, 220.2725692478198};
+    const std::vector<P2> hole = {h, {h.x + 0.2, h.y - 0.3}, {h.x + 0.3, h.y - 0.1}};
+    const auto faces = [&](double off) {
+        const P2 s{93.573194506384255 + off, 220.89874009458839};
+        const P2 t{98.597980295406856 + off, 232.25130805905044};
+        const std::vector<P2> outline = {c, {c.x, -300}, {300, -300}, {300, 210},  {120, 210},
+                                         s, t,           {120, 400},  {-300, 600}, {-300, c.y}};
+        Output out;
+        Tessellate({outline, hole}, &out);
+        const std::string all = Described(out);
+        return all.substr(all.find('|'));
+    };
+    EXPECT_EQ(faces(0.0), faces(1e-6));
+}
+
 TEST(ContourTessellatorTest, RandomStarsWithHoles) {
     std::mt19937 rng(5);
     for (int round = 0; round < 20; ++round) {
@@ -172,9 +195,10 @@ std::string Described(const Output& out) {
 }
 
 // Through the box trees (the contours an outline takes in, the vertices near a corner of a long
-// ring) and along the chain and round the ring as the rules state: the same vertices and faces in
-// the same order, for separate shapes, nesting three deep, overlapping and repeated contours,
-// long rings with and without holes, and corners closer together than the nearness tolerance.
+// ring, the vertices and edges near a bridge) and along the chain and round the ring as the rules
+// state: the same vertices and faces in the same order, for separate shapes, nesting three deep,
+// overlapping and repeated contours, long rings with and without holes, corners closer together
+// than the nearness tolerance, outlines of many holes, and degenerate shapes.
 TEST(ContourTessellatorTest, BoxTreesGiveWhatTheWalksGive) {
     std::mt19937 rng(11);
     std::vector<std::pair<std::string, std::vector<std::vector<P2>>>> cases;
@@ -237,11 +261,78 @@ TEST(ContourTessellatorTest, BoxTreesGiveWhatTheWalksGive) {
         const P2 tip{0.5 * (a.x + c.x) - dy / len * 5e-6, 0.5 * (a.y + c.y) + dx / len * 5e-6};
         std::vector<P2> ring(circle.begin(), circle.begin() + 51);
         for (int k = 0; k < 24; ++k)
-            ring.push_back({tip.x + dx / len * 1e-9 * (k - 12), tip.y + dy / len * 1e-9 * (k - 12)});
+            ring.push_back(
+                {tip.x + dx / len * 1e-9 * (k - 12), tip.y + dy / len * 1e-9 * (k - 12)});
         ring.insert(ring.end(), circle.begin() + 51, circle.end());
         // Rotated so that the corner at circle[0] comes first round the ring.
         std::rotate(ring.begin(), ring.end() - 1, ring.end());
         cases.push_back({"spike tip at the tolerance of a diagonal", {ring}});
+    }
+    // Degenerate shapes: contours repeated or a hair apart, many of them on one level, and
+    // rings through the same places again and again.
+    {
+        const std::vector<P2> t = {{0, 0}, {1, 0}, {1, 1}};
+        cases.push_back({"120 identical triangles", std::vector<std::vector<P2>>(120, t)});
+    }
+    {
+        std::vector<std::vector<P2>> c;
+        for (int k = 0; k < 400; ++k) {
+            const double x = k * 1e-4;
+            c.push_back({{x, 0}, {1 + x, 0}, {1 + x, 1}});
+        }
+        cases.push_back({"400 triangles a hair apart", c});
+    }
+    {
+        // Holes repeated, holes a hair apart and rows of holes on one level, in one square.
+        std::vector<std::vector<P2>> c = {Square(-10, -10, 60)};
+        for (int k = 0; k < 30; ++k)
+            c.push_back(Square(0, 0, 4, k % 2));
+        for (int k = 0; k < 30; ++k)
+            c.push_back({{10 + k * 1e-4, 0}, {14 + k * 1e-4, 0}, {14 + k * 1e-4, 4}});
+        for (int k = 0; k < 40; ++k)
+            c.push_back({{1.2 * k, 20}, {1.2 * k + 1, 20}, {1.2 * k + 0.5, 21}});
+        // Squares side by side: each first corner lies on the side of the one after, which is
+        // taken in first.
+        for (int k = 0; k < 20; ++k)
+            c.push_back(Square(29 - 2.0 * k, 30, 2));
+        cases.push_back({"square with 120 holes", c});
+    }
+    {
+        std::vector<std::vector<P2>> c = {Square(0, 0, 100)};
+        for (int i = 0; i < 300; ++i)
+            c.push_back(Square(1 + 5.0 * (i % 19), 1 + 5.0 * (i / 19), 3, i % 2));
+        cases.push_back({"square with 300 holes", c});
+    }
+    {
+        // Corners on a small grid: contours sharing corners, edges in line and repeats.
+        std::uniform_int_distribution<int> grid(0, 12);
+        const auto corner = [&] { return P2{double(grid(rng)), double(grid(rng))}; };
+        for (int n : {40, 70, 100, 130}) {
+            std::vector<std::vector<P2>> c;
+            for (int i = 0; i < n; ++i)
+                c.push_back({corner(), corner(), corner()});
+            cases.push_back({std::to_string(n) + " triangles on a small grid", c});
+        }
+    }
+    {
+        // Holes at whole coordinates, two in three on one level, bridged past one another.
+        std::uniform_int_distribution<int> at(1, 95);
+        std::vector<std::vector<P2>> c = {Square(0, 0, 100)};
+        for (int i = 0; i < 120; ++i) {
+            const double x = at(rng), y = i % 3 ? 50 : at(rng);
+            c.push_back({{x, y}, {x + 0.5 + i % 2, y + (i % 3 ? 0.5 : 0.0)}, {x + 0.5, y + 1}});
+        }
+        cases.push_back({"square with 120 holes at whole coordinates", c});
+    }
+    {
+        std::vector<P2> loops;
+        for (int k = 0; k < 50; ++k)
+            loops.insert(loops.end(), {{0, 0}, {3, 1}, {4, 4}, {1, 3}});
+        std::vector<P2> twice;
+        for (const P2& p : StarPolygon(150, rng))
+            twice.insert(twice.end(), {p, p});
+        cases.push_back({"a loop run 50 times", {loops}});
+        cases.push_back({"a star with every corner twice", {twice}});
     }
     for (const auto& [what, contours] : cases) {
         SCOPED_TRACE(what);

@@ -1,0 +1,215 @@
+// Contour tessellator: the trees and ring tables for bridging many holes into one outline.
+#include "geometry/triangulate/ContourBridgeIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace {
+// Below this many holes the walks are as fast.
+constexpr int32_t kManyHoles = 16;
+// Bridges tested one by one before they go into a tree.
+constexpr size_t kLooseBridges = 64;
+
+// Room for n more, growing by half at the least.
+template <class T> void MakeRoom(std::vector<T>* v, size_t n) {
+    if (v->capacity() - v->size() < n) v->reserve(v->size() + std::max(n, v->size() / 2));
+}
+
+PlaneBox EdgeBox(const ContourEdge* e) {
+    const double x0 = e->start->work[0], y0 = e->start->work[1];
+    const double x1 = e->end->work[0], y1 = e->end->work[1];
+    return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+}
+} // namespace
+
+bool ContourTessellator::BridgeIndex::Prepare(ContourTessellator* outline) {
+    outline_ = outline;
+    int32_t holes = 0;
+    for (const ContourTessellator* h = outline->holes_; h; h = h->next_)
+        ++holes;
+    if (holes < kManyHoles || !PlaneBoxSearchesOn()) return false;
+    try {
+        std::vector<PlaneBox> boxes;
+        const auto addVertices = [&](MeshVertex* list) {
+            for (MeshVertex* v = list; v; v = v->next) {
+                const double x = v->work[0], y = v->work[1];
+                if (!std::isfinite(x) || !std::isfinite(y)) return false;
+                numbers_.emplace_back(v, int32_t(vertices_.size()));
+                vertices_.push_back(v);
+                boxes.push_back({x, y, x, y});
+            }
+            return true;
+        };
+        if (!addVertices(outline->vertices_)) return false;
+        nextHole_ = int32_t(vertices_.size());
+        for (const ContourTessellator* h = outline->holes_; h; h = h->next_)
+            if (!addVertices(h->vertices_)) return false;
+        std::sort(numbers_.begin(), numbers_.end());
+        endTree_.Build(boxes);
+        vertexTree_.Build(boxes);
+        for (int32_t i = nextHole_; i < int32_t(vertices_.size()); ++i)
+            vertexTree_.Remove(i);
+
+        boxes.clear();
+        const auto addWalls = [&](ContourEdge* list) {
+            for (ContourEdge* e = list; e; e = e->next) {
+                walls_.push_back(e);
+                boxes.push_back(EdgeBox(e));
+            }
+        };
+        addWalls(outline->edges_);
+        for (const ContourTessellator* h = outline->holes_; h; h = h->next_)
+            addWalls(h->edges_);
+        wallTree_.Build(boxes);
+
+        firstEnding_.assign(vertices_.size(), -1);
+        for (ContourEdge* e = outline->edges_; e; e = e->next) {
+            if (firstEnding_[size_t(IdOf(e->end))] >= 0) return false; // a vertex met twice
+            AddEnding(IdOf(e->end), e, -1);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    lastVertex_ = outline->vertices_;
+    while (lastVertex_->next)
+        lastVertex_ = lastVertex_->next;
+    return true;
+}
+
+int32_t ContourTessellator::BridgeIndex::IdOf(const MeshVertex* v) const {
+    return std::lower_bound(numbers_.begin(), numbers_.end(), std::pair(v, INT32_MIN))->second;
+}
+
+// Before the vertex's first ending when `after` is -1, else right after that ending.
+void ContourTessellator::BridgeIndex::AddEnding(int32_t vertex, ContourEdge* e, int32_t after) {
+    const int32_t k = int32_t(endings_.size());
+    endings_.push_back(
+        {e, after < 0 ? firstEnding_[size_t(vertex)] : endings_[size_t(after)].next});
+    (after < 0 ? firstEnding_[size_t(vertex)] : endings_[size_t(after)].next) = k;
+}
+
+size_t ContourTessellator::BridgeIndex::Loose() const {
+    return bridges_.size() - (bridgeTrees_.empty() ? 0
+                                                   : bridgeTrees_.back().from +
+                                                         size_t(bridgeTrees_.back().tree.Size()));
+}
+
+// The loose bridges into a tree, with the trees before them no larger than all they make.
+void ContourTessellator::BridgeIndex::BuildBridgeTree() {
+    size_t from = bridges_.size() - Loose();
+    while (!bridgeTrees_.empty() &&
+           size_t(bridgeTrees_.back().tree.Size()) <= bridges_.size() - from) {
+        from = bridgeTrees_.back().from;
+        bridgeTrees_.pop_back();
+    }
+    std::vector<PlaneBox> boxes;
+    for (size_t i = from; i < bridges_.size(); ++i)
+        boxes.push_back(EdgeBox(bridges_[i]));
+    BridgeTree built{from, {}};
+    built.tree.Build(boxes);
+    bridgeTrees_.push_back(std::move(built));
+}
+
+// A wall blocks the bridge when an end of it lies inside the bridge, or when it crosses it: then
+// its ends lie on either side of the bridge's line by the side test the crossing test makes.
+// That test, rounded step by step, never decreases as a point moves one way along x or along y,
+// so over a box it lies between its values at two corners: a subtree whose box's corners are
+// not on either side holds no crossing wall.
+bool ContourTessellator::BridgeIndex::Visible(const Point2D& c, const Point2D& h) const {
+    const PlaneBox box{std::min(c.x, h.x), std::min(c.y, h.y), std::max(c.x, h.x),
+                       std::max(c.y, h.y)};
+    if (endTree_.SearchBox(
+            box, [&](int32_t i) { return InsideBridge(c, h, WorkingXY(vertices_[size_t(i)])); }))
+        return false;
+    const Point2D d = Sub2D(h, c);
+    const auto straddles = [&](const PlaneBox& b) {
+        if (!b.Overlaps(box)) return false;
+        bool below = false, above = false;
+        for (const Point2D p :
+             {Point2D{b.x0, b.y0}, Point2D{b.x1, b.y0}, Point2D{b.x0, b.y1}, Point2D{b.x1, b.y1}}) {
+            const double side = Cross2D(d, Sub2D(p, c));
+            below = below || side < 0.0, above = above || side > 0.0;
+        }
+        return below && above;
+    };
+    const auto blocks = [&](const std::vector<ContourEdge*>& edges, size_t from) {
+        return [&, from](int32_t i) { return BridgeBlocked(c, h, edges[from + size_t(i)]); };
+    };
+    if (wallTree_.Search(straddles, blocks(walls_, 0))) return false;
+    for (const BridgeTree& t : bridgeTrees_)
+        if (t.tree.Search(straddles, blocks(bridges_, t.from))) return false;
+    for (size_t i = bridges_.size() - Loose(); i < bridges_.size(); ++i)
+        if (BridgeBlocked(c, h, bridges_[i])) return false;
+    return true;
+}
+
+// As BridgeHole: from the hole's leftmost vertex h to the nearest ring vertex on its left that
+// it can see (the nearest when it sees none, the ring's first vertex when none lies left), after
+// the last ring edge into that vertex whose corner opens towards h.
+bool ContourTessellator::BridgeIndex::Bridge(ContourTessellator* hole, OSIErr* err) {
+    *err = kOSINoErr;
+    int32_t holeVertices = 0;
+    MeshVertex* h = hole->vertices_;
+    for (MeshVertex* v = hole->vertices_; v; v = v->next, ++holeVertices) {
+        if (v->work[0] < h->work[0]) h = v;
+    }
+    const Point2D ph = WorkingXY(h);
+    try {
+        if (Loose() >= kLooseBridges) BuildBridgeTree();
+        MakeRoom(&endings_, size_t(holeVertices) + 2);
+        MakeRoom(&bridges_, 2);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+
+    ContourEdgeListReverse(&hole->edges_);
+    MeshVertex* c = outline_->vertices_;
+    int32_t cId = 0;
+    try {
+        bool first = true;
+        const auto distance = [&](const PlaneBox& b) {
+            const double dx = ph.x > b.x1 ? ph.x - b.x1 : b.x0 > ph.x ? b.x0 - ph.x : 0.0;
+            const double dy = ph.y > b.y1 ? ph.y - b.y1 : b.y0 > ph.y ? b.y0 - ph.y : 0.0;
+            return dx * dx + dy * dy;
+        };
+        const auto left = [&](const PlaneBox& b) { return b.x0 < ph.x; };
+        vertexTree_.SearchNearest(distance, left, [&](int32_t id) {
+            if (first) c = vertices_[size_t(id)], cId = id, first = false;
+            if (!Visible(WorkingXY(vertices_[size_t(id)]), ph)) return false;
+            c = vertices_[size_t(id)], cId = id;
+            return true;
+        });
+    } catch (const std::bad_alloc&) {
+        ContourEdgeListReverse(&hole->edges_);
+        return false;
+    }
+
+    int32_t into = -1, firstInto = -1;
+    for (int32_t k = firstEnding_[size_t(cId)]; k >= 0; k = endings_[size_t(k)].next) {
+        const ContourEdge* e = endings_[size_t(k)].edge;
+        if (firstInto < 0) firstInto = k;
+        const ContourEdge* after = e->next ? e->next : outline_->edges_;
+        if (IsInCorner(e->start, c, after->end, h)) into = k;
+    }
+    if (into < 0) into = firstInto;
+    for (ContourEdge* e = hole->edges_; e; e = e->next)
+        AddEnding(IdOf(e->end), e, -1);
+    ContourEdge* bridge[2];
+    if (!SpliceBridge(endings_[size_t(into)].edge, hole->edges_, c, h, bridge)) {
+        *err = kOSIErrMemory;
+        return true;
+    }
+    AddEnding(IdOf(h), bridge[0], -1);
+    AddEnding(cId, bridge[1], into);
+    bridges_.insert(bridges_.end(), bridge, bridge + 2);
+    for (int32_t i = nextHole_; i < nextHole_ + holeVertices; ++i)
+        vertexTree_.Restore(i);
+    nextHole_ += holeVertices;
+    lastVertex_->next = hole->vertices_;
+    while (lastVertex_->next)
+        lastVertex_ = lastVertex_->next;
+    hole->vertices_ = nullptr;
+    hole->edges_ = nullptr;
+    return true;
+}

@@ -1,0 +1,68 @@
+// Contour tessellator: bridging many holes into one outline. The vertices of the outline and of
+// the holes bridged into it sit in a box tree searched nearest first, and the edges of the
+// outline and every hole in another, searched where the side of the bridge's line changes within
+// its box, with its ends searched apart; the bridge edges made so far
+// are kept aside in a few trees of sizes doubling, built as they come (a tree takes in those
+// after it no larger than itself). Each vertex keeps the ring edges that end at it in ring
+// order. The bridges and rings are those the walks make, in about n log n.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "geometry/triangulate/ContourTessellator.h"
+#include "geometry/triangulate/PlaneBoxTree.h"
+#include "geometry/triangulate/PlanePredicates.h"
+
+// Whether p lies on the bridge from a to b and is neither end.
+bool InsideBridge(const Point2D& a, const Point2D& b, const Point2D& p);
+// Whether the edge keeps a bridge from c to h from being made: their boxes meet and an end of
+// the edge lies inside the bridge or the two cross.
+bool BridgeBlocked(const Point2D& c, const Point2D& h, const ContourEdge* e);
+
+// Splices a hole's ring (its edges, reversed already, a list from its first) into the outline's
+// after `into` through two new edges, bridge[0] from c to h and bridge[1] back: into, the
+// bridge, the hole from h round to h, the bridge back, and on. False, with nothing changed,
+// when the edges cannot be had.
+bool SpliceBridge(ContourEdge* into, ContourEdge* holeEdges, MeshVertex* c, MeshVertex* h,
+                  ContourEdge* bridge[2]);
+
+class ContourTessellator::BridgeIndex {
+public:
+    // False for few holes, coordinates not finite, or no memory for the trees: the walks then
+    // bridge the holes.
+    bool Prepare(ContourTessellator* outline);
+    // Bridges the next hole of the outline's chain (they come in order): true with *err 0, or
+    // 257 when a bridge edge cannot be had; false when memory ran out before anything was
+    // changed (the walk then bridges it and those after it).
+    bool Bridge(ContourTessellator* hole, OSIErr* err);
+
+private:
+    struct Ending {
+        ContourEdge* edge;
+        int32_t next; // the next edge ending at the same vertex, in ring order, or -1
+    };
+
+    int32_t IdOf(const MeshVertex* v) const;
+    void AddEnding(int32_t vertex, ContourEdge* e, int32_t after);
+    size_t Loose() const;
+    void BuildBridgeTree();
+    bool Visible(const Point2D& c, const Point2D& h) const;
+
+    ContourTessellator* outline_ = nullptr;
+    std::vector<MeshVertex*> vertices_; // by number: the outline's, then each hole's
+    std::vector<std::pair<const MeshVertex*, int32_t>> numbers_; // by address
+    PlaneBoxTree vertexTree_;                                    // live once on the ring
+    PlaneBoxTree endTree_;            // the same, all live: the walls' ends
+    std::vector<ContourEdge*> walls_; // of the outline and every hole
+    PlaneBoxTree wallTree_;
+    std::vector<ContourEdge*> bridges_; // made so far
+    struct BridgeTree {
+        size_t from; // its first in bridges_
+        PlaneBoxTree tree;
+    };
+    std::vector<BridgeTree> bridgeTrees_; // over bridges_ in turn; those after them loose
+    std::vector<Ending> endings_;
+    std::vector<int32_t> firstEnding_; // of each vertex, or -1
+    int32_t nextHole_ = 0;             // the number of the next hole's first vertex
+    MeshVertex* lastVertex_ = nullptr; // of the outline's list
+};

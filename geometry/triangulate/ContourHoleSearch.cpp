@@ -1,0 +1,314 @@
+// Contour tessellator: the test of a contour against an outline and its holes, and the search
+// for the contours each outline takes in.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "geometry/triangulate/ContourTessellator.h"
+
+namespace {
+// Where the edge meets the level y when it spans it (half open: low y <= y < high y), else NaN.
+double Crossing(const ContourEdge* e, double y) {
+    const MeshVertex* low = e->start;
+    const MeshVertex* high = e->end;
+    if (high->work[1] < low->work[1]) std::swap(low, high);
+    const double yl = low->work[1], yh = high->work[1];
+    if (!(yl <= y && y < yh)) return NAN;
+    const double xl = low->work[0], xh = high->work[0];
+    return xl + (xh - xl) * (y - yl) / (yh - yl);
+}
+} // namespace
+
+// Even-odd count of the edges of the outline and of the holes it holds already that a ray from
+// this contour's first point towards +x crosses.
+bool ContourTessellator::Contains(const ContourTessellator* outline) const {
+    const double x = edges_->start->work[0], y = edges_->start->work[1];
+    bool inside = false;
+    const auto count = [&](const ContourTessellator* c) {
+        for (const ContourEdge* e = c->edges_; e; e = e->next) {
+            if (Crossing(e, y) > x) inside = !inside;
+        }
+    };
+    count(outline);
+    for (const ContourTessellator* h = outline->holes_; h; h = h->next_)
+        count(h);
+    return inside;
+}
+
+// The crossings of an outline and the holes it has taken with the levels that contours tested
+// against it lie on, each level's kept sorted from its second test on: a contour on a kept level
+// is tested by counting the crossings right of its first point, what Contains counts. A level
+// takes in the crossings of each hole taken after it, but only as many as its tests pay for: a
+// level whose tests stop coming is let go (and kept again after two more). Without the memory
+// for them the levels are dropped and every test counts the edges.
+class ContourTessellator::HoleSearch::Levels {
+public:
+    Levels(const ContourTessellator* outline, bool on) : outline_(outline), on_(on) {}
+
+    bool Holds(const ContourTessellator* d) {
+        const double x = d->edges_->start->work[0], y = d->edges_->start->work[1];
+        if (on_) {
+            const auto kept = kept_.find(y);
+            if (kept != kept_.end()) {
+                Level& level = kept->second;
+                level.credit += kCreditPerTest;
+                const std::vector<double>& xs = level.crossings;
+                return (xs.end() - std::upper_bound(xs.begin(), xs.end(), x)) % 2 != 0;
+            }
+        }
+        const bool inside = d->Contains(outline_);
+        if (on_) {
+            try {
+                if (++tested_[y] == 2) Keep(y);
+            } catch (const std::bad_alloc&) {
+                Drop();
+            }
+        }
+        return inside;
+    }
+
+    // The hole the outline has just taken.
+    void Add(const ContourTessellator* hole) {
+        if (!on_ || kept_.empty()) return;
+        try {
+            for (const ContourEdge* e = hole->edges_; e; e = e->next) {
+                const double y0 = e->start->work[1], y1 = e->end->work[1];
+                for (auto level = kept_.lower_bound(std::min(y0, y1));
+                     level != kept_.end() && level->first < std::max(y0, y1);) {
+                    if (--level->second.credit < 0) {
+                        tested_[level->first] = 0;
+                        level = kept_.erase(level);
+                        continue;
+                    }
+                    std::vector<double>& xs = level->second.crossings;
+                    const double x = Crossing(e, level->first);
+                    xs.insert(std::upper_bound(xs.begin(), xs.end(), x), x);
+                    ++level;
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            Drop();
+        }
+    }
+
+private:
+    // Crossings a level takes in for each test it answers, and on being kept.
+    static constexpr int64_t kCreditPerTest = 4;
+    static constexpr int64_t kFirstCredit = 16;
+
+    struct Level {
+        std::vector<double> crossings; // sorted
+        int64_t credit;
+    };
+
+    void Keep(double y) {
+        std::vector<double> xs;
+        const auto add = [&](const ContourTessellator* c) {
+            for (const ContourEdge* e = c->edges_; e; e = e->next) {
+                const double x = Crossing(e, y);
+                if (!std::isnan(x)) xs.push_back(x);
+            }
+        };
+        add(outline_);
+        for (const ContourTessellator* h = outline_->holes_; h; h = h->next_)
+            add(h);
+        std::sort(xs.begin(), xs.end());
+        kept_.emplace(y, Level{std::move(xs), kFirstCredit});
+    }
+
+    void Drop() {
+        on_ = false;
+        kept_.clear();
+        tested_.clear();
+    }
+
+    const ContourTessellator* outline_;
+    bool on_;
+    std::map<double, Level> kept_;
+    std::map<double, int32_t> tested_;
+};
+
+// The first point of every contour in a box tree, in chain order; the contours are held here
+// (the chain left empty) until they are taken or released. A contour holds a point only when
+// the point lies within the contour's box (its edges spanning the point's height come in pairs:
+// a point left of them all crosses an even number, one right of them all none), so the contours
+// an outline takes in lie in the boxes of the outline and of the holes it has taken, widened by
+// more than the rounding of the crossings. First points at the very same place are one item.
+ContourTessellator::HoleSearch::HoleSearch(ContourTessellator** chain) : chain_(chain) {
+    constexpr size_t kFewContours = 16;
+    if (!PlaneBoxSearchesOn()) return;
+    try {
+        for (ContourTessellator* c = *chain; c; c = c->next_) {
+            PlaneBox b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+            for (const MeshVertex* v = c->vertices_; v; v = v->next) {
+                const double x = v->work[0], y = v->work[1];
+                if (!std::isfinite(x) || !std::isfinite(y)) return;
+                b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+                b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+                largest_ = std::max({largest_, std::fabs(x), std::fabs(y)});
+            }
+            contours_.push_back(c);
+            boxes_.push_back(b);
+        }
+        const size_t n = contours_.size();
+        if (n < kFewContours) return;
+        const double margin = 1e-9 * largest_ + 1e-300;
+        for (PlaneBox& b : boxes_)
+            b.x0 -= margin, b.y0 -= margin, b.x1 += margin, b.y1 += margin;
+        const auto place = [&](int32_t k) {
+            const MeshVertex* v = contours_[size_t(k)]->edges_->start;
+            return std::pair(std::bit_cast<uint64_t>(v->work[0]),
+                             std::bit_cast<uint64_t>(v->work[1]));
+        };
+        byPlace_.resize(n);
+        for (size_t k = 0; k < n; ++k)
+            byPlace_[k] = int32_t(k);
+        std::stable_sort(byPlace_.begin(), byPlace_.end(),
+                         [&](int32_t a, int32_t b) { return place(a) < place(b); });
+        placeOf_.resize(n);
+        std::vector<PlaneBox> points;
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t k = byPlace_[i];
+            if (i == 0 || place(k) != place(byPlace_[i - 1])) {
+                const MeshVertex* v = contours_[size_t(k)]->edges_->start;
+                points.push_back({v->work[0], v->work[1], v->work[0], v->work[1]});
+                placeStart_.push_back(int32_t(i));
+                left_.push_back(0);
+            }
+            placeOf_[size_t(k)] = int32_t(points.size() - 1);
+            ++left_.back();
+        }
+        placeStart_.push_back(int32_t(n));
+        leftFrom_.resize(n + 1);
+        for (size_t i = 0; i <= n; ++i)
+            leftFrom_[i] = int32_t(i);
+        taken_.assign(n, 0);
+        queued_.assign(points.size(), 0);
+        tree_.Build(points);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    for (size_t i = 0; i < contours_.size(); ++i) {
+        contours_[i]->order_ = int32_t(i);
+        contours_[i]->next_ = nullptr;
+    }
+    *chain_ = nullptr;
+    on_ = true;
+}
+
+ContourTessellator::HoleSearch::~HoleSearch() {
+    Release();
+}
+
+// The contours not yet taken back on the chain, in order.
+void ContourTessellator::HoleSearch::Release() {
+    if (!on_) return;
+    on_ = false;
+    ContourTessellator** link = chain_;
+    for (size_t i = next_; i < contours_.size(); ++i) {
+        if (taken_[i]) continue;
+        *link = contours_[i];
+        link = &contours_[i]->next_;
+    }
+    *link = nullptr;
+}
+
+void ContourTessellator::HoleSearch::Take(int32_t k) {
+    taken_[size_t(k)] = 1;
+    const int32_t p = placeOf_[size_t(k)];
+    const auto from = byPlace_.begin() + placeStart_[size_t(p)];
+    const auto to = byPlace_.begin() + placeStart_[size_t(p) + 1];
+    const size_t i = size_t(std::lower_bound(from, to, k) - byPlace_.begin());
+    leftFrom_[i] = int32_t(i + 1);
+    if (--left_[size_t(p)] == 0) tree_.Remove(p);
+}
+
+int32_t ContourTessellator::HoleSearch::NextLeft(int32_t place, int32_t after) {
+    const auto from = byPlace_.begin() + placeStart_[size_t(place)];
+    const auto to = byPlace_.begin() + placeStart_[size_t(place) + 1];
+    const int32_t start = int32_t(std::upper_bound(from, to, after) - byPlace_.begin());
+    int32_t i = start;
+    while (leftFrom_[size_t(i)] != i)
+        i = leftFrom_[size_t(i)];
+    for (int32_t j = start; j != i;) {
+        const int32_t next = leftFrom_[size_t(j)];
+        leftFrom_[size_t(j)] = i;
+        j = next;
+    }
+    return i < placeStart_[size_t(place) + 1] ? byPlace_[size_t(i)] : -1;
+}
+
+ContourTessellator* ContourTessellator::HoleSearch::NextOutline() {
+    if (!on_) {
+        ContourTessellator* outline = *chain_;
+        if (outline) {
+            *chain_ = outline->next_;
+            outline->next_ = nullptr;
+        }
+        return outline;
+    }
+    while (next_ < contours_.size() && taken_[next_])
+        ++next_;
+    if (next_ == contours_.size()) return nullptr;
+    Take(int32_t(next_));
+    return contours_[next_++];
+}
+
+// Queues, for each place in the box of contour `from`, the first contour there after `from`
+// that is left, unless the place is queued already (with that contour: the queue runs in chain
+// order, from before `from`).
+void ContourTessellator::HoleSearch::Enqueue(int32_t from) {
+    tree_.SearchBox(boxes_[size_t(from)], [&](int32_t place) {
+        if (queued_[size_t(place)]) return false;
+        const int32_t k = NextLeft(place, from);
+        if (k < 0) return false;
+        queued_[size_t(place)] = 1;
+        queue_.emplace_back(k, place);
+        std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
+        return false;
+    });
+}
+
+// Moves the contours left that the outline holds (counting the holes it holds already) to the
+// head of its hole chain, testing them in chain order. Through the tree only the contours in the
+// boxes are tested, still in chain order: a contour passed over lay outside every box when its
+// turn came, and a later hole cannot change an earlier test. Of the contours at one place, once
+// one is not taken the next is tested only after a hole whose box holds the place is taken: the
+// holes taken in between, not holding the place, cross its ray an even number of times.
+void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
+    if (!on_) {
+        for (ContourTessellator** link = chain_; *link;) {
+            ContourTessellator* d = *link;
+            if (d->Contains(outline)) {
+                *link = d->next_;
+                d->next_ = outline->holes_;
+                outline->holes_ = d;
+            } else {
+                link = &d->next_;
+            }
+        }
+        return;
+    }
+    // Beyond this the differences of the crossings could overflow.
+    Levels levels(outline, largest_ <= 1e150);
+    queue_.clear();
+    Enqueue(outline->order_);
+    while (!queue_.empty()) {
+        std::pop_heap(queue_.begin(), queue_.end(), std::greater<>());
+        const auto [k, place] = queue_.back();
+        queue_.pop_back();
+        queued_[size_t(place)] = 0;
+        ContourTessellator* d = contours_[size_t(k)];
+        if (!levels.Holds(d)) continue;
+        Take(k);
+        d->next_ = outline->holes_;
+        outline->holes_ = d;
+        levels.Add(d);
+        Enqueue(k);
+    }
+}

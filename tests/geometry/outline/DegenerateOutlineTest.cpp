@@ -1,0 +1,201 @@
+// Degenerate drawings extruded as the polygon import extrudes an EPS outline (its points centred
+// on their mean in floats, the import dialog's opening settings): many identical triangles, many
+// triangles each a hair right of the last, and one path of many identical curves. Each solid is
+// the one the rules give (the box-tree searches turned off), the one the program made before
+// these shapes were made fast (a digest of the vertex and face lists, in order), closed, and
+// its front cap covers what the contours enclose.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "geometry/outline/FlattenPresets.h"
+#include "geometry/outline/OutlineExtrusion.h"
+#include "geometry/triangulate/PlaneBoxTree.h"
+#include "tests/geometry/outline/OutlineTestSupport.h"
+
+namespace outlinetest {
+namespace {
+
+// A drawing as the EPS reader hands it over: paths of a move and lines, or of a move and
+// cubic curves (three points each).
+struct Path {
+    XY start;
+    std::vector<XY> points;
+    bool curves = false;
+};
+
+// The paths' points read as floats, less their mean, in floats, as segments of an outline,
+// each path closed.
+std::unique_ptr<Outline> Imported(const std::vector<Path>& paths) {
+    double sx = 0.0, sy = 0.0;
+    size_t n = 0;
+    for (const Path& p : paths) {
+        sx += float(p.start.x), sy += float(p.start.y), ++n;
+        for (const XY& q : p.points)
+            sx += float(q.x), sy += float(q.y), ++n;
+    }
+    const auto centred = [&](const XY& q) {
+        return XY{double(float(float(q.x) - sx / double(n))),
+                  double(float(float(q.y) - sy / double(n)))};
+    };
+    std::unique_ptr<Outline> o(Outline::Create());
+    for (const Path& p : paths) {
+        EXPECT_EQ(o->BeginContour(), 0);
+        XY at = centred(p.start);
+        const size_t step = p.curves ? 3 : 1;
+        for (size_t i = 0; i + step <= p.points.size(); i += step) {
+            o->SetSegmentKind(p.curves ? kSegmentCubic : kSegmentLine);
+            EXPECT_EQ(o->AddPoint(at.x, at.y), 0);
+            for (size_t k = i; k < i + step; ++k)
+                EXPECT_EQ(o->AddPoint(centred(p.points[k]).x, centred(p.points[k]).y), 0);
+            at = centred(p.points[i + step - 1]);
+        }
+        EXPECT_EQ(o->CloseContour(), 0);
+    }
+    return o;
+}
+
+std::vector<Path> StackedTriangles(int count) {
+    return std::vector<Path>(size_t(count), Path{{0, 0}, {{1, 0}, {1, 1}}});
+}
+
+std::vector<Path> OverlappingTriangles(int count) {
+    std::vector<Path> paths;
+    for (int k = 0; k < count; ++k) {
+        const double x = k * 1e-4;
+        paths.push_back({{x, 0}, {{1 + x, 0}, {1 + x, 1}}});
+    }
+    return paths;
+}
+
+std::vector<Path> IdenticalCurves(int count) {
+    Path p{{0, 0}, {}, true};
+    for (int k = 0; k < count; ++k)
+        p.points.insert(p.points.end(), {{1, 2}, {3, 4}, {5, 6}});
+    return {p};
+}
+
+struct Solid {
+    MeshVertex* vertices = nullptr;
+    MeshFace* faces = nullptr;
+    double capArea = 0.0; // the front cap's, signed, in the plane
+    ~Solid() {
+        VertexListFree(&vertices);
+        FaceListFree(&faces);
+    }
+};
+
+double SignedArea(const MeshFace* faces) {
+    double sum = 0.0;
+    for (const MeshFace* f = faces; f; f = f->next) {
+        const OSIVector3& a = f->corner[0].vertex->position;
+        const OSIVector3& b = f->corner[1].vertex->position;
+        const OSIVector3& c = f->corner[2].vertex->position;
+        sum += 0.5 * (double(b.x - a.x) * (c.y - a.y) - double(b.y - a.y) * (c.x - a.x));
+    }
+    return sum;
+}
+
+// Extruded with the import dialog's opening settings, the searches on or off.
+void Extrude(const std::vector<Path>& paths, bool searches, Solid* out) {
+    std::unique_ptr<Outline> o = Imported(paths);
+    OutlineExtrusion e;
+    e.SetOrientationMode(2);
+    e.SetBevelSize(2.0);
+    e.SetDepth(50.0);
+    e.SetFlattenAngle(double(kFlattenPresetAngle[2]) * 3.14159 * (1.0 / 180.0));
+    e.SetFlattenTolerance(kFlattenPresetTolerance[2]);
+    e.SetBevelKind(2);
+    PlaneBoxSearchesForTesting(searches);
+    const OSIErr err = e.Build(o.get());
+    PlaneBoxSearchesForTesting(true);
+    ASSERT_EQ(err, 0);
+    out->capArea = SignedArea(e.FaceSlot(0));
+    out->vertices = e.TakeVertices();
+    out->faces = e.TakeFaces();
+}
+
+// FNV-1a over every vertex's position and colour, then every face's corners (as places in the
+// vertex list) and flags, in list order.
+uint64_t Digest(const Solid& s) {
+    uint64_t h = 14695981039346656037ull;
+    const auto add = [&](const void* bytes, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            h ^= static_cast<const uint8_t*>(bytes)[i];
+            h *= 1099511628211ull;
+        }
+    };
+    int32_t n = 0;
+    for (MeshVertex* v = s.vertices; v; v = v->next) {
+        add(&v->position, sizeof v->position);
+        add(&v->colour, sizeof v->colour);
+        v->index = n++;
+    }
+    for (const MeshFace* f = s.faces; f; f = f->next) {
+        for (const MeshCorner& c : f->corner)
+            add(&c.vertex->index, sizeof c.vertex->index);
+        add(&f->flags, sizeof f->flags);
+    }
+    return h;
+}
+
+// The solids are closed where the drawing is a single path; where contours coincide or
+// overlap, some cap triangles fold over others, yet every edge still joins two faces. The
+// front cap encloses what the contours enclose as the cap takes them: stacked triangles cancel
+// in pairs, each overlapping triangle comes in whole as an outline or a hole, and a single path
+// keeps its own area.
+TEST(DegenerateOutlineTest, SolidsStayWhatTheRulesMake) {
+    struct Row {
+        const char* what;
+        std::vector<Path> paths;
+        uint64_t digest; // made by the program before the searches of these shapes
+        bool closed;
+        std::function<void(double)> checkCap;
+    };
+    const auto area = [](double expected) {
+        return [expected](double cap) { EXPECT_NEAR(cap, expected, 1e-6); };
+    };
+    const auto wholeTriangles = [](double cap) {
+        EXPECT_NEAR(cap / 0.5, std::round(cap / 0.5), 1e-4);
+    };
+    // The flattened path's own area.
+    const auto pathArea = [](int count) {
+        std::unique_ptr<Outline> o = Imported(IdenticalCurves(count));
+        EXPECT_EQ(o->FlattenAll(double(kFlattenPresetAngle[2]) * 3.14159 / 180.0,
+                                kFlattenPresetTolerance[2]),
+                  0);
+        return std::fabs(0.5 * o->FirstContour()->AreaSum());
+    };
+    const Row rows[] = {
+        {"16 stacked triangles", StackedTriangles(16), 0x056d5431f6bef301, false, area(0.0)},
+        {"33 stacked triangles", StackedTriangles(33), 0x72a4748c4944ec45, false, area(0.5)},
+        {"60 overlapping triangles", OverlappingTriangles(60), 0xd43e98d02b23372b, false,
+         wholeTriangles},
+        {"1,000 overlapping triangles", OverlappingTriangles(1000), 0x6d70f063a78fa2b9, false,
+         wholeTriangles},
+        {"one path of 20 identical curves", IdenticalCurves(20), 0xe01cec3054474da9, true,
+         area(pathArea(20))},
+        {"one path of 90 identical curves", IdenticalCurves(90), 0x64ce2e9aa2f815dd, true,
+         area(pathArea(90))},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Solid searched, walked;
+        Extrude(r.paths, true, &searched);
+        Extrude(r.paths, false, &walked);
+        ASSERT_NE(searched.faces, nullptr);
+        const uint64_t digest = Digest(searched);
+        EXPECT_EQ(digest, Digest(walked));
+        EXPECT_EQ(digest, r.digest) << std::hex << digest;
+        const SurfaceTopology t = MeasureSurface(searched.faces, searched.vertices);
+        EXPECT_EQ(t.open, 0);
+        EXPECT_EQ(t.Closed(), r.closed);
+        r.checkCap(searched.capArea);
+    }
+}
+
+} // namespace
+} // namespace outlinetest
