@@ -5,16 +5,42 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "platform/io/OSIFile.h"
 
+namespace {
+// The folders this process made, removed with what they hold when it ends.
+struct MadeFolders {
+    std::vector<std::string> paths;
+    ~MadeFolders() {
+        for (const std::string& path : paths) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    }
+};
+} // namespace
+
+std::string FuzzTemporaryFolder(const std::string& parent, const std::string& prefix) {
+    static MadeFolders made;
+    std::string folder = parent + "/" + prefix + "XXXXXX";
+    if (!mkdtemp(folder.data())) return {};
+    made.paths.push_back(folder);
+    return folder;
+}
+
 const std::string& FuzzScratchFolder() {
     static const std::string folder = [] {
-        std::string tmpl = "/tmp/qvfuzz-XXXXXX";
-        if (!mkdtemp(tmpl.data())) std::abort();
-        OSISetProgramFolder(tmpl + "/program");
-        OSISetUserResourceFolder(tmpl + "/user");
-        return tmpl;
+        const char* temporary = std::getenv("TMPDIR");
+        const std::string made =
+            FuzzTemporaryFolder(temporary && *temporary ? temporary : "/tmp", "qvfuzz-");
+        if (made.empty()) std::abort();
+        OSISetProgramFolder(made + "/program");
+        OSISetUserResourceFolder(made + "/user");
+        return made;
     }();
     return folder;
 }

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <string>
 
-// A folder of this process, made on first use; the program and user resource folders point
-// into it.
+// A new folder <parent>/<prefix>XXXXXX, removed with what it holds when the process ends
+// through exit() (as libFuzzer ends a run) or a return from main; empty when it cannot be made.
+std::string FuzzTemporaryFolder(const std::string& parent, const std::string& prefix);
+// A folder of this process under $TMPDIR (/tmp when unset), made on first use and removed at
+// the end; the program and user resource folders point into it.
 const std::string& FuzzScratchFolder();
 // Writes bytes to a file below the scratch folder and returns its path.
 std::string FuzzWriteFile(const std::string& name, const uint8_t* data, size_t size);

@@ -2,7 +2,6 @@
 // has; a file it reads without a fault must save, and what it saved must load back to the same
 // values and save to the same bytes.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,17 +19,11 @@ namespace {
 // folder goes there when there is one.
 const std::string& PreferencesPath() {
     static const std::string path = [] {
-        std::string folder = "/dev/shm/qvfuzz-prefs-XXXXXX";
-        if (mkdtemp(folder.data())) {
-            static const std::string made = folder;
-            std::atexit([] {
-                std::error_code ignored;
-                std::filesystem::remove_all(made, ignored);
-            });
+        std::string folder = FuzzTemporaryFolder("/dev/shm", "qvfuzz-prefs-");
+        if (!folder.empty())
             OSISetUserResourceFolder(folder);
-        } else {
+        else
             folder = FuzzScratchFolder() + "/user";
-        }
         std::filesystem::create_directories(folder + "/PREF");
         return folder + "/PREF/R0128.RES";
     }();

@@ -24,14 +24,20 @@ std::unique_ptr<OSIImage> OpenImageFile() {
 OSIWindow* OpenImageWindow(const OSIFileSpec& file) {
     std::unique_ptr<OSIImage> image = ImportImageWithPlugIns(file);
     OSIWindow* w = image ? OSICreate<DisplayImage>(std::move(image), false) : nullptr;
-    if (!w) ReportOpenError(kOSIErrOpen, file, FileKind::kPicture);
+    if (!w)
+        ReportOpenError(kOSIErrOpen, file, FileKind::kPicture);
+    else
+        ClearMessageLine();
     return w;
 }
 
 OSIWindow* OpenMovieWindow(const OSIFileSpec& file) {
     OSIErr status = kOSINoErr;
     OSIWindow* w = OSIDisplayMovie::Create(file.GetPath(), &status);
-    if (!w) ReportOpenError(status ? status : kOSIErrOpen, file, FileKind::kMovie);
+    if (!w)
+        ReportOpenError(status ? status : kOSIErrOpen, file, FileKind::kMovie);
+    else
+        ClearMessageLine();
     return w;
 }
 

@@ -16,7 +16,8 @@ public:
 };
 
 // The window showing the file, read by the image importers that take its name; null when none
-// does or the file gives no picture (reported with the file's name and why).
+// does or the file gives no picture (reported with the file's name and why). A window shown
+// clears the failure an earlier command left on the message line; so does a movie window.
 OSIWindow* OpenImageWindow(const OSIFileSpec& file);
 // The movie, Flash or GIF file playing in a movie window; null when it does not open (reported
 // with the file's name and why).

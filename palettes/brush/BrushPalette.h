@@ -41,6 +41,8 @@ public:
     // reads; a file that did not read whole named on the message line) and written through a
     // temporary file renamed over the old one, with the records that gave no brush in their
     // places; a file that did not read whole is written only when the brushes were changed.
+    // A whole read (or none, with no file) and a write clear the failure an earlier command
+    // left on the message line.
     static void LoadBrushes();
     static void SaveBrushes();
     // Deletes every brush and forgets what was kept of the set file.

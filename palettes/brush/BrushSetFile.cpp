@@ -148,11 +148,13 @@ void BrushPalette::LoadBrushes() {
         // An empty file holds nothing the stock brushes would replace.
         whole = whole && length == 0;
     }
-    if (!present || whole) return;
+    if (!present || whole) {
+        ClearMessageLine();
+        return;
+    }
     gFileKept = true;
     gAsRead = ListValues();
-    ReportDamagedFile(f, read > 0 ? DamagedFile::kBrushSetPartly
-                                  : DamagedFile::kBrushSetNoBrushes);
+    ReportDamagedFile(f, read > 0 ? DamagedFile::kBrushSetPartly : DamagedFile::kBrushSetNoBrushes);
 }
 
 void BrushPalette::DiscardBrushes() {
@@ -179,5 +181,5 @@ void BrushPalette::SaveBrushes() {
         file.Abandon();
         return;
     }
-    (void)file.Commit();
+    if (file.Commit() == kOSINoErr) ClearMessageLine();
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/desk/ErrorReport.h"
 #include "palettes/colour/ColorSwatches.h"
 #include "platform/events/OSIEvent.h"
 #include "platform/io/OSIFile.h"
@@ -234,12 +235,14 @@ void ColorPalette::LoadSwatches() {
     OSIFile chosen;
     PlugInRecord* accepted = nullptr;
     if (chosen.OpenDialog(PlugInsOfKind(kSwatchOpenKind), &accepted, nullptr) != kOSINoErr) return;
-    (void)ReadSwatchFile(chosen); // a file that cannot be read leaves the swatches as they were
+    // A file that cannot be read leaves the swatches as they were.
+    if (ReadSwatchFile(chosen) == kOSINoErr) ClearMessageLine();
 }
 
 void ColorPalette::SaveSwatches() {
     OSIFile chosen;
     PlugInRecord* type = nullptr;
     if (chosen.SaveDialog(PlugInsOfKind(kSwatchSaveKind), &type) != kOSINoErr) return;
-    (void)WriteSwatchFile(chosen); // a failed save leaves an old file whole
+    // A failed save leaves an old file whole.
+    if (WriteSwatchFile(chosen) == kOSINoErr) ClearMessageLine();
 }

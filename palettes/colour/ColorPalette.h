@@ -48,7 +48,8 @@ public:
     void ControlChanged(OSIEvent& event) override;
     void Draw(OSIEvent& event) override;
 
-    // The dialogs' halves: the swatches read from or written to a chosen file.
+    // The dialogs' halves: the swatches read from or written to a chosen file; a success clears
+    // the failure an earlier command left on the message line.
     static void LoadSwatches();
     static void SaveSwatches();
 

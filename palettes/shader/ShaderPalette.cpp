@@ -208,6 +208,9 @@ void ShaderPalette::LoadMaterial() {
     OSIFile chosen;
     PlugInRecord* accepted = nullptr;
     if (chosen.OpenDialog(types, &accepted, nullptr) != kOSINoErr) return;
+    // Cleared before the read, so that what the read itself reports (a picture it cannot
+    // place) stays, and a failed read shows its own failure.
+    ClearMessageLine();
     if (OSIErr err = ReadMaterialFile(chosen, material))
         ReportOpenError(err, chosen, FileKind::kMaterial);
 }
@@ -219,5 +222,8 @@ void ShaderPalette::SaveMaterial() {
     OSIFile chosen;
     PlugInRecord* type = nullptr;
     if (chosen.SaveDialog(types, &type) != kOSINoErr) return;
-    if (OSIErr err = WriteMaterialFile(chosen, material)) ReportSaveError(err, chosen);
+    if (OSIErr err = WriteMaterialFile(chosen, material))
+        ReportSaveError(err, chosen);
+    else
+        ClearMessageLine();
 }

@@ -49,7 +49,7 @@ public:
     // bracket of its own.
     void LoadChannels() override;
     // The dialogs' halves: the material read from or written to a chosen file; a failure is
-    // reported.
+    // reported, a success clears the failure an earlier command left on the message line.
     static void LoadMaterial();
     static void SaveMaterial();
 

@@ -3,7 +3,8 @@
 # fresh per-user folder the start-up action's new-document dialog shows and is cancelled; New
 # from the bar's main menu, a name typed into the save dialog, the document's name at the bottom right of the
 # desk, quit with Ctrl+Q; started again, the document reopens; started for the first time with
-# the document named on the command line, it opens with no dialog.
+# the document named on the command line, it opens with no dialog; running, started from one
+# folder, it opens the document a second start from another folder names relative to that one.
 set -u
 program=$1; xshot=$2; shots=$3
 source "$(dirname "$0")/smoke-lib.sh"
@@ -61,4 +62,33 @@ smoke_settle_us=3000000 smoke_wait_for 60 "the screen to settle" smoke_steady sm
 xdotool key ctrl+q
 smoke_ended "Ctrl+Q"
 grep -qa "first.CMF" "$prefs" 2>/dev/null || fail "the preferences do not name the opened document"
+
+# A first instance started from a folder without the document; a second start from the
+# documents' folder names it relative to there. The running instance asks whether to open or
+# import it, as for any document handed over, and opens that folder's document.
+export XDG_CONFIG_HOME=$work/config-handed HOME=$work/home-handed
+prefs=$XDG_CONFIG_HOME/quelvaris/Resources/PREF/R0128.RES
+mkdir -p "$HOME" "$work/elsewhere"
+smoke_prefs 'ONST\0\0\0\x04\0\0\0\0' # nothing at start-up
+# Black text on the message line (more than 30 of these pixels: a message).
+message_pixels() { smoke_count 000000 $(smoke_grid 212 812 754 762 2); }
+question_or_message() { (($(smoke_dialog_pixels) > 20 || $(message_pixels) > 30)); }
+name_or_message() { (($(name_pixels) > 4 || $(message_pixels) > 30)); }
+cd "$work/elsewhere" || fail "no folder to start in"
+smoke_start
+[[ $(name_pixels) -eq 0 ]] || fail "a document name with none open"
+(cd "$work/docs" && "$program" first.CMF 2>>"$work/second.err") || fail "the second start failed"
+smoke_wait_for 60 "the open question" question_or_message
+"$xshot" "$shots/document-7-handed-over-question.png" >/dev/null || fail "no screenshot"
+[[ $(message_pixels) -le 30 ]] || fail "the handed-over document was refused at once"
+xdotool key Return
+smoke_wait_for 60 "the handed-over document opened (its name shown) or refused" name_or_message
+smoke_wait_for 60 "the open question to close" smoke_at_most 20 smoke_dialog_pixels
+"$xshot" "$shots/document-8-handed-over-opened.png" >/dev/null || fail "no screenshot"
+[[ $(message_pixels) -le 30 ]] || fail "the handed-over document was refused"
+[[ $(name_pixels) -gt 4 ]] || fail "the handed-over document's name is not shown"
+xdotool key ctrl+q
+smoke_ended "Ctrl+Q"
+grep -qa "$work/docs/first.CMF" "$prefs" 2>/dev/null ||
+  fail "the preferences do not name the handed-over document $work/docs/first.CMF"
 echo "document smoke test passed: 1 passed, 0 failed"

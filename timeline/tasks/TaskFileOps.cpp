@@ -63,6 +63,7 @@ void TaskRecorder::NewTaskFile() {
     currentStepOffset = 0;
     startMarker = 0;
     endMarker = kTaskMarkerToEnd;
+    ClearMessageLine();
 }
 
 OSIErr TaskRecorder::ReplaceBytes(int32_t from, int32_t to, OSIFile* insert, int32_t length) {
@@ -87,6 +88,7 @@ OSIErr TaskRecorder::ReplaceBytes(int32_t from, int32_t to, OSIFile* insert, int
     const int32_t delta = (insert ? length : 0) - (to - from);
     MoveMarker(startMarker, from, delta);
     MoveMarker(endMarker, from, delta);
+    ClearMessageLine();
     return kOSINoErr;
 }
 

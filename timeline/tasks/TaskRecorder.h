@@ -59,7 +59,8 @@ public:
 
     // ---- Task file ----
     // Asks for a new task file (the save dialog over the task-file types) and writes the empty
-    // task into it; cancel changes nothing; a failure is reported and leaves no task file.
+    // task into it; cancel changes nothing; a failure is reported and leaves no task file, a
+    // success clears the failure an earlier command left on the message line.
     void NewTaskFile();
     // The task file with the scratch stream's steps put in at the current step offset, written
     // through a temporary file: on any failure it is reported and the task file stays byte for
@@ -113,7 +114,8 @@ protected:
 private:
     // The task file, open for reading, written anew with the bytes from `from` to `to` replaced
     // by the first `length` bytes of `insert` (none when null); markers behind `from` follow.
-    // 0, or the status of the failure, reported, with the file and the markers as they were.
+    // 0 (the failure an earlier command left on the message line cleared), or the status of
+    // the failure, reported, with the file and the markers as they were.
     [[nodiscard]] OSIErr ReplaceBytes(int32_t from, int32_t to, OSIFile* insert, int32_t length);
     void DropStep();
     void CommitStep();

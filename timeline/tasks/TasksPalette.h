@@ -63,7 +63,9 @@ public:
     // read back from it.
     void UpdateScrollBar();
 
-    // ---- Commands (TasksPaletteCommands.cpp); each refuses silently what the state forbids
+    // ---- Commands (TasksPaletteCommands.cpp); each refuses silently what the state forbids.
+    // A task file opened, made or written clears the failure an earlier command left on the
+    // message line.
     void Record();
     void Stop();
     void Pause();

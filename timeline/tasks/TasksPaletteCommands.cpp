@@ -1,6 +1,7 @@
 // The task palette's commands: record, stop, pause, close and open a task file, delete and edit
 // the current step and set the markers. Each refuses silently (no message, no beep) what the
 // recorder's state does not allow; the recorder's part does the file work.
+#include "app/desk/ErrorReport.h"
 #include "app/tools/Tool.h"
 #include "platform/io/PlugInRecord.h"
 #include "timeline/tasks/TasksPalette.h"
@@ -45,6 +46,7 @@ void TasksPalette::OpenTaskFile() {
     if (chosen.OpenDialog(PlugInsOfKind(kOpenKind), &accepted, nullptr) != kOSINoErr) return;
     taskFile.Reset();
     if (taskFile.SetPath(chosen.GetPath()) != kOSINoErr) return; // the dialog's path fits
+    ClearMessageLine();
     currentStepOffset = 0;
     startMarker = 0;
     endMarker = kTaskMarkerToEnd;
