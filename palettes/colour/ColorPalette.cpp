@@ -236,7 +236,10 @@ void ColorPalette::LoadSwatches() {
     PlugInRecord* accepted = nullptr;
     if (chosen.OpenDialog(PlugInsOfKind(kSwatchOpenKind), &accepted, nullptr) != kOSINoErr) return;
     // A file that cannot be read leaves the swatches as they were.
-    if (ReadSwatchFile(chosen) == kOSINoErr) ClearMessageLine();
+    if (const OSIErr err = ReadSwatchFile(chosen))
+        ReportOpenError(err, chosen, FileKind::kSwatches);
+    else
+        ClearMessageLine();
 }
 
 void ColorPalette::SaveSwatches() {
@@ -244,5 +247,8 @@ void ColorPalette::SaveSwatches() {
     PlugInRecord* type = nullptr;
     if (chosen.SaveDialog(PlugInsOfKind(kSwatchSaveKind), &type) != kOSINoErr) return;
     // A failed save leaves an old file whole.
-    if (WriteSwatchFile(chosen) == kOSINoErr) ClearMessageLine();
+    if (const OSIErr err = WriteSwatchFile(chosen))
+        ReportSaveError(err, chosen);
+    else
+        ClearMessageLine();
 }

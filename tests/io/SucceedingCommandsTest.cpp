@@ -9,6 +9,7 @@
 #include "palettes/brush/BrushPalette.h"
 #include "palettes/colour/ColorPalette.h"
 #include "palettes/shader/ShaderPalette.h"
+#include "platform/io/OSIReplaceFile.h"
 #include "tests/io/FailedFileFixture.h"
 #include "tests/platform/support/MovieFiles.h"
 #include "timeline/tasks/TasksPalette.h"
@@ -158,6 +159,19 @@ TEST_F(FailedFileTest, ACommandThatSucceedsClearsAnEarlierFailure) {
     EXPECT_TRUE(fs::exists(dir.File("good.FAC")));
     EXPECT_TRUE(fs::exists(dir.File("good.PNG")));
     EXPECT_FALSE(window->IsUnsaved());
+}
+
+// The swatches' load and save name the file and why when they fail.
+TEST_F(FailedFileTest, AFailedSwatchFileIsNamed) {
+    desk->SetMessage(OSIString());
+    Answered(dir.File("missing.CSW"), ColorPalette::LoadSwatches);
+    EXPECT_EQ(Message(), "missing.CSW could not be opened: there is no such file.");
+    desk->SetMessage(OSIString());
+    OSIReplaceFile::SetTestStreamPath("/dev/full");
+    Answered(dir.File("full.CSW"), ColorPalette::SaveSwatches);
+    OSIReplaceFile::SetTestStreamPath("");
+    EXPECT_EQ(Message(), "Saving failed: " + dir.File("full.CSW") + " could not be written.");
+    EXPECT_FALSE(fs::exists(dir.File("full.CSW")));
 }
 
 } // namespace
