@@ -59,9 +59,11 @@ private:
     Triangle FindTriangle(Corner c0);
     Corner CutTriangle(Corner ring);
     void CutLoop(MeshVertex* v);
+    void AppendFaces(MeshFace* made);
 
     OSIErr status_ = kOSINoErr;
     MeshFace* faces_ = nullptr;
+    MeshFace* facesTail_ = nullptr; // a face of faces_ from which its end is reached
     // The chain fills its store from the top down: Chain()[0] is the newest vertex, each next
     // one older, so the chain is also the polygon's corner array.
     std::vector<MeshVertex*> chainStore_;
