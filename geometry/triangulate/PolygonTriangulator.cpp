@@ -73,11 +73,11 @@ constexpr int32_t kChainSetMinLength = 16;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // The largest vertex set whose table a thread keeps for the next long chain.
 constexpr size_t kKeptChainSetSlots = size_t(1) << 16;
-thread_local std::vector<MeshVertex*> tKeptChainSet;
+thread_local PolygonTriangulator::VertexTable tKeptChainSet;
 // The largest chain store a thread keeps for the next triangulator, and the smallest it makes.
 constexpr size_t kKeptChainSlots = size_t(1) << 16;
 constexpr size_t kFirstChainSlots = 64;
-thread_local std::vector<MeshVertex*> tKeptChain;
+thread_local PolygonTriangulator::VertexTable tKeptChain;
 
 size_t ChainSlot(const MeshVertex* v, size_t mask) {
     // The product's top bits, as many as the mask has: they spread addresses a record apart.
@@ -87,10 +87,10 @@ size_t ChainSlot(const MeshVertex* v, size_t mask) {
 } // namespace
 
 PolygonTriangulator::~PolygonTriangulator() {
-    std::vector<MeshVertex*>& kept = tKeptChainSet;
+    VertexTable& kept = tKeptChainSet;
     if (chainSet_.capacity() > kept.capacity() && chainSet_.capacity() <= kKeptChainSetSlots)
         kept.swap(chainSet_);
-    std::vector<MeshVertex*>& keptChain = tKeptChain;
+    VertexTable& keptChain = tKeptChain;
     if (chainStore_.size() > keptChain.size() && chainStore_.size() <= kKeptChainSlots)
         keptChain.swap(chainStore_);
 }
@@ -100,8 +100,8 @@ PolygonTriangulator::~PolygonTriangulator() {
 bool PolygonTriangulator::GrowChain() {
     const size_t length = size_t(chainLength_);
     const size_t size = std::max(kFirstChainSlots, chainStore_.size() * 2);
-    std::vector<MeshVertex*> grown;
-    std::vector<MeshVertex*>& kept = tKeptChain;
+    VertexTable grown;
+    VertexTable& kept = tKeptChain;
     if (kept.size() >= size) {
         grown.swap(kept);
     } else {
@@ -155,7 +155,7 @@ void PolygonTriangulator::BuildChainSet() {
     size_t size = 64;
     while (size < size_t(chainLength_) * 4)
         size *= 2;
-    std::vector<MeshVertex*>& kept = tKeptChainSet;
+    VertexTable& kept = tKeptChainSet;
     if (chainSet_.capacity() < size && kept.capacity() >= size) chainSet_.swap(kept);
     try {
         chainSet_.assign(size, nullptr);
