@@ -54,9 +54,9 @@ protected:
 
 // The importer hands the corners over last first, so "f 1 2 3 1 2 3" reaches the triangulator
 // as 3 2 1 3 2 1: the second 3 closes the loop 1 2 3 (newest first), whose triangle turned over
-// is (1 3 2); then 2 and 1 leave the chain 1 2 3, cut last as (3 2 1). In the mixed line the
-// triangulator meets 1 2 3 1 4 2 1 3 4: the loops 3 2 1 and 2 4 1 close at the two repeats of
-// 1 (giving (3 1 2) and (1 4 2)), and 4 3 1 is left, cut as (3 4 1).
+// is (1 3 2); then 2 and 1 make the chain 1 2 3 again, cut last as (3 2 1). In the mixed line
+// the triangulator meets 1 2 3 1 4 2 1 3 4: the loops 3 2 1 and 2 4 1 (newest first) close at
+// the two repeats of 1, giving (3 1 2) and (1 4 2), and 4 3 1 is left, cut as (3 4 1).
 TEST_F(ImportRepeatedCornersTest, LoopsComeInTheOrderTheyClose) {
     const std::vector<int> loop{1, 3, 2}, rest{3, 2, 1};
     std::string manyLine = "f";
