@@ -86,8 +86,9 @@ constexpr int32_t kKeptCutterCorners = 1 << 14;
 constexpr int32_t kWalkedRingCorners = 24;
 // A triangle over more grid columns than this finds them through the column tree.
 constexpr int32_t kDirectColumns = 16;
-// A column's run of more vertices than this is compared with its run in x order.
-constexpr int32_t kSortedRunMin = 16;
+// A column's run of more vertices than this is compared with its run in x order: a shorter one
+// is screened in less time than the two searches of the column's x order take.
+constexpr int32_t kSortedRunMin = 128;
 // The widest lane group the vertex screen reads.
 constexpr int32_t kLanesMax = 4;
 
@@ -263,8 +264,9 @@ private:
         double4 edgeX0, edgeX1, edgeAX, slope, edgeAY, edgeBY;
         int32_t best = -1, bestOrder = -1;
         double bestX = INFINITY;
-        // For the later passes the screen reads on to the margin past the best, and at least
-        // to gatherTo; right of that, nothing.
+        // Gathering for the later passes, the screen reads on to the margin past the best, and
+        // at least to gatherTo; right of that, nothing.
+        bool gather = false;
         double gatherPast = 0.0, gatherTo = -INFINITY;
         double Reach() const { return std::max(bestX + gatherPast, gatherTo); }
     };
@@ -278,7 +280,7 @@ private:
     // `sorted`: the entries come in order of x, so the first right of the best ends the tests.
     void TakeNear(const int32_t* near, int32_t count, Search& s, bool sorted = false);
     int32_t LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
-                           const std::array<int32_t, 6>& own, double gatherTo);
+                           const std::array<int32_t, 6>& own, bool gather, double gatherTo);
     int32_t LeftmostInsideGathered(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
                                    int32_t p, int32_t n);
     int32_t LeftmostOnWalk(int32_t v, const std::array<Point2D, 3>& t);
@@ -344,7 +346,7 @@ private:
     double margin_ = 0.0, shortEdge_ = 0.0;
     int32_t corners_ = 0;
     std::vector<int32_t> ties_, queue_;
-    // The grid entries the first pass of a triangle screened, kept for its later passes.
+    // The grid entries the second pass of a triangle screened, kept for its later passes.
     std::vector<int32_t> gathered_;
     size_t gatheredFrom_ = 0; // the first entry a later pass may take
     double lastBestX_ = 0.0;
@@ -853,7 +855,7 @@ void IndexedCutter::ScanColumns(int32_t c0, int32_t c1, Search& s) {
         // Lanes past the end read the next cells' vertices, which are tested like the rest (one
         // listed twice is taken or marked the same both times), or the spares.
         if (count == 0) continue;
-        gathered_.insert(gathered_.end(), near, near + count);
+        if (s.gather) gathered_.insert(gathered_.end(), near, near + count);
         TakeNear(near, count, s);
         const double reach = s.Reach();
         x1 = zero + std::min(f.x1, reach);
@@ -914,12 +916,13 @@ void IndexedCutter::ScanColumnsOn256(int32_t c0, int32_t c1, Search& s) {
 }
 
 // The unmarked corner of the ring inside t (and every earlier pass's triangle) of smallest x; of
-// equal x the one the ring walk from v meets last. What the screen keeps is also gathered, as far
-// right as the margin past the best and at least to gatherTo.
+// equal x the one the ring walk from v meets last. When gathering, what the screen keeps is also
+// gathered, as far right as the margin past the best and at least to gatherTo.
 int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
-                                      const std::array<int32_t, 6>& own, double gatherTo) {
+                                      const std::array<int32_t, 6>& own, bool gather,
+                                      double gatherTo) {
     Search s{*this, ring, v, t};
-    s.gatherPast = margin_, s.gatherTo = gatherTo;
+    if (gather) s.gather = true, s.gatherPast = margin_, s.gatherTo = gatherTo;
     for (int i = 0; i < 3; ++i) {
         const Point2D& p = t[size_t(i)];
         const Point2D& q = t[size_t(i + 1) % 3];
@@ -947,29 +950,32 @@ int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<
     return s.best;
 }
 
-// LeftmostInside for the passes of one triangle. A later pass's triangle keeps v and the corner
-// that does not move, its third corner lies inside the triangles before it, and its winner within
-// the nearness of it: so whatever the first pass's screen kept as far right as those corners
-// (and the margin past them) holds every corner a later pass could take. The first pass screens
-// the grid and gathers that, the later ones take only those entries, fewer each time as the
-// corners found outside a pass's triangle are marked. Kept in order of x, each later pass stops
-// at the first entry right of its best. A degenerate ring whose corners lie within the nearness
-// of a long side takes many passes per triangle, each of which would otherwise read the grid and
-// test every corner near the side; while a triangle that reaches far to the right of its best
-// and its kept corner (a comb's tooth with the far end of its spine) gathers no more than a
-// search that stops at its best reads.
+// LeftmostInside for the passes of one triangle. Most triangles take one pass, which reads the
+// grid only up to its best. A later pass's triangle keeps v and the corner that does not move,
+// its third corner lies inside the triangles before it, and its winner within the nearness of it:
+// so whatever the second pass's screen kept as far right as those corners (and the margin past
+// them) holds every corner a pass after it could take. The second pass screens the grid and
+// gathers that, the later ones take only those entries, fewer each time as the corners found
+// outside a pass's triangle are marked. Kept in order of x, each of them stops at the first entry
+// right of its best. A degenerate ring whose corners lie within the nearness of a long side takes
+// many passes per triangle, each of which would otherwise read the grid and test every corner
+// near the side; while a triangle that reaches far to the right of its corners that stay (a
+// comb's tooth with the far end of its spine) gathers no more than a search that stops at its
+// best reads.
 int32_t IndexedCutter::LeftmostInsideGathered(int32_t ring, int32_t v,
                                               const std::array<Point2D, 3>& t, int32_t p,
                                               int32_t n) {
-    if (passes_.empty()) {
+    if (passes_.size() <= 1) {
         const int32_t up = cornerLinks_[size_t(p)].vertex, uv = cornerLinks_[size_t(v)].vertex,
                       un = cornerLinks_[size_t(n)].vertex;
         const std::array<int32_t, 6> own{gridEntry_[size_t(up)],   gridEntry_[size_t(uv)],
                                          gridEntry_[size_t(un)],   sortedEntry_[size_t(up)],
                                          sortedEntry_[size_t(uv)], sortedEntry_[size_t(un)]};
+        if (passes_.empty()) return LeftmostInside(ring, v, t, own, false, 0.0);
         const int32_t kept = keptEdge_ == 1 ? n : p;
         gathered_.clear();
-        const int32_t best = LeftmostInside(ring, v, t, own, std::max(X(v), X(kept)) + margin_);
+        const int32_t best =
+            LeftmostInside(ring, v, t, own, true, std::max(X(v), X(kept)) + margin_);
         if (best < 0) return best; // no later pass
         std::sort(gathered_.begin(), gathered_.end(),
                   [this](int32_t a, int32_t b) { return gridX_[size_t(a)] < gridX_[size_t(b)]; });
