@@ -496,28 +496,56 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
         gridX_[size_t(at)] = xy_[size_t(i)].x;
         gridY_[size_t(at)] = xy_[size_t(i)].y;
     }
-    // Each column's vertices again, sorted by x (of equal x, in the cells' order): the x and
-    // the entry side by side, so the sort reads no table.
-    sortedX_.resize(size_t(n_));
-    sortSpare_.resize(size_t(n_));
-    HeapEntry* order = sortSpare_.data();
-    for (int32_t c = 0; c < columns_; ++c) {
-        const int32_t from = cellStart_[size_t(c) * size_t(rows_)];
-        const int32_t to = cellStart_[size_t(c + 1) * size_t(rows_)];
-        for (int32_t k = from; k < to; ++k)
-            order[k - from] = {gridX_[size_t(k)], k};
-        std::sort(order, order + (to - from), [](const HeapEntry& a, const HeapEntry& b) {
-            return a.x < b.x || (a.x == b.x && a.corner < b.corner);
-        });
-        for (int32_t k = from; k < to; ++k) {
-            const int32_t e = order[k - from].corner, at = sortedBase_ + k;
-            const int32_t u = gridVertex_[size_t(e)];
-            gridVertex_[size_t(at)] = u;
-            sortedEntry_[size_t(u)] = at;
-            gridX_[size_t(at)] = gridX_[size_t(e)];
-            gridY_[size_t(at)] = gridY_[size_t(e)];
-            sortedX_[size_t(k)] = gridX_[size_t(e)];
+    // Each column's vertices again, sorted by x (of equal x, in the cells' order): every entry
+    // counted into as many buckets as entries over the x range (the bucket only grows with x),
+    // each bucket put in order of x and entry, then the entries dealt out to their columns in
+    // that order. Linear in the vertices, where sorting each column was not.
+    const size_t n = size_t(n_);
+    sortedX_.resize(n);
+    sortSpare_.resize(n);
+    bucketEnd_.assign(n, 0);
+    const double scale = double(n) / (x1 - x0);
+    const bool spread = scale > 0.0 && std::isfinite(scale);
+    const double lastBucket = double(n - 1);
+    const auto bucket = [&](double x) {
+        return spread ? size_t(std::min((x - x0) * scale, lastBucket)) : size_t(0);
+    };
+    for (size_t e = 0; e < n; ++e)
+        ++bucketEnd_[bucket(gridX_[e])];
+    int32_t sum = 0;
+    for (int32_t& b : bucketEnd_)
+        b = sum += b;
+    // From the last entry down, so each bucket holds its entries in order.
+    for (size_t e = n; e-- > 0;)
+        sortSpare_[size_t(--bucketEnd_[bucket(gridX_[e])])] = {gridX_[e], int32_t(e)};
+    for (size_t b = 0; b < n; ++b) {
+        HeapEntry* from = sortSpare_.data() + bucketEnd_[b];
+        HeapEntry* to = sortSpare_.data() + (b + 1 < n ? size_t(bucketEnd_[b + 1]) : n);
+        if (to - from > 16) {
+            std::sort(from, to, [](const HeapEntry& a, const HeapEntry& c) {
+                return a.x < c.x || (a.x == c.x && a.corner < c.corner);
+            });
+        } else if (to - from > 1) {
+            InsertionSortByX(from, to); // keeps equal x in entry order
         }
+    }
+    // Each entry's column, then each column's next place.
+    int32_t* columnOf = near_.data();
+    for (int32_t c = 0; c < columns_; ++c) {
+        const int32_t to = cellStart_[size_t(c + 1) * size_t(rows_)];
+        for (int32_t e = cellStart_[size_t(c) * size_t(rows_)]; e < to; ++e)
+            columnOf[e] = c;
+        bucketEnd_[size_t(c)] = cellStart_[size_t(c) * size_t(rows_)];
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const int32_t e = sortSpare_[k].corner;
+        const int32_t place = bucketEnd_[size_t(columnOf[e])]++, at = sortedBase_ + place;
+        const int32_t u = gridVertex_[size_t(e)];
+        gridVertex_[size_t(at)] = u;
+        sortedEntry_[size_t(u)] = at;
+        gridX_[size_t(at)] = sortSpare_[k].x;
+        gridY_[size_t(at)] = gridY_[size_t(e)];
+        sortedX_[size_t(place)] = sortSpare_[k].x;
     }
 
     columnLeaves_ = 1;
