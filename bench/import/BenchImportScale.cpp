@@ -1,7 +1,8 @@
 // Large imports as the import command runs them: generated EPS files of 10,000 and 100,000
 // separate filled triangles and of one closed path of 30,000 points (extruded outlines), and OBJ
 // files of one polygon of 300,000 corners (a unit circle, its corners closer than the
-// triangulation's nearness tolerance reaches) and of 10,000 groups of one triangle. Each import
+// triangulation's nearness tolerance reaches), of 10,000 groups of one triangle and of one
+// polygon of 1,000,000 corners repeating a triangle's three (a loop closes at each). Each import
 // runs in a process of its own with the program's plug-in libraries (skorvi, wumbric) and
 // materials: ImportWithPlugIns, from the importer reading the file to the meshes in the scene
 // with their hierarchy and the undo step (the polygon import dialog is not shown: nothing would
@@ -122,6 +123,13 @@ std::string CircleOBJ(int corners) {
     return s + "\n";
 }
 
+std::string RepeatedCornersOBJ(int corners) {
+    std::string s = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf";
+    for (int i = 0; i < corners / 3; ++i)
+        s += " 1 2 3";
+    return s + "\n";
+}
+
 std::string GroupsOBJ(int groups) {
     std::string s;
     char line[128];
@@ -230,6 +238,8 @@ int main(int argc, char** argv) {
          [] { return CircleOBJ(300000); }, obj::OnImport3D, 1.0, false},
         {"OBJ, 10,000 groups of a triangle", "groups-10k.obj", [] { return GroupsOBJ(10000); },
          obj::OnImport3D, 1.0, false},
+        {"OBJ, one polygon of 1,000,000 repeated corners", "repeated-1m.obj",
+         [] { return RepeatedCornersOBJ(1000000); }, obj::OnImport3D, 3.0, false},
     };
     bench::Ratios ratios;
     int failures = 0;

@@ -1,8 +1,9 @@
-// Planar triangulation benchmark: star, spiral and comb polygons of 10 to 10^4 corners,
-// triangulated by the polygon triangulator alone and followed by the Delaunay flips, next to a
-// constrained Delaunay triangulation of the same polygon by CGAL (with the faces inside the
-// polygon marked, so both sides hand back the polygon's triangles). Prints milliseconds per
-// polygon, the median of three runs, then the ours / CGAL speed ratios.
+// Planar triangulation benchmark: star, spiral and comb polygons of 10 to 10^4 corners (the comb
+// also of 10^5: its long teeth make tall thin triangles across the whole polygon), triangulated
+// by the polygon triangulator alone and followed by the Delaunay flips, next to a constrained
+// Delaunay triangulation of the same polygon by CGAL (with the faces inside the polygon marked,
+// so both sides hand back the polygon's triangles). Prints milliseconds per polygon, the median
+// of three runs, then the ours / CGAL speed ratios.
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -96,8 +97,9 @@ int main() {
     std::printf("%-14s %6s %12s %14s %12s\n", "polygon", "faces", "ours ms", "ours+flips ms",
                 "CGAL ms");
     for (const char* shape : {"star", "spiral", "comb"}) {
-        for (int n : {10, 100, 1000, 10000}) {
-            const std::string s = shape;
+        const std::string s = shape;
+        for (int n : {10, 100, 1000, 10000, 100000}) {
+            if (n == 100000 && s != "comb") continue;
             const std::vector<P2> poly = s == "star"     ? triangtest::StarPolygon(n, rng)
                                          : s == "spiral" ? triangtest::SpiralPolygon(n)
                                                          : triangtest::CombPolygon(n);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry/triangulate/PlanePredicates.h"
+#include "platform/types/OSIBulk.h"
 #include "scene/object/RecordPool.h"
 
 namespace {
@@ -596,13 +597,16 @@ private:
         }
     }
 
-    std::vector<MeshFace*> records_;
-    std::vector<TableFace> faces_;
-    std::vector<TableVertex> vertices_;
-    std::vector<Point2D> xy_;
-    std::vector<uint32_t> highCount_;
-    std::vector<PairMark> marks_;
-    std::vector<EdgePair> pairs_;
+    // Every entry is written before it is read, so the tables come from bulk memory, which is not
+    // cleared and faces in by huge pages: fresh pages cost more to touch than the flips on them.
+    template <class T> using Table = std::vector<T, OSIBulkAllocator<T>>;
+    Table<MeshFace*> records_;
+    Table<TableFace> faces_;
+    Table<TableVertex> vertices_;
+    Table<Point2D> xy_;
+    Table<uint32_t> highCount_;
+    Table<PairMark> marks_;
+    Table<EdgePair> pairs_;
     PositionSet ahead_, next_;
     uint32_t count_ = 0, vertexCount_ = 0;
 };

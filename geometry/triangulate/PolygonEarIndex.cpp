@@ -4,7 +4,8 @@
 // settles by walking order are settled here by position. A ring's corners carry its number;
 // after a split the smaller part takes a new number and a new queue, the larger keeps both (its
 // queue's entries for the moved corners fail the number check and are dropped when met). A ring
-// short enough to walk keeps its corner count but no queue.
+// short enough to walk keeps its corner count but no queue, and one made that short never had
+// one.
 #include "geometry/triangulate/PolygonEarIndex.h"
 
 #include <algorithm>
@@ -44,7 +45,6 @@ struct XBefore {
 struct RingQueue {
     Table<HeapEntry> sorted, pushed;
     size_t next = 0;
-    int32_t corners = 0; // how many the ring has
 };
 
 // Sorts a short run by x in place.
@@ -86,8 +86,9 @@ constexpr int32_t kKeptCutterCorners = 1 << 14;
 constexpr int32_t kWalkedRingCorners = 24;
 // A triangle over more grid columns than this finds them through the column tree.
 constexpr int32_t kDirectColumns = 16;
-// A column's run of more vertices than this is compared with its run in x order.
-constexpr int32_t kSortedRunMin = 16;
+// A column's run of more vertices than this is compared with its run in x order: a shorter one
+// is screened in less time than the two searches of the column's x order take.
+constexpr int32_t kSortedRunMin = 128;
 // The widest lane group the vertex screen reads.
 constexpr int32_t kLanesMax = 4;
 
@@ -122,6 +123,14 @@ constexpr int32_t kKeptCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3,
 bool& Wide() {
     static bool wide = OSIHasAVX2();
     return wide;
+}
+
+// The node after k's subtree in the column tree's order (the right half of the nearest ancestor
+// whose left half holds k), or 0 when k's subtree ends the tree.
+inline size_t NextSubtree(size_t k) {
+    while (k & 1)
+        k >>= 1;
+    return k ? k + 1 : 0;
 }
 
 // A run of grid columns: the box of its vertices and how many of them still have a corner in
@@ -255,18 +264,23 @@ private:
         double4 edgeX0, edgeX1, edgeAX, slope, edgeAY, edgeBY;
         int32_t best = -1, bestOrder = -1;
         double bestX = INFINITY;
+        // Gathering for the later passes, the screen reads on to the margin past the best, and
+        // at least to gatherTo; right of that, nothing.
+        bool gather = false;
+        double gatherPast = 0.0, gatherTo = -INFINITY;
+        double Reach() const { return std::max(bestX + gatherPast, gatherTo); }
     };
     [[gnu::always_inline]] inline bool ColumnRun(int32_t column, const Search& s, int32_t* begin,
                                                  int32_t* end) const;
     template <typename Lane, typename Mask, bool Boxed>
     [[gnu::always_inline]] inline void ScanColumns(int32_t c0, int32_t c1, Search& s);
-    [[gnu::always_inline]] inline int32_t NextTreeColumn(const Search& s);
+    [[gnu::always_inline]] inline int32_t NextTreeColumn(const Search& s, size_t& node);
     void ScanColumnsOn128(int32_t c0, int32_t c1, Search& s);
     [[gnu::target("avx2")]] void ScanColumnsOn256(int32_t c0, int32_t c1, Search& s);
     // `sorted`: the entries come in order of x, so the first right of the best ends the tests.
     void TakeNear(const int32_t* near, int32_t count, Search& s, bool sorted = false);
     int32_t LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
-                           const std::array<int32_t, 6>& own);
+                           const std::array<int32_t, 6>& own, bool gather, double gatherTo);
     int32_t LeftmostInsideGathered(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
                                    int32_t p, int32_t n);
     int32_t LeftmostOnWalk(int32_t v, const std::array<Point2D, 3>& t);
@@ -278,7 +292,10 @@ private:
     int32_t CutTriangle(int32_t ring, MeshFace* f);
     void SplitRings(int32_t a, int32_t b);
 
-    int32_t NewRing();
+    // A new ring number for a ring of this many corners, with an empty queue unless it is short
+    // enough to walk.
+    int32_t NewRing(int32_t corners);
+    RingQueue& Queue(int32_t ring) { return rings_[size_t(ringQueue_[size_t(ring)])]; }
     void SortByX(Table<HeapEntry>& v);
 
     MeshVertex* const* verts_ = nullptr;
@@ -299,8 +316,12 @@ private:
     Table<double> nextX_;     // the x of each corner's successor
     Table<int32_t> heapRing_; // the ring whose pushed heap holds the corner, or -1
     Table<int32_t> firstCopy_, liveCorners_;
-    std::vector<RingQueue> rings_; // the first ringCount_ in use
+    // Each ring's corner count and queue (an index of rings_, -1 for a ring walked from the start);
+    // a polygon makes at most n - 2 rings, most of them short.
+    Table<int32_t> ringCorners_, ringQueue_;
     int32_t ringCount_ = 0;
+    std::vector<RingQueue> rings_; // the first queueCount_ in use
+    int32_t queueCount_ = 0;
     Table<int32_t> bucketEnd_;
     Table<HeapEntry> sortSpare_;
     // A grid of the vertices, cells column by column: cell k holds gridVertex_[cellStart_[k],
@@ -322,13 +343,11 @@ private:
     // children 2k and 2k + 1), for triangles that span many columns.
     int32_t columnLeaves_ = 1;
     std::vector<ColumnBox> columnTree_;
-    std::vector<int32_t> open_;
     double margin_ = 0.0, shortEdge_ = 0.0;
     int32_t corners_ = 0;
     std::vector<int32_t> ties_, queue_;
-    // The grid entries the first pass of a triangle screened, kept for its later passes.
+    // The grid entries the second pass of a triangle screened, kept for its later passes.
     std::vector<int32_t> gathered_;
-    bool gathering_ = false;
     size_t gatheredFrom_ = 0; // the first entry a later pass may take
     double lastBestX_ = 0.0;
     std::vector<InsideTest> passes_;
@@ -339,7 +358,7 @@ private:
 bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     verts_ = ring, n_ = count;
     wide_ = Wide();
-    ringCount_ = 0;
+    ringCount_ = queueCount_ = 0;
     queue_.clear();
     const size_t n = size_t(n_);
     xy_.resize(n);
@@ -395,18 +414,21 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
         cornerLinks_[size_t(i)].ring = 0;
     }
     corners_ = n_;
-    // Every corner written, those that rise kept: no branch on rising.
-    const int32_t first = NewRing();
-    rings_[size_t(first)].corners = n_;
-    Table<HeapEntry>& h = rings_[size_t(first)].sorted;
-    h.resize(n);
-    size_t rising = 0;
-    for (int32_t i = 0; i < n_; ++i) {
-        h[rising] = {X(i), i};
-        rising += size_t(Rises(i));
+    ringCorners_.resize(n);
+    ringQueue_.resize(n);
+    const int32_t first = NewRing(n_);
+    if (ringQueue_[size_t(first)] >= 0) {
+        // Every corner written, those that rise kept: no branch on rising.
+        Table<HeapEntry>& h = Queue(first).sorted;
+        h.resize(n);
+        size_t rising = 0;
+        for (int32_t i = 0; i < n_; ++i) {
+            h[rising] = {X(i), i};
+            rising += size_t(Rises(i));
+        }
+        h.resize(rising);
+        SortByX(h);
     }
-    h.resize(rising);
-    SortByX(h);
 
     BuildGrid(x0, y0, x1, y1);
     return true;
@@ -474,27 +496,56 @@ void IndexedCutter::BuildGrid(double x0, double y0, double x1, double y1) {
         gridX_[size_t(at)] = xy_[size_t(i)].x;
         gridY_[size_t(at)] = xy_[size_t(i)].y;
     }
-    // Each column's vertices again, sorted by x (of equal x, in the cells' order).
-    sortedX_.resize(size_t(n_));
-    int32_t* order = near_.data();
-    for (int32_t c = 0; c < columns_; ++c) {
-        const int32_t from = cellStart_[size_t(c) * size_t(rows_)];
-        const int32_t to = cellStart_[size_t(c + 1) * size_t(rows_)];
-        for (int32_t k = from; k < to; ++k)
-            order[k - from] = k;
-        std::sort(order, order + (to - from), [this](int32_t a, int32_t b) {
-            return gridX_[size_t(a)] < gridX_[size_t(b)] ||
-                   (gridX_[size_t(a)] == gridX_[size_t(b)] && a < b);
-        });
-        for (int32_t k = from; k < to; ++k) {
-            const int32_t e = order[k - from], at = sortedBase_ + k;
-            const int32_t u = gridVertex_[size_t(e)];
-            gridVertex_[size_t(at)] = u;
-            sortedEntry_[size_t(u)] = at;
-            gridX_[size_t(at)] = gridX_[size_t(e)];
-            gridY_[size_t(at)] = gridY_[size_t(e)];
-            sortedX_[size_t(k)] = gridX_[size_t(e)];
+    // Each column's vertices again, sorted by x (of equal x, in the cells' order): every entry
+    // counted into as many buckets as entries over the x range (the bucket only grows with x),
+    // each bucket put in order of x and entry, then the entries dealt out to their columns in
+    // that order. Linear in the vertices, where sorting each column was not.
+    const size_t n = size_t(n_);
+    sortedX_.resize(n);
+    sortSpare_.resize(n);
+    bucketEnd_.assign(n, 0);
+    const double scale = double(n) / (x1 - x0);
+    const bool spread = scale > 0.0 && std::isfinite(scale);
+    const double lastBucket = double(n - 1);
+    const auto bucket = [&](double x) {
+        return spread ? size_t(std::min((x - x0) * scale, lastBucket)) : size_t(0);
+    };
+    for (size_t e = 0; e < n; ++e)
+        ++bucketEnd_[bucket(gridX_[e])];
+    int32_t sum = 0;
+    for (int32_t& b : bucketEnd_)
+        b = sum += b;
+    // From the last entry down, so each bucket holds its entries in order.
+    for (size_t e = n; e-- > 0;)
+        sortSpare_[size_t(--bucketEnd_[bucket(gridX_[e])])] = {gridX_[e], int32_t(e)};
+    for (size_t b = 0; b < n; ++b) {
+        HeapEntry* from = sortSpare_.data() + bucketEnd_[b];
+        HeapEntry* to = sortSpare_.data() + (b + 1 < n ? size_t(bucketEnd_[b + 1]) : n);
+        if (to - from > 16) {
+            std::sort(from, to, [](const HeapEntry& a, const HeapEntry& c) {
+                return a.x < c.x || (a.x == c.x && a.corner < c.corner);
+            });
+        } else if (to - from > 1) {
+            InsertionSortByX(from, to); // keeps equal x in entry order
         }
+    }
+    // Each entry's column, then each column's next place.
+    int32_t* columnOf = near_.data();
+    for (int32_t c = 0; c < columns_; ++c) {
+        const int32_t to = cellStart_[size_t(c + 1) * size_t(rows_)];
+        for (int32_t e = cellStart_[size_t(c) * size_t(rows_)]; e < to; ++e)
+            columnOf[e] = c;
+        bucketEnd_[size_t(c)] = cellStart_[size_t(c) * size_t(rows_)];
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const int32_t e = sortSpare_[k].corner;
+        const int32_t place = bucketEnd_[size_t(columnOf[e])]++, at = sortedBase_ + place;
+        const int32_t u = gridVertex_[size_t(e)];
+        gridVertex_[size_t(at)] = u;
+        sortedEntry_[size_t(u)] = at;
+        gridX_[size_t(at)] = sortSpare_[k].x;
+        gridY_[size_t(at)] = gridY_[size_t(e)];
+        sortedX_[size_t(place)] = sortSpare_[k].x;
     }
 
     columnLeaves_ = 1;
@@ -583,12 +634,12 @@ void IndexedCutter::AddEdges(const std::array<Point2D, 3>& t, TriangleFilter& f)
 void IndexedCutter::Push(int32_t c) {
     if (!Rises(c)) return;
     const int32_t ring = cornerLinks_[size_t(c)].ring;
-    if (rings_[size_t(ring)].corners <= kWalkedRingCorners) return;
+    if (ringCorners_[size_t(ring)] <= kWalkedRingCorners) return;
     // An entry of c still in the heap serves again (its x is c's for good): a corner whose
     // successor changes at every cut would otherwise fill the heap with copies of one x.
     if (heapRing_[size_t(c)] == ring) return;
     heapRing_[size_t(c)] = ring;
-    Table<HeapEntry>& h = rings_[size_t(ring)].pushed;
+    Table<HeapEntry>& h = Queue(ring).pushed;
     const HeapEntry e{X(c), c};
     if (h.empty() || (cornerLinks_[size_t(h[0].corner)].ring == ring && Rises(h[0].corner))) {
         h.push_back(e);
@@ -613,8 +664,7 @@ void IndexedCutter::Kill(int32_t c) {
 // otherwise c0's successor.
 int32_t IndexedCutter::Leftmost(int32_t c0) {
     const int32_t ring = cornerLinks_[size_t(c0)].ring;
-    RingQueue& r = rings_[size_t(ring)];
-    if (r.corners <= kWalkedRingCorners) {
+    if (ringCorners_[size_t(ring)] <= kWalkedRingCorners) {
         // A short ring is walked; its queue is no longer kept.
         int32_t before = c0;
         double m = X(c0);
@@ -625,6 +675,7 @@ int32_t IndexedCutter::Leftmost(int32_t c0) {
         }
         return cornerLinks_[size_t(before)].next;
     }
+    RingQueue& r = Queue(ring);
     const auto valid = [&](const HeapEntry& e) {
         return cornerLinks_[size_t(e.corner)].ring == ring && e.x < nextX_[size_t(e.corner)];
     };
@@ -747,13 +798,13 @@ bool IndexedCutter::ColumnRun(int32_t column, const Search& s, int32_t* begin, i
     *begin = cellStart_[size_t(base + r0)];
     *end = cellStart_[size_t(base + r1 + 1)];
     // Many vertices in the rows reached: the run of the column's x order within the widened box
-    // (whatever lies left of it or right of the best is further than the margin or no better)
-    // when that is shorter.
+    // (whatever lies left of it or right of the search's reach is further than the margin or
+    // needed by no pass) when that is shorter.
     if (*end - *begin > kSortedRunMin) {
         const double* from = sortedX_.data() + cellStart_[size_t(base)];
         const double* to = sortedX_.data() + cellStart_[size_t(base + rows_)];
         const double* first = std::lower_bound(from, to, s.filter.x0);
-        const double* last = std::upper_bound(first, to, std::min(s.filter.x1, s.bestX));
+        const double* last = std::upper_bound(first, to, std::min(s.filter.x1, s.Reach()));
         if (last - first < *end - *begin) {
             *begin = sortedBase_ + int32_t(first - sortedX_.data());
             *end = sortedBase_ + int32_t(last - sortedX_.data());
@@ -764,17 +815,17 @@ bool IndexedCutter::ColumnRun(int32_t column, const Search& s, int32_t* begin, i
 
 // Searches columns c0 to c1 with the triangle's lanes set up once: each column's cells that the
 // triangle reaches are screened, lanes at a time and without branches, for the vertices within
-// the margin of the triangle and not right of the best so far, and those are tested one by one.
-// Columns are taken from the left until one starts right of the best corner found: directly when
-// the triangle spans few of them, else depth first down the column tree, passing over runs of
-// columns whose box misses it.
+// the margin of the triangle and not right of the search's reach, and those are gathered and
+// tested one by one. Columns are taken from the left until one starts right of the reach (the
+// best corner found, or as far as later passes need): directly when the triangle spans few of
+// them, else depth first down the column tree, passing over runs of columns whose box misses it.
 template <typename Lane, typename Mask, bool Boxed>
 void IndexedCutter::ScanColumns(int32_t c0, int32_t c1, Search& s) {
     constexpr int Lanes = sizeof(Lane) / sizeof(double);
     const TriangleFilter& f = s.filter;
     const Lane zero = {};
     const Lane x0 = zero + f.x0, y0 = zero + f.y0, y1 = zero + f.y1;
-    Lane x1 = zero + std::min(f.x1, s.bestX);
+    Lane x1 = zero + std::min(f.x1, s.Reach());
     Lane nx[3], ny[3], limit[3];
     for (int e = 0; e < 3; ++e)
         nx[e] = zero + f.nx[e], ny[e] = zero + f.ny[e], limit[e] = zero + f.limit[e];
@@ -791,18 +842,16 @@ void IndexedCutter::ScanColumns(int32_t c0, int32_t c1, Search& s) {
             __builtin_prefetch(xs + r[0]);
             __builtin_prefetch(ys + r[0]);
         }
-    } else {
-        open_.clear();
-        open_.push_back(1);
     }
-    // The last column to take directly: those after it start right of the best found.
+    size_t node = size_t(columnLeaves_ + c0); // columns left of c0 lie left of the triangle
+    // The last column to take directly: those after it start right of the reach.
     int32_t last = c1;
     for (int32_t column = c0 - 1;;) {
         int32_t begin = 0, end = 0;
         if (direct) {
             if (++column > last) break;
             begin = runs[size_t(column - c0)][0], end = runs[size_t(column - c0)][1];
-        } else if ((column = NextTreeColumn(s)) < 0) {
+        } else if ((column = NextTreeColumn(s, node)) < 0) {
             break;
         } else if (!ColumnRun(column, s, &begin, &end)) {
             continue;
@@ -813,8 +862,8 @@ void IndexedCutter::ScanColumns(int32_t c0, int32_t c1, Search& s) {
             Lane x, y;
             std::memcpy(&x, xs + i, sizeof x);
             std::memcpy(&y, ys + i, sizeof y);
-            // Outside the widened box, right of the best so far or beyond an edge's line:
-            // further than the margin from the triangle, or no better. With all three edges in
+            // Outside the widened box, right of the reach or beyond an edge's line: further than
+            // the margin from the triangle, or wanted by no pass. With all three edges in
             // use only the box's right side and the two longer edges are tested: what the
             // shortest cuts off within the rows and columns read is small, and the one-by-one
             // tests find it outside.
@@ -834,46 +883,53 @@ void IndexedCutter::ScanColumns(int32_t c0, int32_t c1, Search& s) {
         // Lanes past the end read the next cells' vertices, which are tested like the rest (one
         // listed twice is taken or marked the same both times), or the spares.
         if (count == 0) continue;
-        if (gathering_) {
-            gathered_.insert(gathered_.end(), near, near + count);
-            continue;
-        }
+        if (s.gather) gathered_.insert(gathered_.end(), near, near + count);
         TakeNear(near, count, s);
-        x1 = zero + std::min(f.x1, s.bestX);
-        while (direct && last > column && gridX0_ + last * cellW_ - 2.0 * margin_ > s.bestX)
+        const double reach = s.Reach();
+        x1 = zero + std::min(f.x1, reach);
+        while (direct && last > column && gridX0_ + last * cellW_ - 2.0 * margin_ > reach)
             --last;
     }
 }
 
-// The next column of the depth-first walk down the column tree (open_ holds the nodes still to
-// visit), or -1 when none is left. Boxes right of the best so far are passed over, and those
-// that miss the triangle: no point of them lies within the margin of it, as the boxes are apart
-// or the box lies wholly beyond one edge's line, tested at the box corner furthest inside it (of
-// the two products along each axis the smaller, since rounding keeps their order). The edges
-// are lanes; an unused edge and the fourth lane never rule out.
-int32_t IndexedCutter::NextTreeColumn(const Search& s) {
+// The next column of the walk through the column tree in order of x, from `node` on (a node
+// whose subtree is yet to be walked; 0 once the walk is over), or -1 when none is left. A
+// subtree is passed over when its box misses the triangle: no point of it lies within the margin
+// of it, as the boxes are apart or the box lies wholly beyond one edge's line, tested at the box
+// corner furthest inside it (of the two products along each axis the smaller, since rounding
+// keeps their order). The edges are lanes; an unused edge and the fourth lane never rule out. A
+// column holds only vertices left of those of the columns after it, so once a box starts right
+// of the reach or of the triangle, the walk is over.
+int32_t IndexedCutter::NextTreeColumn(const Search& s, size_t& node) {
     const TriangleFilter& f = s.filter;
-    const double4 above = {f.x1, f.y1, INFINITY, INFINITY};
+    const double4 above = {INFINITY, f.y1, INFINITY, INFINITY};
     const double4 below = {-INFINITY, -INFINITY, f.x0, f.y0};
     const double4 edgeNX = {f.nx[0], f.nx[1], f.nx[2], 0.0};
     const double4 edgeNY = {f.ny[0], f.ny[1], f.ny[2], 0.0};
     const double4 edgeLimit = {f.limit[0], f.limit[1], f.limit[2], INFINITY};
-    while (!open_.empty()) {
-        const size_t k = size_t(open_.back());
-        open_.pop_back();
+    const double right = std::min(f.x1, s.Reach());
+    for (size_t k = node; k > 0;) {
         const ColumnBox& b = columnTree_[k];
-        if (b.live == 0 || b.x0 > s.bestX) continue;
-        double4 box;
-        std::memcpy(&box, &b.x0, sizeof box);
-        int64x4 out = (box > above) | (box < below);
-        const double4 ax = edgeNX * b.x0, bx = edgeNX * b.x1;
-        const double4 ay = edgeNY * b.y0, by = edgeNY * b.y1;
-        out |= (bx < ax ? bx : ax) + (by < ay ? by : ay) > edgeLimit;
-        if (AnyLane(out)) continue;
-        if (k >= size_t(columnLeaves_)) return int32_t(k) - columnLeaves_;
-        open_.push_back(int32_t(2 * k + 1));
-        open_.push_back(int32_t(2 * k));
+        if (b.live > 0) {
+            if (b.x0 > right) break;
+            double4 box;
+            std::memcpy(&box, &b.x0, sizeof box);
+            int64x4 out = (box > above) | (box < below);
+            const double4 ax = edgeNX * b.x0, bx = edgeNX * b.x1;
+            const double4 ay = edgeNY * b.y0, by = edgeNY * b.y1;
+            out |= (bx < ax ? bx : ax) + (by < ay ? by : ay) > edgeLimit;
+            if (!AnyLane(out)) {
+                if (k < size_t(columnLeaves_)) {
+                    k *= 2; // its left half first
+                    continue;
+                }
+                node = NextSubtree(k);
+                return int32_t(k) - columnLeaves_;
+            }
+        }
+        k = NextSubtree(k);
     }
+    node = 0;
     return -1;
 }
 
@@ -888,10 +944,13 @@ void IndexedCutter::ScanColumnsOn256(int32_t c0, int32_t c1, Search& s) {
 }
 
 // The unmarked corner of the ring inside t (and every earlier pass's triangle) of smallest x; of
-// equal x the one the ring walk from v meets last.
+// equal x the one the ring walk from v meets last. When gathering, what the screen keeps is also
+// gathered, as far right as the margin past the best and at least to gatherTo.
 int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<Point2D, 3>& t,
-                                      const std::array<int32_t, 6>& own) {
+                                      const std::array<int32_t, 6>& own, bool gather,
+                                      double gatherTo) {
     Search s{*this, ring, v, t};
+    if (gather) s.gather = true, s.gatherPast = margin_, s.gatherTo = gatherTo;
     for (int i = 0; i < 3; ++i) {
         const Point2D& p = t[size_t(i)];
         const Point2D& q = t[size_t(i + 1) % 3];
@@ -919,37 +978,44 @@ int32_t IndexedCutter::LeftmostInside(int32_t ring, int32_t v, const std::array<
     return s.best;
 }
 
-// LeftmostInside for the passes of one triangle. A later pass's winner lies inside the first
-// pass's triangle (every pass's, in fact), so whatever the first pass's screen kept (all of it,
-// not only what lay left of its best) holds every corner a later pass could take: the first
-// pass screens the grid, the later ones only those entries, fewer each time as the corners
-// found outside a pass's triangle are marked. Kept in order of x, each pass stops at the first
-// entry right of its best. A degenerate ring whose corners lie within the nearness of a long
-// side takes many passes per triangle, each of which would otherwise read the grid and test
-// every corner near the side.
+// LeftmostInside for the passes of one triangle. Most triangles take one pass, which reads the
+// grid only up to its best. A later pass's triangle keeps v and the corner that does not move,
+// its third corner lies inside the triangles before it, and its winner within the nearness of it:
+// so whatever the second pass's screen kept as far right as those corners (and the margin past
+// them) holds every corner a pass after it could take. The second pass screens the grid and
+// gathers that, the later ones take only those entries, fewer each time as the corners found
+// outside a pass's triangle are marked. Kept in order of x, each of them stops at the first entry
+// right of its best. A degenerate ring whose corners lie within the nearness of a long side takes
+// many passes per triangle, each of which would otherwise read the grid and test every corner
+// near the side; while a triangle that reaches far to the right of its corners that stay (a
+// comb's tooth with the far end of its spine) gathers no more than a search that stops at its
+// best reads.
 int32_t IndexedCutter::LeftmostInsideGathered(int32_t ring, int32_t v,
                                               const std::array<Point2D, 3>& t, int32_t p,
                                               int32_t n) {
-    if (passes_.empty()) {
+    if (passes_.size() <= 1) {
         const int32_t up = cornerLinks_[size_t(p)].vertex, uv = cornerLinks_[size_t(v)].vertex,
                       un = cornerLinks_[size_t(n)].vertex;
         const std::array<int32_t, 6> own{gridEntry_[size_t(up)],   gridEntry_[size_t(uv)],
                                          gridEntry_[size_t(un)],   sortedEntry_[size_t(up)],
                                          sortedEntry_[size_t(uv)], sortedEntry_[size_t(un)]};
+        if (passes_.empty()) return LeftmostInside(ring, v, t, own, false, 0.0);
+        const int32_t kept = keptEdge_ == 1 ? n : p;
         gathered_.clear();
-        gathering_ = true;
-        (void)LeftmostInside(ring, v, t, own);
-        gathering_ = false;
+        const int32_t best =
+            LeftmostInside(ring, v, t, own, true, std::max(X(v), X(kept)) + margin_);
+        if (best < 0) return best; // no later pass
         std::sort(gathered_.begin(), gathered_.end(),
                   [this](int32_t a, int32_t b) { return gridX_[size_t(a)] < gridX_[size_t(b)]; });
         gatheredFrom_ = 0;
-    } else {
-        // The last pass met every entry left of its best in order, before it had one, and
-        // marked each: those are passed over for good.
-        while (gatheredFrom_ < gathered_.size() &&
-               gridX_[size_t(gathered_[gatheredFrom_])] < lastBestX_)
-            ++gatheredFrom_;
+        lastBestX_ = X(best);
+        return best;
     }
+    // The last pass met every entry left of its best, and marked each: those are passed over for
+    // good.
+    while (gatheredFrom_ < gathered_.size() &&
+           gridX_[size_t(gathered_[gatheredFrom_])] < lastBestX_)
+        ++gatheredFrom_;
     Search s{*this, ring, v, t};
     TakeNear(gathered_.data() + gatheredFrom_, int32_t(gathered_.size() - gatheredFrom_), s, true);
     lastBestX_ = s.bestX;
@@ -1006,7 +1072,7 @@ void IndexedCutter::FindTriangle(int32_t c0, Triangle& out) {
     // ring is walked, a longer one searched through the grid. A ring of three corners has none
     // besides the triangle's.
     passes_.clear();
-    const int32_t corners = rings_[size_t(ring)].corners;
+    const int32_t corners = ringCorners_[size_t(ring)];
     const bool walk = corners <= kWalkedRingCorners;
     while (corners > 3) {
         const std::array<Point2D, 3> t{XY(p), XY(v), XY(n)};
@@ -1049,10 +1115,9 @@ void IndexedCutter::SplitRings(int32_t a, int32_t b) {
         }
     }
     const int32_t kept = cornerLinks_[size_t(a)].ring;
-    const int32_t ring = NewRing();
+    const int32_t ring = NewRing(int32_t(length));
     // The two rings share the corners of the one cut (a holds a copy of one of them).
-    rings_[size_t(kept)].corners += 1 - int32_t(length);
-    rings_[size_t(ring)].corners = int32_t(length);
+    ringCorners_[size_t(kept)] += 1 - int32_t(length);
     int32_t c = shorter;
     if (length <= size_t(kWalkedRingCorners)) {
         // Walked, so given no queue.
@@ -1062,7 +1127,7 @@ void IndexedCutter::SplitRings(int32_t a, int32_t b) {
         } while (c != shorter);
         return;
     }
-    Table<HeapEntry>& h = rings_[size_t(ring)].sorted;
+    Table<HeapEntry>& h = Queue(ring).sorted;
     h.resize(length);
     size_t rising = 0;
     do {
@@ -1090,14 +1155,14 @@ int32_t IndexedCutter::CutTriangle(int32_t ringStart, MeshFace* f) {
             return -1;
         }
         Link(t.first, t.third);
-        --rings_[size_t(cornerLinks_[size_t(t.second)].ring)].corners;
+        --ringCorners_[size_t(cornerLinks_[size_t(t.second)].ring)];
         Kill(t.second);
         Push(t.first);
         return t.third;
     }
     if (cornerLinks_[size_t(t.third)].next == t.first) {
         Link(t.third, t.second);
-        --rings_[size_t(cornerLinks_[size_t(t.first)].ring)].corners;
+        --ringCorners_[size_t(cornerLinks_[size_t(t.first)].ring)];
         Kill(t.first);
         Push(t.third);
         return t.third;
@@ -1123,14 +1188,19 @@ int32_t IndexedCutter::CutTriangle(int32_t ringStart, MeshFace* f) {
     return t.third;
 }
 
-// An empty queue for a new ring: the next one kept from earlier runs, or a new one.
-int32_t IndexedCutter::NewRing() {
-    if (size_t(ringCount_) == rings_.size()) rings_.emplace_back();
-    RingQueue& r = rings_[size_t(ringCount_)];
+// The queue is the next one kept from earlier runs, or a new one.
+int32_t IndexedCutter::NewRing(int32_t corners) {
+    const int32_t ring = ringCount_++;
+    ringCorners_[size_t(ring)] = corners;
+    ringQueue_[size_t(ring)] = -1;
+    if (corners <= kWalkedRingCorners) return ring;
+    if (size_t(queueCount_) == rings_.size()) rings_.emplace_back();
+    RingQueue& r = rings_[size_t(queueCount_)];
     r.sorted.clear();
     r.pushed.clear();
     r.next = 0;
-    return ringCount_++;
+    ringQueue_[size_t(ring)] = queueCount_++;
+    return ring;
 }
 
 // Sorts by x: short lists by insertion, longer ones counted into as many buckets as entries

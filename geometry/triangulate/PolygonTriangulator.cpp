@@ -73,11 +73,11 @@ constexpr int32_t kChainSetMinLength = 16;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // The largest vertex set whose table a thread keeps for the next long chain.
 constexpr size_t kKeptChainSetSlots = size_t(1) << 16;
-thread_local std::vector<MeshVertex*> tKeptChainSet;
+thread_local PolygonTriangulator::VertexTable tKeptChainSet;
 // The largest chain store a thread keeps for the next triangulator, and the smallest it makes.
 constexpr size_t kKeptChainSlots = size_t(1) << 16;
 constexpr size_t kFirstChainSlots = 64;
-thread_local std::vector<MeshVertex*> tKeptChain;
+thread_local PolygonTriangulator::VertexTable tKeptChain;
 
 size_t ChainSlot(const MeshVertex* v, size_t mask) {
     // The product's top bits, as many as the mask has: they spread addresses a record apart.
@@ -87,10 +87,10 @@ size_t ChainSlot(const MeshVertex* v, size_t mask) {
 } // namespace
 
 PolygonTriangulator::~PolygonTriangulator() {
-    std::vector<MeshVertex*>& kept = tKeptChainSet;
+    VertexTable& kept = tKeptChainSet;
     if (chainSet_.capacity() > kept.capacity() && chainSet_.capacity() <= kKeptChainSetSlots)
         kept.swap(chainSet_);
-    std::vector<MeshVertex*>& keptChain = tKeptChain;
+    VertexTable& keptChain = tKeptChain;
     if (chainStore_.size() > keptChain.size() && chainStore_.size() <= kKeptChainSlots)
         keptChain.swap(chainStore_);
 }
@@ -100,8 +100,8 @@ PolygonTriangulator::~PolygonTriangulator() {
 bool PolygonTriangulator::GrowChain() {
     const size_t length = size_t(chainLength_);
     const size_t size = std::max(kFirstChainSlots, chainStore_.size() * 2);
-    std::vector<MeshVertex*> grown;
-    std::vector<MeshVertex*>& kept = tKeptChain;
+    VertexTable grown;
+    VertexTable& kept = tKeptChain;
     if (kept.size() >= size) {
         grown.swap(kept);
     } else {
@@ -155,7 +155,7 @@ void PolygonTriangulator::BuildChainSet() {
     size_t size = 64;
     while (size < size_t(chainLength_) * 4)
         size *= 2;
-    std::vector<MeshVertex*>& kept = tKeptChainSet;
+    VertexTable& kept = tKeptChainSet;
     if (chainSet_.capacity() < size && kept.capacity() >= size) chainSet_.swap(kept);
     try {
         chainSet_.assign(size, nullptr);
@@ -194,6 +194,23 @@ void PolygonTriangulator::ChainSetErase(MeshVertex* v) {
     chainSet_[i] = nullptr;
 }
 
+// Joins made at the end of the result. facesTail_ is a face from which the end is reached (when
+// there are faces): the head of the last list joined, walked to its end only when another comes. So a chain that
+// closes a loop at every few corners walks each face once, not the whole result at every loop,
+// and the last list, the largest, is not walked at all.
+void PolygonTriangulator::AppendFaces(MeshFace* made) {
+    if (!made) return;
+    if (faces_) {
+        MeshFace* last = facesTail_;
+        while (last->next)
+            last = last->next;
+        last->next = made;
+    } else {
+        faces_ = made;
+    }
+    facesTail_ = made;
+}
+
 // The chain from its head down to v is a closed loop: it is triangulated on its own (no
 // projection), turned to wind like the main polygon and added to the result; v stays.
 void PolygonTriangulator::CutLoop(MeshVertex* v) {
@@ -208,7 +225,7 @@ void PolygonTriangulator::CutLoop(MeshVertex* v) {
     MeshFace* made = nullptr;
     const OSIErr err = loop.TriangulatePlanar(&made);
     FaceListFlip(made);
-    faces_ = FaceListAppend(faces_, made);
+    AppendFaces(made);
     if (err) {
         FaceListFree(&faces_);
         status_ = err;
@@ -298,7 +315,7 @@ OSIErr PolygonTriangulator::TriangulatePlanar(MeshFace** out) {
     // New faces come with clear flags and ring links; the indexed cutting writes every corner, so
     // only the other paths need the walk that sets them.
     if (n >= kIndexedCuttingMinCorners && CutIndexed(n, made)) {
-        faces_ = FaceListAppend(faces_, made);
+        AppendFaces(made);
         *out = faces_;
         return kOSINoErr;
     }
@@ -309,7 +326,7 @@ OSIErr PolygonTriangulator::TriangulatePlanar(MeshFace** out) {
     }
     if (n < 3) {
         if (n == 2) made->corner[2].vertex = chain[1];
-        faces_ = FaceListAppend(faces_, made);
+        AppendFaces(made);
         *out = faces_;
         return kOSINoErr;
     }
@@ -322,7 +339,7 @@ OSIErr PolygonTriangulator::TriangulatePlanar(MeshFace** out) {
         while (f->ring[0])
             f->ring[0] = CutTriangle(f->ring[0]);
     }
-    faces_ = FaceListAppend(faces_, made);
+    AppendFaces(made);
     *out = faces_;
     return kOSINoErr;
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/types/OSIBulk.h"
 #include "platform/types/OSITypes.h"
 #include "scene/object/MeshRecords.h"
 
@@ -45,6 +46,10 @@ public:
 
     [[nodiscard]] OSIErr Status() const { return status_; }
 
+    // Vertex tables from bulk memory: a long chain's are megabytes, which are not cleared for
+    // nothing and, given back, serve the next polygon without faulting pages in again.
+    using VertexTable = std::vector<MeshVertex*, OSIBulkAllocator<MeshVertex*>>;
+
 private:
     using Corner = uintptr_t;
     struct Triangle {
@@ -59,19 +64,21 @@ private:
     Triangle FindTriangle(Corner c0);
     Corner CutTriangle(Corner ring);
     void CutLoop(MeshVertex* v);
+    void AppendFaces(MeshFace* made);
 
     OSIErr status_ = kOSINoErr;
     MeshFace* faces_ = nullptr;
+    MeshFace* facesTail_ = nullptr; // a face of faces_ from which its end is reached
     // The chain fills its store from the top down: Chain()[0] is the newest vertex, each next
     // one older, so the chain is also the polygon's corner array.
-    std::vector<MeshVertex*> chainStore_;
+    VertexTable chainStore_;
     size_t chainStart_ = 0;
     MeshFace* fillCursor_ = nullptr;
     MeshFace* queueCursor_ = nullptr;
     MeshFace* spareCursor_ = nullptr;
     // Once the chain is long, its vertices also sit in this open-addressed set (null: empty
     // slot) so a repeat is found without walking the chain; without memory the walk serves.
-    std::vector<MeshVertex*> chainSet_;
+    VertexTable chainSet_;
     int32_t chainLength_ = 0; // vertices in the chain
     bool chainSetUnavailable_ = false;
 };
