@@ -63,7 +63,12 @@ OSIErr BuildFaces(Mesh* mesh, const PIObject* node, const std::vector<MeshVertex
 // of all their children is a finite number. Finite nodes can still overflow as they are built:
 // a centre near the float range's end, a child placed against a parent far away.
 bool PlacedTreeIsFinite(Object* first) {
-    for (Object* o = first; o; o = o->GetNextSibling()) {
+    // A list of the siblings still to see, rather than recursion: a file can nest deeply.
+    std::vector<Object*> pending{first};
+    while (!pending.empty()) {
+        Object* o = pending.back();
+        pending.pop_back();
+        if (!o) continue;
         for (const MeshVertex* v = o->vertices; v; v = v->next)
             if (!std::isfinite(v->position.x) || !std::isfinite(v->position.y) ||
                 !std::isfinite(v->position.z))
@@ -71,7 +76,8 @@ bool PlacedTreeIsFinite(Object* first) {
         const OSIMatrix local = o->GetLocalMatrix();
         for (int i = 0; i < 16; ++i)
             if (!std::isfinite(local[i])) return false;
-        if (!PlacedTreeIsFinite(o->GetFirstChild())) return false;
+        pending.push_back(o->GetNextSibling());
+        pending.push_back(o->GetFirstChild());
     }
     return true;
 }
