@@ -3,8 +3,10 @@
 // by the polygon triangulator alone and followed by the Delaunay flips, next to a constrained
 // Delaunay triangulation of the same polygon by CGAL (with the faces inside the polygon marked,
 // so both sides hand back the polygon's triangles). Prints milliseconds per polygon, the median
-// of three runs, then the ours / CGAL speed ratios.
+// of three runs, then the ours / CGAL speed ratios. Given a shape and optionally a corner count
+// ("star 10000"), runs only those lines, for profiling.
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <random>
@@ -87,7 +89,9 @@ size_t Cgal(const std::vector<P2>& poly) {
 #endif
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::string onlyShape = argc > 1 ? argv[1] : "";
+    const int onlySize = argc > 2 ? std::atoi(argv[2]) : 0;
     std::mt19937 rng(42);
     struct Row {
         std::string name;
@@ -103,6 +107,8 @@ int main() {
             const std::vector<P2> poly = s == "star"     ? triangtest::StarPolygon(n, rng)
                                          : s == "spiral" ? triangtest::SpiralPolygon(n)
                                                          : triangtest::CombPolygon(n);
+            // Made before the choice, so each star is the same whichever lines run.
+            if (!onlyShape.empty() && (onlyShape != s || (onlySize && onlySize != n))) continue;
             size_t faces = 0, flippedFaces = 0, peerFaces = 0;
             Row r{s + " " + std::to_string(poly.size()), 0, 0, 0};
             r.plain = TimeMs([&] { return Ours(poly, false); }, &faces);

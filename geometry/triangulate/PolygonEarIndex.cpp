@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -252,10 +253,15 @@ private:
     struct Search {
         Search(const IndexedCutter& cutter, int32_t ring_, int32_t v_,
                const std::array<Point2D, 3>& t_)
-            : ring(ring_), v(v_), t(t_), inside(t_), filter(cutter.Filter(t_)) {}
+            : ring(ring_), v(v_), t(t_), filter(cutter.Filter(t_)) {}
         int32_t ring, v;
         const std::array<Point2D, 3>& t;
-        InsideTest inside;
+        // Set up when a corner first needs it: most searches keep none.
+        const InsideTest& Inside() {
+            if (!inside) inside.emplace(t);
+            return *inside;
+        }
+        std::optional<InsideTest> inside;
         TriangleFilter filter;
         // The edges as lanes, for clipping them to a column: each edge's x range, its first
         // corner's x, its slope (0 when upright) and the y it takes at the clipped range's ends
@@ -417,20 +423,20 @@ bool IndexedCutter::Prepare(MeshVertex* const* ring, int32_t count) {
     ringCorners_.resize(n);
     ringQueue_.resize(n);
     const int32_t first = NewRing(n_);
+    BuildGrid(x0, y0, x1, y1);
     if (ringQueue_[size_t(first)] >= 0) {
-        // Every corner written, those that rise kept: no branch on rising.
+        // The grid's entries in order of x, left there by BuildGrid: every corner written, those
+        // that rise kept (no branch on rising).
         Table<HeapEntry>& h = Queue(first).sorted;
         h.resize(n);
         size_t rising = 0;
-        for (int32_t i = 0; i < n_; ++i) {
-            h[rising] = {X(i), i};
-            rising += size_t(Rises(i));
+        for (size_t k = 0; k < n; ++k) {
+            const int32_t c = gridVertex_[size_t(sortSpare_[k].corner)];
+            h[rising] = {sortSpare_[k].x, c};
+            rising += size_t(Rises(c));
         }
         h.resize(rising);
-        SortByX(h);
     }
-
-    BuildGrid(x0, y0, x1, y1);
     return true;
 }
 
@@ -747,14 +753,14 @@ void IndexedCutter::TakeNear(const int32_t* near, int32_t count, Search& s, bool
         // before it is taken.
         size_t checked = checkedEpoch_[size_t(u)] == epoch_ ? checked_[size_t(u)] : 0;
         bool inside = true;
-        if (checked < passes_.size() && InsideTest::NearEdge(s.inside.edges[keptEdge_], q)) {
+        if (checked < passes_.size() && InsideTest::NearEdge(s.Inside().edges[keptEdge_], q)) {
             // Near the side every pass's triangle shares (the same two corners in the same
             // order): inside all of them.
             checked = passes_.size();
         } else {
             for (; checked < passes_.size(); ++checked)
                 if (!passes_[checked](q)) break;
-            inside = checked == passes_.size() && s.inside(q);
+            inside = checked == passes_.size() && s.Inside()(q);
         }
         checkedEpoch_[size_t(u)] = epoch_;
         checked_[size_t(u)] = uint32_t(checked);
