@@ -192,6 +192,8 @@ TEST(DegenerateOutlineTest, SolidsStayWhatTheRulesMake) {
          wholeTriangles},
         {"400 diagonally overlapping triangles", DiagonalTriangles(400), 0xe8ed54e7e634862a, false,
          wholeTriangles},
+        {"1,000 diagonally overlapping triangles", DiagonalTriangles(1000), 0xbc1c3628f6a35095,
+         false, wholeTriangles},
         {"one path of 20 identical curves", IdenticalCurves(20), 0xe01cec3054474da9, true,
          area(pathArea(20))},
         {"one path of 90 identical curves", IdenticalCurves(90), 0x64ce2e9aa2f815dd, true,
