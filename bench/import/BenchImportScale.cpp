@@ -78,7 +78,8 @@ std::string PathEPS(int points) {
 }
 
 // Degenerate drawings, which once froze the import: count copies of one filled triangle, count
-// triangles each 0.0001 right of the last, and one filled path of count identical curves.
+// triangles each 0.0001 right of the last or up and right of it, and one filled path of count
+// identical curves.
 const char kDrawingHead[] =
     "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndProlog\n0 g\n";
 
@@ -95,6 +96,19 @@ std::string OverlappingEPS(int count) {
     for (int k = 0; k < count; ++k) {
         std::snprintf(line, sizeof line, "%.4f 0 m %.4f 0 L %.4f 1 L f\n", k * 1e-4, 1 + k * 1e-4,
                       1 + k * 1e-4);
+        s += line;
+    }
+    return s;
+}
+
+// count triangles each 0.0001 up and right of the last: their long sides all lie on one line.
+std::string DiagonalEPS(int count) {
+    std::string s = kDrawingHead;
+    char line[96];
+    for (int k = 0; k < count; ++k) {
+        const double d = k * 1e-4;
+        std::snprintf(line, sizeof line, "%.4f %.4f m %.4f %.4f L %.4f %.4f L f\n", d, d, 1 + d,
+                      d, 1 + d, 1 + d);
         s += line;
     }
     return s;
@@ -232,6 +246,8 @@ int main(int argc, char** argv) {
          eps::OnImport3D, 6.0, false},
         {"EPS, 10,000 overlapping triangles", "overlapping-10k.eps",
          [] { return OverlappingEPS(10000); }, eps::OnImport3D, 2.0, false},
+        {"EPS, 10,000 diagonally overlapping triangles", "diagonal-10k.eps",
+         [] { return DiagonalEPS(10000); }, eps::OnImport3D, 2.0, false},
         {"EPS, one path of 30,000 identical curves", "curves-30k.eps",
          [] { return CurvesEPS(30000); }, eps::OnImport3D, 3.0, false},
         {"OBJ, one polygon of 300,000 corners", "circle-300k.obj",

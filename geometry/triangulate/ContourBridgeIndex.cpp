@@ -10,6 +10,15 @@ namespace {
 constexpr int32_t kManyHoles = 16;
 // Bridges tested one by one before they go into a tree.
 constexpr size_t kLooseBridges = 64;
+// Walls and ends that last blocked a bridge, tried first.
+constexpr size_t kRecentBlockers = 8;
+
+// Puts t first, dropping the last when the list is full.
+template <class T> void Remember(std::vector<T>* recent, T t) {
+    if (recent->size() < kRecentBlockers) recent->push_back(t);
+    std::rotate(recent->begin(), recent->end() - 1, recent->end());
+    recent->front() = t;
+}
 
 // Room for n more, growing by half at the least.
 template <class T> void MakeRoom(std::vector<T>* v, size_t n) {
@@ -46,6 +55,8 @@ bool ContourTessellator::BridgeIndex::Prepare(ContourTessellator* outline) {
         for (const ContourTessellator* h = outline->holes_; h; h = h->next_)
             if (!addVertices(h->vertices_)) return false;
         std::sort(numbers_.begin(), numbers_.end());
+        recentWalls_.reserve(kRecentBlockers);
+        recentEnds_.reserve(kRecentBlockers);
         endTree_.Build(boxes);
         vertexTree_.Build(boxes);
         for (int32_t i = nextHole_; i < int32_t(vertices_.size()); ++i)
@@ -115,12 +126,22 @@ void ContourTessellator::BridgeIndex::BuildBridgeTree() {
 // its ends lie on either side of the bridge's line by the side test the crossing test makes.
 // That test, rounded step by step, never decreases as a point moves one way along x or along y,
 // so over a box it lies between its values at two corners: a subtree whose box's corners are
-// not on either side holds no crossing wall.
+// not on either side holds no crossing wall. Walls nearly in line with the bridge (contours
+// sharing a line) pass that test wherever they are, and a hole's candidates, tried nearest first,
+// are mostly blocked by the same few walls or ends: those that blocked last are tried first.
+// Every one of them is a wall, bridge or end the searches test, so the answer is theirs.
 bool ContourTessellator::BridgeIndex::Visible(const Point2D& c, const Point2D& h) const {
+    for (const ContourEdge* e : recentWalls_)
+        if (BridgeBlocked(c, h, e)) return false;
+    for (const int32_t i : recentEnds_)
+        if (InsideBridge(c, h, WorkingXY(vertices_[size_t(i)]))) return false;
     const PlaneBox box{std::min(c.x, h.x), std::min(c.y, h.y), std::max(c.x, h.x),
                        std::max(c.y, h.y)};
-    if (endTree_.SearchBox(
-            box, [&](int32_t i) { return InsideBridge(c, h, WorkingXY(vertices_[size_t(i)])); }))
+    if (endTree_.SearchBox(box, [&](int32_t i) {
+            if (!InsideBridge(c, h, WorkingXY(vertices_[size_t(i)]))) return false;
+            Remember(&recentEnds_, i);
+            return true;
+        }))
         return false;
     const Point2D d = Sub2D(h, c);
     const auto straddles = [&](const PlaneBox& b) {
@@ -133,14 +154,19 @@ bool ContourTessellator::BridgeIndex::Visible(const Point2D& c, const Point2D& h
         }
         return below && above;
     };
+    const auto blocked = [&](const ContourEdge* e) {
+        if (!BridgeBlocked(c, h, e)) return false;
+        Remember(&recentWalls_, e);
+        return true;
+    };
     const auto blocks = [&](const std::vector<ContourEdge*>& edges, size_t from) {
-        return [&, from](int32_t i) { return BridgeBlocked(c, h, edges[from + size_t(i)]); };
+        return [&, from](int32_t i) { return blocked(edges[from + size_t(i)]); };
     };
     if (wallTree_.Search(straddles, blocks(walls_, 0))) return false;
     for (const BridgeTree& t : bridgeTrees_)
         if (t.tree.Search(straddles, blocks(bridges_, t.from))) return false;
     for (size_t i = bridges_.size() - Loose(); i < bridges_.size(); ++i)
-        if (BridgeBlocked(c, h, bridges_[i])) return false;
+        if (blocked(bridges_[i])) return false;
     return true;
 }
 

@@ -1,10 +1,10 @@
 // Contour tessellator: bridging many holes into one outline. The vertices of the outline and of
 // the holes bridged into it sit in a box tree searched nearest first, and the edges of the
 // outline and every hole in another, searched where the side of the bridge's line changes within
-// its box, with its ends searched apart; the bridge edges made so far
-// are kept aside in a few trees of sizes doubling, built as they come (a tree takes in those
-// after it no larger than itself). Each vertex keeps the ring edges that end at it in ring
-// order. The bridges and rings are those the walks make, in about n log n.
+// its box, with its ends searched apart, after the few that blocked a bridge last; the bridge
+// edges made so far are kept aside in a few trees of sizes doubling, built as they come (a tree
+// takes in those after it no larger than itself). Each vertex keeps the ring edges that end at
+// it in ring order. The bridges and rings are those the walks make, in about n log n.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -61,6 +61,9 @@ private:
         PlaneBoxTree tree;
     };
     std::vector<BridgeTree> bridgeTrees_; // over bridges_ in turn; those after them loose
+    // What last blocked a bridge, latest first (Visible keeps them).
+    mutable std::vector<const ContourEdge*> recentWalls_;
+    mutable std::vector<int32_t> recentEnds_;
     std::vector<Ending> endings_;
     std::vector<int32_t> firstEnding_; // of each vertex, or -1
     int32_t nextHole_ = 0;             // the number of the next hole's first vertex

@@ -22,21 +22,24 @@ double Crossing(const ContourEdge* e, double y) {
     const double xl = low->work[0], xh = high->work[0];
     return xl + (xh - xl) * (y - yl) / (yh - yl);
 }
+
+// Whether an odd number of the edges cross the level y right of x.
+bool OddRight(const ContourEdge* edges, double x, double y) {
+    bool odd = false;
+    for (const ContourEdge* e = edges; e; e = e->next) {
+        if (Crossing(e, y) > x) odd = !odd;
+    }
+    return odd;
+}
 } // namespace
 
 // Even-odd count of the edges of the outline and of the holes it holds already that a ray from
 // this contour's first point towards +x crosses.
 bool ContourTessellator::Contains(const ContourTessellator* outline) const {
     const double x = edges_->start->work[0], y = edges_->start->work[1];
-    bool inside = false;
-    const auto count = [&](const ContourTessellator* c) {
-        for (const ContourEdge* e = c->edges_; e; e = e->next) {
-            if (Crossing(e, y) > x) inside = !inside;
-        }
-    };
-    count(outline);
+    bool inside = OddRight(outline->edges_, x, y);
     for (const ContourTessellator* h = outline->holes_; h; h = h->next_)
-        count(h);
+        inside ^= OddRight(h->edges_, x, y);
     return inside;
 }
 
@@ -48,7 +51,9 @@ bool ContourTessellator::Contains(const ContourTessellator* outline) const {
 // for them the levels are dropped and every test counts the edges.
 class ContourTessellator::HoleSearch::Levels {
 public:
-    Levels(const ContourTessellator* outline, bool on) : outline_(outline), on_(on) {}
+    // boxes: the contours' widened boxes, by their order.
+    Levels(const ContourTessellator* outline, const std::vector<PlaneBox>& boxes, bool on)
+        : outline_(outline), boxes_(boxes), on_(on) {}
 
     bool Holds(const ContourTessellator* d) {
         const double x = d->edges_->start->work[0], y = d->edges_->start->work[1];
@@ -61,7 +66,7 @@ public:
                 return (xs.end() - std::upper_bound(xs.begin(), xs.end(), x)) % 2 != 0;
             }
         }
-        const bool inside = d->Contains(outline_);
+        const bool inside = Counted(x, y);
         if (on_) {
             try {
                 if (++tested_[y] == 2) Keep(y);
@@ -106,6 +111,15 @@ private:
         int64_t credit;
     };
 
+    // What Contains counts, less the holes whose box does not hold the point: they cross its
+    // ray an even number of times.
+    bool Counted(double x, double y) const {
+        bool inside = OddRight(outline_->edges_, x, y);
+        for (const ContourTessellator* h = outline_->holes_; h; h = h->next_)
+            if (boxes_[size_t(h->order_)].Contains(x, y)) inside ^= OddRight(h->edges_, x, y);
+        return inside;
+    }
+
     void Keep(double y) {
         std::vector<double> xs;
         const auto add = [&](const ContourTessellator* c) {
@@ -128,6 +142,7 @@ private:
     }
 
     const ContourTessellator* outline_;
+    const std::vector<PlaneBox>& boxes_;
     bool on_;
     std::map<double, Level> kept_;
     std::map<double, int32_t> tested_;
@@ -295,7 +310,7 @@ void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
         return;
     }
     // Beyond this the differences of the crossings could overflow.
-    Levels levels(outline, largest_ <= 1e150);
+    Levels levels(outline, boxes_, largest_ <= 1e150);
     queue_.clear();
     Enqueue(outline->order_);
     while (!queue_.empty()) {

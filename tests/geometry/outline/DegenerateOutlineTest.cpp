@@ -1,9 +1,9 @@
 // Degenerate drawings extruded as the polygon import extrudes an EPS outline (its points centred
 // on their mean in floats, the import dialog's opening settings): many identical triangles, many
-// triangles each a hair right of the last, and one path of many identical curves. Each solid is
-// the one the rules give (the box-tree searches turned off), the one the program made before
-// these shapes were made fast (a digest of the vertex and face lists, in order), closed, and
-// its front cap covers what the contours enclose.
+// triangles each a hair right of the last or up and right of it, and one path of many identical
+// curves. Each solid is the one the rules give (the box-tree searches turned off), the one the
+// program made before these shapes were made fast (a digest of the vertex and face lists, in
+// order), closed, and its front cap covers what the contours enclose.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -67,6 +67,16 @@ std::vector<Path> OverlappingTriangles(int count) {
     for (int k = 0; k < count; ++k) {
         const double x = k * 1e-4;
         paths.push_back({{x, 0}, {{1 + x, 0}, {1 + x, 1}}});
+    }
+    return paths;
+}
+
+// Their long sides all lie on one line.
+std::vector<Path> DiagonalTriangles(int count) {
+    std::vector<Path> paths;
+    for (int k = 0; k < count; ++k) {
+        const double d = k * 1e-4;
+        paths.push_back({{d, d}, {{1 + d, d}, {1 + d, 1 + d}}});
     }
     return paths;
 }
@@ -176,6 +186,14 @@ TEST(DegenerateOutlineTest, SolidsStayWhatTheRulesMake) {
          wholeTriangles},
         {"1,000 overlapping triangles", OverlappingTriangles(1000), 0x6d70f063a78fa2b9, false,
          wholeTriangles},
+        {"50 diagonally overlapping triangles", DiagonalTriangles(50), 0xc1d7f48aa17d8636, false,
+         wholeTriangles},
+        {"150 diagonally overlapping triangles", DiagonalTriangles(150), 0x8e9c89cee8ddc2a0, false,
+         wholeTriangles},
+        {"400 diagonally overlapping triangles", DiagonalTriangles(400), 0xe8ed54e7e634862a, false,
+         wholeTriangles},
+        {"1,000 diagonally overlapping triangles", DiagonalTriangles(1000), 0xbc1c3628f6a35095,
+         false, wholeTriangles},
         {"one path of 20 identical curves", IdenticalCurves(20), 0xe01cec3054474da9, true,
          area(pathArea(20))},
         {"one path of 90 identical curves", IdenticalCurves(90), 0x64ce2e9aa2f815dd, true,
