@@ -11,6 +11,7 @@
 #include "io/import/ImportOutlines.h"
 #include "io/plugins/PlugInHost.h"
 #include "scene/document/Undo.h"
+#include "tests/fixtures/ListCount.h"
 #include "tests/io/CommandsFixture.h"
 
 std::string TestPlugIn(const std::string& name); // PlugInRegistryTest.cpp
@@ -53,18 +54,6 @@ protected:
         for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
             if (o->GetType() == "MESH"_4cc) out.push_back(o);
         return out;
-    }
-    static int32_t Count(MeshVertex* v) {
-        int32_t n = 0;
-        for (; v; v = v->next)
-            ++n;
-        return n;
-    }
-    static int32_t Count(MeshFace* f) {
-        int32_t n = 0;
-        for (; f; f = f->next)
-            ++n;
-        return n;
     }
     static bool SameRing(const UndoRing& a, const UndoRing& b) {
         return a.current == b.current && a.newest == b.newest && a.count == b.count;

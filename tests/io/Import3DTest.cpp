@@ -53,8 +53,8 @@ TEST_F(Import3DTest, NodeTablesBecomeMeshes) {
         ASSERT_EQ(ImportWithPlugIns(File("a.qvn", r.nodes)), 0) << r.nodes;
         const std::vector<Object*> roots = Roots();
         ASSERT_EQ(roots.size(), before + 1);
-        EXPECT_EQ(Count(roots.back()->vertices), r.vertices) << r.nodes;
-        EXPECT_EQ(Count(roots.back()->faces), r.faces) << r.nodes;
+        EXPECT_EQ(ListCount(roots.back()->vertices), r.vertices) << r.nodes;
+        EXPECT_EQ(ListCount(roots.back()->faces), r.faces) << r.nodes;
         EXPECT_EQ(WorkSpace::GetCurrent()->GetEditedObject(), roots.back());
     }
 }
@@ -433,7 +433,7 @@ TEST_F(Import3DTest, OutlinesAreExtrudedWithTheSettingsInForce) {
         EXPECT_FLOAT_EQ(sideHi - sideLo, 50.0f);
         EXPECT_FLOAT_EQ(zhi - zlo, 54.0f);
         EXPECT_TRUE(red && yellow);
-        EXPECT_GT(Count(m->faces), 0);
+        EXPECT_GT(ListCount(m->faces), 0);
     }
     // A later import shows the dialog again. Without a bevel no vertex takes the bevel colour.
     ClickInTurn({{"Polygon Import", ImportPolygonDialog::kConfirm}});
@@ -536,8 +536,8 @@ TEST_F(Import3DTest, LargeImportsGiveTheMeshesTheirInputsCallFor) {
         int64_t vertices = 0, faces = 0;
         double area = 0.0, signedArea = 0.0; // of the front cap, or of every face (OBJ)
         for (Object* m : meshes) {
-            vertices += Count(m->vertices);
-            faces += Count(m->faces);
+            vertices += ListCount(m->vertices);
+            faces += ListCount(m->faces);
             float top = -1e30f;
             for (MeshVertex* v = m->vertices; v; v = v->next)
                 top = std::max(top, v->position.z);

@@ -16,6 +16,7 @@
 #include "platform/io/OSIFile.h"
 #include "scene/object/MeshRecords.h"
 #include "tests/fixtures/GoldenImage.h"
+#include "tests/fixtures/ListCount.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {
@@ -65,18 +66,6 @@ protected:
         std::memcpy(&u, &v, 4);
         for (int i = 0; i < 4; ++i)
             b[at + size_t(i)] = uint8_t(u >> (24 - 8 * i));
-    }
-    static int32_t Count(MeshVertex* v) {
-        int32_t n = 0;
-        for (; v; v = v->next)
-            ++n;
-        return n;
-    }
-    static int32_t Count(MeshFace* f) {
-        int32_t n = 0;
-        for (; f; f = f->next)
-            ++n;
-        return n;
     }
 
     TempDir dir;
@@ -175,8 +164,8 @@ TEST_F(BrushRecordTest, TheLoaderPassesOverADamagedRecordAndKeepsTheOthers) {
 
 TEST_F(BrushRecordTest, TheMoundComesFromThePoolsAndGoesBack) {
     ASSERT_EQ(Brush::InitPreviewPools(), 0);
-    ASSERT_EQ(Count(Brush::vertexPool), 513);
-    ASSERT_EQ(Count(Brush::facePool), 992);
+    ASSERT_EQ(ListCount(Brush::vertexPool), 513);
+    ASSERT_EQ(ListCount(Brush::facePool), 992);
     Brush* b = Brush::Create();
     ASSERT_NE(b, nullptr);
     struct Case {
@@ -187,24 +176,24 @@ TEST_F(BrushRecordTest, TheMoundComesFromThePoolsAndGoesBack) {
         b->segments = c.segments;
         EXPECT_EQ(b->PreviewSides(), c.sides);
         ASSERT_TRUE(b->BuildPreviewMesh());
-        EXPECT_EQ(Count(b->previewVertices), 16 * c.sides + 1);
-        EXPECT_EQ(Count(b->previewFaces), 31 * c.sides);
-        EXPECT_EQ(Count(Brush::vertexPool), 513 - (16 * c.sides + 1));
-        EXPECT_EQ(Count(Brush::facePool), 992 - 31 * c.sides);
+        EXPECT_EQ(ListCount(b->previewVertices), 16 * c.sides + 1);
+        EXPECT_EQ(ListCount(b->previewFaces), 31 * c.sides);
+        EXPECT_EQ(ListCount(Brush::vertexPool), 513 - (16 * c.sides + 1));
+        EXPECT_EQ(ListCount(Brush::facePool), 992 - 31 * c.sides);
         b->PlacePreviewVertices();
         // Every face's normal points up, out of the mound seen from above.
         for (MeshFace* f = b->previewFaces; f; f = f->next)
             EXPECT_GT(f->normal.y, 0.0f);
         b->ReleasePreviewMesh();
         EXPECT_EQ(b->previewVertices, nullptr);
-        EXPECT_EQ(Count(Brush::vertexPool), 513);
-        EXPECT_EQ(Count(Brush::facePool), 992);
+        EXPECT_EQ(ListCount(Brush::vertexPool), 513);
+        EXPECT_EQ(ListCount(Brush::facePool), 992);
     }
     // A thumbnail leaves the pools whole.
     b->segments = 32;
     b->RenderPreview();
-    EXPECT_EQ(Count(Brush::vertexPool), 513);
-    EXPECT_EQ(Count(Brush::facePool), 992);
+    EXPECT_EQ(ListCount(Brush::vertexPool), 513);
+    EXPECT_EQ(ListCount(Brush::facePool), 992);
 }
 
 TEST_F(BrushRecordTest, NoisyThumbnailsRepeatAndTheDefaultOneMatchesItsPicture) {
