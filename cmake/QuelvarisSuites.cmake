@@ -1,5 +1,6 @@
 # Writes one ctest test per GoogleTest suite of a test program (run after each link).
 # A suite runs in one process: the program starts once for all its tests, not once per test.
+# A suite whose name holds RunsAlone runs with no other test beside it.
 # In: EXE (the test program), WORKDIR (where its tests run), OUT (the file to write).
 execute_process(COMMAND ${EXE} --gtest_list_tests
                 WORKING_DIRECTORY ${WORKDIR}
@@ -18,6 +19,10 @@ foreach(line IN LISTS lines)
     string(APPEND script
            "add_test([=[${suite}]=] [==[${EXE}]==] [=[--gtest_filter=${suite}.*]=])\n"
            "set_tests_properties([=[${suite}]=] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==])\n")
+    # A suite named ...RunsAlone... needs the machine's memory to itself.
+    if(suite MATCHES "RunsAlone")
+      string(APPEND script "set_tests_properties([=[${suite}]=] PROPERTIES RUN_SERIAL TRUE)\n")
+    endif()
   endif()
 endforeach()
 if(script STREQUAL "")

@@ -39,7 +39,13 @@ void OpenImageOrMovie() {
 }
 
 void UndoAndRedraw(bool redo) {
-    (void)(redo ? Redo() : Undo()); // the redraw follows even when there was nothing to undo
+    // The redraw follows even when there was nothing to undo, or a step could not be played
+    // back whole; that is said, as memory when memory ran out.
+    const OSIErr err = redo ? Redo() : Undo();
+    if (err == kOSIErrMemory)
+        ReportError(err);
+    else if (err)
+        ReportErrorEntry(1); // "The operation could not be completed."
     RedrawCurrentWorkSpace();
 }
 

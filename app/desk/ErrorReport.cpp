@@ -26,7 +26,7 @@ constexpr int8_t kEntries[4][kReasons] = {
     // general, memory, I/O, missing, not a regular file, content
     {0, 1, 2, 3, 4, 0},       // open
     {5, 6, 7, 8, 9, 10},      // import
-    {11, 12, 11, 11, 13, 11}, // save
+    {11, 12, 11, 11, 13, 18}, // save
     {14, 15, 14, 14, 16, 17}, // export
 };
 

@@ -1,6 +1,7 @@
 // Document write and read speed for scenes holding one grid mesh of the vertex counts given as
-// arguments (90000, 360000 and 1000000 when none; twice as many faces, one key): SaveDocument
-// through its temporary file and rename, with and without the flush to the disk, next to fwrite
+// arguments (90000, 360000, 1000000 and 4410000, a grid of 2,100 x 2,100, when none; twice as
+// many faces, one key): SaveDocument through its temporary file and rename, with and without
+// the flush to the disk, next to fwrite
 // of the same bytes with and without fsync; ReadDocument into a fresh scene next to fread of the
 // same file. Then OpenMesh writing and reading the same grid as binary PLY and as its own .om
 // (its connectivity built on read), next to the document's write without the flush and its
@@ -219,7 +220,7 @@ int main(int argc, char** argv) {
         }
         sizes.push_back(int32_t(n));
     }
-    if (sizes.empty()) sizes = {90000, 360000, 1000000};
+    if (sizes.empty()) sizes = {90000, 360000, 1000000, 4410000};
     Mesh::RegisterType();
     Camera::RegisterTypes();
     Light::RegisterTypes();

@@ -2,7 +2,8 @@
 // separate filled triangles and of one closed path of 30,000 points (extruded outlines), and OBJ
 // files of one polygon of 300,000 corners (a unit circle, its corners closer than the
 // triangulation's nearness tolerance reaches), of 10,000 groups of one triangle and of one
-// polygon of 1,000,000 corners repeating a triangle's three (a loop closes at each). Each import
+// polygon of 1,000,000 corners repeating a triangle's three (a loop closes at each), and of a
+// height grid of 2,100 x 2,100 vertices (8.8 M triangles, past any fixed count). Each import
 // runs in a process of its own with the program's plug-in libraries (skorvi, wumbric) and
 // materials: ImportWithPlugIns, from the importer reading the file to the meshes in the scene
 // with their hierarchy and the undo step (the polygon import dialog is not shown: nothing would
@@ -156,6 +157,24 @@ std::string GroupsOBJ(int groups) {
     return s;
 }
 
+// A height grid of side x side vertices, two triangles a cell, as a scan or a terrain comes.
+std::string GridOBJ(int side) {
+    std::string s = "g Terrain\n";
+    char line[64];
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            std::snprintf(line, sizeof line, "v %d %d %d\n", x, y, (x * 7 + y * 3) % 11);
+            s += line;
+        }
+    for (int y = 0; y + 1 < side; ++y)
+        for (int x = 0; x + 1 < side; ++x) {
+            const int a = y * side + x + 1, b = a + 1, c = a + side, d = c + 1;
+            std::snprintf(line, sizeof line, "f %d %d %d\nf %d %d %d\n", a, b, d, a, d, c);
+            s += line;
+        }
+    return s;
+}
+
 void CountMeshes(Object* o, Figures* f) {
     for (; o; o = o->GetNextSibling()) {
         f->faces += o->CountFaces(false);
@@ -256,6 +275,8 @@ int main(int argc, char** argv) {
          obj::OnImport3D, 1.0, false},
         {"OBJ, one polygon of 1,000,000 repeated corners", "repeated-1m.obj",
          [] { return RepeatedCornersOBJ(1000000); }, obj::OnImport3D, 3.0, false},
+        {"OBJ, a 2,100 x 2,100 grid", "grid-2100.obj", [] { return GridOBJ(2100); },
+         obj::OnImport3D, 10.0, false},
     };
     bench::Ratios ratios;
     int failures = 0;

@@ -1,6 +1,7 @@
 // Mesh: the scene object of a plain triangle mesh ('MESH'): its placement, material and snap
 // points over the Object's vertex and face lists, its record, its keyframes and the stock meshes.
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,9 +35,20 @@ constexpr float kStockModelScale = 0.0078125f; // stock data is modelled at size
 // shape of half extent s x kStockModelScale x kStockHalfExtent, half of s.
 constexpr float kStockHalfExtent = 64.0f;
 
-// The largest counts a record may declare; larger ones mark the record as damaged.
-constexpr int32_t kMeshMaxVertices = 1 << 22;
-constexpr int32_t kMeshMaxFaces = 1 << 23;
+// The one limit on a mesh, wherever it is made, written, journalled or read: its record must
+// fit the 32-bit byte counts of chunks, records and files. A vertex takes its mask weight and one
+// key's position, colour and UV; a face its three corner indices. Some room is left for the rest
+// of the record and of the document around it. Memory is the other limit, met when it runs out.
+constexpr int64_t kMeshRecordVertexBytes = 1 + 12 + 4 + 8;
+constexpr int64_t kMeshRecordFaceBytes = 12;
+constexpr int64_t kMeshRecordMaxBytes = int64_t(INT32_MAX) - (int64_t(1) << 20);
+[[nodiscard]] constexpr bool MeshCountsFit(int64_t vertices, int64_t faces) {
+    return vertices >= 0 && faces >= 0 &&
+           vertices <= kMeshRecordMaxBytes / kMeshRecordVertexBytes &&
+           faces <= kMeshRecordMaxBytes / kMeshRecordFaceBytes &&
+           vertices * kMeshRecordVertexBytes + faces * kMeshRecordFaceBytes <=
+               kMeshRecordMaxBytes;
+}
 // The fewest bytes each counted item takes in the rest of its record: a face its three corner
 // indices, a vertex at least its mask byte, a key every vertex's position. A count above
 // kMeshUnbackedCount that the record's remaining bytes cannot back is refused before anything

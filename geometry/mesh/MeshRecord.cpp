@@ -103,6 +103,8 @@ OSIErr Mesh::PreparePayloads(RecordPayloads* p, uint32_t mask) {
         if (corners) {
             if (faceWalk) faceWalk->Join();
             if (!listed) return kOSIErrMemory;
+            // What no record can hold is refused before a byte of it is made or written.
+            if (!MeshCountsFit(nv, int64_t(fs.size()))) return kChunkErrTooLarge;
             nf = int32_t(fs.size());
             p->corners.resize(3 * fs.size());
             MeshFace* const* ft = fs.data();
@@ -119,6 +121,7 @@ OSIErr Mesh::PreparePayloads(RecordPayloads* p, uint32_t mask) {
         } else {
             nf = CountFaces(false);
         }
+        if (!MeshCountsFit(nv, nf)) return kChunkErrTooLarge;
         p->vertices = nv;
         p->faces = nf;
     } catch (const std::bad_alloc&) {
@@ -257,7 +260,7 @@ OSIErr Mesh::ReadCountsChunk(OSIFile* f, int32_t size, int64_t rest) {
     if (size >= 8) {
         if (OSIErr err = f->ReadLong(&nf)) return err;
     }
-    if (nv < 0 || nv > kMeshMaxVertices || nf < 0 || nf > kMeshMaxFaces) return kChunkErrDamaged;
+    if (!MeshCountsFit(nv, nf)) return kChunkErrDamaged; // no writer makes such a record
     // A few items cost little, whatever follows; more must be backed by the record's bytes.
     if ((nv > kMeshUnbackedCount && int64_t(nv) * kMeshVertexMinBytes > rest) ||
         (nf > kMeshUnbackedCount && int64_t(nf) * kMeshFaceMinBytes > rest))

@@ -85,8 +85,7 @@ OSIErr ReadCMF1Header(OSIFile* f, Object* mesh, int32_t* remaining) {
     const bool stock = (flag & kStockTopologyBits) != 0;
     // The counts must be backed by the rest of the file (12 bytes a position, 12 a face unless
     // the stock table gives the corners) before a record is allocated.
-    if (vertices < 0 || faces < 0 || vertices > kMeshMaxVertices || faces > kMeshMaxFaces)
-        return kOSIErrOpen;
+    if (!MeshCountsFit(vertices, faces)) return kOSIErrOpen;
     const int64_t left = int64_t(f->Length()) - f->Position() - *remaining;
     if (int64_t(vertices) * 12 + (stock ? 0 : int64_t(faces) * 12) > left) return kOSIErrOpen;
     if (stock && faces > kStockFaces) return kOSIErrOpen;

@@ -119,6 +119,8 @@ OSIErr BuildMesh(Mesh* mesh, PIObject* node) {
         if (OSIErr err = ImportOutlinePolygons(node->outlineCount, node->outline, mesh)) return err;
     }
     OSIMemFree(node->outline);
+    // A mesh no document could hold is not made: it could be neither saved nor undone.
+    if (!MeshCountsFit(mesh->CountVertices(false), mesh->CountFaces(false))) return kOSIErrMemory;
     mesh->Update();
     MeshCenterOnBounds(mesh);
     return mesh->SetKeyFrameAt(CurrentTime(), kKeyPartsAll);
@@ -126,8 +128,7 @@ OSIErr BuildMesh(Mesh* mesh, PIObject* node) {
 } // namespace
 
 bool ImportedNodeIsValid(const PIObject* node) {
-    if (node->vertexCount < 0 || node->vertexCount > kMeshMaxVertices || node->wordCount < 0 ||
-        node->outlineCount < 0)
+    if (node->vertexCount < 0 || node->wordCount < 0 || node->outlineCount < 0)
         return false;
     if ((node->vertexCount > 0 && !node->vertices) || (node->wordCount > 0 && !node->words) ||
         (node->outlineCount > 0 && !node->outline))

@@ -45,16 +45,16 @@ bool IsKnownEvent(OSIType event) {
         return kOSINoErr;
     case kUndoChange:
         if (OSIErr err = object->Write(nullptr, &part, mask)) return err;
-        *n = 4 + part;
-        return kOSINoErr;
+        *n = part;
+        return AddChunkBytes(n, 4);
     case kUndoNewKey:
         if (OSIErr err = key->Write(nullptr, &part, 0xFFFFFFFF)) return err;
-        *n = 4 + part;
-        return kOSINoErr;
+        *n = part;
+        return AddChunkBytes(n, 4);
     case kUndoChangeKey:
         if (OSIErr err = key->Write(nullptr, &part, mask)) return err;
-        *n = 8 + part;
-        return kOSINoErr;
+        *n = part;
+        return AddChunkBytes(n, 8);
     case kUndoDeleteKey:
     case kUndoChangeParent:
         *n = 8;

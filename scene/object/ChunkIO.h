@@ -2,6 +2,7 @@
 // writing and the bounded walk over a chunk list.
 #pragma once
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -12,6 +13,18 @@ constexpr int32_t kChunkHeaderSize = 8;
 // A record or chunk list whose sizes do not fit together (negative, past the end of what holds
 // it, a reader running over its chunk, nesting too deep, a singleton as a child).
 constexpr OSIErr kChunkErrDamaged = kOSIErrOpen;
+// A record that would hold more than its 32-bit byte counts can say (the status an export gives
+// for more than its format stores): nothing of it is written.
+constexpr OSIErr kChunkErrTooLarge = 258;
+
+// Adds a part's bytes to a record's running size; kChunkErrTooLarge (the total left as it was)
+// when the sum would not fit a 32-bit byte count.
+[[nodiscard]] inline OSIErr AddChunkBytes(int32_t* total, int64_t part) {
+    const int64_t sum = int64_t(*total) + part;
+    if (part < 0 || sum > INT32_MAX) return kChunkErrTooLarge;
+    *total = int32_t(sum);
+    return kOSINoErr;
+}
 
 [[nodiscard]] OSIErr WriteChunkHeader(OSIFile* f, uint32_t tag, int32_t payloadSize);
 

@@ -368,11 +368,11 @@ Object::WriteRecord(C* self, OSIFile* f, int32_t* outSize, uint32_t mask,
     for (auto w : writers) {
         int32_t part = 0;
         if (OSIErr err = (self->*w)(f, &part, mask)) return err;
-        body += part;
+        if (OSIErr err = AddChunkBytes(&body, part)) return err;
     }
     if (outSize) {
-        *outSize = body + 8;
-        return kOSINoErr;
+        *outSize = body;
+        return AddChunkBytes(outSize, 8);
     }
     if (OSIErr err = f->WriteLong(int32_t(type_))) return err;
     if (OSIErr err = f->WriteLong(body)) return err;

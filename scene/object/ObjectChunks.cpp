@@ -44,7 +44,7 @@ OSIErr Object::WriteKeyFrameChunks(OSIFile* f, int32_t* outSize, uint32_t mask) 
         if (outSize) {
             int32_t size = 0;
             if (OSIErr err = k->Write(f, &size, 0xFFFFFFFF)) return err;
-            *outSize += size;
+            if (OSIErr err = AddChunkBytes(outSize, size)) return err;
         } else if (OSIErr err = k->Write(f, nullptr, 0xFFFFFFFF)) {
             return err;
         }
@@ -58,10 +58,7 @@ OSIErr Object::WriteShaderChunk(OSIFile* f, int32_t* outSize, uint32_t mask) {
     if (!(mask & kChunkShader) || !material) return kOSINoErr;
     int32_t size = 0;
     if (OSIErr err = material->Write(f, &size, 0xFFFFFFFF)) return err;
-    if (outSize) {
-        *outSize = kChunkHeaderSize + size;
-        return kOSINoErr;
-    }
+    if (outSize) return AddChunkBytes(outSize, int64_t(kChunkHeaderSize) + size);
     if (OSIErr err = WriteChunkHeader(f, kChunkShader, size)) return err;
     return material->Write(f, nullptr, 0xFFFFFFFF);
 }
@@ -75,7 +72,7 @@ OSIErr Object::WriteChildChunks(OSIFile* f, int32_t* outSize, uint32_t mask) {
         int32_t size = 0;
         if (OSIErr err = c->Write(f, &size, mask)) return err;
         if (outSize) {
-            *outSize += kChunkHeaderSize + size;
+            if (OSIErr err = AddChunkBytes(outSize, int64_t(kChunkHeaderSize) + size)) return err;
             continue;
         }
         if (OSIErr err = WriteChunkHeader(f, kChunkChild, size)) return err;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "platform/io/OSIFile.h"
+#include "scene/object/ChunkIO.h"
 #include "platform/types/OSITypes.h"
 
 // Tags of the chunks inside a keyframe body (their own tag space).
@@ -79,11 +80,11 @@ ObjectKF::WriteBody(K* self, OSIFile* f, int32_t* outSize, uint32_t mask,
     for (auto w : writers) {
         int32_t part = 0;
         if (OSIErr err = (self->*w)(f, &part, mask)) return err;
-        body += part;
+        if (OSIErr err = AddChunkBytes(&body, part)) return err;
     }
     if (outSize) {
-        *outSize = body + 8;
-        return kOSINoErr;
+        *outSize = body;
+        return AddChunkBytes(outSize, 8);
     }
     if (OSIErr err = WriteKeyFrameChunkHeader(f, body)) return err;
     for (auto w : writers) {

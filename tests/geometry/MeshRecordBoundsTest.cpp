@@ -23,7 +23,7 @@ Bytes CorpusFile(const std::string& name) {
 constexpr int64_t kFewMegabytes = 4 << 20;
 
 TEST_F(MeshRecordBoundsTest, UnbackedCountsAndKeysAreRefusedBeforeAllocating) {
-    const Bytes huge = Chunk(4, Words({uint32_t(kMeshMaxVertices), uint32_t(kMeshMaxFaces)}));
+    const Bytes huge = Chunk(4, Words({uint32_t(1) << 22, uint32_t(1) << 23}));
     const Bytes emptyKey = Chunk(0x1000, {});
     const Bytes tri = Chunk(4, Words({3, 1}));
     const Bytes triFaces = Chunk(0x10, Words({0, 1, 2}));
@@ -102,6 +102,45 @@ TEST_F(MeshRecordBoundsTest, SmallCountsReadWithoutBytesBehindThem) {
         EXPECT_EQ(o->CountFaces(false), c.faces) << c.what;
         Object::DeleteScene();
     }
+}
+
+// The one limit on a mesh is what its record can say in 32-bit byte counts: 25 bytes a vertex
+// (a mask byte and a key's position, colour and UV), 12 a face, with a megabyte to spare.
+TEST(MeshCountsFitTest, ALimitOfRecordBytesNotOfFixedCounts) {
+    constexpr int64_t room = 2147483647 - 1048576;
+    struct Row {
+        int64_t vertices, faces;
+        bool fits;
+    };
+    const Row rows[] = {
+        {0, 0, true},
+        {int64_t(1) << 22, int64_t(1) << 23, true}, // once the largest counts read
+        {4410000, 8811602, true},                   // a grid of 2,100 x 2,100
+        {room / 25, 0, true},
+        {room / 25 + 1, 0, false},
+        {0, room / 12, true},
+        {0, room / 12 + 1, false},
+        {room / 50, room / 24, true},
+        {room / 50 + 1, room / 24, false},
+        {-1, 0, false},
+        {0, -1, false},
+        {int64_t(1) << 40, int64_t(1) << 40, false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(MeshCountsFit(r.vertices, r.faces), r.fits) << r.vertices << " " << r.faces;
+}
+
+// A record's size is summed in 64 bits and refused, as too large, past a 32-bit byte count.
+TEST(MeshCountsFitTest, RecordSizesPastThirtyTwoBitsAreRefused) {
+    int32_t total = 2147483647 - 8;
+    EXPECT_EQ(AddChunkBytes(&total, 8), 0);
+    EXPECT_EQ(total, 2147483647);
+    EXPECT_EQ(AddChunkBytes(&total, 1), kChunkErrTooLarge);
+    EXPECT_EQ(total, 2147483647);
+    total = 1;
+    EXPECT_EQ(AddChunkBytes(&total, 2147483647), kChunkErrTooLarge);
+    EXPECT_EQ(AddChunkBytes(&total, -2), kChunkErrTooLarge);
+    EXPECT_EQ(total, 1);
 }
 
 TEST(PeakHeapTest, CountsWhatAScopeHolds) {

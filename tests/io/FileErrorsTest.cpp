@@ -2,6 +2,8 @@
 // and why, whichever way it was handed over; a failed save says that saving failed and where,
 // and the next good save clears the line; a save through a link to something that is not a
 // regular file is refused and leaves it as it was.
+#include "app/desk/ErrorReport.h"
+#include "scene/object/ChunkIO.h"
 #include "tests/io/FileErrorsFixture.h"
 
 namespace {
@@ -114,6 +116,16 @@ TEST_F(FileErrorsTest, FailedSaveSaysWhereAndTheNextGoodSaveClearsIt) {
     shell.path.clear();
     EXPECT_EQ(Message(), "");
     EXPECT_EQ(Project::Instance()->documentFile.GetPath().Std(), dir.File("copy.cmf"));
+}
+
+// A save refused because an object holds more than a document's byte counts can say names the
+// file and why, apart from a write that failed.
+TEST_F(FileErrorsTest, ASaveOfMoreThanADocumentHoldsSaysSo) {
+    NewDocumentAt("doc.cmf");
+    const std::string doc = dir.File("doc.cmf");
+    ReportSaveError(kChunkErrTooLarge, Project::Instance()->documentFile);
+    EXPECT_EQ(Message(), "Saving failed: an object holds more than a document can store, so " +
+                             doc + " was left as it was.");
 }
 
 // The document replaced by a link to a FIFO (and, as root, to a private character device):
