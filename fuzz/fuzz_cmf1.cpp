@@ -3,24 +3,10 @@
 // every face corner is one of its own mesh's vertices.
 #include <cstdint>
 
+#include "fuzz/FuzzMeshes.h"
 #include "fuzz/FuzzSupport.h"
 #include "geometry/mesh/Mesh.h"
 #include "io/documents/CMF1File.h"
-
-namespace {
-bool CornersAreOwn(Object* o) {
-    for (MeshFace* f = o->faces; f; f = f->next)
-        for (const MeshCorner& c : f->corner) {
-            bool found = false;
-            for (MeshVertex* v = o->vertices; v && !found; v = v->next)
-                found = v == c.vertex;
-            if (!found) return false;
-        }
-    for (Object* c = o->GetFirstChild(); c; c = c->GetNextSibling())
-        if (!CornersAreOwn(c)) return false;
-    return true;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool registered = [] {
@@ -36,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OSIErr err = ReadCMF1Chunks(&file, mesh);
     if (!err) err = ReadCMF1Hierarchy(&file, mesh);
     (void)file.Close();
-    FuzzTrap(!err && !CornersAreOwn(mesh));
+    FuzzTrap(!err && !FuzzCornersAreOwn(mesh));
     Object::DeleteScene();
     return 0;
 }

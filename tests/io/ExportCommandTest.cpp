@@ -16,6 +16,7 @@
 #include "tests/io/CommandsFixture.h"
 #include "tests/io/ExportSceneFixture.h"
 #include "tests/io/PlugInDialogs.h"
+#include "tests/io/PlugInDocumentFixture.h"
 
 std::string TestPlugIn(const std::string& name); // PlugInRegistryTest.cpp
 
@@ -83,24 +84,12 @@ TEST_F(ExportListTest, MarksGoUpAndDownTheExportTree) {
 }
 
 // ---- With the application: workspaces, the dialog, the command ----
-class ExportCommandTest : public CommandsTest {
+class ExportCommandTest : public PlugInDocumentTest {
 protected:
-    void SetUp() override {
-        CommandsTest::SetUp();
-        if (HasFatalFailure()) return;
-        SetAppFileServices(&real);
-        NewDocumentAt("scene.cmf");
-        OSIFileSpec library;
-        ASSERT_EQ(library.SetPath(TestPlugIn("recorder")), 0);
-        ASSERT_TRUE(PlugInRecord::InitFromLibrary(library));
-        ASSERT_EQ(library.SetPath(TestPlugIn("exporter")), 0);
-        ASSERT_TRUE(PlugInRecord::InitFromLibrary(library));
-        for (PlugInRecord* r = PlugInsOfKind(0xFFFFFFFF); r; r = r->queryNext)
-            if (r->fromLibrary) QueryPlugIn(r);
-    }
+    ExportCommandTest() : PlugInDocumentTest({TestPlugIn("recorder"), TestPlugIn("exporter")}) {}
     void TearDown() override {
         SetTextureExportOptions(0, 0);
-        CommandsTest::TearDown();
+        PlugInDocumentTest::TearDown();
     }
     static Mesh* Named(const char* name, Object* parent = nullptr) {
         Mesh* m = ExportSceneTest::MakeBox(name);

@@ -12,7 +12,7 @@
 #include "io/plugins/PlugInHost.h"
 #include "scene/document/Undo.h"
 #include "tests/fixtures/ListCount.h"
-#include "tests/io/CommandsFixture.h"
+#include "tests/io/PlugInDocumentFixture.h"
 
 std::string TestPlugIn(const std::string& name); // PlugInRegistryTest.cpp
 
@@ -25,13 +25,10 @@ protected:
         GetImportPolygonSettings() = DefaultImportPolygonSettings();
     }
     void Load(std::initializer_list<const char*> plugIns) {
-        for (const char* name : plugIns) {
-            OSIFileSpec library;
-            ASSERT_EQ(library.SetPath(TestPlugIn(name)), 0);
-            ASSERT_TRUE(PlugInRecord::InitFromLibrary(library));
-        }
-        for (PlugInRecord* r = PlugInsOfKind(0xFFFFFFFF); r; r = r->queryNext)
-            if (r->fromLibrary) QueryPlugIn(r);
+        std::vector<std::string> paths;
+        for (const char* name : plugIns)
+            paths.push_back(TestPlugIn(name));
+        LoadPlugInLibraries(paths);
     }
     OSIFileSpec File(const std::string& name, const std::string& text) {
         std::ofstream(dir.File(name)) << text;

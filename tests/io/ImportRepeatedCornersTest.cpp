@@ -8,25 +8,14 @@
 
 #include "geometry/mesh/Mesh.h"
 #include "io/import/Import3D.h"
-#include "io/plugins/PlugInHost.h"
 #include "tests/fixtures/PlugInTestHost.h"
-#include "tests/io/CommandsFixture.h"
+#include "tests/io/PlugInDocumentFixture.h"
 
 namespace {
 
-class ImportRepeatedCornersTest : public CommandsTest {
+class ImportRepeatedCornersTest : public PlugInDocumentTest {
 protected:
-    void SetUp() override {
-        CommandsTest::SetUp();
-        if (HasFatalFailure()) return;
-        SetAppFileServices(&real);
-        NewDocumentAt("scene.cmf");
-        OSIFileSpec library;
-        ASSERT_EQ(library.SetPath(ProgramPlugInPath("wumbric.so")), 0);
-        ASSERT_TRUE(PlugInRecord::InitFromLibrary(library));
-        for (PlugInRecord* r = PlugInsOfKind(0xFFFFFFFF); r; r = r->queryNext)
-            if (r->fromLibrary) QueryPlugIn(r);
-    }
+    ImportRepeatedCornersTest() : PlugInDocumentTest({ProgramPlugInPath("wumbric.so")}) {}
     // The mesh imported from one face line over four vertices, (0,0), (1,0), (0,1) and (1,1),
     // each carrying its file number as texture u: its faces as those numbers, corner by corner.
     std::vector<std::vector<int>> Import(const std::string& face) {
@@ -48,8 +37,6 @@ protected:
                              int(f->corner[2].vertex->u)});
         return faces;
     }
-
-    ProgramFileServices real;
 };
 
 // The importer hands the corners over last first, so "f 1 2 3 1 2 3" reaches the triangulator

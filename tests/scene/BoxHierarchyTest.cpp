@@ -1,7 +1,8 @@
 // The box hierarchy's walks against a slab test of every item's box: both visit every item the
 // ray meets and nothing else, nearest-first finds the nearest entry, first-in-order the least
-// accepted item; on random boxes and on boxes that nest at every power of two of the float range,
-// which make the tree as deep as that range rather than log4 of the count.
+// accepted item; on random boxes, on boxes that nest at every power of two of the float range and
+// on boxes growing end to end across it, which make the tree as deep as that range rather than
+// log4 of the count.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,6 +151,30 @@ TEST(BoxHierarchyTest, BoxesNestedAcrossTheFloatRangeAreAllWalked) {
                                     {{-1, -1, -1}, {1, 1, 1}},
                                     {{1e-30f, 0, 0}, {-1, 0, 0}},
                                     {{3, 0, 0}, {-1, 1e-3f, 0}}};
+    CheckWalks(items, rays);
+}
+
+// Boxes [r^i, r^(i+1)] end to end along one axis, r = 2.01 and i = -125 ... 126, on each axis in
+// turn, seen from the origin: as above every split leaves the largest box apart (r above 2 keeps
+// the next box's centre below the middle of the spread), but here the rest lies nearer along
+// the rays that run out through the chain, so nearest-first goes down first while each level's
+// other slots wait, far past the fixed part of its stack.
+TEST(BoxHierarchyTest, BoxesGrowingAlongALineAreAllWalkedNearestFirst) {
+    std::vector<Item> items;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int i = -125; i <= 126; ++i) {
+            float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+            lo[axis] = float(std::pow(2.01, i));
+            hi[axis] = float(std::pow(2.01, i + 1));
+            items.push_back(Padded(lo, hi));
+        }
+    ASSERT_EQ(items.size(), 756u);
+    ASSERT_TRUE(std::isfinite(items.back().hi[2]));
+    const std::vector<Ray3> rays = {{{0, 0, 0}, {1, 0, 0}},
+                                    {{0, 0, 0}, {0, 1, 0}},
+                                    {{0, 0, 0}, {0, 0, 1}},
+                                    {{0, 0, 0}, {1, 1, 1}},
+                                    {{1e-30f, 0, 0}, {1, 1e-3f, 0}}};
     CheckWalks(items, rays);
 }
 
