@@ -56,6 +56,31 @@ protected:
         return rows;
     }
 
+    // The PlugIn folder scanned with `bytes` as the library `name` beside the exporter copied
+    // in as b_exporter.so: the exporter loads, and the library is named once on stderr as
+    // damaged (`named`) or nothing is said.
+    void ScanBesideTheExporter(const std::string& name, const std::vector<char>& bytes,
+                               bool named) {
+        const std::string path = PlugIns() + "/" + name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), std::streamsize(bytes.size()));
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(InitPlugInRegistry(), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::vector<std::string> rows = Table();
+        ASSERT_EQ(rows.size(), 23u);
+        EXPECT_EQ(rows[22], "Test Image Exporter|4|.TXI|lib");
+        if (named) {
+            const size_t first = said.find(path);
+            EXPECT_NE(first, std::string::npos) << said;
+            EXPECT_EQ(said.find(path, first + 1), std::string::npos) << said;
+            EXPECT_NE(said.find("damaged"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        UnloadPlugIns();
+    }
+
     TempDir dir_;
     std::string saved_;
 };
@@ -222,20 +247,7 @@ TEST_F(RegistryTest, ADamagedLibraryOrOneTheLoaderTurnsAwayIsNamedOnce) {
             found = true;
         }
         ASSERT_TRUE(found) << "the built plug-in has no such segment";
-        const std::string path = PlugIns() + "/a_damaged.so";
-        std::ofstream(path, std::ios::binary | std::ios::trunc)
-            .write(damaged.data(), std::streamsize(damaged.size()));
-        testing::internal::CaptureStderr();
-        ASSERT_EQ(InitPlugInRegistry(), 0);
-        const std::string said = testing::internal::GetCapturedStderr();
-        const std::vector<std::string> rows = Table();
-        ASSERT_EQ(rows.size(), 23u);
-        EXPECT_EQ(rows[22], "Test Image Exporter|4|.TXI|lib");
-        const size_t first = said.find(path);
-        EXPECT_NE(first, std::string::npos) << said;
-        EXPECT_EQ(said.find(path, first + 1), std::string::npos) << said;
-        EXPECT_NE(said.find("damaged"), std::string::npos) << said;
-        UnloadPlugIns();
+        ScanBesideTheExporter("a_damaged.so", damaged, true);
     }
     // The plug-in as built loads, and nothing is said of it.
     fs::remove(PlugIns() + "/a_damaged.so");
@@ -304,26 +316,9 @@ TEST_F(RegistryTest, ALibraryForAnotherMachineIsNamedOnce) {
         {"a 64-bit big-endian program", ElfFile(true, true, kShared, kS390, true), false},
     };
     Copy("exporter", "b_exporter.so");
-    const std::string path = PlugIns() + "/a_foreign.so";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::ofstream(path, std::ios::binary | std::ios::trunc)
-            .write(c.file.data(), std::streamsize(c.file.size()));
-        testing::internal::CaptureStderr();
-        ASSERT_EQ(InitPlugInRegistry(), 0);
-        const std::string said = testing::internal::GetCapturedStderr();
-        const std::vector<std::string> rows = Table();
-        ASSERT_EQ(rows.size(), 23u);
-        EXPECT_EQ(rows[22], "Test Image Exporter|4|.TXI|lib");
-        if (c.named) {
-            const size_t first = said.find(path);
-            EXPECT_NE(first, std::string::npos) << said;
-            EXPECT_EQ(said.find(path, first + 1), std::string::npos) << said;
-            EXPECT_NE(said.find("damaged"), std::string::npos) << said;
-        } else {
-            EXPECT_EQ(said, "");
-        }
-        UnloadPlugIns();
+        ScanBesideTheExporter("a_foreign.so", c.file, c.named);
     }
 }
 
