@@ -139,7 +139,8 @@ void ReportFileError(FileAction action, int32_t status, const OSIFileSpec& file,
     if (!lines) return;
     const std::string path = file.PathStd();
     OSIString pattern = lines->GetItem(kEntries[int32_t(action)][ReasonFor(action, s, path)]);
-    static const char* const kKinds[] = {"document", "picture", "movie", "material", "swatch"};
+    static const char* const kKinds[] = {"document", "picture", "movie", "material", "swatch",
+                                            "task"};
     pattern.ReplaceParam(1, OSIString(kKinds[int32_t(kind)]));
     OSIString name;
     if (action == FileAction::kOpen || action == FileAction::kImport) file.GetName(&name);

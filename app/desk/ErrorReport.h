@@ -17,7 +17,7 @@ void ReportError(int32_t status);
 void ReportErrorEntry(int32_t entry);
 
 // What a file that failed to open should have been, in the words of the open message.
-enum class FileKind : int32_t { kDocument, kPicture, kMovie, kMaterial, kSwatches };
+enum class FileKind : int32_t { kDocument, kPicture, kMovie, kMaterial, kSwatches, kTask };
 // What was being done with a file that failed.
 enum class FileAction : int32_t { kOpen, kImport, kSave, kExport };
 // The one way a failure on a file is said: a beep and, on the message line, the file and why,

@@ -149,6 +149,9 @@ void OSIRunMainLoop(OSIAppFrame& frame) {
         e.GetNext();
         switch (e.what) {
         case kOSIQuitEvent:
+            // The session's end has reached the main loop: the questions of the quit itself
+            // (unsaved documents) are asked as on any quit.
+            (void)HostTakeSessionEnd();
             OnQuitEvent(frame);
             break;
         case kOSIOpenDocument:

@@ -171,6 +171,11 @@ void OSIEvent::RunModal(OSIWindow* modal) {
     ++gModalDepth;
     while (OSIWindow::IsInList(modal)) {
         if (!OSIWindow::FindByFlags(OSIWindow::kDesk)) break; // nothing could end it
+        if (HostSessionEndRequested()) {
+            // Closed without an answer, as by its close box: the caller sees it cancelled.
+            delete modal;
+            break;
+        }
         GetNext();
     }
     --gModalDepth;

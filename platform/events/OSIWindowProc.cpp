@@ -299,7 +299,9 @@ intptr_t OSIWindowProc(HostWindow* handle, uint32_t message, uintptr_t wParam, i
         OSIToolTipResetHook();
         OSIWindow* front = OSIWindow::GetFront(true);
         if (!front) return 0;
-        if (front->GetRoot()->GetFlags() & OSIWindow::kModal)
+        // A close of the desk waits for the modal window; a session's end does not: the modal
+        // loops end, and the quit is kept for the main loop.
+        if ((front->GetRoot()->GetFlags() & OSIWindow::kModal) && !HostSessionEndRequested())
             HostBeep();
         else if (w->GetFlags() & OSIWindow::kDesk)
             OSIPostQuit();

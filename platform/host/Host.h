@@ -172,6 +172,14 @@ intptr_t HostDefWindowProc(HostWindow* window, uint32_t message, uintptr_t wPara
 bool HostPostMessage(HostWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 void HostPostQuitMessage(int code);
 constexpr int kHostQueueLimit = 10000;
+// The end of the session asked for from outside the program (SIGTERM or SIGINT on the SDL2
+// back end): the desk is sent WM_CLOSE, as a close of its OS window sends it, and the request
+// stands until the main loop takes it, so that the modal loops open meanwhile (dialogs,
+// message boxes, pop-up menus) end as if cancelled. User-interface thread.
+void HostRequestSessionEnd();
+bool HostSessionEndRequested();
+// Takes the request: true when there was one, which then no longer stands.
+bool HostTakeSessionEnd();
 void HostSetIdleWake(int milliseconds); // default 50
 
 // Timers of the user-interface thread: WM_TIMER (wParam = id) comes to the window every

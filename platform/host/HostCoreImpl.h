@@ -89,6 +89,7 @@ struct Core {
     };
     std::vector<Timer> timers; // user-interface thread only
     std::function<void()> pumpHook;
+    bool sessionEnd = false; // HostRequestSessionEnd, until the main loop takes it
 
     DragMode drag = DragMode::kNone;
     HostWindow* dragWindow = nullptr;

@@ -177,6 +177,23 @@ void HostPostQuitMessage(int code) {
     c->backend->Wake();
 }
 
+void HostRequestSessionEnd() {
+    if (!gCore) return;
+    gCore->sessionEnd = true;
+    if (gCore->desk) HostPostMessage(gCore->desk, WM_CLOSE, 0, 0);
+}
+
+bool HostSessionEndRequested() {
+    return gCore && gCore->sessionEnd;
+}
+
+bool HostTakeSessionEnd() {
+    if (!gCore) return false;
+    const bool was = gCore->sessionEnd;
+    gCore->sessionEnd = false;
+    return was;
+}
+
 void HostSetIdleWake(int milliseconds) {
     if (gCore) gCore->idleWakeMs = std::max(milliseconds, 0);
 }

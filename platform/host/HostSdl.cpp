@@ -89,6 +89,9 @@ public:
         // frame (with software OpenGL, half a core for a movie playing at the refresh). The
         // environment may still ask for the texture.
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        // SDL_QUIT then comes only from SIGINT and SIGTERM, which SDL catches; a close of the
+        // window comes as its own event.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Failed();
         started_ = true;
         // Only a real screen will do; SDL's off-screen and dummy drivers show nothing.
@@ -139,6 +142,8 @@ public:
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(window_);
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                    if (HostWindow* desk = HostGetDesk()) HostPostMessage(desk, WM_CLOSE, 0, 0);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                     e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     const bool active = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
@@ -151,7 +156,7 @@ public:
                 }
                 break;
             case SDL_QUIT:
-                if (HostWindow* desk = HostGetDesk()) HostPostMessage(desk, WM_CLOSE, 0, 0);
+                HostRequestSessionEnd();
                 break;
             default:
                 break;

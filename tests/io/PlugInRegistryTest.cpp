@@ -56,6 +56,31 @@ protected:
         return rows;
     }
 
+    // The PlugIn folder scanned with `bytes` as the library `name` beside the exporter copied
+    // in as b_exporter.so: the exporter loads, and the library is named once on stderr as
+    // damaged (`named`) or nothing is said.
+    void ScanBesideTheExporter(const std::string& name, const std::vector<char>& bytes,
+                               bool named) {
+        const std::string path = PlugIns() + "/" + name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), std::streamsize(bytes.size()));
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(InitPlugInRegistry(), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::vector<std::string> rows = Table();
+        ASSERT_EQ(rows.size(), 23u);
+        EXPECT_EQ(rows[22], "Test Image Exporter|4|.TXI|lib");
+        if (named) {
+            const size_t first = said.find(path);
+            EXPECT_NE(first, std::string::npos) << said;
+            EXPECT_EQ(said.find(path, first + 1), std::string::npos) << said;
+            EXPECT_NE(said.find("damaged"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        UnloadPlugIns();
+    }
+
     TempDir dir_;
     std::string saved_;
 };
@@ -222,20 +247,7 @@ TEST_F(RegistryTest, ADamagedLibraryOrOneTheLoaderTurnsAwayIsNamedOnce) {
             found = true;
         }
         ASSERT_TRUE(found) << "the built plug-in has no such segment";
-        const std::string path = PlugIns() + "/a_damaged.so";
-        std::ofstream(path, std::ios::binary | std::ios::trunc)
-            .write(damaged.data(), std::streamsize(damaged.size()));
-        testing::internal::CaptureStderr();
-        ASSERT_EQ(InitPlugInRegistry(), 0);
-        const std::string said = testing::internal::GetCapturedStderr();
-        const std::vector<std::string> rows = Table();
-        ASSERT_EQ(rows.size(), 23u);
-        EXPECT_EQ(rows[22], "Test Image Exporter|4|.TXI|lib");
-        const size_t first = said.find(path);
-        EXPECT_NE(first, std::string::npos) << said;
-        EXPECT_EQ(said.find(path, first + 1), std::string::npos) << said;
-        EXPECT_NE(said.find("damaged"), std::string::npos) << said;
-        UnloadPlugIns();
+        ScanBesideTheExporter("a_damaged.so", damaged, true);
     }
     // The plug-in as built loads, and nothing is said of it.
     fs::remove(PlugIns() + "/a_damaged.so");
@@ -244,6 +256,70 @@ TEST_F(RegistryTest, ADamagedLibraryOrOneTheLoaderTurnsAwayIsNamedOnce) {
     ASSERT_EQ(InitPlugInRegistry(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(Table().size(), 24u);
+}
+
+// A tiny ELF file of the class (32 or 64 bits), byte order, type and machine given, with a
+// loadable segment and, for a program, an interpreter; written field by field.
+std::vector<char> ElfFile(bool wide, bool big, uint16_t type, uint16_t machine, bool interp) {
+    std::vector<char> b(wide ? 64 : 52);
+    const auto put = [&](size_t at, uint64_t v, int width) {
+        if (b.size() < at + size_t(width)) b.resize(at + size_t(width));
+        for (int i = 0; i < width; ++i)
+            b[at + size_t(big ? width - 1 - i : i)] = char(uint8_t(v >> (8 * i)));
+    };
+    const size_t table = b.size(), entry = wide ? 56 : 32;
+    const char ident[] = {0x7F, 'E', 'L', 'F', char(wide ? 2 : 1), char(big ? 2 : 1), 1};
+    std::copy(std::begin(ident), std::end(ident), b.begin());
+    put(16, type, 2);
+    put(18, machine, 2);
+    put(20, 1, 4); // e_version
+    put(wide ? 32 : 28, table, wide ? 8 : 4);
+    put(wide ? 52 : 40, b.size(), 2);
+    put(wide ? 54 : 42, entry, 2);
+    put(wide ? 56 : 44, interp ? 2 : 1, 2);
+    const size_t end = table + entry * (interp ? 2 : 1) + 64;
+    put(table, 1, 4); // PT_LOAD of the whole file at 0, read and execute
+    put(table + (wide ? 4 : 24), 5, 4);
+    put(table + (wide ? 32 : 16), end, wide ? 8 : 4);
+    put(table + (wide ? 40 : 20), end, wide ? 8 : 4);
+    if (interp) put(table + entry, 3, 4); // PT_INTERP
+    b.resize(end);
+    return b;
+}
+
+// A shared object built for another machine (32-bit, or of the other byte order) is turned
+// away before the loader and named once on stderr, like a damaged one; a program of another
+// machine, or an executable that is no shared object, is passed over in silence. A sound
+// plug-in beside each still loads.
+TEST_F(RegistryTest, ALibraryForAnotherMachineIsNamedOnce) {
+    constexpr uint16_t kExecutable = 2, kShared = 3;
+    constexpr uint16_t kI386 = 3, kArm = 40, kPowerPC = 20, kS390 = 22;
+    const struct {
+        const char* what;
+        std::vector<char> file;
+        bool named;
+    } cases[] = {
+        {"a 32-bit x86 library", ElfFile(false, false, kShared, kI386, false), true},
+        {"a 32-bit ARM library", ElfFile(false, false, kShared, kArm, false), true},
+        {"a 32-bit big-endian library", ElfFile(false, true, kShared, kPowerPC, false), true},
+        {"a 64-bit big-endian library", ElfFile(true, true, kShared, kS390, false), true},
+        {"a 32-bit library cut short in its headers",
+         [] {
+             std::vector<char> f = ElfFile(false, false, kShared, kI386, false);
+             f.resize(60);
+             return f;
+         }(),
+         true},
+        {"a 32-bit program built position-independent",
+         ElfFile(false, false, kShared, kI386, true), false},
+        {"a 32-bit executable", ElfFile(false, false, kExecutable, kI386, false), false},
+        {"a 64-bit big-endian program", ElfFile(true, true, kShared, kS390, true), false},
+    };
+    Copy("exporter", "b_exporter.so");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScanBesideTheExporter("a_foreign.so", c.file, c.named);
+    }
 }
 
 // Files that are no plug-in library are passed over without a word: text, an empty file, a

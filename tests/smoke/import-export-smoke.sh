@@ -4,7 +4,8 @@
 # built with the tests. A new document's light and sphere are selected in the Composer (Ctrl+A);
 # Ctrl+E opens the export dialog (both marked), OK, and the save dialog's third type, "Recording
 # Exporter", writes out.TXR, which holds what the exporter logged of them. Ctrl+I on a
-# node file adds its two meshes to the view; Ctrl+Z takes both away again.
+# node file adds its two meshes to the view; Ctrl+Z takes both away again. Saved, Ctrl+I opens
+# the import dialog once more, and SIGTERM ends the program with the dialog open.
 set -u
 program=$1; xshot=$2; shots=$3
 source "$(dirname "$0")/smoke-lib.sh"
@@ -83,5 +84,10 @@ smoke_wait_for 60 "the scene before the import" smoke_is "$view" view_pixels
 stamp=$(smoke_stamp "$docs/scene.CMF")
 xdotool key ctrl+s
 smoke_wait_for 60 "the document saved again" smoke_resaved "$docs/scene.CMF" "$stamp"
-smoke_quit
+# A quit request with a dialog open ends the program as one without.
+xdotool key ctrl+i
+smoke_wait_for 60 "the open dialog again" smoke_above 20 smoke_dialog_pixels
+"$xshot" "$shots/import-export-6-dialog-at-quit.png" >/dev/null || fail "no screenshot"
+kill -TERM "$pid"
+smoke_ended "a quit request with the import dialog open"
 echo "import-export smoke: ok"

@@ -5,6 +5,7 @@
 // current step, damaged files, clicks and the double click that opens the brush step editor.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/types/OSIStringList.h"
 #include "platform/windows/OSIFileDialog.h"
 #include "scene/document/Project.h"
+#include "tests/fixtures/OutsideTools.h"
 #include "tests/timeline/TaskTestSupport.h"
 #include "timeline/palette/TimeLinePalette.h"
 #include "timeline/tasks/TasksPalette.h"
@@ -516,6 +518,55 @@ TEST_F(TasksPaletteTest, ANewFileAndDamagedFiles) {
         ClickRow(4, 1.0f);
         EXPECT_EQ(palette->currentStepOffset, 0);
     }
+}
+
+// A file without a readable first step is named on the message line with why, with a beep;
+// the task open before stays, its list as it was. A FIFO is refused at once, never waited on.
+TEST_F(TasksPaletteTest, AFileTheListCannotShowIsNamed) {
+    const Bytes kept = Cat({Step(kTaskUndoStep), End()});
+    Attach(kept);
+    Bytes random(300);
+    std::mt19937 bits(20240611u);
+    for (uint8_t& b : random)
+        b = uint8_t(bits());
+    // The first step's size lies outside the 292 bytes after its header.
+    const int32_t size = int32_t(uint32_t(random[4]) << 24 | uint32_t(random[5]) << 16 |
+                                 uint32_t(random[6]) << 8 | uint32_t(random[7]));
+    ASSERT_TRUE(size < 0 || size > 292) << size;
+    tasktest::WriteFile(dir.File("random.TSK"), random);
+    tasktest::WriteFile(dir.File("empty.TSK"), {});
+    tasktest::WriteFile(dir.File("stray.TSK"), Cat({Step(kTaskStrokeEnd, 23), End()}));
+    int status = -1;
+    RunCommand("mkfifo '" + dir.File("pipe.TSK") + "'", &status);
+    ASSERT_EQ(status, 0);
+    const std::string damaged = " could not be opened: it is damaged or not a task file.";
+    const struct {
+        const char* name;
+        std::string says;
+    } cases[] = {
+        {"random.TSK", "random.TSK" + damaged},
+        {"empty.TSK", "empty.TSK" + damaged},
+        {"stray.TSK", "stray.TSK" + damaged},
+        {"pipe.TSK", "pipe.TSK could not be opened: it is not a regular file."},
+        {"gone.TSK", "gone.TSK could not be opened: there is no such file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desk->SetMessage(OSIString());
+        Snapshot before = Now();
+        dialog.answers = {dir.File(c.name)};
+        Press(TasksPalette::kOpenButton);
+        EXPECT_EQ(desk->GetMessage().Std(), c.says);
+        ++before.beeps;
+        ++before.dialogs;
+        EXPECT_EQ(Now(), before);
+        ExpectRow(0, "Undo", 2, 0);
+        ExpectRow(1, "<The End>", 0, 0);
+        ExpectEmptyFrom(2);
+    }
+    // A task file that opens clears the failure.
+    Attach(kept);
+    EXPECT_EQ(desk->GetMessage().Std(), "");
 }
 
 TEST_F(TasksPaletteTest, ClicksSelectAndRedrawTheList) {

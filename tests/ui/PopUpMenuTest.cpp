@@ -236,6 +236,35 @@ TEST_F(PopUpMenuTest, ReleaseOnASeparatorOrOutsideChoosesNothing) {
     }
 }
 
+// The session's end asked for while the menu is open, held over a row or open after a quick
+// click: the loop lets go at the next poll with nothing chosen and the menu is gone. (Without
+// the request the script would go on clicking, over Beta.)
+TEST_F(PopUpMenuTest, TheSessionsEndClosesTheMenuWithNothingChosen) {
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "after a quick click");
+        auto list = List({"0Alpha#", "0Beta#", "0Gamma#"});
+        // Pressed over Beta, or opened by a click beside the menu and then moved over Beta.
+        HostInputMouseMove(held ? L + 20 : L - 10, held ? T + 2 + 14 + 3 : T - 10);
+        if (held) HostInputButton(VK_LBUTTON, true);
+        size_t asked = 0;
+        Script({[] { HostInputMouseMove(L + 20, T + 2 + 14 + 3); }, [] {},
+                [&] {
+                    HostRequestSessionEnd();
+                    asked = step_;
+                }});
+        OSIPoint at;
+        at.Set(L, T);
+        const int before = Windows();
+        EXPECT_EQ(OSIPopUpMenu::Run(at, list.get(), 0), -1);
+        EXPECT_LT(step_, asked + 10) << "polls after the request";
+        EXPECT_EQ(Windows(), before);
+        EXPECT_TRUE(HostTakeSessionEnd());
+        HostSetPumpHook(nullptr);
+        HostInputButton(VK_LBUTTON, false);
+        OSIFlushMouseAndKeyInput();
+    }
+}
+
 TEST_F(PopUpMenuTest, MissingOrEmptyListBuildsNothing) {
     const int before = Windows();
     OSIStringList empty;

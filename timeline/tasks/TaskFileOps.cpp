@@ -40,6 +40,17 @@ OSIErr TaskRecorder::OpenTaskFileAt(int32_t offset) {
     return err;
 }
 
+OSIErr TaskRecorder::CheckTaskFile(OSIFile& file) {
+    // The open refuses what is not a regular file (a FIFO) without waiting for a writer.
+    if (OSIErr err = file.Open(0)) return err;
+    // No step at the start: random bytes, an empty file, something else altogether. A file
+    // damaged further on is still opened; its list and its replay end at the damage.
+    TaskStepWalk walk(file);
+    const bool readable = walk.Next();
+    (void)file.Close();
+    return readable ? kOSINoErr : kOSIErrOpen;
+}
+
 void TaskRecorder::NewTaskFile() {
     OSIFile chosen;
     if (taskFile.IsValid() && chosen.SetPath(taskFile.GetPath())) return;

@@ -72,6 +72,9 @@ public:
     [[nodiscard]] int32_t CountSteps();
     // Opens the task file for reading at the offset: 0, or the status (the file then closed).
     [[nodiscard]] OSIErr OpenTaskFileAt(int32_t offset);
+    // 0 when `file` can be opened and its first step reads: a task file the list can show;
+    // else the status of the open, or kOSIErrOpen. The file is left closed.
+    [[nodiscard]] static OSIErr CheckTaskFile(OSIFile& file);
 
     // ---- The recorder's side of the palette's commands ----
     // The scratch stream made empty and opened, the recording flag set: true; false (nothing

@@ -44,6 +44,11 @@ void TasksPalette::OpenTaskFile() {
     OSIFile chosen;
     PlugInRecord* accepted = nullptr;
     if (chosen.OpenDialog(PlugInsOfKind(kOpenKind), &accepted, nullptr) != kOSINoErr) return;
+    // A file the list cannot show is named with the reason; the task open before stays.
+    if (const OSIErr err = CheckTaskFile(chosen)) {
+        ReportOpenError(err, chosen, FileKind::kTask);
+        return;
+    }
     taskFile.Reset();
     if (taskFile.SetPath(chosen.GetPath()) != kOSINoErr) return; // the dialog's path fits
     ClearMessageLine();

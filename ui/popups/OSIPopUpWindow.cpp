@@ -64,24 +64,38 @@ int32_t OSIPopUpWindow::Track() {
     // The button's state is polled, so a release (or a whole click) can come and go between two
     // passes: the counts say it happened, and the release's own point says where.
     OSIButtonHistory seen = OSIGetButtonHistory();
-    while (OSIIsMouseButtonDown() && OSIGetButtonHistory().releases == seen.releases)
+    while (OSIIsMouseButtonDown() && OSIGetButtonHistory().releases == seen.releases && !Ending())
         PollStep();
     FollowRelease(seen);
     FlushInput();
-    if (GetChoice() == -1 && OSIGetSeconds() - startTime_ < kClickSeconds) {
+    if (GetChoice() == -1 && OSIGetSeconds() - startTime_ < kClickSeconds && !Ending()) {
         // The press only opened the pop-up: follow the mouse until the next click ends.
         seen = OSIGetButtonHistory();
-        while (!OSIIsMouseButtonDown() && OSIGetButtonHistory().presses == seen.presses)
+        while (!OSIIsMouseButtonDown() && OSIGetButtonHistory().presses == seen.presses &&
+               !Ending())
             PollStep();
         FlushInput();
-        while (OSIIsMouseButtonDown() && OSIGetButtonHistory().releases == seen.releases)
+        while (OSIIsMouseButtonDown() && OSIGetButtonHistory().releases == seen.releases &&
+               !Ending())
             PollStep();
         FollowRelease(seen);
         FlushInput();
     }
-    if (OSIGetButtonHistory().releases == seen.releases) mouse_ = OSIGetMouse();
+    if (Ending()) {
+        // The session ends: the pop-up lets go as if the button came up off it, choosing
+        // nothing, beside its left edge so that no row is hit and nothing scrolls.
+        const OSIRect frame = GetFrameRect();
+        mouse_.Set(frame.left - 1, (frame.top + frame.bottom) / 2);
+        SendEvent(kOSIMouseDragged);
+    } else if (OSIGetButtonHistory().releases == seen.releases) {
+        mouse_ = OSIGetMouse();
+    }
     SendEvent(kOSIMouseUp);
     return GetChoice();
+}
+
+bool OSIPopUpWindow::Ending() {
+    return HostSessionEndRequested();
 }
 
 void OSIPopUpWindow::FollowRelease(const OSIButtonHistory& before) {

@@ -1,6 +1,7 @@
 // OSIPopUpWindow: the base of the modal pop-ups. Track runs while the button that opened the
 // pop-up is held (and after a quick click until the next one), feeding it synthesised mouse
-// events, with the worker threads suspended and no message dispatched.
+// events, with the worker threads suspended and no message dispatched; the end of the session
+// ends it with nothing chosen.
 #pragma once
 #include <cstdint>
 
@@ -33,6 +34,8 @@ protected:
 
 private:
     void PollStep();
+    // The session's end was asked for: the loop lets go at once.
+    static bool Ending();
     // After a release counted since `before`: the choice follows the point where it happened.
     void FollowRelease(const OSIButtonHistory& before);
     static void FlushInput();

@@ -4,7 +4,9 @@
 // ones (an oversized RELRO range the loader write-protects, a dynamic section or note read
 // where nothing is mapped) ends it too. So a file is handed to the loader only when it is a
 // whole 64-bit ELF shared object: every header and every segment's file bytes inside the file,
-// and every segment the loader reads or changes inside the loadable segments' memory.
+// and every segment the loader reads or changes inside the loadable segments' memory. A shared
+// object of another class or byte order (a 32-bit library) is never handed to it: the loader
+// would only turn it away.
 #include "platform/host/kernel/HostLibrary.h"
 
 #include <dlfcn.h>
@@ -67,6 +69,41 @@ bool InLoadedMemory(const Elf64_Phdr& p, const std::vector<std::pair<uint64_t, u
     return false;
 }
 
+constexpr unsigned char kOurData =
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
+
+// An unsigned field of `width` bytes at `at`, in the byte order the file's header names.
+uint64_t Field(const unsigned char* bytes, size_t at, int width, bool big) {
+    uint64_t v = 0;
+    for (int i = 0; i < width; ++i)
+        v = v << 8 | bytes[at + size_t(big ? i : width - 1 - i)];
+    return v;
+}
+
+// An ELF file of another class or byte order than this program's, from its first bytes: a
+// shared object built for another machine (kDamaged: unusable, and said so), a program among
+// them (one that names an interpreter) or anything else (kNotALibrary).
+HostLibraryCheck CheckForeign(int fd, const unsigned char (&header)[sizeof(Elf64_Ehdr)],
+                              uint64_t size) {
+    const bool wide = header[EI_CLASS] == ELFCLASS64, big = header[EI_DATA] == ELFDATA2MSB;
+    if ((!wide && header[EI_CLASS] != ELFCLASS32) ||
+        (!big && header[EI_DATA] != ELFDATA2LSB) || Field(header, 16, 2, big) != ET_DYN)
+        return HostLibraryCheck::kNotALibrary;
+    // e_phoff, e_phentsize and e_phnum of Elf32_Ehdr or Elf64_Ehdr.
+    const uint64_t table = wide ? Field(header, 32, 8, big) : Field(header, 28, 4, big);
+    const uint64_t entry = Field(header, wide ? 54 : 42, 2, big);
+    const uint64_t count = Field(header, wide ? 56 : 44, 2, big);
+    // Headers that do not fit the file: a library cut short.
+    if (entry < 4 || !Inside(table, count * entry, size)) return HostLibraryCheck::kDamaged;
+    std::vector<unsigned char> headers(count * entry);
+    if (!ReadAt(fd, headers.data(), headers.size(), off_t(table)))
+        return HostLibraryCheck::kDamaged;
+    for (uint64_t i = 0; i < count; ++i)
+        if (Field(headers.data(), i * entry, 4, big) == PT_INTERP)
+            return HostLibraryCheck::kNotALibrary;
+    return HostLibraryCheck::kDamaged;
+}
+
 // `program` is set for a shared object that names an interpreter: most often a program built
 // position-independent, which the loader will not load as a library.
 HostLibraryCheck CheckSharedObject(const std::string& path, bool* program) {
@@ -74,10 +111,19 @@ HostLibraryCheck CheckSharedObject(const std::string& path, bool* program) {
     if (fd < 0) return HostLibraryCheck::kNotALibrary;
     HostLibraryCheck check = HostLibraryCheck::kNotALibrary;
     struct stat st {};
+    unsigned char header[sizeof(Elf64_Ehdr)] = {};
     Elf64_Ehdr h{};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadAt(fd, &h, sizeof h, 0) &&
-        std::memcmp(h.e_ident, ELFMAG, SELFMAG) == 0 && h.e_ident[EI_CLASS] == ELFCLASS64 &&
-        h.e_type == ET_DYN) {
+    const bool elf = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                     ReadAt(fd, header, EI_NIDENT, 0) &&
+                     std::memcmp(header, ELFMAG, SELFMAG) == 0;
+    const bool ours = elf && header[EI_CLASS] == ELFCLASS64 && header[EI_DATA] == kOurData;
+    if (elf && !ours) {
+        // The 32-bit header is shorter than ours: read what the file holds of the longer one.
+        const size_t got = std::min<uint64_t>(uint64_t(st.st_size), sizeof header);
+        if (ReadAt(fd, header, got, 0))
+            check = CheckForeign(fd, header, uint64_t(st.st_size));
+    }
+    if (ours && ReadAt(fd, &h, sizeof h, 0) && h.e_type == ET_DYN) {
         // A 64-bit shared object from here on: what is wrong with it is a damage.
         const uint64_t size = uint64_t(st.st_size);
         bool ok = h.e_phentsize == sizeof(Elf64_Phdr) && h.e_phnum > 0 &&

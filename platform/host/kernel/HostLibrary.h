@@ -6,10 +6,11 @@
 // What the check made before a file is handed to the loader, and the loader, say of it.
 enum class HostLibraryCheck {
     kLoadable,    // a whole shared object, handed to the loader
-    kNotALibrary, // no 64-bit ELF shared object at all (or no file that can be opened), or a
+    kNotALibrary, // no ELF shared object at all (or no file that can be opened), or a
                   // program the loader would not load
     kDamaged,     // a shared object the loader would fault on (cut short, segments out of
-                  // place) or that it could not load
+                  // place), one built for another machine (32-bit, the other byte order), or
+                  // one it could not load
 };
 // The loaded library, or null when the check refuses the file (said through `check` when it
 // is given) or the system cannot load it.

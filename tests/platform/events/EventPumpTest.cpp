@@ -1,6 +1,10 @@
 // The event pump on the headless host with scripted input.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/events/OSIPostEvent.h"
 #include "tests/platform/support/DeskFixture.h"
 
@@ -192,6 +196,90 @@ TEST_F(EventPumpTest, MainLoopEventsDuringModalLoopAreKept) {
     EXPECT_EQ(gOSIEvent.path.PathStd(), "/tmp/a.cmf");
     gOSIEvent.GetNext();
     EXPECT_EQ(gOSIEvent.what, kOSINullEvent);
+}
+
+// A modal window whose idle pass runs `onIdle` with the number of passes so far.
+struct IdleCountingWindow : RecordingWindow {
+    IdleCountingWindow(std::function<void(IdleCountingWindow*, int)> idle)
+        : RecordingWindow(OSIWindow::kModal | OSIWindow::kContentClicks), onIdle(std::move(idle)) {}
+    void Idle(OSIEvent& e) override {
+        OSIWindow::Idle(e);
+        onIdle(this, ++passes);
+    }
+    std::function<void(IdleCountingWindow*, int)> onIdle;
+    int passes = 0;
+};
+
+// The window sized, placed in the middle of the desk and shown in front.
+IdleCountingWindow* Shown(IdleCountingWindow* w) {
+    OSIPoint at, size;
+    size.Set(200, 100);
+    at.Set(400, 300);
+    w->SetSize(size);
+    w->MoveTo(at);
+    w->Show(true);
+    w->Select();
+    return w;
+}
+
+// The session's end asked for while a message box runs its loop over a dialog's: both loops
+// end at once, their windows closed as if cancelled, without a beep, and the quit comes to the
+// main loop after them. Once the main loop has taken the request, a modal loop runs as before.
+// (A window that still runs 100 passes after the request closes itself, so that no loop hangs.)
+TEST_F(EventPumpTest, TheSessionsEndEndsModalLoopsAndReachesTheMainLoop) {
+    std::vector<std::string> log;
+    const auto closeLate = [&](IdleCountingWindow* w, int pass, int late, const char* name) {
+        if (pass == late) {
+            log.push_back(std::string(name) + " closed itself");
+            OSIPostCloseWindow(w);
+        }
+    };
+    IdleCountingWindow* box = nullptr;
+    auto* dialog = Shown(new IdleCountingWindow([&](IdleCountingWindow* w, int pass) {
+        if (pass == 1) {
+            // The message box over the dialog.
+            box = Shown(new IdleCountingWindow([&](IdleCountingWindow* b, int n) {
+                if (n == 3) HostRequestSessionEnd();
+                closeLate(b, n, 103, "the box");
+            }));
+            gOSIEvent.RunModal(box);
+            log.push_back("the box's loop ended");
+        }
+        closeLate(w, pass, 100, "the dialog");
+    }));
+    const int beeps = HostBeepCount();
+    gOSIEvent.RunModal(dialog);
+    EXPECT_EQ(log, std::vector<std::string>{"the box's loop ended"});
+    EXPECT_EQ(OSIWindow::IsInList(dialog), nullptr);
+    EXPECT_EQ(OSIWindow::IsInList(box), nullptr);
+    EXPECT_EQ(HostBeepCount(), beeps);
+    int quits = 0;
+    for (int i = 0; i < 20; ++i) {
+        gOSIEvent.GetNext();
+        quits += gOSIEvent.what == kOSIQuitEvent;
+    }
+    EXPECT_EQ(quits, 1);
+    // The main loop takes the request; a modal loop opened after that (the quit's own
+    // questions) runs until its window closes.
+    EXPECT_TRUE(HostTakeSessionEnd());
+    EXPECT_FALSE(HostSessionEndRequested());
+    auto* question = Shown(new IdleCountingWindow(
+        [&](IdleCountingWindow* w, int pass) { closeLate(w, pass, 5, "the question"); }));
+    gOSIEvent.RunModal(question);
+    EXPECT_EQ(log.back(), "the question closed itself");
+}
+
+// Without a modal window the session's end is the desk's close: a quit for the main loop.
+TEST_F(EventPumpTest, TheSessionsEndWithoutAModalWindowIsAQuit) {
+    const int beeps = HostBeepCount();
+    HostRequestSessionEnd();
+    int quits = 0;
+    for (int i = 0; i < 20; ++i) {
+        gOSIEvent.GetNext();
+        quits += gOSIEvent.what == kOSIQuitEvent;
+    }
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(HostBeepCount(), beeps);
 }
 
 TEST_F(EventPumpTest, KeyGoesToTheFrontWindow) {
