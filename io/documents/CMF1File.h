@@ -58,7 +58,8 @@ int32_t CMF1ImportEntry(int32_t selector, int32_t size, void* block);
 // undo step, and makes it the edited object. On any failure no object and no step is left.
 // Statuses: 1 for a damaged or foreign file (another header, a chunk whose length does not fit
 // its counts, a count or index outside what the file and the lists hold), -39 for a file that
-// ends inside a chunk or has no end chunk, 257 when memory runs out.
+// ends inside a chunk or has no end chunk, 257 when memory runs out, kPIErrContentRefused for
+// a file without a vertex.
 [[nodiscard]] OSIErr ReadCMF1File(OSIFile* f);
 // First pass over the chunks, up to the end chunk, into `mesh`: counts, positions, colours,
 // texture coordinates and face corners (as vertex indices).

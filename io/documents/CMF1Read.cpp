@@ -297,6 +297,8 @@ OSIErr ReadCMF1File(OSIFile* f) {
     } catch (const std::bad_alloc&) {
         err = kOSIErrMemory;
     }
+    // A file without a vertex adds no empty mesh: nothing was found to import.
+    if (!err && mesh->CountVertices(true) == 0) err = kPIErrContentRefused;
     if (!err && mesh->SetKeyFrameAt(0.0f, 0xFFFFFFFF) != kOSINoErr) err = kOSIErrMemory;
     if (err) {
         delete mesh; // with the children made so far

@@ -142,6 +142,7 @@ OSIErr ReadCMF2Chunks(OSIFile* f) {
     if (OSIErr err = f->GetPosition(&position)) return err;
     OSIErr err = kOSINoErr;
     Object* firstNew = nullptr;
+    bool records = false;
     {
         RereadScope reread;
         CMF2Merge merge(project);
@@ -151,6 +152,7 @@ OSIErr ReadCMF2Chunks(OSIFile* f) {
             f, length - position,
             [&](uint32_t type, int32_t bodySize, bool* known) {
                 *known = true;
+                records = true;
                 return merge.ReadRecord(f, type, bodySize);
             },
             kOSIErrEOF);
@@ -160,6 +162,8 @@ OSIErr ReadCMF2Chunks(OSIFile* f) {
         if (firstNew) current->SetEditedObject(firstNew);
         WorkSpace::DrawWindows(current, nullptr, 1);
     }
+    // A header alone brings nothing, which is said as every importer says it.
+    if (!err && !records) return kPIErrContentRefused;
     return err;
 }
 

@@ -26,10 +26,11 @@ int32_t CMF2ImportEntry(int32_t selector, int32_t size, void* block);
 // leaves the previous file as it was.
 [[nodiscard]] OSIErr ExportCMF2File(const OSIFileSpec& file, Object* first);
 
-// Merges the records of an open file, at its start, into the scene as one undo step (none for a
-// file with no record); 1 for another header or with no document open (nothing changes), -39 for
-// a record that runs past the end (found before it is read), 257 for a type the factory does not
-// make. Records read before a failure stay and are in the step.
+// Merges the records of an open file, at its start, into the scene as one undo step;
+// kPIErrContentRefused for a file with no record (nothing changes, no step); 1 for another
+// header or with no document open (nothing changes), -39 for a record that runs past the end
+// (found before it is read), 257 for a type the factory does not make. Records read before a
+// failure stay and are in the step.
 [[nodiscard]] OSIErr ReadCMF2Chunks(OSIFile* f);
 // Opens the file for reading, merges it, closes it.
 [[nodiscard]] OSIErr ReadCMF2File(OSIFile* f);

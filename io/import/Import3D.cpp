@@ -172,17 +172,36 @@ Mesh* MeshFromImportedObject(PIObject* node) {
     return mesh;
 }
 
-OSIErr BuildImportedChildren(Object* parent, PIObject* node) {
+namespace {
+// The nodes from `node` along its sibling list, each with its children, as meshes under
+// `parent`, or at the end of the root list when it is null (`first` then takes the first root
+// placed). A node whose mesh keeps no vertex (a group without faces, faces of fewer than three
+// corners) adds no object of its own: its children take its place.
+OSIErr BuildNodes(Object* parent, PIObject* node, Object** first) {
     for (; node; node = node->next) {
         Mesh* mesh = MeshFromImportedObject(node);
         if (!mesh) return kOSIErrMemory;
+        if (!mesh->vertices) {
+            delete mesh;
+            if (OSIErr err = BuildNodes(parent, node->child, first)) return err;
+            continue;
+        }
         {
             OSIGlobalLock lock;
-            parent->AddChild(mesh);
+            if (parent)
+                parent->AddChild(mesh);
+            else
+                mesh->AddToScene();
         }
-        if (OSIErr err = BuildImportedChildren(mesh, node->child)) return err;
+        if (!parent && first && !*first) *first = mesh;
+        if (OSIErr err = BuildNodes(mesh, node->child, first)) return err;
     }
     return kOSINoErr;
+}
+} // namespace
+
+OSIErr BuildImportedChildren(Object* parent, PIObject* node) {
+    return BuildNodes(parent, node, nullptr);
 }
 
 OSIErr BuildImportedObjects() {
@@ -192,27 +211,17 @@ OSIErr BuildImportedObjects() {
         FreeImportedObjects(roots);
         return kOSIErrOpen;
     }
+    const bool nodes = roots != nullptr;
     Object* first = nullptr;
-    bool failed = false;
-    for (PIObject* node = roots; node && !failed; node = node->next) {
-        Mesh* mesh = MeshFromImportedObject(node);
-        if (!mesh) {
-            failed = true;
-            break;
-        }
-        if (!first) first = mesh;
-        {
-            OSIGlobalLock lock;
-            mesh->AddToScene();
-        }
-        failed = BuildImportedChildren(mesh, node->child) != kOSINoErr;
-    }
+    const bool failed = BuildNodes(nullptr, roots, &first) != kOSINoErr;
     FreeImportedObjects(roots);
     if (failed) {
         DeleteFrom(first);
         return kOSIErrMemory;
     }
-    if (!first) return kOSINoErr;
+    // Nodes that all built into empty meshes brought nothing; no node at all is a document
+    // reader that merged into the scene itself.
+    if (!first) return nodes ? kPIErrContentRefused : kOSINoErr;
     bool finite;
     {
         OSIGlobalLock lock;

@@ -14,15 +14,18 @@ class Object;
 // 0 when an importer succeeded and its objects were added (a failure message an earlier
 // command left on the line is then cleared); 1 when none did, a node it made is not valid or
 // an object built from them is not finite; kPIErrContentRefused when one found nothing in the
-// file it reads (a plug-in library that succeeded without a single node did so too); 257 when
-// a mesh could not be built. On every failure the scene is unchanged.
+// file it reads (a plug-in library that succeeded without a single node, or with nodes that
+// all build into empty meshes, did so too); 257 when a mesh could not be built. On every
+// failure the scene is unchanged.
 [[nodiscard]] OSIErr ImportWithPlugIns(const OSIFileSpec& file);
-// The import root list into scene objects; the nodes are freed on every path. 0; 1 (nothing
+// The import root list into scene objects; the nodes are freed on every path. A node whose
+// mesh keeps no vertex adds no object, its children standing in its place. 0 (also for an
+// empty list); kPIErrContentRefused when there were nodes but none kept a vertex; 1 (nothing
 // built) when a node of the tree is not valid, or when a built and placed object still holds a
 // position or placement that is not a finite number (those made are deleted again); 257 when
 // a mesh could not be built (those made are deleted again).
 [[nodiscard]] OSIErr BuildImportedObjects();
-// The children of one node under its mesh, recursively; 0 or 257.
+// The children of one node under its mesh, recursively, empty ones dropped as above; 0 or 257.
 [[nodiscard]] OSIErr BuildImportedChildren(Object* parent, PIObject* node);
 // One mesh of one node, out of the scene; null on failure, also for a node whose counts or
 // polygon words are not valid.

@@ -34,7 +34,7 @@ constexpr uint32_t kNewSceneDefault = 0x6;
 [[nodiscard]] OSIErr ReadDocument(const OSIFileSpec& file);
 // Writes the open document back to its file when it has changed, through a temporary file:
 // a failed write leaves the old file as it was and the document changed, and is reported with
-// the file's path.
+// the file's path. Written or unchanged, the shell is told the document was saved.
 [[nodiscard]] OSIErr SaveDocument();
 // SaveDocument without the report: the first save of a new document, whose caller reports.
 [[nodiscard]] OSIErr SaveNewDocument();

@@ -118,13 +118,16 @@ namespace {
 
 [[nodiscard]] OSIErr SaveDocument() {
     Project* p = Project::Instance();
-    if (!p || !p->documentModified) return kOSINoErr;
-    // A failure is reported with the file it was writing; the old file stays as it was.
-    if (OSIErr err = WriteOpenDocument(p)) {
-        DocumentReportSaveError(err, p->documentFile);
-        return err;
+    if (!p) return kOSINoErr;
+    if (p->documentModified) {
+        // A failure is reported with the file it was writing; the old file stays as it was.
+        if (OSIErr err = WriteOpenDocument(p)) {
+            DocumentReportSaveError(err, p->documentFile);
+            return err;
+        }
+        p->documentModified = 0;
     }
-    p->documentModified = 0;
+    // Unchanged, the file already holds the document: a save that succeeds all the same.
     if (DocumentShell* shell = GetDocumentShell()) shell->DocumentSaved();
     return kOSINoErr;
 }

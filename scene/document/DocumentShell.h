@@ -32,7 +32,7 @@ public:
         (void)file;
         ReportError(status);
     }
-    // The document was written to its file.
+    // A save succeeded: the document was written to its file, or its file already held it.
     virtual void DocumentSaved() {}
     // The preference bits of a new document's default scene (1 radial light, 2 parallel light,
     // 4 default mesh).

@@ -347,6 +347,7 @@ TEST_F(CMF1FileTest, HandMadeFilesImportOrAreRefusedLeavingTheSceneAsItWas) {
                {"HCHY", Hierarchy({{0, 0, 3, 1, 1}, {3, 1, 3, 1, 0}})}},
               6, 2),
          0, 3, 1, 1},
+        {"no vertex: nothing to import", with({}, 0, 0), kPIErrContentRefused},
         {"vertex chunk one entry long", with({{"VERT", Positions(4)}, {"TRIP", tri}}), 1},
         {"vertex chunk one entry short", with({{"VERT", Positions(2)}, {"TRIP", tri}}), 1},
         {"colour chunk one entry short", with({{"COLV", Bytes(6, 0)}}), 1},

@@ -88,12 +88,6 @@ protected:
     static bool SameRing(const UndoRing& a, const UndoRing& b) {
         return a.current == b.current && a.newest == b.newest && a.count == b.count;
     }
-    static Bytes Header() {
-        Bytes b;
-        for (uint32_t w : {Tag("HEAD"), 8u, Tag("CMF "), 200u})
-            Put32(b, w);
-        return b;
-    }
 
     ProgramFileServices real;
 };
@@ -150,9 +144,9 @@ TEST_F(CMF2ImportTest, HeadersSingletonsAndDamagedLengths) {
     const int32_t before = CountAll();
     UndoRing ring = UndoGetRing();
 
-    // The header alone: nothing, no step.
-    dir.Write("header.cmf", Header());
-    EXPECT_EQ(Import("header.cmf"), 0);
+    // The header alone: nothing found, no step.
+    dir.Write("header.cmf", DocumentHeader());
+    EXPECT_EQ(Import("header.cmf"), kPIErrContentRefused);
     EXPECT_EQ(CountAll(), before);
     EXPECT_TRUE(SameRing(UndoGetRing(), ring));
 
@@ -169,7 +163,7 @@ TEST_F(CMF2ImportTest, HeadersSingletonsAndDamagedLengths) {
         ASSERT_EQ(scratch.Read(record.data(), int32_t(record.size())), 0);
         (void)scratch.Close();
     }
-    Bytes worldOnly = Header();
+    Bytes worldOnly = DocumentHeader();
     worldOnly.insert(worldOnly.end(), record.begin(), record.end());
     dir.Write("world.cmf", worldOnly);
     world->mode = kWorldSky;
@@ -187,7 +181,7 @@ TEST_F(CMF2ImportTest, HeadersSingletonsAndDamagedLengths) {
 
     // The Project's workspace chunk is skipped: one that would be refused if it were read
     // (a tool entry too short for its id) does not stop the import.
-    Bytes proj = Header();
+    Bytes proj = DocumentHeader();
     Put32(proj, Tag("PROJ"));
     Put32(proj, 16);
     Put32(proj, kProjectChunkWorkspace);
@@ -218,16 +212,16 @@ TEST_F(CMF2ImportTest, HeadersSingletonsAndDamagedLengths) {
         Bytes bytes;
         int32_t status;
     };
-    Bytes pastEnd = Header();
+    Bytes pastEnd = DocumentHeader();
     pastEnd.insert(pastEnd.end(), mesh.begin(), mesh.end());
     pastEnd[16 + 7] = uint8_t(pastEnd[16 + 7] + 1); // the body one byte longer than the file
-    Bytes negative = Header();
+    Bytes negative = DocumentHeader();
     negative.insert(negative.end(), mesh.begin(), mesh.end());
     negative[16 + 4] = 0xFF;
-    Bytes unknown = Header();
+    Bytes unknown = DocumentHeader();
     Put32(unknown, Tag("ZZZZ"));
     Put32(unknown, 0);
-    Bytes cmf1 = Header();
+    Bytes cmf1 = DocumentHeader();
     cmf1[7] = 0x14; // a "HEAD" of 1300 bytes
     cmf1[6] = 0x05;
     const Case cases[] = {
@@ -237,7 +231,7 @@ TEST_F(CMF2ImportTest, HeadersSingletonsAndDamagedLengths) {
         {"CMF 1.0 header", cmf1, 1},
         {"version 199",
          [] {
-             Bytes b = Header();
+             Bytes b = DocumentHeader();
              b[15] = 199;
              return b;
          }(),

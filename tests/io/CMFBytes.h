@@ -62,4 +62,11 @@ inline std::vector<Chunk> Chunks(const Bytes& b, size_t at = 0) {
     }
     return out;
 }
+// The 16-byte header a document file (CMF 2.0) starts with.
+inline Bytes DocumentHeader() {
+    Bytes b;
+    for (uint32_t w : {Tag("HEAD"), 8u, Tag("CMF "), 200u})
+        Put32(b, w);
+    return b;
+}
 } // namespace cmftest

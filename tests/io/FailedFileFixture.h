@@ -129,12 +129,13 @@ protected:
         for (int x = std::max(0, left - 4); x <= std::min(int(grey.size()) - 1, right + 4); ++x)
             EXPECT_FALSE(grey[size_t(x)]) << "the message runs into a label or the name at " << x;
     }
-    static int32_t RootCount() {
-        int32_t n = 0;
+    static std::vector<Object*> RootObjects() {
+        std::vector<Object*> out;
         for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
-            ++n;
-        return n;
+            out.push_back(o);
+        return out;
     }
+    static int32_t RootCount() { return int32_t(RootObjects().size()); }
 
     // Every way a write of `kind`'s handler `name` fails, through `write` (a path without
     // extension): a folder that takes no file, a link to each node that is not a regular file,

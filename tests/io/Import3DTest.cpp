@@ -41,7 +41,7 @@ TEST_F(Import3DTest, NodeTablesBecomeMeshes) {
         {"node -1 Quad\nv 0 0 0 0 0 ff000000\nv 1 0 0 0 0 ff000000\nv 1 1 0 0 0 ff000000\n"
          "v 0 1 0 0 0 ff000000\nw 4 0 1 2 3\n",
          4, 2},
-        // Only a two-corner polygon: no face, so no vertex either.
+        // Only a two-corner polygon: no face, so no vertex either: nothing found, none added.
         {"node -1 Line\nv 0 0 0 0 0 0\nv 1 0 0 0 0 0\nw 2 0 1\n", 0, 0},
         // A triangle and an L of six corners: 1 + 4 faces.
         {"node -1 Ell\nv 0 0 0 0 0 0\nv 2 0 0 0 0 0\nv 2 1 0 0 0 0\nv 1 1 0 0 0 0\n"
@@ -50,6 +50,11 @@ TEST_F(Import3DTest, NodeTablesBecomeMeshes) {
     };
     for (const Row& r : rows) {
         const size_t before = Roots().size();
+        if (r.faces == 0) {
+            EXPECT_EQ(ImportWithPlugIns(File("a.qvn", r.nodes)), kPIErrContentRefused) << r.nodes;
+            EXPECT_EQ(Roots().size(), before) << r.nodes;
+            continue;
+        }
         ASSERT_EQ(ImportWithPlugIns(File("a.qvn", r.nodes)), 0) << r.nodes;
         const std::vector<Object*> roots = Roots();
         ASSERT_EQ(roots.size(), before + 1);
@@ -117,9 +122,8 @@ TEST_F(Import3DTest, AHierarchyIsOneUndoStep) {
 TEST_F(Import3DTest, AFailedImporterLeavesNothingForTheNext) {
     EmptyDocument();
     Load({"node_failer", "node_importer"});
-    ASSERT_EQ(ImportWithPlugIns(File("f.qvn", "node -1 Made\nv 0 0 0 0 0 0\nv 1 0 0 0 0 0\n"
-                                              "v 0 1 0 0 0 0\nw 3 0 1 2\nnode 0 Child\n")),
-              0);
+    const std::string tri = "v 0 0 0 0 0 0\nv 1 0 0 0 0 0\nv 0 1 0 0 0 0\nw 3 0 1 2\n";
+    ASSERT_EQ(ImportWithPlugIns(File("f.qvn", "node -1 Made\n" + tri + "node 0 Child\n" + tri)), 0);
     // The failing importer's two nodes are gone (the sanitizer sees any leak); only the
     // second importer's tree was built.
     const std::vector<Object*> roots = Roots();

@@ -1,7 +1,7 @@
 // A failure one command left on the message line is cleared by the next file command that
-// succeeds: documents, imports, exports, images and movies, and the palettes' own files
-// (materials, colour swatches, the brush set, task files). A text set on the line directly
-// stays.
+// succeeds: documents (the save of an unchanged one too), imports, exports, images and movies,
+// and the palettes' own files (materials, colour swatches, the brush set, task files). A text
+// set on the line directly stays.
 #include <filesystem>
 
 #include "app/workspace/WorkSpace.h"
@@ -71,6 +71,22 @@ TEST_F(FailedFileTest, ACommandThatSucceedsClearsAnEarlierFailure) {
              EXPECT_EQ(OpenDocumentDialogAndReport(), 0);
              shell.path.clear();
              EXPECT_EQ(desk->BarMode(), 1);
+         }},
+        // Save writes a changed document; unchanged, its file already holds it.
+        {"document save",
+         [&] {
+             Modify();
+             OSIEvent e;
+             DispatchMenuCommand(e, kCmdSave);
+             EXPECT_FALSE(Modified());
+         }},
+        {"document save unchanged",
+         [&] {
+             ASSERT_FALSE(Modified());
+             const std::vector<uint8_t> saved = dir.Read("scene.cmf");
+             OSIEvent e;
+             DispatchMenuCommand(e, kCmdSave);
+             EXPECT_EQ(dir.Read("scene.cmf"), saved);
          }},
         {"import", [&] { Import(dir.File("good.OBJ")); }},
         {"export", [&] { Export("Norvane FACT", dir.File("good")); }},
