@@ -14,6 +14,10 @@
 using namespace kernels;
 
 namespace {
+// The tables of a big mesh fill hundreds of megabytes as they grow: bulk memory faults them in
+// by huge pages.
+template <class T> using BulkVector = std::vector<T, OSIBulkAllocator<T>>;
+
 // The proxy list from the kept faces' corners: it runs from the last face kept to the first.
 ProxyFace* MakeProxyList(MeshVertex* const* kept, size_t corners) {
     const auto n = int32_t(corners / 3);
@@ -82,8 +86,8 @@ ProxyFace* ClusterNumbered(MeshVertex* const* table, int32_t nv, const uint32_t*
 
 // The vertex numbers of every corner in face order, with the vertex table; false when a corner
 // is a vertex outside the list. Throws std::bad_alloc.
-bool NumberCorners(Object* object, std::vector<MeshVertex*>* table,
-                   std::vector<uint32_t>* corners) {
+bool NumberCorners(Object* object, BulkVector<MeshVertex*>* table,
+                   BulkVector<uint32_t>* corners) {
     for (MeshVertex* v = object->vertices; v; v = v->next) {
         PrefetchAhead(v);
         v->scratch = table->size();
@@ -108,8 +112,8 @@ bool NumberCorners(Object* object, std::vector<MeshVertex*>* table,
 void BuildLowDetailFaces(Object* object) {
     ProxyFaceListFree(&object->lowDetailFaces);
     try {
-        std::vector<MeshVertex*> table;
-        std::vector<uint32_t> corners;
+        BulkVector<MeshVertex*> table;
+        BulkVector<uint32_t> corners;
         if (NumberCorners(object, &table, &corners)) {
             object->lowDetailFaces = ClusterNumbered(table.data(), int32_t(table.size()),
                                                      corners.data(), int32_t(corners.size() / 3));

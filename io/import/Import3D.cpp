@@ -26,25 +26,45 @@ float CurrentTime() {
     return Project::Instance() ? Project::Instance()->GetTime() : 0.0f;
 }
 
+// A run of `count` triangles whose words start at `words` (3 and three corners each), made in one
+// pooled batch, shared out over threads when long, and linked at *tail in word order.
+OSIErr BuildTriangleRun(MeshFace*** tail, const int32_t* words, int32_t count,
+                        const std::vector<MeshVertex*>& table) {
+    MeshFace* last = nullptr;
+    MeshFace* made = AllocatePooledListParallel<MeshFace>(
+        MeshFacePool(), count,
+        [words, &table](MeshFace* f, int32_t i) {
+            const int32_t* corners = words + 4 * size_t(i) + 1;
+            for (int c = 0; c < 3; ++c)
+                f->corner[c].vertex = table[size_t(corners[c])];
+        },
+        &last);
+    if (!made) return kOSIErrMemory;
+    **tail = made;
+    *tail = &last->next;
+    return kOSINoErr;
+}
+
 // Faces made from the resolved polygon words, appended at the end of the mesh's face list.
 OSIErr BuildFaces(Mesh* mesh, const PIObject* node, const std::vector<MeshVertex*>& table) {
     MeshFace** tail = &mesh->faces;
     while (*tail)
         tail = &(*tail)->next;
     for (int32_t w = 0; w < node->wordCount;) {
-        const int32_t n = node->words[w++];
+        const int32_t n = node->words[w];
+        if (n == 3) {
+            // Triangles that follow one another take no triangulation: they go in one batch.
+            int32_t count = 0;
+            while (w + 4 * count < node->wordCount && node->words[w + 4 * count] == 3)
+                ++count;
+            if (OSIErr err = BuildTriangleRun(&tail, node->words + w, count, table)) return err;
+            w += 4 * count;
+            continue;
+        }
+        ++w;
         const int32_t* corners = node->words + w;
         w += n;
         if (n < 3) continue;
-        if (n == 3) {
-            auto* f = new (std::nothrow) MeshFace;
-            if (!f) return kOSIErrMemory;
-            for (int c = 0; c < 3; ++c)
-                f->corner[c].vertex = table[size_t(corners[c])];
-            *tail = f;
-            tail = &f->next;
-            continue;
-        }
         std::unique_ptr<PolygonTriangulator> t(PolygonTriangulator::Create());
         if (!t) return kOSIErrMemory;
         for (int32_t c = 0; c < n; ++c)

@@ -25,7 +25,8 @@ int32_t HostMalloc(PIAllocParams* p) {
         p->pointer = nullptr;
         return 1;
     }
-    p->pointer = OSIMemAlloc(uint32_t(p->size));
+    // Plug-ins ask for their node arrays here: large ones fault in by huge pages.
+    p->pointer = OSIMemAllocLarge(uint32_t(p->size));
     return p->pointer ? 0 : 1;
 }
 

@@ -5,6 +5,11 @@
 #include <cstdlib>
 
 void* OSIMemAlloc(uint32_t count);
+// The same for an array that may be large and is filled once (an importer's tables): from
+// kOSIMemLargeBytes on it comes from the bulk store, whose blocks fault in by huge pages.
+constexpr uint32_t kOSIMemLargeBytes = uint32_t(4) << 20;
+void* OSIMemAllocLarge(uint32_t count);
+// Frees a block of either allocation.
 void OSIMemFreeRaw(void* p);
 
 template <typename T>

@@ -79,6 +79,14 @@ int64_t ScanReference(const char* s, const char* end) {
     return negative ? -r : r;
 }
 
+// Whether a byte ends a line, or is skipped before one starts.
+bool IsLineEnd(uint8_t c) {
+    return c == '\n' || c == '\r' || c == 0;
+}
+bool IsSkippedBeforeLine(uint8_t c) {
+    return IsLineEnd(c) || IsBlank(char(c));
+}
+
 class Importer {
 public:
     Importer(PIHostCallback cb, PIFileRef* f) : cb_(cb), f_(f) {}
@@ -122,32 +130,53 @@ private:
         return node == firstLoadedObject ? node->child : node->next;
     }
 
-    // The next byte: straight from the file layer's buffer while the position is in it.
-    int32_t Next(uint8_t* c) {
-        PIFileRef* f = f_;
-        if (f->position >= f->bufferStart && f->position < f->bufferEnd) {
-            *c = f->buffer[f->position - f->bufferStart];
-            ++f->position;
-            return 0;
-        }
-        return PILoad1Mac(f, c);
+    // Appends [from, to) to scanLine, keeping a byte for the terminator.
+    int32_t AppendToLine(int32_t* length, const uint8_t* from, const uint8_t* to) {
+        const int64_t n = to - from;
+        while (*length + n + 1 > scanLineLen)
+            if (LongerScanLine() != 0) return 1;
+        std::copy(from, to, scanLine + *length);
+        *length += int32_t(n);
+        return 0;
     }
 
     // The next line without its leading blanks into scanLine; 0, 2 at the end of the file, or
-    // the read error. A last line without a line break is a line.
+    // the read error. A last line without a line break is a line. The file layer's buffer is
+    // scanned in place; only a byte outside it goes through the layer, which loads the next.
     int32_t ReadLine() {
-        uint8_t c = 0;
-        do {
-            if (int32_t r = Next(&c)) return r;
-        } while (c == '\n' || c == '\r' || c == 0 || IsBlank(char(c)));
+        PIFileRef* f = f_;
         int32_t length = 0;
+        bool started = false;
         for (;;) {
-            if (length + 1 >= scanLineLen && LongerScanLine() != 0) return 1;
-            scanLine[length++] = char(c);
-            const int32_t r = Next(&c);
-            if (r == kPIFileEnd) break;
-            if (r) return r;
-            if (c == '\n' || c == '\r' || c == 0) break;
+            if (f->position < f->bufferStart || f->position >= f->bufferEnd) {
+                uint8_t c = 0;
+                const int32_t r = PILoad1Mac(f, &c);
+                if (r == kPIFileEnd && started) break;
+                if (r) return r;
+                if (!started && IsSkippedBeforeLine(c)) continue;
+                if (started && IsLineEnd(c)) break;
+                started = true;
+                if (AppendToLine(&length, &c, &c + 1) != 0) return 1;
+                continue;
+            }
+            const uint8_t* at = f->buffer + (f->position - f->bufferStart);
+            const uint8_t* end = f->buffer + (f->bufferEnd - f->bufferStart);
+            if (!started) {
+                while (at < end && IsSkippedBeforeLine(*at))
+                    ++at;
+                f->position = f->bufferStart + int32_t(at - f->buffer);
+                if (at == end) continue;
+                started = true;
+            }
+            const uint8_t* stop = at;
+            while (stop < end && !IsLineEnd(*stop))
+                ++stop;
+            if (AppendToLine(&length, at, stop) != 0) return 1;
+            f->position = f->bufferStart + int32_t(stop - f->buffer);
+            if (stop < end) {
+                ++f->position; // the line end is read
+                break;
+            }
         }
         scanLine[length] = 0;
         lineEnd_ = scanLine + length;

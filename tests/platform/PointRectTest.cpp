@@ -80,3 +80,22 @@ TEST(Memory, FreeClearsAndCopyIsForward) {
     OSIMemCopy("xyz", dst, 3);
     EXPECT_EQ(std::string(dst, 4), "xyzd");
 }
+
+// Blocks of both allocations, small and past the large size, are whole (first and last byte
+// written and read back) and go back through the one free.
+TEST(Memory, LargeAndPlainBlocksShareTheFree) {
+    for (const uint32_t bytes : {1u, 16u, kOSIMemLargeBytes - 1, kOSIMemLargeBytes,
+                                 kOSIMemLargeBytes + 12345}) {
+        for (void* (*alloc)(uint32_t) : {OSIMemAlloc, OSIMemAllocLarge}) {
+            auto* p = static_cast<uint8_t*>(alloc(bytes));
+            ASSERT_NE(p, nullptr) << bytes;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << bytes;
+            p[bytes - 1] = 0xA5;
+            p[0] = 0x5A;
+            EXPECT_EQ(p[0], 0x5A) << bytes;
+            if (bytes > 1) EXPECT_EQ(p[bytes - 1], 0xA5) << bytes;
+            OSIMemFree(p);
+            EXPECT_EQ(p, nullptr);
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "plugins/sdk/PIFileRef.h"
 #include "tests/plugins/obj/ObjFiles.h"
 
 using namespace objtest;
@@ -160,6 +161,31 @@ TEST_F(ObjImportTest, TwinFilesImportAlike) {
                 second.insert(second.end(), {n->vertices[i].x, n->vertices[i].y, n->vertices[i].z,
                                              n->vertices[i].u, n->vertices[i].v});
         EXPECT_EQ(second, first) << p.what;
+    }
+}
+
+// The file is read through a buffer of kPIFileBufferSize bytes: a comment in front moves each
+// byte of the lines below onto the buffer's edge in turn (blanks, line ends, CR LF, the file's
+// end), and the import stays that of the lines alone.
+TEST_F(ObjImportTest, LinesAcrossTheBuffersEdgeReadAlike) {
+    const std::string lines =
+        "\t v 1 2 3\r\nv 4 5 6\n\n  vt 0.5 0.25\rg x\nv 7 8 9\r\n\r\n \tf 1 2 3";
+    auto points = [this] {
+        std::vector<float> out;
+        for (const PIObject* n : host_.Nodes())
+            for (int32_t i = 0; i < n->vertexCount; ++i)
+                out.insert(out.end(), {n->vertices[i].x, n->vertices[i].y, n->vertices[i].z,
+                                       n->vertices[i].u, n->vertices[i].v});
+        return out;
+    };
+    const std::string alone = Run(lines);
+    ASSERT_EQ(alone, "0:x [(7 4 1)] v 1 4 7\n");
+    const std::vector<float> first = points();
+    for (size_t k = 0; k <= lines.size(); ++k) {
+        // The comment and its line end take the buffer's first kPIFileBufferSize - k bytes.
+        const std::string comment = "#" + std::string(kPIFileBufferSize - k - 2, 'c') + "\n";
+        EXPECT_EQ(Run(comment + lines), alone) << "byte " << k << " on the edge";
+        EXPECT_EQ(points(), first) << "byte " << k << " on the edge";
     }
 }
 
