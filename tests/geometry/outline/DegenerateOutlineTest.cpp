@@ -1,9 +1,10 @@
 // Degenerate drawings extruded as the polygon import extrudes an EPS outline (its points centred
 // on their mean in floats, the import dialog's opening settings): many identical triangles, many
-// triangles each a hair right of the last or up and right of it, and one path of many identical
-// curves. Each solid is the one the rules give (the box-tree searches turned off), the one the
-// program made before these shapes were made fast (a digest of the vertex and face lists, in
-// order), closed, and its front cap covers what the contours enclose.
+// triangles each a hair right of the last or up and right of it, long chains of nested squares,
+// diamonds or crossed quadrilaterals, triangles fanned about one shared corner, a mix of these,
+// and one path of many identical curves. Each solid is the one the rules give (the box-tree
+// searches turned off), the one the program made before these shapes were made fast (a digest of
+// the vertex and face lists, in order), closed, and its front cap covers what the contours enclose.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -77,6 +78,65 @@ std::vector<Path> DiagonalTriangles(int count) {
     for (int k = 0; k < count; ++k) {
         const double d = k * 1e-4;
         paths.push_back({{d, d}, {{1 + d, d}, {1 + d, 1 + d}}});
+    }
+    return paths;
+}
+
+// Each square inside the last: every first corner lies inside all the larger squares.
+std::vector<Path> ConcentricSquares(int count) {
+    std::vector<Path> paths;
+    for (int k = 0; k < count; ++k) {
+        const double a = k, b = 2.0 * count - k;
+        paths.push_back({{a, a}, {{b, a}, {b, b}, {a, b}}});
+    }
+    return paths;
+}
+
+// The same nesting with slanted sides: each diamond's edges reach past the corners of the
+// smaller ones.
+std::vector<Path> ConcentricDiamonds(int count) {
+    std::vector<Path> paths;
+    for (int k = 0; k < count; ++k) {
+        const double r = count - k;
+        paths.push_back({{-r, 0}, {{0, -r}, {r, 0}, {0, r}}});
+    }
+    return paths;
+}
+
+// Crossed quadrilaterals, each inside the last.
+std::vector<Path> NestedBowTies(int count) {
+    std::vector<Path> paths;
+    for (int k = 0; k < count; ++k) {
+        const double a = k, b = 2.0 * count - k;
+        paths.push_back({{a, a}, {{b, b}, {b, a}, {a, b}}});
+    }
+    return paths;
+}
+
+// Triangles sharing the corner (0, 0), their far corners at radius 50 and at the angles
+// k / count and k / count + 0.5 (radians).
+std::vector<Path> FannedTriangles(int count) {
+    std::vector<Path> paths;
+    for (int k = 0; k < count; ++k) {
+        const double a = double(k) / count, b = a + 0.5;
+        paths.push_back(
+            {{0, 0}, {{50 * std::cos(a), 50 * std::sin(a)}, {50 * std::cos(b), 50 * std::sin(b)}}});
+    }
+    return paths;
+}
+
+// Nested squares with a small triangle in each ring between one and the next, and a fan in
+// the middle.
+std::vector<Path> MixedNesting(int count) {
+    std::vector<Path> paths = ConcentricSquares(count);
+    for (int k = 0; k < count; ++k)
+        paths.push_back(
+            {{k + 0.25, count + 0.5 * (k % 3)}, {{k + 0.75, count}, {k + 0.5, count + 1}}});
+    for (int k = 0; k < count; ++k) {
+        const double a = double(k) / count, b = a + 0.5;
+        paths.push_back({{count, count},
+                         {{count + 0.5 * std::cos(a), count + 0.5 * std::sin(a)},
+                          {count + 0.5 * std::cos(b), count + 0.5 * std::sin(b)}}});
     }
     return paths;
 }
@@ -171,6 +231,20 @@ TEST(DegenerateOutlineTest, SolidsStayWhatTheRulesMake) {
     const auto wholeTriangles = [](double cap) {
         EXPECT_NEAR(cap / 0.5, std::round(cap / 0.5), 1e-4);
     };
+    // Nested contours alternate between outlines and holes: the sum of their areas with
+    // alternating signs, the points being rounded to floats about their mean.
+    const auto alternating = [](int count, const std::function<double(int)>& areaOf) {
+        double sum = 0.0;
+        for (int k = 0; k < count; ++k)
+            sum += k % 2 ? -areaOf(k) : areaOf(k);
+        return [sum](double cap) { EXPECT_NEAR(cap, sum, 1e-5 * sum); };
+    };
+    const auto squares = [&](int count) {
+        return alternating(count, [count](int k) { return std::pow(2.0 * (count - k), 2); });
+    };
+    const auto diamonds = [&](int count) {
+        return alternating(count, [count](int k) { return 2.0 * std::pow(count - k, 2); });
+    };
     // The flattened path's own area.
     const auto pathArea = [](int count) {
         std::unique_ptr<Outline> o = Imported(IdenticalCurves(count));
@@ -194,6 +268,17 @@ TEST(DegenerateOutlineTest, SolidsStayWhatTheRulesMake) {
          wholeTriangles},
         {"1,000 diagonally overlapping triangles", DiagonalTriangles(1000), 0xbc1c3628f6a35095,
          false, wholeTriangles},
+        {"40 concentric squares", ConcentricSquares(40), 0x6271a8d3ce7783c5, true, squares(40)},
+        {"300 concentric squares", ConcentricSquares(300), 0xb7ee87d791d1bb05, true, squares(300)},
+        {"200 concentric diamonds", ConcentricDiamonds(200), 0x85daedeb87de2865, true,
+         diamonds(200)},
+        {"200 nested bow ties", NestedBowTies(200), 0x81394b517b3ad835, true, nullptr},
+        {"60 triangles fanned about one corner", FannedTriangles(60), 0x7e4d2c533b9dad6a, false,
+         nullptr},
+        {"400 triangles fanned about one corner", FannedTriangles(400), 0xfe806ce2a3bbb18d, false,
+         nullptr},
+        {"100 nested squares with triangles in the rings and a fan", MixedNesting(100),
+         0x0d8805619c045405, false, nullptr},
         {"one path of 20 identical curves", IdenticalCurves(20), 0xe01cec3054474da9, true,
          area(pathArea(20))},
         {"one path of 90 identical curves", IdenticalCurves(90), 0x64ce2e9aa2f815dd, true,
@@ -211,7 +296,7 @@ TEST(DegenerateOutlineTest, SolidsStayWhatTheRulesMake) {
         const SurfaceTopology t = MeasureSurface(searched.faces, searched.vertices);
         EXPECT_EQ(t.open, 0);
         EXPECT_EQ(t.Closed(), r.closed);
-        r.checkCap(searched.capArea);
+        if (r.checkCap) r.checkCap(searched.capArea);
     }
 }
 
