@@ -129,14 +129,14 @@ std::vector<Path> FannedTriangles(int count) {
 // the middle.
 std::vector<Path> MixedNesting(int count) {
     std::vector<Path> paths = ConcentricSquares(count);
+    const double n = count;
     for (int k = 0; k < count; ++k)
-        paths.push_back(
-            {{k + 0.25, count + 0.5 * (k % 3)}, {{k + 0.75, count}, {k + 0.5, count + 1}}});
+        paths.push_back({{k + 0.25, n + 0.5 * (k % 3)}, {{k + 0.75, n}, {k + 0.5, n + 1}}});
     for (int k = 0; k < count; ++k) {
         const double a = double(k) / count, b = a + 0.5;
-        paths.push_back({{count, count},
-                         {{count + 0.5 * std::cos(a), count + 0.5 * std::sin(a)},
-                          {count + 0.5 * std::cos(b), count + 0.5 * std::sin(b)}}});
+        paths.push_back({{n, n},
+                         {{n + 0.5 * std::cos(a), n + 0.5 * std::sin(a)},
+                          {n + 0.5 * std::cos(b), n + 0.5 * std::sin(b)}}});
     }
     return paths;
 }
