@@ -1,5 +1,6 @@
 // Large imports as the import command runs them: generated EPS files of 10,000 and 100,000
-// separate filled triangles and of one closed path of 30,000 points (extruded outlines), and OBJ
+// separate filled triangles, of one closed path of 30,000 points, of 10,000 nested squares and of
+// 30,000 triangles fanned about one corner (extruded outlines), and OBJ
 // files of one polygon of 300,000 corners (a unit circle, its corners closer than the
 // triangulation's nearness tolerance reaches), of 10,000 groups of one triangle and of one
 // polygon of 1,000,000 corners repeating a triangle's three (a loop closes at each). Each import
