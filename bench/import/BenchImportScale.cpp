@@ -1,6 +1,7 @@
 // Large imports as the import command runs them: generated EPS files of 10,000 and 100,000
-// separate filled triangles, of one closed path of 30,000 points, of 10,000 nested squares and of
-// 30,000 triangles fanned about one corner (extruded outlines), and OBJ
+// separate filled triangles, of one closed path of 30,000 points, of 10,000 nested squares, of
+// 30,000 triangles fanned about one corner and of one path of 300,000 points in rows whose steps
+// back cross the row before (extruded outlines), and OBJ
 // files of one polygon of 300,000 corners (a unit circle, its corners closer than the
 // triangulation's nearness tolerance reaches), of 10,000 groups of one triangle and of one
 // polygon of 1,000,000 corners repeating a triangle's three (a loop closes at each). Each import
@@ -149,6 +150,18 @@ std::string CurvesEPS(int count) {
     return s + "f\n";
 }
 
+// One filled path of `points` points in rows of 1,000: each row runs left to right one unit up
+// from the last, so the step back to the next row's start crosses the row before.
+std::string RowsEPS(int points) {
+    std::string s = std::string(kDrawingHead) + "0 0 m\n";
+    char line[32];
+    for (int k = 0; k < points; ++k) {
+        std::snprintf(line, sizeof line, "%d %d L\n", k % 1000, k / 1000);
+        s += line;
+    }
+    return s + "f\n";
+}
+
 std::string CircleOBJ(int corners) {
     std::string s;
     char line[64];
@@ -282,8 +295,10 @@ int main(int argc, char** argv) {
          [] { return FanEPS(30000); }, eps::OnImport3D, 6.0, false},
         {"EPS, one path of 30,000 identical curves", "curves-30k.eps",
          [] { return CurvesEPS(30000); }, eps::OnImport3D, 3.0, false},
-        {"OBJ, one polygon of 300,000 corners", "circle-300k.obj", [] { return CircleOBJ(300000); },
-         obj::OnImport3D, 1.0, false},
+        {"EPS, one path of 300,000 points in rows", "rows-300k.eps",
+         [] { return RowsEPS(300000); }, eps::OnImport3D, 10.0, false},
+        {"OBJ, one polygon of 300,000 corners", "circle-300k.obj",
+         [] { return CircleOBJ(300000); }, obj::OnImport3D, 1.0, false},
         {"OBJ, 10,000 groups of a triangle", "groups-10k.obj", [] { return GroupsOBJ(10000); },
          obj::OnImport3D, 1.0, false},
         {"OBJ, one polygon of 1,000,000 repeated corners", "repeated-1m.obj",
