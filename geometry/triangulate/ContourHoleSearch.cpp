@@ -172,9 +172,9 @@ ContourTessellator::HoleSearch::HoleSearch(ContourTessellator** chain) : chain_(
         }
         const size_t n = contours_.size();
         if (n < kFewContours) return;
-        const double margin = 1e-9 * largest_ + 1e-300;
+        margin_ = 1e-9 * largest_ + 1e-300;
         for (PlaneBox& b : boxes_)
-            b.x0 -= margin, b.y0 -= margin, b.x1 += margin, b.y1 += margin;
+            b.x0 -= margin_, b.y0 -= margin_, b.x1 += margin_, b.y1 += margin_;
         const auto place = [&](int32_t k) {
             const MeshVertex* v = contours_[size_t(k)]->edges_->start;
             return std::pair(std::bit_cast<uint64_t>(v->work[0]),
@@ -186,16 +186,19 @@ ContourTessellator::HoleSearch::HoleSearch(ContourTessellator** chain) : chain_(
         std::stable_sort(byPlace_.begin(), byPlace_.end(),
                          [&](int32_t a, int32_t b) { return place(a) < place(b); });
         placeOf_.resize(n);
-        std::vector<PlaneBox> points;
+        std::vector<double> xs, ys;
+        std::vector<int32_t> firsts;
         for (size_t i = 0; i < n; ++i) {
             const int32_t k = byPlace_[i];
             if (i == 0 || place(k) != place(byPlace_[i - 1])) {
                 const MeshVertex* v = contours_[size_t(k)]->edges_->start;
-                points.push_back({v->work[0], v->work[1], v->work[0], v->work[1]});
+                xs.push_back(v->work[0]);
+                ys.push_back(v->work[1]);
+                firsts.push_back(k);
                 placeStart_.push_back(int32_t(i));
                 left_.push_back(0);
             }
-            placeOf_[size_t(k)] = int32_t(points.size() - 1);
+            placeOf_[size_t(k)] = int32_t(xs.size() - 1);
             ++left_.back();
         }
         placeStart_.push_back(int32_t(n));
@@ -203,8 +206,11 @@ ContourTessellator::HoleSearch::HoleSearch(ContourTessellator** chain) : chain_(
         for (size_t i = 0; i <= n; ++i)
             leftFrom_[i] = int32_t(i);
         taken_.assign(n, 0);
-        queued_.assign(points.size(), 0);
-        tree_.Build(points);
+        queued_.assign(xs.size(), 0);
+        places_.Build(xs, ys, firsts);
+        held_.Build(boxes_);
+        for (size_t k = 0; k < n; ++k)
+            held_.Remove(int32_t(k));
     } catch (const std::bad_alloc&) {
         return;
     }
@@ -240,7 +246,8 @@ void ContourTessellator::HoleSearch::Take(int32_t k) {
     const auto to = byPlace_.begin() + placeStart_[size_t(p) + 1];
     const size_t i = size_t(std::lower_bound(from, to, k) - byPlace_.begin());
     leftFrom_[i] = int32_t(i + 1);
-    if (--left_[size_t(p)] == 0) tree_.Remove(p);
+    --left_[size_t(p)];
+    if (places_.Key(p) == k) places_.SetKey(p, left_[size_t(p)] ? NextLeft(p, k) : places_.kGone);
 }
 
 int32_t ContourTessellator::HoleSearch::NextLeft(int32_t place, int32_t after) {
@@ -274,27 +281,84 @@ ContourTessellator* ContourTessellator::HoleSearch::NextOutline() {
     return contours_[next_++];
 }
 
-// Queues, for each place in the box of contour `from`, the first contour there after `from`
-// that is left, unless the place is queued already (with that contour: the queue runs in chain
-// order, from before `from`).
+// Looks, for each place in the box of contour `from`, at the first contour there after `from`
+// that is left, when the chain reaches it. The places are reached through the nodes of the
+// place tree, each taken up at the first contour after `from` left under it: a node that lies
+// where the outline and the holes taken by then surely give an even count is passed over whole,
+// as each of its contours would be tested and left until a hole whose box holds it is taken,
+// whose own search then reaches it.
 void ContourTessellator::HoleSearch::Enqueue(int32_t from) {
-    tree_.SearchBox(boxes_[size_t(from)], [&](int32_t place) {
-        if (queued_[size_t(place)]) return false;
+    if (!places_.Empty()) Push(0, from);
+}
+
+void ContourTessellator::HoleSearch::Push(int32_t node, int32_t from) {
+    const PlaceOrderTree::Node& n = places_.At(node);
+    if (n.key == places_.kGone || !n.box.Overlaps(boxes_[size_t(from)])) return;
+    queue_.push_back({std::max(n.key, from + 1), -1, node, from});
+    std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
+}
+
+// A place is queued with the first contour there after `from` that is left, unless it is queued
+// already (with that contour: the queue runs in chain order, from before `from`).
+void ContourTessellator::HoleSearch::Expand(const Entry& entry) {
+    const int32_t node = entry.node, from = entry.from;
+    const PlaceOrderTree::Node& n = places_.At(node);
+    if (n.key == places_.kGone) return;
+    // Contours taken since it was queued: it waits for the first left.
+    if (n.key > entry.key) {
+        Push(node, from);
+        return;
+    }
+    if (!places_.Leaf(node)) {
+        if (SurelyOutside(n.box)) return;
+        Push(places_.FirstChild(node), from);
+        Push(places_.SecondChild(node), from);
+        return;
+    }
+    for (int32_t i = 0; i < n.count; ++i) {
+        const int32_t place = places_.Item(node, i);
+        if (places_.Key(place) == places_.kGone || queued_[size_t(place)] ||
+            !boxes_[size_t(from)].Contains(places_.X(place), places_.Y(place)))
+            continue;
         const int32_t k = NextLeft(place, from);
-        if (k < 0) return false;
+        if (k < 0) continue;
         queued_[size_t(place)] = 1;
-        queue_.emplace_back(k, place);
+        queue_.push_back({k, place, -1, from});
         std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
+    }
+}
+
+// No edge of the outline or of its holes whose box meets the box comes within the widening of
+// it, so each edge is crossed by the rays from all its points or from none of those at the
+// heights it spans, far from where rounding could decide: the count is the same over the box.
+// Past a few edges the box is left to its places.
+bool ContourTessellator::HoleSearch::SurelyOutside(const PlaneBox& box) {
+    constexpr int32_t kEdges = 48;
+    int32_t edges = 0;
+    bool odd = false;
+    const bool unsure = held_.SearchBox(box, [&](int32_t c) {
+        const ContourEdge* first = contours_[size_t(c)]->edges_;
+        for (const ContourEdge* e = first; e; e = e->next) {
+            if (++edges > kEdges) return true;
+            const double* s = e->start->work;
+            const double* t = e->end->work;
+            const PlaneBox b{std::min(s[0], t[0]) - margin_, std::min(s[1], t[1]) - margin_,
+                             std::max(s[0], t[0]) + margin_, std::max(s[1], t[1]) + margin_};
+            if (b.Overlaps(box)) return true;
+        }
+        odd ^= OddRight(first, box.x0, box.y0);
         return false;
     });
+    return !unsure && !odd;
 }
 
 // Moves the contours left that the outline holds (counting the holes it holds already) to the
 // head of its hole chain, testing them in chain order. Through the tree only the contours in the
 // boxes are tested, still in chain order: a contour passed over lay outside every box when its
-// turn came, and a later hole cannot change an earlier test. Of the contours at one place, once
-// one is not taken the next is tested only after a hole whose box holds the place is taken: the
-// holes taken in between, not holding the place, cross its ray an even number of times.
+// turn came, or where the outline and its holes surely leave it out, and a later hole cannot
+// change an earlier test. Of the contours at one place, once one is not taken the next is tested
+// only after a hole whose box holds the place is taken: the holes taken in between, not holding
+// the place, cross its ray an even number of times.
 void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
     if (!on_) {
         for (ContourTessellator** link = chain_; *link;) {
@@ -312,18 +376,28 @@ void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
     // Beyond this the differences of the crossings could overflow.
     Levels levels(outline, boxes_, largest_ <= 1e150);
     queue_.clear();
+    held_.Restore(outline->order_);
     Enqueue(outline->order_);
     while (!queue_.empty()) {
         std::pop_heap(queue_.begin(), queue_.end(), std::greater<>());
-        const auto [k, place] = queue_.back();
+        const Entry entry = queue_.back();
         queue_.pop_back();
-        queued_[size_t(place)] = 0;
+        if (entry.place < 0) {
+            Expand(entry);
+            continue;
+        }
+        queued_[size_t(entry.place)] = 0;
+        const int32_t k = entry.key;
         ContourTessellator* d = contours_[size_t(k)];
         if (!levels.Holds(d)) continue;
         Take(k);
         d->next_ = outline->holes_;
         outline->holes_ = d;
+        held_.Restore(k);
         levels.Add(d);
         Enqueue(k);
     }
+    held_.Remove(outline->order_);
+    for (const ContourTessellator* h = outline->holes_; h; h = h->next_)
+        held_.Remove(h->order_);
 }

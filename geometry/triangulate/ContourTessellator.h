@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/triangulate/PlaceOrderTree.h"
 #include "geometry/triangulate/PlaneBoxTree.h"
 #include "platform/types/OSITypes.h"
 #include "scene/object/MeshRecords.h"
@@ -67,7 +68,19 @@ private:
 
     private:
         class Levels;
+        // A node of the place tree or a place, to be looked at when the chain reaches `key`;
+        // a node before a place on the same key.
+        struct Entry {
+            int32_t key, place, node, from;
+            bool operator>(const Entry& o) const {
+                return key != o.key ? key > o.key : place > o.place;
+            }
+        };
         void Enqueue(int32_t from);
+        void Push(int32_t node, int32_t from);
+        void Expand(const Entry& entry);
+        // Whether the outline and its holes surely give every point of the box an even count.
+        bool SurelyOutside(const PlaneBox& box);
         // The first contour left of the place after `after` in chain order, else -1.
         int32_t NextLeft(int32_t place, int32_t after);
         void Take(int32_t k);
@@ -83,8 +96,10 @@ private:
         std::vector<int32_t> leftFrom_;   // over byPlace_: towards the first not taken from there
         std::vector<int32_t> left_;       // contours of each place not taken
         std::vector<uint8_t> queued_;     // of each place: in the queue
-        std::vector<std::pair<int32_t, int32_t>> queue_; // contour and place, a min-heap
-        PlaneBoxTree tree_; // a point per place, live while some contour there is not taken
+        std::vector<Entry> queue_;        // a min-heap
+        PlaceOrderTree places_; // a point per place, keyed by its first contour not taken
+        PlaneBoxTree held_;     // the widened boxes of the outline being filled and its holes
+        double margin_ = 0.0;   // of the widening
         size_t next_ = 0;
         double largest_ = 0.0; // of the coordinates' sizes
     };

@@ -198,7 +198,8 @@ std::string Described(const Output& out) {
 // ring, the vertices and edges near a bridge) and along the chain and round the ring as the rules
 // state: the same vertices and faces in the same order, for separate shapes, nesting three deep,
 // overlapping and repeated contours, long rings with and without holes, corners closer together
-// than the nearness tolerance, outlines of many holes, and degenerate shapes.
+// than the nearness tolerance, outlines of many holes, degenerate shapes, and chains of nested
+// contours.
 TEST(ContourTessellatorTest, BoxTreesGiveWhatTheWalksGive) {
     std::mt19937 rng(11);
     std::vector<std::pair<std::string, std::vector<std::vector<P2>>>> cases;
@@ -333,6 +334,32 @@ TEST(ContourTessellatorTest, BoxTreesGiveWhatTheWalksGive) {
             twice.insert(twice.end(), {p, p});
         cases.push_back({"a loop run 50 times", {loops}});
         cases.push_back({"a star with every corner twice", {twice}});
+    }
+    {
+        // Chains of nested contours: each first point inside every larger contour, so only
+        // whole stretches of the chain passed over at once keep the search short.
+        std::vector<std::vector<P2>> squares, diamonds, rings;
+        for (int k = 0; k < 300; ++k) {
+            squares.push_back(Square(k, k, 2.0 * (300 - k), k % 3 == 0));
+            const double r = 300 - k;
+            diamonds.push_back({{r, 0}, {0, r}, {-r, 0}, {0, -r}});
+            // Rings of two squares a hair apart with an island between, and a square across
+            // the corner of the next ring.
+            rings.push_back(Square(2 * k, 2 * k, 1200 - 4.0 * k));
+            rings.push_back(Square(2 * k + 1e-9, 2 * k + 1e-9, 1200 - 4.0 * k - 2e-9));
+            if (k % 7 == 0) rings.push_back(Square(2 * k + 0.5, 2 * k + 0.5, 1.0));
+            if (k % 11 == 0) rings.push_back(Square(2 * k + 1.5, 2 * k + 1.5, 1.0, true));
+        }
+        cases.push_back({"300 nested squares", squares});
+        cases.push_back({"300 nested diamonds", diamonds});
+        cases.push_back({"nested rings with islands", rings});
+        std::vector<std::vector<P2>> fan;
+        for (int k = 0; k < 300; ++k) {
+            const double a = k / 300.0, b = a + 0.5;
+            fan.push_back({{0, 0}, {50 * std::cos(a), 50 * std::sin(a)},
+                           {50 * std::cos(b), 50 * std::sin(b)}});
+        }
+        cases.push_back({"300 triangles fanned about one corner", fan});
     }
     for (const auto& [what, contours] : cases) {
         SCOPED_TRACE(what);
