@@ -309,22 +309,38 @@ void ContourTessellator::HoleSearch::Expand(const Entry& entry) {
         Push(node, from);
         return;
     }
-    if (!places_.Leaf(node)) {
+    // A small node is searched at once, as a search from `from` can always be made early.
+    constexpr int32_t kFewPoints = 64;
+    if (n.points > kFewPoints) {
         if (SurelyOutside(n.box)) return;
         Push(places_.FirstChild(node), from);
         Push(places_.SecondChild(node), from);
         return;
     }
-    for (int32_t i = 0; i < n.count; ++i) {
-        const int32_t place = places_.Item(node, i);
-        if (places_.Key(place) == places_.kGone || queued_[size_t(place)] ||
-            !boxes_[size_t(from)].Contains(places_.X(place), places_.Y(place)))
+    const PlaneBox& box = boxes_[size_t(from)];
+    std::vector<int32_t>& stack = stack_;
+    stack.assign(1, node);
+    while (!stack.empty()) {
+        const int32_t at = stack.back();
+        stack.pop_back();
+        const PlaceOrderTree::Node& a = places_.At(at);
+        if (a.key == places_.kGone || !a.box.Overlaps(box)) continue;
+        if (!places_.Leaf(at)) {
+            stack.push_back(places_.SecondChild(at));
+            stack.push_back(places_.FirstChild(at));
             continue;
-        const int32_t k = NextLeft(place, from);
-        if (k < 0) continue;
-        queued_[size_t(place)] = 1;
-        queue_.push_back({k, place, -1, from});
-        std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
+        }
+        for (int32_t i = 0; i < a.count; ++i) {
+            const int32_t place = places_.Item(at, i);
+            if (places_.Key(place) == places_.kGone || queued_[size_t(place)] ||
+                !box.Contains(places_.X(place), places_.Y(place)))
+                continue;
+            const int32_t k = NextLeft(place, from);
+            if (k < 0) continue;
+            queued_[size_t(place)] = 1;
+            queue_.push_back({k, place, -1, from});
+            std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
+        }
     }
 }
 

@@ -20,7 +20,7 @@ void PlaceOrderTree::Build(const std::vector<double>& xs, const std::vector<doub
 // Children are made depth first, so an inner node's first child follows it.
 void PlaceOrderTree::BuildNode(int32_t from, int32_t to, int32_t parent) {
     const int32_t index = int32_t(nodes_.size());
-    nodes_.push_back({{}, kGone, -1, 0, parent});
+    nodes_.push_back({{}, kGone, -1, 0, parent, to - from});
     if (to - from <= kPlaceOrderLeafItems) {
         nodes_[size_t(index)].first = from;
         nodes_[size_t(index)].count = to - from;

@@ -21,6 +21,7 @@ public:
         int32_t first; // a leaf: its first in Items; an inner node: -1
         int32_t count; // a leaf: its points; an inner node: its second child (the first follows it)
         int32_t parent;
+        int32_t points; // under it, live or not
     };
 
     // The tree over the points (x, y) with their keys; throws std::bad_alloc when memory runs
