@@ -312,7 +312,14 @@ void ContourTessellator::HoleSearch::Expand(const Entry& entry) {
     // A small node is searched at once, as a search from `from` can always be made early.
     constexpr int32_t kFewPoints = 64;
     if (n.points > kFewPoints) {
-        if (SurelyOutside(n.box)) return;
+        // Where the boxes seldom clear the edges, the tests stop paying for themselves.
+        if (unsure_ < 64 + 8 * sure_) {
+            if (SurelyOutside(n.box)) {
+                ++sure_;
+                return;
+            }
+            ++unsure_;
+        }
         Push(places_.FirstChild(node), from);
         Push(places_.SecondChild(node), from);
         return;

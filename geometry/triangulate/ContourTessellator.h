@@ -98,6 +98,7 @@ private:
         std::vector<uint8_t> queued_;     // of each place: in the queue
         std::vector<Entry> queue_;        // a min-heap
         std::vector<int32_t> stack_;      // of nodes searched at once
+        int64_t sure_ = 0, unsure_ = 0;   // nodes passed over whole, and those tried in vain
         PlaceOrderTree places_; // a point per place, keyed by its first contour not taken
         PlaneBoxTree held_;     // the widened boxes of the outline being filled and its holes
         double margin_ = 0.0;   // of the widening
