@@ -51,9 +51,9 @@ bool ContourTessellator::Contains(const ContourTessellator* outline) const {
 // for them the levels are dropped and every test counts the edges.
 class ContourTessellator::HoleSearch::Levels {
 public:
-    // boxes: the contours' widened boxes, by their order.
-    Levels(const ContourTessellator* outline, const std::vector<PlaneBox>& boxes, bool on)
-        : outline_(outline), boxes_(boxes), on_(on) {}
+    // search: the contours' widened boxes and packed edges, by their order.
+    Levels(const ContourTessellator* outline, const HoleSearch& search, bool on)
+        : outline_(outline), search_(search), on_(on) {}
 
     bool Holds(const ContourTessellator* d) {
         const double x = d->edges_->start->work[0], y = d->edges_->start->work[1];
@@ -114,10 +114,7 @@ private:
     // What Contains counts, less the holes whose box does not hold the point: they cross its
     // ray an even number of times.
     bool Counted(double x, double y) const {
-        bool inside = OddRight(outline_->edges_, x, y);
-        for (const ContourTessellator* h = outline_->holes_; h; h = h->next_)
-            if (boxes_[size_t(h->order_)].Contains(x, y)) inside ^= OddRight(h->edges_, x, y);
-        return inside;
+        return search_.OddHeld(x, y);
     }
 
     void Keep(double y) {
@@ -142,7 +139,7 @@ private:
     }
 
     const ContourTessellator* outline_;
-    const std::vector<PlaneBox>& boxes_;
+    const HoleSearch& search_;
     bool on_;
     std::map<double, Level> kept_;
     std::map<double, int32_t> tested_;
@@ -172,6 +169,18 @@ ContourTessellator::HoleSearch::HoleSearch(ContourTessellator** chain) : chain_(
         }
         const size_t n = contours_.size();
         if (n < kFewContours) return;
+        for (const ContourTessellator* c : contours_) {
+            spansFrom_.push_back(spans_.size());
+            for (const ContourEdge* e = c->edges_; e; e = e->next) {
+                const MeshVertex* low = e->start;
+                const MeshVertex* high = e->end;
+                if (high->work[1] < low->work[1]) std::swap(low, high);
+                spans_.push_back({low->work[0], low->work[1], high->work[0], high->work[1]});
+            }
+        }
+        spansFrom_.push_back(spans_.size());
+        held_.reserve(n); // so Hold never allocates
+        heldSpans_.reserve(spans_.size());
         margin_ = 1e-9 * largest_ + 1e-300;
         for (PlaneBox& b : boxes_)
             b.x0 -= margin_, b.y0 -= margin_, b.x1 += margin_, b.y1 += margin_;
@@ -208,9 +217,9 @@ ContourTessellator::HoleSearch::HoleSearch(ContourTessellator** chain) : chain_(
         taken_.assign(n, 0);
         queued_.assign(xs.size(), 0);
         places_.Build(xs, ys, firsts);
-        held_.Build(boxes_);
+        heldBoxes_.Build(boxes_);
         for (size_t k = 0; k < n; ++k)
-            held_.Remove(int32_t(k));
+            heldBoxes_.Remove(int32_t(k));
     } catch (const std::bad_alloc&) {
         return;
     }
@@ -248,6 +257,29 @@ void ContourTessellator::HoleSearch::Take(int32_t k) {
     leftFrom_[i] = int32_t(i + 1);
     --left_[size_t(p)];
     if (places_.Key(p) == k) places_.SetKey(p, left_[size_t(p)] ? NextLeft(p, k) : places_.kGone);
+}
+
+// The edges as packed, in the order taken: the same crossings as OddRight, read through
+// without a walk along the holes and their vertices.
+void ContourTessellator::HoleSearch::Hold(int32_t k) {
+    const size_t from = heldSpans_.size();
+    heldSpans_.insert(heldSpans_.end(), spans_.begin() + ptrdiff_t(spansFrom_[size_t(k)]),
+                      spans_.begin() + ptrdiff_t(spansFrom_[size_t(k) + 1]));
+    held_.push_back({boxes_[size_t(k)], from, heldSpans_.size()});
+}
+
+// The outline's edges are counted wherever the point lies.
+bool ContourTessellator::HoleSearch::OddHeld(double x, double y) const {
+    bool odd = false;
+    for (size_t i = 0; i < held_.size(); ++i) {
+        const Held& h = held_[i];
+        if (i > 0 && !h.box.Contains(x, y)) continue;
+        for (const Span* s = heldSpans_.data() + h.from; s != heldSpans_.data() + h.to; ++s) {
+            if (!(s->yl <= y && y < s->yh)) continue;
+            if (s->xl + (s->xh - s->xl) * (y - s->yl) / (s->yh - s->yl) > x) odd = !odd;
+        }
+    }
+    return odd;
 }
 
 int32_t ContourTessellator::HoleSearch::NextLeft(int32_t place, int32_t after) {
@@ -359,7 +391,7 @@ bool ContourTessellator::HoleSearch::SurelyOutside(const PlaneBox& box) {
     constexpr int32_t kEdges = 48;
     int32_t edges = 0;
     bool odd = false;
-    const bool unsure = held_.SearchBox(box, [&](int32_t c) {
+    const bool unsure = heldBoxes_.SearchBox(box, [&](int32_t c) {
         const ContourEdge* first = contours_[size_t(c)]->edges_;
         for (const ContourEdge* e = first; e; e = e->next) {
             if (++edges > kEdges) return true;
@@ -397,9 +429,12 @@ void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
         return;
     }
     // Beyond this the differences of the crossings could overflow.
-    Levels levels(outline, boxes_, largest_ <= 1e150);
+    Levels levels(outline, *this, largest_ <= 1e150);
     queue_.clear();
-    held_.Restore(outline->order_);
+    held_.clear();
+    heldSpans_.clear();
+    Hold(outline->order_);
+    heldBoxes_.Restore(outline->order_);
     Enqueue(outline->order_);
     while (!queue_.empty()) {
         std::pop_heap(queue_.begin(), queue_.end(), std::greater<>());
@@ -416,11 +451,12 @@ void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
         Take(k);
         d->next_ = outline->holes_;
         outline->holes_ = d;
-        held_.Restore(k);
+        Hold(k);
+        heldBoxes_.Restore(k);
         levels.Add(d);
         Enqueue(k);
     }
-    held_.Remove(outline->order_);
+    heldBoxes_.Remove(outline->order_);
     for (const ContourTessellator* h = outline->holes_; h; h = h->next_)
-        held_.Remove(h->order_);
+        heldBoxes_.Remove(h->order_);
 }

@@ -84,11 +84,29 @@ private:
         // The first contour left of the place after `after` in chain order, else -1.
         int32_t NextLeft(int32_t place, int32_t after);
         void Take(int32_t k);
+        // Copies contour k's box and edges after those of the outline and holes held so far.
+        void Hold(int32_t k);
+        // Whether an odd number of the edges of the outline and of the holes whose box holds
+        // (x, y) cross the level y right of x.
+        bool OddHeld(double x, double y) const;
+
+        // An edge's ends, the lower first, as its crossings take them.
+        struct Span {
+            double xl, yl, xh, yh;
+        };
+        struct Held {
+            PlaneBox box;
+            size_t from, to; // in heldSpans_
+        };
 
         ContourTessellator** chain_;
         bool on_ = false;
         std::vector<ContourTessellator*> contours_; // in chain order
         std::vector<PlaneBox> boxes_;               // theirs, widened
+        std::vector<Span> spans_;        // their edges, contour by contour, packed for the tests
+        std::vector<size_t> spansFrom_;  // each contour's first in spans_, and the end
+        std::vector<Held> held_;         // the outline being filled and its holes, in turn
+        std::vector<Span> heldSpans_;    // their edges, read through in every count
         std::vector<uint8_t> taken_;
         std::vector<int32_t> placeOf_;
         std::vector<int32_t> byPlace_;    // the contours place by place, in chain order
@@ -100,7 +118,7 @@ private:
         std::vector<int32_t> stack_;      // of nodes searched at once
         int64_t sure_ = 0, unsure_ = 0;   // nodes passed over whole, and those tried in vain
         PlaceOrderTree places_; // a point per place, keyed by its first contour not taken
-        PlaneBoxTree held_;     // the widened boxes of the outline being filled and its holes
+        PlaneBoxTree heldBoxes_; // the widened boxes of the outline being filled and its holes
         double margin_ = 0.0;   // of the widening
         size_t next_ = 0;
         double largest_ = 0.0; // of the coordinates' sizes
