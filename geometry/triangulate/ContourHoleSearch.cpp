@@ -4,34 +4,14 @@
 #include <bit>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include "geometry/triangulate/ContourHoleLevels.h"
 #include "geometry/triangulate/ContourTessellator.h"
 
-namespace {
-// Where the edge meets the level y when it spans it (half open: low y <= y < high y), else NaN.
-double Crossing(const ContourEdge* e, double y) {
-    const MeshVertex* low = e->start;
-    const MeshVertex* high = e->end;
-    if (high->work[1] < low->work[1]) std::swap(low, high);
-    const double yl = low->work[1], yh = high->work[1];
-    if (!(yl <= y && y < yh)) return NAN;
-    const double xl = low->work[0], xh = high->work[0];
-    return xl + (xh - xl) * (y - yl) / (yh - yl);
-}
-
-// Whether an odd number of the edges cross the level y right of x.
-bool OddRight(const ContourEdge* edges, double x, double y) {
-    bool odd = false;
-    for (const ContourEdge* e = edges; e; e = e->next) {
-        if (Crossing(e, y) > x) odd = !odd;
-    }
-    return odd;
-}
-} // namespace
+using contour_crossings::OddRight;
 
 // Even-odd count of the edges of the outline and of the holes it holds already that a ray from
 // this contour's first point towards +x crosses.
@@ -42,108 +22,6 @@ bool ContourTessellator::Contains(const ContourTessellator* outline) const {
         inside ^= OddRight(h->edges_, x, y);
     return inside;
 }
-
-// The crossings of an outline and the holes it has taken with the levels that contours tested
-// against it lie on, each level's kept sorted from its second test on: a contour on a kept level
-// is tested by counting the crossings right of its first point, what Contains counts. A level
-// takes in the crossings of each hole taken after it, but only as many as its tests pay for: a
-// level whose tests stop coming is let go (and kept again after two more). Without the memory
-// for them the levels are dropped and every test counts the edges.
-class ContourTessellator::HoleSearch::Levels {
-public:
-    // search: the contours' widened boxes and packed edges, by their order.
-    Levels(const ContourTessellator* outline, const HoleSearch& search, bool on)
-        : outline_(outline), search_(search), on_(on) {}
-
-    bool Holds(const ContourTessellator* d) {
-        const double x = d->edges_->start->work[0], y = d->edges_->start->work[1];
-        if (on_) {
-            const auto kept = kept_.find(y);
-            if (kept != kept_.end()) {
-                Level& level = kept->second;
-                level.credit += kCreditPerTest;
-                const std::vector<double>& xs = level.crossings;
-                return (xs.end() - std::upper_bound(xs.begin(), xs.end(), x)) % 2 != 0;
-            }
-        }
-        const bool inside = Counted(x, y);
-        if (on_) {
-            try {
-                if (++tested_[y] == 2) Keep(y);
-            } catch (const std::bad_alloc&) {
-                Drop();
-            }
-        }
-        return inside;
-    }
-
-    // The hole the outline has just taken.
-    void Add(const ContourTessellator* hole) {
-        if (!on_ || kept_.empty()) return;
-        try {
-            for (const ContourEdge* e = hole->edges_; e; e = e->next) {
-                const double y0 = e->start->work[1], y1 = e->end->work[1];
-                for (auto level = kept_.lower_bound(std::min(y0, y1));
-                     level != kept_.end() && level->first < std::max(y0, y1);) {
-                    if (--level->second.credit < 0) {
-                        tested_[level->first] = 0;
-                        level = kept_.erase(level);
-                        continue;
-                    }
-                    std::vector<double>& xs = level->second.crossings;
-                    const double x = Crossing(e, level->first);
-                    xs.insert(std::upper_bound(xs.begin(), xs.end(), x), x);
-                    ++level;
-                }
-            }
-        } catch (const std::bad_alloc&) {
-            Drop();
-        }
-    }
-
-private:
-    // Crossings a level takes in for each test it answers, and on being kept.
-    static constexpr int64_t kCreditPerTest = 4;
-    static constexpr int64_t kFirstCredit = 16;
-
-    struct Level {
-        std::vector<double> crossings; // sorted
-        int64_t credit;
-    };
-
-    // What Contains counts, less the holes whose box does not hold the point: they cross its
-    // ray an even number of times.
-    bool Counted(double x, double y) const {
-        return search_.OddHeld(x, y);
-    }
-
-    void Keep(double y) {
-        std::vector<double> xs;
-        const auto add = [&](const ContourTessellator* c) {
-            for (const ContourEdge* e = c->edges_; e; e = e->next) {
-                const double x = Crossing(e, y);
-                if (!std::isnan(x)) xs.push_back(x);
-            }
-        };
-        add(outline_);
-        for (const ContourTessellator* h = outline_->holes_; h; h = h->next_)
-            add(h);
-        std::sort(xs.begin(), xs.end());
-        kept_.emplace(y, Level{std::move(xs), kFirstCredit});
-    }
-
-    void Drop() {
-        on_ = false;
-        kept_.clear();
-        tested_.clear();
-    }
-
-    const ContourTessellator* outline_;
-    const HoleSearch& search_;
-    bool on_;
-    std::map<double, Level> kept_;
-    std::map<double, int32_t> tested_;
-};
 
 // The first point of every contour in a box tree, in chain order; the contours are held here
 // (the chain left empty) until they are taken or released. A contour holds a point only when
@@ -206,9 +84,11 @@ ContourTessellator::HoleSearch::HoleSearch(ContourTessellator** chain) : chain_(
                 firsts.push_back(k);
                 placeStart_.push_back(int32_t(i));
                 left_.push_back(0);
+                lastLeft_.push_back(-1);
             }
             placeOf_[size_t(k)] = int32_t(xs.size() - 1);
             ++left_.back();
+            lastLeft_.back() = k;
         }
         placeStart_.push_back(int32_t(n));
         leftFrom_.resize(n + 1);
@@ -216,7 +96,7 @@ ContourTessellator::HoleSearch::HoleSearch(ContourTessellator** chain) : chain_(
             leftFrom_[i] = int32_t(i);
         taken_.assign(n, 0);
         queued_.assign(xs.size(), 0);
-        places_.Build(xs, ys, firsts);
+        places_.Build(xs, ys, firsts, lastLeft_);
         heldBoxes_.Build(boxes_);
         for (size_t k = 0; k < n; ++k)
             heldBoxes_.Remove(int32_t(k));
@@ -257,6 +137,17 @@ void ContourTessellator::HoleSearch::Take(int32_t k) {
     leftFrom_[i] = int32_t(i + 1);
     --left_[size_t(p)];
     if (places_.Key(p) == k) places_.SetKey(p, left_[size_t(p)] ? NextLeft(p, k) : places_.kGone);
+    if (lastLeft_[size_t(p)] == k) {
+        int32_t last = -1;
+        for (size_t j = i; j > size_t(placeStart_[size_t(p)]);) {
+            if (!taken_[size_t(byPlace_[--j])]) {
+                last = byPlace_[j];
+                break;
+            }
+        }
+        lastLeft_[size_t(p)] = last;
+        if (!queued_[size_t(p)]) places_.SetValue(p, last);
+    }
 }
 
 // The edges as packed, in the order taken: the same crossings as OddRight, read through
@@ -325,7 +216,7 @@ void ContourTessellator::HoleSearch::Enqueue(int32_t from) {
 
 void ContourTessellator::HoleSearch::Push(int32_t node, int32_t from) {
     const PlaceOrderTree::Node& n = places_.At(node);
-    if (n.key == places_.kGone || !n.box.Overlaps(boxes_[size_t(from)])) return;
+    if (n.key == places_.kGone || n.last <= from || !n.box.Overlaps(boxes_[size_t(from)])) return;
     queue_.push_back({std::max(n.key, from + 1), -1, node, from});
     std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
 }
@@ -335,7 +226,7 @@ void ContourTessellator::HoleSearch::Push(int32_t node, int32_t from) {
 void ContourTessellator::HoleSearch::Expand(const Entry& entry) {
     const int32_t node = entry.node, from = entry.from;
     const PlaceOrderTree::Node& n = places_.At(node);
-    if (n.key == places_.kGone) return;
+    if (n.key == places_.kGone || n.last <= from) return;
     // Contours taken since it was queued: it waits for the first left.
     if (n.key > entry.key) {
         Push(node, from);
@@ -363,7 +254,7 @@ void ContourTessellator::HoleSearch::Expand(const Entry& entry) {
         const int32_t at = stack.back();
         stack.pop_back();
         const PlaceOrderTree::Node& a = places_.At(at);
-        if (a.key == places_.kGone || !a.box.Overlaps(box)) continue;
+        if (a.key == places_.kGone || a.last <= from || !a.box.Overlaps(box)) continue;
         if (!places_.Leaf(at)) {
             stack.push_back(places_.SecondChild(at));
             stack.push_back(places_.FirstChild(at));
@@ -377,6 +268,7 @@ void ContourTessellator::HoleSearch::Expand(const Entry& entry) {
             const int32_t k = NextLeft(place, from);
             if (k < 0) continue;
             queued_[size_t(place)] = 1;
+            places_.SetValue(place, -1);
             queue_.push_back({k, place, -1, from});
             std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
         }
@@ -447,8 +339,10 @@ void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
         queued_[size_t(entry.place)] = 0;
         const int32_t k = entry.key;
         ContourTessellator* d = contours_[size_t(k)];
-        if (!levels.Holds(d)) continue;
-        Take(k);
+        const bool holds = levels.Holds(d);
+        if (holds) Take(k);
+        places_.SetValue(entry.place, lastLeft_[size_t(entry.place)]);
+        if (!holds) continue;
         d->next_ = outline->holes_;
         outline->holes_ = d;
         Hold(k);

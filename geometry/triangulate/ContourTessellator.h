@@ -103,23 +103,26 @@ private:
         bool on_ = false;
         std::vector<ContourTessellator*> contours_; // in chain order
         std::vector<PlaneBox> boxes_;               // theirs, widened
-        std::vector<Span> spans_;        // their edges, contour by contour, packed for the tests
-        std::vector<size_t> spansFrom_;  // each contour's first in spans_, and the end
-        std::vector<Held> held_;         // the outline being filled and its holes, in turn
-        std::vector<Span> heldSpans_;    // their edges, read through in every count
+        std::vector<Span> spans_;       // their edges, contour by contour, packed for the tests
+        std::vector<size_t> spansFrom_; // each contour's first in spans_, and the end
+        std::vector<Held> held_;        // the outline being filled and its holes, in turn
+        std::vector<Span> heldSpans_;   // their edges, read through in every count
         std::vector<uint8_t> taken_;
         std::vector<int32_t> placeOf_;
         std::vector<int32_t> byPlace_;    // the contours place by place, in chain order
         std::vector<int32_t> placeStart_; // each place's first in byPlace_, and the end
         std::vector<int32_t> leftFrom_;   // over byPlace_: towards the first not taken from there
         std::vector<int32_t> left_;       // contours of each place not taken
+        std::vector<int32_t> lastLeft_;   // of each place: its last contour not taken, or -1
         std::vector<uint8_t> queued_;     // of each place: in the queue
         std::vector<Entry> queue_;        // a min-heap
         std::vector<int32_t> stack_;      // of nodes searched at once
         int64_t sure_ = 0, unsure_ = 0;   // nodes passed over whole, and those tried in vain
-        PlaceOrderTree places_; // a point per place, keyed by its first contour not taken
+        // A point per place, keyed by its first contour not taken, valued by its last unless
+        // it is queued (then -1).
+        PlaceOrderTree places_;
         PlaneBoxTree heldBoxes_; // the widened boxes of the outline being filled and its holes
-        double margin_ = 0.0;   // of the widening
+        double margin_ = 0.0;    // of the widening
         size_t next_ = 0;
         double largest_ = 0.0; // of the coordinates' sizes
     };

@@ -5,8 +5,8 @@
 #include <cmath>
 
 void PlaceOrderTree::Build(const std::vector<double>& xs, const std::vector<double>& ys,
-                           const std::vector<int32_t>& keys) {
-    xs_ = xs, ys_ = ys, keys_ = keys;
+                           const std::vector<int32_t>& keys, const std::vector<int32_t>& values) {
+    xs_ = xs, ys_ = ys, keys_ = keys, values_ = values;
     const int32_t n = int32_t(xs_.size());
     order_.resize(size_t(n));
     for (int32_t i = 0; i < n; ++i)
@@ -20,7 +20,7 @@ void PlaceOrderTree::Build(const std::vector<double>& xs, const std::vector<doub
 // Children are made depth first, so an inner node's first child follows it.
 void PlaceOrderTree::BuildNode(int32_t from, int32_t to, int32_t parent) {
     const int32_t index = int32_t(nodes_.size());
-    nodes_.push_back({{}, kGone, -1, 0, parent, to - from});
+    nodes_.push_back({{}, kGone, -1, 0, parent, to - from, -1});
     if (to - from <= kPlaceOrderLeafItems) {
         nodes_[size_t(index)].first = from;
         nodes_[size_t(index)].count = to - from;
@@ -49,29 +49,43 @@ void PlaceOrderTree::BuildNode(int32_t from, int32_t to, int32_t parent) {
 void PlaceOrderTree::Update(int32_t index) {
     Node& node = nodes_[size_t(index)];
     PlaneBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
-    int32_t key = kGone;
-    const auto take = [&](const PlaneBox& b, int32_t k) {
+    int32_t key = kGone, last = -1;
+    const auto take = [&](const PlaneBox& b, int32_t k, int32_t v) {
         if (k == kGone) return;
         box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1),
                std::max(box.y1, b.y1)};
         key = std::min(key, k);
+        last = std::max(last, v);
     };
     if (node.first >= 0) {
         for (int32_t k = node.first; k < node.first + node.count; ++k) {
             const size_t i = size_t(order_[size_t(k)]);
-            take({xs_[i], ys_[i], xs_[i], ys_[i]}, keys_[i]);
+            take({xs_[i], ys_[i], xs_[i], ys_[i]}, keys_[i], values_[i]);
         }
     } else {
-        for (const int32_t child : {index + 1, node.count})
-            take(nodes_[size_t(child)].box, nodes_[size_t(child)].key);
+        for (const int32_t child : {index + 1, node.count}) {
+            const Node& c = nodes_[size_t(child)];
+            take(c.box, c.key, c.last);
+        }
     }
     node.box = box;
     node.key = key;
+    node.last = last;
 }
 
 void PlaceOrderTree::SetKey(int32_t item, int32_t key) {
     if (keys_[size_t(item)] == key) return;
     keys_[size_t(item)] = key;
+    UpdateAbove(item);
+}
+
+void PlaceOrderTree::SetValue(int32_t item, int32_t value) {
+    if (values_[size_t(item)] == value) return;
+    values_[size_t(item)] = value;
+    UpdateAbove(item);
+}
+
+void PlaceOrderTree::UpdateAbove(int32_t item) {
     for (int32_t k = leafOf_[size_t(item)]; k >= 0; k = nodes_[size_t(k)].parent)
         Update(k);
 }
