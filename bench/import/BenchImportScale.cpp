@@ -291,6 +291,8 @@ int main(int argc, char** argv) {
          [] { return DiagonalEPS(10000); }, eps::OnImport3D, 2.0, false},
         {"EPS, 10,000 concentric squares", "concentric-10k.eps",
          [] { return ConcentricEPS(10000); }, eps::OnImport3D, 2.0, false},
+        {"EPS, 10,000 triangles fanned about one corner", "fan-10k.eps",
+         [] { return FanEPS(10000); }, eps::OnImport3D, 2.0, false},
         {"EPS, 30,000 triangles fanned about one corner", "fan-30k.eps",
          [] { return FanEPS(30000); }, eps::OnImport3D, 6.0, false},
         {"EPS, one path of 30,000 identical curves", "curves-30k.eps",

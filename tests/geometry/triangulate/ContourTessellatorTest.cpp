@@ -198,8 +198,8 @@ std::string Described(const Output& out) {
 // ring, the vertices and edges near a bridge) and along the chain and round the ring as the rules
 // state: the same vertices and faces in the same order, for separate shapes, nesting three deep,
 // overlapping and repeated contours, long rings with and without holes, corners closer together
-// than the nearness tolerance, outlines of many holes, degenerate shapes, and chains of nested
-// contours.
+// than the nearness tolerance, a slot as narrow along corners in a line, outlines of many holes,
+// degenerate shapes, and chains of nested contours.
 TEST(ContourTessellatorTest, BoxTreesGiveWhatTheWalksGive) {
     std::mt19937 rng(11);
     std::vector<std::pair<std::string, std::vector<std::vector<P2>>>> cases;
@@ -268,6 +268,19 @@ TEST(ContourTessellatorTest, BoxTreesGiveWhatTheWalksGive) {
         // Rotated so that the corner at circle[0] comes first round the ring.
         std::rotate(ring.begin(), ring.end() - 1, ring.end());
         cases.push_back({"spike tip at the tolerance of a diagonal", {ring}});
+    }
+    {
+        // A square with a slot 5e-6 high cut in from its right side, 40 corners in a line along
+        // each edge of the slot: every corner there is straight, and the other edge lies within
+        // the nearness tolerance of it.
+        const double h = 5e-6;
+        std::vector<P2> ring = {{0, -10}, {41, -10}, {41, -h}};
+        for (int x = 40; x >= 1; --x)
+            ring.push_back({double(x), -h});
+        for (int x = 1; x <= 41; ++x)
+            ring.push_back({double(x), 0});
+        ring.insert(ring.end(), {{41, 10}, {0, 10}});
+        cases.push_back({"a slot at the tolerance along corners in a line", {ring}});
     }
     // Degenerate shapes: contours repeated or a hair apart, many of them on one level, and
     // rings through the same places again and again.
