@@ -1,5 +1,7 @@
 // Large imports as the import command runs them: generated EPS files of 10,000 and 100,000
-// separate filled triangles and of one closed path of 30,000 points (extruded outlines), and OBJ
+// separate filled triangles, of one closed path of 30,000 points, of 10,000 nested squares, of
+// 30,000 triangles fanned about one corner and of one path of 300,000 points in rows whose steps
+// back cross the row before (extruded outlines), and OBJ
 // files of one polygon of 300,000 corners (a unit circle, its corners closer than the
 // triangulation's nearness tolerance reaches), of 10,000 groups of one triangle and of one
 // polygon of 1,000,000 corners repeating a triangle's three (a loop closes at each), and of a
@@ -108,8 +110,35 @@ std::string DiagonalEPS(int count) {
     char line[96];
     for (int k = 0; k < count; ++k) {
         const double d = k * 1e-4;
-        std::snprintf(line, sizeof line, "%.4f %.4f m %.4f %.4f L %.4f %.4f L f\n", d, d, 1 + d,
-                      d, 1 + d, 1 + d);
+        std::snprintf(line, sizeof line, "%.4f %.4f m %.4f %.4f L %.4f %.4f L f\n", d, d, 1 + d, d,
+                      1 + d, 1 + d);
+        s += line;
+    }
+    return s;
+}
+
+// count squares, each inside the last: every first corner lies inside all the larger squares.
+std::string ConcentricEPS(int count) {
+    std::string s = kDrawingHead;
+    char line[128];
+    for (int k = 0; k < count; ++k) {
+        const int far = 2 * count - k;
+        std::snprintf(line, sizeof line, "%d %d m %d %d L %d %d L %d %d L f\n", k, k, far, k, far,
+                      far, k, far);
+        s += line;
+    }
+    return s;
+}
+
+// count triangles sharing the corner (0, 0), their far corners at radius 50 and at the angles
+// k / count and k / count + 0.5 (radians): each overlaps the many after it.
+std::string FanEPS(int count) {
+    std::string s = kDrawingHead;
+    char line[128];
+    for (int k = 0; k < count; ++k) {
+        const double a = double(k) / count, b = a + 0.5;
+        std::snprintf(line, sizeof line, "0 0 m %f %f L %f %f L f\n", 50 * std::cos(a),
+                      50 * std::sin(a), 50 * std::cos(b), 50 * std::sin(b));
         s += line;
     }
     return s;
@@ -119,6 +148,18 @@ std::string CurvesEPS(int count) {
     std::string s = std::string(kDrawingHead) + "0 0 m\n";
     for (int i = 0; i < count; ++i)
         s += "1 2 3 4 5 6 c\n";
+    return s + "f\n";
+}
+
+// One filled path of `points` points in rows of 1,000: each row runs left to right one unit up
+// from the last, so the step back to the next row's start crosses the row before.
+std::string RowsEPS(int points) {
+    std::string s = std::string(kDrawingHead) + "0 0 m\n";
+    char line[32];
+    for (int k = 0; k < points; ++k) {
+        std::snprintf(line, sizeof line, "%d %d L\n", k % 1000, k / 1000);
+        s += line;
+    }
     return s + "f\n";
 }
 
@@ -267,8 +308,16 @@ int main(int argc, char** argv) {
          [] { return OverlappingEPS(10000); }, eps::OnImport3D, 2.0, false},
         {"EPS, 10,000 diagonally overlapping triangles", "diagonal-10k.eps",
          [] { return DiagonalEPS(10000); }, eps::OnImport3D, 2.0, false},
+        {"EPS, 10,000 concentric squares", "concentric-10k.eps",
+         [] { return ConcentricEPS(10000); }, eps::OnImport3D, 2.0, false},
+        {"EPS, 10,000 triangles fanned about one corner", "fan-10k.eps",
+         [] { return FanEPS(10000); }, eps::OnImport3D, 2.0, false},
+        {"EPS, 30,000 triangles fanned about one corner", "fan-30k.eps",
+         [] { return FanEPS(30000); }, eps::OnImport3D, 6.0, false},
         {"EPS, one path of 30,000 identical curves", "curves-30k.eps",
          [] { return CurvesEPS(30000); }, eps::OnImport3D, 3.0, false},
+        {"EPS, one path of 300,000 points in rows", "rows-300k.eps",
+         [] { return RowsEPS(300000); }, eps::OnImport3D, 10.0, false},
         {"OBJ, one polygon of 300,000 corners", "circle-300k.obj",
          [] { return CircleOBJ(300000); }, obj::OnImport3D, 1.0, false},
         {"OBJ, 10,000 groups of a triangle", "groups-10k.obj", [] { return GroupsOBJ(10000); },
@@ -295,8 +344,8 @@ int main(int argc, char** argv) {
             }
             std::printf("import, %-36s %8.3f s (processor %.3f s; reading alone %.3f s), peak "
                         "%7.1f MB, %lld faces, %lld vertices, %d undo step\n",
-                        in.what, f.seconds, f.cpuSeconds, f.readSeconds,
-                        double(f.peakKiB) / 1024.0, f.faces, f.vertices, f.undoSteps);
+                        in.what, f.seconds, f.cpuSeconds, f.readSeconds, double(f.peakKiB) / 1024.0,
+                        f.faces, f.vertices, f.undoSteps);
             std::fflush(stdout);
         }
         if (runs.back().seconds < 0) continue;
@@ -308,8 +357,7 @@ int main(int argc, char** argv) {
         std::sort(seconds.begin(), seconds.end());
         std::sort(peaks.begin(), peaks.end());
         std::printf("import, %s, median: %.3f s (goal: under %.0f s), %.2f MB of file", in.what,
-                    seconds[1], in.goalSeconds,
-                    double(std::filesystem::file_size(path)) / 1e6);
+                    seconds[1], in.goalSeconds, double(std::filesystem::file_size(path)) / 1e6);
         if (in.showPeak) std::printf(", peak %.1f MB (goal: under 500 MB)", peaks[1]);
         std::printf("\n");
         char goal[32];

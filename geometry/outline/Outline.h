@@ -121,7 +121,8 @@ public:
     void ReverseAll();
     // Outer contours and islands counter-clockwise, holes clockwise, by nesting depth. Only the
     // contours whose box holds a contour's first point are tested for holding it; many first
-    // points on one level count the crossings of that level, reckoned once (OutlineNesting.cpp).
+    // points on one level count the crossings of that level, reckoned once, and the others the
+    // edges spanning their level in one upward sweep (OutlineNesting.cpp).
     void OrientByNesting();
     void NumberPoints();
 
@@ -148,6 +149,8 @@ private:
     template <class Drop> void DropContoursIf(Drop&& drop);
     void OrientByNestingEachPair();
     static void OddHoldersByLevel(const std::vector<OutlineContour*>& contours,
+                                  std::vector<int8_t>* odd);
+    static void OddHoldersBySweep(const std::vector<OutlineContour*>& contours, double margin,
                                   std::vector<int8_t>* odd);
 
     OutlineContour* first_ = nullptr;

@@ -114,12 +114,93 @@ void Outline::OddHoldersByLevel(const std::vector<OutlineContour*>& contours,
     }
 }
 
+// The first points left unsettled by their levels, swept upwards: an edge spanning a point's
+// level (half open) whose leftmost end lies right of the point by more than the rounding of
+// its crossing surely crosses the point's ray, one whose rightmost end lies as far left of it
+// surely does not. The first are counted in a tree of sums over the edges spanning the level,
+// by the rank of their left ends; only the edges whose widened box holds the point are tested
+// as ContainsPoint tests them. Throws std::bad_alloc when memory runs out; a point is settled
+// only once its count is whole.
+void Outline::OddHoldersBySweep(const std::vector<OutlineContour*>& contours, double margin,
+                                std::vector<int8_t>* odd) {
+    struct Edge {
+        double lowY, highY;
+        const OutlinePoint *low, *high;
+    };
+    std::vector<std::pair<double, int32_t>> points; // level and contour
+    for (size_t k = 0; k < contours.size(); ++k)
+        if ((*odd)[k] < 0 && contours[k]->count_ > 0)
+            points.emplace_back(contours[k]->points_[0].y, int32_t(k));
+    if (points.empty()) return;
+    std::vector<Edge> edges;
+    std::vector<PlaneBox> boxes;
+    for (const OutlineContour* c : contours) {
+        for (int32_t i = 0; i < c->count_; ++i) {
+            const OutlinePoint* low = &c->points_[i > 0 ? i - 1 : c->count_ - 1];
+            const OutlinePoint* high = &c->points_[i];
+            if (low->y == high->y) continue; // spans no level
+            if (high->y < low->y) std::swap(low, high);
+            edges.push_back({low->y, high->y, low, high});
+            boxes.push_back({std::min(low->x, high->x) - margin, low->y,
+                             std::max(low->x, high->x) + margin, high->y});
+        }
+    }
+    // The left ends in order, for the ranks.
+    std::vector<double> lefts(edges.size());
+    for (size_t e = 0; e < edges.size(); ++e)
+        lefts[e] = boxes[e].x0;
+    std::sort(lefts.begin(), lefts.end());
+    std::vector<int32_t> byLow(edges.size()), byHigh(edges.size());
+    for (size_t e = 0; e < edges.size(); ++e)
+        byLow[e] = byHigh[e] = int32_t(e);
+    std::sort(byLow.begin(), byLow.end(),
+              [&](int32_t a, int32_t b) { return edges[size_t(a)].lowY < edges[size_t(b)].lowY; });
+    std::sort(byHigh.begin(), byHigh.end(), [&](int32_t a, int32_t b) {
+        return edges[size_t(a)].highY < edges[size_t(b)].highY;
+    });
+    std::sort(points.begin(), points.end());
+    PlaneBoxTree tree;
+    tree.Build(boxes);
+    std::vector<int32_t> sums(edges.size() + 1, 0); // by rank + 1
+    const auto add = [&](int32_t e, int32_t by) {
+        const size_t rank = size_t(
+            std::lower_bound(lefts.begin(), lefts.end(), boxes[size_t(e)].x0) - lefts.begin());
+        for (size_t i = rank + 1; i < sums.size(); i += i & (~i + 1))
+            sums[i] += by;
+    };
+    int32_t spanning = 0;
+    size_t begun = 0, ended = 0;
+    for (const auto& [y, k] : points) {
+        for (; begun < byLow.size() && edges[size_t(byLow[begun])].lowY <= y; ++begun, ++spanning)
+            add(byLow[begun], 1);
+        for (; ended < byHigh.size() && edges[size_t(byHigh[ended])].highY <= y;
+             ++ended, --spanning)
+            add(byHigh[ended], -1);
+        const OutlineContour* c = contours[size_t(k)];
+        const double x = c->points_[0].x;
+        // Spanning edges whose left end is at or left of x.
+        int32_t leftOf = 0;
+        for (size_t i = size_t(std::upper_bound(lefts.begin(), lefts.end(), x) - lefts.begin());
+             i > 0; i -= i & (~i + 1))
+            leftOf += sums[i];
+        int32_t crossings = spanning - leftOf;
+        tree.SearchPoint(x, y, [&](int32_t e) {
+            const Edge& edge = edges[size_t(e)];
+            if (edge.lowY <= y && y < edge.highY && CrossingX(*edge.low, *edge.high, y) > x)
+                ++crossings;
+            return false;
+        });
+        (*odd)[size_t(k)] = int8_t((crossings + c->ContainsPoint(c->points_[0])) % 2);
+    }
+}
+
 // A contour holds a point only when the point lies within its box: its edges that span the
 // point's height (half open) come in pairs, so the ray of a point left of them all crosses an
 // even number, and one right of them all crosses none. The boxes are widened by more than the
 // rounding of the crossings' x. Reversing a contour changes neither its box nor its edges, so
 // the contours are reversed as they go, as in the plain pass. Many first points on one level,
-// as where contours repeat or overlap, count the crossings of that level instead.
+// as where contours repeat or overlap, count the crossings of that level instead, and the
+// rest are counted in one sweep; the box tree serves when memory runs short.
 void Outline::OrientByNesting() {
     constexpr int32_t kFewContours = 16;
     std::vector<OutlineContour*> contours;
@@ -152,7 +233,10 @@ void Outline::OrientByNesting() {
         built = true;
         odd.assign(contours.size(), -1);
         // Beyond this the differences of the crossings could overflow.
-        if (largest <= 1e150) OddHoldersByLevel(contours, &odd);
+        if (largest <= 1e150) {
+            OddHoldersByLevel(contours, &odd);
+            OddHoldersBySweep(contours, margin, &odd);
+        }
     } catch (const std::bad_alloc&) {
         if (!built) return OrientByNestingEachPair();
     }

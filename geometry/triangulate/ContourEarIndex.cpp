@@ -89,15 +89,30 @@ int32_t ContourEarIndex::FindInCorner(const MeshVertex* a, const MeshVertex* b,
     // point within the margin can reach along it.
     double nx[3], ny[3], limit[3];
     int sides = 0;
+    const auto addSide = [&](const Point2D& from, const Point2D& e) {
+        const double ax = std::fabs(e.x), ay = std::fabs(e.y);
+        if (std::max(ax, ay) < shortSide_) return;
+        nx[sides] = e.y, ny[sides] = -e.x;
+        limit[sides] = e.y * from.x - e.x * from.y + m * (ax + ay);
+        ++sides;
+    };
     if (Cross2D(Sub2D(t[1], t[0]), Sub2D(t[2], t[0])) > 0.0) {
-        for (int i = 0; i < 3; ++i) {
-            const Point2D e = Sub2D(t[(i + 1) % 3], t[i]);
-            const double ax = std::fabs(e.x), ay = std::fabs(e.y);
-            if (std::max(ax, ay) < shortSide_) continue;
-            nx[sides] = e.y, ny[sides] = -e.x;
-            limit[sides] = e.y * t[i].x - e.x * t[i].y + m * (ax + ay);
-            ++sides;
+        for (int i = 0; i < 3; ++i)
+            addSide(t[i], Sub2D(t[(i + 1) % 3], t[i]));
+    } else {
+        // Corners in a line (a ring passing one place twice makes many): all three lie on the
+        // line of the longest side to within rounding, and so does every place the test takes,
+        // within the nearness tolerance; the band of the margin either side of it holds them.
+        int i = 0;
+        double longest = -1.0;
+        for (int k = 0; k < 3; ++k) {
+            const Point2D e = Sub2D(t[(k + 1) % 3], t[k]);
+            const double size = std::max(std::fabs(e.x), std::fabs(e.y));
+            if (size > longest) longest = size, i = k;
         }
+        const Point2D e = Sub2D(t[(i + 1) % 3], t[i]);
+        addSide(t[i], e);
+        addSide(t[(i + 1) % 3], Point2D{-e.x, -e.y});
     }
     const auto near = [&](const PlaneBox& b) {
         if (!b.Overlaps(box)) return false;

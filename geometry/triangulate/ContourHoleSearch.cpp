@@ -4,34 +4,14 @@
 #include <bit>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include "geometry/triangulate/ContourHoleLevels.h"
 #include "geometry/triangulate/ContourTessellator.h"
 
-namespace {
-// Where the edge meets the level y when it spans it (half open: low y <= y < high y), else NaN.
-double Crossing(const ContourEdge* e, double y) {
-    const MeshVertex* low = e->start;
-    const MeshVertex* high = e->end;
-    if (high->work[1] < low->work[1]) std::swap(low, high);
-    const double yl = low->work[1], yh = high->work[1];
-    if (!(yl <= y && y < yh)) return NAN;
-    const double xl = low->work[0], xh = high->work[0];
-    return xl + (xh - xl) * (y - yl) / (yh - yl);
-}
-
-// Whether an odd number of the edges cross the level y right of x.
-bool OddRight(const ContourEdge* edges, double x, double y) {
-    bool odd = false;
-    for (const ContourEdge* e = edges; e; e = e->next) {
-        if (Crossing(e, y) > x) odd = !odd;
-    }
-    return odd;
-}
-} // namespace
+using contour_crossings::OddRight;
 
 // Even-odd count of the edges of the outline and of the holes it holds already that a ray from
 // this contour's first point towards +x crosses.
@@ -42,111 +22,6 @@ bool ContourTessellator::Contains(const ContourTessellator* outline) const {
         inside ^= OddRight(h->edges_, x, y);
     return inside;
 }
-
-// The crossings of an outline and the holes it has taken with the levels that contours tested
-// against it lie on, each level's kept sorted from its second test on: a contour on a kept level
-// is tested by counting the crossings right of its first point, what Contains counts. A level
-// takes in the crossings of each hole taken after it, but only as many as its tests pay for: a
-// level whose tests stop coming is let go (and kept again after two more). Without the memory
-// for them the levels are dropped and every test counts the edges.
-class ContourTessellator::HoleSearch::Levels {
-public:
-    // boxes: the contours' widened boxes, by their order.
-    Levels(const ContourTessellator* outline, const std::vector<PlaneBox>& boxes, bool on)
-        : outline_(outline), boxes_(boxes), on_(on) {}
-
-    bool Holds(const ContourTessellator* d) {
-        const double x = d->edges_->start->work[0], y = d->edges_->start->work[1];
-        if (on_) {
-            const auto kept = kept_.find(y);
-            if (kept != kept_.end()) {
-                Level& level = kept->second;
-                level.credit += kCreditPerTest;
-                const std::vector<double>& xs = level.crossings;
-                return (xs.end() - std::upper_bound(xs.begin(), xs.end(), x)) % 2 != 0;
-            }
-        }
-        const bool inside = Counted(x, y);
-        if (on_) {
-            try {
-                if (++tested_[y] == 2) Keep(y);
-            } catch (const std::bad_alloc&) {
-                Drop();
-            }
-        }
-        return inside;
-    }
-
-    // The hole the outline has just taken.
-    void Add(const ContourTessellator* hole) {
-        if (!on_ || kept_.empty()) return;
-        try {
-            for (const ContourEdge* e = hole->edges_; e; e = e->next) {
-                const double y0 = e->start->work[1], y1 = e->end->work[1];
-                for (auto level = kept_.lower_bound(std::min(y0, y1));
-                     level != kept_.end() && level->first < std::max(y0, y1);) {
-                    if (--level->second.credit < 0) {
-                        tested_[level->first] = 0;
-                        level = kept_.erase(level);
-                        continue;
-                    }
-                    std::vector<double>& xs = level->second.crossings;
-                    const double x = Crossing(e, level->first);
-                    xs.insert(std::upper_bound(xs.begin(), xs.end(), x), x);
-                    ++level;
-                }
-            }
-        } catch (const std::bad_alloc&) {
-            Drop();
-        }
-    }
-
-private:
-    // Crossings a level takes in for each test it answers, and on being kept.
-    static constexpr int64_t kCreditPerTest = 4;
-    static constexpr int64_t kFirstCredit = 16;
-
-    struct Level {
-        std::vector<double> crossings; // sorted
-        int64_t credit;
-    };
-
-    // What Contains counts, less the holes whose box does not hold the point: they cross its
-    // ray an even number of times.
-    bool Counted(double x, double y) const {
-        bool inside = OddRight(outline_->edges_, x, y);
-        for (const ContourTessellator* h = outline_->holes_; h; h = h->next_)
-            if (boxes_[size_t(h->order_)].Contains(x, y)) inside ^= OddRight(h->edges_, x, y);
-        return inside;
-    }
-
-    void Keep(double y) {
-        std::vector<double> xs;
-        const auto add = [&](const ContourTessellator* c) {
-            for (const ContourEdge* e = c->edges_; e; e = e->next) {
-                const double x = Crossing(e, y);
-                if (!std::isnan(x)) xs.push_back(x);
-            }
-        };
-        add(outline_);
-        for (const ContourTessellator* h = outline_->holes_; h; h = h->next_)
-            add(h);
-        std::sort(xs.begin(), xs.end());
-        kept_.emplace(y, Level{std::move(xs), kFirstCredit});
-    }
-
-    void Drop() {
-        on_ = false;
-        kept_.clear();
-        tested_.clear();
-    }
-
-    const ContourTessellator* outline_;
-    const std::vector<PlaneBox>& boxes_;
-    bool on_;
-    std::map<double, Level> kept_;
-    std::map<double, int32_t> tested_;
-};
 
 // The first point of every contour in a box tree, in chain order; the contours are held here
 // (the chain left empty) until they are taken or released. A contour holds a point only when
@@ -172,9 +47,21 @@ ContourTessellator::HoleSearch::HoleSearch(ContourTessellator** chain) : chain_(
         }
         const size_t n = contours_.size();
         if (n < kFewContours) return;
-        const double margin = 1e-9 * largest_ + 1e-300;
+        for (const ContourTessellator* c : contours_) {
+            spansFrom_.push_back(spans_.size());
+            for (const ContourEdge* e = c->edges_; e; e = e->next) {
+                const MeshVertex* low = e->start;
+                const MeshVertex* high = e->end;
+                if (high->work[1] < low->work[1]) std::swap(low, high);
+                spans_.push_back({low->work[0], low->work[1], high->work[0], high->work[1]});
+            }
+        }
+        spansFrom_.push_back(spans_.size());
+        held_.reserve(n); // so Hold never allocates
+        heldSpans_.reserve(spans_.size());
+        margin_ = 1e-9 * largest_ + 1e-300;
         for (PlaneBox& b : boxes_)
-            b.x0 -= margin, b.y0 -= margin, b.x1 += margin, b.y1 += margin;
+            b.x0 -= margin_, b.y0 -= margin_, b.x1 += margin_, b.y1 += margin_;
         const auto place = [&](int32_t k) {
             const MeshVertex* v = contours_[size_t(k)]->edges_->start;
             return std::pair(std::bit_cast<uint64_t>(v->work[0]),
@@ -186,25 +73,33 @@ ContourTessellator::HoleSearch::HoleSearch(ContourTessellator** chain) : chain_(
         std::stable_sort(byPlace_.begin(), byPlace_.end(),
                          [&](int32_t a, int32_t b) { return place(a) < place(b); });
         placeOf_.resize(n);
-        std::vector<PlaneBox> points;
+        std::vector<double> xs, ys;
+        std::vector<int32_t> firsts;
         for (size_t i = 0; i < n; ++i) {
             const int32_t k = byPlace_[i];
             if (i == 0 || place(k) != place(byPlace_[i - 1])) {
                 const MeshVertex* v = contours_[size_t(k)]->edges_->start;
-                points.push_back({v->work[0], v->work[1], v->work[0], v->work[1]});
+                xs.push_back(v->work[0]);
+                ys.push_back(v->work[1]);
+                firsts.push_back(k);
                 placeStart_.push_back(int32_t(i));
                 left_.push_back(0);
+                lastLeft_.push_back(-1);
             }
-            placeOf_[size_t(k)] = int32_t(points.size() - 1);
+            placeOf_[size_t(k)] = int32_t(xs.size() - 1);
             ++left_.back();
+            lastLeft_.back() = k;
         }
         placeStart_.push_back(int32_t(n));
         leftFrom_.resize(n + 1);
         for (size_t i = 0; i <= n; ++i)
             leftFrom_[i] = int32_t(i);
         taken_.assign(n, 0);
-        queued_.assign(points.size(), 0);
-        tree_.Build(points);
+        queued_.assign(xs.size(), 0);
+        places_.Build(xs, ys, firsts, lastLeft_);
+        heldBoxes_.Build(boxes_);
+        for (size_t k = 0; k < n; ++k)
+            heldBoxes_.Remove(int32_t(k));
     } catch (const std::bad_alloc&) {
         return;
     }
@@ -240,7 +135,42 @@ void ContourTessellator::HoleSearch::Take(int32_t k) {
     const auto to = byPlace_.begin() + placeStart_[size_t(p) + 1];
     const size_t i = size_t(std::lower_bound(from, to, k) - byPlace_.begin());
     leftFrom_[i] = int32_t(i + 1);
-    if (--left_[size_t(p)] == 0) tree_.Remove(p);
+    --left_[size_t(p)];
+    if (places_.Key(p) == k) places_.SetKey(p, left_[size_t(p)] ? NextLeft(p, k) : places_.kGone);
+    if (lastLeft_[size_t(p)] == k) {
+        int32_t last = -1;
+        for (size_t j = i; j > size_t(placeStart_[size_t(p)]);) {
+            if (!taken_[size_t(byPlace_[--j])]) {
+                last = byPlace_[j];
+                break;
+            }
+        }
+        lastLeft_[size_t(p)] = last;
+        if (!queued_[size_t(p)]) places_.SetValue(p, last);
+    }
+}
+
+// The edges as packed, in the order taken: the same crossings as OddRight, read through
+// without a walk along the holes and their vertices.
+void ContourTessellator::HoleSearch::Hold(int32_t k) {
+    const size_t from = heldSpans_.size();
+    heldSpans_.insert(heldSpans_.end(), spans_.begin() + ptrdiff_t(spansFrom_[size_t(k)]),
+                      spans_.begin() + ptrdiff_t(spansFrom_[size_t(k) + 1]));
+    held_.push_back({boxes_[size_t(k)], from, heldSpans_.size()});
+}
+
+// The outline's edges are counted wherever the point lies.
+bool ContourTessellator::HoleSearch::OddHeld(double x, double y) const {
+    bool odd = false;
+    for (size_t i = 0; i < held_.size(); ++i) {
+        const Held& h = held_[i];
+        if (i > 0 && !h.box.Contains(x, y)) continue;
+        for (const Span* s = heldSpans_.data() + h.from; s != heldSpans_.data() + h.to; ++s) {
+            if (!(s->yl <= y && y < s->yh)) continue;
+            if (s->xl + (s->xh - s->xl) * (y - s->yl) / (s->yh - s->yl) > x) odd = !odd;
+        }
+    }
+    return odd;
 }
 
 int32_t ContourTessellator::HoleSearch::NextLeft(int32_t place, int32_t after) {
@@ -274,27 +204,108 @@ ContourTessellator* ContourTessellator::HoleSearch::NextOutline() {
     return contours_[next_++];
 }
 
-// Queues, for each place in the box of contour `from`, the first contour there after `from`
-// that is left, unless the place is queued already (with that contour: the queue runs in chain
-// order, from before `from`).
+// Looks, for each place in the box of contour `from`, at the first contour there after `from`
+// that is left, when the chain reaches it. The places are reached through the nodes of the
+// place tree, each taken up at the first contour after `from` left under it: a node that lies
+// where the outline and the holes taken by then surely give an even count is passed over whole,
+// as each of its contours would be tested and left until a hole whose box holds it is taken,
+// whose own search then reaches it.
 void ContourTessellator::HoleSearch::Enqueue(int32_t from) {
-    tree_.SearchBox(boxes_[size_t(from)], [&](int32_t place) {
-        if (queued_[size_t(place)]) return false;
-        const int32_t k = NextLeft(place, from);
-        if (k < 0) return false;
-        queued_[size_t(place)] = 1;
-        queue_.emplace_back(k, place);
-        std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
+    if (!places_.Empty()) Push(0, from);
+}
+
+void ContourTessellator::HoleSearch::Push(int32_t node, int32_t from) {
+    const PlaceOrderTree::Node& n = places_.At(node);
+    if (n.key == places_.kGone || n.last <= from || !n.box.Overlaps(boxes_[size_t(from)])) return;
+    queue_.push_back({std::max(n.key, from + 1), -1, node, from});
+    std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
+}
+
+// A place is queued with the first contour there after `from` that is left, unless it is queued
+// already (with that contour: the queue runs in chain order, from before `from`).
+void ContourTessellator::HoleSearch::Expand(const Entry& entry) {
+    const int32_t node = entry.node, from = entry.from;
+    const PlaceOrderTree::Node& n = places_.At(node);
+    if (n.key == places_.kGone || n.last <= from) return;
+    // Contours taken since it was queued: it waits for the first left.
+    if (n.key > entry.key) {
+        Push(node, from);
+        return;
+    }
+    // A small node is searched at once, as a search from `from` can always be made early.
+    constexpr int32_t kFewPoints = 64;
+    if (n.points > kFewPoints) {
+        // Where the boxes seldom clear the edges, the tests stop paying for themselves.
+        if (unsure_ < 64 + 8 * sure_) {
+            if (SurelyOutside(n.box)) {
+                ++sure_;
+                return;
+            }
+            ++unsure_;
+        }
+        Push(places_.FirstChild(node), from);
+        Push(places_.SecondChild(node), from);
+        return;
+    }
+    const PlaneBox& box = boxes_[size_t(from)];
+    std::vector<int32_t>& stack = stack_;
+    stack.assign(1, node);
+    while (!stack.empty()) {
+        const int32_t at = stack.back();
+        stack.pop_back();
+        const PlaceOrderTree::Node& a = places_.At(at);
+        if (a.key == places_.kGone || a.last <= from || !a.box.Overlaps(box)) continue;
+        if (!places_.Leaf(at)) {
+            stack.push_back(places_.SecondChild(at));
+            stack.push_back(places_.FirstChild(at));
+            continue;
+        }
+        for (int32_t i = 0; i < a.count; ++i) {
+            const int32_t place = places_.Item(at, i);
+            if (places_.Key(place) == places_.kGone || queued_[size_t(place)] ||
+                !box.Contains(places_.X(place), places_.Y(place)))
+                continue;
+            const int32_t k = NextLeft(place, from);
+            if (k < 0) continue;
+            queued_[size_t(place)] = 1;
+            places_.SetValue(place, -1);
+            queue_.push_back({k, place, -1, from});
+            std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
+        }
+    }
+}
+
+// No edge of the outline or of its holes whose box meets the box comes within the widening of
+// it, so each edge is crossed by the rays from all its points or from none of those at the
+// heights it spans, far from where rounding could decide: the count is the same over the box.
+// Past a few edges the box is left to its places.
+bool ContourTessellator::HoleSearch::SurelyOutside(const PlaneBox& box) {
+    constexpr int32_t kEdges = 48;
+    int32_t edges = 0;
+    bool odd = false;
+    const bool unsure = heldBoxes_.SearchBox(box, [&](int32_t c) {
+        const ContourEdge* first = contours_[size_t(c)]->edges_;
+        for (const ContourEdge* e = first; e; e = e->next) {
+            if (++edges > kEdges) return true;
+            const double* s = e->start->work;
+            const double* t = e->end->work;
+            const PlaneBox b{std::min(s[0], t[0]) - margin_, std::min(s[1], t[1]) - margin_,
+                             std::max(s[0], t[0]) + margin_, std::max(s[1], t[1]) + margin_};
+            if (b.Overlaps(box)) return true;
+        }
+        odd ^= OddRight(first, box.x0, box.y0);
         return false;
     });
+    return !unsure && !odd;
 }
 
 // Moves the contours left that the outline holds (counting the holes it holds already) to the
 // head of its hole chain, testing them in chain order. Through the tree only the contours in the
 // boxes are tested, still in chain order: a contour passed over lay outside every box when its
-// turn came, and a later hole cannot change an earlier test. Of the contours at one place, once
-// one is not taken the next is tested only after a hole whose box holds the place is taken: the
-// holes taken in between, not holding the place, cross its ray an even number of times.
+// turn came, or where the outline and its holes surely leave it out, and a later hole cannot
+// change an earlier test. Of the contours at one place, once one is not taken the next is tested
+// only after a hole whose box holds the place is taken: the holes taken in between, not holding
+// the place, cross its ray an even number of times.
 void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
     if (!on_) {
         for (ContourTessellator** link = chain_; *link;) {
@@ -310,20 +321,36 @@ void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
         return;
     }
     // Beyond this the differences of the crossings could overflow.
-    Levels levels(outline, boxes_, largest_ <= 1e150);
+    Levels levels(outline, *this, largest_ <= 1e150);
     queue_.clear();
+    held_.clear();
+    heldSpans_.clear();
+    Hold(outline->order_);
+    heldBoxes_.Restore(outline->order_);
     Enqueue(outline->order_);
     while (!queue_.empty()) {
         std::pop_heap(queue_.begin(), queue_.end(), std::greater<>());
-        const auto [k, place] = queue_.back();
+        const Entry entry = queue_.back();
         queue_.pop_back();
-        queued_[size_t(place)] = 0;
+        if (entry.place < 0) {
+            Expand(entry);
+            continue;
+        }
+        queued_[size_t(entry.place)] = 0;
+        const int32_t k = entry.key;
         ContourTessellator* d = contours_[size_t(k)];
-        if (!levels.Holds(d)) continue;
-        Take(k);
+        const bool holds = levels.Holds(d);
+        if (holds) Take(k);
+        places_.SetValue(entry.place, lastLeft_[size_t(entry.place)]);
+        if (!holds) continue;
         d->next_ = outline->holes_;
         outline->holes_ = d;
+        Hold(k);
+        heldBoxes_.Restore(k);
         levels.Add(d);
         Enqueue(k);
     }
+    heldBoxes_.Remove(outline->order_);
+    for (const ContourTessellator* h = outline->holes_; h; h = h->next_)
+        heldBoxes_.Remove(h->order_);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/triangulate/PlaceOrderTree.h"
 #include "geometry/triangulate/PlaneBoxTree.h"
 #include "platform/types/OSITypes.h"
 #include "scene/object/MeshRecords.h"
@@ -67,24 +68,61 @@ private:
 
     private:
         class Levels;
+        // A node of the place tree or a place, to be looked at when the chain reaches `key`;
+        // a node before a place on the same key.
+        struct Entry {
+            int32_t key, place, node, from;
+            bool operator>(const Entry& o) const {
+                return key != o.key ? key > o.key : place > o.place;
+            }
+        };
         void Enqueue(int32_t from);
+        void Push(int32_t node, int32_t from);
+        void Expand(const Entry& entry);
+        // Whether the outline and its holes surely give every point of the box an even count.
+        bool SurelyOutside(const PlaneBox& box);
         // The first contour left of the place after `after` in chain order, else -1.
         int32_t NextLeft(int32_t place, int32_t after);
         void Take(int32_t k);
+        // Copies contour k's box and edges after those of the outline and holes held so far.
+        void Hold(int32_t k);
+        // Whether an odd number of the edges of the outline and of the holes whose box holds
+        // (x, y) cross the level y right of x.
+        bool OddHeld(double x, double y) const;
+
+        // An edge's ends, the lower first, as its crossings take them.
+        struct Span {
+            double xl, yl, xh, yh;
+        };
+        struct Held {
+            PlaneBox box;
+            size_t from, to; // in heldSpans_
+        };
 
         ContourTessellator** chain_;
         bool on_ = false;
         std::vector<ContourTessellator*> contours_; // in chain order
         std::vector<PlaneBox> boxes_;               // theirs, widened
+        std::vector<Span> spans_;       // their edges, contour by contour, packed for the tests
+        std::vector<size_t> spansFrom_; // each contour's first in spans_, and the end
+        std::vector<Held> held_;        // the outline being filled and its holes, in turn
+        std::vector<Span> heldSpans_;   // their edges, read through in every count
         std::vector<uint8_t> taken_;
         std::vector<int32_t> placeOf_;
         std::vector<int32_t> byPlace_;    // the contours place by place, in chain order
         std::vector<int32_t> placeStart_; // each place's first in byPlace_, and the end
         std::vector<int32_t> leftFrom_;   // over byPlace_: towards the first not taken from there
         std::vector<int32_t> left_;       // contours of each place not taken
+        std::vector<int32_t> lastLeft_;   // of each place: its last contour not taken, or -1
         std::vector<uint8_t> queued_;     // of each place: in the queue
-        std::vector<std::pair<int32_t, int32_t>> queue_; // contour and place, a min-heap
-        PlaneBoxTree tree_; // a point per place, live while some contour there is not taken
+        std::vector<Entry> queue_;        // a min-heap
+        std::vector<int32_t> stack_;      // of nodes searched at once
+        int64_t sure_ = 0, unsure_ = 0;   // nodes passed over whole, and those tried in vain
+        // A point per place, keyed by its first contour not taken, valued by its last unless
+        // it is queued (then -1).
+        PlaceOrderTree places_;
+        PlaneBoxTree heldBoxes_; // the widened boxes of the outline being filled and its holes
+        double margin_ = 0.0;    // of the widening
         size_t next_ = 0;
         double largest_ = 0.0; // of the coordinates' sizes
     };

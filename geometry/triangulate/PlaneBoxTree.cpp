@@ -52,18 +52,53 @@ int32_t PlaneBoxTree::BuildNode(int32_t from, int32_t to, int32_t parent) {
     return index;
 }
 
+namespace {
+PlaneBox Union(const PlaneBox& a, const PlaneBox& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+bool SameBox(const PlaneBox& a, const PlaneBox& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+} // namespace
+
+// The nodes above the item count it no more, and those left with live items shrink to them; a
+// node whose box stays as it was leaves the boxes above it as they are.
 void PlaneBoxTree::Remove(int32_t item) {
     if (!live_[size_t(item)]) return;
     live_[size_t(item)] = 0;
     for (int32_t k = leafOf_[size_t(item)]; k >= 0; k = nodes_[size_t(k)].parent)
         --nodes_[size_t(k)].live;
+    bool shrinking = true;
+    for (int32_t k = leafOf_[size_t(item)]; k >= 0 && shrinking; k = nodes_[size_t(k)].parent) {
+        Node& node = nodes_[size_t(k)];
+        if (node.live == 0) continue;
+        PlaneBox box{};
+        bool any = false;
+        const auto take = [&](const PlaneBox& b) {
+            box = any ? Union(box, b) : b;
+            any = true;
+        };
+        if (node.first >= 0) {
+            for (int32_t j = node.first; j < node.first + node.count; ++j)
+                if (live_[size_t(order_[size_t(j)])]) take(boxes_[size_t(order_[size_t(j)])]);
+        } else {
+            for (const int32_t child : {-node.first - 1, node.second})
+                if (nodes_[size_t(child)].live > 0) take(nodes_[size_t(child)].box);
+        }
+        shrinking = !SameBox(box, node.box);
+        node.box = box;
+    }
 }
 
 void PlaneBoxTree::Restore(int32_t item) {
     if (live_[size_t(item)]) return;
     live_[size_t(item)] = 1;
-    for (int32_t k = leafOf_[size_t(item)]; k >= 0; k = nodes_[size_t(k)].parent)
-        ++nodes_[size_t(k)].live;
+    const PlaneBox& b = boxes_[size_t(item)];
+    for (int32_t k = leafOf_[size_t(item)]; k >= 0; k = nodes_[size_t(k)].parent) {
+        Node& node = nodes_[size_t(k)];
+        node.box = node.live++ == 0 ? b : Union(node.box, b);
+    }
 }
 
 namespace {

@@ -1,10 +1,11 @@
 // Plane box tree: a static bounding-box hierarchy over boxes in the plane (points are boxes of no
 // size), for the searches of the planar kernels that would otherwise test every contour or
 // vertex. Built by median splits of the boxes' centres on the longer side of their spread, at
-// most kPlaneBoxLeafItems a leaf; each node keeps the union of its items' boxes and how many of
-// them are still live. An item taken out is only marked (and can be put back), so the tree never
-// changes shape, and a search passes over subtrees with nothing live. Memory: about 80 bytes an
-// item; O(n log n) to build.
+// most kPlaneBoxLeafItems a leaf; each node keeps how many of its items are still live and the
+// union of their boxes. An item taken out is only marked (and can be put back), so the tree never
+// changes shape; the boxes above it shrink to the items left, so a search passes over subtrees
+// with nothing live and over the room taken-out items leave. Memory: about 80 bytes an item;
+// O(n log n) to build, O(log n) to take out or put back an item.
 #pragma once
 #include <algorithm>
 #include <climits>
@@ -31,7 +32,8 @@ public:
     int32_t Size() const { return int32_t(boxes_.size()); }
     const PlaneBox& Box(int32_t item) const { return boxes_[size_t(item)]; }
     bool Live(int32_t item) const { return live_[size_t(item)] != 0; }
-    // Marks the item taken out (nothing when it already is), or back in.
+    // Marks the item taken out (nothing when it already is), or back in; the boxes of the nodes
+    // above it follow.
     void Remove(int32_t item);
     void Restore(int32_t item);
 

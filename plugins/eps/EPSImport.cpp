@@ -1,6 +1,7 @@
 #include "plugins/eps/EPSImport.h"
 
 #include <cstring>
+#include <new>
 
 #include "plugins/sdk/PIEntry.h"
 #include "plugins/sdk/PIHost.h"
@@ -17,6 +18,13 @@ void EPSCallbacks::fill(int n, const PSPoint* points, int) {
             out->x = p.x;
             out->y = p.y;
             ++out;
+        }
+        if (kept_ && keptAll_) {
+            try {
+                kept_->push_back(p);
+            } catch (const std::bad_alloc&) {
+                keptAll_ = false;
+            }
         }
         ++count;
     }
@@ -69,16 +77,22 @@ int32_t Deliver(PIHostCallback cb, const uint8_t* buffer, int32_t length) {
     const int32_t textLength = length - int32_t(start - buffer);
     if (textLength <= 0) return 1;
     EPSCallbacks client;
+    std::vector<PSPoint> kept;
+    client.Keep(&kept);
     Run(start, textLength, &client);
     const int32_t counted = client.NrOfPoints();
     if (counted == 0) return kPIErrContentRefused;
+    if (!client.KeptAll()) return 1;
     PIObject* node = PINewMesh(cb, nullptr);
     if (!node) return 1;
     if (PIAddMeshPVertices(cb, node, counted) != 0) return 1;
-    client.SetPoints(node->outline, counted);
-    Run(start, textLength, &client);
-    // Both runs read the same text; a second count that differs leaves points unwritten.
-    if (client.NrOfPoints() != counted) return 1;
+    for (int32_t i = 0; i < counted; ++i) {
+        PIPVertex& v = node->outline[i];
+        const PSPoint& p = kept[size_t(i)];
+        v.type = p.type;
+        v.x = p.x;
+        v.y = p.y;
+    }
     FixPoints(node->outlineCount, node->outline);
     return 0;
 }

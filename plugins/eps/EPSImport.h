@@ -1,8 +1,9 @@
-// The EPS outline importer: the PostScript of the file is run twice, once to count the points
-// of every filled or stroked path and once to copy them into one new node's outline list, and
-// the points are then centred on their mean. Colours, comments, texts and errors leave no trace.
+// The EPS outline importer: the PostScript of the file is run once, keeping the points of every
+// filled or stroked path, which are then copied into one new node's outline list and centred on
+// their mean. Colours, comments, texts and errors leave no trace.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "plugins/eps/PS.h"
 #include "plugins/sdk/PIFileRef.h"
@@ -28,10 +29,18 @@ public:
     // Starts copying into points, at most room of them; points past the room are counted
     // but not written.
     void SetPoints(PIPVertex* points, int32_t room);
+    // Keeps every point counted at the end of *kept as well; when it cannot grow, keeping stops
+    // and KeptAll() turns false.
+    void Keep(std::vector<PSPoint>* kept) { kept_ = kept; }
+    bool KeptAll() const { return keptAll_; }
 
     int32_t count = 0;
     PIPVertex* out = nullptr;
     int32_t room = 0;
+
+private:
+    std::vector<PSPoint>* kept_ = nullptr;
+    bool keptAll_ = true;
 };
 
 // The address of "%!PS" within the first 2048 bytes (and not in the last four), or null.

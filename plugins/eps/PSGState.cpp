@@ -8,7 +8,7 @@
 namespace eps {
 
 PSGState::PSGState(PS* owner_, int32_t capacity_) : owner(owner_) {
-    capacity = capacity_ > 0 ? capacity_ : kGrowth;
+    capacity = capacity_ > 0 ? capacity_ : kFirstCapacity;
     points = new (std::nothrow) PSPoint[size_t(capacity)];
     if (!points) throw kPSVMError;
     init();
@@ -27,13 +27,14 @@ void PSGState::init() {
 
 void PSGState::addPt(PSPoint::PSPointType type, float x, float y) {
     if (count == capacity) {
-        if (capacity > INT32_MAX - kGrowth) throw kPSVMError;
-        auto* grown = new (std::nothrow) PSPoint[size_t(capacity) + kGrowth];
+        if (capacity == INT32_MAX) throw kPSVMError;
+        const int32_t grownCapacity = capacity > INT32_MAX / 2 ? INT32_MAX : 2 * capacity;
+        auto* grown = new (std::nothrow) PSPoint[size_t(grownCapacity)];
         if (!grown) throw kPSVMError;
         std::copy(points, points + count, grown);
         delete[] points;
         points = grown;
-        capacity += kGrowth;
+        capacity = grownCapacity;
     }
     points[count++] = PSPoint{type, x, y};
 }

@@ -1,6 +1,7 @@
-// The interpreter's graphics state: the current path as a growing array of move, line and
-// curve points, the fill and stroke colours and the line attributes. Painting hands the whole
-// path to the client and empties it; curves travel unflattened and no matrix is applied.
+// The interpreter's graphics state: the current path as an array of move, line and curve
+// points that doubles when full (a path of n points costs O(n) copying in all), the fill and stroke
+// colours and the line attributes. Painting hands the whole path to the client and empties it;
+// curves travel unflattened and no matrix is applied.
 #pragma once
 #include <cstdint>
 
@@ -24,15 +25,16 @@ struct PSColor {
 
 class PSGState {
 public:
-    static constexpr int32_t kGrowth = 1000;
+    static constexpr int32_t kFirstCapacity = 1000;
 
-    // A capacity of 0 means 1000; VMerror when the array cannot be had.
+    // A capacity of 0 means kFirstCapacity; VMerror when the array cannot be had.
     PSGState(PS* owner, int32_t capacity);
     ~PSGState();
     PSGState(const PSGState&) = delete;
     PSGState& operator=(const PSGState&) = delete;
 
     void init();
+    // Appends a point, doubling the array when full; VMerror when it cannot grow.
     void addPt(PSPoint::PSPointType type, float x, float y);
     void moveto(float x, float y);
     void lineto(float x, float y);

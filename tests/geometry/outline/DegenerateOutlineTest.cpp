@@ -1,9 +1,10 @@
 // Degenerate drawings extruded as the polygon import extrudes an EPS outline (its points centred
 // on their mean in floats, the import dialog's opening settings): many identical triangles, many
-// triangles each a hair right of the last or up and right of it, and one path of many identical
-// curves. Each solid is the one the rules give (the box-tree searches turned off), the one the
-// program made before these shapes were made fast (a digest of the vertex and face lists, in
-// order), closed, and its front cap covers what the contours enclose.
+// triangles each a hair right of the last or up and right of it, long chains of nested squares,
+// diamonds or crossed quadrilaterals, triangles fanned about one shared corner, a mix of these,
+// and one path of many identical curves. Each solid is the one the rules give (the box-tree
+// searches turned off), the one the program made before these shapes were made fast (a digest of
+// the vertex and face lists, in order), closed, and its front cap covers what the contours enclose.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,52 +12,10 @@
 #include <functional>
 #include <string>
 
-#include "geometry/outline/FlattenPresets.h"
-#include "geometry/outline/OutlineExtrusion.h"
-#include "geometry/triangulate/PlaneBoxTree.h"
-#include "tests/geometry/outline/OutlineTestSupport.h"
+#include "tests/geometry/outline/ImportedOutlineSupport.h"
 
 namespace outlinetest {
 namespace {
-
-// A drawing as the EPS reader hands it over: paths of a move and lines, or of a move and
-// cubic curves (three points each).
-struct Path {
-    XY start;
-    std::vector<XY> points;
-    bool curves = false;
-};
-
-// The paths' points read as floats, less their mean, in floats, as segments of an outline,
-// each path closed.
-std::unique_ptr<Outline> Imported(const std::vector<Path>& paths) {
-    double sx = 0.0, sy = 0.0;
-    size_t n = 0;
-    for (const Path& p : paths) {
-        sx += float(p.start.x), sy += float(p.start.y), ++n;
-        for (const XY& q : p.points)
-            sx += float(q.x), sy += float(q.y), ++n;
-    }
-    const auto centred = [&](const XY& q) {
-        return XY{double(float(float(q.x) - sx / double(n))),
-                  double(float(float(q.y) - sy / double(n)))};
-    };
-    std::unique_ptr<Outline> o(Outline::Create());
-    for (const Path& p : paths) {
-        EXPECT_EQ(o->BeginContour(), 0);
-        XY at = centred(p.start);
-        const size_t step = p.curves ? 3 : 1;
-        for (size_t i = 0; i + step <= p.points.size(); i += step) {
-            o->SetSegmentKind(p.curves ? kSegmentCubic : kSegmentLine);
-            EXPECT_EQ(o->AddPoint(at.x, at.y), 0);
-            for (size_t k = i; k < i + step; ++k)
-                EXPECT_EQ(o->AddPoint(centred(p.points[k]).x, centred(p.points[k]).y), 0);
-            at = centred(p.points[i + step - 1]);
-        }
-        EXPECT_EQ(o->CloseContour(), 0);
-    }
-    return o;
-}
 
 std::vector<Path> StackedTriangles(int count) {
     return std::vector<Path>(size_t(count), Path{{0, 0}, {{1, 0}, {1, 1}}});
@@ -81,75 +40,70 @@ std::vector<Path> DiagonalTriangles(int count) {
     return paths;
 }
 
+// Each square inside the last: every first corner lies inside all the larger squares.
+std::vector<Path> ConcentricSquares(int count) {
+    std::vector<Path> paths;
+    for (int k = 0; k < count; ++k) {
+        const double a = k, b = 2.0 * count - k;
+        paths.push_back({{a, a}, {{b, a}, {b, b}, {a, b}}});
+    }
+    return paths;
+}
+
+// The same nesting with slanted sides: each diamond's edges reach past the corners of the
+// smaller ones.
+std::vector<Path> ConcentricDiamonds(int count) {
+    std::vector<Path> paths;
+    for (int k = 0; k < count; ++k) {
+        const double r = count - k;
+        paths.push_back({{-r, 0}, {{0, -r}, {r, 0}, {0, r}}});
+    }
+    return paths;
+}
+
+// Crossed quadrilaterals, each inside the last.
+std::vector<Path> NestedBowTies(int count) {
+    std::vector<Path> paths;
+    for (int k = 0; k < count; ++k) {
+        const double a = k, b = 2.0 * count - k;
+        paths.push_back({{a, a}, {{b, b}, {b, a}, {a, b}}});
+    }
+    return paths;
+}
+
+// Triangles sharing the corner (0, 0), their far corners at radius 50 and at the angles
+// k / count and k / count + 0.5 (radians).
+std::vector<Path> FannedTriangles(int count) {
+    std::vector<Path> paths;
+    for (int k = 0; k < count; ++k) {
+        const double a = double(k) / count, b = a + 0.5;
+        paths.push_back(
+            {{0, 0}, {{50 * std::cos(a), 50 * std::sin(a)}, {50 * std::cos(b), 50 * std::sin(b)}}});
+    }
+    return paths;
+}
+
+// Nested squares with a small triangle in each ring between one and the next, and a fan in
+// the middle.
+std::vector<Path> MixedNesting(int count) {
+    std::vector<Path> paths = ConcentricSquares(count);
+    const double n = count;
+    for (int k = 0; k < count; ++k)
+        paths.push_back({{k + 0.25, n + 0.5 * (k % 3)}, {{k + 0.75, n}, {k + 0.5, n + 1}}});
+    for (int k = 0; k < count; ++k) {
+        const double a = double(k) / count, b = a + 0.5;
+        paths.push_back({{n, n},
+                         {{n + 0.5 * std::cos(a), n + 0.5 * std::sin(a)},
+                          {n + 0.5 * std::cos(b), n + 0.5 * std::sin(b)}}});
+    }
+    return paths;
+}
+
 std::vector<Path> IdenticalCurves(int count) {
     Path p{{0, 0}, {}, true};
     for (int k = 0; k < count; ++k)
         p.points.insert(p.points.end(), {{1, 2}, {3, 4}, {5, 6}});
     return {p};
-}
-
-struct Solid {
-    MeshVertex* vertices = nullptr;
-    MeshFace* faces = nullptr;
-    double capArea = 0.0; // the front cap's, signed, in the plane
-    ~Solid() {
-        VertexListFree(&vertices);
-        FaceListFree(&faces);
-    }
-};
-
-double SignedArea(const MeshFace* faces) {
-    double sum = 0.0;
-    for (const MeshFace* f = faces; f; f = f->next) {
-        const OSIVector3& a = f->corner[0].vertex->position;
-        const OSIVector3& b = f->corner[1].vertex->position;
-        const OSIVector3& c = f->corner[2].vertex->position;
-        sum += 0.5 * (double(b.x - a.x) * (c.y - a.y) - double(b.y - a.y) * (c.x - a.x));
-    }
-    return sum;
-}
-
-// Extruded with the import dialog's opening settings, the searches on or off.
-void Extrude(const std::vector<Path>& paths, bool searches, Solid* out) {
-    std::unique_ptr<Outline> o = Imported(paths);
-    OutlineExtrusion e;
-    e.SetOrientationMode(2);
-    e.SetBevelSize(2.0);
-    e.SetDepth(50.0);
-    e.SetFlattenAngle(double(kFlattenPresetAngle[2]) * 3.14159 * (1.0 / 180.0));
-    e.SetFlattenTolerance(kFlattenPresetTolerance[2]);
-    e.SetBevelKind(2);
-    PlaneBoxSearchesForTesting(searches);
-    const OSIErr err = e.Build(o.get());
-    PlaneBoxSearchesForTesting(true);
-    ASSERT_EQ(err, 0);
-    out->capArea = SignedArea(e.FaceSlot(0));
-    out->vertices = e.TakeVertices();
-    out->faces = e.TakeFaces();
-}
-
-// FNV-1a over every vertex's position and colour, then every face's corners (as places in the
-// vertex list) and flags, in list order.
-uint64_t Digest(const Solid& s) {
-    uint64_t h = 14695981039346656037ull;
-    const auto add = [&](const void* bytes, size_t n) {
-        for (size_t i = 0; i < n; ++i) {
-            h ^= static_cast<const uint8_t*>(bytes)[i];
-            h *= 1099511628211ull;
-        }
-    };
-    int32_t n = 0;
-    for (MeshVertex* v = s.vertices; v; v = v->next) {
-        add(&v->position, sizeof v->position);
-        add(&v->colour, sizeof v->colour);
-        v->index = n++;
-    }
-    for (const MeshFace* f = s.faces; f; f = f->next) {
-        for (const MeshCorner& c : f->corner)
-            add(&c.vertex->index, sizeof c.vertex->index);
-        add(&f->flags, sizeof f->flags);
-    }
-    return h;
 }
 
 // The solids are closed where the drawing is a single path; where contours coincide or
@@ -170,6 +124,20 @@ TEST(DegenerateOutlineTest, SolidsStayWhatTheRulesMake) {
     };
     const auto wholeTriangles = [](double cap) {
         EXPECT_NEAR(cap / 0.5, std::round(cap / 0.5), 1e-4);
+    };
+    // Nested contours alternate between outlines and holes: the sum of their areas with
+    // alternating signs, the points being rounded to floats about their mean.
+    const auto alternating = [](int count, const std::function<double(int)>& areaOf) {
+        double sum = 0.0;
+        for (int k = 0; k < count; ++k)
+            sum += k % 2 ? -areaOf(k) : areaOf(k);
+        return [sum](double cap) { EXPECT_NEAR(cap, sum, 1e-5 * sum); };
+    };
+    const auto squares = [&](int count) {
+        return alternating(count, [count](int k) { return std::pow(2.0 * (count - k), 2); });
+    };
+    const auto diamonds = [&](int count) {
+        return alternating(count, [count](int k) { return 2.0 * std::pow(count - k, 2); });
     };
     // The flattened path's own area.
     const auto pathArea = [](int count) {
@@ -194,6 +162,17 @@ TEST(DegenerateOutlineTest, SolidsStayWhatTheRulesMake) {
          wholeTriangles},
         {"1,000 diagonally overlapping triangles", DiagonalTriangles(1000), 0xbc1c3628f6a35095,
          false, wholeTriangles},
+        {"40 concentric squares", ConcentricSquares(40), 0x6271a8d3ce7783c5, true, squares(40)},
+        {"300 concentric squares", ConcentricSquares(300), 0xb7ee87d791d1bb05, true, squares(300)},
+        {"200 concentric diamonds", ConcentricDiamonds(200), 0x85daedeb87de2865, true,
+         diamonds(200)},
+        {"200 nested bow ties", NestedBowTies(200), 0x81394b517b3ad835, true, nullptr},
+        {"60 triangles fanned about one corner", FannedTriangles(60), 0x7e4d2c533b9dad6a, false,
+         nullptr},
+        {"400 triangles fanned about one corner", FannedTriangles(400), 0xfe806ce2a3bbb18d, false,
+         nullptr},
+        {"100 nested squares with triangles in the rings and a fan", MixedNesting(100),
+         0x0d8805619c045405, false, nullptr},
         {"one path of 20 identical curves", IdenticalCurves(20), 0xe01cec3054474da9, true,
          area(pathArea(20))},
         {"one path of 90 identical curves", IdenticalCurves(90), 0x64ce2e9aa2f815dd, true,
@@ -211,7 +190,7 @@ TEST(DegenerateOutlineTest, SolidsStayWhatTheRulesMake) {
         const SurfaceTopology t = MeasureSurface(searched.faces, searched.vertices);
         EXPECT_EQ(t.open, 0);
         EXPECT_EQ(t.Closed(), r.closed);
-        r.checkCap(searched.capArea);
+        if (r.checkCap) r.checkCap(searched.capArea);
     }
 }
 

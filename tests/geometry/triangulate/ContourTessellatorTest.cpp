@@ -198,7 +198,8 @@ std::string Described(const Output& out) {
 // ring, the vertices and edges near a bridge) and along the chain and round the ring as the rules
 // state: the same vertices and faces in the same order, for separate shapes, nesting three deep,
 // overlapping and repeated contours, long rings with and without holes, corners closer together
-// than the nearness tolerance, outlines of many holes, and degenerate shapes.
+// than the nearness tolerance, a slot as narrow along corners in a line, outlines of many holes,
+// degenerate shapes, and chains of nested contours.
 TEST(ContourTessellatorTest, BoxTreesGiveWhatTheWalksGive) {
     std::mt19937 rng(11);
     std::vector<std::pair<std::string, std::vector<std::vector<P2>>>> cases;
@@ -268,6 +269,19 @@ TEST(ContourTessellatorTest, BoxTreesGiveWhatTheWalksGive) {
         std::rotate(ring.begin(), ring.end() - 1, ring.end());
         cases.push_back({"spike tip at the tolerance of a diagonal", {ring}});
     }
+    {
+        // A square with a slot 5e-6 high cut in from its right side, 40 corners in a line along
+        // each edge of the slot: every corner there is straight, and the other edge lies within
+        // the nearness tolerance of it.
+        const double h = 5e-6;
+        std::vector<P2> ring = {{0, -10}, {41, -10}, {41, -h}};
+        for (int x = 40; x >= 1; --x)
+            ring.push_back({double(x), -h});
+        for (int x = 1; x <= 41; ++x)
+            ring.push_back({double(x), 0});
+        ring.insert(ring.end(), {{41, 10}, {0, 10}});
+        cases.push_back({"a slot at the tolerance along corners in a line", {ring}});
+    }
     // Degenerate shapes: contours repeated or a hair apart, many of them on one level, and
     // rings through the same places again and again.
     {
@@ -333,6 +347,32 @@ TEST(ContourTessellatorTest, BoxTreesGiveWhatTheWalksGive) {
             twice.insert(twice.end(), {p, p});
         cases.push_back({"a loop run 50 times", {loops}});
         cases.push_back({"a star with every corner twice", {twice}});
+    }
+    {
+        // Chains of nested contours: each first point inside every larger contour, so only
+        // whole stretches of the chain passed over at once keep the search short.
+        std::vector<std::vector<P2>> squares, diamonds, rings;
+        for (int k = 0; k < 300; ++k) {
+            squares.push_back(Square(k, k, 2.0 * (300 - k), k % 3 == 0));
+            const double r = 300 - k;
+            diamonds.push_back({{r, 0}, {0, r}, {-r, 0}, {0, -r}});
+            // Rings of two squares a hair apart with an island between, and a square across
+            // the corner of the next ring.
+            rings.push_back(Square(2 * k, 2 * k, 1200 - 4.0 * k));
+            rings.push_back(Square(2 * k + 1e-9, 2 * k + 1e-9, 1200 - 4.0 * k - 2e-9));
+            if (k % 7 == 0) rings.push_back(Square(2 * k + 0.5, 2 * k + 0.5, 1.0));
+            if (k % 11 == 0) rings.push_back(Square(2 * k + 1.5, 2 * k + 1.5, 1.0, true));
+        }
+        cases.push_back({"300 nested squares", squares});
+        cases.push_back({"300 nested diamonds", diamonds});
+        cases.push_back({"nested rings with islands", rings});
+        std::vector<std::vector<P2>> fan;
+        for (int k = 0; k < 300; ++k) {
+            const double a = k / 300.0, b = a + 0.5;
+            fan.push_back({{0, 0}, {50 * std::cos(a), 50 * std::sin(a)},
+                           {50 * std::cos(b), 50 * std::sin(b)}});
+        }
+        cases.push_back({"300 triangles fanned about one corner", fan});
     }
     for (const auto& [what, contours] : cases) {
         SCOPED_TRACE(what);

@@ -1,5 +1,6 @@
 // Plane box tree: the nearest-first search against sorting every live item, with ties of
-// distance on a grid, items taken out and put back, and a search stopped early.
+// distance on a grid, items taken out and put back, and a search stopped early; the boxes of
+// the nodes following the items taken out and put back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,6 +103,41 @@ TEST(PlaneBoxTreeTest, NearestFirstStopsWhereTheVisitSays) {
     for (int32_t i = 0; i < tree.Size(); ++i)
         tree.Remove(i);
     EXPECT_FALSE(tree.SearchNearest(distance, everything, [](int32_t) { return true; }));
+}
+
+// Items taken out no longer widen the boxes above them, so a search over the room they left
+// passes by at the root; putting them back widens the boxes again.
+TEST(PlaneBoxTreeTest, BoxesShrinkToTheItemsLeft) {
+    std::vector<PlaneBox> boxes;
+    for (int i = 0; i < 100; ++i)
+        boxes.push_back({double(i), double(i % 3), double(i), double(i % 3)});
+    PlaneBoxTree tree;
+    tree.Build(boxes);
+    for (int32_t i = 0; i < 50; ++i)
+        tree.Remove(i);
+    tree.Remove(99);
+    const PlaneBox leftHalf{-1, -1, 49.5, 3};
+    std::vector<PlaneBox> entered;
+    const auto record = [&](const PlaneBox& b) {
+        entered.push_back(b);
+        return b.Overlaps(leftHalf);
+    };
+    EXPECT_FALSE(tree.Search(record, [](int32_t) { return true; }));
+    ASSERT_EQ(entered.size(), 1u); // the root only
+    EXPECT_EQ(entered[0].x0, 50.0);
+    EXPECT_EQ(entered[0].x1, 98.0);
+    tree.Restore(7);
+    tree.Restore(99);
+    std::vector<int32_t> found;
+    EXPECT_FALSE(tree.SearchBox(leftHalf, [&](int32_t i) {
+        found.push_back(i);
+        return false;
+    }));
+    EXPECT_EQ(found, std::vector<int32_t>{7});
+    entered.clear();
+    EXPECT_TRUE(tree.Search(record, [](int32_t) { return true; }));
+    EXPECT_EQ(entered[0].x0, 7.0);
+    EXPECT_EQ(entered[0].x1, 99.0);
 }
 
 } // namespace

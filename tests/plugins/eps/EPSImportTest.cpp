@@ -63,6 +63,39 @@ TEST_F(EPSImportTest, ASquareComesOutCentred) {
     EXPECT_EQ(host_.Outstanding(), 0u);
 }
 
+// A path of 300,000 points in rows of 1,000 (each step back to a row's start crosses the row
+// before) and a second path after it: every point in order, centred on the mean of them all.
+TEST_F(EPSImportTest, APathOfManyPointsComesOutWhole) {
+    constexpr int kPoints = 300000;
+    std::string text = "%!PS-Adobe-3.0 EPSF-3.0\n0 g\n0 0 m\n";
+    for (int k = 0; k < kPoints; ++k)
+        text += std::to_string(k % 1000) + " " + std::to_string(k / 1000) + " L\n";
+    text += "f\n5 5 m 7 5 L 7 8 L f\n";
+    ASSERT_EQ(Import(text), 0);
+    const std::vector<PIObject*> nodes = host_.Nodes();
+    ASSERT_EQ(nodes.size(), 1u);
+    ASSERT_EQ(nodes[0]->outlineCount, kPoints + 4);
+    std::vector<PIPVertex> expected;
+    expected.push_back({0, 0, 0, {}, 0});
+    for (int k = 0; k < kPoints; ++k)
+        expected.push_back({1, float(k % 1000), float(k / 1000), {}, 0});
+    expected.insert(expected.end(), {{0, 5, 5, {}, 0}, {1, 7, 5, {}, 0}, {1, 7, 8, {}, 0}});
+    double sx = 0, sy = 0;
+    for (const PIPVertex& v : expected)
+        sx += v.x, sy += v.y;
+    const double mx = sx / double(expected.size()), my = sy / double(expected.size());
+    int wrong = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const PIPVertex& v = nodes[0]->outline[i];
+        if (v.type != expected[i].type || v.x != float(expected[i].x - mx) ||
+            v.y != float(expected[i].y - my)) {
+            if (++wrong <= 3)
+                ADD_FAILURE() << "point " << i << ": " << v.type << " " << v.x << " " << v.y;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(EPSImportTest, CompoundPathsStrokesAndCurvesFollowEachOther) {
     const std::string text = "%!PS\n*u 0 0 m 30 0 l 30 30 l f 10 10 m 20 10 l 20 20 l f *U\n"
                              "0 40 m 30 40 l S\n0 0 m 10 20 20 20 v F\n";

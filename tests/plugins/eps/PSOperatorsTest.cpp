@@ -185,19 +185,28 @@ TEST(PSPathsTest, TheClosedFlagFollowsTheLastSubpath) {
     EXPECT_EQ(r.paths[3].closed, 1); // fill always hands over closed
 }
 
-TEST(PSPathsTest, TheArrayGrowsByAThousandPoints) {
-    for (const int points : {1000, 1001}) {
+TEST(PSPathsTest, TheArrayStartsAtAThousandPointsAndDoubles) {
+    const struct {
+        int points;
+        int32_t capacity;
+    } rows[] = {{1000, 1000}, {1001, 2000}, {2001, 4000}, {5001, 8000}, {16001, 32000}};
+    for (const auto& row : rows) {
         std::string text = "0 0 m";
-        for (int i = 1; i < points; ++i)
-            text += " " + std::to_string(i) + " 1 l";
+        for (int i = 1; i < row.points; ++i)
+            text += " " + std::to_string(i) + " " + std::to_string(i % 7) + " l";
         text += " f";
         int32_t capacity = 0;
         const PSRecorder r = RunText(text, true, &capacity);
         EXPECT_EQ(r.Error(), "");
         ASSERT_EQ(r.paths.size(), 1u);
-        ASSERT_EQ(r.paths[0].points.size(), size_t(points));
-        EXPECT_EQ(r.paths[0].points.back().x, float(points - 1));
-        EXPECT_EQ(capacity, points == 1000 ? 1000 : 2000) << points;
+        ASSERT_EQ(r.paths[0].points.size(), size_t(row.points));
+        for (int i = 0; i < row.points; ++i) {
+            const eps::PSPoint& p = r.paths[0].points[size_t(i)];
+            ASSERT_EQ(p.type, i == 0 ? eps::PSPoint::kMove : eps::PSPoint::kLine) << i;
+            ASSERT_EQ(p.x, float(i)) << i;
+            ASSERT_EQ(p.y, float(i % 7)) << i;
+        }
+        EXPECT_EQ(capacity, row.capacity) << row.points;
     }
 }
 

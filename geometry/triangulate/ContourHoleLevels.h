@@ -1,0 +1,133 @@
+// Contour tessellator: the crossings of edges with a level and the sorted crossings kept for
+// the levels many contours tested against one outline lie on.
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "geometry/triangulate/ContourTessellator.h"
+
+namespace contour_crossings {
+// Where the edge meets the level y when it spans it (half open: low y <= y < high y), else NaN.
+inline double Crossing(const ContourEdge* e, double y) {
+    const MeshVertex* low = e->start;
+    const MeshVertex* high = e->end;
+    if (high->work[1] < low->work[1]) std::swap(low, high);
+    const double yl = low->work[1], yh = high->work[1];
+    if (!(yl <= y && y < yh)) return NAN;
+    const double xl = low->work[0], xh = high->work[0];
+    return xl + (xh - xl) * (y - yl) / (yh - yl);
+}
+
+// Whether an odd number of the edges cross the level y right of x.
+inline bool OddRight(const ContourEdge* edges, double x, double y) {
+    bool odd = false;
+    for (const ContourEdge* e = edges; e; e = e->next) {
+        if (Crossing(e, y) > x) odd = !odd;
+    }
+    return odd;
+}
+} // namespace contour_crossings
+
+// The crossings of an outline and the holes it has taken with the levels that contours tested
+// against it lie on, each level's kept sorted from its second test on: a contour on a kept level
+// is tested by counting the crossings right of its first point, what Contains counts. A level
+// takes in the crossings of each hole taken after it, but only as many as its tests pay for: a
+// level whose tests stop coming is let go (and kept again after two more). Without the memory
+// for them the levels are dropped and every test counts the edges.
+class ContourTessellator::HoleSearch::Levels {
+public:
+    // search: the contours' widened boxes and packed edges, by their order.
+    Levels(const ContourTessellator* outline, const HoleSearch& search, bool on)
+        : outline_(outline), search_(search), on_(on) {}
+
+    bool Holds(const ContourTessellator* d) {
+        const double x = d->edges_->start->work[0], y = d->edges_->start->work[1];
+        if (on_) {
+            const auto kept = kept_.find(y);
+            if (kept != kept_.end()) {
+                Level& level = kept->second;
+                level.credit += kCreditPerTest;
+                const std::vector<double>& xs = level.crossings;
+                return (xs.end() - std::upper_bound(xs.begin(), xs.end(), x)) % 2 != 0;
+            }
+        }
+        const bool inside = Counted(x, y);
+        if (on_) {
+            try {
+                if (++tested_[y] == 2) Keep(y);
+            } catch (const std::bad_alloc&) {
+                Drop();
+            }
+        }
+        return inside;
+    }
+
+    // The hole the outline has just taken.
+    void Add(const ContourTessellator* hole) {
+        if (!on_ || kept_.empty()) return;
+        try {
+            for (const ContourEdge* e = hole->edges_; e; e = e->next) {
+                const double y0 = e->start->work[1], y1 = e->end->work[1];
+                for (auto level = kept_.lower_bound(std::min(y0, y1));
+                     level != kept_.end() && level->first < std::max(y0, y1);) {
+                    if (--level->second.credit < 0) {
+                        tested_[level->first] = 0;
+                        level = kept_.erase(level);
+                        continue;
+                    }
+                    std::vector<double>& xs = level->second.crossings;
+                    const double x = contour_crossings::Crossing(e, level->first);
+                    xs.insert(std::upper_bound(xs.begin(), xs.end(), x), x);
+                    ++level;
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            Drop();
+        }
+    }
+
+private:
+    // Crossings a level takes in for each test it answers, and on being kept.
+    static constexpr int64_t kCreditPerTest = 4;
+    static constexpr int64_t kFirstCredit = 16;
+
+    struct Level {
+        std::vector<double> crossings; // sorted
+        int64_t credit;
+    };
+
+    // What Contains counts, less the holes whose box does not hold the point: they cross its
+    // ray an even number of times.
+    bool Counted(double x, double y) const { return search_.OddHeld(x, y); }
+
+    void Keep(double y) {
+        std::vector<double> xs;
+        const auto add = [&](const ContourTessellator* c) {
+            for (const ContourEdge* e = c->edges_; e; e = e->next) {
+                const double x = contour_crossings::Crossing(e, y);
+                if (!std::isnan(x)) xs.push_back(x);
+            }
+        };
+        add(outline_);
+        for (const ContourTessellator* h = outline_->holes_; h; h = h->next_)
+            add(h);
+        std::sort(xs.begin(), xs.end());
+        kept_.emplace(y, Level{std::move(xs), kFirstCredit});
+    }
+
+    void Drop() {
+        on_ = false;
+        kept_.clear();
+        tested_.clear();
+    }
+
+    const ContourTessellator* outline_;
+    const HoleSearch& search_;
+    bool on_;
+    std::map<double, Level> kept_;
+    std::map<double, int32_t> tested_;
+};
