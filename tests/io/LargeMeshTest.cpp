@@ -10,10 +10,9 @@
 #include "geometry/mesh/Mesh.h"
 #include "geometry/mesh/ObjectDuplication.h"
 #include "io/import/Import3D.h"
-#include "io/plugins/PlugInHost.h"
 #include "scene/document/Undo.h"
 #include "tests/fixtures/PlugInTestHost.h"
-#include "tests/io/CommandsFixture.h"
+#include "tests/io/PlugInDocumentFixture.h"
 
 namespace {
 
@@ -71,21 +70,9 @@ Object* Named(const char* name) {
     return nullptr;
 }
 
-class LargeMeshRunsAloneTest : public CommandsTest {
+class LargeMeshRunsAloneTest : public PlugInDocumentTest {
 protected:
-    void SetUp() override {
-        CommandsTest::SetUp();
-        if (HasFatalFailure()) return;
-        SetAppFileServices(&real);
-        NewDocumentAt("terrain.cmf");
-        OSIFileSpec library;
-        ASSERT_EQ(library.SetPath(ProgramPlugInPath("wumbric.so")), 0);
-        ASSERT_TRUE(PlugInRecord::InitFromLibrary(library));
-        for (PlugInRecord* r = PlugInsOfKind(0xFFFFFFFF); r; r = r->queryNext)
-            if (r->fromLibrary) QueryPlugIn(r);
-    }
-
-    ProgramFileServices real;
+    LargeMeshRunsAloneTest() : PlugInDocumentTest({ProgramPlugInPath("wumbric.so")}) {}
 };
 
 TEST_F(LargeMeshRunsAloneTest, AGridPastFixedCountsImportsSavesReopensAndUndoes) {
@@ -118,7 +105,7 @@ TEST_F(LargeMeshRunsAloneTest, AGridPastFixedCountsImportsSavesReopensAndUndoes)
     EXPECT_FALSE(Modified());
     ASSERT_EQ(CloseDocument(), 0);
     OSIFileSpec document;
-    ASSERT_EQ(document.SetPath(dir.File("terrain.cmf")), 0);
+    ASSERT_EQ(document.SetPath(dir.File("scene.cmf")), 0);
     ASSERT_EQ(ReadDocument(document), 0);
     mesh = Named("Terrain");
     ASSERT_NE(mesh, nullptr);
