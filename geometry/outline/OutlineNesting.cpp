@@ -170,7 +170,9 @@ void Outline::OddHoldersBySweep(const std::vector<OutlineContour*>& contours, do
     };
     int32_t spanning = 0;
     size_t begun = 0, ended = 0;
-    for (const auto& [y, k] : points) {
+    for (const auto& point : points) {
+        const auto y = point.first; // a plain copy: lambdas below take it
+        const auto k = point.second;
         for (; begun < byLow.size() && edges[size_t(byLow[begun])].lowY <= y; ++begun, ++spanning)
             add(byLow[begun], 1);
         for (; ended < byHigh.size() && edges[size_t(byHigh[ended])].highY <= y;
