@@ -57,9 +57,20 @@ ContourTessellator::HoleSearch::HoleSearch(ContourTessellator** chain) : chain_(
             }
         }
         spansFrom_.push_back(spans_.size());
-        held_.reserve(n); // so Hold never allocates
+        held_.reserve(n); // so Hold never allocates but in the level tree
         heldSpans_.reserve(spans_.size());
         margin_ = 1e-9 * largest_ + 1e-300;
+        // Beyond this the differences of the ends could overflow.
+        if (largest_ <= 1e150) {
+            std::vector<double> heights;
+            heights.reserve(2 * spans_.size());
+            for (const Span& s : spans_)
+                heights.insert(heights.end(), {s.yl, s.yh});
+            std::sort(heights.begin(), heights.end());
+            heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+            heldLevels_.Build(std::move(heights), margin_);
+            levelsOn_ = true;
+        }
         for (PlaneBox& b : boxes_)
             b.x0 -= margin_, b.y0 -= margin_, b.x1 += margin_, b.y1 += margin_;
         const auto place = [&](int32_t k) {
@@ -157,18 +168,38 @@ void ContourTessellator::HoleSearch::Hold(int32_t k) {
     heldSpans_.insert(heldSpans_.end(), spans_.begin() + ptrdiff_t(spansFrom_[size_t(k)]),
                       spans_.begin() + ptrdiff_t(spansFrom_[size_t(k) + 1]));
     held_.push_back({boxes_[size_t(k)], from, heldSpans_.size()});
+    if (!levelsOn_) return;
+    try {
+        for (size_t i = from; i < heldSpans_.size(); ++i) {
+            const Span& s = heldSpans_[i];
+            if (s.yl < s.yh) heldLevels_.Insert(int32_t(i), s.xl, s.yl, s.xh, s.yh);
+        }
+    } catch (const std::bad_alloc&) {
+        levelsOn_ = false;
+        heldLevels_.Clear();
+    }
 }
 
-// The outline's edges are counted wherever the point lies.
+// The outline's edges are counted wherever the point lies. The level tree counts the edges of
+// every hole, those whose box does not hold the point too: they cross the ray an even number of
+// times, as their boxes are widened past the rounding of the crossings.
 bool ContourTessellator::HoleSearch::OddHeld(double x, double y) const {
     bool odd = false;
+    const auto cross = [&](const Span& s) {
+        if (!(s.yl <= y && y < s.yh)) return;
+        if (s.xl + (s.xh - s.xl) * (y - s.yl) / (s.yh - s.yl) > x) odd = !odd;
+    };
+    if (levelsOn_) {
+        return heldLevels_.OddRight(x, y, [&](int32_t i) {
+            const Span& s = heldSpans_[size_t(i)];
+            return s.xl + (s.xh - s.xl) * (y - s.yl) / (s.yh - s.yl) > x;
+        });
+    }
     for (size_t i = 0; i < held_.size(); ++i) {
         const Held& h = held_[i];
         if (i > 0 && !h.box.Contains(x, y)) continue;
-        for (const Span* s = heldSpans_.data() + h.from; s != heldSpans_.data() + h.to; ++s) {
-            if (!(s->yl <= y && y < s->yh)) continue;
-            if (s->xl + (s->xh - s->xl) * (y - s->yl) / (s->yh - s->yl) > x) odd = !odd;
-        }
+        for (const Span* s = heldSpans_.data() + h.from; s != heldSpans_.data() + h.to; ++s)
+            cross(*s);
     }
     return odd;
 }
@@ -325,6 +356,7 @@ void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
     queue_.clear();
     held_.clear();
     heldSpans_.clear();
+    heldLevels_.Clear();
     Hold(outline->order_);
     heldBoxes_.Restore(outline->order_);
     Enqueue(outline->order_);

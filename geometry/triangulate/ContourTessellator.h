@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/triangulate/LevelSpanTree.h"
 #include "geometry/triangulate/PlaceOrderTree.h"
 #include "geometry/triangulate/PlaneBoxTree.h"
 #include "platform/types/OSITypes.h"
@@ -107,6 +108,8 @@ private:
         std::vector<size_t> spansFrom_; // each contour's first in spans_, and the end
         std::vector<Held> held_;        // the outline being filled and its holes, in turn
         std::vector<Span> heldSpans_;   // their edges, read through in every count
+        LevelSpanTree heldLevels_;      // heldSpans_ by the heights they span
+        bool levelsOn_ = false;         // else every count reads all of heldSpans_
         std::vector<uint8_t> taken_;
         std::vector<int32_t> placeOf_;
         std::vector<int32_t> byPlace_;    // the contours place by place, in chain order

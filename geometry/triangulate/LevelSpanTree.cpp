@@ -1,0 +1,58 @@
+// Level span tree: building, putting edges in and finding the range of a height.
+#include "geometry/triangulate/LevelSpanTree.h"
+
+#include <utility>
+
+void LevelSpanTree::Build(std::vector<double> heights, double margin) {
+    heights_ = std::move(heights);
+    margin_ = margin;
+    leaves_ = 1;
+    while (leaves_ + 1 < heights_.size())
+        leaves_ *= 2;
+    nodes_.assign(2 * leaves_, {});
+    used_.clear();
+}
+
+void LevelSpanTree::Insert(int32_t i, double xl, double yl, double xh, double yh) {
+    const size_t l =
+        size_t(std::lower_bound(heights_.begin(), heights_.end(), yl) - heights_.begin());
+    const size_t r =
+        size_t(std::lower_bound(heights_.begin(), heights_.end(), yh) - heights_.begin());
+    if (l < r) Insert(1, 0, leaves_, l, r, i, xl, yl, xh, yh);
+}
+
+// Node covers the elementary ranges [from, to); the edge spans [l, r).
+void LevelSpanTree::Insert(size_t node, size_t from, size_t to, size_t l, size_t r, int32_t i,
+                           double xl, double yl, double xh, double yh) {
+    if (r <= from || to <= l) return;
+    if (l <= from && to <= r) {
+        const double y0 = heights_[from], y1 = heights_[std::min(to, heights_.size() - 1)];
+        const double x0 = xl + (xh - xl) * (y0 - yl) / (yh - yl);
+        const double x1 = xl + (xh - xl) * (y1 - yl) / (yh - yl);
+        const Item item{std::min(x0, x1) - margin_, std::max(x0, x1) + margin_, i};
+        Node& n = nodes_[node];
+        if (n.items.empty()) used_.push_back(node);
+        n.items.insert(std::upper_bound(n.items.begin(), n.items.end(), item.lo,
+                                        [](double v, const Item& a) { return v < a.lo; }),
+                       item);
+        n.widest = std::max(n.widest, item.hi - item.lo);
+        return;
+    }
+    const size_t mid = (from + to) / 2;
+    Insert(2 * node, from, mid, l, r, i, xl, yl, xh, yh);
+    Insert(2 * node + 1, mid, to, l, r, i, xl, yl, xh, yh);
+}
+
+void LevelSpanTree::Clear() {
+    for (const size_t node : used_) {
+        nodes_[node].items.clear();
+        nodes_[node].widest = 0.0;
+    }
+    used_.clear();
+}
+
+int32_t LevelSpanTree::Leaf(double y) const {
+    const auto above = std::upper_bound(heights_.begin(), heights_.end(), y);
+    if (above == heights_.begin() || above == heights_.end()) return -1;
+    return int32_t(above - heights_.begin() - 1);
+}

@@ -1,0 +1,87 @@
+// Level span tree: the parity of the crossings right of a point against counting every edge,
+// for long and short edges on shared heights, points on the heights, on edges and at their
+// ends, edges put in between the counts, and the tree emptied.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "geometry/triangulate/LevelSpanTree.h"
+
+namespace {
+
+struct Edge {
+    double xl, yl, xh, yh; // the lower end first
+};
+
+double CrossingX(const Edge& e, double y) {
+    return e.xl + (e.xh - e.xl) * (y - e.yl) / (e.yh - e.yl);
+}
+
+bool OddByAll(const std::vector<Edge>& edges, size_t count, double x, double y) {
+    bool odd = false;
+    for (size_t i = 0; i < count; ++i) {
+        const Edge& e = edges[i];
+        if (e.yl <= y && y < e.yh && CrossingX(e, y) > x) odd = !odd;
+    }
+    return odd;
+}
+
+TEST(LevelSpanTreeTest, ParityIsThatOfEveryEdge) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> level(0, 40);
+    std::uniform_real_distribution<double> u(-50.0, 50.0);
+    std::vector<Edge> edges;
+    std::vector<double> heights;
+    for (int i = 0; i < 600; ++i) {
+        int a = level(rng), b = level(rng);
+        if (a == b) continue;
+        if (b < a) std::swap(a, b);
+        // Long fanned edges from one corner and short ones anywhere.
+        const bool fanned = i % 3 == 0;
+        const Edge e{fanned ? 0.0 : u(rng), fanned ? 0.0 : 0.25 * a, u(rng), 0.25 * b};
+        edges.push_back(e);
+        heights.insert(heights.end(), {e.yl, e.yh});
+    }
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    LevelSpanTree tree;
+    tree.Build(heights, 1e-9 * 50.0);
+    size_t in = 0, mismatches = 0, checks = 0, exact = 0;
+    const auto check = [&](double x, double y) {
+        const bool got = tree.OddRight(x, y, [&](int32_t i) {
+            ++exact;
+            return CrossingX(edges[size_t(i)], y) > x;
+        });
+        mismatches += got != OddByAll(edges, in, x, y);
+        ++checks;
+    };
+    for (const size_t batch : {1, 10, 100, 600}) {
+        for (; in < std::min(batch, edges.size()); ++in) {
+            const Edge& e = edges[in];
+            tree.Insert(int32_t(in), e.xl, e.yl, e.xh, e.yh);
+        }
+        for (int q = 0; q < 300; ++q) {
+            const Edge& e = edges[size_t(rng()) % in];
+            const double y = q % 2 ? 0.25 * level(rng) : u(rng) * 0.1 + 5.0;
+            check(u(rng), y);
+            // On an edge, at its ends and on the heights.
+            if (e.yl <= y && y < e.yh) check(CrossingX(e, y), y);
+            check(e.xl, e.yl);
+            check(e.xh, e.yh);
+            check(e.xh, e.yl);
+        }
+    }
+    EXPECT_EQ(mismatches, 0u) << "of " << checks;
+    // Most edges are counted without the exact test.
+    EXPECT_LT(exact, checks * edges.size() / 20);
+    tree.Clear();
+    in = 0;
+    for (double y = -1.0; y < 11.0; y += 0.125)
+        check(0.0, y);
+    EXPECT_EQ(mismatches, 0u);
+    EXPECT_FALSE(tree.OddRight(-100.0, 2.0, [](int32_t) { return true; }));
+}
+
+} // namespace
