@@ -168,11 +168,13 @@ void ContourTessellator::HoleSearch::Hold(int32_t k) {
     heldSpans_.insert(heldSpans_.end(), spans_.begin() + ptrdiff_t(spansFrom_[size_t(k)]),
                       spans_.begin() + ptrdiff_t(spansFrom_[size_t(k) + 1]));
     held_.push_back({boxes_[size_t(k)], from, heldSpans_.size()});
-    if (!levelsOn_) return;
+    // Few edges are read through faster than the tree is kept.
+    constexpr size_t kFewSpans = 128;
+    if (!levelsOn_ || heldSpans_.size() < kFewSpans) return;
     try {
-        for (size_t i = from; i < heldSpans_.size(); ++i) {
-            const Span& s = heldSpans_[i];
-            if (s.yl < s.yh) heldLevels_.Insert(int32_t(i), s.xl, s.yl, s.xh, s.yh);
+        for (; inLevels_ < heldSpans_.size(); ++inLevels_) {
+            const Span& s = heldSpans_[inLevels_];
+            if (s.yl < s.yh) heldLevels_.Insert(int32_t(inLevels_), s.xl, s.yl, s.xh, s.yh);
         }
     } catch (const std::bad_alloc&) {
         levelsOn_ = false;
@@ -189,7 +191,7 @@ bool ContourTessellator::HoleSearch::OddHeld(double x, double y) const {
         if (!(s.yl <= y && y < s.yh)) return;
         if (s.xl + (s.xh - s.xl) * (y - s.yl) / (s.yh - s.yl) > x) odd = !odd;
     };
-    if (levelsOn_) {
+    if (levelsOn_ && inLevels_ > 0) {
         return heldLevels_.OddRight(x, y, [&](int32_t i) {
             const Span& s = heldSpans_[size_t(i)];
             return s.xl + (s.xh - s.xl) * (y - s.yl) / (s.yh - s.yl) > x;
@@ -357,6 +359,7 @@ void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
     held_.clear();
     heldSpans_.clear();
     heldLevels_.Clear();
+    inLevels_ = 0;
     Hold(outline->order_);
     heldBoxes_.Restore(outline->order_);
     Enqueue(outline->order_);

@@ -110,6 +110,7 @@ private:
         std::vector<Span> heldSpans_;   // their edges, read through in every count
         LevelSpanTree heldLevels_;      // heldSpans_ by the heights they span
         bool levelsOn_ = false;         // else every count reads all of heldSpans_
+        size_t inLevels_ = 0;           // of heldSpans_, the first put in heldLevels_
         std::vector<uint8_t> taken_;
         std::vector<int32_t> placeOf_;
         std::vector<int32_t> byPlace_;    // the contours place by place, in chain order
