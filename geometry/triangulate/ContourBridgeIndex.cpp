@@ -75,6 +75,7 @@ bool ContourTessellator::BridgeIndex::Prepare(ContourTessellator* outline) {
         wallTree_.Build(boxes);
 
         firstEnding_.assign(vertices_.size(), -1);
+        lastEnding_.assign(vertices_.size(), -1);
         for (ContourEdge* e = outline->edges_; e; e = e->next) {
             if (firstEnding_[size_t(IdOf(e->end))] >= 0) return false; // a vertex met twice
             AddEnding(IdOf(e->end), e, -1);
@@ -95,9 +96,10 @@ int32_t ContourTessellator::BridgeIndex::IdOf(const MeshVertex* v) const {
 // Before the vertex's first ending when `after` is -1, else right after that ending.
 void ContourTessellator::BridgeIndex::AddEnding(int32_t vertex, ContourEdge* e, int32_t after) {
     const int32_t k = int32_t(endings_.size());
-    endings_.push_back(
-        {e, after < 0 ? firstEnding_[size_t(vertex)] : endings_[size_t(after)].next});
+    const int32_t next = after < 0 ? firstEnding_[size_t(vertex)] : endings_[size_t(after)].next;
+    endings_.push_back({e, next, after});
     (after < 0 ? firstEnding_[size_t(vertex)] : endings_[size_t(after)].next) = k;
+    (next < 0 ? lastEnding_[size_t(vertex)] : endings_[size_t(next)].prev) = k;
 }
 
 size_t ContourTessellator::BridgeIndex::Loose() const {
@@ -211,14 +213,17 @@ bool ContourTessellator::BridgeIndex::Bridge(ContourTessellator* hole, OSIErr* e
         return false;
     }
 
-    int32_t into = -1, firstInto = -1;
-    for (int32_t k = firstEnding_[size_t(cId)]; k >= 0; k = endings_[size_t(k)].next) {
+    // The last ending in ring order whose corner holds h, found from the end of the chain: where
+    // many bridges meet one vertex in line, every corner there holds h.
+    int32_t into = firstEnding_[size_t(cId)];
+    for (int32_t k = lastEnding_[size_t(cId)]; k >= 0; k = endings_[size_t(k)].prev) {
         const ContourEdge* e = endings_[size_t(k)].edge;
-        if (firstInto < 0) firstInto = k;
         const ContourEdge* after = e->next ? e->next : outline_->edges_;
-        if (IsInCorner(e->start, c, after->end, h)) into = k;
+        if (IsInCorner(e->start, c, after->end, h)) {
+            into = k;
+            break;
+        }
     }
-    if (into < 0) into = firstInto;
     for (ContourEdge* e = hole->edges_; e; e = e->next)
         AddEnding(IdOf(e->end), e, -1);
     ContourEdge* bridge[2];

@@ -4,7 +4,7 @@
 // its box, with its ends searched apart, after the few that blocked a bridge last; the bridge
 // edges made so far are kept aside in a few trees of sizes doubling, built as they come (a tree
 // takes in those after it no larger than itself). Each vertex keeps the ring edges that end at
-// it in ring order. The bridges and rings are those the walks make, in about n log n.
+// it in ring order, linked both ways. The bridges and rings are those the walks make, in about n log n.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -40,6 +40,7 @@ private:
     struct Ending {
         ContourEdge* edge;
         int32_t next; // the next edge ending at the same vertex, in ring order, or -1
+        int32_t prev; // the one before, or -1
     };
 
     int32_t IdOf(const MeshVertex* v) const;
@@ -66,6 +67,7 @@ private:
     mutable std::vector<int32_t> recentEnds_;
     std::vector<Ending> endings_;
     std::vector<int32_t> firstEnding_; // of each vertex, or -1
+    std::vector<int32_t> lastEnding_;  // of each vertex, or -1
     int32_t nextHole_ = 0;             // the number of the next hole's first vertex
     MeshVertex* lastVertex_ = nullptr; // of the outline's list
 };
