@@ -119,13 +119,15 @@ void Outline::OddHoldersByLevel(const std::vector<OutlineContour*>& contours,
 // its crossing surely crosses the point's ray, one whose rightmost end lies as far left of it
 // surely does not. The first are counted in a tree of sums over the edges spanning the level,
 // by the rank of their left ends; only the edges whose widened box holds the point are tested
-// as ContainsPoint tests them. Throws std::bad_alloc when memory runs out; a point is settled
-// only once its count is whole.
+// as ContainsPoint tests them, read in the box tree's leaf order (points lying on many edges
+// test them all). Throws std::bad_alloc when memory runs out; a point is settled only once its
+// count is whole.
 void Outline::OddHoldersBySweep(const std::vector<OutlineContour*>& contours, double margin,
                                 std::vector<int8_t>* odd) {
+    // An edge as CrossingX reckons it, with its widened box.
     struct Edge {
-        double lowY, highY;
-        const OutlinePoint *low, *high;
+        PlaneBox box;
+        double lowX, lowY, highY, dx, dy;
     };
     std::vector<std::pair<double, int32_t>> points; // level and contour
     for (size_t k = 0; k < contours.size(); ++k)
@@ -140,9 +142,11 @@ void Outline::OddHoldersBySweep(const std::vector<OutlineContour*>& contours, do
             const OutlinePoint* high = &c->points_[i];
             if (low->y == high->y) continue; // spans no level
             if (high->y < low->y) std::swap(low, high);
-            edges.push_back({low->y, high->y, low, high});
-            boxes.push_back({std::min(low->x, high->x) - margin, low->y,
-                             std::max(low->x, high->x) + margin, high->y});
+            const PlaneBox box{std::min(low->x, high->x) - margin, low->y,
+                               std::max(low->x, high->x) + margin, high->y};
+            edges.push_back(
+                {box, low->x, low->y, high->y, high->x - low->x, high->y - low->y});
+            boxes.push_back(box);
         }
     }
     // The left ends in order, for the ranks.
@@ -161,10 +165,15 @@ void Outline::OddHoldersBySweep(const std::vector<OutlineContour*>& contours, do
     std::sort(points.begin(), points.end());
     PlaneBoxTree tree;
     tree.Build(boxes);
+    boxes.clear();
+    boxes.shrink_to_fit();
+    std::vector<Edge> inLeaves(edges.size());
+    for (size_t i = 0; i < edges.size(); ++i)
+        inLeaves[i] = edges[size_t(tree.Item(int32_t(i)))];
     std::vector<int32_t> sums(edges.size() + 1, 0); // by rank + 1
     const auto add = [&](int32_t e, int32_t by) {
         const size_t rank = size_t(
-            std::lower_bound(lefts.begin(), lefts.end(), boxes[size_t(e)].x0) - lefts.begin());
+            std::lower_bound(lefts.begin(), lefts.end(), edges[size_t(e)].box.x0) - lefts.begin());
         for (size_t i = rank + 1; i < sums.size(); i += i & (~i + 1))
             sums[i] += by;
     };
@@ -186,12 +195,16 @@ void Outline::OddHoldersBySweep(const std::vector<OutlineContour*>& contours, do
              i > 0; i -= i & (~i + 1))
             leftOf += sums[i];
         int32_t crossings = spanning - leftOf;
-        tree.SearchPoint(x, y, [&](int32_t e) {
-            const Edge& edge = edges[size_t(e)];
-            if (edge.lowY <= y && y < edge.highY && CrossingX(*edge.low, *edge.high, y) > x)
-                ++crossings;
-            return false;
-        });
+        tree.SearchRuns([&](const PlaneBox& b) { return b.Contains(x, y); },
+                        [&](int32_t from, int32_t to) {
+                            for (const Edge* e = &inLeaves[size_t(from)];
+                                 e != &inLeaves[size_t(to)]; ++e) {
+                                crossings += e->box.Contains(x, y) && e->lowY <= y &&
+                                             y < e->highY &&
+                                             e->lowX + e->dx * (y - e->lowY) / e->dy > x;
+                            }
+                            return false;
+                        });
         (*odd)[size_t(k)] = int8_t((crossings + c->ContainsPoint(c->points_[0])) % 2);
     }
 }

@@ -85,7 +85,15 @@ void PlaceOrderTree::SetValue(int32_t item, int32_t value) {
     UpdateAbove(item);
 }
 
+// Up to the first node that stays as it was: those above it are made from it.
 void PlaceOrderTree::UpdateAbove(int32_t item) {
-    for (int32_t k = leafOf_[size_t(item)]; k >= 0; k = nodes_[size_t(k)].parent)
+    for (int32_t k = leafOf_[size_t(item)]; k >= 0; k = nodes_[size_t(k)].parent) {
+        const Node before = nodes_[size_t(k)];
         Update(k);
+        const Node& after = nodes_[size_t(k)];
+        if (after.key == before.key && after.last == before.last &&
+            after.box.x0 == before.box.x0 && after.box.y0 == before.box.y0 &&
+            after.box.x1 == before.box.x1 && after.box.y1 == before.box.y1)
+            return;
+    }
 }

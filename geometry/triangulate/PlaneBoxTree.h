@@ -60,6 +60,28 @@ public:
         }
         return false;
     }
+    // As Search, but calls visitRun(from, to) for each leaf reached with the positions of its
+    // items (live or not) in Item order, so that data kept in that order is read straight on.
+    template <class Enter, class VisitRun> bool SearchRuns(Enter&& enter, VisitRun&& visitRun) const {
+        if (nodes_.empty()) return false;
+        std::vector<int32_t>& stack = stack_;
+        stack.clear();
+        stack.push_back(0);
+        while (!stack.empty()) {
+            const Node& node = nodes_[size_t(stack.back())];
+            stack.pop_back();
+            if (node.live == 0 || !enter(node.box)) continue;
+            if (node.first < 0) {
+                stack.push_back(node.second);
+                stack.push_back(-node.first - 1);
+                continue;
+            }
+            if (visitRun(node.first, node.first + node.count)) return true;
+        }
+        return false;
+    }
+    // The item at a position of the leaves' order.
+    int32_t Item(int32_t position) const { return order_[size_t(position)]; }
     // Calls visit(item) for the live items whose box `keep` accepts, in increasing order of
     // distance(their box) and on equal distances of their numbers, until visit returns true;
     // then true. Nodes whose box keep refuses are passed by; distance(a node's box) must be at
