@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <new>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -46,7 +47,7 @@ public:
 
     bool Holds(const ContourTessellator* d) {
         const double x = d->edges_->start->work[0], y = d->edges_->start->work[1];
-        if (on_) {
+        if (on_ && !kept_.empty()) {
             const auto kept = kept_.find(y);
             if (kept != kept_.end()) {
                 Level& level = kept->second;
@@ -129,5 +130,5 @@ private:
     const HoleSearch& search_;
     bool on_;
     std::map<double, Level> kept_;
-    std::map<double, int32_t> tested_;
+    std::unordered_map<double, int32_t> tested_;
 };
