@@ -144,8 +144,7 @@ void Outline::OddHoldersBySweep(const std::vector<OutlineContour*>& contours, do
             if (high->y < low->y) std::swap(low, high);
             const PlaneBox box{std::min(low->x, high->x) - margin, low->y,
                                std::max(low->x, high->x) + margin, high->y};
-            edges.push_back(
-                {box, low->x, low->y, high->y, high->x - low->x, high->y - low->y});
+            edges.push_back({box, low->x, low->y, high->y, high->x - low->x, high->y - low->y});
             boxes.push_back(box);
         }
     }
@@ -195,16 +194,15 @@ void Outline::OddHoldersBySweep(const std::vector<OutlineContour*>& contours, do
              i > 0; i -= i & (~i + 1))
             leftOf += sums[i];
         int32_t crossings = spanning - leftOf;
-        tree.SearchRuns([&](const PlaneBox& b) { return b.Contains(x, y); },
-                        [&](int32_t from, int32_t to) {
-                            for (const Edge* e = &inLeaves[size_t(from)];
-                                 e != &inLeaves[size_t(to)]; ++e) {
-                                crossings += e->box.Contains(x, y) && e->lowY <= y &&
-                                             y < e->highY &&
-                                             e->lowX + e->dx * (y - e->lowY) / e->dy > x;
-                            }
-                            return false;
-                        });
+        tree.SearchRuns(
+            [&](const PlaneBox& b) { return b.Contains(x, y); },
+            [&](int32_t from, int32_t to) {
+                for (const Edge* e = &inLeaves[size_t(from)]; e != &inLeaves[size_t(to)]; ++e) {
+                    crossings += e->box.Contains(x, y) && e->lowY <= y && y < e->highY &&
+                                 e->lowX + e->dx * (y - e->lowY) / e->dy > x;
+                }
+                return false;
+            });
         (*odd)[size_t(k)] = int8_t((crossings + c->ContainsPoint(c->points_[0])) % 2);
     }
 }

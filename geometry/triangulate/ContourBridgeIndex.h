@@ -4,7 +4,8 @@
 // its box, with its ends searched apart, after the few that blocked a bridge last; the bridge
 // edges made so far are kept aside in a few trees of sizes doubling, built as they come (a tree
 // takes in those after it no larger than itself). Each vertex keeps the ring edges that end at
-// it in ring order, linked both ways. The bridges and rings are those the walks make, in about n log n.
+// it in ring order, linked both ways. The bridges and rings are those the walks make, in about n
+// log n.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -91,9 +91,9 @@ void PlaceOrderTree::UpdateAbove(int32_t item) {
         const Node before = nodes_[size_t(k)];
         Update(k);
         const Node& after = nodes_[size_t(k)];
-        if (after.key == before.key && after.last == before.last &&
-            after.box.x0 == before.box.x0 && after.box.y0 == before.box.y0 &&
-            after.box.x1 == before.box.x1 && after.box.y1 == before.box.y1)
+        if (after.key == before.key && after.last == before.last && after.box.x0 == before.box.x0 &&
+            after.box.y0 == before.box.y0 && after.box.x1 == before.box.x1 &&
+            after.box.y1 == before.box.y1)
             return;
     }
 }

@@ -40,29 +40,18 @@ public:
     // Calls visit(item) for the live items of every leaf reached by descending into the nodes
     // whose box enter(box) accepts (the root's included), until visit returns true; then true.
     template <class Enter, class Visit> bool Search(Enter&& enter, Visit&& visit) const {
-        if (nodes_.empty()) return false;
-        std::vector<int32_t>& stack = stack_;
-        stack.clear();
-        stack.push_back(0);
-        while (!stack.empty()) {
-            const Node& node = nodes_[size_t(stack.back())];
-            stack.pop_back();
-            if (node.live == 0 || !enter(node.box)) continue;
-            if (node.first < 0) {
-                stack.push_back(node.second);
-                stack.push_back(-node.first - 1);
-                continue;
-            }
-            for (int32_t k = node.first; k < node.first + node.count; ++k) {
+        return SearchRuns(enter, [&](int32_t from, int32_t to) {
+            for (int32_t k = from; k < to; ++k) {
                 const int32_t item = order_[size_t(k)];
                 if (live_[size_t(item)] && visit(item)) return true;
             }
-        }
-        return false;
+            return false;
+        });
     }
     // As Search, but calls visitRun(from, to) for each leaf reached with the positions of its
     // items (live or not) in Item order, so that data kept in that order is read straight on.
-    template <class Enter, class VisitRun> bool SearchRuns(Enter&& enter, VisitRun&& visitRun) const {
+    template <class Enter, class VisitRun>
+    bool SearchRuns(Enter&& enter, VisitRun&& visitRun) const {
         if (nodes_.empty()) return false;
         std::vector<int32_t>& stack = stack_;
         stack.clear();
