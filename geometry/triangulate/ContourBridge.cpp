@@ -11,10 +11,6 @@
 #include "geometry/triangulate/PlanePredicates.h"
 
 namespace {
-bool SamePlace(const Point2D& a, const Point2D& b) {
-    return a.x == b.x && a.y == b.y;
-}
-
 bool Visible(const Point2D& c, const Point2D& h, const std::vector<const ContourEdge*>& lists) {
     for (const ContourEdge* list : lists) {
         for (const ContourEdge* e = list; e; e = e->next) {
@@ -24,28 +20,6 @@ bool Visible(const Point2D& c, const Point2D& h, const std::vector<const Contour
     return true;
 }
 } // namespace
-
-bool InsideBridge(const Point2D& a, const Point2D& b, const Point2D& p) {
-    if (SamePlace(p, a) || SamePlace(p, b) || Cross2D(Sub2D(b, a), Sub2D(p, a)) != 0.0)
-        return false;
-    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
-           p.y <= std::max(a.y, b.y);
-}
-
-// Segments whose boxes do not meet never cross; nearly in line, the side tests alone could say
-// they do through rounding.
-bool BridgeBlocked(const Point2D& c, const Point2D& h, const ContourEdge* e) {
-    const Point2D s = WorkingXY(e->start), t = WorkingXY(e->end);
-    if (std::max(s.x, t.x) < std::min(c.x, h.x) || std::max(c.x, h.x) < std::min(s.x, t.x) ||
-        std::max(s.y, t.y) < std::min(c.y, h.y) || std::max(c.y, h.y) < std::min(s.y, t.y))
-        return false;
-    if (InsideBridge(c, h, s) || InsideBridge(c, h, t)) return true;
-    const Point2D ch = Sub2D(h, c), st = Sub2D(t, s);
-    const double o1 = Cross2D(ch, Sub2D(s, c)), o2 = Cross2D(ch, Sub2D(t, c));
-    const double o3 = Cross2D(st, Sub2D(c, s)), o4 = Cross2D(st, Sub2D(h, s));
-    return ((o1 > 0.0 && o2 < 0.0) || (o1 < 0.0 && o2 > 0.0)) &&
-           ((o3 > 0.0 && o4 < 0.0) || (o3 < 0.0 && o4 > 0.0));
-}
 
 bool SpliceBridge(ContourEdge* into, ContourEdge* holeEdges, MeshVertex* c, MeshVertex* h,
                   ContourEdge* bridge[2]) {

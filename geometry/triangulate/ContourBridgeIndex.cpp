@@ -73,6 +73,7 @@ bool ContourTessellator::BridgeIndex::Prepare(ContourTessellator* outline) {
         for (const ContourTessellator* h = outline->holes_; h; h = h->next_)
             addWalls(h->edges_);
         wallTree_.Build(boxes);
+        wallEnds_ = LeafEnds(wallTree_, walls_, 0);
 
         firstEnding_.assign(vertices_.size(), -1);
         lastEnding_.assign(vertices_.size(), -1);
@@ -87,6 +88,17 @@ bool ContourTessellator::BridgeIndex::Prepare(ContourTessellator* outline) {
     while (lastVertex_->next)
         lastVertex_ = lastVertex_->next;
     return true;
+}
+
+std::vector<ContourTessellator::BridgeIndex::Ends>
+ContourTessellator::BridgeIndex::LeafEnds(const PlaneBoxTree& tree,
+                                          const std::vector<ContourEdge*>& edges, size_t from) {
+    std::vector<Ends> ends(size_t(tree.Size()));
+    for (int32_t k = 0; k < tree.Size(); ++k) {
+        const ContourEdge* e = edges[from + size_t(tree.Item(k))];
+        ends[size_t(k)] = {WorkingXY(e->start), WorkingXY(e->end)};
+    }
+    return ends;
 }
 
 int32_t ContourTessellator::BridgeIndex::IdOf(const MeshVertex* v) const {
@@ -119,8 +131,9 @@ void ContourTessellator::BridgeIndex::BuildBridgeTree() {
     std::vector<PlaneBox> boxes;
     for (size_t i = from; i < bridges_.size(); ++i)
         boxes.push_back(EdgeBox(bridges_[i]));
-    BridgeTree built{from, {}};
+    BridgeTree built{from, {}, {}};
     built.tree.Build(boxes);
+    built.ends = LeafEnds(built.tree, bridges_, from);
     bridgeTrees_.push_back(std::move(built));
 }
 
@@ -161,12 +174,22 @@ bool ContourTessellator::BridgeIndex::Visible(const Point2D& c, const Point2D& h
         Remember(&recentWalls_, e);
         return true;
     };
-    const auto blocks = [&](const std::vector<ContourEdge*>& edges, size_t from) {
-        return [&, from](int32_t i) { return blocked(edges[from + size_t(i)]); };
+    // Every item of these trees is live.
+    const auto blocks = [&](const PlaneBoxTree& tree, const std::vector<Ends>& ends,
+                            const std::vector<ContourEdge*>& edges, size_t from) {
+        return tree.SearchRuns(straddles, [&](int32_t first, int32_t last) {
+            for (int32_t k = first; k < last; ++k) {
+                if (!BridgeBlockedBy(c, h, ends[size_t(k)].s, ends[size_t(k)].t)) continue;
+                Remember(&recentWalls_,
+                         static_cast<const ContourEdge*>(edges[from + size_t(tree.Item(k))]));
+                return true;
+            }
+            return false;
+        });
     };
-    if (wallTree_.Search(straddles, blocks(walls_, 0))) return false;
+    if (blocks(wallTree_, wallEnds_, walls_, 0)) return false;
     for (const BridgeTree& t : bridgeTrees_)
-        if (t.tree.Search(straddles, blocks(bridges_, t.from))) return false;
+        if (blocks(t.tree, t.ends, bridges_, t.from)) return false;
     for (size_t i = bridges_.size() - Loose(); i < bridges_.size(); ++i)
         if (blocked(bridges_[i])) return false;
     return true;

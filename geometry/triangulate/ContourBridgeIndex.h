@@ -7,6 +7,7 @@
 // it in ring order, linked both ways. The bridges and rings are those the walks make, in about n
 // log n.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -15,10 +16,34 @@
 #include "geometry/triangulate/PlanePredicates.h"
 
 // Whether p lies on the bridge from a to b and is neither end.
-bool InsideBridge(const Point2D& a, const Point2D& b, const Point2D& p);
-// Whether the edge keeps a bridge from c to h from being made: their boxes meet and an end of
-// the edge lies inside the bridge or the two cross.
-bool BridgeBlocked(const Point2D& c, const Point2D& h, const ContourEdge* e);
+inline bool InsideBridge(const Point2D& a, const Point2D& b, const Point2D& p) {
+    if ((p.x == a.x && p.y == a.y) || (p.x == b.x && p.y == b.y) ||
+        Cross2D(Sub2D(b, a), Sub2D(p, a)) != 0.0)
+        return false;
+    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+           p.y <= std::max(a.y, b.y);
+}
+
+// Whether the segment from s to t keeps a bridge from c to h from being made: their boxes meet
+// and an end of it lies inside the bridge or the two cross. Segments whose boxes do not meet
+// never cross; nearly in line, the side tests alone could say they do through rounding.
+inline bool BridgeBlockedBy(const Point2D& c, const Point2D& h, const Point2D& s,
+                            const Point2D& t) {
+    if (std::max(s.x, t.x) < std::min(c.x, h.x) || std::max(c.x, h.x) < std::min(s.x, t.x) ||
+        std::max(s.y, t.y) < std::min(c.y, h.y) || std::max(c.y, h.y) < std::min(s.y, t.y))
+        return false;
+    if (InsideBridge(c, h, s) || InsideBridge(c, h, t)) return true;
+    const Point2D ch = Sub2D(h, c), st = Sub2D(t, s);
+    const double o1 = Cross2D(ch, Sub2D(s, c)), o2 = Cross2D(ch, Sub2D(t, c));
+    const double o3 = Cross2D(st, Sub2D(c, s)), o4 = Cross2D(st, Sub2D(h, s));
+    return ((o1 > 0.0 && o2 < 0.0) || (o1 < 0.0 && o2 > 0.0)) &&
+           ((o3 > 0.0 && o4 < 0.0) || (o3 < 0.0 && o4 > 0.0));
+}
+
+// The same for an edge.
+inline bool BridgeBlocked(const Point2D& c, const Point2D& h, const ContourEdge* e) {
+    return BridgeBlockedBy(c, h, WorkingXY(e->start), WorkingXY(e->end));
+}
 
 // Splices a hole's ring (its edges, reversed already, a list from its first) into the outline's
 // after `into` through two new edges, bridge[0] from c to h and bridge[1] back: into, the
@@ -44,6 +69,14 @@ private:
         int32_t prev; // the one before, or -1
     };
 
+    // A wall's ends, kept in its tree's leaf order so that a search reads them straight on.
+    struct Ends {
+        Point2D s, t;
+    };
+    // The ends of edges[from + item] for the tree's items, in its leaf order.
+    static std::vector<Ends> LeafEnds(const PlaneBoxTree& tree,
+                                      const std::vector<ContourEdge*>& edges, size_t from);
+
     int32_t IdOf(const MeshVertex* v) const;
     void AddEnding(int32_t vertex, ContourEdge* e, int32_t after);
     size_t Loose() const;
@@ -56,11 +89,13 @@ private:
     PlaneBoxTree vertexTree_;                                    // live once on the ring
     PlaneBoxTree endTree_;            // the same, all live: the walls' ends
     std::vector<ContourEdge*> walls_; // of the outline and every hole
-    PlaneBoxTree wallTree_;
+    PlaneBoxTree wallTree_;           // no wall is ever taken out of it
+    std::vector<Ends> wallEnds_;
     std::vector<ContourEdge*> bridges_; // made so far
     struct BridgeTree {
         size_t from; // its first in bridges_
         PlaneBoxTree tree;
+        std::vector<Ends> ends;
     };
     std::vector<BridgeTree> bridgeTrees_; // over bridges_ in turn; those after them loose
     // What last blocked a bridge, latest first (Visible keeps them).
