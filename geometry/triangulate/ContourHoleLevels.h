@@ -5,7 +5,6 @@
 #include <cmath>
 #include <map>
 #include <new>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,9 +40,17 @@ inline bool OddRight(const ContourEdge* edges, double x, double y) {
 // for them the levels are dropped and every test counts the edges.
 class ContourTessellator::HoleSearch::Levels {
 public:
-    // search: the contours' widened boxes and packed edges, by their order.
-    Levels(const ContourTessellator* outline, const HoleSearch& search, bool on)
+    // search: the contours' widened boxes and packed edges, by their order, and the count of
+    // tests on each level, all 0, which are 0 again once the levels are gone.
+    Levels(const ContourTessellator* outline, HoleSearch& search, bool on)
         : outline_(outline), search_(search), on_(on) {}
+    ~Levels() {
+        for (const int32_t level : search_.levelsTested_)
+            search_.levelTests_[size_t(level)] = 0;
+        search_.levelsTested_.clear();
+    }
+    Levels(const Levels&) = delete;
+    Levels& operator=(const Levels&) = delete;
 
     bool Holds(const ContourTessellator* d) {
         const double x = d->edges_->start->work[0], y = d->edges_->start->work[1];
@@ -59,7 +66,10 @@ public:
         const bool inside = Counted(x, y);
         if (on_) {
             try {
-                if (++tested_[y] == 2) Keep(y);
+                const int32_t level = search_.levelOf_[size_t(d->order_)];
+                int32_t& tests = search_.levelTests_[size_t(level)];
+                if (tests == 0) search_.levelsTested_.push_back(level);
+                if (++tests == 2) Keep(y, level);
             } catch (const std::bad_alloc&) {
                 Drop();
             }
@@ -76,7 +86,7 @@ public:
                 for (auto level = kept_.lower_bound(std::min(y0, y1));
                      level != kept_.end() && level->first < std::max(y0, y1);) {
                     if (--level->second.credit < 0) {
-                        tested_[level->first] = 0;
+                        search_.levelTests_[size_t(level->second.level)] = 0;
                         level = kept_.erase(level);
                         continue;
                     }
@@ -99,13 +109,14 @@ private:
     struct Level {
         std::vector<double> crossings; // sorted
         int64_t credit;
+        int32_t level; // the rank of its y
     };
 
     // What Contains counts, less the holes whose box does not hold the point: they cross its
     // ray an even number of times.
     bool Counted(double x, double y) const { return search_.OddHeld(x, y); }
 
-    void Keep(double y) {
+    void Keep(double y, int32_t level) {
         std::vector<double> xs;
         const auto add = [&](const ContourTessellator* c) {
             for (const ContourEdge* e = c->edges_; e; e = e->next) {
@@ -117,18 +128,16 @@ private:
         for (const ContourTessellator* h = outline_->holes_; h; h = h->next_)
             add(h);
         std::sort(xs.begin(), xs.end());
-        kept_.emplace(y, Level{std::move(xs), kFirstCredit});
+        kept_.emplace(y, Level{std::move(xs), kFirstCredit, level});
     }
 
     void Drop() {
         on_ = false;
         kept_.clear();
-        tested_.clear();
     }
 
     const ContourTessellator* outline_;
-    const HoleSearch& search_;
+    HoleSearch& search_;
     bool on_;
     std::map<double, Level> kept_;
-    std::unordered_map<double, int32_t> tested_;
 };

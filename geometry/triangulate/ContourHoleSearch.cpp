@@ -83,6 +83,17 @@ ContourTessellator::HoleSearch::HoleSearch(ContourTessellator** chain) : chain_(
             byPlace_[k] = int32_t(k);
         std::stable_sort(byPlace_.begin(), byPlace_.end(),
                          [&](int32_t a, int32_t b) { return place(a) < place(b); });
+        std::vector<double> levels(n);
+        for (size_t k = 0; k < n; ++k)
+            levels[k] = contours_[k]->edges_->start->work[1];
+        std::sort(levels.begin(), levels.end());
+        levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+        levelOf_.resize(n);
+        for (size_t k = 0; k < n; ++k)
+            levelOf_[k] = int32_t(std::lower_bound(levels.begin(), levels.end(),
+                                                   contours_[k]->edges_->start->work[1]) -
+                                  levels.begin());
+        levelTests_.assign(levels.size(), 0);
         placeOf_.resize(n);
         std::vector<double> xs, ys;
         std::vector<int32_t> firsts;

@@ -112,6 +112,9 @@ private:
         bool levelsOn_ = false;         // else every count reads all of heldSpans_
         size_t inLevels_ = 0;           // of heldSpans_, the first put in heldLevels_
         std::vector<uint8_t> taken_;
+        std::vector<int32_t> levelOf_;      // of each contour: the rank of its first point's y
+        std::vector<int32_t> levelTests_;   // by that rank: the tests on it for this outline
+        std::vector<int32_t> levelsTested_; // the ranks tested for this outline
         std::vector<int32_t> placeOf_;
         std::vector<int32_t> byPlace_;    // the contours place by place, in chain order
         std::vector<int32_t> placeStart_; // each place's first in byPlace_, and the end
