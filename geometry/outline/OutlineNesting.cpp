@@ -124,10 +124,11 @@ void Outline::OddHoldersByLevel(const std::vector<OutlineContour*>& contours,
 // count is whole.
 void Outline::OddHoldersBySweep(const std::vector<OutlineContour*>& contours, double margin,
                                 std::vector<int8_t>* odd) {
-    // An edge as CrossingX reckons it, with its widened box.
+    // An edge as CrossingX reckons it, with its box widened along x: from its low end's y to
+    // its high end's.
     struct Edge {
         PlaneBox box;
-        double lowX, lowY, highY, dx, dy;
+        double lowX, dx, dy;
     };
     std::vector<std::pair<double, int32_t>> points; // level and contour
     for (size_t k = 0; k < contours.size(); ++k)
@@ -144,7 +145,7 @@ void Outline::OddHoldersBySweep(const std::vector<OutlineContour*>& contours, do
             if (high->y < low->y) std::swap(low, high);
             const PlaneBox box{std::min(low->x, high->x) - margin, low->y,
                                std::max(low->x, high->x) + margin, high->y};
-            edges.push_back({box, low->x, low->y, high->y, high->x - low->x, high->y - low->y});
+            edges.push_back({box, low->x, high->x - low->x, high->y - low->y});
             boxes.push_back(box);
         }
     }
@@ -156,10 +157,11 @@ void Outline::OddHoldersBySweep(const std::vector<OutlineContour*>& contours, do
     std::vector<int32_t> byLow(edges.size()), byHigh(edges.size());
     for (size_t e = 0; e < edges.size(); ++e)
         byLow[e] = byHigh[e] = int32_t(e);
-    std::sort(byLow.begin(), byLow.end(),
-              [&](int32_t a, int32_t b) { return edges[size_t(a)].lowY < edges[size_t(b)].lowY; });
+    std::sort(byLow.begin(), byLow.end(), [&](int32_t a, int32_t b) {
+        return edges[size_t(a)].box.y0 < edges[size_t(b)].box.y0;
+    });
     std::sort(byHigh.begin(), byHigh.end(), [&](int32_t a, int32_t b) {
-        return edges[size_t(a)].highY < edges[size_t(b)].highY;
+        return edges[size_t(a)].box.y1 < edges[size_t(b)].box.y1;
     });
     std::sort(points.begin(), points.end());
     PlaneBoxTree tree;
@@ -181,9 +183,9 @@ void Outline::OddHoldersBySweep(const std::vector<OutlineContour*>& contours, do
     for (const auto& point : points) {
         const auto y = point.first; // a plain copy: lambdas below take it
         const auto k = point.second;
-        for (; begun < byLow.size() && edges[size_t(byLow[begun])].lowY <= y; ++begun, ++spanning)
+        for (; begun < byLow.size() && edges[size_t(byLow[begun])].box.y0 <= y; ++begun, ++spanning)
             add(byLow[begun], 1);
-        for (; ended < byHigh.size() && edges[size_t(byHigh[ended])].highY <= y;
+        for (; ended < byHigh.size() && edges[size_t(byHigh[ended])].box.y1 <= y;
              ++ended, --spanning)
             add(byHigh[ended], -1);
         const OutlineContour* c = contours[size_t(k)];
@@ -194,15 +196,15 @@ void Outline::OddHoldersBySweep(const std::vector<OutlineContour*>& contours, do
              i > 0; i -= i & (~i + 1))
             leftOf += sums[i];
         int32_t crossings = spanning - leftOf;
-        tree.SearchRuns(
-            [&](const PlaneBox& b) { return b.Contains(x, y); },
-            [&](int32_t from, int32_t to) {
-                for (const Edge* e = &inLeaves[size_t(from)]; e != &inLeaves[size_t(to)]; ++e) {
-                    crossings += e->box.Contains(x, y) && e->lowY <= y && y < e->highY &&
-                                 e->lowX + e->dx * (y - e->lowY) / e->dy > x;
-                }
-                return false;
-            });
+        tree.SearchRuns([&](const PlaneBox& b) { return b.Contains(x, y); },
+                        [&](int32_t from, int32_t to) {
+                            for (const Edge* e = &inLeaves[size_t(from)];
+                                 e != &inLeaves[size_t(to)]; ++e) {
+                                crossings += e->box.Contains(x, y) && y < e->box.y1 &&
+                                             e->lowX + e->dx * (y - e->box.y0) / e->dy > x;
+                            }
+                            return false;
+                        });
         (*odd)[size_t(k)] = int8_t((crossings + c->ContainsPoint(c->points_[0])) % 2);
     }
 }

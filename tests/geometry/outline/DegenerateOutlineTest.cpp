@@ -71,18 +71,6 @@ std::vector<Path> NestedBowTies(int count) {
     return paths;
 }
 
-// Triangles sharing the corner (0, 0), their far corners at radius 50 and at the angles
-// k / count and k / count + 0.5 (radians).
-std::vector<Path> FannedTriangles(int count) {
-    std::vector<Path> paths;
-    for (int k = 0; k < count; ++k) {
-        const double a = double(k) / count, b = a + 0.5;
-        paths.push_back(
-            {{0, 0}, {{50 * std::cos(a), 50 * std::sin(a)}, {50 * std::cos(b), 50 * std::sin(b)}}});
-    }
-    return paths;
-}
-
 // Nested squares with a small triangle in each ring between one and the next, and a fan in
 // the middle.
 std::vector<Path> MixedNesting(int count) {
@@ -180,17 +168,8 @@ TEST(DegenerateOutlineTest, SolidsStayWhatTheRulesMake) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        Solid searched, walked;
-        Extrude(r.paths, true, &searched);
-        Extrude(r.paths, false, &walked);
-        ASSERT_NE(searched.faces, nullptr);
-        const uint64_t digest = Digest(searched);
-        EXPECT_EQ(digest, Digest(walked));
-        EXPECT_EQ(digest, r.digest) << std::hex << digest;
-        const SurfaceTopology t = MeasureSurface(searched.faces, searched.vertices);
-        EXPECT_EQ(t.open, 0);
-        EXPECT_EQ(t.Closed(), r.closed);
-        if (r.checkCap) r.checkCap(searched.capArea);
+        const double capArea = ExpectSolid(r.paths, r.digest, r.closed);
+        if (r.checkCap && !std::isnan(capArea)) r.checkCap(capArea);
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -117,6 +118,36 @@ inline uint64_t Digest(const Solid& s) {
         add(&f->flags, sizeof f->flags);
     }
     return h;
+}
+
+// Triangles sharing the corner (0, 0), their far corners at radius 50 and at the angles
+// k / count and k / count + 0.5 (radians): each overlaps the many after it.
+inline std::vector<Path> FannedTriangles(int count) {
+    std::vector<Path> paths;
+    for (int k = 0; k < count; ++k) {
+        const double a = double(k) / count, b = a + 0.5;
+        paths.push_back(
+            {{0, 0}, {{50 * std::cos(a), 50 * std::sin(a)}, {50 * std::cos(b), 50 * std::sin(b)}}});
+    }
+    return paths;
+}
+
+// Extrudes the paths with the searches on and off and checks that both give the solid of the
+// digest, with no open edge, closed or not as said. Returns the front cap's signed area (NaN
+// when nothing was made).
+inline double ExpectSolid(const std::vector<Path>& paths, uint64_t digest, bool closed) {
+    Solid searched, walked;
+    Extrude(paths, true, &searched);
+    Extrude(paths, false, &walked);
+    EXPECT_NE(searched.faces, nullptr);
+    if (!searched.faces) return NAN;
+    const uint64_t made = Digest(searched);
+    EXPECT_EQ(made, Digest(walked));
+    EXPECT_EQ(made, digest) << std::hex << made;
+    const SurfaceTopology t = MeasureSurface(searched.faces, searched.vertices);
+    EXPECT_EQ(t.open, 0);
+    EXPECT_EQ(t.Closed(), closed);
+    return searched.capArea;
 }
 
 } // namespace outlinetest

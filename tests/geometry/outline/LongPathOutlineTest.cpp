@@ -23,18 +23,6 @@ std::vector<Path> Rows(int points, int row) {
     return {p};
 }
 
-// count triangles about the origin, their far corners at radius 50 and at angles k/count and
-// k/count + 0.5 radians.
-std::vector<Path> Fan(int count) {
-    std::vector<Path> paths;
-    for (int k = 0; k < count; ++k) {
-        const double a = double(k) / count, b = a + 0.5;
-        paths.push_back(
-            {{0, 0}, {{50 * std::cos(a), 50 * std::sin(a)}, {50 * std::cos(b), 50 * std::sin(b)}}});
-    }
-    return paths;
-}
-
 // A band wound `turns` times about the origin, out along one edge and back along the other,
 // `points` points each way.
 std::vector<XY> SpiralBand(int points, double turns) {
@@ -89,7 +77,7 @@ std::vector<Path> PathOf(const std::vector<XY>& corners, XY shift = {0, 0}) {
 std::vector<Path> Mix() {
     std::vector<Path> all = Rows(1500, 300);
     for (const std::vector<Path>& more :
-         {Fan(200), PathOf(SpiralBand(400, 3), {150, 2}), PathOf(Comb(40), {-40, -20}),
+         {FannedTriangles(200), PathOf(SpiralBand(400, 3), {150, 2}), PathOf(Comb(40), {-40, -20}),
           PathOf(Star(301, 150), {150, 2})})
         all.insert(all.end(), more.begin(), more.end());
     return all;
@@ -118,8 +106,8 @@ TEST(LongPathOutlineTest, SolidsStayWhatTheRulesMake) {
     const Row rows[] = {
         {"3,000 points in rows of 1,000", Rows(3000, 1000), 0xdc0b0ef32c3e6fd5, true, any},
         {"2,000 points in rows of 100", Rows(2000, 100), 0xacafe5b6e8ce568f, true, any},
-        {"300 triangles fanned", Fan(300), 0x4d90edf190cb9ac6, false, any},
-        {"1,000 triangles fanned", Fan(1000), 0x4921c98d72fd2e50, false, any},
+        {"300 triangles fanned", FannedTriangles(300), 0x4d90edf190cb9ac6, false, any},
+        {"1,000 triangles fanned", FannedTriangles(1000), 0x4921c98d72fd2e50, false, any},
         {"a spiral band of 2 x 1,500 points", PathOf(SpiralBand(1500, 6)), 0x21ef28f15942980e, true,
          ShoelaceArea(SpiralBand(1500, 6))},
         {"a comb of 300 teeth", PathOf(Comb(300)), 0x0677f37bc3573ab7, true,
@@ -133,18 +121,9 @@ TEST(LongPathOutlineTest, SolidsStayWhatTheRulesMake) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        Solid searched, walked;
-        Extrude(r.paths, true, &searched);
-        Extrude(r.paths, false, &walked);
-        ASSERT_NE(searched.faces, nullptr);
-        const uint64_t digest = Digest(searched);
-        EXPECT_EQ(digest, Digest(walked));
-        EXPECT_EQ(digest, r.digest) << std::hex << digest;
-        const SurfaceTopology t = MeasureSurface(searched.faces, searched.vertices);
-        EXPECT_EQ(t.open, 0);
-        EXPECT_EQ(t.Closed(), r.closed);
-        if (!std::isnan(r.capArea))
-            EXPECT_NEAR(std::fabs(searched.capArea), r.capArea, 1e-5 * r.capArea);
+        const double capArea = ExpectSolid(r.paths, r.digest, r.closed);
+        if (!std::isnan(r.capArea) && !std::isnan(capArea))
+            EXPECT_NEAR(std::fabs(capArea), r.capArea, 1e-5 * r.capArea);
     }
 }
 
