@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--resource-editor") {
         // An instance of its own: it neither hands its option to a running program as a
         // document nor takes one over.
-        OSIResEditFrame editor(argc > 2 ? argv[2] : "");
+        OSIResEditFrame editor(OSICommandLineFromArgument(argc > 2 ? argv[2] : ""));
         OSIStartOptions options;
         options.instanceName = "QuelvarisProResourceEditor";
         return OSIWinMain(editor, "", options);

@@ -1,11 +1,10 @@
 #include "resedit/OSIResEdit.h"
 
-#include <filesystem>
-
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
 #include "platform/types/OSIColor.h"
 #include "platform/types/OSICreate.h"
+#include "platform/windows/OSIFolders.h"
 #include "platform/windows/OSIScreen.h"
 #include "resedit/OSIResFields.h"
 #include "resedit/OSIResLists.h"
@@ -186,9 +185,8 @@ OSIWindow* OSIResEditFrame::CreateDesk() {
 
 void OSIResEditFrame::Begin() {
     if (!folder_.empty()) {
-        std::error_code ec;
-        const std::filesystem::path absolute = std::filesystem::absolute(folder_, ec);
-        OSIResSetFolder(ec ? folder_ : absolute.string());
+        const std::string current = folder_[0] == '/' ? "" : OSICurrentFolder();
+        OSIResSetFolder(current.empty() ? folder_ : current + "/" + folder_);
     }
     std::vector<std::string> failed;
     const bool loaded = OSIResource::LoadFolder(&failed);

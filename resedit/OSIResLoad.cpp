@@ -1,7 +1,7 @@
 // Loading the edited folder into the store.
-#include <filesystem>
 #include <memory>
 
+#include "platform/windows/OSIFolders.h"
 #include "resedit/OSIResWIND.h"
 
 namespace {
@@ -29,11 +29,14 @@ OSIErr ReadWhole(OSIResource& r, const std::string& path) {
 
 template <class T>
 void LoadType(OSIType type, const char* folder, std::vector<std::string>* failed, bool* ok) {
-    std::error_code ec;
     std::vector<std::pair<int32_t, std::string>> files;
-    for (const auto& e : std::filesystem::directory_iterator(OSIResFolder() + "/" + folder, ec)) {
-        const int32_t id = IdFromName(e.path().filename().string());
-        if (id >= 0 && e.is_regular_file(ec)) files.emplace_back(id, e.path().string());
+    std::vector<OSIFolderEntry> entries;
+    const std::string path = OSIResFolder() + "/" + folder;
+    (void)OSIListFolder(path, &entries);
+    for (const OSIFolderEntry& e : entries) {
+        const int32_t id = IdFromName(e.name);
+        if (id >= 0 && OSIIsRegularFile(path + "/" + e.name))
+            files.emplace_back(id, path + "/" + e.name);
     }
     for (const auto& [id, path] : files) {
         std::unique_ptr<T> r(T::Create());

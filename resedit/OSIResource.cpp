@@ -1,8 +1,8 @@
 #include "resedit/OSIResource.h"
 
 #include <cstdio>
-#include <filesystem>
 
+#include "platform/windows/OSIFolders.h"
 #include "resedit/OSIResDependents.h"
 #include "resedit/OSIResFiles.h"
 
@@ -22,8 +22,8 @@ std::string TypeName(OSIType type) {
 
 void RemoveFile(OSIType type, int32_t id) {
     if (id < 0 || id > OSIResource::kMaxID) return;
-    std::error_code ec;
-    std::filesystem::remove(OSIResource::FilePath(type, id), ec);
+    OSIFile file;
+    if (file.SetPath(OSIResource::FilePath(type, id)) == kOSINoErr) (void)file.Delete();
 }
 } // namespace
 
@@ -151,8 +151,7 @@ std::string OSIResource::IndexFilePath() {
 OSIErr OSIResource::Save() {
     if (type == "PICT"_4cc || !dirty) return kOSINoErr;
     if (id < 0 || id > kMaxID) return kOSIErrOpen;
-    std::error_code ec;
-    std::filesystem::create_directories(OSIResFolder() + "/" + TypeName(type), ec);
+    (void)OSIMakeFolders(OSIResFolder() + "/" + TypeName(type));
     if (OSIErr err = OSIResWriteFile(FilePath(type, id), [this](OSIFile& f) { return Write(f); }))
         return err;
     dirty = 0;
@@ -185,8 +184,7 @@ bool OSIResource::SaveAll(std::vector<std::string>* failed) {
 }
 
 OSIErr OSIResource::WriteIndexFile() {
-    std::error_code ec;
-    std::filesystem::create_directories(OSIResFolder() + "/PICT", ec);
+    (void)OSIMakeFolders(OSIResFolder() + "/PICT");
     return OSIResWriteFile(IndexFilePath(), [](OSIFile& f) {
         if (OSIErr err = f.WriteLong(Count("PICT"_4cc))) return err;
         for (OSIResource* r = First("PICT"_4cc); r; r = r->Next("PICT"_4cc)) {

@@ -157,6 +157,11 @@ bool AppDeskWindow::MessageFits(const OSIString& text) {
     return StringWidth(text, kStyle) <= room;
 }
 
+OSIString AppDeskWindow::DocumentName() {
+    GlobalLock lock;
+    return documentName_;
+}
+
 void AppDeskWindow::SetDocumentName(const OSIString& name) {
     {
         GlobalLock lock;

@@ -70,6 +70,7 @@ public:
     float FadeStep(float now);
     // The document's name shown at the bottom right; empty with no document.
     void SetDocumentName(const OSIString& name);
+    OSIString DocumentName();
 
     int32_t ItemCount() const { return itemCount_; }
     const DeskBarItem& Item(int i) const { return items_[i]; }

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/types/OSICodePage.h"
+#include "platform/host/kernel/HostCodePage.h"
 
 namespace rescomp {
 

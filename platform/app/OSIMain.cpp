@@ -2,8 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <thread>
 
 #include "platform/app/OSIAccelerators.h"
@@ -16,6 +14,8 @@
 #include "platform/events/OSIThread.h"
 #include "platform/events/OSIToolTip.h"
 #include "platform/host/HostInstance.h"
+#include "platform/host/kernel/HostFileNames.h"
+#include "platform/host/kernel/HostFolders.h"
 #include "platform/host/kernel/HostProcess.h"
 #include "platform/image/OSIImage.h"
 #include "platform/io/OSIFile.h"
@@ -44,16 +44,16 @@ bool ResourcePathsFit() {
 
 void ReportStartFailure(const char* what, OSIErr err) {
     std::fprintf(stderr, "Quelvaris Pro could not start: %s (status %d).\nProgram folder: %s\n",
-                 what, int(err), OSIProgramFolder().c_str());
+                 what, int(err), HostSystemName(OSIProgramFolder()).c_str());
 }
 } // namespace
 
-std::string OSICommandLineFromArgument(const std::string& argument) {
+std::string OSICommandLineFromArgument(const std::string& systemArgument) {
+    const std::string argument = HostProgramName(systemArgument);
     if (argument.empty() || argument[0] == '/' || argument[0] == '"') return argument;
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
-    if (error) return argument;
-    const std::string whole = (folder / argument).string();
+    const std::string folder = HostCurrentFolder();
+    if (folder.empty()) return argument;
+    const std::string whole = (folder == "/" ? "" : folder) + "/" + argument;
     return whole.size() <= 255 ? whole : argument;
 }
 

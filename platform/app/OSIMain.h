@@ -50,7 +50,8 @@ struct OSIStartOptions {
 // The command line for a document argument: a relative path is made whole against the current
 // folder (as long as it still fits the 255 bytes), since the document may be stored or handed to
 // a running instance whose folder differs. Anything else (empty, whole, in quotes) as given.
-std::string OSICommandLineFromArgument(const std::string& argument);
+// The argument is the system's bytes; the command line is program text.
+std::string OSICommandLineFromArgument(const std::string& systemArgument);
 
 // Runs the whole program; 0 normally and when another instance took the document, 1 when
 // the screen cannot be opened.

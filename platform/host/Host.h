@@ -270,7 +270,7 @@ void HostSetPumpHook(std::function<void()> hook);
 // same lock never race the screen.
 void HostSetPresentGuard(void (*lock)(), void (*unlock)());
 
-// Saves a 32-bit image as an RGB PNG.
+// Saves a 32-bit image as an RGB PNG. Paths here are program text (HostFileNames.h).
 bool HostWritePng(const HostPixels& image, const std::string& path);
 
 // Lowers or raises the calling thread's scheduling priority (level 0 lowest .. 4 highest,

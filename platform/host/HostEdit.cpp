@@ -6,7 +6,7 @@
 #include "platform/host/HostCoreImpl.h"
 #include "platform/host/draw/HostCanvas.h"
 #include "platform/host/draw/HostFont.h"
-#include "platform/types/OSICodePage.h"
+#include "platform/host/kernel/HostCodePage.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/host/HostCoreImpl.h"
-#include "platform/types/OSICodePage.h"
+#include "platform/host/kernel/HostCodePage.h"
 
 namespace hostcore {
 

@@ -9,6 +9,7 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/HostImageDecode.h"
+#include "platform/host/kernel/HostFileNames.h"
 
 HostDecodeStatus HostDecodePng(const uint8_t* data, size_t size, const HostImageAllocator& alloc) {
     png_image image;
@@ -36,7 +37,7 @@ HostDecodeStatus HostDecodePng(const uint8_t* data, size_t size, const HostImage
 
 bool HostWritePng(const HostPixels& image, const std::string& path) {
     if (image.width <= 0 || image.height <= 0) return false;
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(HostSystemName(path).c_str(), "wb"), &std::fclose);
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;

@@ -25,3 +25,11 @@ bool OSIIsRegularFile(const std::string& path) {
 std::string OSIHomeFolder() {
     return HostHomeFolder();
 }
+
+std::string OSICurrentFolder() {
+    return HostCurrentFolder();
+}
+
+bool OSIMakeFolders(const std::string& path) {
+    return HostMakeFolders(path);
+}

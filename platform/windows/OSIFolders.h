@@ -1,5 +1,5 @@
 // Folder contents, path kinds and the home folder for the layers above the platform: the
-// file dialogs list folders through these.
+// file dialogs list folders through these. Paths and names are program text.
 #pragma once
 #include <string>
 #include <vector>
@@ -18,3 +18,7 @@ int OSIPathKind(const std::string& path);
 bool OSIIsRegularFile(const std::string& path);
 // The user's home folder, without a trailing '/'.
 std::string OSIHomeFolder();
+// The current folder; empty when the system cannot tell.
+std::string OSICurrentFolder();
+// Makes every missing folder of the path; false when one cannot be made.
+bool OSIMakeFolders(const std::string& path);

@@ -1,7 +1,7 @@
 // TrueType outline fonts: names and characters crossed between Windows-1252 and Unicode.
 #include "platform/windows/OSITrueTypeFonts.h"
 
-#include "platform/types/OSICodePage.h"
+#include "platform/host/kernel/HostCodePage.h"
 
 namespace {
 // The Unicode code point of a Windows-1252 character code; 0 beyond a byte and for the

@@ -41,7 +41,7 @@ protected:
         ASSERT_TRUE(HostStartup(HostBackendKind::kHeadless)); // counts the beeps
         box.PutProgramResource("STRN", 121, rescomp::CompileStrn(StrnSource(121)));
         Image::RegisterType();
-        std::filesystem::create_directories(Folder("doc"));
+        std::filesystem::create_directories(SystemPath(Folder("doc")));
         project = Project::Get();
         ASSERT_TRUE(project);
         ASSERT_EQ(project->documentFile.SetPath(Folder("doc") + "/scene.cmf"), 0);
@@ -61,14 +61,14 @@ protected:
         WriteBytes(path, Bytes(png.begin(), png.end()));
     }
     static void WriteBytes(const std::string& path, const Bytes& bytes) {
-        FILE* f = fopen(path.c_str(), "wb");
+        FILE* f = fopen(SystemPath(path).c_str(), "wb");
         ASSERT_TRUE(f);
         fwrite(bytes.data(), 1, bytes.size(), f);
         fclose(f);
     }
     static Bytes ReadBytes(const std::string& path) {
         Bytes b;
-        FILE* f = fopen(path.c_str(), "rb");
+        FILE* f = fopen(SystemPath(path).c_str(), "rb");
         if (!f) return b;
         int c;
         while ((c = fgetc(f)) != EOF)

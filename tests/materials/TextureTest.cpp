@@ -7,6 +7,7 @@
 #include "materials/image/ImageExportService.h"
 #include "platform/image/OSIImage.h"
 #include "scene/document/ExternalFile.h"
+#include "tests/fixtures/ShownText.h"
 #include "tests/materials/TexturePictures.h"
 
 namespace mattest {
@@ -32,7 +33,8 @@ TEST_F(TextureTest, ElementsNamingOneFileShareOneImage) {
     ASSERT_TRUE(c);
     EXPECT_EQ(static_cast<SETexture*>(c.get())->image, shared);
     EXPECT_EQ(shared->Count(), 2);
-    fs::copy_file(Folder("doc") + "/wood.png", Folder("doc") + "/Wood.png");
+    fs::copy_file(SystemPath(Folder("doc") + "/wood.png"),
+                  SystemPath(Folder("doc") + "/Wood.png"));
     std::unique_ptr<SETexture> d = TextureOf("Wood.png");
     EXPECT_NE(d->image, shared);
     EXPECT_EQ(ImagesInScene(), 2);
@@ -181,13 +183,13 @@ TEST_F(TextureTest, MissingFileIsAskedForAndKeepsItsNameWhenNotFound) {
     Image::LocateMissingFile(&name); // cancelled again: the stored name stays
     EXPECT_EQ(name.Std(), "gone.png");
     // A chosen file that cannot be copied: reported, the stored name stays.
-    fs::create_directories(Folder("elsewhere"));
+    fs::create_directories(SystemPath(Folder("elsewhere")));
     const int beeps = HostBeepCount();
     dialog.answers = {Folder("elsewhere") + "/missing.png"};
     Image::LocateMissingFile(&name);
     EXPECT_EQ(name.Std(), "gone.png");
     EXPECT_GT(HostBeepCount(), beeps);
-    EXPECT_FALSE(fs::exists(Folder("doc") + "/missing.png"));
+    EXPECT_FALSE(fs::exists(SystemPath(Folder("doc") + "/missing.png")));
     // Found elsewhere: copied into the document's folder and used under its name.
     WriteCorners("../elsewhere/found.png");
     dialog.answers = {Folder("elsewhere") + "/found.png"};
@@ -200,7 +202,7 @@ TEST_F(TextureTest, MissingFileIsAskedForAndKeepsItsNameWhenNotFound) {
 }
 
 TEST_F(TextureTest, PickedFileNeverTakesAnotherFilesPlace) {
-    fs::create_directories(Folder("elsewhere"));
+    fs::create_directories(SystemPath(Folder("elsewhere")));
     WriteCorners("pic.png");
     const Bytes mine = ReadBytes(Folder("doc") + "/pic.png");
     WritePicture(Folder("elsewhere") + "/pic.png", 3, 3, [](int, int) { return 0xFF102030u; });
@@ -218,7 +220,7 @@ TEST_F(TextureTest, PickedFileNeverTakesAnotherFilesPlace) {
     dialog.answers = {Folder("elsewhere") + "/pic.png"};
     Image::PickFile(&slot, &name);
     EXPECT_EQ(name.Std(), "pic-1.png");
-    EXPECT_FALSE(fs::exists(Folder("doc") + "/pic-2.png"));
+    EXPECT_FALSE(fs::exists(SystemPath(Folder("doc") + "/pic-2.png")));
     EXPECT_EQ(slot->Count(), 1);
     // Cancelled: nothing changes.
     Image* before = slot;
@@ -234,7 +236,7 @@ TEST_F(TextureTest, SavedBesideAnotherFolderTheCopyIsExactAndTakesNoOtherFile) {
                  [](int x, int y) { return 0xFF000000u | uint32_t(x * 50 + y); });
     std::unique_ptr<SETexture> t = TextureOf("tex.png");
     ASSERT_TRUE(t && t->image);
-    fs::create_directories(Folder("out"));
+    fs::create_directories(SystemPath(Folder("out")));
     OSIFileSpec destination;
     ASSERT_EQ(destination.SetPath(Folder("out") + "/copy.cmf"), 0);
     ASSERT_EQ(t->SaveExternals(destination, nullptr), kOSINoErr);
@@ -247,11 +249,11 @@ TEST_F(TextureTest, SavedBesideAnotherFolderTheCopyIsExactAndTakesNoOtherFile) {
     EXPECT_EQ(ReadBytes(Folder("out") + "/tex.png"), (Bytes{1, 2, 3}));
     EXPECT_EQ(ReadBytes(Folder("out") + "/tex-1.png"), ReadBytes(Folder("doc") + "/tex.png"));
     // The source can no longer be read: a status, no file, no export name.
-    fs::create_directories(Folder("third"));
-    fs::remove(Folder("doc") + "/tex.png");
+    fs::create_directories(SystemPath(Folder("third")));
+    fs::remove(SystemPath(Folder("doc") + "/tex.png"));
     ASSERT_EQ(destination.SetPath(Folder("third") + "/x.cmf"), 0);
     EXPECT_NE(t->SaveExternals(destination, nullptr), kOSINoErr);
-    EXPECT_TRUE(fs::is_empty(Folder("third")));
+    EXPECT_TRUE(fs::is_empty(SystemPath(Folder("third"))));
     EXPECT_TRUE(t->exportName.IsEmpty());
     // Without a picture: nothing to save.
     std::unique_ptr<SETexture> none(SETexture::Create());
@@ -271,11 +273,11 @@ TEST_F(TextureTest, ExportNamesCutTheExtensionAtTheLastDot) {
     // Through an exporter: without the plug-in host's writer nothing is written.
     WriteCorners("old.wood.png");
     std::unique_ptr<SETexture> t = TextureOf("old.wood.png");
-    fs::create_directories(Folder("out"));
+    fs::create_directories(SystemPath(Folder("out")));
     OSIFileSpec destination;
     ASSERT_EQ(destination.SetPath(Folder("out") + "/e.obj"), 0);
     EXPECT_NE(t->SaveExternals(destination, &tiff), kOSINoErr);
-    EXPECT_TRUE(fs::is_empty(Folder("out")));
+    EXPECT_TRUE(fs::is_empty(SystemPath(Folder("out"))));
     // With one (here writing the picture's width), the converted copy gets the exporter's
     // extension and a free name.
     struct WidthWriter : ImageExportService {
@@ -309,7 +311,7 @@ TEST_F(TextureTest, PreviewIs64SquareAndRendersReadTheFileAgain) {
     ASSERT_EQ(image->PrepareRender(0.0f, OSIMatrix(), nullptr), kOSINoErr);
     EXPECT_EQ(image->Picture()->Height(), 300);
     image->EndRender(0.0f);
-    fs::remove(Folder("doc") + "/tall.png");
+    fs::remove(SystemPath(Folder("doc") + "/tall.png"));
     EXPECT_EQ(image->PrepareRender(0.0f, OSIMatrix(), nullptr), kOSIErrMemory);
     image->EndRender(0.0f);
     // The same name again while loaded: the count goes up, the slot keeps its Image.
@@ -325,6 +327,38 @@ TEST_F(TextureTest, PreviewIs64SquareAndRendersReadTheFileAgain) {
     EXPECT_EQ(Image::SetFromPath(&slot, &name), kOSIErrMemory);
     EXPECT_EQ(slot, nullptr);
     EXPECT_EQ(ImagesInScene(), 0);
+}
+
+// A picture's stored name is the program's text of its file's name: the texture finds the file
+// by its own bytes, and the name shows as its text, with a stand-in where Windows-1252 has no
+// letter.
+TEST_F(TextureTest, APicturesPathFindsItsFileByItsBytes) {
+    struct Named {
+        std::string system, shown;
+    };
+    const Named names[] = {
+        {"plain.png", "plain.png"},
+        {"mod\xC3\xA8le.png", "mod\xE8le.png"},
+        {"\xE5\x90\x8D\xE5\x89\x8D.png", "??.png"},
+        {"caf\xE9.png", "caf?.png"},
+    };
+    for (const Named& n : names) {
+        SCOPED_TRACE(n.shown);
+        const std::string name = ProgramPath(n.system);
+        WriteCorners(name);
+        EXPECT_TRUE(fs::is_regular_file(SystemPath(Folder("doc")) + "/" + n.system));
+        std::unique_ptr<SETexture> t = TextureOf(name);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->fileName.Std(), name);
+        EXPECT_EQ(ShownText(t->fileName.Std()), n.shown);
+        ASSERT_TRUE(t->image);
+        EXPECT_TRUE(dialog.titles.empty()) << "found without asking";
+        ASSERT_EQ(t->image->PrepareRender(0.0f, OSIMatrix(), nullptr), kOSINoErr);
+        OSIFloatColor c;
+        t->image->SampleColor(&c, 0.0f, 1.0f);
+        EXPECT_EQ(c, (OSIFloatColor{1, 0, 0}));
+        t->image->EndRender(0.0f);
+    }
 }
 
 } // namespace

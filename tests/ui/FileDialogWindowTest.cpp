@@ -13,7 +13,7 @@
 #include "platform/events/OSIToolTip.h"
 #include "platform/io/OSIFile.h"
 #include "platform/windows/OSIFolders.h"
-#include "tests/fixtures/TemplateWindowFixture.h"
+#include "tests/ui/support/FileDialogFixture.h"
 #include "ui/controls/OSIControlList.h"
 #include "ui/controls/OSIFileDialog.h"
 #include "ui/controls/OSIQuestionWindow.h"
@@ -21,104 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Two types: models (.cmf) and pictures (.png, .jpg), as OSIBuildFileFilter writes them.
-const char kFilter[] = "All Types\0*.cmf;*.png;*.jpg;\0Models\0*.cmf;\0Pictures\0*.png;*.jpg;\0";
-
-class FileDialogTest : public TemplateWindowTest<OSIFileDialogWindow> {
-protected:
-    void SetUp() override {
-        TemplateWindowTest::SetUp();
-        for (int n : {8005, 8006, 8007})
-            PutTemplate(box_, n, Source("resources/WIND/" + std::to_string(n) + ".txt"));
-        ASSERT_EQ(OSIInitAccelerators(), 0); // Return: the front window's default button
-        OSIAddCommandKey(0, 0, 0);
-        root_ = tree_.Path();
-        for (const char* folder : {"alpha", "Beta", ".hidden_folder"})
-            fs::create_directory(root_ + "/" + folder);
-        for (const char* file : {"scene.cmf", "Apple.PNG", "notes.txt", ".secret.cmf",
-                                 "alpha/inner.cmf", "alpha/photo.jpg"})
-            std::ofstream(root_ + "/" + file) << "x";
-    }
-    void TearDown() override {
-        if (w_ && !OSIWindow::IsInList(w_)) w_ = nullptr;
-        TemplateWindowTest::TearDown();
-        OSIFreeAccelerators();
-    }
-    static std::string Source(const std::string& path) {
-        std::ifstream in(SourceDir() + "/" + path);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    void OpenDialog(bool saving, const std::string& proposed = "") {
-        request_.filter = kFilter;
-        request_.saving = saving;
-        request_.proposed = proposed;
-        Open(new OSIFileDialogWindow(request_, &last_, &answer_));
-    }
-    std::vector<std::string> Shown() {
-        auto* list = dynamic_cast<OSIControlList*>(w_->GetControl(OSIFileDialogWindow::kList));
-        std::vector<std::string> rows;
-        for (int32_t i = 0; i < list->Count(); ++i)
-            rows.push_back(list->RowText(i).Std());
-        return rows;
-    }
-    OSIControlList* List() {
-        return dynamic_cast<OSIControlList*>(w_->GetControl(OSIFileDialogWindow::kList));
-    }
-    // The content point in the middle of a list row (unscrolled).
-    OSIPoint RowPoint(int row) {
-        const OSIRect r = List()->Rect();
-        OSIPoint p;
-        p.Set(r.left + 40, r.top + 2 + row * OSIControlList::kRowHeight + 7);
-        return p;
-    }
-    static OSIPoint Corner(const OSIRect& r) {
-        OSIPoint p;
-        p.Set(r.left + 5, r.top + 5);
-        return p;
-    }
-    void Click(OSIPoint p) {
-        Press(p.h, p.v);
-        Release();
-    }
-    void Key(int vk) {
-        HostInputKey(vk, true);
-        HostInputKey(vk, false);
-        Drain();
-    }
-    void Type(const std::string& text) {
-        OSIString all;
-        w_->GetControl(OSIFileDialogWindow::kName)
-            ->SetValue(OSIControl::kTagTitle, OSIControl::kFormatString, &all);
-        HostInputText(text);
-        Drain();
-    }
-    void ChooseType(int32_t index) {
-        OSIControl* c = w_->GetControl(OSIFileDialogWindow::kType);
-        c->SetValue(OSIControl::kTagValue, OSIControl::kFormatInt, &index);
-        OSIEvent e;
-        e.SetNull();
-        e.message = OSIFileDialogWindow::kType;
-        e.control = c;
-        w_->BeginDraw();
-        w_->ControlChanged(e);
-        w_->EndDraw();
-        Drain();
-    }
-    bool Closed() { return !OSIWindow::IsInList(w_); }
-    std::string Name() {
-        OSIString s;
-        w_->GetControl(OSIFileDialogWindow::kName)
-            ->GetValue(OSIControl::kTagTitle, OSIControl::kFormatString, &s);
-        return s.Std();
-    }
-
-    TempDir tree_;
-    std::string root_;
-    std::string last_;
-    OSIFileDialogUI::Request request_;
-    OSIFileDialogWindow::Answer answer_;
-};
 
 TEST_F(FileDialogTest, ShowsFoldersFirstThenFilesByNameWithoutHiddenOnesAndFiltersByType) {
     last_ = root_;
@@ -151,7 +53,7 @@ TEST_F(FileDialogTest, DoubleClickEntersAFolderAndKeysChooseAFile) {
 }
 
 TEST_F(FileDialogTest, ParentAndHomeButtonsAndTypedPaths) {
-    setenv("HOME", (root_ + "/Beta").c_str(), 1);
+    setenv("HOME", SystemPath(root_ + "/Beta").c_str(), 1);
     last_ = root_ + "/alpha";
     OpenDialog(false);
     const OSIRect up = w_->GetControl(OSIFileDialogWindow::kParent)->Rect();
@@ -212,7 +114,7 @@ TEST_F(FileDialogTest, APathOver255BytesIsRefusedNotCut) {
     std::string deep = root_;
     while (deep.size() < 100)
         deep += "/" + std::string(20, 'd');
-    fs::create_directories(deep);
+    fs::create_directories(SystemPath(deep));
     last_ = deep;
     OpenDialog(true);
     Type(std::string(200, 'n') + ".cmf");
@@ -231,13 +133,13 @@ TEST_F(FileDialogTest, AFolderThatCannotBeReadShowsNothingAndSaysSo) {
     last_ = root_ + "/alpha";
     OpenDialog(false);
     ASSERT_EQ(Shown().size(), 2u);
-    fs::remove_all(root_ + "/alpha");
+    fs::remove_all(SystemPath(root_ + "/alpha"));
     ChooseType(1);
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(w_->Status(), "This folder cannot be read.");
     // A folder without read permission, where permissions hold (not for the superuser).
-    fs::create_directory(root_ + "/locked");
-    fs::permissions(root_ + "/locked", fs::perms::none);
+    fs::create_directory(SystemPath(root_ + "/locked"));
+    fs::permissions(SystemPath(root_ + "/locked"), fs::perms::none);
     std::vector<OSIFolderEntry> probe;
     if (!OSIListFolder(root_ + "/locked", &probe)) {
         Type("../locked");
@@ -246,7 +148,7 @@ TEST_F(FileDialogTest, AFolderThatCannotBeReadShowsNothingAndSaysSo) {
         EXPECT_TRUE(Shown().empty());
         EXPECT_EQ(w_->Status(), "This folder cannot be read.");
     }
-    fs::permissions(root_ + "/locked", fs::perms::owner_all);
+    fs::permissions(SystemPath(root_ + "/locked"), fs::perms::owner_all);
 }
 
 TEST_F(FileDialogTest, SaveProposesTheCurrentNameAndRefusesMissingFolders) {
@@ -266,11 +168,11 @@ TEST_F(FileDialogTest, SaveProposesTheCurrentNameAndRefusesMissingFolders) {
 
 TEST_F(FileDialogTest, ListKeysScrollAndLongNamesAreShortened) {
     const std::string many = root_ + "/many";
-    fs::create_directory(many);
+    fs::create_directory(SystemPath(many));
     for (int i = 0; i < 30; ++i)
-        std::ofstream(many + "/f" + std::to_string(100 + i) + ".cmf") << "x";
+        std::ofstream(SystemPath(many + "/f" + std::to_string(100 + i) + ".cmf")) << "x";
     const std::string longName = std::string(120, 'L') + "_end.cmf";
-    std::ofstream(many + "/" + longName) << "x";
+    std::ofstream(SystemPath(many + "/" + longName)) << "x";
     last_ = many;
     OpenDialog(false);
     const std::vector<std::string> rows = Shown();
@@ -348,7 +250,7 @@ TEST_F(FileDialogTest, OpenDialogRunsModallyAndHandsBackTheAcceptingRecords) {
     EXPECT_EQ(file.OpenDialog(&scene, &accepted, nullptr), 1);
     EXPECT_EQ(accepted, nullptr);
     // A typed full path and Return: the file, and the records that take it, last first.
-    HostInputText(root_ + "/alpha/inner.cmf");
+    HostInputText(SystemPath(root_ + "/alpha/inner.cmf")); // typed as UTF-8
     HostInputKey(VK_RETURN, true);
     HostInputKey(VK_RETURN, false);
     EXPECT_EQ(file.OpenDialog(&scene, &accepted, nullptr), 0);
@@ -360,15 +262,15 @@ TEST_F(FileDialogTest, OpenDialogRunsModallyAndHandsBackTheAcceptingRecords) {
 
 TEST_F(FileDialogTest, ScreenshotOfTheOpenDialogOverADozenFiles) {
     const std::string shots = root_ + "/shots";
-    fs::create_directory(shots);
+    fs::create_directory(SystemPath(shots));
     for (const char* folder : {"renders", "textures"})
-        fs::create_directory(shots + "/" + folder);
+        fs::create_directory(SystemPath(shots + "/" + folder));
     for (const char* file :
          {"teapot.cmf", "robot_arm.cmf", "Castle.cmf", "ship.cmf", "tree.cmf", "ground.png",
           "sky.jpg", "bark.png", "leaves.png", "wheel.cmf", "lamp.cmf",
           "a_very_long_name_for_a_model_of_the_old_harbour_with_"
           "all_its_boats_and_cranes.cmf"})
-        std::ofstream(shots + "/" + file) << "x";
+        std::ofstream(SystemPath(shots + "/" + file)) << "x";
     last_ = shots;
     OpenDialog(false);
     Click(RowPoint(3));

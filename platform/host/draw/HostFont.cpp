@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/host/draw/HostFontFiles.h"
-#include "platform/types/OSICodePage.h"
+#include "platform/host/kernel/HostCodePage.h"
 
 HostFont::~HostFont() = default;
 

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/host/kernel/HostFileNames.h"
+
 namespace {
 constexpr int kMaxLinkHops = 40;
 
@@ -37,7 +39,7 @@ HostFileStatus HostFileOpen(const std::string& path, bool write, int* fd, int64_
     *size = 0;
     // Non-blocking, so that opening a FIFO without a writer or a device returns at once.
     const int flags = (write ? (O_RDWR | O_CREAT) : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
-    const int f = ::open(path.c_str(), flags, 0644);
+    const int f = ::open(HostSystemName(path).c_str(), flags, 0644);
     if (f < 0) return errno == ENOENT ? HostFileStatus::kMissing : HostFileStatus::kFailed;
     struct stat st {};
     if (::fstat(f, &st) != 0) {
@@ -106,7 +108,7 @@ bool HostFileClose(int fd) {
 
 bool HostIsRegularFile(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(HostSystemName(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool HostFileCreate(const std::string& path) {
@@ -117,14 +119,14 @@ bool HostFileCreate(const std::string& path) {
 }
 
 bool HostFileRemove(const std::string& path) {
-    return ::unlink(path.c_str()) == 0;
+    return ::unlink(HostSystemName(path).c_str()) == 0;
 }
 
 std::string HostSaveTarget(const std::string& path) {
-    std::string at = path;
+    std::string at = HostSystemName(path);
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         struct stat st {};
-        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return HostProgramName(at);
         std::vector<char> buf(size_t(PATH_MAX) + 1);
         const ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size() - 1);
         if (n <= 0) return {};
@@ -138,11 +140,12 @@ std::string HostSaveTarget(const std::string& path) {
 
 bool HostIsNonRegularNode(const std::string& path) {
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    return ::lstat(HostSystemName(path).c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 bool HostMakeTempFile(const std::string& pattern, HostTempFile* out) {
-    std::vector<char> buf(pattern.begin(), pattern.end());
+    const std::string system = HostSystemName(pattern);
+    std::vector<char> buf(system.begin(), system.end());
     buf.push_back(0);
     const int fd = ::mkostemp(buf.data(), O_CLOEXEC);
     if (fd < 0) return false;
@@ -151,7 +154,7 @@ bool HostMakeTempFile(const std::string& pattern, HostTempFile* out) {
         ::close(fd);
         return false;
     }
-    out->path = buf.data();
+    out->path = HostProgramName(buf.data());
     out->lockFd = fd;
     return true;
 }
@@ -161,7 +164,9 @@ void HostReleaseTempFile(HostTempFile* temp) {
     temp->lockFd = -1;
 }
 
-void HostRemoveStaleTemps(const std::string& folder, const std::string& prefix) {
+void HostRemoveStaleTemps(const std::string& programFolder, const std::string& programPrefix) {
+    const std::string folder = HostSystemName(programFolder);
+    const std::string prefix = HostSystemName(programPrefix);
     // Closed also when a name cannot be stored (an allocation that throws).
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
     if (!dir) return;
@@ -187,11 +192,13 @@ void HostRemoveStaleTemps(const std::string& folder, const std::string& prefix) 
 
 bool HostCopyPermissions(const std::string& like, const std::string& path) {
     struct stat st {};
-    const mode_t mode = ::stat(like.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    return ::chmod(path.c_str(), mode) == 0;
+    const mode_t mode =
+        ::stat(HostSystemName(like).c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    return ::chmod(HostSystemName(path).c_str(), mode) == 0;
 }
 
-bool HostCommitRename(const std::string& from, const std::string& to, bool sync) {
+bool HostCommitRename(const std::string& programFrom, const std::string& programTo, bool sync) {
+    const std::string from = HostSystemName(programFrom), to = HostSystemName(programTo);
     if (sync) {
         const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return false;

@@ -1,6 +1,7 @@
 // Files of the operating system as the platform's file stream and its replace-file use them:
 // descriptors of regular files, positioned reads and writes, flushing to the disk, and the
-// temporary file, link resolution and durable rename of a save.
+// temporary file, link resolution and durable rename of a save. Paths, given and returned,
+// are program text (HostFileNames.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,6 @@
 // Folder listing, path kinds and the home folder through POSIX.
 #include "platform/host/kernel/HostFolders.h"
 
-#include <memory>
 #include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -10,9 +9,21 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
-bool HostListFolder(const std::string& path, std::vector<HostFolderEntry>* out) {
+#include "platform/host/kernel/HostFileNames.h"
+
+namespace {
+int SystemPathKind(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 0;
+    return S_ISDIR(st.st_mode) ? 2 : 1;
+}
+} // namespace
+
+bool HostListFolder(const std::string& programPath, std::vector<HostFolderEntry>* out) {
     out->clear();
+    const std::string path = HostSystemName(programPath);
     // Closed also when an entry cannot be stored (an allocation that throws).
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.empty() ? "/" : path.c_str()),
                                             ::closedir);
@@ -21,8 +32,8 @@ bool HostListFolder(const std::string& path, std::vector<HostFolderEntry>* out) 
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
         HostFolderEntry entry;
-        entry.name = name;
-        entry.folder = HostPathKind(path + "/" + name) == 2;
+        entry.name = HostProgramName(name);
+        entry.folder = SystemPathKind(path + "/" + name) == 2;
         struct stat st {};
         entry.link = ::lstat((path + "/" + name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
         out->push_back(std::move(entry));
@@ -31,9 +42,7 @@ bool HostListFolder(const std::string& path, std::vector<HostFolderEntry>* out) 
 }
 
 int HostPathKind(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return 0;
-    return S_ISDIR(st.st_mode) ? 2 : 1;
+    return SystemPathKind(HostSystemName(path));
 }
 
 std::string HostHomeFolder() {
@@ -45,15 +54,25 @@ std::string HostHomeFolder() {
     }
     while (home.size() > 1 && home.back() == '/')
         home.pop_back();
-    return home.empty() ? "/" : home;
+    return home.empty() ? "/" : HostProgramName(home);
 }
 
 std::string HostGetEnv(const char* name) {
     const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
+    return value ? HostProgramName(value) : std::string();
 }
 
-bool HostMakeFolders(const std::string& path) {
+std::string HostCurrentFolder() {
+    std::vector<char> buf(4096);
+    while (!::getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE || buf.size() > (size_t(1) << 20)) return {};
+        buf.resize(buf.size() * 2);
+    }
+    return HostProgramName(buf.data());
+}
+
+bool HostMakeFolders(const std::string& programPath) {
+    const std::string path = HostSystemName(programPath);
     size_t i = 0;
     while (i <= path.size()) {
         const size_t next = path.find('/', i);

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host/kernel/HostFileNames.h"
+
 namespace {
 
 bool ReadAt(int fd, void* out, size_t n, off_t at) {
@@ -148,7 +150,8 @@ HostLibraryCheck CheckSharedObject(const std::string& path, bool* program) {
 
 } // namespace
 
-void* HostLoadLibrary(const std::string& path, HostLibraryCheck* check) {
+void* HostLoadLibrary(const std::string& programPath, HostLibraryCheck* check) {
+    const std::string path = HostSystemName(programPath);
     HostLibraryCheck found = HostLibraryCheck::kNotALibrary;
     bool program = false;
     // A path without '/' would be searched for; ours are always full paths.

@@ -1,5 +1,5 @@
 // Plug-in libraries: loaded by path with their symbols kept local, one entry found by name,
-// freed again.
+// freed again. Paths are program text (HostFileNames.h).
 #pragma once
 #include <string>
 

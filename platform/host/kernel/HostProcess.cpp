@@ -4,11 +4,13 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include "platform/host/kernel/HostFileNames.h"
+
 std::string HostRunningProgramPath() {
     char path[4096];
     const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
     if (n <= 0) return {};
-    return std::string(path, size_t(n));
+    return HostProgramName(std::string_view(path, size_t(n)));
 }
 
 int HostUsableCores() {

@@ -1,4 +1,5 @@
-#include "platform/types/OSICodePage.h"
+// The Windows-1252 code page: its table, and text between it and UTF-8.
+#include "platform/host/kernel/HostCodePage.h"
 
 namespace {
 // Code points of bytes 0x80..0x9F; 0 marks the undefined ones.
@@ -48,6 +49,13 @@ std::optional<std::string> OSICp1252ToUtf8(const std::string& text) {
     return out;
 }
 
+int OSICp1252Byte(uint32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return int(cp);
+    for (int b = 0; b < 32; ++b)
+        if (kHigh[b] && kHigh[b] == cp) return 0x80 + b;
+    return -1;
+}
+
 std::optional<std::string> OSIUtf8ToCp1252(const std::string& utf8) {
     std::string out;
     for (size_t i = 0; i < utf8.size();) {
@@ -76,19 +84,9 @@ std::optional<std::string> OSIUtf8ToCp1252(const std::string& utf8) {
             cp = (cp << 6) | (cc & 0x3F);
         }
         i += size_t(extra) + 1;
-        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-            out.push_back(char(cp));
-            continue;
-        }
-        bool found = false;
-        for (int b = 0; b < 32; ++b) {
-            if (kHigh[b] && kHigh[b] == cp) {
-                out.push_back(char(0x80 + b));
-                found = true;
-                break;
-            }
-        }
-        if (!found) return std::nullopt;
+        const int byte = OSICp1252Byte(cp);
+        if (byte < 0) return std::nullopt;
+        out.push_back(char(byte));
     }
     return out;
 }
