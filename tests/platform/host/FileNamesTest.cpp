@@ -101,8 +101,9 @@ TEST(FileNamesTest, FilesAreMadeListedFoundAndRenamedByTheirOwnBytes) {
         SCOPED_TRACE(n.what);
         const std::string name = HostProgramName(n.system);
         const size_t slash = n.system.rfind('/');
-        if (slash != std::string::npos)
+        if (slash != std::string::npos) {
             ASSERT_TRUE(HostMakeFolders(root + "/" + HostProgramName(n.system.substr(0, slash))));
+        }
         ASSERT_TRUE(HostFileCreate(root + "/" + name));
         EXPECT_TRUE(ExistsAsIs(dir.SystemFolder() + "/" + n.system));
         EXPECT_TRUE(HostIsRegularFile(root + "/" + name));
