@@ -56,8 +56,8 @@ int EntryFor(int16_t status) {
     switch (status) {
     case 257:
         return 0;
-    case 258:
-        return 1;
+    case 258: // a record too large, said as such (entry 1 stays the general failure)
+        return 6;
     case 259:
         return 2;
     case 19248:

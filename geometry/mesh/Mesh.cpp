@@ -104,7 +104,15 @@ void Mesh::Transform(const OSIMatrix& g, int32_t mode) {
 
 OSIErr Mesh::NewKeyFrame(ObjectKF** out) {
     *out = nullptr;
-    MeshKF* key = MeshKF::Create(RecordVertices()); // counted once while a record is read
+    const int32_t nv = RecordVertices(); // counted once while a record is read
+    // A key that would take the record past what a document holds is not made, whoever asks:
+    // the mesh could then be neither saved nor undone. While a record is read its material is
+    // not counted (it may not have come yet, and takes little).
+    MeshRecordCounts counts = CountsBesideLists(1, counts_.vertices < 0);
+    counts.vertices = nv;
+    counts.faces = RecordFaces();
+    if (!MeshRecordFits(counts)) return kChunkErrTooLarge;
+    MeshKF* key = MeshKF::Create(nv);
     if (!key) return kOSIErrMemory;
     key->next = keyFrames_;
     keyFrames_ = key;

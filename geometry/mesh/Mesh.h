@@ -35,19 +35,49 @@ constexpr float kStockModelScale = 0.0078125f; // stock data is modelled at size
 // shape of half extent s x kStockModelScale x kStockHalfExtent, half of s.
 constexpr float kStockHalfExtent = 64.0f;
 
-// The one limit on a mesh, wherever it is made, written, journalled or read: its record must
-// fit the 32-bit byte counts of chunks, records and files. A vertex takes its mask weight and one
-// key's position, colour and UV; a face its three corner indices. Some room is left for the rest
-// of the record and of the document around it. Memory is the other limit, met when it runs out.
-constexpr int64_t kMeshRecordVertexBytes = 1 + 12 + 4 + 8;
-constexpr int64_t kMeshRecordFaceBytes = 12;
+// The one limit on a mesh, wherever it is made, keyed, written, journalled or read: its record
+// must fit the 32-bit byte counts of chunks, records and files, with a megabyte to spare for the
+// document around it. The record counted is the whole of the mesh's own (its children are
+// records of their own): every chunk, each key with one record a vertex, the snap points and the
+// material. Memory is the other limit, met when it runs out.
 constexpr int64_t kMeshRecordMaxBytes = int64_t(INT32_MAX) - (int64_t(1) << 20);
-[[nodiscard]] constexpr bool MeshCountsFit(int64_t vertices, int64_t faces) {
-    return vertices >= 0 && faces >= 0 &&
-           vertices <= kMeshRecordMaxBytes / kMeshRecordVertexBytes &&
-           faces <= kMeshRecordMaxBytes / kMeshRecordFaceBytes &&
-           vertices * kMeshRecordVertexBytes + faces * kMeshRecordFaceBytes <=
-               kMeshRecordMaxBytes;
+// What a mesh's record holds, counted; `materialBytes` is its material's chunk (header and
+// record), 0 without one.
+struct MeshRecordCounts {
+    int64_t vertices = 0, faces = 0, snaps = 0, keys = 0, materialBytes = 0;
+};
+// The bytes the writer gives each part: the record's type and size, the counts, id, flags,
+// name and colour chunks and the headers of the faces, mask and snaps chunks; a vertex its mask
+// byte, a face its three corners, a snap point its index and flags. A key is a chunk of the id,
+// time, matrix, glow and smoothing chunks and the headers of its position, colour and u, v
+// chunks, and gives each vertex 12 + 4 + 8 bytes of those.
+constexpr int64_t kMeshRecordFixedBytes = 8 + 16 + 16 + 12 + 264 + 12 + 3 * 8;
+constexpr int64_t kMeshRecordVertexBytes = 1;
+constexpr int64_t kMeshRecordFaceBytes = 12;
+constexpr int64_t kMeshRecordSnapBytes = 8;
+constexpr int64_t kMeshRecordKeyBytes = 8 + 12 + 12 + 72 + 24 + 12 + 3 * 8;
+constexpr int64_t kMeshRecordKeyVertexBytes = 12 + 4 + 8;
+// The record's size in bytes; INT64_MAX for counts no record holds (negative, or past 32 bits).
+[[nodiscard]] constexpr int64_t MeshRecordBytes(const MeshRecordCounts& c) {
+    for (int64_t n : {c.vertices, c.faces, c.snaps, c.keys, c.materialBytes})
+        if (n < 0 || n > INT32_MAX) return INT64_MAX;
+    const int64_t perKey = kMeshRecordKeyBytes + kMeshRecordKeyVertexBytes * c.vertices;
+    // Every other term stays below 2^37: their sum cannot overflow past this bound.
+    if (c.keys > (int64_t(1) << 61) / perKey) return INT64_MAX;
+    return kMeshRecordFixedBytes + c.materialBytes + kMeshRecordVertexBytes * c.vertices +
+           kMeshRecordFaceBytes * c.faces + kMeshRecordSnapBytes * c.snaps + c.keys * perKey;
+}
+// The most bytes the rule lets a mesh's record take: kMeshRecordMaxBytes, unless a test has
+// lowered it (a value of 0 or less puts it back).
+int64_t MeshRecordLimit();
+void SetMeshRecordLimitForTesting(int64_t bytes);
+[[nodiscard]] inline bool MeshRecordFits(const MeshRecordCounts& c) {
+    return MeshRecordBytes(c) <= MeshRecordLimit();
+}
+// A mesh of these counts as one is made: one key, nothing else. What is made is checked with
+// its key (Mesh::NewKeyFrame); this spares the work of making what could never be keyed.
+[[nodiscard]] inline bool MeshCountsFit(int64_t vertices, int64_t faces) {
+    return MeshRecordFits({vertices, faces, 0, 1, 0});
 }
 // The fewest bytes each counted item takes in the rest of its record: a face its three corner
 // indices, a vertex at least its mask byte, a key every vertex's position. A count above
@@ -91,6 +121,11 @@ public:
     // the face tree and edge list built from them), leaving the other's lists empty. Nothing
     // is copied.
     void TakeGeometryFrom(Mesh* other);
+
+    // The record's counts beside its vertices and faces (left 0 for the caller, who has them
+    // or walks the lists anyway): the snap points, the keys and `newKeys` more, and the
+    // material when asked.
+    MeshRecordCounts CountsBesideLists(int64_t newKeys, bool withMaterial);
 
     // Chunk writers of the record (size pass with an out size, else writing).
     [[nodiscard]] OSIErr WriteCountsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);

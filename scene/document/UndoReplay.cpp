@@ -350,7 +350,8 @@ bool IsInSubtree(Object* root, Object* o) {
         if (OSIErr err = f->ReadLong(&body)) return err;
         if (body < o->KeyFrameMinBytes()) return kChunkErrDamaged;
         ObjectKF* k = nullptr;
-        if (o->NewKeyFrame(&k) || !k) return kOSIErrMemory;
+        if (OSIErr err = o->NewKeyFrame(&k)) return err; // memory, or a key too large
+        if (!k) return kOSIErrMemory;
         OSIErr err = k->Read(f, body);
         if (err) {
             o->DeleteKeyFrame(k);
