@@ -104,15 +104,11 @@ void Mesh::Transform(const OSIMatrix& g, int32_t mode) {
 
 OSIErr Mesh::NewKeyFrame(ObjectKF** out) {
     *out = nullptr;
-    const int32_t nv = RecordVertices(); // counted once while a record is read
     // A key that would take the record past what a document holds is not made, whoever asks:
-    // the mesh could then be neither saved nor undone. While a record is read its material is
-    // not counted (it may not have come yet, and takes little).
-    MeshRecordCounts counts = CountsBesideLists(1, counts_.vertices < 0);
-    counts.vertices = nv;
-    counts.faces = RecordFaces();
+    // the mesh could then be neither saved nor undone.
+    const MeshRecordCounts counts = RecordCountsWith(1);
     if (!MeshRecordFits(counts)) return kChunkErrTooLarge;
-    MeshKF* key = MeshKF::Create(nv);
+    MeshKF* key = MeshKF::Create(int32_t(counts.vertices));
     if (!key) return kOSIErrMemory;
     key->next = keyFrames_;
     keyFrames_ = key;

@@ -122,10 +122,10 @@ public:
     // is copied.
     void TakeGeometryFrom(Mesh* other);
 
-    // The record's counts beside its vertices and faces (left 0 for the caller, who has them
-    // or walks the lists anyway): the snap points, the keys and `newKeys` more, and the
-    // material when asked.
-    MeshRecordCounts CountsBesideLists(int64_t newKeys, bool withMaterial);
+    // What the limit counts of the record as it stands, with `newKeys` keys more. While a
+    // record is read: the counts read so far, without the material (it may not have come yet,
+    // and takes little; a reader may take more than a writer makes, never less).
+    MeshRecordCounts RecordCountsWith(int64_t newKeys);
 
     // Chunk writers of the record (size pass with an out size, else writing).
     [[nodiscard]] OSIErr WriteCountsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
@@ -147,6 +147,10 @@ private:
         std::vector<uint8_t> weights;
     };
     [[nodiscard]] OSIErr PreparePayloads(RecordPayloads* p, uint32_t mask);
+    // The record's counts beside its vertices and faces (left 0 for the caller, who has them
+    // or walks the lists anyway): the snap points, the keys and `newKeys` more, and the
+    // material when asked.
+    MeshRecordCounts CountsBesideLists(int64_t newKeys, bool withMaterial);
     // The payloads Write prepared, or ones prepared now into `local` (a chunk written alone).
     [[nodiscard]] OSIErr Payloads(uint32_t mask, RecordPayloads* local, const RecordPayloads** out);
     const RecordPayloads* payloads_ = nullptr;

@@ -53,6 +53,13 @@ MeshRecordCounts Mesh::CountsBesideLists(int64_t newKeys, bool withMaterial) {
     return c;
 }
 
+MeshRecordCounts Mesh::RecordCountsWith(int64_t newKeys) {
+    MeshRecordCounts c = CountsBesideLists(newKeys, counts_.vertices < 0);
+    c.vertices = RecordVertices();
+    c.faces = RecordFaces();
+    return c;
+}
+
 OSIErr Mesh::Write(OSIFile* f, int32_t* outSize, uint32_t mask) {
     // Before a real write of long keys, their chunks are serialised on a thread of their own
     // while the payloads are prepared here.
@@ -261,8 +268,8 @@ OSIErr Mesh::Read(OSIFile* f, int32_t bodySize) {
         }
     });
     FinishLowDetail();
-    const int32_t nv = RecordVertices();
-    const int32_t nf = RecordFaces();
+    const MeshRecordCounts counts = RecordCountsWith(0);
+    const int32_t nv = int32_t(counts.vertices);
     counts_ = {};
     readTable_ = {};
     // Counted faces no faces chunk gave corners to are made now, every corner the first vertex.
@@ -274,11 +281,7 @@ OSIErr Mesh::Read(OSIFile* f, int32_t bodySize) {
     for (const ObjectKF* k = keyFrames_; k; k = k->next) {
         if (static_cast<const MeshKF*>(k)->RecordCount() != nv) damaged = true;
     }
-    // Nor does a writer make a record past the limit (its material aside: read last, it takes
-    // little, and a reader may accept more than the writer makes, never less).
-    MeshRecordCounts counts = CountsBesideLists(0, false);
-    counts.vertices = nv;
-    counts.faces = nf;
+    // Nor does a writer make a record past the limit.
     if (!MeshRecordFits(counts)) damaged = true;
     if (damaged) return kChunkErrDamaged;
     // Geometry the counts chunk made has every position at the origin, so its normals are the

@@ -20,14 +20,25 @@ protected:
         GeometryTest::TearDown();
     }
     // What the rule counts of the mesh, material included.
-    static MeshRecordCounts CountsOf(Mesh* m) {
-        MeshRecordCounts c = m->CountsBesideLists(0, true);
-        c.vertices = m->CountVertices(false);
-        c.faces = m->CountFaces(false);
-        return c;
+    static MeshRecordCounts CountsOf(Mesh* m) { return m->RecordCountsWith(0); }
+    // The record with its snaps chunk moved to the end of its chunk list.
+    static Bytes SnapsLast(const Bytes& record) {
+        Bytes out(record.begin(), record.begin() + 8), snaps;
+        for (size_t at = 8; at + 8 <= record.size();) {
+            const size_t end = at + 8 + Word(record, at + 4);
+            Bytes& to = Word(record, at) == kMeshChunkSnaps ? snaps : out;
+            to.insert(to.end(), record.begin() + long(at), record.begin() + long(end));
+            at = end;
+        }
+        EXPECT_FALSE(snaps.empty());
+        out.insert(out.end(), snaps.begin(), snaps.end());
+        return out;
     }
-    static void AddSnaps(Mesh* m, int n) {
+    // Snap points at n vertices from the vertex numbered `from` in the list.
+    static void AddSnaps(Mesh* m, int n, int from = 0) {
         MeshVertex* v = m->vertices;
+        for (int i = 0; i < from && v; ++i)
+            v = v->next;
         for (int i = 0; i < n && v; ++i, v = v->next) {
             ListNode* node = NewListNode();
             ASSERT_NE(node, nullptr);
@@ -133,8 +144,9 @@ TEST_F(MeshRecordLimitTest, KeysAndEveryPayloadCountInTheLimit) {
 }
 
 // A mesh at the limit: its next key is refused, from the common place keys are made, and the
-// mesh stays as it was; its record reads back. One key more, written past a raised limit, is a
-// record no writer makes: refused as damaged, with nothing made.
+// mesh stays as it was; its record reads back, in any chunk order. One key more, or snap points
+// more read after the keys, written past a raised limit, make a record no writer makes: refused
+// as damaged, with nothing made.
 TEST_F(MeshRecordLimitTest, AKeyPastTheLimitIsRefusedAndReadersTakeWhatWritersMake) {
     MaterialType material;
     Mesh* m = MakeFlatGrid(12, 1); // 169 vertices: a key takes more than the material
@@ -172,11 +184,25 @@ TEST_F(MeshRecordLimitTest, AKeyPastTheLimitIsRefusedAndReadersTakeWhatWritersMa
     int32_t size = 0;
     EXPECT_EQ(m->Write(nullptr, &size, 0xFFFFFFFF), kChunkErrTooLarge);
     EXPECT_EQ(m->Write(nullptr, &size, kMeshChunkSnaps), kChunkErrTooLarge); // whatever the mask
+    // Snap points past the limit by more than the material the reader leaves uncounted.
+    ASSERT_EQ(m->DeleteKeyFrameAt(3), 0);
+    const int64_t materialBytes = m->RecordCountsWith(0).materialBytes;
+    ASSERT_GT(materialBytes, 0);
+    AddSnaps(m, int(materialBytes / 8 + 1), 5);
+    SetMeshRecordLimitForTesting(0);
+    const Bytes pastBySnap = SnapsLast(Record(m));
+    SetMeshRecordLimitForTesting(bytes);
     Object::DeleteScene();
-    read = ReadRecord(past, &status);
-    EXPECT_EQ(status, kChunkErrDamaged);
-    EXPECT_EQ(read, nullptr);
-    EXPECT_EQ(Object::RootList(), nullptr);
+    read = ReadRecord(SnapsLast(atLimit), &status);
+    EXPECT_EQ(status, 0);
+    Object::DeleteScene();
+    // One key past, and snap points past with the snap points read after the keys.
+    for (const Bytes* record : {&past, &pastBySnap}) {
+        read = ReadRecord(*record, &status);
+        EXPECT_EQ(status, kChunkErrDamaged);
+        EXPECT_EQ(read, nullptr);
+        EXPECT_EQ(Object::RootList(), nullptr);
+    }
 }
 
 } // namespace

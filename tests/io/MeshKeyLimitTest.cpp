@@ -90,10 +90,7 @@ TEST_F(MeshKeyLimitTest, AKeyPastTheLimitIsRefusedAndTheMeshSavesReopensDeletesA
         ASSERT_EQ(mesh->SetKeyFrameAt(float(t), kKeyPartsAll), 0);
     }
     ASSERT_EQ(mesh->CountKeyFrames(), 3);
-    MeshRecordCounts counts = mesh->CountsBesideLists(0, true);
-    counts.vertices = mesh->CountVertices(false);
-    counts.faces = mesh->CountFaces(false);
-    SetMeshRecordLimitForTesting(MeshRecordBytes(counts));
+    SetMeshRecordLimitForTesting(MeshRecordBytes(mesh->RecordCountsWith(0)));
     project->currentTime = 0;
     ASSERT_EQ(mesh->SetTime(0, kKeyPartsAll), 0);
     Modify();

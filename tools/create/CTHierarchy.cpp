@@ -168,9 +168,9 @@ void CTHierarchyFlatten::Flatten(Object* root) {
         if (Object* target = mesh->GetShader()) (void)target->CopyFrom(source);
     MeshCenterOnBounds(mesh);
     mesh->Update();
-    if (mesh->SetKeyFrameAt(CurrentTime(), kKeyPartsAll) != kOSINoErr) {
+    if (OSIErr err = mesh->SetKeyFrameAt(CurrentTime(), kKeyPartsAll)) {
         delete mesh;
-        ReportError(kOSIErrMemory);
+        ReportError(err); // memory, or a mesh too large for a document
         return;
     }
     if (Object* parent = root->GetParent()) Reparent(mesh, parent);
