@@ -10,6 +10,7 @@
 #include "platform/types/OSIMatrix.h"
 #include "platform/types/OSIParallel.h"
 #include "platform/types/OSIVector.h"
+#include "plugins/sdk/PIMeshLimit.h"
 #include "scene/object/Object.h"
 
 // Mesh chunk tags (each also its mask bit).
@@ -35,20 +36,9 @@ constexpr float kStockModelScale = 0.0078125f; // stock data is modelled at size
 // shape of half extent s x kStockModelScale x kStockHalfExtent, half of s.
 constexpr float kStockHalfExtent = 64.0f;
 
-// The one limit on a mesh, wherever it is made, written, journalled or read: its record must
-// fit the 32-bit byte counts of chunks, records and files. A vertex takes its mask weight and one
-// key's position, colour and UV; a face its three corner indices. Some room is left for the rest
-// of the record and of the document around it. Memory is the other limit, met when it runs out.
-constexpr int64_t kMeshRecordVertexBytes = 1 + 12 + 4 + 8;
-constexpr int64_t kMeshRecordFaceBytes = 12;
-constexpr int64_t kMeshRecordMaxBytes = int64_t(INT32_MAX) - (int64_t(1) << 20);
-[[nodiscard]] constexpr bool MeshCountsFit(int64_t vertices, int64_t faces) {
-    return vertices >= 0 && faces >= 0 &&
-           vertices <= kMeshRecordMaxBytes / kMeshRecordVertexBytes &&
-           faces <= kMeshRecordMaxBytes / kMeshRecordFaceBytes &&
-           vertices * kMeshRecordVertexBytes + faces * kMeshRecordFaceBytes <=
-               kMeshRecordMaxBytes;
-}
+// The one limit on a mesh (MeshCountsFit) stands in plugins/sdk/PIMeshLimit.h, where the
+// importers' node arrays are checked against it too.
+
 // The fewest bytes each counted item takes in the rest of its record: a face its three corner
 // indices, a vertex at least its mask byte, a key every vertex's position. A count above
 // kMeshUnbackedCount that the record's remaining bytes cannot back is refused before anything
