@@ -21,13 +21,22 @@ std::unique_ptr<OSIStringList> gErrorStrings;
 OSIString gLastReport;
 
 // Why a file failed, by the entry of the file messages it takes for each action.
-enum Reason : int32_t { kGeneral, kMemory, kIO, kMissing, kNotAFile, kContent, kReasons };
+enum Reason : int32_t {
+    kGeneral,
+    kMemory,
+    kIO,
+    kMissing,
+    kNotAFile,
+    kContent,
+    kTooLarge,
+    kReasons
+};
 constexpr int8_t kEntries[4][kReasons] = {
-    // general, memory, I/O, missing, not a regular file, content
-    {0, 1, 2, 3, 4, 0},       // open
-    {5, 6, 7, 8, 9, 10},      // import
-    {11, 12, 11, 11, 13, 18}, // save
-    {14, 15, 14, 14, 16, 17}, // export
+    // general, memory, I/O, missing, not a regular file, content, too large
+    {0, 1, 2, 3, 4, 0, 19},       // open
+    {5, 6, 7, 8, 9, 10, 20},      // import
+    {11, 12, 11, 11, 13, 18, 18}, // save
+    {14, 15, 14, 14, 16, 17, 17}, // export
 };
 
 int16_t Low16(int32_t status) {
@@ -47,6 +56,8 @@ Reason ReasonFor(FileAction action, int16_t status, const std::string& path) {
         return kIO;
     case kPIErrContentRefused:
         return kContent;
+    case kPIErrTooLarge:
+        return kTooLarge;
     default:
         return kGeneral;
     }

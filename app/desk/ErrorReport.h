@@ -23,10 +23,11 @@ enum class FileAction : int32_t { kOpen, kImport, kSave, kExport };
 // The one way a failure on a file is said: a beep and, on the message line, the file and why,
 // whatever the status. The reason comes from the status and from what stands at the path
 // (nothing, or something that is not a regular file): for reading, damaged or of the wrong
-// kind, too large, unreadable, missing, not a regular file, or nothing in it the importer
-// reads (258); for writing, not written, memory, not a regular file (left as it was), or more
-// than the format holds (258). A file read is named by its name, a file written by its path;
-// either loses its start to an ellipsis when the sentence would not show whole. 0 does nothing.
+// kind, too large or memory, unreadable, missing, not a regular file, nothing in it the
+// importer reads (258), or more than a document can store (kPIErrTooLarge); for writing, not
+// written, memory, not a regular file (left as it was), or more than the format or a document
+// holds (258). A file read is named by its name, a file written by its path; either loses its
+// start to an ellipsis when the sentence would not show whole. 0 does nothing.
 void ReportFileError(FileAction action, int32_t status, const OSIFileSpec& file,
                      FileKind kind = FileKind::kDocument);
 // The same for a file that could not be opened as the kind, and for a failed save.
