@@ -219,7 +219,8 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const Family& family : kFamilies) {
         for (const Variant& variant : kVariants) {
-            const std::string name = std::string(family.name) + variant.name;
+            std::string name = family.name;
+            name.append(variant.name);
             if (word && name.find(word) == std::string::npos) continue;
             std::vector<double> seconds;
             for (const int n : sizes) {

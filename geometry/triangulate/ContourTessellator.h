@@ -82,6 +82,8 @@ private:
         void Expand(const Entry& entry);
         // Whether the outline and its holes surely give every point of the box an even count.
         bool SurelyOutside(const PlaneBox& box);
+        // Whether the edge from s to t can make the count differ over the box.
+        bool Near(const double* s, const double* t, const PlaneBox& box) const;
         // The first contour left of the place after `after` in chain order, else -1.
         int32_t NextLeft(int32_t place, int32_t after);
         void Take(int32_t k);
