@@ -217,6 +217,20 @@ bool ContourTessellator::HoleSearch::OddHeld(double x, double y) const {
     return odd;
 }
 
+// The level tree holds every held edge not lying level once it is used; those lying level never
+// meet a level as Crossing takes it.
+void ContourTessellator::HoleSearch::HeldCrossings(double y, std::vector<double>* xs) const {
+    const auto add = [&](const Span& s) {
+        if (s.yl <= y && y < s.yh) xs->push_back(s.xl + (s.xh - s.xl) * (y - s.yl) / (s.yh - s.yl));
+    };
+    if (levelsOn_ && inLevels_ > 0) {
+        heldLevels_.ForEachSpanning(y, [&](int32_t i) { add(heldSpans_[size_t(i)]); });
+        return;
+    }
+    for (const Span& s : heldSpans_)
+        add(s);
+}
+
 int32_t ContourTessellator::HoleSearch::NextLeft(int32_t place, int32_t after) {
     const auto from = byPlace_.begin() + placeStart_[size_t(place)];
     const auto to = byPlace_.begin() + placeStart_[size_t(place) + 1];
@@ -384,7 +398,7 @@ void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
         return;
     }
     // Beyond this the differences of the crossings could overflow.
-    Levels levels(outline, *this, largest_ <= 1e150);
+    Levels levels(*this, largest_ <= 1e150);
     queue_.clear();
     held_.clear();
     heldSpans_.clear();

@@ -92,6 +92,8 @@ private:
         // Whether an odd number of the edges of the outline and of the holes whose box holds
         // (x, y) cross the level y right of x.
         bool OddHeld(double x, double y) const;
+        // Where the edges of the outline and of every hole it holds meet the level y, unsorted.
+        void HeldCrossings(double y, std::vector<double>* xs) const;
 
         // An edge's ends, the lower first, as its crossings take them.
         struct Span {
