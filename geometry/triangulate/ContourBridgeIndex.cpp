@@ -152,22 +152,35 @@ bool ContourTessellator::BridgeIndex::Visible(const Point2D& c, const Point2D& h
         if (InsideBridge(c, h, WorkingXY(vertices_[size_t(i)]))) return false;
     const PlaneBox box{std::min(c.x, h.x), std::min(c.y, h.y), std::max(c.x, h.x),
                        std::max(c.y, h.y)};
-    if (endTree_.SearchBox(box, [&](int32_t i) {
+    const Point2D d = Sub2D(h, c);
+    // How many corners of the box the side test puts below 0 and how many above.
+    const auto sides = [&](const PlaneBox& b, int* below, int* above) {
+        *below = *above = 0;
+        for (const Point2D p :
+             {Point2D{b.x0, b.y0}, Point2D{b.x1, b.y0}, Point2D{b.x0, b.y1}, Point2D{b.x1, b.y1}}) {
+            const double side = Cross2D(d, Sub2D(p, c));
+            *below += side<0.0, *above += side> 0.0;
+        }
+    };
+    // An end inside the bridge has the side test 0, which no point of a box whose corners are
+    // all on one side has.
+    const auto mayHoldEnd = [&](const PlaneBox& b) {
+        if (!b.Overlaps(box)) return false;
+        int below, above;
+        sides(b, &below, &above);
+        return below < 4 && above < 4;
+    };
+    if (endTree_.Search(mayHoldEnd, [&](int32_t i) {
             if (!InsideBridge(c, h, WorkingXY(vertices_[size_t(i)]))) return false;
             Remember(&recentEnds_, i);
             return true;
         }))
         return false;
-    const Point2D d = Sub2D(h, c);
     const auto straddles = [&](const PlaneBox& b) {
         if (!b.Overlaps(box)) return false;
-        bool below = false, above = false;
-        for (const Point2D p :
-             {Point2D{b.x0, b.y0}, Point2D{b.x1, b.y0}, Point2D{b.x0, b.y1}, Point2D{b.x1, b.y1}}) {
-            const double side = Cross2D(d, Sub2D(p, c));
-            below = below || side < 0.0, above = above || side > 0.0;
-        }
-        return below && above;
+        int below, above;
+        sides(b, &below, &above);
+        return below > 0 && above > 0;
     };
     const auto blocked = [&](const ContourEdge* e) {
         if (!BridgeBlocked(c, h, e)) return false;
