@@ -76,6 +76,16 @@ public:
         return inside;
     }
 
+    // Whether the level y is kept and gives every point from x0 to x1 on it one even count.
+    bool EvenOver(double y, double x0, double x1) const {
+        if (!on_ || kept_.empty()) return false;
+        const auto kept = kept_.find(y);
+        if (kept == kept_.end()) return false;
+        const std::vector<double>& xs = kept->second.crossings;
+        const auto from = std::upper_bound(xs.begin(), xs.end(), x0);
+        return from == std::upper_bound(xs.begin(), xs.end(), x1) && (xs.end() - from) % 2 == 0;
+    }
+
     // The hole the outline has just taken.
     void Add(const ContourTessellator* hole) {
         if (!on_ || kept_.empty()) return;

@@ -290,8 +290,17 @@ void ContourTessellator::HoleSearch::Expand(const Entry& entry) {
         Push(node, from);
         return;
     }
+    // Places all on one kept level are passed over where no crossing of it lies among them, and
+    // their node is taken apart down to its leaves (each crossing met costs a few of them).
+    const bool level = n.box.y0 == n.box.y1 && levels_ && !places_.Leaf(node);
+    if (level && levels_->EvenOver(n.box.y0, n.box.x0, n.box.x1)) return;
     // A small node is searched at once, as a search from `from` can always be made early.
     constexpr int32_t kFewPoints = 64;
+    if (level && n.points <= kFewPoints) {
+        Push(places_.FirstChild(node), from);
+        Push(places_.SecondChild(node), from);
+        return;
+    }
     if (n.points > kFewPoints) {
         // Where the boxes seldom clear the edges, the tests stop paying for themselves.
         if (unsure_ < 64 + 8 * sure_) {
@@ -399,6 +408,7 @@ void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
     }
     // Beyond this the differences of the crossings could overflow.
     Levels levels(*this, largest_ <= 1e150);
+    levels_ = &levels;
     queue_.clear();
     held_.clear();
     heldSpans_.clear();
@@ -432,4 +442,5 @@ void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
     heldBoxes_.Remove(outline->order_);
     for (const ContourTessellator* h = outline->holes_; h; h = h->next_)
         heldBoxes_.Remove(h->order_);
+    levels_ = nullptr;
 }

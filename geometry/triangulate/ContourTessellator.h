@@ -132,8 +132,9 @@ private:
         // A point per place, keyed by its first contour not taken, valued by its last unless
         // it is queued (then -1).
         PlaceOrderTree places_;
-        PlaneBoxTree heldBoxes_; // the widened boxes of the outline being filled and its holes
-        double margin_ = 0.0;    // of the widening
+        Levels* levels_ = nullptr; // of the outline being filled
+        PlaneBoxTree heldBoxes_;   // the widened boxes of the outline being filled and its holes
+        double margin_ = 0.0;      // of the widening
         size_t next_ = 0;
         double largest_ = 0.0; // of the coordinates' sizes
     };
