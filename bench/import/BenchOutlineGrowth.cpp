@@ -4,13 +4,15 @@
 // families are those of the import benchmark and the outline tests (triangles each a hair right
 // of the last or up and right of it, nested squares, diamonds, triangles and crossed
 // quadrilaterals, a fan about one corner) and a plate with square holes in a row, a column, two
-// columns and along a diagonal. Prints the seconds of each size and, last, the growth from each
-// size to the next as ours / peer ratios against a peer that grows four times: above 1 is under
-// x4. Arguments: a word the family names must contain ("diamonds", "column", ...) and "full" to
-// add 100,000 (by default 3,000 and 10,000 and 30,000, which `make bench` runs).
+// columns and along a diagonal. Prints the seconds and processor seconds of each size (median of
+// three) and, last, the growth of processor time from each size to the next as ours / peer ratios
+// against a peer that grows four times: above 1 is under x4. Arguments: a word the family names
+// must contain ("diamonds", "column", ...), and "full" for 10,000, 30,000 and 100,000 (by default
+// 3,000, 10,000 and 30,000, which `make bench` runs) or one count alone.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -156,9 +158,13 @@ const Variant kVariants[] = {
      }},
 };
 
-// The drawing as the EPS reader hands it over and the import extrudes it; seconds, or -1 on
-// failure.
-double Extrude(const Drawing& drawing, XY (*map)(XY)) {
+struct Figures {
+    double seconds = -1;
+    double cpuSeconds = -1; // every thread's, which a busy machine inflates less
+};
+
+// The drawing as the EPS reader hands it over and the import extrudes it; seconds -1 on failure.
+Figures Extrude(const Drawing& drawing, XY (*map)(XY)) {
     double sx = 0.0, sy = 0.0;
     size_t n = 0;
     for (const auto& poly : drawing)
@@ -172,15 +178,15 @@ double Extrude(const Drawing& drawing, XY (*map)(XY)) {
                   double(float(float(m.y) - sy / double(n)))};
     };
     std::unique_ptr<Outline> o(Outline::Create());
-    if (!o) return -1;
+    if (!o) return {};
     for (const auto& poly : drawing) {
-        if (o->BeginContour()) return -1;
+        if (o->BeginContour()) return {};
         for (size_t i = 0; i < poly.size(); ++i) {
             const XY a = centred(poly[i]), b = centred(poly[(i + 1) % poly.size()]);
             o->SetSegmentKind(kSegmentLine);
-            if (o->AddPoint(a.x, a.y) || o->AddPoint(b.x, b.y)) return -1;
+            if (o->AddPoint(a.x, a.y) || o->AddPoint(b.x, b.y)) return {};
         }
-        if (o->CloseContour()) return -1;
+        if (o->CloseContour()) return {};
     }
     OutlineExtrusion e;
     e.SetOrientationMode(2);
@@ -190,31 +196,28 @@ double Extrude(const Drawing& drawing, XY (*map)(XY)) {
     e.SetFlattenTolerance(kFlattenPresetTolerance[2]);
     e.SetBevelKind(2);
     const bench::Clock::time_point from = bench::Clock::now();
-    if (e.Build(o.get())) return -1;
-    const double seconds = bench::Seconds(from);
-    MeshVertex* v = e.TakeVertices();
-    MeshFace* f = e.TakeFaces();
-    VertexListFree(&v);
-    FaceListFree(&f);
-    return seconds;
+    const double cpuFrom = bench::ProcessCpuSeconds();
+    if (e.Build(o.get())) return {};
+    const Figures f{bench::Seconds(from), bench::ProcessCpuSeconds() - cpuFrom};
+    MeshVertex* vertices = e.TakeVertices();
+    MeshFace* faces = e.TakeFaces();
+    VertexListFree(&vertices);
+    FaceListFree(&faces);
+    return f;
 }
-
-struct Figures {
-    double seconds = -1;
-};
 } // namespace
 
 int main(int argc, char** argv) {
     const char* word = nullptr;
-    bool full = false;
+    std::vector<int> sizes{3000, 10000, 30000};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "full") == 0)
-            full = true;
+            sizes = {10000, 30000, 100000};
+        else if (std::atoi(argv[i]) > 0)
+            sizes = {std::atoi(argv[i])};
         else
             word = argv[i];
     }
-    std::vector<int> sizes{3000, 10000, 30000};
-    if (full) sizes = {10000, 30000, 100000};
     bench::Ratios ratios;
     int failures = 0;
     for (const Family& family : kFamilies) {
@@ -222,26 +225,37 @@ int main(int argc, char** argv) {
             std::string name = family.name;
             name.append(variant.name);
             if (word && name.find(word) == std::string::npos) continue;
-            std::vector<double> seconds;
+            std::vector<double> cpu;
             for (const int n : sizes) {
-                // Each in a process of its own, so that one's memory leaves the next as it was.
-                const Figures f = bench::InChildProcess<Figures>(
-                    [&] { return Figures{Extrude(family.make(n), variant.map)}; });
-                if (f.seconds < 0) {
+                // Each in a process of its own, so that one's memory leaves the next as it was;
+                // the median of three.
+                std::vector<double> seconds, cpuSeconds;
+                for (int round = 0; round < 3; ++round) {
+                    const Figures f = bench::InChildProcess<Figures>(
+                        [&] { return Extrude(family.make(n), variant.map); });
+                    if (f.seconds < 0) break;
+                    seconds.push_back(f.seconds);
+                    cpuSeconds.push_back(f.cpuSeconds);
+                }
+                if (seconds.size() < 3) {
                     std::fprintf(stderr, "bench_outline_growth: %s, %d failed\n", name.c_str(), n);
                     ++failures;
                     break;
                 }
-                std::printf("outline, %s, %d: %.3f s\n", name.c_str(), n, f.seconds);
+                std::sort(seconds.begin(), seconds.end());
+                std::sort(cpuSeconds.begin(), cpuSeconds.end());
+                std::printf("outline, %s, %d: %.3f s (processor %.3f s)\n", name.c_str(), n,
+                            seconds[1], cpuSeconds[1]);
                 std::fflush(stdout);
-                seconds.push_back(f.seconds);
+                cpu.push_back(cpuSeconds[1]);
             }
-            for (size_t i = 1; i < seconds.size(); ++i) {
+            for (size_t i = 1; i < cpu.size(); ++i) {
                 char what[160];
                 std::snprintf(what, sizeof what, "outline growth, %s, %d to %d", name.c_str(),
                               sizes[i - 1], sizes[i]);
-                // A peer four times slower at the larger size: above 1, the growth is under x4.
-                ratios.AddTimes(what, "x4", seconds[i] / seconds[i - 1], 4.0);
+                // Of processor time, against a peer four times slower at the larger size: above
+                // 1, the growth is under x4.
+                ratios.AddTimes(what, "x4", cpu[i] / cpu[i - 1], 4.0);
             }
         }
     }
