@@ -115,6 +115,17 @@ std::vector<Path> Plate(int holes, const std::function<XY(int)>& at) {
     return paths;
 }
 
+// A plate whose lower side runs through a grid of small triangles: those above it lie inside.
+std::vector<Path> PlateOverGrid() {
+    std::vector<Path> paths{{{0, 40}, {{100, 40}, {100, 100}, {0, 100}}}};
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) {
+            const double x = 20 + 6 * i, y = 31 + 2 * j;
+            paths.push_back({{x, y}, {{x + 1, y}, {x + 1, y + 1}}});
+        }
+    return paths;
+}
+
 // Every point moved by the map.
 std::vector<Path> Mapped(std::vector<Path> paths, const std::function<XY(XY)>& map) {
     for (Path& p : paths) {
@@ -256,6 +267,8 @@ TEST(DegenerateOutlineTest, TurnedMirroredAndHoledSolidsStayWhatTheRulesMake) {
         {"a plate with 200 holes along a diagonal", Plate(200, diagonal), 0xe5b3438ecff1da25, true},
         {"a plate with 200 holes in two columns, turned", Turned(Plate(200, columns)),
          0x9d83f98324560cee, true},
+        {"a plate whose lower side runs through a grid of triangles", PlateOverGrid(),
+         0xdf65206fc4fd8e28, true},
         {"a plate with 200 holes in a column, mirrored", Mirrored(Plate(200, column)),
          0xa420fe543ede6710, true},
     };
