@@ -4,11 +4,14 @@
 // families are those of the import benchmark and the outline tests (triangles each a hair right
 // of the last or up and right of it, nested squares, diamonds, triangles and crossed
 // quadrilaterals, a fan about one corner) and a plate with square holes in a row, a column, two
-// columns and along a diagonal. Prints the seconds and processor seconds of each size (median of
-// three) and, last, the growth of processor time from each size to the next as ours / peer ratios
-// against a peer that grows four times: above 1 is under x4. Arguments: a word the family names
-// must contain ("diamonds", "column", ...), and "full" for 10,000, 30,000 and 100,000 (by default
-// 3,000, 10,000 and 30,000, which `make bench` runs) or one count alone.
+// columns and along a diagonal. Prints the seconds, processor seconds and user processor seconds
+// of each size (median of three) and, last, the growth of user processor time (a busy machine's
+// zeroing of the pages given inflates the system's) from each size to the next as ours / peer
+// ratios against a peer that grows four times: above 1 is under x4. Arguments: a word the family
+// names must contain ("diamonds", "column", ...), and "full" for 10,000, 30,000 and 100,000 (by
+// default 3,000, 10,000 and 30,000, which `make bench` runs) or one count alone.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -160,8 +163,15 @@ const Variant kVariants[] = {
 
 struct Figures {
     double seconds = -1;
-    double cpuSeconds = -1; // every thread's, which a busy machine inflates less
+    double cpuSeconds = -1;  // every thread's, which a busy machine inflates less
+    double userSeconds = -1; // of those, outside the system (which zeroes the pages given)
 };
+
+double UserSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) * 1e-6;
+}
 
 // The drawing as the EPS reader hands it over and the import extrudes it; seconds -1 on failure.
 Figures Extrude(const Drawing& drawing, XY (*map)(XY)) {
@@ -196,9 +206,10 @@ Figures Extrude(const Drawing& drawing, XY (*map)(XY)) {
     e.SetFlattenTolerance(kFlattenPresetTolerance[2]);
     e.SetBevelKind(2);
     const bench::Clock::time_point from = bench::Clock::now();
-    const double cpuFrom = bench::ProcessCpuSeconds();
+    const double cpuFrom = bench::ProcessCpuSeconds(), userFrom = UserSeconds();
     if (e.Build(o.get())) return {};
-    const Figures f{bench::Seconds(from), bench::ProcessCpuSeconds() - cpuFrom};
+    const Figures f{bench::Seconds(from), bench::ProcessCpuSeconds() - cpuFrom,
+                    UserSeconds() - userFrom};
     MeshVertex* vertices = e.TakeVertices();
     MeshFace* faces = e.TakeFaces();
     VertexListFree(&vertices);
@@ -225,17 +236,18 @@ int main(int argc, char** argv) {
             std::string name = family.name;
             name.append(variant.name);
             if (word && name.find(word) == std::string::npos) continue;
-            std::vector<double> cpu;
+            std::vector<double> user;
             for (const int n : sizes) {
                 // Each in a process of its own, so that one's memory leaves the next as it was;
                 // the median of three.
-                std::vector<double> seconds, cpuSeconds;
+                std::vector<double> seconds, cpuSeconds, userSeconds;
                 for (int round = 0; round < 3; ++round) {
                     const Figures f = bench::InChildProcess<Figures>(
                         [&] { return Extrude(family.make(n), variant.map); });
                     if (f.seconds < 0) break;
                     seconds.push_back(f.seconds);
                     cpuSeconds.push_back(f.cpuSeconds);
+                    userSeconds.push_back(f.userSeconds);
                 }
                 if (seconds.size() < 3) {
                     std::fprintf(stderr, "bench_outline_growth: %s, %d failed\n", name.c_str(), n);
@@ -244,18 +256,19 @@ int main(int argc, char** argv) {
                 }
                 std::sort(seconds.begin(), seconds.end());
                 std::sort(cpuSeconds.begin(), cpuSeconds.end());
-                std::printf("outline, %s, %d: %.3f s (processor %.3f s)\n", name.c_str(), n,
-                            seconds[1], cpuSeconds[1]);
+                std::sort(userSeconds.begin(), userSeconds.end());
+                std::printf("outline, %s, %d: %.3f s (processor %.3f s, of it user %.3f s)\n",
+                            name.c_str(), n, seconds[1], cpuSeconds[1], userSeconds[1]);
                 std::fflush(stdout);
-                cpu.push_back(cpuSeconds[1]);
+                user.push_back(userSeconds[1]);
             }
-            for (size_t i = 1; i < cpu.size(); ++i) {
+            for (size_t i = 1; i < user.size(); ++i) {
                 char what[160];
                 std::snprintf(what, sizeof what, "outline growth, %s, %d to %d", name.c_str(),
                               sizes[i - 1], sizes[i]);
-                // Of processor time, against a peer four times slower at the larger size: above
-                // 1, the growth is under x4.
-                ratios.AddTimes(what, "x4", cpu[i] / cpu[i - 1], 4.0);
+                // Of user processor time, against a peer four times slower at the larger size:
+                // above 1, the growth is under x4.
+                ratios.AddTimes(what, "x4", user[i] / user[i - 1], 4.0);
             }
         }
     }
