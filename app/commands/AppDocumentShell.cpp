@@ -49,7 +49,7 @@ void AppDocumentShell::DocumentSaved() {
 // Cleared before the read, so that what the read itself reports (a picture it cannot load)
 // stays, and a failed read shows its own failure.
 void AppDocumentShell::DocumentReading() {
-    ClearMessageLine();
+    if (startUpReads_ == 0) ClearMessageLine();
 }
 
 uint32_t AppDocumentShell::NewSceneObjects() {

@@ -22,8 +22,20 @@ public:
     // reported its own failure.
     static int32_t Reports() { return reports_; }
 
+    // While a start-up read lives, reading a document leaves the message line as it is: the
+    // document opened at start-up is no command of the user's, so a notice the start-up gave
+    // before it (a damaged brush set) stays until the user's first command.
+    class StartUpRead {
+    public:
+        StartUpRead() { ++startUpReads_; }
+        ~StartUpRead() { --startUpReads_; }
+        StartUpRead(const StartUpRead&) = delete;
+        StartUpRead& operator=(const StartUpRead&) = delete;
+    };
+
 private:
     static inline int32_t reports_ = 0;
+    static inline int32_t startUpReads_ = 0;
 };
 
 // The program's one shell, registered with the document commands at start-up.

@@ -97,7 +97,7 @@ TEST_F(FileErrorsTest, FailedSaveSaysWhereAndTheNextGoodSaveClearsIt) {
     OSIReplaceFile::SetTestStreamPath("/dev/full");
     DispatchMenuCommand(e, kCmdSave);
     OSIReplaceFile::SetTestStreamPath("");
-    EXPECT_EQ(Message(), "Saving failed: " + doc + " could not be written.");
+    ExpectMessageNames("Saving failed: ", doc, " could not be written.");
     EXPECT_TRUE(Modified());
     DispatchMenuCommand(e, kCmdSave);
     EXPECT_EQ(Message(), "");
@@ -108,7 +108,7 @@ TEST_F(FileErrorsTest, FailedSaveSaysWhereAndTheNextGoodSaveClearsIt) {
     desk->pendingCommand = 2;
     DispatchPendingCommand(e);
     shell.path.clear();
-    EXPECT_EQ(Message(), "Saving failed: " + nowhere + " could not be written.");
+    ExpectMessageNames("Saving failed: ", nowhere, " could not be written.");
     EXPECT_EQ(Project::Instance()->documentFile.GetPath().Std(), doc);
     shell.path = dir.File("copy.cmf");
     desk->pendingCommand = 2;
@@ -181,6 +181,7 @@ TEST_F(FileErrorsTest, SaveThroughALinkToANodeIsRefusedAndSaid) {
     OSIEvent e;
     ASSERT_TRUE(fs::remove(doc));
     for (const std::string& node : MakeNodes(dir)) {
+        SCOPED_TRACE(node);
         const std::string before = NodeInfo(node);
         ASSERT_FALSE(before.empty());
         fs::create_symlink(node, doc);
@@ -188,9 +189,7 @@ TEST_F(FileErrorsTest, SaveThroughALinkToANodeIsRefusedAndSaid) {
         const int beeps = HostBeepCount();
         DispatchMenuCommand(e, kCmdSave);
         EXPECT_EQ(HostBeepCount(), beeps + 1) << node;
-        EXPECT_EQ(Message(),
-                  "Saving failed: " + doc + " is not a regular file, so it was left as it was.")
-            << node;
+        ExpectMessageNames("Saving failed: ", doc, " is not a regular file, so it was left as it was.");
         EXPECT_EQ(NodeInfo(node), before) << node;
         EXPECT_TRUE(Modified()) << node;
         ASSERT_TRUE(fs::remove(doc));

@@ -296,7 +296,9 @@ TEST_F(ObjImportTest, AFileThatAssimpWrote) {
     dir_.Write("grid.off", Bytes(off.str()));
     int status = -1;
     const std::string said =
-        RunCommand("cd '" + dir_.Path() + "' && assimp export grid.off grid.obj 2>&1", &status);
+        RunProgram({"sh", "-c", "cd \"$1\" && exec assimp export grid.off grid.obj", "sh",
+                    dir_.Path()},
+                   &status, ErrorOutput::kWithOutput);
     ASSERT_EQ(status, 0) << said;
     ASSERT_EQ(Import(&host_, dir_.File("grid.obj")), 0);
     int32_t faces = 0, vertices = 0;
