@@ -42,6 +42,11 @@ void AppDocumentShell::ReportSaveError(OSIErr status, const OSIFileSpec& file) {
     ::ReportSaveError(status, file);
 }
 
+void AppDocumentShell::ReportUndoError(OSIErr status) {
+    if (status) ++reports_;
+    ::ReportUndoError(status);
+}
+
 void AppDocumentShell::DocumentSaved() {
     ClearMessageLine();
 }

@@ -14,6 +14,7 @@ public:
     void DocumentClosed() override;
     void ReportError(OSIErr status) override;
     void ReportSaveError(OSIErr status, const OSIFileSpec& file) override;
+    void ReportUndoError(OSIErr status) override;
     void DocumentSaved() override;
     void DocumentReading() override;
     uint32_t NewSceneObjects() override;

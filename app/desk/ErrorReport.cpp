@@ -141,6 +141,12 @@ void ReportErrorEntry(int32_t entry) {
     if (gErrorStrings) Show(gErrorStrings->GetItem(entry));
 }
 
+void ReportUndoError(int32_t status) {
+    const int16_t s = Low16(status);
+    if (s == 0) return;
+    ReportErrorEntry(s == kOSIErrMemory ? 7 : s == 258 ? 8 : 9);
+}
+
 void ReportFileError(FileAction action, int32_t status, const OSIFileSpec& file, FileKind kind) {
     const int16_t s = Low16(status);
     if (s == 0) return;

@@ -15,6 +15,9 @@ class OSIFileSpec;
 void ReportError(int32_t status);
 // A beep and entry `entry` of the error strings on the message line.
 void ReportErrorEntry(int32_t entry);
+// A command refused because its undo step could not be kept: why, as memory (257), as more
+// than a document can store (258), or as a journal that cannot be written (anything else).
+void ReportUndoError(int32_t status);
 
 // What a file that failed to open should have been, in the words of the open message.
 enum class FileKind : int32_t { kDocument, kPicture, kMovie, kMaterial, kSwatches, kTask };

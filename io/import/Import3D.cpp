@@ -19,7 +19,7 @@
 #include "platform/io/PlugInRecord.h"
 #include "platform/types/OSIMemory.h"
 #include "scene/document/Project.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 
 namespace {
 float CurrentTime() {
@@ -265,13 +265,18 @@ OSIErr BuildImportedObjects() {
         DeleteFrom(first);
         return kOSIErrOpen;
     }
-    if (UndoBegin() == kOSINoErr) {
-        for (Object* o = first; o; o = o->GetNextSibling()) {
-            (void)UndoRecord(kRedoDirection, o, kUndoNew, nullptr, 0);
-            (void)UndoRecord(kUndoDirection, o, kUndoDelete, nullptr, 0);
+    // A step the journal cannot keep takes every imported object away again; the journal has
+    // said why, so the import itself reports nothing more.
+    UndoStep step;
+    for (Object* o = first; o;) {
+        Object* next = o->GetNextSibling();
+        if (step.RecordMade(o)) {
+            DeleteFrom(next);
+            return kOSINoErr;
         }
-        (void)UndoEnd();
+        o = next;
     }
+    if (step.End()) return kOSINoErr;
     if (WorkSpace* current = WorkSpace::GetCurrent()) {
         current->SetEditedObject(first);
         WorkSpace::DrawWindows(current, nullptr, 1);
