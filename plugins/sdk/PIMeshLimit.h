@@ -3,6 +3,7 @@
 #pragma once
 #include <climits>
 #include <cstdint>
+#include <initializer_list>
 
 // The one limit on a mesh, wherever it is made, keyed, written, journalled or read: its record
 // must fit the 32-bit byte counts of chunks, records and files, with a megabyte to spare for the
