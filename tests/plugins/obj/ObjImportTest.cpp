@@ -319,13 +319,19 @@ TEST_F(ObjImportTest, TheHostRefusingMemoryAnywhereFailsCleanly) {
     ASSERT_EQ(Import(&host_, dir_.File("in.obj")), 0);
     const int requests = host_.allocRequests;
     ASSERT_GE(requests, 8) << "line buffers, nodes, the table, word and vertex arrays";
+    // A node's array that cannot be had says memory ran out; the importer's own buffers fail
+    // the import.
+    int saidMemory = 0;
     for (int n = 1; n <= requests; ++n) {
         host_.allocRequests = 0;
         host_.failAllocAt = n;
-        EXPECT_EQ(Import(&host_, dir_.File("in.obj")), 1) << "request " << n;
+        const int32_t status = Import(&host_, dir_.File("in.obj"));
+        EXPECT_TRUE(status == 1 || status == kPIErrMemory) << "request " << n << ": " << status;
+        saidMemory += status == kPIErrMemory;
         host_.FreeNodes();
         EXPECT_EQ(host_.Outstanding(), 0u) << "request " << n;
     }
+    EXPECT_EQ(saidMemory, 4) << "the vertex and word arrays of both groups";
     EXPECT_EQ(host_.strayFrees, 0);
 }
 
