@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzTrap(file.SetPath(FuzzWriteFile(NameOf(data, size), data, size)) != kOSINoErr);
     const OSIErr err = ImportWithPlugIns(file);
     FuzzTrap(err != kOSINoErr && err != kOSIErrOpen && err != kOSIErrMemory &&
-             err != kPIErrContentRefused);
+             err != kPIErrContentRefused && err != kPIErrTooLarge);
     FuzzTrap(err != kOSINoErr && Object::RootList());
     for (Object* o = Object::RootList(); o; o = o->GetNextSibling())
         FuzzTrap(!FuzzCornersAreOwn(o));

@@ -9,7 +9,7 @@
 #include "platform/types/OSIStringList.h"
 #include "scene/camera/Camera.h"
 #include "scene/document/Project.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 
 namespace {
 constexpr int32_t kDisplayModeShift = 16;
@@ -117,12 +117,9 @@ void CameraWindow::NewCameraView() {
         delete c;
         return;
     }
-    // A record the journal cannot write is reported by it; the new view stands.
-    if (UndoBegin() == kOSINoErr) {
-        (void)UndoRecord(kRedoDirection, c, kUndoNew, nullptr, 0xFFFFFFFFu);
-        (void)UndoRecord(kUndoDirection, c, kUndoDelete, nullptr, 0xFFFFFFFFu);
-        (void)UndoEnd();
-    }
+    // A step the journal cannot keep (it says why) takes the new camera away again.
+    UndoStep step;
+    if (step.RecordMade(c) || step.End()) return;
     const int32_t before = shown->GetId();
     SetObject(c);
     Params()->cameraBeforeNewView = before;

@@ -3,13 +3,15 @@
 // perspective one, stored into its key frame at the current time as one undo step.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "app/camview/CameraWindow.h"
 #include "app/desk/ErrorReport.h"
 #include "app/workspace/WorkSpace.h"
 #include "scene/camera/Camera.h"
 #include "scene/document/Project.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 
 namespace {
 constexpr int32_t kErrNoKeyFrame = 19248;
@@ -65,10 +67,19 @@ void CameraWindow::FrameObjects(int32_t mode) {
         ReportError(kErrNoKeyFrame);
         return;
     }
+    // The key is recorded before anything changes; a step the journal cannot keep (it says
+    // why) leaves the camera, its key and the marks as they were.
+    UndoStep step;
+    if (step.Begin() || step.Record(kUndoDirection, camera, kUndoChangeKey, key, kKeyTransform) ||
+        step.Record(kUndoDirection, camera, kUndoChangeKey, key, kKeyProjection) ||
+        step.Changing())
+        return;
+    std::vector<std::pair<Object*, uint32_t>> marks;
     Object::BuildFlatList();
     for (Object* o = Object::FlatList(); o; o = o->GetNextFlat()) {
         const bool fits = !(o->flags & kObjectHidden) && o != camera &&
                           (mode != 1 || (o->flags & (kObjectPickSecond | kObjectSelected)));
+        marks.emplace_back(o, o->flags & kObjectFitMark);
         if (fits)
             o->flags |= kObjectFitMark;
         else
@@ -78,18 +89,13 @@ void CameraWindow::FrameObjects(int32_t mode) {
         FrameOrthographic();
     else
         FramePerspective();
-
-    // The undo records are written before the key takes the fitted state; a failed record is
-    // reported by the journal and the fit stands.
-    if (UndoBegin() == kOSINoErr) {
-        (void)UndoRecord(kUndoDirection, camera, kUndoChangeKey, key, kKeyTransform);
-        (void)UndoRecord(kUndoDirection, camera, kUndoChangeKey, key, kKeyProjection);
-        (void)camera->SetKeyFrameAt(now, kKeyPartsAll); // a refused key keeps what it had
-        (void)UndoRecord(kRedoDirection, camera, kUndoChangeKey, key, kKeyTransform);
-        (void)UndoRecord(kRedoDirection, camera, kUndoChangeKey, key, kKeyProjection);
-        (void)UndoEnd();
-    } else {
-        (void)camera->SetKeyFrameAt(now, kKeyPartsAll);
+    (void)camera->SetKeyFrameAt(now, kKeyPartsAll); // a refused key keeps what it had
+    if (step.Record(kRedoDirection, camera, kUndoChangeKey, key, kKeyTransform) ||
+        step.Record(kRedoDirection, camera, kUndoChangeKey, key, kKeyProjection) || step.End()) {
+        step.Cancel(); // the key and the camera back from the records
+        for (const auto& [o, mark] : marks)
+            o->flags = (o->flags & ~kObjectFitMark) | mark;
+        return;
     }
     WorkSpace::DrawWindows(WorkSpace::GetCurrent(), nullptr, 1);
 }

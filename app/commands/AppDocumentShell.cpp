@@ -42,6 +42,11 @@ void AppDocumentShell::ReportSaveError(OSIErr status, const OSIFileSpec& file) {
     ::ReportSaveError(status, file);
 }
 
+void AppDocumentShell::ReportUndoError(OSIErr status) {
+    if (status) ++reports_;
+    ::ReportUndoError(status);
+}
+
 void AppDocumentShell::DocumentSaved() {
     ClearMessageLine();
 }
@@ -49,7 +54,7 @@ void AppDocumentShell::DocumentSaved() {
 // Cleared before the read, so that what the read itself reports (a picture it cannot load)
 // stays, and a failed read shows its own failure.
 void AppDocumentShell::DocumentReading() {
-    ClearMessageLine();
+    if (startUpReads_ == 0) ClearMessageLine();
 }
 
 uint32_t AppDocumentShell::NewSceneObjects() {

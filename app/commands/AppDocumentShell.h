@@ -14,6 +14,7 @@ public:
     void DocumentClosed() override;
     void ReportError(OSIErr status) override;
     void ReportSaveError(OSIErr status, const OSIFileSpec& file) override;
+    void ReportUndoError(OSIErr status) override;
     void DocumentSaved() override;
     void DocumentReading() override;
     uint32_t NewSceneObjects() override;
@@ -22,8 +23,20 @@ public:
     // reported its own failure.
     static int32_t Reports() { return reports_; }
 
+    // While a start-up read lives, reading a document leaves the message line as it is: the
+    // document opened at start-up is no command of the user's, so a notice the start-up gave
+    // before it (a damaged brush set) stays until the user's first command.
+    class StartUpRead {
+    public:
+        StartUpRead() { ++startUpReads_; }
+        ~StartUpRead() { --startUpReads_; }
+        StartUpRead(const StartUpRead&) = delete;
+        StartUpRead& operator=(const StartUpRead&) = delete;
+    };
+
 private:
     static inline int32_t reports_ = 0;
+    static inline int32_t startUpReads_ = 0;
 };
 
 // The program's one shell, registered with the document commands at start-up.

@@ -96,17 +96,23 @@ void OnOpenDocumentEvent(OSIEvent& event) {
 }
 
 void OpenStartupDocument(const OSIFileSpec& handed) {
+    // The document read in place of the last session's, or the last session's: no command of
+    // the user's. The start-up action's dialogs that follow are.
+    const auto read = [](const OSIFileSpec& file) {
+        const AppDocumentShell::StartUpRead startUp;
+        return ReadDocument(file);
+    };
     OSIString name;
     if (handed.IsValid()) handed.GetName(&name);
     if (!name.IsEmpty() && RouteOf(name) == Route::kDocument) {
         // Opened as the document without the open-or-import question, in place of the last
         // session's document; a failure is said and the start-up action follows.
         gReadAtStartUp = handed;
-        const OSIErr err = ReadDocument(handed);
+        const OSIErr err = read(handed);
         if (err == kOSINoErr) return;
         ReportOpenError(err, handed, FileKind::kDocument);
     } else if (gPreferences.PROJ.IsValid()) {
-        const OSIErr err = ReadDocument(gPreferences.PROJ);
+        const OSIErr err = read(gPreferences.PROJ);
         if (err == kOSINoErr) return;
         ReportOpenError(err, gPreferences.PROJ, FileKind::kDocument);
     }

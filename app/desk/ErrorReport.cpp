@@ -21,13 +21,22 @@ std::unique_ptr<OSIStringList> gErrorStrings;
 OSIString gLastReport;
 
 // Why a file failed, by the entry of the file messages it takes for each action.
-enum Reason : int32_t { kGeneral, kMemory, kIO, kMissing, kNotAFile, kContent, kReasons };
+enum Reason : int32_t {
+    kGeneral,
+    kMemory,
+    kIO,
+    kMissing,
+    kNotAFile,
+    kContent,
+    kTooLarge,
+    kReasons
+};
 constexpr int8_t kEntries[4][kReasons] = {
-    // general, memory, I/O, missing, not a regular file, content
-    {0, 1, 2, 3, 4, 0},       // open
-    {5, 6, 7, 8, 9, 10},      // import
-    {11, 12, 11, 11, 13, 18}, // save
-    {14, 15, 14, 14, 16, 17}, // export
+    // general, memory, I/O, missing, not a regular file, content, too large
+    {0, 1, 2, 3, 4, 0, 19},       // open
+    {5, 6, 7, 8, 9, 10, 20},      // import
+    {11, 12, 11, 11, 13, 18, 18}, // save
+    {14, 15, 14, 14, 16, 17, 17}, // export
 };
 
 int16_t Low16(int32_t status) {
@@ -47,6 +56,8 @@ Reason ReasonFor(FileAction action, int16_t status, const std::string& path) {
         return kIO;
     case kPIErrContentRefused:
         return kContent;
+    case kPIErrTooLarge:
+        return kTooLarge;
     default:
         return kGeneral;
     }
@@ -56,8 +67,8 @@ int EntryFor(int16_t status) {
     switch (status) {
     case 257:
         return 0;
-    case 258:
-        return 1;
+    case 258: // a record too large, said as such (entry 1 stays the general failure)
+        return 6;
     case 259:
         return 2;
     case 19248:
@@ -128,6 +139,12 @@ void ReportError(int32_t status) {
 void ReportErrorEntry(int32_t entry) {
     OSIBeep();
     if (gErrorStrings) Show(gErrorStrings->GetItem(entry));
+}
+
+void ReportUndoError(int32_t status) {
+    const int16_t s = Low16(status);
+    if (s == 0) return;
+    ReportErrorEntry(s == kOSIErrMemory ? 7 : s == 258 ? 8 : 9);
 }
 
 void ReportFileError(FileAction action, int32_t status, const OSIFileSpec& file, FileKind kind) {

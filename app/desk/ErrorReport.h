@@ -15,6 +15,9 @@ class OSIFileSpec;
 void ReportError(int32_t status);
 // A beep and entry `entry` of the error strings on the message line.
 void ReportErrorEntry(int32_t entry);
+// A command refused because its undo step could not be kept: why, as memory (257), as more
+// than a document can store (258), or as a journal that cannot be written (anything else).
+void ReportUndoError(int32_t status);
 
 // What a file that failed to open should have been, in the words of the open message.
 enum class FileKind : int32_t { kDocument, kPicture, kMovie, kMaterial, kSwatches, kTask };
@@ -23,10 +26,11 @@ enum class FileAction : int32_t { kOpen, kImport, kSave, kExport };
 // The one way a failure on a file is said: a beep and, on the message line, the file and why,
 // whatever the status. The reason comes from the status and from what stands at the path
 // (nothing, or something that is not a regular file): for reading, damaged or of the wrong
-// kind, too large, unreadable, missing, not a regular file, or nothing in it the importer
-// reads (258); for writing, not written, memory, not a regular file (left as it was), or more
-// than the format holds (258). A file read is named by its name, a file written by its path;
-// either loses its start to an ellipsis when the sentence would not show whole. 0 does nothing.
+// kind, too large or memory, unreadable, missing, not a regular file, nothing in it the
+// importer reads (258), or more than a document can store (kPIErrTooLarge); for writing, not
+// written, memory, not a regular file (left as it was), or more than the format or a document
+// holds (258). A file read is named by its name, a file written by its path; either loses its
+// start to an ellipsis when the sentence would not show whole. 0 does nothing.
 void ReportFileError(FileAction action, int32_t status, const OSIFileSpec& file,
                      FileKind kind = FileKind::kDocument);
 // The same for a file that could not be opened as the kind, and for a failed save.

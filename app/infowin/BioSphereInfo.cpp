@@ -70,12 +70,12 @@ void BioSphereInfo::StorePages() {
 
 OSIErr BioSphereInfo::StoreGridSize() {
     auto* b = static_cast<BioSphere*>(EditedObject());
-    // The workspace is told of the new lattice both ways; a failed record fails the step,
-    // which then takes the whole edit back.
-    (void)UndoRecord(kUndoDirection, nullptr, kUndoWorkspaceNote, nullptr, 0);
+    // The workspace is told of the new lattice both ways. A failed record fails the step (the
+    // journal says why), which then takes the whole edit back: the lattice is left as it is.
+    if (UndoRecord(kUndoDirection, nullptr, kUndoWorkspaceNote, nullptr, 0)) return kOSINoErr;
     for (int a = 0; a < 3; ++a)
         b->gridSize[a] = newGridSize_[size_t(a)];
-    (void)UndoRecord(kRedoDirection, nullptr, kUndoWorkspaceNote, nullptr, 0);
+    (void)UndoRecord(kRedoDirection, nullptr, kUndoWorkspaceNote, nullptr, 0); // as above
     return kOSINoErr;
 }
 

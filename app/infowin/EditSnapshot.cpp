@@ -2,7 +2,7 @@
 #include "app/infowin/EditSnapshot.h"
 
 #include "app/desk/ErrorReport.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 #include "scene/object/Object.h"
 #include "scene/object/ObjectKF.h"
 
@@ -60,30 +60,18 @@ OSIErr JournalInfoEdit(Object* object, ObjectKF* key, float time,
         ReportError(err);
         return err;
     }
-    if (OSIErr err = UndoBegin()) {
-        (void)UndoCancel();
-        ReportError(err);
-        return err;
-    }
-    if (OSIErr err = WriteRecords(kUndoDirection, object, key, records)) {
-        (void)UndoCancel(); // the journal has reported it
-        return err;
-    }
+    // The journal says why a step cannot be kept; the edit is then taken back from the snapshot.
+    UndoStep step;
+    if (OSIErr err = step.Begin()) return err;
+    if (OSIErr err = WriteRecords(kUndoDirection, object, key, records)) return err;
     store();
     OSIErr err = object->SetKeyFrameAt(time, kKeyPartsAll);
-    bool reported = false;
-    if (!err) {
-        err = WriteRecords(kRedoDirection, object, key, records);
-        reported = err != kOSINoErr;
-    }
-    if (!err) {
-        err = UndoEnd();
-    } else {
-        (void)UndoCancel();
-    }
+    if (err) ReportError(err);
+    if (!err) err = WriteRecords(kRedoDirection, object, key, records);
+    if (!err) err = step.End();
     if (err) {
+        step.Cancel();
         before.Restore(object, key, time);
-        if (!reported) ReportError(err);
     }
     return err;
 }

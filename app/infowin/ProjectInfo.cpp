@@ -10,7 +10,7 @@
 #include "platform/events/OSIEvent.h"
 #include "platform/events/OSIPostEvent.h"
 #include "scene/document/Project.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 
 namespace {
 constexpr int32_t kStart = 100, kCurrent = 101, kEnd = 102;
@@ -41,33 +41,20 @@ void ProjectInfo::Accept() {
         return;
     }
     InfoSceneLock lock;
-    if (OSIErr err = UndoBegin()) {
-        (void)UndoCancel();
-        ReportError(err);
+    // A step the journal cannot keep (it says why) leaves the settings as they were.
+    UndoStep step;
+    if (step.Begin() || step.Record(kUndoDirection, p, kUndoChange, nullptr, kSettingsMask))
         return;
-    }
-    if (UndoRecord(kUndoDirection, p, kUndoChange, nullptr, kSettingsMask)) { // reported
-        (void)UndoCancel();
-        return;
-    }
     const float oldStart = p->startTime, oldEnd = p->endTime, oldTime = p->currentTime;
     p->startTime = InfoFloat(this, kStart);
     p->endTime = InfoFloat(this, kEnd);
     if (p->endTime < p->startTime + kMinimumRange) p->endTime = p->startTime + kMinimumRange;
     p->SetTime(InfoFloat(this, kCurrent));
-    OSIErr err = UndoRecord(kRedoDirection, p, kUndoChange, nullptr, kSettingsMask);
-    const bool reported = err != kOSINoErr;
-    if (!err) {
-        err = UndoEnd();
-    } else {
-        (void)UndoCancel();
-    }
-    if (err) {
-        // Not journalled: the settings stay as they were.
+    if (step.Record(kRedoDirection, p, kUndoChange, nullptr, kSettingsMask) || step.End()) {
+        step.Cancel();
         p->startTime = oldStart;
         p->endTime = oldEnd;
         p->SetTime(oldTime);
-        if (!reported) ReportError(err);
         return;
     }
     Close();

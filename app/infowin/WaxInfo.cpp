@@ -83,9 +83,10 @@ OSIErr WaxInfo::ResampleGrid() {
         delete grid;
         return kOSIErrMemory;
     }
-    if (OSIErr err = WriteResampleRecords(kUndoDirection, wax)) {
+    // A failed record fails the step, which says why and takes the whole edit back.
+    if (WriteResampleRecords(kUndoDirection, wax)) {
         delete grid;
-        return err;
+        return kOSINoErr;
     }
     const int32_t n[3] = {wax->grid->nx, wax->grid->ny, wax->grid->nz};
     // The grid itself is carried over too: OK keys the object from it at the current time.
@@ -102,5 +103,6 @@ OSIErr WaxInfo::ResampleGrid() {
             std::fill(arrays[i].begin(), arrays[i].end(), -1.0f);
         key->values.swap(arrays[i]);
     }
-    return WriteResampleRecords(kRedoDirection, wax);
+    (void)WriteResampleRecords(kRedoDirection, wax); // as above
+    return kOSINoErr;
 }

@@ -3,7 +3,7 @@
 #include "app/workspace/WorkSpacePalettes.h"
 #include "geometry/blob/BioSphere.h"
 #include "scene/document/Project.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 
 namespace {
 constexpr OSIType kNavigation = "bmMO"_4cc;
@@ -92,10 +92,13 @@ void BioSphereWorkSpace::DeleteKey() {
     Project* project = Project::Instance();
     ObjectKF* key = edited->FindKeyFrameAt(project ? project->GetTime() : 0.0f);
     if (!key) return;
-    // A failed undo record is reported by the journal; the deletion goes on as it would.
-    (void)UndoBegin();
-    (void)UndoRecord(kUndoDirection, edited, kUndoDeleteAllKeys, nullptr, 0xFFFFFFFFu);
-    (void)UndoRecord(kUndoDirection, edited, kUndoChange, nullptr, kChunkKeyFrame);
+    // A step the journal cannot keep (it says why) refuses the deletion.
+    UndoStep step;
+    if (step.Begin()) return;
+    if (step.Record(kUndoDirection, edited, kUndoDeleteAllKeys, nullptr, 0xFFFFFFFFu) ||
+        step.Record(kUndoDirection, edited, kUndoChange, nullptr, kChunkKeyFrame) ||
+        step.Changing())
+        return;
     bool removed = false;
     if (edited->GetType() == "BSPH"_4cc) {
         auto* blob = static_cast<BioSphere*>(edited);
@@ -104,14 +107,17 @@ void BioSphereWorkSpace::DeleteKey() {
             removed = true;
         }
         if (removed) {
-            (void)UndoRecord(kRedoDirection, edited, kUndoDeleteAllKeys, nullptr, 0xFFFFFFFFu);
-            (void)UndoRecord(kRedoDirection, edited, kUndoChange, nullptr, kChunkKeyFrame);
-            (void)UndoEnd();
+            // A step not kept puts the blobs back (the journal says why).
+            if (step.Record(kRedoDirection, edited, kUndoDeleteAllKeys, nullptr, 0xFFFFFFFFu) ||
+                step.Record(kRedoDirection, edited, kUndoChange, nullptr, kChunkKeyFrame))
+                step.Cancel();
+            else
+                (void)step.End();
             blob->Repolygonize();
             DrawWindows(GetCurrent(), nullptr, 1);
         }
     }
-    if (!removed) (void)UndoCancel();
+    step.Cancel(); // nothing removed: no step
     InvalidateWindows(this, nullptr);
 }
 

@@ -1,5 +1,6 @@
 // Large imports as the import command runs them: generated EPS files of 10,000 and 100,000
-// separate filled triangles, of one closed path of 30,000 points, of 10,000 nested squares, of
+// separate filled triangles, of 10,000 and 100,000 triangles each a hair right of the last, of
+// one closed path of 30,000 points, of 10,000 nested squares, of
 // 30,000 triangles fanned about one corner and of one path of 300,000 points in rows whose steps
 // back cross the row before (extruded outlines), and OBJ
 // files of one polygon of 300,000 corners (a unit circle, its corners closer than the
@@ -306,6 +307,8 @@ int main(int argc, char** argv) {
          eps::OnImport3D, 6.0, false},
         {"EPS, 10,000 overlapping triangles", "overlapping-10k.eps",
          [] { return OverlappingEPS(10000); }, eps::OnImport3D, 2.0, false},
+        {"EPS, 100,000 overlapping triangles", "overlapping-100k.eps",
+         [] { return OverlappingEPS(100000); }, eps::OnImport3D, 30.0, false},
         {"EPS, 10,000 diagonally overlapping triangles", "diagonal-10k.eps",
          [] { return DiagonalEPS(10000); }, eps::OnImport3D, 2.0, false},
         {"EPS, 10,000 concentric squares", "concentric-10k.eps",
@@ -316,10 +319,10 @@ int main(int argc, char** argv) {
          [] { return FanEPS(30000); }, eps::OnImport3D, 6.0, false},
         {"EPS, one path of 30,000 identical curves", "curves-30k.eps",
          [] { return CurvesEPS(30000); }, eps::OnImport3D, 3.0, false},
-        {"EPS, one path of 300,000 points in rows", "rows-300k.eps",
-         [] { return RowsEPS(300000); }, eps::OnImport3D, 10.0, false},
-        {"OBJ, one polygon of 300,000 corners", "circle-300k.obj",
-         [] { return CircleOBJ(300000); }, obj::OnImport3D, 1.0, false},
+        {"EPS, one path of 300,000 points in rows", "rows-300k.eps", [] { return RowsEPS(300000); },
+         eps::OnImport3D, 10.0, false},
+        {"OBJ, one polygon of 300,000 corners", "circle-300k.obj", [] { return CircleOBJ(300000); },
+         obj::OnImport3D, 1.0, false},
         {"OBJ, 10,000 groups of a triangle", "groups-10k.obj", [] { return GroupsOBJ(10000); },
          obj::OnImport3D, 1.0, false},
         {"OBJ, one polygon of 1,000,000 repeated corners", "repeated-1m.obj",

@@ -104,7 +104,11 @@ void Mesh::Transform(const OSIMatrix& g, int32_t mode) {
 
 OSIErr Mesh::NewKeyFrame(ObjectKF** out) {
     *out = nullptr;
-    MeshKF* key = MeshKF::Create(RecordVertices()); // counted once while a record is read
+    // A key that would take the record past what a document holds is not made, whoever asks:
+    // the mesh could then be neither saved nor undone.
+    const MeshRecordCounts counts = RecordCountsWith(1);
+    if (!MeshRecordFits(counts)) return kChunkErrTooLarge;
+    MeshKF* key = MeshKF::Create(int32_t(counts.vertices));
     if (!key) return kOSIErrMemory;
     key->next = keyFrames_;
     keyFrames_ = key;

@@ -10,6 +10,7 @@
 #include "platform/types/OSIMatrix.h"
 #include "platform/types/OSIParallel.h"
 #include "platform/types/OSIVector.h"
+#include "plugins/sdk/PIMeshLimit.h"
 #include "scene/object/Object.h"
 
 // Mesh chunk tags (each also its mask bit).
@@ -35,19 +36,19 @@ constexpr float kStockModelScale = 0.0078125f; // stock data is modelled at size
 // shape of half extent s x kStockModelScale x kStockHalfExtent, half of s.
 constexpr float kStockHalfExtent = 64.0f;
 
-// The one limit on a mesh, wherever it is made, written, journalled or read: its record must
-// fit the 32-bit byte counts of chunks, records and files. A vertex takes its mask weight and one
-// key's position, colour and UV; a face its three corner indices. Some room is left for the rest
-// of the record and of the document around it. Memory is the other limit, met when it runs out.
-constexpr int64_t kMeshRecordVertexBytes = 1 + 12 + 4 + 8;
-constexpr int64_t kMeshRecordFaceBytes = 12;
-constexpr int64_t kMeshRecordMaxBytes = int64_t(INT32_MAX) - (int64_t(1) << 20);
-[[nodiscard]] constexpr bool MeshCountsFit(int64_t vertices, int64_t faces) {
-    return vertices >= 0 && faces >= 0 &&
-           vertices <= kMeshRecordMaxBytes / kMeshRecordVertexBytes &&
-           faces <= kMeshRecordMaxBytes / kMeshRecordFaceBytes &&
-           vertices * kMeshRecordVertexBytes + faces * kMeshRecordFaceBytes <=
-               kMeshRecordMaxBytes;
+// The one limit on a mesh (MeshRecordBytes) stands in plugins/sdk/PIMeshLimit.h, where the
+// importers' node arrays are checked against it too.
+// The most bytes the rule lets a mesh's record take: kMeshRecordMaxBytes, unless a test has
+// lowered it (a value of 0 or less puts it back).
+int64_t MeshRecordLimit();
+void SetMeshRecordLimitForTesting(int64_t bytes);
+[[nodiscard]] inline bool MeshRecordFits(const MeshRecordCounts& c) {
+    return MeshRecordBytes(c) <= MeshRecordLimit();
+}
+// A mesh of these counts as one is made: one key, nothing else. What is made is checked with
+// its key (Mesh::NewKeyFrame); this spares the work of making what could never be keyed.
+[[nodiscard]] inline bool MeshCountsFit(int64_t vertices, int64_t faces) {
+    return MeshRecordFits({vertices, faces, 0, 1, 0});
 }
 // The fewest bytes each counted item takes in the rest of its record: a face its three corner
 // indices, a vertex at least its mask byte, a key every vertex's position. A count above
@@ -92,6 +93,11 @@ public:
     // is copied.
     void TakeGeometryFrom(Mesh* other);
 
+    // What the limit counts of the record as it stands, with `newKeys` keys more. While a
+    // record is read: the counts read so far, without the material (it may not have come yet,
+    // and takes little; a reader may take more than a writer makes, never less).
+    MeshRecordCounts RecordCountsWith(int64_t newKeys);
+
     // Chunk writers of the record (size pass with an out size, else writing).
     [[nodiscard]] OSIErr WriteCountsChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
     [[nodiscard]] OSIErr WriteFacesChunk(OSIFile* f, int32_t* outSize, uint32_t mask);
@@ -112,6 +118,10 @@ private:
         std::vector<uint8_t> weights;
     };
     [[nodiscard]] OSIErr PreparePayloads(RecordPayloads* p, uint32_t mask);
+    // The record's counts beside its vertices and faces (left 0 for the caller, who has them
+    // or walks the lists anyway): the snap points, the keys and `newKeys` more, and the
+    // material when asked.
+    MeshRecordCounts CountsBesideLists(int64_t newKeys, bool withMaterial);
     // The payloads Write prepared, or ones prepared now into `local` (a chunk written alone).
     [[nodiscard]] OSIErr Payloads(uint32_t mask, RecordPayloads* local, const RecordPayloads** out);
     const RecordPayloads* payloads_ = nullptr;

@@ -29,7 +29,36 @@ int32_t IndexOf(const void* vertex) {
 namespace {
 // Keys serialised ahead of a write hold at most this many bytes in all.
 constexpr size_t kPreparedKeyBytes = size_t(64) << 20;
+
+std::atomic<int64_t> gRecordLimit{kMeshRecordMaxBytes};
 } // namespace
+
+int64_t MeshRecordLimit() {
+    return gRecordLimit.load(std::memory_order_relaxed);
+}
+
+void SetMeshRecordLimitForTesting(int64_t bytes) {
+    gRecordLimit.store(bytes > 0 ? bytes : kMeshRecordMaxBytes, std::memory_order_relaxed);
+}
+
+MeshRecordCounts Mesh::CountsBesideLists(int64_t newKeys, bool withMaterial) {
+    MeshRecordCounts c{0, 0, CountNodes(snapPoints), CountKeyFrames() + newKeys, 0};
+    if (withMaterial && shader) {
+        int32_t size = 0;
+        // A material that cannot say its size cannot be written either.
+        c.materialBytes = shader->Write(nullptr, &size, 0xFFFFFFFF) != kOSINoErr
+                              ? INT64_MAX
+                              : int64_t(kChunkHeaderSize) + size;
+    }
+    return c;
+}
+
+MeshRecordCounts Mesh::RecordCountsWith(int64_t newKeys) {
+    MeshRecordCounts c = CountsBesideLists(newKeys, counts_.vertices < 0);
+    c.vertices = RecordVertices();
+    c.faces = RecordFaces();
+    return c;
+}
 
 OSIErr Mesh::Write(OSIFile* f, int32_t* outSize, uint32_t mask) {
     // Before a real write of long keys, their chunks are serialised on a thread of their own
@@ -73,6 +102,9 @@ OSIErr Mesh::Write(OSIFile* f, int32_t* outSize, uint32_t mask) {
 OSIErr Mesh::PreparePayloads(RecordPayloads* p, uint32_t mask) {
     try {
         const bool weights = mask & kMeshChunkMask, corners = mask & kMeshChunkFaces;
+        // Whatever the mask, the whole record must fit: a mesh is written only while it can
+        // also be saved. Its lists' lengths come from the walks below.
+        MeshRecordCounts counts = CountsBesideLists(0, true);
         // A long face list is walked into a table on a thread of its own while this one numbers
         // the vertices (the walks read different records); the corner numbers then belong to
         // each face alone and are shared out over threads. A short one is walked here: starting
@@ -104,7 +136,9 @@ OSIErr Mesh::PreparePayloads(RecordPayloads* p, uint32_t mask) {
             if (faceWalk) faceWalk->Join();
             if (!listed) return kOSIErrMemory;
             // What no record can hold is refused before a byte of it is made or written.
-            if (!MeshCountsFit(nv, int64_t(fs.size()))) return kChunkErrTooLarge;
+            counts.vertices = nv;
+            counts.faces = int64_t(fs.size());
+            if (!MeshRecordFits(counts)) return kChunkErrTooLarge;
             nf = int32_t(fs.size());
             p->corners.resize(3 * fs.size());
             MeshFace* const* ft = fs.data();
@@ -121,7 +155,9 @@ OSIErr Mesh::PreparePayloads(RecordPayloads* p, uint32_t mask) {
         } else {
             nf = CountFaces(false);
         }
-        if (!MeshCountsFit(nv, nf)) return kChunkErrTooLarge;
+        counts.vertices = nv;
+        counts.faces = nf;
+        if (!MeshRecordFits(counts)) return kChunkErrTooLarge;
         p->vertices = nv;
         p->faces = nf;
     } catch (const std::bad_alloc&) {
@@ -232,7 +268,8 @@ OSIErr Mesh::Read(OSIFile* f, int32_t bodySize) {
         }
     });
     FinishLowDetail();
-    const int32_t nv = RecordVertices();
+    const MeshRecordCounts counts = RecordCountsWith(0);
+    const int32_t nv = int32_t(counts.vertices);
     counts_ = {};
     readTable_ = {};
     // Counted faces no faces chunk gave corners to are made now, every corner the first vertex.
@@ -244,6 +281,8 @@ OSIErr Mesh::Read(OSIFile* f, int32_t bodySize) {
     for (const ObjectKF* k = keyFrames_; k; k = k->next) {
         if (static_cast<const MeshKF*>(k)->RecordCount() != nv) damaged = true;
     }
+    // Nor does a writer make a record past the limit.
+    if (!MeshRecordFits(counts)) damaged = true;
     if (damaged) return kChunkErrDamaged;
     // Geometry the counts chunk made has every position at the origin, so its normals are the
     // zeros it was made with; the keys place it when the scene is set to its time.
@@ -260,7 +299,8 @@ OSIErr Mesh::ReadCountsChunk(OSIFile* f, int32_t size, int64_t rest) {
     if (size >= 8) {
         if (OSIErr err = f->ReadLong(&nf)) return err;
     }
-    if (!MeshCountsFit(nv, nf)) return kChunkErrDamaged; // no writer makes such a record
+    // No writer makes a record whose counts alone pass the limit.
+    if (!MeshRecordFits({nv, nf, 0, 0, 0})) return kChunkErrDamaged;
     // A few items cost little, whatever follows; more must be backed by the record's bytes.
     if ((nv > kMeshUnbackedCount && int64_t(nv) * kMeshVertexMinBytes > rest) ||
         (nf > kMeshUnbackedCount && int64_t(nf) * kMeshFaceMinBytes > rest))

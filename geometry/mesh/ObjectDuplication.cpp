@@ -6,7 +6,7 @@
 #include "platform/io/OSIFile.h"
 #include "scene/document/DocumentShell.h"
 #include "scene/document/Project.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 #include "scene/object/ChunkIO.h"
 
 namespace {
@@ -138,24 +138,24 @@ Object* DuplicateObject(Object* source) {
 }
 
 [[nodiscard]] OSIErr DuplicateSelectedObjects() {
-    bool stepOpen = false;
+    UndoStep step;
     for (Object* o = Object::SelectionList(); o; o = o->GetNextSelected()) {
         Object* d = DuplicateObject(o);
         if (!d) continue;
-        if (!stepOpen) {
-            if (OSIErr err = UndoBegin()) {
-                DocumentReportError(err);
-                return err; // the duplicates stay; there is no journal to hold them
-            }
-            stepOpen = true;
-        }
-        (void)UndoRecord(kUndoDirection, d, kUndoDelete, nullptr, 0xFFFFFFFF);
-        (void)UndoRecord(kRedoDirection, d, kUndoNew, nullptr, 0xFFFFFFFF);
+        // A step that cannot keep a duplicate takes every duplicate away again.
+        if (OSIErr err = step.RecordMade(d)) return err;
     }
-    return stepOpen ? UndoEnd() : kOSINoErr;
+    return step.IsOpen() ? step.End() : kOSINoErr;
 }
 
 [[nodiscard]] OSIErr DeleteSelectedObjects() {
+    UndoStep step;
+    for (Object* o = Object::SelectionList(); o; o = o->GetNextSelected()) {
+        if (o->flags & kObjectLocked) continue;
+        // Begun before the selection below changes: a refused step puts that back too.
+        if (OSIErr err = step.Begin()) return err; // nothing deleted
+        break;
+    }
     // An object below a selected (or picked) ancestor goes with that ancestor; taking it out of
     // the selection keeps the second pass from meeting it after it is gone.
     for (Object* o = Object::SelectionList(); o;) {
@@ -168,22 +168,18 @@ Object* DuplicateObject(Object* source) {
         }
         o = next;
     }
-    bool stepOpen = false;
     for (Object* o = Object::SelectionList(); o;) {
         Object* next = o->GetNextSelected();
         if (!(o->flags & kObjectLocked)) {
-            if (!stepOpen) {
-                if (OSIErr err = UndoBegin()) {
-                    DocumentReportError(err);
-                    return err; // nothing deleted: nothing could be undone
-                }
-                stepOpen = true;
-            }
-            (void)UndoRecord(kUndoDirection, o, kUndoNew, nullptr, 0xFFFFFFFF);
-            (void)UndoRecord(kRedoDirection, o, kUndoDelete, nullptr, 0xFFFFFFFF);
+            // Each object is recorded, and its record written out, before it goes.
+            if (OSIErr err = step.Record(kUndoDirection, o, kUndoNew, nullptr, 0xFFFFFFFF))
+                return err;
+            if (OSIErr err = step.Record(kRedoDirection, o, kUndoDelete, nullptr, 0xFFFFFFFF))
+                return err;
+            if (OSIErr err = step.Changing()) return err;
             delete o;
         }
         o = next;
     }
-    return stepOpen ? UndoEnd() : kOSINoErr;
+    return step.IsOpen() ? step.End() : kOSINoErr;
 }

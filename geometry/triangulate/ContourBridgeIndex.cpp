@@ -131,9 +131,18 @@ void ContourTessellator::BridgeIndex::BuildBridgeTree() {
     std::vector<PlaneBox> boxes;
     for (size_t i = from; i < bridges_.size(); ++i)
         boxes.push_back(EdgeBox(bridges_[i]));
-    BridgeTree built{from, {}, {}};
+    BridgeTree built{from, {}, {}, {}, {}};
     built.tree.Build(boxes);
     built.ends = LeafEnds(built.tree, bridges_, from);
+    const size_t n = bridges_.size() - from;
+    built.ring.resize(n);
+    built.sameUntil.resize(n);
+    for (size_t k = 0; k < n; ++k)
+        built.ring[k] = bridgeRing_[from + size_t(built.tree.Item(int32_t(k)))];
+    for (size_t k = n; k-- > 0;)
+        built.sameUntil[k] = k + 1 < n && built.ring[k + 1] == built.ring[k]
+                                 ? built.sameUntil[k + 1]
+                                 : int32_t(k + 1);
     bridgeTrees_.push_back(std::move(built));
 }
 
@@ -145,29 +154,43 @@ void ContourTessellator::BridgeIndex::BuildBridgeTree() {
 // sharing a line) pass that test wherever they are, and a hole's candidates, tried nearest first,
 // are mostly blocked by the same few walls or ends: those that blocked last are tried first.
 // Every one of them is a wall, bridge or end the searches test, so the answer is theirs.
-bool ContourTessellator::BridgeIndex::Visible(const Point2D& c, const Point2D& h) const {
+bool ContourTessellator::BridgeIndex::Visible(int32_t cId, const Point2D& h) const {
+    const Point2D c = WorkingXY(vertices_[size_t(cId)]);
     for (const ContourEdge* e : recentWalls_)
         if (BridgeBlocked(c, h, e)) return false;
     for (const int32_t i : recentEnds_)
         if (InsideBridge(c, h, WorkingXY(vertices_[size_t(i)]))) return false;
     const PlaneBox box{std::min(c.x, h.x), std::min(c.y, h.y), std::max(c.x, h.x),
                        std::max(c.y, h.y)};
-    if (endTree_.SearchBox(box, [&](int32_t i) {
+    const Point2D d = Sub2D(h, c);
+    // How many corners of the box the side test puts below 0 and how many above.
+    const auto sides = [&](const PlaneBox& b, int* below, int* above) {
+        *below = *above = 0;
+        for (const Point2D p :
+             {Point2D{b.x0, b.y0}, Point2D{b.x1, b.y0}, Point2D{b.x0, b.y1}, Point2D{b.x1, b.y1}}) {
+            const double side = Cross2D(d, Sub2D(p, c));
+            *below += side<0.0, *above += side> 0.0;
+        }
+    };
+    // An end inside the bridge has the side test 0, which no point of a box whose corners are
+    // all on one side has.
+    const auto mayHoldEnd = [&](const PlaneBox& b) {
+        if (!b.Overlaps(box)) return false;
+        int below, above;
+        sides(b, &below, &above);
+        return below < 4 && above < 4;
+    };
+    if (endTree_.Search(mayHoldEnd, [&](int32_t i) {
             if (!InsideBridge(c, h, WorkingXY(vertices_[size_t(i)]))) return false;
             Remember(&recentEnds_, i);
             return true;
         }))
         return false;
-    const Point2D d = Sub2D(h, c);
     const auto straddles = [&](const PlaneBox& b) {
         if (!b.Overlaps(box)) return false;
-        bool below = false, above = false;
-        for (const Point2D p :
-             {Point2D{b.x0, b.y0}, Point2D{b.x1, b.y0}, Point2D{b.x0, b.y1}, Point2D{b.x1, b.y1}}) {
-            const double side = Cross2D(d, Sub2D(p, c));
-            below = below || side < 0.0, above = above || side > 0.0;
-        }
-        return below && above;
+        int below, above;
+        sides(b, &below, &above);
+        return below > 0 && above > 0;
     };
     const auto blocked = [&](const ContourEdge* e) {
         if (!BridgeBlocked(c, h, e)) return false;
@@ -176,8 +199,9 @@ bool ContourTessellator::BridgeIndex::Visible(const Point2D& c, const Point2D& h
     };
     // Every item of these trees is live.
     const auto blocks = [&](const PlaneBoxTree& tree, const std::vector<Ends>& ends,
-                            const std::vector<ContourEdge*>& edges, size_t from) {
-        return tree.SearchRuns(straddles, [&](int32_t first, int32_t last) {
+                            const std::vector<ContourEdge*>& edges, size_t from,
+                            const auto& enter) {
+        return tree.SearchSpans(enter, [&](int32_t first, int32_t last) {
             for (int32_t k = first; k < last; ++k) {
                 if (!BridgeBlockedBy(c, h, ends[size_t(k)].s, ends[size_t(k)].t)) continue;
                 Remember(&recentWalls_,
@@ -187,9 +211,16 @@ bool ContourTessellator::BridgeIndex::Visible(const Point2D& c, const Point2D& h
             return false;
         });
     };
-    if (blocks(wallTree_, wallEnds_, walls_, 0)) return false;
-    for (const BridgeTree& t : bridgeTrees_)
-        if (blocks(t.tree, t.ends, bridges_, t.from)) return false;
+    const auto anyWall = [&](const PlaneBox& b, int32_t, int32_t) { return straddles(b); };
+    if (blocks(wallTree_, wallEnds_, walls_, 0, anyWall)) return false;
+    // A bridge from c crosses no other at its end c; its far end is one of the ends searched.
+    for (const BridgeTree& t : bridgeTrees_) {
+        const auto enter = [&](const PlaneBox& b, int32_t from, int32_t to) {
+            return straddles(b) &&
+                   !(t.ring[size_t(from)] == cId && t.sameUntil[size_t(from)] >= to);
+        };
+        if (blocks(t.tree, t.ends, bridges_, t.from, enter)) return false;
+    }
     for (size_t i = bridges_.size() - Loose(); i < bridges_.size(); ++i)
         if (blocked(bridges_[i])) return false;
     return true;
@@ -210,6 +241,7 @@ bool ContourTessellator::BridgeIndex::Bridge(ContourTessellator* hole, OSIErr* e
         if (Loose() >= kLooseBridges) BuildBridgeTree();
         MakeRoom(&endings_, size_t(holeVertices) + 2);
         MakeRoom(&bridges_, 2);
+        MakeRoom(&bridgeRing_, 2);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -227,7 +259,7 @@ bool ContourTessellator::BridgeIndex::Bridge(ContourTessellator* hole, OSIErr* e
         const auto left = [&](const PlaneBox& b) { return b.x0 < ph.x; };
         vertexTree_.SearchNearest(distance, left, [&](int32_t id) {
             if (first) c = vertices_[size_t(id)], cId = id, first = false;
-            if (!Visible(WorkingXY(vertices_[size_t(id)]), ph)) return false;
+            if (!Visible(id, ph)) return false;
             c = vertices_[size_t(id)], cId = id;
             return true;
         });
@@ -257,6 +289,7 @@ bool ContourTessellator::BridgeIndex::Bridge(ContourTessellator* hole, OSIErr* e
     AddEnding(IdOf(h), bridge[0], -1);
     AddEnding(cId, bridge[1], into);
     bridges_.insert(bridges_.end(), bridge, bridge + 2);
+    bridgeRing_.insert(bridgeRing_.end(), {cId, cId});
     for (int32_t i = nextHole_; i < nextHole_ + holeVertices; ++i)
         vertexTree_.Restore(i);
     nextHole_ += holeVertices;

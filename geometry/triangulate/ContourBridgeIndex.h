@@ -81,7 +81,8 @@ private:
     void AddEnding(int32_t vertex, ContourEdge* e, int32_t after);
     size_t Loose() const;
     void BuildBridgeTree();
-    bool Visible(const Point2D& c, const Point2D& h) const;
+    // Whether the bridge from vertex cId to h is free.
+    bool Visible(int32_t cId, const Point2D& h) const;
 
     ContourTessellator* outline_ = nullptr;
     std::vector<MeshVertex*> vertices_; // by number: the outline's, then each hole's
@@ -92,10 +93,14 @@ private:
     PlaneBoxTree wallTree_;           // no wall is ever taken out of it
     std::vector<Ends> wallEnds_;
     std::vector<ContourEdge*> bridges_; // made so far
+    std::vector<int32_t> bridgeRing_;   // of each: the ring vertex it leaves from or comes to
     struct BridgeTree {
         size_t from; // its first in bridges_
         PlaneBoxTree tree;
         std::vector<Ends> ends;
+        // In leaf order: each bridge's ring vertex, and the first place after it whose bridge
+        // has another.
+        std::vector<int32_t> ring, sameUntil;
     };
     std::vector<BridgeTree> bridgeTrees_; // over bridges_ in turn; those after them loose
     // What last blocked a bridge, latest first (Visible keeps them).

@@ -42,8 +42,7 @@ class ContourTessellator::HoleSearch::Levels {
 public:
     // search: the contours' widened boxes and packed edges, by their order, and the count of
     // tests on each level, all 0, which are 0 again once the levels are gone.
-    Levels(const ContourTessellator* outline, HoleSearch& search, bool on)
-        : outline_(outline), search_(search), on_(on) {}
+    Levels(HoleSearch& search, bool on) : search_(search), on_(on) {}
     ~Levels() {
         for (const int32_t level : search_.levelsTested_)
             search_.levelTests_[size_t(level)] = 0;
@@ -75,6 +74,16 @@ public:
             }
         }
         return inside;
+    }
+
+    // Whether the level y is kept and gives every point from x0 to x1 on it one even count.
+    bool EvenOver(double y, double x0, double x1) const {
+        if (!on_ || kept_.empty()) return false;
+        const auto kept = kept_.find(y);
+        if (kept == kept_.end()) return false;
+        const std::vector<double>& xs = kept->second.crossings;
+        const auto from = std::upper_bound(xs.begin(), xs.end(), x0);
+        return from == std::upper_bound(xs.begin(), xs.end(), x1) && (xs.end() - from) % 2 == 0;
     }
 
     // The hole the outline has just taken.
@@ -116,17 +125,10 @@ private:
     // ray an even number of times.
     bool Counted(double x, double y) const { return search_.OddHeld(x, y); }
 
+    // The crossings of the outline and of every hole, read from the held edges spanning y.
     void Keep(double y, int32_t level) {
         std::vector<double> xs;
-        const auto add = [&](const ContourTessellator* c) {
-            for (const ContourEdge* e = c->edges_; e; e = e->next) {
-                const double x = contour_crossings::Crossing(e, y);
-                if (!std::isnan(x)) xs.push_back(x);
-            }
-        };
-        add(outline_);
-        for (const ContourTessellator* h = outline_->holes_; h; h = h->next_)
-            add(h);
+        search_.HeldCrossings(y, &xs);
         std::sort(xs.begin(), xs.end());
         kept_.emplace(y, Level{std::move(xs), kFirstCredit, level});
     }
@@ -136,7 +138,6 @@ private:
         kept_.clear();
     }
 
-    const ContourTessellator* outline_;
     HoleSearch& search_;
     bool on_;
     std::map<double, Level> kept_;

@@ -217,6 +217,20 @@ bool ContourTessellator::HoleSearch::OddHeld(double x, double y) const {
     return odd;
 }
 
+// The level tree holds every held edge not lying level once it is used; those lying level never
+// meet a level as Crossing takes it.
+void ContourTessellator::HoleSearch::HeldCrossings(double y, std::vector<double>* xs) const {
+    const auto add = [&](const Span& s) {
+        if (s.yl <= y && y < s.yh) xs->push_back(s.xl + (s.xh - s.xl) * (y - s.yl) / (s.yh - s.yl));
+    };
+    if (levelsOn_ && inLevels_ > 0) {
+        heldLevels_.ForEachSpanning(y, [&](int32_t i) { add(heldSpans_[size_t(i)]); });
+        return;
+    }
+    for (const Span& s : heldSpans_)
+        add(s);
+}
+
 int32_t ContourTessellator::HoleSearch::NextLeft(int32_t place, int32_t after) {
     const auto from = byPlace_.begin() + placeStart_[size_t(place)];
     const auto to = byPlace_.begin() + placeStart_[size_t(place) + 1];
@@ -276,8 +290,17 @@ void ContourTessellator::HoleSearch::Expand(const Entry& entry) {
         Push(node, from);
         return;
     }
+    // Places all on one kept level are passed over where no crossing of it lies among them, and
+    // their node is taken apart down to its leaves (each crossing met costs a few of them).
+    const bool level = n.box.y0 == n.box.y1 && levels_ && !places_.Leaf(node);
+    if (level && levels_->EvenOver(n.box.y0, n.box.x0, n.box.x1)) return;
     // A small node is searched at once, as a search from `from` can always be made early.
     constexpr int32_t kFewPoints = 64;
+    if (level && n.points <= kFewPoints) {
+        Push(places_.FirstChild(node), from);
+        Push(places_.SecondChild(node), from);
+        return;
+    }
     if (n.points > kFewPoints) {
         // Where the boxes seldom clear the edges, the tests stop paying for themselves.
         if (unsure_ < 64 + 8 * sure_) {
@@ -319,10 +342,33 @@ void ContourTessellator::HoleSearch::Expand(const Entry& entry) {
     }
 }
 
-// No edge of the outline or of its holes whose box meets the box comes within the widening of
-// it, so each edge is crossed by the rays from all its points or from none of those at the
-// heights it spans, far from where rounding could decide: the count is the same over the box.
-// Past a few edges the box is left to its places.
+// Whether the edge from s to t can make the count differ over the box. Its box must meet the box
+// widened. An edge lying level is never counted, but where it passes through the box at a height
+// above the box's lowest it parts points counted by an edge right of the box from points that
+// edge passes under. Any other edge is clear when its x at the two ends of the heights it shares
+// with the widened box lie beyond the same side of it by more than the widening again (the
+// rounding of those two x being far less): between them the edge is straight, so it is beyond
+// all along, and the count of each contour whose edges are all clear is one over the box.
+bool ContourTessellator::HoleSearch::Near(const double* s, const double* t,
+                                          const PlaneBox& box) const {
+    const PlaneBox b{std::min(s[0], t[0]) - margin_, std::min(s[1], t[1]) - margin_,
+                     std::max(s[0], t[0]) + margin_, std::max(s[1], t[1]) + margin_};
+    if (!b.Overlaps(box)) return false;
+    if (s[1] == t[1]) return box.y0 < s[1] && s[1] <= box.y1;
+    const double* low = s[1] < t[1] ? s : t;
+    const double* high = s[1] < t[1] ? t : s;
+    const double y0 = std::max(low[1], box.y0 - margin_), y1 = std::min(high[1], box.y1 + margin_);
+    const auto at = [&](double y) {
+        return low[0] + (high[0] - low[0]) * (y - low[1]) / (high[1] - low[1]);
+    };
+    const double xa = at(y0), xb = at(y1);
+    const double reach = 2.0 * margin_;
+    return !(std::max(xa, xb) < box.x0 - reach || std::min(xa, xb) > box.x1 + reach);
+}
+
+// No edge of the outline or of its holes whose box meets the box is near it, so the count is the
+// same over the box, far from where rounding could decide. Past a few edges the box is left to
+// its places.
 bool ContourTessellator::HoleSearch::SurelyOutside(const PlaneBox& box) {
     constexpr int32_t kEdges = 48;
     int32_t edges = 0;
@@ -331,11 +377,7 @@ bool ContourTessellator::HoleSearch::SurelyOutside(const PlaneBox& box) {
         const ContourEdge* first = contours_[size_t(c)]->edges_;
         for (const ContourEdge* e = first; e; e = e->next) {
             if (++edges > kEdges) return true;
-            const double* s = e->start->work;
-            const double* t = e->end->work;
-            const PlaneBox b{std::min(s[0], t[0]) - margin_, std::min(s[1], t[1]) - margin_,
-                             std::max(s[0], t[0]) + margin_, std::max(s[1], t[1]) + margin_};
-            if (b.Overlaps(box)) return true;
+            if (Near(e->start->work, e->end->work, box)) return true;
         }
         odd ^= OddRight(first, box.x0, box.y0);
         return false;
@@ -365,7 +407,8 @@ void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
         return;
     }
     // Beyond this the differences of the crossings could overflow.
-    Levels levels(outline, *this, largest_ <= 1e150);
+    Levels levels(*this, largest_ <= 1e150);
+    levels_ = &levels;
     queue_.clear();
     held_.clear();
     heldSpans_.clear();
@@ -399,4 +442,5 @@ void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
     heldBoxes_.Remove(outline->order_);
     for (const ContourTessellator* h = outline->holes_; h; h = h->next_)
         heldBoxes_.Remove(h->order_);
+    levels_ = nullptr;
 }

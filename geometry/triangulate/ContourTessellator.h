@@ -82,6 +82,8 @@ private:
         void Expand(const Entry& entry);
         // Whether the outline and its holes surely give every point of the box an even count.
         bool SurelyOutside(const PlaneBox& box);
+        // Whether the edge from s to t can make the count differ over the box.
+        bool Near(const double* s, const double* t, const PlaneBox& box) const;
         // The first contour left of the place after `after` in chain order, else -1.
         int32_t NextLeft(int32_t place, int32_t after);
         void Take(int32_t k);
@@ -90,6 +92,8 @@ private:
         // Whether an odd number of the edges of the outline and of the holes whose box holds
         // (x, y) cross the level y right of x.
         bool OddHeld(double x, double y) const;
+        // Where the edges of the outline and of every hole it holds meet the level y, unsorted.
+        void HeldCrossings(double y, std::vector<double>* xs) const;
 
         // An edge's ends, the lower first, as its crossings take them.
         struct Span {
@@ -128,8 +132,9 @@ private:
         // A point per place, keyed by its first contour not taken, valued by its last unless
         // it is queued (then -1).
         PlaceOrderTree places_;
-        PlaneBoxTree heldBoxes_; // the widened boxes of the outline being filled and its holes
-        double margin_ = 0.0;    // of the widening
+        Levels* levels_ = nullptr; // of the outline being filled
+        PlaneBoxTree heldBoxes_;   // the widened boxes of the outline being filled and its holes
+        double margin_ = 0.0;      // of the widening
         size_t next_ = 0;
         double largest_ = 0.0; // of the coordinates' sizes
     };

@@ -43,6 +43,15 @@ public:
         return odd;
     }
 
+    // Calls visit(i) for every edge spanning y.
+    template <typename Visit> void ForEachSpanning(double y, Visit&& visit) const {
+        const int32_t leaf = Leaf(y);
+        if (leaf < 0) return;
+        for (size_t node = size_t(leaf) + leaves_; node >= 1; node /= 2)
+            for (const Item& a : nodes_[node].items)
+                visit(a.i);
+    }
+
 private:
     struct Item {
         double lo, hi; // the x the edge reaches over the node's range, widened

@@ -28,7 +28,7 @@ int32_t PlaneBoxTree::BuildNode(int32_t from, int32_t to, int32_t parent) {
         cx0 = std::min(cx0, b.x0 + b.x1), cx1 = std::max(cx1, b.x0 + b.x1);
         cy0 = std::min(cy0, b.y0 + b.y1), cy1 = std::max(cy1, b.y0 + b.y1);
     }
-    Node node{box, from, -1, to - from, to - from, parent};
+    Node node{box, from, -1, to - from, to - from, parent, from};
     if (to - from <= kPlaneBoxLeafItems) {
         for (int32_t k = from; k < to; ++k)
             leafOf_[size_t(order_[size_t(k)])] = index;

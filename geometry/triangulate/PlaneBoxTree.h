@@ -52,6 +52,13 @@ public:
     // items (live or not) in Item order, so that data kept in that order is read straight on.
     template <class Enter, class VisitRun>
     bool SearchRuns(Enter&& enter, VisitRun&& visitRun) const {
+        return SearchSpans([&](const PlaneBox& box, int32_t, int32_t) { return enter(box); },
+                           visitRun);
+    }
+    // As SearchRuns, but enter(box, from, to) also has the positions in Item order of the
+    // node's items (live or not), which every node holds in one stretch.
+    template <class Enter, class VisitRun>
+    bool SearchSpans(Enter&& enter, VisitRun&& visitRun) const {
         if (nodes_.empty()) return false;
         std::vector<int32_t>& stack = stack_;
         stack.clear();
@@ -59,7 +66,7 @@ public:
         while (!stack.empty()) {
             const Node& node = nodes_[size_t(stack.back())];
             stack.pop_back();
-            if (node.live == 0 || !enter(node.box)) continue;
+            if (node.live == 0 || !enter(node.box, node.start, node.start + node.count)) continue;
             if (node.first < 0) {
                 stack.push_back(node.second);
                 stack.push_back(-node.first - 1);
@@ -129,10 +136,11 @@ public:
 
 private:
     // An inner node has first = -(its first child) - 1 and its second child in `second`; a
-    // leaf holds order_[first, first + count).
+    // leaf holds order_[first, first + count). Every node's items are order_[start, start +
+    // count).
     struct Node {
         PlaneBox box;
-        int32_t first, second, count, live, parent;
+        int32_t first, second, count, live, parent, start;
     };
     int32_t BuildNode(int32_t from, int32_t to, int32_t parent);
 

@@ -34,8 +34,8 @@ bool WaxConversionSizeAccepted(const WaxConversionSize& size);
 
 // Puts the Wax in the source's place as one undo step: the source's children move under the Wax
 // (keeping their world placement), then the source is deleted. Undo brings the source back with
-// its id and children and removes the Wax; redo repeats the exchange. The exchange is made even
-// when the journal cannot write the step (the journal reports that); its status is returned.
+// its id and children and removes the Wax; redo repeats the exchange. When the journal cannot
+// keep the step (it says why), the Wax goes and the source stays; its status is returned.
 [[nodiscard]] OSIErr ReplaceObjectByWax(Object* source, Wax* wax);
 
 // Fills the Wax's field from the source and sizes the Wax (Convert2Wax::ConvertObject makes the

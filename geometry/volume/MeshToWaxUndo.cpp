@@ -3,27 +3,29 @@
 #include "geometry/volume/MeshToWax.h"
 #include "geometry/volume/Wax.h"
 #include "scene/document/Project.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 
 namespace {
 float DocumentTime() {
     const Project* p = Project::Instance();
     return p ? p->GetTime() : 0.0f;
 }
-
-// Keeps the first non-zero status.
-void Keep(OSIErr* first, OSIErr err) {
-    if (!*first) *first = err;
-}
 } // namespace
 
 OSIErr ReplaceObjectByWax(Object* source, Wax* wax) {
     if (!source || !wax || source == wax) return kOSIErrOpen;
-    OSIErr status = UndoBegin();
     // Undo: the Wax goes (with the children it took) and the source comes back from its
-    // record, children and ids included.
-    Keep(&status, UndoRecord(kUndoDirection, wax, kUndoDelete, nullptr, 0xFFFFFFFF));
-    Keep(&status, UndoRecord(kUndoDirection, source, kUndoNew, nullptr, 0xFFFFFFFF));
+    // record, children and ids included. A step the journal cannot keep (it says why) does
+    // the same at once: the scene is as it was.
+    UndoStep step;
+    OSIErr err = step.Begin();
+    if (!err) err = step.Record(kUndoDirection, wax, kUndoDelete, nullptr, 0xFFFFFFFF);
+    if (!err) err = step.Record(kUndoDirection, source, kUndoNew, nullptr, 0xFFFFFFFF);
+    if (!err) err = step.Changing();
+    if (err) {
+        delete wax;
+        return err;
+    }
     const float now = DocumentTime();
     while (Object* child = source->GetFirstChild()) {
         ObjectTransformKeysByParentMatrix(child, 0, now);
@@ -32,9 +34,11 @@ OSIErr ReplaceObjectByWax(Object* source, Wax* wax) {
         ObjectTransformKeysByInverseParentMatrix(child, 0, now);
     }
     // Redo: the source goes (childless by then) and the Wax comes back with the children.
-    Keep(&status, UndoRecord(kRedoDirection, source, kUndoDelete, nullptr, 0xFFFFFFFF));
-    Keep(&status, UndoRecord(kRedoDirection, wax, kUndoNew, nullptr, 0xFFFFFFFF));
-    Keep(&status, UndoEnd());
+    err = step.Record(kRedoDirection, source, kUndoDelete, nullptr, 0xFFFFFFFF);
+    if (!err) err = step.Record(kRedoDirection, wax, kUndoNew, nullptr, 0xFFFFFFFF);
+    // The source goes before the step ends, so that a step not kept brings back the source of
+    // its record in its place.
     delete source;
-    return status;
+    if (err) return step.Cancel(err);
+    return step.End();
 }

@@ -7,7 +7,7 @@
 #include "geometry/mesh/Mesh.h"
 #include "io/documents/CMF1File.h"
 #include "io/plugins/PlugInHost.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 #include "scene/object/ChunkIO.h"
 
 namespace {
@@ -304,11 +304,9 @@ OSIErr ReadCMF1File(OSIFile* f) {
         delete mesh; // with the children made so far
         return err;
     }
-    if (UndoBegin() == kOSINoErr) {
-        (void)UndoRecord(kRedoDirection, mesh, kUndoNew, nullptr, 0xFFFFFFFF);
-        (void)UndoRecord(kUndoDirection, mesh, kUndoDelete, nullptr, 0xFFFFFFFF);
-        (void)UndoEnd();
-    }
+    // A step the journal cannot keep takes the mesh away again; the journal has said why.
+    UndoStep step;
+    if (step.RecordMade(mesh) || step.End()) return kOSINoErr;
     if (WorkSpace* current = WorkSpace::GetCurrent()) {
         current->SetEditedObject(mesh);
         WorkSpace::DrawWindows(current, nullptr, 1);

@@ -8,7 +8,7 @@
 #include "platform/io/OSIReplaceFile.h"
 #include "scene/document/Document.h"
 #include "scene/document/Project.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 #include "scene/object/Object.h"
 
 namespace {
@@ -22,16 +22,18 @@ Object* LastRoot() {
 }
 
 // The state of one merge: the undo step is opened by the first record that changes something.
+// A step the journal cannot keep (it says why) takes the whole merge back when the merge goes.
 class CMF2Merge {
 public:
     explicit CMF2Merge(Project* project) : project_(project), tail_(LastRoot()) {}
     ~CMF2Merge() {
-        if (stepOpen_) (void)UndoEnd();
+        if (!refused_ && step_.IsOpen()) (void)step_.End();
     }
     CMF2Merge(const CMF2Merge&) = delete;
     CMF2Merge& operator=(const CMF2Merge&) = delete;
 
-    Object* FirstNew() const { return firstNew_; }
+    Object* FirstNew() const { return refused_ ? nullptr : firstNew_; }
+    bool Refused() const { return refused_; }
 
     OSIErr ReadRecord(OSIFile* f, uint32_t type, int32_t bodySize) {
         Object* object = Object::Create(type);
@@ -55,36 +57,36 @@ public:
             delete object;
             return err;
         }
+        if (OSIErr stepErr = step_.RecordMade(object)) return Refuse(stepErr);
         tail_ = object;
-        if (OSIErr stepErr = OpenStep()) return stepErr;
-        (void)UndoRecord(kRedoDirection, object, kUndoNew, nullptr, 0xFFFFFFFF);
-        (void)UndoRecord(kUndoDirection, object, kUndoDelete, nullptr, 0xFFFFFFFF);
         if (!firstNew_) firstNew_ = object;
         return kOSINoErr;
     }
 
 private:
     OSIErr ReadSingleton(OSIFile* f, Object* object, int32_t bodySize) {
-        if (OSIErr err = OpenStep()) return err;
-        (void)UndoRecord(kUndoDirection, object, kUndoChange, nullptr, 0xFFFFFFFF);
+        if (OSIErr err = step_.Open()) return Refuse(err);
+        if (OSIErr err = step_.Record(kUndoDirection, object, kUndoChange, nullptr, 0xFFFFFFFF))
+            return Refuse(err);
+        if (OSIErr err = step_.Changing()) return Refuse(err);
         // A singleton that fails keeps what it has read; the step holds its earlier state.
         if (OSIErr err = object->Read(f, bodySize)) return err;
         // A Project record read here sets the time of the records after it.
         if (OSIErr err = object->SetTime(project_->GetTime(), 0xFFFFFFFF)) return err;
-        (void)UndoRecord(kRedoDirection, object, kUndoChange, nullptr, 0xFFFFFFFF);
+        if (OSIErr err = step_.Record(kRedoDirection, object, kUndoChange, nullptr, 0xFFFFFFFF))
+            return Refuse(err);
         return kOSINoErr;
     }
-    OSIErr OpenStep() {
-        if (stepOpen_) return kOSINoErr;
-        if (OSIErr err = UndoBegin()) return err;
-        stepOpen_ = true;
-        return kOSINoErr;
+    OSIErr Refuse(OSIErr err) {
+        refused_ = true;
+        return err;
     }
 
     Project* project_;
     Object* tail_;
     Object* firstNew_ = nullptr;
-    bool stepOpen_ = false;
+    UndoStep step_;
+    bool refused_ = false;
 };
 
 // Clears the re-read switch on every way out of the record loop.
@@ -142,7 +144,7 @@ OSIErr ReadCMF2Chunks(OSIFile* f) {
     if (OSIErr err = f->GetPosition(&position)) return err;
     OSIErr err = kOSINoErr;
     Object* firstNew = nullptr;
-    bool records = false;
+    bool records = false, refused = false;
     {
         RereadScope reread;
         CMF2Merge merge(project);
@@ -157,7 +159,10 @@ OSIErr ReadCMF2Chunks(OSIFile* f) {
             },
             kOSIErrEOF);
         firstNew = merge.FirstNew();
+        refused = merge.Refused();
     }
+    // Taken back whole; the journal has said why.
+    if (refused) err = kOSINoErr;
     if (WorkSpace* current = WorkSpace::GetCurrent()) {
         if (firstNew) current->SetEditedObject(firstNew);
         WorkSpace::DrawWindows(current, nullptr, 1);

@@ -19,7 +19,7 @@
 #include "platform/io/PlugInRecord.h"
 #include "platform/types/OSIMemory.h"
 #include "scene/document/Project.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 
 namespace {
 float CurrentTime() {
@@ -140,7 +140,7 @@ OSIErr BuildMesh(Mesh* mesh, PIObject* node) {
     }
     OSIMemFree(node->outline);
     // A mesh no document could hold is not made: it could be neither saved nor undone.
-    if (!MeshCountsFit(mesh->CountVertices(false), mesh->CountFaces(false))) return kOSIErrMemory;
+    if (!MeshCountsFit(mesh->CountVertices(false), mesh->CountFaces(false))) return kPIErrTooLarge;
     mesh->Update();
     MeshCenterOnBounds(mesh);
     return mesh->SetKeyFrameAt(CurrentTime(), kKeyPartsAll);
@@ -174,21 +174,33 @@ bool ImportedTreeIsValid(const PIObject* node) {
     return true;
 }
 
-Mesh* MeshFromImportedObject(PIObject* node) {
-    if (!ImportedNodeIsValid(node)) return nullptr;
+namespace {
+// One mesh of one node, out of the scene, into *made: 0, 1 for a node that is not valid,
+// kPIErrTooLarge for a mesh past the one mesh limit, 257.
+OSIErr MakeMesh(PIObject* node, Mesh** made) {
+    *made = nullptr;
+    if (!ImportedNodeIsValid(node)) return kOSIErrOpen;
     Mesh* mesh;
     {
         OSIGlobalLock lock;
         mesh = Mesh::Create(node->vertexCount, 0);
-        if (!mesh) return nullptr;
+        if (!mesh) return kOSIErrMemory;
         mesh->Unlink();
     }
     OSIMemFree(node->own);
     mesh->name.SetBytes(node->name.text, node->name.length);
-    if (BuildMesh(mesh, node) != kOSINoErr) {
+    if (OSIErr err = BuildMesh(mesh, node)) {
         delete mesh;
-        return nullptr;
+        return err;
     }
+    *made = mesh;
+    return kOSINoErr;
+}
+} // namespace
+
+Mesh* MeshFromImportedObject(PIObject* node) {
+    Mesh* mesh = nullptr;
+    (void)MakeMesh(node, &mesh);
     return mesh;
 }
 
@@ -199,8 +211,8 @@ namespace {
 // corners) adds no object of its own: its children take its place.
 OSIErr BuildNodes(Object* parent, PIObject* node, Object** first) {
     for (; node; node = node->next) {
-        Mesh* mesh = MeshFromImportedObject(node);
-        if (!mesh) return kOSIErrMemory;
+        Mesh* mesh = nullptr;
+        if (OSIErr err = MakeMesh(node, &mesh)) return err;
         if (!mesh->vertices) {
             delete mesh;
             if (OSIErr err = BuildNodes(parent, node->child, first)) return err;
@@ -233,11 +245,11 @@ OSIErr BuildImportedObjects() {
     }
     const bool nodes = roots != nullptr;
     Object* first = nullptr;
-    const bool failed = BuildNodes(nullptr, roots, &first) != kOSINoErr;
+    const OSIErr built = BuildNodes(nullptr, roots, &first);
     FreeImportedObjects(roots);
-    if (failed) {
+    if (built) {
         DeleteFrom(first);
-        return kOSIErrMemory;
+        return built;
     }
     // Nodes that all built into empty meshes brought nothing; no node at all is a document
     // reader that merged into the scene itself.
@@ -253,13 +265,18 @@ OSIErr BuildImportedObjects() {
         DeleteFrom(first);
         return kOSIErrOpen;
     }
-    if (UndoBegin() == kOSINoErr) {
-        for (Object* o = first; o; o = o->GetNextSibling()) {
-            (void)UndoRecord(kRedoDirection, o, kUndoNew, nullptr, 0);
-            (void)UndoRecord(kUndoDirection, o, kUndoDelete, nullptr, 0);
+    // A step the journal cannot keep takes every imported object away again; the journal has
+    // said why, so the import itself reports nothing more.
+    UndoStep step;
+    for (Object* o = first; o;) {
+        Object* next = o->GetNextSibling();
+        if (step.RecordMade(o)) {
+            DeleteFrom(next);
+            return kOSINoErr;
         }
-        (void)UndoEnd();
+        o = next;
     }
+    if (step.End()) return kOSINoErr;
     if (WorkSpace* current = WorkSpace::GetCurrent()) {
         current->SetEditedObject(first);
         WorkSpace::DrawWindows(current, nullptr, 1);
@@ -291,7 +308,12 @@ OSIErr ImportWithPlugIns(const OSIFileSpec& file) {
             done = true;
             break;
         }
-        if (empty || status == kPIErrContentRefused) refused = kPIErrContentRefused;
+        // A reason an importer gave is said; a later importer's plain failure keeps it.
+        if (empty)
+            refused = kPIErrContentRefused;
+        else if (status == kPIErrContentRefused || status == kPIErrMemory ||
+                 status == kPIErrTooLarge)
+            refused = OSIErr(status);
         FreeImportedObjects(ImportRootList());
         ClearImportRootList();
     }

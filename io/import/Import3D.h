@@ -15,17 +15,21 @@ class Object;
 // command left on the line is then cleared); 1 when none did, a node it made is not valid or
 // an object built from them is not finite; kPIErrContentRefused when one found nothing in the
 // file it reads (a plug-in library that succeeded without a single node, or with nodes that
-// all build into empty meshes, did so too); 257 when a mesh could not be built. On every
-// failure the scene is unchanged.
+// all build into empty meshes, did so too); 257 when memory ran out, in the importer or while a
+// mesh was built; kPIErrTooLarge when the file holds more than a document can store (an
+// importer's array or a built mesh past the one mesh limit). On every failure the scene is
+// unchanged.
 [[nodiscard]] OSIErr ImportWithPlugIns(const OSIFileSpec& file);
 // The import root list into scene objects; the nodes are freed on every path. A node whose
 // mesh keeps no vertex adds no object, its children standing in its place. 0 (also for an
 // empty list); kPIErrContentRefused when there were nodes but none kept a vertex; 1 (nothing
 // built) when a node of the tree is not valid, or when a built and placed object still holds a
 // position or placement that is not a finite number (those made are deleted again); 257 when
-// a mesh could not be built (those made are deleted again).
+// memory ran out and kPIErrTooLarge when a mesh passes the one mesh limit (those made are
+// deleted again).
 [[nodiscard]] OSIErr BuildImportedObjects();
-// The children of one node under its mesh, recursively, empty ones dropped as above; 0 or 257.
+// The children of one node under its mesh, recursively, empty ones dropped as above; 0, or the
+// failure of the first that could not be built (1, 257, kPIErrTooLarge).
 [[nodiscard]] OSIErr BuildImportedChildren(Object* parent, PIObject* node);
 // One mesh of one node, out of the scene; null on failure, also for a node whose counts or
 // polygon words are not valid.

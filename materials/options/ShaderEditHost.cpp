@@ -7,7 +7,7 @@
 #include "materials/shader/Shader.h"
 #include "platform/events/OSIThread.h"
 #include "scene/document/DocumentShell.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 #include "scene/object/Object.h"
 
 namespace {
@@ -44,21 +44,30 @@ std::unique_ptr<Shader> CopyOfMaterial(Object* object) {
 
 // One whole step: the kept material as the undo side, the live one as the redo side. The
 // channels trade places only while the undo side is written, under the scene lock so that a
-// render never sees them.
+// render never sees them. A step the journal cannot keep (it says why) puts the kept material
+// back: the edit is refused.
 void RecordStep(Object* object, Shader* before) {
-    // A journal that cannot record is reported by the journal; the edit stays.
-    if (UndoBegin() != kOSINoErr) {
-        (void)UndoCancel();
-        return;
-    }
     Shader* live = MaterialOf(object);
-    OSILockGlobalMutex();
-    if (live && before) live->ExchangeChannels(before);
-    (void)UndoRecord(kUndoDirection, object, kUndoChange, nullptr, kChunkShader);
-    if (live && before) live->ExchangeChannels(before);
-    OSIUnlockGlobalMutex();
-    (void)UndoRecord(kRedoDirection, object, kUndoChange, nullptr, kChunkShader);
-    (void)UndoEnd();
+    const auto exchange = [&] {
+        OSILockGlobalMutex();
+        if (live && before) live->ExchangeChannels(before);
+        OSIUnlockGlobalMutex();
+    };
+    UndoStep step;
+    OSIErr err = step.Begin();
+    if (!err) {
+        OSILockGlobalMutex();
+        if (live && before) live->ExchangeChannels(before);
+        err = step.Record(kUndoDirection, object, kUndoChange, nullptr, kChunkShader);
+        if (live && before) live->ExchangeChannels(before);
+        OSIUnlockGlobalMutex();
+    }
+    if (!err) err = step.Record(kRedoDirection, object, kUndoChange, nullptr, kChunkShader);
+    if (!err) err = step.End();
+    if (err) {
+        step.Cancel();
+        exchange();
+    }
 }
 } // namespace
 

@@ -20,6 +20,7 @@ bool gForceUnbuffered = false;
 bool gWriteBehind = false;
 std::string gDeviceForTesting;
 int32_t gFailWriteIn = 0; // the countdown of FailWriteForTesting
+int32_t gMaxLength = INT32_MAX;
 constexpr int32_t kBufferSizes[] = {65536, 32768, 16384};
 } // namespace
 
@@ -201,6 +202,14 @@ void OSIFile::AllowDeviceForTesting(const std::string& path) {
 
 void OSIFile::FailWriteForTesting(int32_t n) {
     gFailWriteIn = n;
+}
+
+void OSIFile::MaxLengthForTesting(int32_t n) {
+    gMaxLength = n > 0 ? n : INT32_MAX;
+}
+
+int32_t OSIFile::MaxLength() {
+    return gMaxLength;
 }
 
 OSIFile::OSIFile() = default;
@@ -448,7 +457,7 @@ OSIErr OSIFile::Write(const void* src, int32_t n) {
     if (!open_) return kOSIErrOpen;
     if (n < 1) return kOSINoErr;
     if (gFailWriteIn > 0 && --gFailWriteIn == 0) return Fail();
-    if (int64_t(position_) + n > kMaxLength) return Fail();
+    if (!HasRoomFor(n)) return Fail();
     if (!buffer_) return WriteUnbuffered(src, n);
     if (n >= bufferSize_) return WriteLarge(src, n);
     const auto* in = static_cast<const uint8_t*>(src);
@@ -477,7 +486,7 @@ OSIErr OSIFile::Write(const void* src, int32_t n) {
     }
     if (windowEnd_ < position_) windowEnd_ = position_;
     if (length_ < position_) length_ = position_;
-    writeSpan_ = std::min(bufferSize_ - 1, kMaxLength - windowStart_);
+    writeSpan_ = std::max(0, std::min(bufferSize_ - 1, MaxLength() - windowStart_));
     return kOSINoErr;
 }
 

@@ -74,6 +74,11 @@ public:
     [[nodiscard]] OSIErr GetPosition(int32_t* position) const;
     int32_t Length() const { return dirty_ && position_ > length_ ? position_ : length_; }
     int32_t Position() const { return position_; }
+    // The most bytes a file holds: positions and lengths are 32-bit. A write that would carry
+    // the file past it fails as a full disk would (259, the file closed); a writer that knows
+    // what it is about to write asks first.
+    static int32_t MaxLength();
+    bool HasRoomFor(int64_t n) const { return n >= 0 && int64_t(position_) + n <= MaxLength(); }
     // 0 from the start, 1 from the current position, 2 back from the end.
     [[nodiscard]] OSIErr Seek(int mode, int32_t offset);
     [[nodiscard]] OSIErr Truncate();
@@ -161,12 +166,11 @@ public:
     static void AllowDeviceForTesting(const std::string& path);
     // Test hook: the n-th Write from now (of any stream) fails as a system failure would; 0 off.
     static void FailWriteForTesting(int32_t n);
+    // Test hook: files hold at most n bytes instead of 2^31 - 1, so that a test reaches the
+    // limit without writing gigabytes; 0 back to the real one.
+    static void MaxLengthForTesting(int32_t n);
 
 private:
-    // Positions and lengths are 32-bit: a write that would carry the file past this fails as a
-    // full disk would (259, the file closed).
-    static constexpr int32_t kMaxLength = 0x7FFFFFFF;
-
     [[nodiscard]] OSIErr Fail(); // closes on a system failure and returns 259
     [[nodiscard]] OSIErr WriteByteSlow(uint8_t value);
     // Marks the window clean and closes the inline byte path.

@@ -153,7 +153,8 @@ int32_t LoadVertexList(const MAXChunk*, Importer& in, int32_t end, PIObject* cur
     uint16_t n;
     if (!Fits(in.f, end, 2) || PILoad2Win(in.f, &n) != 0) return 1;
     if (n == 0) return 0;
-    if (!Fits(in.f, end, 12 * int64_t(n)) || PIAddMeshVertices(in.cb, current, n) != 0) return 1;
+    if (!Fits(in.f, end, 12 * int64_t(n))) return 1;
+    if (int32_t err = PIAddMeshVertices(in.cb, current, n)) return err;
     for (int32_t i = 0; i < n; ++i) {
         float c[3];
         for (float& v : c)
@@ -171,8 +172,8 @@ int32_t LoadFaceList(const MAXChunk*, Importer& in, int32_t end, PIObject* curre
     uint16_t n;
     if (!Fits(in.f, end, 2) || PILoad2Win(in.f, &n) != 0) return 1;
     if (n == 0) return 0;
-    if (!Fits(in.f, end, 8 * int64_t(n)) || PIAddMeshTriangles(in.cb, current, 4 * n) != 0)
-        return 1;
+    if (!Fits(in.f, end, 8 * int64_t(n))) return 1;
+    if (int32_t err = PIAddMeshTriangles(in.cb, current, 4 * n)) return err;
     for (int32_t i = 0; i < n; ++i) {
         uint16_t corner[4];
         for (uint16_t& v : corner)

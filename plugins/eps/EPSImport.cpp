@@ -85,7 +85,7 @@ int32_t Deliver(PIHostCallback cb, const uint8_t* buffer, int32_t length) {
     if (!client.KeptAll()) return 1;
     PIObject* node = PINewMesh(cb, nullptr);
     if (!node) return 1;
-    if (PIAddMeshPVertices(cb, node, counted) != 0) return 1;
+    if (int32_t err = PIAddMeshPVertices(cb, node, counted)) return err;
     for (int32_t i = 0; i < counted; ++i) {
         PIPVertex& v = node->outline[i];
         const PSPoint& p = kept[size_t(i)];

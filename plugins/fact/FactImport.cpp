@@ -111,7 +111,8 @@ int32_t LoadTMEI(const Reader& r, int64_t size, GroupState* state) {
 int32_t LoadPositions(const Reader& r, PIObject* node, int64_t size, const GroupState& state,
                       bool doubles) {
     const int64_t n = size / (doubles ? 24 : 12);
-    if (n > INT32_MAX || PIAddMeshVertices(r.cb, node, int32_t(n)) != 0) return 1;
+    if (n > INT32_MAX) return kPIErrTooLarge;
+    if (int32_t err = PIAddMeshVertices(r.cb, node, int32_t(n))) return err;
     for (int32_t i = 0; i < node->vertexCount; ++i) {
         float c[3];
         for (float& v : c) {
@@ -224,9 +225,9 @@ int32_t LoadELEM(const Reader& r, PIObject* node, int64_t size, const GroupState
     ElementReader counting(r.f, size, node->vertexCount, nullptr);
     while (counting.Taken() < size)
         if (int32_t err = counting.LoadOneElement()) return err;
-    if (counting.Words() > INT32_MAX || PISetFilePos(r.f, 0, start) != 0 ||
-        PIAddMeshTriangles(r.cb, node, int32_t(counting.Words())) != 0)
-        return 1;
+    if (counting.Words() > INT32_MAX) return kPIErrTooLarge;
+    if (PISetFilePos(r.f, 0, start) != 0) return 1;
+    if (int32_t err = PIAddMeshTriangles(r.cb, node, int32_t(counting.Words()))) return err;
     ElementReader filling(r.f, size, node->vertexCount, node->words);
     while (filling.Taken() < size)
         if (int32_t err = filling.LoadOneElement()) return err;

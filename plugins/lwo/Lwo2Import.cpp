@@ -9,6 +9,7 @@
 #include "plugins/lwo/LwoFormat.h"
 #include "plugins/sdk/PIEntry.h"
 #include "plugins/sdk/PIHost.h"
+#include "plugins/sdk/PIMeshLimit.h"
 #include "plugins/sdk/PIStrings.h"
 
 namespace lwo2 {
@@ -52,16 +53,16 @@ int32_t LoadLAYR(Reader& r, int64_t length) {
 int32_t LoadPNTS(Reader& r, int64_t length) {
     if (length % 12 != 0) return 1;
     const int64_t count = length / 12;
-    if (count * int64_t(sizeof(PIVertex)) > kPIMaxNodeArrayBytes) return 1;
     // Reading would stop at the end of the file anyway: ask for no memory the file cannot fill.
     if (length > int64_t(PIGetFileLen(r.f)) - PIGetFilePos(r.f)) return 1;
+    if (!PIMeshCountsFit(count, 0)) return kPIErrTooLarge;
     if (r.points) (void)PIFree(r.cb, r.points);
     r.points = nullptr;
     r.pointCount = 0;
     r.maps = 0;
     if (count == 0) return 0;
     r.points = static_cast<PIVertex*>(PIMalloc(r.cb, int32_t(count * int64_t(sizeof(PIVertex)))));
-    if (!r.points) return 1;
+    if (!r.points) return kPIErrMemory;
     r.pointCount = int32_t(count);
     for (int32_t i = 0; i < r.pointCount; ++i) {
         float c[3];
@@ -199,7 +200,8 @@ int32_t LoadPOLS(Reader& r, int64_t length) {
     int64_t wordCount = 0;
     for (int64_t counting = left; counting > 0;)
         if (LoadFace(r.f, nullptr, &wordCount, &counting) != 0) return 1;
-    if (wordCount * 4 > kPIMaxNodeArrayBytes || PISetFilePos(r.f, 0, start) != 0) return 1;
+    if (wordCount > INT32_MAX) return kPIErrTooLarge;
+    if (PISetFilePos(r.f, 0, start) != 0) return 1;
 
     PIObject* parent = r.parent == kNoParent ? nullptr : FindParent(r.parent, r.first);
     PIObject* node = PINewMesh(r.cb, parent);

@@ -8,6 +8,7 @@
 #include "plugins/lwo/LwoFormat.h"
 #include "plugins/sdk/PIEntry.h"
 #include "plugins/sdk/PIHost.h"
+#include "plugins/sdk/PIMeshLimit.h"
 #include "plugins/sdk/PIStrings.h"
 
 namespace lwob {
@@ -110,9 +111,13 @@ int32_t ScanFile(Reader& r) {
     });
 }
 
-void* Allocate(Reader& r, int64_t count, int64_t size) {
-    if (count * size > kPIMaxNodeArrayBytes) return nullptr;
-    return PIMalloc(r.cb, int32_t(std::max<int64_t>(count * size, 1)));
+// A table of count items of size bytes from the host: 0, kPIErrTooLarge past the sizes MALC
+// carries, or kPIErrMemory.
+template <class T> int32_t Allocate(Reader& r, int64_t count, T** table) {
+    const int64_t bytes = count * int64_t(sizeof(T));
+    if (bytes > INT32_MAX) return kPIErrTooLarge;
+    *table = static_cast<T*>(PIMalloc(r.cb, int32_t(std::max<int64_t>(bytes, 1))));
+    return *table ? 0 : kPIErrMemory;
 }
 
 // The loading pass: points, polygon words and surface names.
@@ -243,11 +248,12 @@ int32_t LoadFinish(Reader& r) {
 
 int32_t Import(Reader& r) {
     if (int32_t err = ScanFile(r)) return err;
-    if (r.pointCount > INT32_MAX || r.wordCount > INT32_MAX || r.surfaceCount > INT32_MAX) return 1;
-    r.points = static_cast<Point*>(Allocate(r, r.pointCount, sizeof(Point)));
-    r.words = static_cast<uint16_t*>(Allocate(r, r.wordCount, sizeof(uint16_t)));
-    r.surfaces = static_cast<PIObject**>(Allocate(r, r.surfaceCount, sizeof(PIObject*)));
-    if (!r.points || !r.words || !r.surfaces) return 1;
+    // The points become the meshes' vertices: past the one mesh limit no document holds them.
+    if (!PIMeshCountsFit(r.pointCount, 0) || r.wordCount > INT32_MAX || r.surfaceCount > INT32_MAX)
+        return kPIErrTooLarge;
+    if (int32_t err = Allocate(r, r.pointCount, &r.points)) return err;
+    if (int32_t err = Allocate(r, r.wordCount, &r.words)) return err;
+    if (int32_t err = Allocate(r, r.surfaceCount, &r.surfaces)) return err;
     for (int64_t s = 0; s < r.surfaceCount; ++s) {
         r.surfaces[s] = PINewMesh(r.cb, r.first);
         if (!r.surfaces[s]) return 1;

@@ -111,7 +111,7 @@ public:
         std::fill(objPoints, objPoints + nPoints, OBJPoint{0, 0, 0, 0, 0, -1});
         try {
             for (PIObject* node = firstLoadedObject; node; node = NextInWalk(node)) {
-                if (PIAddMeshTriangles(cb_, node, node->wordCount) != 0) return 1;
+                if (int32_t err = PIAddMeshTriangles(cb_, node, node->wordCount)) return err;
                 capacity_.push_back(node->wordCount);
                 node->wordCount = 0;
             }

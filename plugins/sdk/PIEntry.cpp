@@ -41,7 +41,9 @@ int32_t PIRunImporter(const PIFile* file, void* block, PIImportProc importFile) 
     if (!ref) return 1;
     const int32_t imported = importFile(ref, block);
     const int32_t closed = PICloseFile(ref);
-    if (imported == kPIErrContentRefused) return imported;
+    if (imported == kPIErrContentRefused || imported == kPIErrMemory ||
+        imported == kPIErrTooLarge)
+        return imported;
     return imported == 0 && closed == 0 ? 0 : 1;
 }
 

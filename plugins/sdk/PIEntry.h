@@ -29,8 +29,9 @@ template <int32_t (*Write)(PIFileRef* file, PIExport3DParams* block)>
         return Write(file, static_cast<PIExport3DParams*>(params));
     });
 }
-// The importer frame: the file opened for reading, read, closed. 0, else 1
-// (kPIErrContentRefused when the reader found nothing in the file it reads).
+// The importer frame: the file opened for reading, read, closed. 0, else 1; the reader's
+// kPIErrContentRefused (it found nothing in the file it reads), kPIErrMemory and kPIErrTooLarge
+// (the file holds more than a document can store) pass through.
 [[nodiscard]] int32_t PIRunImporter(const PIFile* file, void* block, PIImportProc importFile);
 
 // A writer of a file and its companion (a second file of the same export, such as a material

@@ -1,6 +1,9 @@
 #include "plugins/sdk/PIHost.h"
 
+#include <climits>
 #include <cstring>
+
+#include "plugins/sdk/PIMeshLimit.h"
 
 namespace {
 PIObjectInfoParams Info(PIHostCallback cb, void* object, int32_t selector) {
@@ -34,12 +37,14 @@ void* Element(PIHostCallback cb, void* object, int32_t selector, int32_t* count)
     return p.array;
 }
 
-// count elements of size bytes from the host, or null: a negative count, a size past the cap
-// or a host without memory.
-void* NodeArray(PIHostCallback cb, int32_t count, int64_t size) {
+// count elements of size bytes from the host into *array, when `fits` says the mesh they make
+// stays within the one mesh limit: 0, 1 for a negative count, kPIErrTooLarge, kPIErrMemory.
+int32_t NodeArray(PIHostCallback cb, int32_t count, int64_t size, bool fits, void** array) {
+    if (count < 0) return 1;
     const int64_t bytes = int64_t(count) * size;
-    if (count < 0 || bytes > kPIMaxNodeArrayBytes) return nullptr;
-    return PIMalloc(cb, int32_t(bytes));
+    if (!fits || bytes > INT32_MAX) return kPIErrTooLarge;
+    *array = PIMalloc(cb, int32_t(bytes));
+    return *array ? 0 : kPIErrMemory;
 }
 
 template <class T> void Replace(PIHostCallback cb, T** slot, int32_t* count, T* array, int32_t n) {
@@ -141,8 +146,9 @@ PIObject* PINewMesh(PIHostCallback cb, PIObject* parent) {
 }
 
 int32_t PIAddMeshVertices(PIHostCallback cb, PIObject* node, int32_t n) {
-    auto* array = static_cast<PIVertex*>(NodeArray(cb, n, sizeof(PIVertex)));
-    if (!array) return 1;
+    void* made = nullptr;
+    if (int32_t err = NodeArray(cb, n, sizeof(PIVertex), PIMeshCountsFit(n, 0), &made)) return err;
+    auto* array = static_cast<PIVertex*>(made);
     for (int32_t i = 0; i < n; ++i)
         array[i] = PIVertex{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0xFF00FFFFu};
     Replace(cb, &node->vertices, &node->vertexCount, array, n);
@@ -150,15 +156,17 @@ int32_t PIAddMeshVertices(PIHostCallback cb, PIObject* node, int32_t n) {
 }
 
 int32_t PIAddMeshTriangles(PIHostCallback cb, PIObject* node, int32_t words) {
-    auto* array = static_cast<int32_t*>(NodeArray(cb, words, sizeof(int32_t)));
-    if (!array) return 1;
-    Replace(cb, &node->words, &node->wordCount, array, words);
+    void* made = nullptr;
+    if (int32_t err = NodeArray(cb, words, sizeof(int32_t), PIMeshCountsFit(0, words / 4), &made))
+        return err;
+    Replace(cb, &node->words, &node->wordCount, static_cast<int32_t*>(made), words);
     return 0;
 }
 
 int32_t PIAddMeshPVertices(PIHostCallback cb, PIObject* node, int32_t n) {
-    auto* array = static_cast<PIPVertex*>(NodeArray(cb, n, sizeof(PIPVertex)));
-    if (!array) return 1;
+    void* made = nullptr;
+    if (int32_t err = NodeArray(cb, n, sizeof(PIPVertex), PIMeshCountsFit(n, 0), &made)) return err;
+    auto* array = static_cast<PIPVertex*>(made);
     for (int32_t i = 0; i < n; ++i)
         array[i] = PIPVertex{0, 0.0f, 0.0f, {0.0f, 0.0f}, 0xFF00FFFFu};
     Replace(cb, &node->outline, &node->outlineCount, array, n);

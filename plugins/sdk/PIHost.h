@@ -5,10 +5,6 @@
 
 #include "plugins/sdk/PIProtocol.h"
 
-// The largest array a node takes through PIAddMeshVertices, PIAddMeshTriangles and
-// PIAddMeshPVertices: 1 GiB. Larger requests, and negative counts, are refused with 1.
-constexpr int64_t kPIMaxNodeArrayBytes = int64_t(1) << 30;
-
 // Memory.
 void* PIMalloc(PIHostCallback cb, int32_t size);
 int32_t PIFree(PIHostCallback cb, void* pointer);
@@ -37,10 +33,13 @@ int32_t PIFreeObjectElement(PIHostCallback cb, void* array);
 
 // Import nodes (NEWO): null when the host had no memory.
 PIObject* PINewMesh(PIHostCallback cb, PIObject* parent);
-// The node's arrays, made through MALC: 1 (node unchanged) when the host has no memory, the
-// count is negative or the array would pass kPIMaxNodeArrayBytes. An array the node already
-// had is given back to the host. Vertices are preset to (0, 0, 0), (0, 0), 0xFF00FFFF; outline
-// points to kind 0, zeros and 0xFF00FFFF; polygon words are left for the caller to fill.
+// The node's arrays, made through MALC. They take the one mesh limit (PIMeshLimit.h): vertices
+// and outline points count as the mesh's vertices, polygon words as its triangles, four words
+// each. A count past it, or an array past the 2 GiB that MALC's size carries, gives
+// kPIErrTooLarge before the host is asked; a host without memory kPIErrMemory; a negative count
+// 1. On each of these the node is unchanged. An array the node already had is given back to the
+// host. Vertices are preset to (0, 0, 0), (0, 0), 0xFF00FFFF; outline points to kind 0, zeros
+// and 0xFF00FFFF; polygon words are left for the caller to fill.
 [[nodiscard]] int32_t PIAddMeshVertices(PIHostCallback cb, PIObject* node, int32_t n);
 [[nodiscard]] int32_t PIAddMeshTriangles(PIHostCallback cb, PIObject* node, int32_t words);
 [[nodiscard]] int32_t PIAddMeshPVertices(PIHostCallback cb, PIObject* node, int32_t n);

@@ -74,6 +74,12 @@ constexpr int32_t kPILightSpot = PIFourCC("LIGS");
 // handler's kind, but what it holds (a drawing with no outline the importer reads) or what it
 // is to hold (more vertices or faces than the format counts) lies beyond what it carries.
 constexpr int32_t kPIErrContentRefused = 258;
+// An importer's failure results that say why besides: memory ran out (the program's 257), and
+// the file holds more than one document can store (a mesh past the one mesh limit of
+// PIMeshLimit.h), which may well be sound but cannot be taken. The latter has a code of its
+// own: from an importer, 258 says that nothing was found.
+constexpr int32_t kPIErrMemory = 257;
+constexpr int32_t kPIErrTooLarge = 260;
 
 // Handler kinds, the bits of the PTYP answer.
 constexpr int32_t kPIKind3DExport = 0x1;

@@ -12,7 +12,7 @@
 #include "render/options/LumicastOptions.h"
 #include "render/swiftvane/SwiftvaneDisplay.h"
 #include "scene/document/Project.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 
 namespace {
 
@@ -41,16 +41,17 @@ void LumicastOptions::Confirm() {
         OSIBeep();
         return;
     }
-    // A step that cannot be journalled (reported by the journal) still takes the settings.
-    bool journalled = UndoBegin() == kOSINoErr && UndoRecord(kUndoDirection, p, kUndoChange,
-                                                             nullptr, kSettingsChunk) == kOSINoErr;
+    // A step the journal cannot keep (it says why) leaves the settings as they were, and the
+    // window stays for a later OK.
+    UndoStep step;
+    if (step.Begin() || step.Record(kUndoDirection, p, kUndoChange, nullptr, kSettingsChunk) ||
+        step.Changing())
+        return;
     StoreSettings();
-    journalled = journalled &&
-                 UndoRecord(kRedoDirection, p, kUndoChange, nullptr, kSettingsChunk) == kOSINoErr;
-    if (journalled)
-        (void)UndoEnd();
-    else
-        (void)UndoCancel();
+    if (step.Record(kRedoDirection, p, kUndoChange, nullptr, kSettingsChunk) || step.End()) {
+        step.Cancel();
+        return;
+    }
     p->SetTime(p->currentTime);
     WorkSpace::InvalidateWindows(WorkSpace::GetCurrent(), nullptr);
     Show(false);

@@ -99,6 +99,14 @@ void DocumentReportSaveError(OSIErr status, const OSIFileSpec& file) {
         OSIBeep();
 }
 
+void DocumentReportUndoError(OSIErr status) {
+    if (!status) return;
+    if (gShell)
+        gShell->ReportUndoError(status);
+    else
+        OSIBeep();
+}
+
 void SetStockMeshMaker(StockMeshMaker maker) {
     gStockMeshMaker = maker;
 }

@@ -32,6 +32,9 @@ public:
         (void)file;
         ReportError(status);
     }
+    // A command's undo step could not be kept, so the command changed nothing: memory (257),
+    // a record larger than a document holds (258), or a journal that cannot be written.
+    virtual void ReportUndoError(OSIErr status) { ReportError(status); }
     // A save succeeded: the document was written to its file, or its file already held it.
     virtual void DocumentSaved() {}
     // The preference bits of a new document's default scene (1 radial light, 2 parallel light,
@@ -46,6 +49,8 @@ DocumentShell* GetDocumentShell();
 void DocumentReportError(OSIErr status);
 // The same for a failed save of the document to `file`.
 void DocumentReportSaveError(OSIErr status, const OSIFileSpec& file);
+// The same for an undo step that could not be kept.
+void DocumentReportUndoError(OSIErr status);
 
 // The maker of a stock mesh scaled per axis (the geometry layer registers its
 // Mesh::CreateFromDataResource); the new mesh is on the root list. Without one, a default scene

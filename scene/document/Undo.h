@@ -37,16 +37,27 @@ void UndoRestoreRing(const UndoRing& ring);
 
 [[nodiscard]] OSIErr UndoReset();
 [[nodiscard]] OSIErr UndoSelectLevel(int32_t level);
+// Opens a step; a journal that cannot be written is reported and returned.
 [[nodiscard]] OSIErr UndoBegin();
 // `valueOrMask` selects the chunks of CHG and CHGK and is the value of WSNT; `key` is used by
-// NEWK, DELK and CHGK. An unknown event is refused with a beep. A failing write is reported,
-// returned, and marks the step as failed.
+// NEWK, DELK and CHGK. An unknown event is refused with a beep. A failing record is reported
+// (memory, too large, or a journal that cannot be written), returned, and marks the step as
+// failed: every later record of the step returns the same status and writes nothing.
 [[nodiscard]] OSIErr UndoRecord(OSIType direction, Object* object, OSIType event, ObjectKF* key,
                                 uint32_t valueOrMask);
-// Ends the step; a step that could not be written whole does not move the ring.
+// A command calls this before each change it makes to the scene: the records taken so far are
+// written out (a journal that cannot be written fails here, before anything changed), and from
+// now on a failed step puts the scene back from its UNDO records.
+[[nodiscard]] OSIErr UndoFlush();
+// Ends the step; a step that could not be written whole does not move the ring. A failed step
+// whose command had begun to change the scene (UndoFlush) is reverted as by UndoCancel.
 [[nodiscard]] OSIErr UndoEnd();
 [[nodiscard]] OSIErr UndoSuspend();
 [[nodiscard]] OSIErr UndoResume();
+// Drops the open step. When its command had begun to change the scene (UndoFlush), the UNDO
+// records it wrote are replayed first and the selection is put back, so the scene is as it was
+// when the step began; a revert that cannot be read is reported, and no later step can be
+// redone.
 [[nodiscard]] OSIErr UndoCancel();
 [[nodiscard]] OSIErr Undo();
 [[nodiscard]] OSIErr Redo();
@@ -58,6 +69,13 @@ void UndoRestoreRing(const UndoRing& ring);
 [[nodiscard]] OSIErr UndoReplayKeyFrameChanges(Object* object, ObjectKF* redoKey,
                                                ObjectKF* undoKey);
 [[nodiscard]] OSIErr UndoShutdown();
+
+// Tests: the record `after` records from now (0 the next) fails with `status`; negative: none.
+// Returns how many records the switch it replaces still had to go (-1: none was pending).
+int32_t UndoFailRecordForTests(int32_t after, OSIErr status);
+// Tests: a record that would take a level past `bytes` fails as too large; 0 restores the
+// limit of a file (2^31 - 1 bytes).
+void UndoSetLevelLimitForTests(int32_t bytes);
 
 // Keyframe store operations, each one whole step.
 [[nodiscard]] OSIErr StoreVertexPositionsInKeyFrame(Object* object);

@@ -132,6 +132,9 @@ void UndoRestoreRing(const UndoRing& ring) {
 [[nodiscard]] OSIErr UndoReset() {
     gState.writer.Abandon();
     gState.stepFailed = kOSINoErr;
+    gState.changing = false;
+    gState.recordsEnd = gState.flushedEnd = 0;
+    gState.selection.clear();
     gState.current = gState.oldest = gState.newest = 0;
     gState.count = kUndoLevelCount;
     return kOSINoErr;
@@ -154,15 +157,70 @@ template <class Work> OSIErr OrOutOfMemory(Work&& work) {
 }
 } // namespace
 
-[[nodiscard]] OSIErr UndoBegin() {
-    SetDocumentModified();
+namespace {
+void KeepSelection() {
+    gState.selection.clear();
+    for (Object* o = Object::SelectionList(); o; o = o->GetNextSelected())
+        gState.selection.emplace_back(o->GetId(), o->flags & kObjectPickBits);
+}
+
+// Drops the step's file; a step whose command changed the scene is put back first.
+OSIErr DropStep() {
+    OSIErr err = kOSINoErr;
+    if (gState.changing) {
+        err = undo::RevertOpenStep();
+        if (err) {
+            // The scene keeps a change no step holds: nothing after it can be redone.
+            gState.newest = gState.current;
+            DocumentReportUndoError(err);
+        }
+    }
     gState.writer.Abandon();
     gState.stepFailed = kOSINoErr;
+    gState.changing = false;
+    gState.recordsEnd = gState.flushedEnd = 0;
+    gState.selection.clear();
+    return err;
+}
+
+// The test switches: a record set to fail, and the level's limit.
+OSIErr TestFailure(int32_t start, int32_t body) {
+    if (gState.failAfter == 0) {
+        gState.failAfter = -1;
+        return gState.failStatus;
+    }
+    if (gState.failAfter > 0) --gState.failAfter;
+    if (int64_t(start) + 12 + body > int64_t(gState.levelLimit)) return kChunkErrTooLarge;
+    return kOSINoErr;
+}
+} // namespace
+
+int32_t UndoFailRecordForTests(int32_t after, OSIErr status) {
+    const int32_t pending = gState.failAfter;
+    gState.failAfter = after < 0 ? -1 : after;
+    gState.failStatus = status;
+    return pending;
+}
+
+void UndoSetLevelLimitForTests(int32_t bytes) {
+    gState.levelLimit = bytes > 0 ? bytes : INT32_MAX;
+}
+
+[[nodiscard]] OSIErr UndoBegin() {
+    SetDocumentModified();
+    // A step left open by another is dropped as it stands: its scene is not this command's.
+    gState.changing = false;
+    (void)DropStep();
     const OSIErr err = OrOutOfMemory([] {
         if (OSIErr e = UndoSelectLevel(gState.current)) return e;
-        return gState.writer.Begin(gState.level);
+        if (OSIErr e = gState.writer.Begin(gState.level)) return e;
+        KeepSelection();
+        return kOSINoErr;
     });
-    if (err) gState.writer.Abandon();
+    if (err) {
+        gState.writer.Abandon();
+        DocumentReportUndoError(err);
+    }
     return err;
 }
 
@@ -173,11 +231,16 @@ template <class Work> OSIErr OrOutOfMemory(Work&& work) {
         OSIBeep();
         return kOSIErrOpen;
     }
+    // A step that failed takes nothing more: what follows its failed record would be garbage.
+    if (gState.stepFailed) return gState.stepFailed;
     const OSIErr err = OrOutOfMemory([&] {
         OSIFile& f = gState.writer.Stream();
         int32_t n = 0;
         OSIErr e = f.IsOpen() ? kOSINoErr : kOSIErrOpen;
         if (!e) e = BodySize(object, event, key, valueOrMask, &n);
+        // The level is one file, whose offsets are 32-bit.
+        if (!e) e = TestFailure(gState.recordsEnd, n);
+        if (!e && f.Position() != gState.recordsEnd) e = f.Seek(0, gState.recordsEnd);
         if (!e) e = f.WriteLong(int32_t(direction));
         if (!e) e = f.WriteLong(int32_t(event));
         if (!e) e = f.WriteLong(n);
@@ -185,30 +248,63 @@ template <class Work> OSIErr OrOutOfMemory(Work&& work) {
         if (!e) e = WriteBody(&f, object, event, key, valueOrMask);
         // A body that differs from its announced size would make the whole level unreadable.
         if (!e && f.Position() - start != n) e = kChunkErrDamaged;
+        if (!e) gState.recordsEnd = f.Position();
         return e;
     });
     if (err) {
-        if (!gState.stepFailed) gState.stepFailed = err;
-        DocumentReportError(err);
+        gState.stepFailed = err;
+        DocumentReportUndoError(err);
+    }
+    return err;
+}
+
+[[nodiscard]] OSIErr UndoFlush() {
+    OSIErr err = gState.stepFailed;
+    if (!err) {
+        OSIFile& f = gState.writer.Stream();
+        err = f.IsOpen() ? f.Flush() : kOSIErrOpen;
+        if (err) {
+            gState.stepFailed = err;
+            DocumentReportUndoError(err);
+        }
+    }
+    if (!err) {
+        gState.changing = true;
+        gState.flushedEnd = gState.recordsEnd;
     }
     return err;
 }
 
 [[nodiscard]] OSIErr UndoEnd() {
     OSIErr err = gState.stepFailed;
+    const bool reported = err != kOSINoErr;
     if (!err)
         err = OrOutOfMemory([] {
-            if (OSIErr e = gState.writer.Stream().WriteLong(int32_t(kUndoEnd))) return e;
+            OSIFile& f = gState.writer.Stream();
+            if (f.Position() != gState.recordsEnd) {
+                if (OSIErr e = f.Seek(0, gState.recordsEnd)) return e;
+            }
+            if (OSIErr e = f.WriteLong(int32_t(kUndoEnd))) return e;
+            // Written out before the commit, so that a failure leaves the step readable.
+            if (OSIErr e = f.Flush()) return e;
             return gState.writer.Commit();
         });
-    gState.stepFailed = kOSINoErr;
     if (err) {
-        // The level keeps what it held before, but the scene has changed: no step after the
-        // current one can be redone any more, and the ring does not move.
-        gState.writer.Abandon();
-        gState.newest = gState.current;
+        if (!reported) DocumentReportUndoError(err);
+        // A committed level is gone from its temporary file: the step can no longer be read.
+        if (!gState.writer.IsActive()) gState.changing = false;
+        if (!gState.changing) {
+            // The level keeps what it held before, but the scene has changed: no step after
+            // the current one can be redone any more, and the ring does not move.
+            gState.newest = gState.current;
+        }
+        (void)DropStep();
         return err;
     }
+    gState.stepFailed = kOSINoErr;
+    gState.changing = false;
+    gState.recordsEnd = gState.flushedEnd = 0;
+    gState.selection.clear();
     gState.current = (gState.current + 1) % gState.count;
     if (gState.current == gState.oldest) gState.oldest = (gState.oldest + 1) % gState.count;
     gState.newest = gState.current;
@@ -224,9 +320,7 @@ template <class Work> OSIErr OrOutOfMemory(Work&& work) {
 }
 
 [[nodiscard]] OSIErr UndoCancel() {
-    gState.writer.Abandon();
-    gState.stepFailed = kOSINoErr;
-    return kOSINoErr;
+    return DropStep();
 }
 
 [[nodiscard]] OSIErr UndoShutdown() {

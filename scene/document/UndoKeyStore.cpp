@@ -6,6 +6,7 @@
 #include "scene/document/Project.h"
 #include "scene/document/Undo.h"
 #include "scene/document/UndoState.h"
+#include "scene/document/UndoStep.h"
 
 using undo::gState;
 
@@ -19,12 +20,6 @@ constexpr uint32_t kKeyMaskObject = 0x400 | 0x10000;
 constexpr uint32_t kKeyMaskField = 0x200;
 constexpr uint32_t kMaskVertexWeights = 0x100;
 
-// One record of a step. A failed record is kept by the step and reported by UndoEnd, so the
-// edit itself goes on.
-void Record(OSIType direction, Object* object, OSIType event, ObjectKF* key, uint32_t mask) {
-    (void)UndoRecord(direction, object, event, key, mask);
-}
-
 float CurrentTime() {
     const Project* p = Project::Instance();
     return p ? p->currentTime : 0.0f;
@@ -37,13 +32,15 @@ template <class Copy> [[nodiscard]] OSIErr StoreVertices(Object* object, uint32_
         OSIBeep();
         return kOSINoErr;
     }
-    if (OSIErr err = UndoBegin()) return err;
-    Record(kUndoDirection, object, kUndoChangeKey, key, mask);
+    UndoStep step;
+    if (OSIErr err = step.Begin()) return err;
+    if (OSIErr err = step.Record(kUndoDirection, object, kUndoChangeKey, key, mask)) return err;
+    if (OSIErr err = step.Changing()) return err;
     MeshKeyVertex* r = gState.meshKeys ? gState.meshKeys->KeyVertices(key) : nullptr;
     for (MeshVertex* v = object->vertices; v && r; v = v->next, r = r->next)
         copy(v, r);
-    Record(kRedoDirection, object, kUndoChangeKey, key, mask);
-    return UndoEnd();
+    if (OSIErr err = step.Record(kRedoDirection, object, kUndoChangeKey, key, mask)) return err;
+    return step.End();
 }
 
 void SwapColours(Object* object) {
@@ -88,55 +85,78 @@ OSIErr StoreWaxGridInKeyFrame(Object* object) {
     int32_t kn = 0;
     float* values = gState.fieldValues->Values(object, key, &kn);
     if (!values || kn < 1) return kOSINoErr; // a key without values: no step at all
-    if (OSIErr err = UndoBegin()) return err;
-    Record(kUndoDirection, object, kUndoChangeKey, key, kKeyMaskField);
+    UndoStep step;
+    if (OSIErr err = step.Begin()) return err;
+    if (OSIErr err = step.Record(kUndoDirection, object, kUndoChangeKey, key, kKeyMaskField))
+        return err;
+    if (OSIErr err = step.Changing()) return err;
     // A key read for another grid size takes only what both hold.
     std::copy(grid, grid + std::min(n, kn), values);
-    Record(kRedoDirection, object, kUndoChangeKey, key, kKeyMaskField);
-    return UndoEnd();
+    if (OSIErr err = step.Record(kRedoDirection, object, kUndoChangeKey, key, kKeyMaskField))
+        return err;
+    return step.End();
 }
 
 OSIErr StoreObjectInKeyFrame(Object* object) {
-    if (OSIErr err = UndoBegin()) return err;
-    for (ObjectKF* k = object->KeyFrames(); k; k = k->next)
-        Record(kUndoDirection, object, kUndoChangeKey, k, kKeyMaskObject);
+    UndoStep step;
+    if (OSIErr err = step.Begin()) return err;
+    for (ObjectKF* k = object->KeyFrames(); k; k = k->next) {
+        if (OSIErr err = step.Record(kUndoDirection, object, kUndoChangeKey, k, kKeyMaskObject))
+            return err;
+    }
+    if (OSIErr err = step.Changing()) return err;
     // A key that cannot be stored keeps what it had, and the step records that.
     (void)object->SetKeyFrameAt(CurrentTime(), kKeyPartsAll);
-    for (ObjectKF* k = object->KeyFrames(); k; k = k->next)
-        Record(kRedoDirection, object, kUndoChangeKey, k, kKeyMaskObject);
-    return UndoEnd();
+    for (ObjectKF* k = object->KeyFrames(); k; k = k->next) {
+        if (OSIErr err = step.Record(kRedoDirection, object, kUndoChangeKey, k, kKeyMaskObject))
+            return err;
+    }
+    return step.End();
 }
 
 [[nodiscard]] OSIErr StoreSelectionTransformsInKeyFrames() {
     if (!Object::SelectionList()) return kOSINoErr;
     const float now = CurrentTime();
-    if (OSIErr err = UndoBegin()) return err;
+    UndoStep step;
+    if (OSIErr err = step.Begin()) return err;
     for (Object* o = Object::SelectionList(); o; o = o->GetNextSelected()) {
         ObjectKF* key = o->FindKeyFrameAt(now);
         if (!key) continue;
-        Record(kUndoDirection, o, kUndoChangeKey, key, kKeyMaskPlacement);
+        if (OSIErr err = step.Record(kUndoDirection, o, kUndoChangeKey, key, kKeyMaskPlacement))
+            return err;
+        if (OSIErr err = step.Changing()) return err;
         (void)o->SetKeyFrameAt(now, kKeyPartsAll); // a failed key keeps what it had
-        Record(kRedoDirection, o, kUndoChangeKey, key, kKeyMaskPlacement);
+        if (OSIErr err = step.Record(kRedoDirection, o, kUndoChangeKey, key, kKeyMaskPlacement))
+            return err;
     }
-    return UndoEnd();
+    return step.End();
 }
 
 [[nodiscard]] OSIErr RecordFlagsChange(Object* object, uint32_t oldFlags, uint32_t newFlags) {
-    if (OSIErr err = UndoBegin()) return err;
+    // The flags have changed already: a step that cannot be kept puts the old ones back.
+    UndoStep step;
+    OSIErr err = step.Begin();
     object->flags = oldFlags;
-    Record(kUndoDirection, object, kUndoChange, nullptr, kChunkFlags);
+    if (!err) err = step.Record(kUndoDirection, object, kUndoChange, nullptr, kChunkFlags);
+    if (!err) err = step.Changing();
+    if (err) return err;
     object->flags = newFlags;
-    Record(kRedoDirection, object, kUndoChange, nullptr, kChunkFlags);
-    return UndoEnd();
+    if (OSIErr e = step.Record(kRedoDirection, object, kUndoChange, nullptr, kChunkFlags)) return e;
+    return step.End();
 }
 
 [[nodiscard]] OSIErr RecordVertexColourChange(Object* object) {
-    if (OSIErr err = UndoBegin()) return err;
+    // The colours have changed already: a step that cannot be kept puts the old ones back.
+    UndoStep step;
+    OSIErr err = step.Begin();
     SwapColours(object); // the colours before the edit
-    Record(kUndoDirection, object, kUndoChange, nullptr, kMaskVertexWeights);
+    if (!err) err = step.Record(kUndoDirection, object, kUndoChange, nullptr, kMaskVertexWeights);
+    if (!err) err = step.Changing();
+    if (err) return err;
     SwapColours(object);
-    Record(kRedoDirection, object, kUndoChange, nullptr, kMaskVertexWeights);
-    return UndoEnd();
+    if (OSIErr e = step.Record(kRedoDirection, object, kUndoChange, nullptr, kMaskVertexWeights))
+        return e;
+    return step.End();
 }
 
 [[nodiscard]] OSIErr UndoReplayKeyFrameChanges(Object* object, ObjectKF* redoKey,

@@ -136,9 +136,13 @@ struct RecordHeader {
     int32_t end = 0; // stream position after the body
 };
 
-// Reads the next record header; `atEnd` at the END tag.
-[[nodiscard]] OSIErr NextRecord(OSIFile* f, RecordHeader* r, bool* atEnd) {
+// Reads the next record header; `atEnd` at the END tag, or at `stop` (an open step's end).
+[[nodiscard]] OSIErr NextRecord(OSIFile* f, RecordHeader* r, bool* atEnd, int32_t stop) {
     *atEnd = false;
+    if (f->Position() == stop) {
+        *atEnd = true;
+        return kOSINoErr;
+    }
     if (OSIErr err = f->ReadLong(&r->direction)) return err;
     if (r->direction == kUndoEnd) {
         *atEnd = true;
@@ -147,7 +151,8 @@ struct RecordHeader {
     if (r->direction != kUndoDirection && r->direction != kRedoDirection) return kChunkErrDamaged;
     if (OSIErr err = f->ReadLong(&r->event)) return err;
     if (OSIErr err = f->ReadLong(&r->size)) return err;
-    if (r->size < 0 || r->size > f->Length() - f->Position()) return kChunkErrDamaged;
+    const int32_t left = (stop >= 0 ? stop : f->Length()) - f->Position();
+    if (r->size < 0 || r->size > left) return kChunkErrDamaged;
     r->end = f->Position() + r->size;
     return kOSINoErr;
 }
@@ -250,12 +255,12 @@ bool Ask(int32_t idOrValue, OSIType event) {
     }
 }
 
-[[nodiscard]] OSIErr CheckLevel(OSIFile* f, uint32_t direction, bool* refused) {
+[[nodiscard]] OSIErr CheckLevel(OSIFile* f, uint32_t direction, int32_t stop, bool* refused) {
     StepModel model;
     for (;;) {
         RecordHeader r;
         bool atEnd = false;
-        if (OSIErr err = NextRecord(f, &r, &atEnd))
+        if (OSIErr err = NextRecord(f, &r, &atEnd, stop))
             return err == kOSIErrEOF ? kChunkErrDamaged : err;
         if (atEnd) return kOSINoErr;
         if (r.direction == direction) {
@@ -297,6 +302,12 @@ bool IsInSubtree(Object* root, Object* o) {
     return false;
 }
 
+// The object's state at the replay's time from its keys; a revert keeps the state it reads
+// back, which is what the object held before its command.
+[[nodiscard]] OSIErr Settle(Object* o, float now, uint32_t parts) {
+    return gState.reverting ? kOSINoErr : o->SetTime(now, parts);
+}
+
 [[nodiscard]] OSIErr ApplyRecord(OSIFile* f, const RecordHeader& r) {
     const float now = CurrentTime();
     int32_t id = 0;
@@ -322,7 +333,7 @@ bool IsInSubtree(Object* root, Object* o) {
             o->Unlink();
             parent->AddChild(o);
         }
-        return o->SetTime(now, 0xFFFFFFFF);
+        return Settle(o, now, 0xFFFFFFFF);
     }
     case kUndoDelete:
         if (Object* o = Object::FindById(id)) delete o;
@@ -339,7 +350,7 @@ bool IsInSubtree(Object* root, Object* o) {
         if (OSIErr err = o->Read(f, body)) return err;
         for (ObjectKF* k = o->KeyFrames(); k; k = k->next)
             k->id = k->loadedId;
-        return o->SetTime(now, kKeyPartsAll);
+        return Settle(o, now, kKeyPartsAll);
     }
     case kUndoNewKey: {
         Object* o = Object::FindById(id);
@@ -350,14 +361,15 @@ bool IsInSubtree(Object* root, Object* o) {
         if (OSIErr err = f->ReadLong(&body)) return err;
         if (body < o->KeyFrameMinBytes()) return kChunkErrDamaged;
         ObjectKF* k = nullptr;
-        if (o->NewKeyFrame(&k) || !k) return kOSIErrMemory;
+        if (OSIErr err = o->NewKeyFrame(&k)) return err; // memory, or a key too large
+        if (!k) return kOSIErrMemory;
         OSIErr err = k->Read(f, body);
         if (err) {
             o->DeleteKeyFrame(k);
             return err;
         }
         k->id = k->loadedId;
-        return o->SetTime(now, kKeyPartsAll);
+        return Settle(o, now, kKeyPartsAll);
     }
     case kUndoDeleteKey: {
         Object* o = Object::FindById(id);
@@ -366,7 +378,7 @@ bool IsInSubtree(Object* root, Object* o) {
         ObjectKF* k = o ? o->FindKeyFrameById(keyId) : nullptr;
         if (!k) return kOSIErrOpen;
         o->DeleteKeyFrame(k);
-        return o->SetTime(now, kKeyPartsAll);
+        return Settle(o, now, kKeyPartsAll);
     }
     case kUndoDeleteAllKeys: {
         Object* o = Object::FindById(id);
@@ -386,7 +398,7 @@ bool IsInSubtree(Object* root, Object* o) {
         if (OSIErr err = f->ReadLong(&tag)) return err;
         if (OSIErr err = f->ReadLong(&body)) return err;
         if (OSIErr err = k->Read(f, body)) return err;
-        return o->SetTime(now, kKeyPartsAll);
+        return Settle(o, now, kKeyPartsAll);
     }
     case kUndoChangeParent: {
         Object* o = Object::FindById(id);
@@ -413,12 +425,13 @@ bool IsInSubtree(Object* root, Object* o) {
 }
 } // namespace
 
-[[nodiscard]] OSIErr UndoReplay(OSIType direction, bool* done) {
+namespace {
+// Replays one direction of the level in `f` up to its END tag or to `stop` (>= 0).
+[[nodiscard]] OSIErr ReplayStream(OSIFile* f, OSIType direction, int32_t stop, bool* done) {
     *done = false;
-    OSIFile* f = &gState.reader;
     if (!f->IsOpen()) return kOSIErrOpen;
     bool refused = false;
-    if (OSIErr err = CheckLevel(f, direction, &refused)) return err;
+    if (OSIErr err = CheckLevel(f, direction, stop, &refused)) return err;
     if (refused) return kOSINoErr;
     if (OSIErr err = f->Seek(0, 0)) return err;
     // The scene changes from here on: a save must write it again.
@@ -427,7 +440,7 @@ bool IsInSubtree(Object* root, Object* o) {
     for (;;) {
         RecordHeader r;
         bool atEnd = false;
-        if (OSIErr err = NextRecord(f, &r, &atEnd)) return err;
+        if (OSIErr err = NextRecord(f, &r, &atEnd, stop)) return err;
         if (atEnd) {
             *done = true;
             return kOSINoErr;
@@ -437,6 +450,53 @@ bool IsInSubtree(Object* root, Object* o) {
         }
         if (OSIErr err = f->Seek(0, r.end)) return err;
     }
+}
+
+// The selection the step began with, each object found again by its id.
+void RestoreSelection() {
+    DeselectAll();
+    for (const auto& [id, pickBits] : gState.selection) {
+        Object* o = Object::FindById(id);
+        if (!o) continue;
+        o->flags = (o->flags & ~kObjectPickBits) | (pickBits & ~kObjectSelected);
+        if (pickBits & kObjectSelected) (void)o->Select(nullptr);
+    }
+}
+
+// A judge that takes every record: a revert puts back what its own command did, whatever
+// the workspace would let the user undo.
+class AcceptAll : public UndoWorkspaceJudge {
+public:
+    bool Accepts(int32_t, OSIType) const override { return true; }
+};
+} // namespace
+
+[[nodiscard]] OSIErr UndoReplay(OSIType direction, bool* done) {
+    return ReplayStream(&gState.reader, direction, -1, done);
+}
+
+[[nodiscard]] OSIErr undo::RevertOpenStep() {
+    // Every change the command made follows a flush of the UNDO records that take it back.
+    if (gState.flushedEnd <= 0) return kOSINoErr;
+    const OSIFile& w = gState.writer.Stream();
+    OSIFile& f = gState.reader;
+    if (f.IsOpen()) (void)f.Close(); // a reader has nothing to lose
+    if (OSIErr err = f.SetPath(w.GetPath())) return err;
+    if (OSIErr err = f.Open(0)) return err;
+    static const AcceptAll kAcceptAll;
+    const UndoWorkspaceJudge* judge = gState.judge;
+    gState.judge = &kAcceptAll;
+    gState.reverting = true;
+    bool done = false;
+    Object::BeginReread();
+    OSIErr err = ReplayStream(&f, kUndoDirection, gState.flushedEnd, &done);
+    Object::EndReread();
+    gState.judge = judge;
+    gState.reverting = false;
+    (void)f.Close();
+    if (!err && !done) err = kOSIErrOpen;
+    RestoreSelection();
+    return err;
 }
 
 namespace {

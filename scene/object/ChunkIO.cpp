@@ -6,6 +6,11 @@
     return f->WriteLong(payloadSize);
 }
 
+[[nodiscard]] OSIErr WriteRecordHeader(OSIFile* f, uint32_t type, int32_t body) {
+    if (!f->HasRoomFor(int64_t(body) + kChunkHeaderSize)) return kChunkErrTooLarge;
+    return WriteChunkHeader(f, type, body);
+}
+
 [[nodiscard]] OSIErr WriteFloatChunk(OSIFile* f, uint32_t tag, const float* v, int32_t n) {
     if (OSIErr err = WriteChunkHeader(f, tag, 4 * n)) return err;
     return f->WriteLongs(v, n);

@@ -27,6 +27,10 @@ constexpr OSIErr kChunkErrTooLarge = 258;
 }
 
 [[nodiscard]] OSIErr WriteChunkHeader(OSIFile* f, uint32_t tag, int32_t payloadSize);
+// The header of a record of `body` bytes; kChunkErrTooLarge, nothing written, when the file has
+// no room left for the whole record: a document past what a file holds is too large, as a
+// record past its own counts is, not a file that could not be written.
+[[nodiscard]] OSIErr WriteRecordHeader(OSIFile* f, uint32_t type, int32_t body);
 
 // A chunk of n floats (big-endian, 4 bytes each) under tag.
 [[nodiscard]] OSIErr WriteFloatChunk(OSIFile* f, uint32_t tag, const float* v, int32_t n);

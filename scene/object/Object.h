@@ -307,7 +307,8 @@ public:
 
 protected:
     // The record protocol: a size pass over the chunk writers in the class's order, then, when
-    // writing, the type code, the body size and the writers again, stopping at the first error.
+    // writing, the type code, the body size and the writers again, stopping at the first error;
+    // kChunkErrTooLarge when the record would not fit its counts or the rest of the file.
     template <class C>
     [[nodiscard]] OSIErr
     WriteRecord(C* self, OSIFile* f, int32_t* outSize, uint32_t mask,
@@ -374,8 +375,7 @@ Object::WriteRecord(C* self, OSIFile* f, int32_t* outSize, uint32_t mask,
         *outSize = body;
         return AddChunkBytes(outSize, 8);
     }
-    if (OSIErr err = f->WriteLong(int32_t(type_))) return err;
-    if (OSIErr err = f->WriteLong(body)) return err;
+    if (OSIErr err = WriteRecordHeader(f, type_, body)) return err;
     for (auto w : writers) {
         if (OSIErr err = (self->*w)(f, nullptr, mask)) return err;
     }

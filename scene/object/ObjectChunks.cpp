@@ -109,7 +109,10 @@ OSIErr Object::ReadColourChunk(OSIFile* f, int32_t size) {
 OSIErr Object::ReadKeyFrameChunk(OSIFile* f, int32_t size) {
     if (size < KeyFrameMinBytes()) return kChunkErrDamaged;
     ObjectKF* k = nullptr;
-    if (NewKeyFrame(&k) != kOSINoErr || !k) return kOSIErrMemory;
+    // A key the object refuses as too large is one no writer makes.
+    if (OSIErr err = NewKeyFrame(&k))
+        return err == kChunkErrTooLarge ? kChunkErrDamaged : kOSIErrMemory;
+    if (!k) return kOSIErrMemory;
     if (OSIErr err = k->Read(f, size)) {
         DeleteKeyFrame(k);
         return err;

@@ -22,7 +22,7 @@ inline std::string BuiltProgramFolder() {
 class AppDeskTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
         OSISetUserResourceFolder(dir.File("user"));
         OSIStartOptions options;
         options.backend = HostBackendKind::kHeadless;
@@ -55,8 +55,36 @@ protected:
         OSIUpdateWindow(desk);
     }
     bool DeskHasUpdate() { return HostGetUpdateRect(desk->GetHandle(), nullptr); }
+    // The message line says `before`, the path, then `after`: the path whole when the sentence
+    // then fits the line, else as much of the path's end as fits after an ellipsis (0x85), its
+    // file name at least. Which it is depends on the depth of the temporary folder.
+    void ExpectMessageNames(const std::string& before, const std::string& path,
+                            const std::string& after) {
+        const auto fits = [this](const std::string& text) {
+            return text.size() <= size_t(OSIString::kMax) &&
+                   desk->MessageFits(OSIString(text.c_str()));
+        };
+        const std::string shown = desk->GetMessage().Std(), whole = before + path + after;
+        if (fits(whole)) {
+            EXPECT_EQ(shown, whole);
+            return;
+        }
+        const std::string start = before + "\x85";
+        ASSERT_GT(shown.size(), start.size() + after.size()) << shown;
+        EXPECT_EQ(shown.substr(0, start.size()), start) << shown;
+        EXPECT_EQ(shown.substr(shown.size() - after.size()), after) << shown;
+        const std::string kept =
+            shown.substr(start.size(), shown.size() - start.size() - after.size());
+        ASSERT_LT(kept.size(), path.size()) << shown;
+        EXPECT_EQ(path.substr(path.size() - kept.size()), kept) << shown;
+        EXPECT_GE(kept.size(), path.size() - path.rfind('/')) << "the file name shows: " << shown;
+        EXPECT_TRUE(fits(shown)) << shown;
+        EXPECT_FALSE(fits(start + path.substr(path.size() - kept.size() - 1) + after))
+            << "as much of the path as fits: " << shown;
+    }
 
     TempDir dir;
+    RuntimeFolder runtime{dir};
     AppFrame frame;
     AppDeskWindow* desk = nullptr;
 

@@ -40,7 +40,7 @@ public:
 class AppStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
         OSISetUserResourceFolder(dir.File("user"));
         options.backend = HostBackendKind::kHeadless;
         options.width = 800;
@@ -59,6 +59,7 @@ protected:
     }
 
     TempDir dir;
+    RuntimeFolder runtime{dir};
     OSIStartOptions options;
     RecordingFrame frame;
 };
@@ -138,7 +139,7 @@ TEST_F(AppStartTest, PreferencesThroughALinkToAFifoAreLeftAndTheRefusalSaid) {
     const std::string link = prefs.PathStd(), fifo = dir.File("fifo");
     fs::create_directories(fs::path(link).parent_path());
     int status = -1;
-    RunCommand("mkfifo " + fifo, &status);
+    RunProgram({"mkfifo", fifo}, &status);
     ASSERT_EQ(status, 0);
     fs::create_symlink(fifo, link);
     frame.onBegin = [] { OSIPostQuit(); };

@@ -9,13 +9,13 @@ std::string Entry(int i) {
 } // namespace
 
 TEST_F(AppDeskTest, ReportErrorTable) {
-    ASSERT_FALSE(Entry(4).empty()); // the shipped list has the five entries
+    ASSERT_FALSE(Entry(6).empty()); // the shipped list has the entries the statuses take
     struct Case {
         int32_t status;
         int entry; // -1: the line is cleared
         bool beeps;
     } cases[] = {
-        {257, 0, true},   {258, 1, true},  {259, 2, true},
+        {257, 0, true},   {258, 6, true},  {259, 2, true}, // 258: a record too large
         {19248, 3, true}, {513, 4, true},  {0x7F0101, 0, true}, // high bits do not count: 257
         {1, -1, true},    {-39, -1, true},
     };

@@ -131,8 +131,7 @@ protected:
     static void ClearMessage() { gAppDesk->SetMessage(OSIString()); }
     // True when the out-of-memory report is on the message line (it is cleared).
     static bool ReportedNoMemory() {
-        const bool shown =
-            gAppDesk->GetMessage().Std() == "Not enough memory to finish this operation.";
+        const bool shown = allocfail::SaysNoMemory(gAppDesk->GetMessage().Std());
         ClearMessage();
         return shown;
     }

@@ -189,7 +189,7 @@ TEST_F(SmokeToolTest, AVolumeOrKeyThatCannotBeMadeChangesNothing) {
         }
         if (made) continue; // a failure the release got through (the undo file, for instance)
         ++refused;
-        EXPECT_EQ(Message(), "Not enough memory to finish this operation.");
+        EXPECT_TRUE(allocfail::SaysNoMemory(Message())) << Message();
         EXPECT_EQ(HostBeepCount(), beeps + 1);
         EXPECT_EQ(camtest::StepsSince(before), 0);
         EXPECT_EQ(tool->dragging, 0);

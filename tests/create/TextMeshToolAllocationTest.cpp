@@ -28,7 +28,7 @@ public:
     }
     static void ClearMessage() { gAppDesk->SetMessage(OSIString()); }
     static bool ReportedNoMemory() {
-        return gAppDesk->GetMessage().Std() == "Not enough memory to finish this operation.";
+        return allocfail::SaysNoMemory(gAppDesk->GetMessage().Std());
     }
     // Confirms a dialog for the text with allocation n failing; the roots it added.
     std::vector<Object*> BuildFailingAt(const Settings& s, long n) {

@@ -21,6 +21,7 @@
 #include "tests/create/CreateTestSupport.h"
 #include "tests/create/TextMeshToolSupport.h"
 #include "tests/fixtures/ClosedSurface.h"
+#include "tests/fixtures/OutsideTools.h"
 #include "tools/create/CTNewMeshFont.h"
 #include "ui/controls/OSIControl.h"
 
@@ -68,18 +69,6 @@ Contours Points(const Outline* o) {
             out.back().push_back({p.x, p.y, p.kind});
         }
     }
-    return out;
-}
-
-std::string Command(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n = 0;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
     return out;
 }
 
@@ -182,16 +171,17 @@ TEST(TextOutlineConversionTest, LetterGMatchesTheFontFilesFlags) {
 
     // Per contour of the file: one quadratic per off-curve point, one line per pair of
     // neighbouring on-curve points (wrapping round).
-    const std::string file = Command("fc-match -f '%{file}' 'DejaVu Sans:style=Book'");
+    const std::string file = RunProgram({"fc-match", "-f", "%{file}", "DejaVu Sans:style=Book"});
     const std::string dump =
-        Command("/usr/bin/python3 -c \"import sys\nfrom fontTools.ttLib import TTFont\n"
-                "g = TTFont(sys.argv[1])['glyf']['g']\nstart = 0\n"
-                "for end in g.endPtsOfContours:\n"
-                "  f = [g.flags[i] & 1 for i in range(start, end + 1)]\n"
-                "  n = len(f)\n"
-                "  print(sum(1 for i in range(n) if f[i] and f[(i + 1) % n]), f.count(0))\n"
-                "  start = end + 1\" '" +
-                file + "'");
+        RunProgram({"/usr/bin/python3", "-c",
+                    "import sys\nfrom fontTools.ttLib import TTFont\n"
+                    "g = TTFont(sys.argv[1])['glyf']['g']\nstart = 0\n"
+                    "for end in g.endPtsOfContours:\n"
+                    "  f = [g.flags[i] & 1 for i in range(start, end + 1)]\n"
+                    "  n = len(f)\n"
+                    "  print(sum(1 for i in range(n) if f[i] and f[(i + 1) % n]), f.count(0))\n"
+                    "  start = end + 1",
+                    file});
     std::istringstream in(dump);
     std::vector<std::pair<int, int>> expected;
     for (int lines, quads; in >> lines >> quads;)

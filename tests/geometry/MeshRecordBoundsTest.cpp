@@ -104,10 +104,13 @@ TEST_F(MeshRecordBoundsTest, SmallCountsReadWithoutBytesBehindThem) {
     }
 }
 
-// The one limit on a mesh is what its record can say in 32-bit byte counts: 25 bytes a vertex
-// (a mask byte and a key's position, colour and UV), 12 a face, with a megabyte to spare.
+// The one limit on a mesh is what its record can say in 32-bit byte counts, with a megabyte to
+// spare. A mesh as it is made holds one key: 352 bytes of fixed chunks and 164 of the key's,
+// then 25 bytes a vertex (a mask byte and the key's position, colour and UV) and 12 a face.
 TEST(MeshCountsFitTest, ALimitOfRecordBytesNotOfFixedCounts) {
     constexpr int64_t room = 2147483647 - 1048576;
+    constexpr int64_t made = 352 + 164;
+    constexpr int64_t faces = room / 24;
     struct Row {
         int64_t vertices, faces;
         bool fits;
@@ -116,12 +119,12 @@ TEST(MeshCountsFitTest, ALimitOfRecordBytesNotOfFixedCounts) {
         {0, 0, true},
         {int64_t(1) << 22, int64_t(1) << 23, true}, // once the largest counts read
         {4410000, 8811602, true},                   // a grid of 2,100 x 2,100
-        {room / 25, 0, true},
-        {room / 25 + 1, 0, false},
-        {0, room / 12, true},
-        {0, room / 12 + 1, false},
-        {room / 50, room / 24, true},
-        {room / 50 + 1, room / 24, false},
+        {(room - made) / 25, 0, true},
+        {(room - made) / 25 + 1, 0, false},
+        {0, (room - made) / 12, true},
+        {0, (room - made) / 12 + 1, false},
+        {(room - made - 12 * faces) / 25, faces, true},
+        {(room - made - 12 * faces) / 25 + 1, faces, false},
         {-1, 0, false},
         {0, -1, false},
         {int64_t(1) << 40, int64_t(1) << 40, false},

@@ -31,8 +31,8 @@ public:
 private:
     static void Limit(const std::string& soft) {
         int status = -1;
-        RunCommand("prlimit --pid " + std::filesystem::read_symlink("/proc/self").string() +
-                       " --fsize=" + soft + ":",
+        RunProgram({"prlimit", "--pid", std::filesystem::read_symlink("/proc/self").string(),
+                    "--fsize=" + soft + ":"},
                    &status);
         EXPECT_EQ(status, 0) << "prlimit (util-linux) is needed";
     }
@@ -147,7 +147,7 @@ protected:
         const auto attempt = [&](const std::string& typed, const std::string& says) {
             const int beeps = HostBeepCount();
             write(typed);
-            EXPECT_EQ(Message(), verb + " failed: " + typed + extension + says);
+            ExpectMessageNames(verb + " failed: ", typed + extension, says);
             EXPECT_EQ(HostBeepCount(), beeps + 1);
         };
         attempt(kUnwritable, " could not be written.");

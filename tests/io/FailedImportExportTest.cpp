@@ -49,8 +49,8 @@ TEST_F(FailedFileTest, AMeshTooBigForTheFormatIsRefusedAndSaid) {
         const std::string path = dir.File("big") + Extension(kPlugIn3DExport, r.exporter);
         const int beeps = HostBeepCount();
         Export(r.exporter, dir.File("big"));
-        EXPECT_EQ(Message(), "Exporting failed: the objects hold more than the format of " + path +
-                                 " can store.");
+        ExpectMessageNames("Exporting failed: the objects hold more than the format of ", path,
+                           " can store.");
         EXPECT_EQ(HostBeepCount(), beeps + 1);
         EXPECT_FALSE(fs::exists(path));
         delete box;
@@ -93,7 +93,7 @@ TEST_F(FailedFileTest, EveryFailedImportNamesTheFileAndWhy) {
     dir.Write("empty.3DS", {});
     // A PNG cut in half.
     int status = -1;
-    RunCommand(MagickConvert() + " -size 64x64 gradient:red-blue '" + dir.File("whole.png") + "'",
+    RunProgram({MagickConvert(), "-size", "64x64", "gradient:red-blue", dir.File("whole.png")},
                &status);
     ASSERT_EQ(status, 0) << "ImageMagick is needed";
     std::vector<uint8_t> png = dir.Read("whole.png");
@@ -101,13 +101,13 @@ TEST_F(FailedFileTest, EveryFailedImportNamesTheFileAndWhy) {
     dir.Write("half.png", png);
     // A filled square written by Ghostscript: PostScript of its own procedures, no outline in
     // the drawing dialect the importer reads.
-    RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=eps2write -sOutputFile='" +
-                   dir.File("square.eps") +
-                   "' -c 'newpath 10 10 moveto 90 10 lineto 90 90 lineto 10 90 lineto closepath "
-                   "fill showpage'",
+    RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=eps2write",
+                "-sOutputFile=" + dir.File("square.eps"), "-c",
+                "newpath 10 10 moveto 90 10 lineto 90 90 lineto 10 90 lineto closepath fill "
+                "showpage"},
                &status);
     ASSERT_EQ(status, 0) << "Ghostscript (gs) is needed";
-    RunCommand("mkfifo '" + dir.File("pipe.3DS") + "'", &status);
+    RunProgram({"mkfifo", dir.File("pipe.3DS")}, &status);
     ASSERT_EQ(status, 0);
     fs::create_directory(dir.File("folder.3DS"));
 

@@ -49,18 +49,18 @@ protected:
 
 // What a node is, as `stat` tells it: type, inode, device numbers and size.
 inline std::string NodeInfo(const std::string& path) {
-    return RunCommand("stat -c '%F %i %t:%T %s' '" + path + "'");
+    return RunProgram({"stat", "-c", "%F %i %t:%T %s", path});
 }
 
 // A FIFO, and as root a private character device (the one /dev/full is), made in the folder.
 inline std::vector<std::string> MakeNodes(const TempDir& dir) {
     std::vector<std::string> nodes = {dir.File("fifo")};
     int status = -1;
-    RunCommand("mkfifo " + nodes[0], &status);
+    RunProgram({"mkfifo", nodes[0]}, &status);
     EXPECT_EQ(status, 0);
-    if (RunCommand("id -u") == "0\n") {
+    if (RunProgram({"id", "-u"}) == "0\n") {
         nodes.push_back(dir.File("full"));
-        RunCommand("mknod " + nodes.back() + " c 1 7", &status);
+        RunProgram({"mknod", nodes.back(), "c", "1", "7"}, &status);
         EXPECT_EQ(status, 0);
     }
     return nodes;

@@ -3,7 +3,7 @@
 // and the next good save clears the line; a save through a link to something that is not a
 // regular file is refused and leaves it as it was.
 #include "app/desk/ErrorReport.h"
-#include "scene/object/ChunkIO.h"
+#include "geometry/mesh/Mesh.h"
 #include "tests/io/FileErrorsFixture.h"
 
 namespace {
@@ -97,7 +97,7 @@ TEST_F(FileErrorsTest, FailedSaveSaysWhereAndTheNextGoodSaveClearsIt) {
     OSIReplaceFile::SetTestStreamPath("/dev/full");
     DispatchMenuCommand(e, kCmdSave);
     OSIReplaceFile::SetTestStreamPath("");
-    EXPECT_EQ(Message(), "Saving failed: " + doc + " could not be written.");
+    ExpectMessageNames("Saving failed: ", doc, " could not be written.");
     EXPECT_TRUE(Modified());
     DispatchMenuCommand(e, kCmdSave);
     EXPECT_EQ(Message(), "");
@@ -108,7 +108,7 @@ TEST_F(FileErrorsTest, FailedSaveSaysWhereAndTheNextGoodSaveClearsIt) {
     desk->pendingCommand = 2;
     DispatchPendingCommand(e);
     shell.path.clear();
-    EXPECT_EQ(Message(), "Saving failed: " + nowhere + " could not be written.");
+    ExpectMessageNames("Saving failed: ", nowhere, " could not be written.");
     EXPECT_EQ(Project::Instance()->documentFile.GetPath().Std(), doc);
     shell.path = dir.File("copy.cmf");
     desk->pendingCommand = 2;
@@ -118,14 +118,59 @@ TEST_F(FileErrorsTest, FailedSaveSaysWhereAndTheNextGoodSaveClearsIt) {
     EXPECT_EQ(Project::Instance()->documentFile.GetPath().Std(), dir.File("copy.cmf"));
 }
 
-// A save refused because an object holds more than a document's byte counts can say names the
-// file and why, apart from a write that failed.
+// A save whose records pass what a document file holds (made small for the test) is refused
+// before a byte goes out, as more than a document can store, apart from a write that failed:
+// one record larger than the file, and records that each fit but not together. The old file
+// stays byte for byte and the document stays changed; a file of exactly the limit is written.
 TEST_F(FileErrorsTest, ASaveOfMoreThanADocumentHoldsSaysSo) {
     NewDocumentAt("doc.cmf");
-    const std::string doc = dir.File("doc.cmf");
-    ReportSaveError(kChunkErrTooLarge, Project::Instance()->documentFile);
-    EXPECT_EQ(Message(), "Saving failed: an object holds more than a document can store, so " +
-                             doc + " was left as it was.");
+    Mesh* big = Mesh::Create(20000, 0);
+    ASSERT_NE(big, nullptr);
+    float x = 0;
+    for (MeshVertex* v = big->vertices; v; v = v->next, x += 1)
+        v->position = {x, 0, 0};
+    big->Update();
+    OSIEvent e;
+    Modify();
+    DispatchMenuCommand(e, kCmdSave);
+    ASSERT_EQ(Message(), "");
+    const auto files = Folder();
+    const int32_t whole = int32_t(dir.Read("doc.cmf").size());
+    int32_t record = 0;
+    ASSERT_EQ(big->Write(nullptr, &record, 0xFFFFFFFF), 0);
+    ASSERT_LT(record + 1024, whole) << "the other records take more than a kilobyte";
+    const struct {
+        const char* what;
+        int32_t limit;
+    } rows[] = {
+        {"a record larger than the file holds", record - 1},
+        {"records that fit alone, not together", whole - 1},
+    };
+    const std::string says = "Saving failed: the objects hold more than a document can store, so ";
+    const std::string keeps = "doc.cmf was left as it was.";
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        desk->SetMessage(OSIString());
+        Modify();
+        const int beeps = HostBeepCount();
+        OSIFile::MaxLengthForTesting(r.limit);
+        DispatchMenuCommand(e, kCmdSave);
+        OSIFile::MaxLengthForTesting(0);
+        const std::string message = Message();
+        EXPECT_EQ(message.substr(0, says.size()), says) << message;
+        EXPECT_TRUE(message.size() > keeps.size() &&
+                    message.compare(message.size() - keeps.size(), keeps.size(), keeps) == 0)
+            << message;
+        EXPECT_EQ(HostBeepCount(), beeps + 1);
+        EXPECT_TRUE(Modified());
+        EXPECT_TRUE(Folder() == files) << "the old file stays, no temporary is left";
+    }
+    OSIFile::MaxLengthForTesting(whole);
+    DispatchMenuCommand(e, kCmdSave);
+    OSIFile::MaxLengthForTesting(0);
+    EXPECT_EQ(Message(), "");
+    EXPECT_FALSE(Modified());
+    EXPECT_TRUE(Folder() == files);
 }
 
 // The document replaced by a link to a FIFO (and, as root, to a private character device):
@@ -136,6 +181,7 @@ TEST_F(FileErrorsTest, SaveThroughALinkToANodeIsRefusedAndSaid) {
     OSIEvent e;
     ASSERT_TRUE(fs::remove(doc));
     for (const std::string& node : MakeNodes(dir)) {
+        SCOPED_TRACE(node);
         const std::string before = NodeInfo(node);
         ASSERT_FALSE(before.empty());
         fs::create_symlink(node, doc);
@@ -143,9 +189,7 @@ TEST_F(FileErrorsTest, SaveThroughALinkToANodeIsRefusedAndSaid) {
         const int beeps = HostBeepCount();
         DispatchMenuCommand(e, kCmdSave);
         EXPECT_EQ(HostBeepCount(), beeps + 1) << node;
-        EXPECT_EQ(Message(),
-                  "Saving failed: " + doc + " is not a regular file, so it was left as it was.")
-            << node;
+        ExpectMessageNames("Saving failed: ", doc, " is not a regular file, so it was left as it was.");
         EXPECT_EQ(NodeInfo(node), before) << node;
         EXPECT_TRUE(Modified()) << node;
         ASSERT_TRUE(fs::remove(doc));

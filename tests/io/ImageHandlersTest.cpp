@@ -174,10 +174,11 @@ TEST_F(ImageHandlersTest, PicturesFromImageMagickReadAsItReadsThem) {
     for (const char* kind : {"PNG24", "PNG8"})
         for (int width : {8, 55, 70, 300}) {
             const std::string png = dir_.File("in.png"), pct = "in.pct";
-            ASSERT_TRUE(
-                magick::Run("-seed 3 -size " + std::to_string(width) + "x5 plasma:fractal " +
-                            (std::string(kind) == "PNG8" ? "-colors 40 " : "") + kind + ":" + png));
-            ASSERT_TRUE(magick::Run(png + " PICT:" + dir_.File(pct)));
+            ASSERT_TRUE(magick::Run(
+                Join(Words("-seed 3 -size " + std::to_string(width) + "x5 plasma:fractal " +
+                           (std::string(kind) == "PNG8" ? "-colors 40" : "")),
+                     {kind + std::string(":") + png})));
+            ASSERT_TRUE(magick::Run({png, "PICT:" + dir_.File(pct)}));
             const magick::Pixels theirs = magick::Decode(dir_, pct);
             std::unique_ptr<OSIImage> ours;
             ASSERT_EQ(OSIReadPictureFile(OSIString(dir_.File(pct).c_str()), &ours), 0)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desk/ErrorReport.h"
 #include "io/import/Import3D.h"
 #include "tests/io/Import3DFixture.h"
 
@@ -29,6 +30,36 @@ TEST_F(ImportLimitsTest, ASuccessWithoutAnObjectIsRefusedAndTheNextImporterAsked
         const UndoRing ring = UndoGetRing();
         EXPECT_EQ(ImportWithPlugIns(File("none.qvn", text)), kPIErrContentRefused);
         EXPECT_EQ(Roots().size(), 1u);
+        EXPECT_TRUE(SameRing(UndoGetRing(), ring));
+    }
+}
+
+// An importer's array past the one mesh limit is refused before memory is asked for, and said
+// as more than a document can store, not as damage: nothing added, no undo step.
+TEST_F(ImportLimitsTest, MoreThanADocumentHoldsIsRefusedAndSaidAsSuch) {
+    EmptyDocument();
+    Load({"node_importer"});
+    const int64_t vertices = kMeshRecordMaxBytes / (kMeshRecordVertexBytes + kMeshRecordKeyVertexBytes) + 1;
+    ASSERT_FALSE(MeshCountsFit(vertices, 0));
+    const struct {
+        const char* what;
+        std::string line;
+    } rows[] = {
+        {"vertices", "add v " + std::to_string(vertices) + "\n"},
+        {"outline points", "add o " + std::to_string(vertices) + "\n"},
+        {"polygon words past what MALC carries", "add w 536870912\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const UndoRing ring = UndoGetRing();
+        desk->SetMessage(OSIString());
+        const OSIFileSpec file = File("big.qvn", kTriangle + r.line);
+        const OSIErr err = ImportWithPlugIns(file);
+        EXPECT_EQ(err, kPIErrTooLarge);
+        ReportFileError(FileAction::kImport, err, file);
+        EXPECT_EQ(desk->GetMessage().Std(),
+                  "big.qvn could not be imported: it holds more than a document can store.");
+        EXPECT_TRUE(Roots().empty());
         EXPECT_TRUE(SameRing(UndoGetRing(), ring));
     }
 }

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "app/commands/AboutWindow.h"
 #include "app/prefs/PreferencesWindow.h"
+#include "tests/fixtures/OutsideTools.h"
 #include "tests/io/CommandsFixture.h"
 
 namespace {
@@ -152,12 +154,13 @@ TEST_F(DispatchTest, NewAndOpenFromTheShortcutsAndTheMenuDiffer) {
 TEST_F(DispatchTest, PendingCommands) {
     // A fake opener of web addresses that writes down what it was given.
     const std::string bin = dir.File("bin"), opened = dir.File("opened.txt");
-    ASSERT_EQ(std::system(("mkdir -p " + bin).c_str()), 0);
+    ASSERT_TRUE(std::filesystem::create_directories(bin));
     {
         std::ofstream script(bin + "/xdg-open");
-        script << "#!/bin/sh\necho \"$1\" >> " << opened << "\n";
+        script << "#!/bin/sh\necho \"$1\" >> " << ShellWord(opened) << "\n";
     }
-    ASSERT_EQ(std::system(("chmod +x " + bin + "/xdg-open").c_str()), 0);
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
     const std::string path = std::getenv("PATH");
     setenv("PATH", (bin + ":" + path).c_str(), 1);
 

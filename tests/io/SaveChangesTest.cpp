@@ -70,8 +70,7 @@ TEST_F(SaveChangesTest, QuitWithAChangedDocument) {
         // One beep as the question opens; a failed save adds its report.
         EXPECT_EQ(HostBeepCount() - beeps, r.failSave ? 2 : 1) << r.what;
         if (r.failSave) {
-            EXPECT_EQ(desk->GetMessage().Std(),
-                      "Saving failed: " + dir.File("doc.cmf") + " could not be written.");
+            ExpectMessageNames("Saving failed: ", dir.File("doc.cmf"), " could not be written.");
         }
         if (!r.stillChanged) saved = Bytes();
     }

@@ -1,7 +1,11 @@
 // The start-up document and action, the about box, and the built-in file types of the registry.
+#include <filesystem>
+
 #include "app/commands/AboutWindow.h"
 #include "app/prefs/Preferences.h"
 #include "io/plugins/BuiltInFileTypes.h"
+#include "palettes/brush/BrushPalette.h"
+#include "platform/draw/OSINoise.h"
 #include "tests/io/CommandsFixture.h"
 
 namespace {
@@ -113,6 +117,58 @@ TEST_F(StartupTest, ADocumentHandedOverAtStartUpIsTheDocument) {
         OnOpenDocumentEvent(e);
         EXPECT_EQ(log, std::vector<std::string>{"choice named.cmf"});
     }
+    gPreferences.PROJ = OSIFileSpec();
+}
+
+// A notice the start-up gave before its document (a damaged brush set, read when the palettes
+// are made) stays through the document read in place of the last session's, or the last
+// session's: neither is a command of the user's. The user's first command clears it.
+TEST_F(StartupTest, ANoticeOfTheStartUpStaysThroughItsDocument) {
+    ASSERT_EQ(OSIInitNoise(), 0); // the brushes' thumbnails
+    NewDocumentAt("last.cmf");
+    (void)CloseDocument();
+    NewDocumentAt("named.cmf");
+    OSIFileSpec set;
+    ASSERT_EQ(set.SetToUserResource("PREF"_4cc, 129), 0);
+    std::filesystem::create_directories(std::filesystem::path(set.PathStd()).parent_path());
+    std::filesystem::copy_file(
+        SourceDir() + "/tests/fixtures/brushsets/brushset-3-good-brushes-last-record-cut.RES",
+        set.PathStd(), std::filesystem::copy_options::overwrite_existing);
+    const std::string last = dir.File("last.cmf"), named = dir.File("named.cmf");
+    const struct {
+        const char* what;
+        std::string last, handed, does;
+    } rows[] = {
+        {"a document on the command line", last, named, "open named.cmf"},
+        {"the last session's document", last, "", "open last.cmf"},
+        {"no document", "", "", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        BrushPalette::DiscardBrushes();
+        desk->SetMessage(OSIString());
+        BrushPalette::LoadBrushes();
+        const std::string notice = desk->GetMessage().Std();
+        ASSERT_NE(notice.find("R0129.RES is damaged: the brushes read are used"),
+                  std::string::npos)
+            << notice;
+        EXPECT_EQ(Start(r.last, 0, r.handed), r.does);
+        EXPECT_EQ(desk->GetMessage().Std(), notice);
+        // The event that hands the document over at start-up is passed over: the line stays.
+        if (!r.handed.empty()) {
+            OSIEvent e;
+            e.what = kOSIOpenDocument;
+            ASSERT_EQ(e.path.SetPath(r.handed), 0);
+            OnOpenDocumentEvent(e);
+            EXPECT_EQ(desk->GetMessage().Std(), notice);
+        }
+    }
+    // The user's first command that succeeds, a save of the open document, clears it.
+    ASSERT_EQ(Start(last, 0), "open last.cmf");
+    ASSERT_NE(desk->GetMessage().Std(), "");
+    EXPECT_EQ(SaveDocumentAndReport(), 0);
+    EXPECT_EQ(desk->GetMessage().Std(), "");
+    BrushPalette::DiscardBrushes();
     gPreferences.PROJ = OSIFileSpec();
 }
 

@@ -186,7 +186,7 @@ TEST_F(FailedFileTest, AFailedSwatchFileIsNamed) {
     OSIReplaceFile::SetTestStreamPath("/dev/full");
     Answered(dir.File("full.CSW"), ColorPalette::SaveSwatches);
     OSIReplaceFile::SetTestStreamPath("");
-    EXPECT_EQ(Message(), "Saving failed: " + dir.File("full.CSW") + " could not be written.");
+    ExpectMessageNames("Saving failed: ", dir.File("full.CSW"), " could not be written.");
     EXPECT_FALSE(fs::exists(dir.File("full.CSW")));
 }
 

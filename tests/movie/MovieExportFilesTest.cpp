@@ -115,8 +115,8 @@ TEST(MovieExportFiles, RawFramesEqualTheImages) {
     ASSERT_EQ(WriteExportMovie(m, path, kRawPosition, 5.0f, 5, w, h), kOSINoErr);
     int status = -1;
     ASSERT_TRUE(magick::Available());
-    RunCommand("ffmpeg -v error -i '" + path + "' -fps_mode passthrough '" +
-                   dir.File("frame-%d.png") + "'",
+    RunProgram({"ffmpeg", "-v", "error", "-i", path, "-fps_mode", "passthrough",
+                dir.File("frame-%d.png")},
                &status);
     ASSERT_EQ(status, 0);
     for (int i = 0; i < 5; ++i) {
@@ -124,10 +124,10 @@ TEST(MovieExportFiles, RawFramesEqualTheImages) {
         const std::string drawn = "drawn-" + std::to_string(i) + ".ppm";
         dir.Write(drawn, WritePpm(MovieFrame(i, w, h).data(), w, h));
         // compare prints the count of differing pixels on its error output.
-        const std::string count = RunCommand(
-            "/usr/bin/compare -metric AE '" + dir.File("frame-" + std::to_string(i + 1) + ".png") +
-                "' '" + dir.File(drawn) + "' null: 2>&1",
-            &status);
+        const std::string count = RunProgram(
+            {"/usr/bin/compare", "-metric", "AE",
+             dir.File("frame-" + std::to_string(i + 1) + ".png"), dir.File(drawn), "null:"},
+            &status, ErrorOutput::kWithOutput);
         EXPECT_EQ(count, "0");
     }
 }
@@ -141,7 +141,8 @@ TEST(MovieExportFiles, AnimatedGifAsGifsicleReadsIt) {
         MovieExportSettings m;
         ASSERT_EQ(WriteExportMovie(m, path, position, 5.0f, 5, w, h), kOSINoErr);
         int status = -1;
-        const std::string info = RunCommand("gifsicle --info '" + path + "' 2>&1", &status);
+        const std::string info =
+            RunProgram({"gifsicle", "--info", path}, &status, ErrorOutput::kWithOutput);
         EXPECT_EQ(status, 0) << info;
         EXPECT_NE(info.find("5 images"), std::string::npos) << info;
         EXPECT_NE(info.find("loop count 65535"), std::string::npos) << info;
@@ -172,7 +173,8 @@ TEST(MovieExportFiles, FrameRateTable) {
         ASSERT_EQ(WriteExportMovie(gif, gifPath, kGifPosition, c.rate, 2, 8, 8), kOSINoErr);
         ASSERT_EQ(WriteExportMovie(mov, movPath, kRawPosition, c.rate, 2, 8, 8), kOSINoErr);
         int status = -1;
-        const std::string info = RunCommand("gifsicle --info '" + gifPath + "' 2>&1", &status);
+        const std::string info =
+            RunProgram({"gifsicle", "--info", gifPath}, &status, ErrorOutput::kWithOutput);
         EXPECT_NE(info.find(c.delay), std::string::npos) << info;
         std::vector<int64_t> starts, durations;
         ASSERT_TRUE(ProbePackets(movPath, &starts, &durations));
@@ -194,9 +196,12 @@ TEST(MovieExportFiles, EndWithoutFrames) {
     EXPECT_EQ(bytes.back(), 0x3B);
     int status = -1;
     // gifsicle takes it and finds nothing to list; giftext shows the screen and the loop block.
-    EXPECT_EQ(RunCommand("gifsicle --info '" + dir.File("empty.gif") + "' 2>&1", &status), "");
+    EXPECT_EQ(
+        RunProgram({"gifsicle", "--info", dir.File("empty.gif")}, &status, ErrorOutput::kWithOutput),
+        "");
     EXPECT_EQ(status, 0);
-    const std::string text = RunCommand("giftext '" + dir.File("empty.gif") + "' 2>&1", &status);
+    const std::string text =
+        RunProgram({"giftext", dir.File("empty.gif")}, &status, ErrorOutput::kWithOutput);
     EXPECT_EQ(status, 0);
     EXPECT_NE(text.find("Screen Size - Width = 16, Height = 8."), std::string::npos) << text;
     EXPECT_NE(text.find("Ext Code = 255"), std::string::npos) << text;
@@ -206,14 +211,14 @@ TEST(MovieExportFiles, EndWithoutFrames) {
         ProbeStream(dir.File("empty.mov"), "codec_name,width,height,duration_ts", &status);
     EXPECT_EQ(status, 0) << said;
     EXPECT_EQ(said, "codec_name=mjpeg\nwidth=16\nheight=8\nduration_ts=0\n");
-    EXPECT_EQ(RunCommand("ffprobe -v error -show_entries packet=pts -of csv=p=0 '" +
-                             dir.File("empty.mov") + "' 2>&1",
-                         &status),
+    EXPECT_EQ(RunProgram({"ffprobe", "-v", "error", "-show_entries", "packet=pts", "-of",
+                          "csv=p=0", dir.File("empty.mov")},
+                         &status, ErrorOutput::kWithOutput),
               "");
     EXPECT_EQ(status, 0);
-    const std::string streams = RunCommand("ffprobe -v error -show_entries stream=codec_type "
-                                           "-of csv=p=0 '" +
-                                               dir.File("empty.mov") + "'",
+    const std::string streams = RunProgram({"ffprobe", "-v", "error", "-show_entries",
+                                            "stream=codec_type", "-of", "csv=p=0",
+                                            dir.File("empty.mov")},
                                            &status);
     EXPECT_EQ(streams, "video\n");
 }

@@ -50,9 +50,9 @@ inline OSIErr WriteExportMovie(MovieExportSettings& m, const std::string& path, 
 
 // ffprobe's key=value lines for the first video stream's entries.
 inline std::string ProbeStream(const std::string& path, const std::string& entries, int* status) {
-    return RunCommand("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=" +
-                          entries + " -of default=nw=1 '" + path + "' 2>&1",
-                      status);
+    return RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                       "-show_entries", "stream=" + entries, "-of", "default=nw=1", path},
+                      status, ErrorOutput::kWithOutput);
 }
 
 inline std::vector<std::string> FilesIn(const std::string& folder) {

@@ -219,9 +219,8 @@ TEST(MovieMov, RefusesSamplesOfAnotherSizeThanDescribed) {
         // ffprobe takes the description's size for raw samples (the patch is in place), and the
         // size they decode at, another one, for JPEG streams.
         const std::string probed =
-            RunCommand("ffprobe -v error -select_streams v:0 -show_entries stream=width,height"
-                       " -of csv=p=0 " +
-                       dir.File("patched.mov"));
+            RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                        "stream=width,height", "-of", "csv=p=0", dir.File("patched.mov")});
         const std::string described =
             std::to_string(c.width) + "," + std::to_string(c.height) + "\n";
         if (std::string(c.encode).find("mjpeg") != std::string::npos)

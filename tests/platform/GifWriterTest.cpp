@@ -152,21 +152,23 @@ protected:
     // on a side, so wider ones go to the other three only.)
     void CheckWithPeers(const std::string& name, int w, int h) {
         const std::string path = dir_.File(name);
+        ProgramRun said = RunProgramApart({"giftext", path});
+        EXPECT_EQ(said.status, 0) << "giftext " << name;
+        EXPECT_EQ(said.errors, "") << name;
+        said = RunProgramApart({"gifsicle", "--info", path});
+        EXPECT_EQ(said.status, 0) << "gifsicle " << name;
+        EXPECT_EQ(said.errors, "") << name;
         int status = -1;
-        std::string said = RunCommand("giftext '" + path + "' 2>&1 >/dev/null", &status);
-        EXPECT_EQ(status, 0) << "giftext " << name;
-        EXPECT_EQ(said, "") << name;
-        said = RunCommand("gifsicle --info '" + path + "' 2>&1 >/dev/null", &status);
-        EXPECT_EQ(status, 0) << "gifsicle " << name;
-        EXPECT_EQ(said, "") << name;
         if (w <= 16384 && h <= 16384) {
-            EXPECT_EQ(RunCommand(MagickConvert() + " '" + path + "[0]' -format '%w %h' info:",
+            EXPECT_EQ(RunProgram({MagickConvert(), path + "[0]", "-format", "%w %h", "info:"},
                                  &status),
                       std::to_string(w) + " " + std::to_string(h));
             EXPECT_EQ(status, 0);
         }
-        EXPECT_EQ(RunCommand("/usr/bin/python3 -c \"from PIL import Image; i = Image.open('" + path +
-                                 "'); i.load(); print(i.size[0], i.size[1])\"",
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                              "import sys; from PIL import Image; i = Image.open(sys.argv[1]); "
+                              "i.load(); print(i.size[0], i.size[1])",
+                              path},
                              &status),
                   std::to_string(w) + " " + std::to_string(h) + "\n");
         EXPECT_EQ(status, 0) << "Pillow " << name;
@@ -300,10 +302,10 @@ TEST_F(GifWriterTest, StreamsAreIndependentAndRefuseLargerFrames) {
     CheckWithPeers("movie.gif", 4, 4);
     CheckWithPeers("still.gif", 8, 8);
     int status = -1;
-    EXPECT_NE(RunCommand("gifsicle --info '" + dir_.File("movie.gif") + "'", &status)
+    EXPECT_NE(RunProgram({"gifsicle", "--info", dir_.File("movie.gif")}, &status)
                   .find("2 images"),
               std::string::npos);
-    EXPECT_NE(RunCommand("gifsicle --info '" + dir_.File("movie.gif") + "'", &status)
+    EXPECT_NE(RunProgram({"gifsicle", "--info", dir_.File("movie.gif")}, &status)
                   .find("loop count 65535"),
               std::string::npos);
 }

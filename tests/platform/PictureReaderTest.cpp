@@ -53,8 +53,10 @@ protected:
     void Make(const std::string& options, const std::string& target) {
         const size_t colon = target.find(':');
         const std::string out = target.substr(0, colon + 1) + dir_.File(target.substr(colon + 1));
-        ASSERT_TRUE(magick::Run("-size 37x23 -depth 8 rgba:" + dir_.File("source.rgba") + " " +
-                                options + " " + out))
+        ASSERT_TRUE(magick::Run(Join(Join({"-size", "37x23", "-depth", "8",
+                                           "rgba:" + dir_.File("source.rgba")},
+                                          Words(options)),
+                                     {out})))
             << options << " " << target;
     }
     OSIErr Read(const std::string& name, std::unique_ptr<OSIImage>* image,

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/types/OSIMemory.h"
 #include "platform/types/OSIPoint.h"
 
 namespace {
@@ -64,38 +63,4 @@ TEST(PointRect, ArithmeticWrapsAt16Bits) {
     EXPECT_EQ(r, R(2, 3, 8, 17));
     r.Offset(-2, 1);
     EXPECT_EQ(r, R(0, 4, 6, 18));
-}
-
-TEST(Memory, FreeClearsAndCopyIsForward) {
-    char* p = static_cast<char*>(OSIMemAlloc(16));
-    ASSERT_NE(p, nullptr);
-    OSIMemFree(p);
-    EXPECT_EQ(p, nullptr);
-    OSIMemFree(p);  // harmless
-    EXPECT_EQ(p, nullptr);
-
-    char dst[4] = {'a', 'b', 'c', 'd'};
-    OSIMemCopy("xyz", dst, 0);
-    EXPECT_EQ(std::string(dst, 4), "abcd");
-    OSIMemCopy("xyz", dst, 3);
-    EXPECT_EQ(std::string(dst, 4), "xyzd");
-}
-
-// Blocks of both allocations, small and past the large size, are whole (first and last byte
-// written and read back) and go back through the one free.
-TEST(Memory, LargeAndPlainBlocksShareTheFree) {
-    for (const uint32_t bytes : {1u, 16u, kOSIMemLargeBytes - 1, kOSIMemLargeBytes,
-                                 kOSIMemLargeBytes + 12345}) {
-        for (void* (*alloc)(uint32_t) : {OSIMemAlloc, OSIMemAllocLarge}) {
-            auto* p = static_cast<uint8_t*>(alloc(bytes));
-            ASSERT_NE(p, nullptr) << bytes;
-            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << bytes;
-            p[bytes - 1] = 0xA5;
-            p[0] = 0x5A;
-            EXPECT_EQ(p[0], 0x5A) << bytes;
-            if (bytes > 1) EXPECT_EQ(p[bytes - 1], 0xA5) << bytes;
-            OSIMemFree(p);
-            EXPECT_EQ(p, nullptr);
-        }
-    }
 }

@@ -1,5 +1,5 @@
 // Plug-in libraries for the tests, one source built several times: TEST_PLUGIN picks what the
-// library is. They use only the SDK header, as real plug-ins do.
+// library is. They use only the SDK, as real plug-ins do.
 //   1 "Test Image Exporter" (kind 4, ".TXI"): writes "TXI", width, height, then the pixels.
 //   2 "Test Image Importer" (kind 8, "QVTX .QVT"): reads "QVT" w h (one byte each) and w x h
 //     pixels of 4 bytes 0xAARRGGBB little-endian, making the image through NIMG.
@@ -16,8 +16,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "plugins/sdk/PIHost.h"
 #include "plugins/sdk/PIProtocol.h"
 
 namespace {
@@ -153,6 +155,8 @@ namespace {
 //   w <word> ...                        polygon words, appended as they stand
 //   o <type> <x> <y>                    an outline point
 //   vc <n>, wc <n>, oc <n>              the node's counts set to n after its arrays are made
+//   add v|w|o <n>                       an array of n vertices, words or outline points made
+//                                       through the SDK's calls; their failure is the import's
 //   fail                                the importer fails after making every node
 struct NodeText {
     int parent = -1;
@@ -162,6 +166,7 @@ struct NodeText {
     std::vector<PIPVertex> outline;
     bool vertexCountSet = false, wordCountSet = false, outlineCountSet = false;
     int32_t vertexCount = 0, wordCount = 0, outlineCount = 0;
+    std::vector<std::pair<char, int32_t>> adds;
 };
 
 [[maybe_unused]] bool ReadNodes(const PIFile* file, std::vector<NodeText>* nodes, bool* fail) {
@@ -204,6 +209,11 @@ struct NodeText {
             nodes->back().vertexCountSet = std::sscanf(rest, "%d", &nodes->back().vertexCount) == 1;
         } else if (w == "wc") {
             nodes->back().wordCountSet = std::sscanf(rest, "%d", &nodes->back().wordCount) == 1;
+        } else if (w == "add") {
+            char kind = 0;
+            int32_t n = 0;
+            if (std::sscanf(rest, " %c %d", &kind, &n) == 2)
+                nodes->back().adds.push_back({kind, n});
         } else if (w == "oc") {
             nodes->back().outlineCountSet =
                 std::sscanf(rest, "%d", &nodes->back().outlineCount) == 1;
@@ -242,6 +252,12 @@ template <class T> T* HostArray(PIHostCallback host, const std::vector<T>& items
         o->wordCount = n.wordCountSet ? n.wordCount : int32_t(n.words.size());
         o->outline = HostArray(p->callback, n.outline);
         o->outlineCount = n.outlineCountSet ? n.outlineCount : int32_t(n.outline.size());
+        for (const auto& [kind, count] : n.adds) {
+            const int32_t made = kind == 'v'   ? PIAddMeshVertices(p->callback, o, count)
+                                 : kind == 'w' ? PIAddMeshTriangles(p->callback, o, count)
+                                               : PIAddMeshPVertices(p->callback, o, count);
+            if (made != 0) return made;
+        }
     }
     return fail ? 1 : 0;
 }

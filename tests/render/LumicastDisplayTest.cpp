@@ -85,9 +85,8 @@ protected:
     static int FramesOf(const std::string& path) {
         int status = -1;
         const std::string out =
-            RunCommand("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                       "stream=nb_read_frames -of csv=p=0 '" +
-                           path + "'",
+            RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                        "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", path},
                        &status);
         EXPECT_EQ(status, 0) << out;
         return std::atoi(out.c_str());

@@ -274,7 +274,7 @@ TEST_F(DamagedBrushSetTest, TheBrushesBeforeTheDamageAreUsedAndTheFileStaysUntil
         else
             EXPECT_EQ(Sides(), c.sides);
         EXPECT_EQ(HostBeepCount(), beeps + 1);
-        EXPECT_EQ(desk->GetMessage().Std(), SetPath() + c.said);
+        ExpectMessageNames("", SetPath(), c.said);
         // Unchanged, the set is not written: the file stays as it is.
         BrushPalette::SaveBrushes();
         EXPECT_EQ(ReadSet(), c.set);

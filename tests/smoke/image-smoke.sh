@@ -75,7 +75,8 @@ smoke_wait_for 60 "saved.PIC (made: $(ls "$docs"))" smoke_saved "$docs/saved.PIC
 smoke_wait_for 60 "the save dialog to close" smoke_at_most 2 smoke_side_dialog_pixels
 
 # The GIF opens in a movie window: its first frame where a movie window of its size shows it.
-/usr/bin/python3 -c "from PIL import Image; Image.open('$docs/saved.GIF').convert('RGB').save('$work/gif.png')"
+/usr/bin/python3 -c "import sys; from PIL import Image; Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2])" \
+  "$docs/saved.GIF" "$work/gif.png"
 smoke_open_image "$docs/saved.GIF"
 smoke_wait_for 60 "the GIF in a movie window" smoke_picture_at "$work/gif.png" $movie_x $movie_y
 "$xshot" "$shots/image-3-gif-movie.png" >/dev/null || fail "no screenshot"

@@ -84,7 +84,7 @@ side_dialog_pixels() { smoke_count a0a0a0 $(smoke_grid 312 340 250 450 4); }
 # region_of <png>: the middle of the screen as a checksum (the clock left out).
 region_of() {
   /usr/bin/python3 -c "import sys, hashlib; from PIL import Image
-print(hashlib.md5(Image.open('$1').convert('RGB').crop((200, 120, 824, 700)).tobytes()).hexdigest())"
+print(hashlib.md5(Image.open(sys.argv[1]).convert('RGB').crop((200, 120, 824, 700)).tobytes()).hexdigest())" "$1"
 }
 # region_sum: the same of the screen now, its picture left in $work/region.png.
 region_sum() {
@@ -242,11 +242,11 @@ progress_title() {
 progress_shot() {
   "$xshot" "$shots/render-11-vector-rendering.png" >/dev/null || return 1
   /usr/bin/python3 -c "import sys; from PIL import Image
-im = Image.open('$shots/render-11-vector-rendering.png').convert('RGB')
+im = Image.open(sys.argv[1]).convert('RGB')
 white = lambda x0, x1: sum(im.getpixel((x, y)) == (255, 255, 255)
                            for x in range(x0, x1 + 1) for y in range(357, 374))
 print(white(460, 470), white(380, 450))
-sys.exit(0 if white(460, 470) > 0 and white(380, 450) == 0 else 1)"
+sys.exit(0 if white(460, 470) > 0 and white(380, 450) == 0 else 1)" "$shots/render-11-vector-rendering.png"
 }
 smoke_wait_for 60 "the title \"Rendering 1 of 4\"" progress_title
 shown=$(progress_shot) || fail "the screenshot does not show the progress window ($shown)"
@@ -271,8 +271,8 @@ smoke_wait_for 60 "the movie window of the vector movie" smoke_above 20 smoke_co
 # picture_of <png>: the movie's picture as a checksum; it fails on a picture of one colour.
 picture_of() {
   /usr/bin/python3 -c "import sys, hashlib; from PIL import Image
-im = Image.open('$1').convert('RGB').crop((354, 258, 670, 494))
-sys.exit(1) if len(im.getcolors(1 << 20)) < 2 else print(hashlib.md5(im.tobytes()).hexdigest())"
+im = Image.open(sys.argv[1]).convert('RGB').crop((354, 258, 670, 494))
+sys.exit(1) if len(im.getcolors(1 << 20)) < 2 else print(hashlib.md5(im.tobytes()).hexdigest())" "$1"
 }
 picture_differs() {
   local now

@@ -167,9 +167,17 @@ smoke_stamp() { stat -c '%s %y %i' "$1" 2>/dev/null; }
 # preferences file), $HOME, $work/docs for documents and the screenshots' folder.
 smoke_setup() {
   work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  # The single-instance socket's folder. A socket's address holds 107 bytes: below a deep
+  # $TMPDIR the program would fall back to the one folder every run shares, so the folder is
+  # then a short one of this run's own.
+  smoke_run=$work/run
+  local longest=/quelvaris/QuelvarisProResourceEditor.sock
+  if (($(LC_ALL=C; echo ${#smoke_run}) + ${#longest} > 107)); then
+    smoke_run=$(mktemp -d /tmp/qvrun.XXXXXX)
+  fi
+  trap 'rm -rf "$work" "$smoke_run"' EXIT
   pid=
-  export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config HOME=$work/home
+  export XDG_RUNTIME_DIR=$smoke_run XDG_CONFIG_HOME=$work/config HOME=$work/home
   # A sanitizer's report names where it happened.
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
   prefs=$XDG_CONFIG_HOME/quelvaris/Resources/PREF/R0128.RES

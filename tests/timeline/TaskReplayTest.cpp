@@ -55,8 +55,7 @@ protected:
     // The last run said once, on the message line, that the task file is damaged.
     void ExpectOneReport() {
         EXPECT_EQ(HostBeepCount(), beepsBefore + 1);
-        EXPECT_EQ(gAppDesk->GetMessage().Std(),
-                  taskPath + " is damaged: the task was played up to the damage.");
+        ExpectMessageNames("", taskPath, " is damaged: the task was played up to the damage.");
     }
 
     Log calls;

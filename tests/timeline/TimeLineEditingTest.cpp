@@ -6,8 +6,10 @@
 
 #include <functional>
 
+#include "app/desk/AppDeskWindow.h"
 #include "app/infowin/ObjectInfo.h"
 #include "app/infowin/ProjectInfo.h"
+#include "geometry/mesh/Mesh.h"
 #include "platform/host/Host.h"
 #include "tests/timeline/TimeLineTestSupport.h"
 #include "ui/popups/OSIPopUpMenu.h"
@@ -282,6 +284,32 @@ TEST_F(TimeLineEditingTest, KeyPopUps) {
     EXPECT_EQ(key->id, id);
     ASSERT_EQ(sphere->SetTime(pressed, kKeyPartsAll), kOSINoErr);
     EXPECT_FLOAT_EQ(SphereX(), 40);
+}
+
+// A key that would take the mesh's record past what a document holds (the limit lowered to the
+// record it has): the pop-up's new key is refused and said; the keys, the time and the journal
+// stay as they were.
+TEST_F(TimeLineEditingTest, AKeyPastWhatADocumentHoldsIsRefusedAndSaid) {
+    struct LimitAtRecord {
+        explicit LimitAtRecord(Mesh* m) {
+            SetMeshRecordLimitForTesting(MeshRecordBytes(m->RecordCountsWith(0)));
+        }
+        ~LimitAtRecord() { SetMeshRecordLimitForTesting(0); }
+    };
+    const int top = RowTop(sphere);
+    ASSERT_GE(top, 0);
+    ASSERT_EQ(sphere->GetType(), "MESH"_4cc);
+    project->currentTime = 0;
+    ASSERT_EQ(sphere->SetKeyFrameAt(0, kKeyPartsAll), kOSINoErr);
+    const LimitAtRecord limit(static_cast<Mesh*>(sphere));
+    const UndoRing ring = UndoGetRing();
+    const std::vector<uint8_t> before = Settings();
+    EXPECT_EQ(WithPopUp(0, [&] { Mouse(kOSIMouseDown, X(2) + 1, top + 7, kOSIRightButton); }), 1);
+    EXPECT_EQ(sphere->CountKeyFrames(), 1);
+    EXPECT_EQ(StepsSince(ring), 0);
+    EXPECT_EQ(Settings(), before);
+    EXPECT_EQ(gAppDesk->GetMessage().Std(),
+              "An object would hold more than a document can store, so it was left as it was.");
 }
 
 TEST_F(TimeLineEditingTest, KeyDraggedOntoAnotherKeysTime) {

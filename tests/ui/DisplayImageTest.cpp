@@ -149,7 +149,7 @@ protected:
 TEST_F(DisplayImageTest, APictureOpensThroughTheReaderCentredAtItsZoom) {
     QV_REQUIRE_MAGICK();
     TempDir dir;
-    ASSERT_TRUE(magick::Run("-size 100x50 gradient:yellow-navy PNG24:" + dir.File("p.png")));
+    ASSERT_TRUE(magick::Run({"-size", "100x50", "gradient:yellow-navy", "PNG24:" + dir.File("p.png")}));
     const magick::Pixels expected = magick::Decode(dir, "p.png");
     OSIErr status = -1;
     OSIDisplayImage* w = OSIOpenImageWindow(

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "tests/fixtures/OutsideTools.h"
 #include "tests/platform/support/InterfaceFixture.h"
 #include "tests/ui/support/ControlFixture.h"
 #include "ui/controls/OSIControlEdit.h"
@@ -28,8 +30,11 @@ protected:
         if (started_) InterfaceTest::TearDown();
     }
     // Runs xdotool, then pumps until the text is what is wanted or two seconds have passed.
-    bool Drive(const std::string& command, OSIControl* box, const std::string& wanted) {
-        if (std::system(("xdotool " + command).c_str()) != 0) return false;
+    bool Drive(const std::vector<std::string>& command, OSIControl* box,
+               const std::string& wanted) {
+        int status = -1;
+        RunProgram(Join({"xdotool"}, command), &status);
+        if (status != 0) return false;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         OSIString text;
         while (std::chrono::steady_clock::now() < end) {
@@ -37,7 +42,10 @@ protected:
             box->GetValue(OSIControl::kTagTitle, OSIControl::kFormatString, &text);
             if (text.Std() == wanted) return true;
         }
-        ADD_FAILURE() << "after \"" << command << "\" the field holds \"" << text.Std() << "\"";
+        std::string said;
+        for (const std::string& word : command)
+            said += (said.empty() ? "" : " ") + word;
+        ADD_FAILURE() << "after \"" << said << "\" the field holds \"" << text.Std() << "\"";
         return false;
     }
 };
@@ -52,12 +60,13 @@ TEST_F(EditSessionTest, SdlKeysAndTextReachTheField) {
     auto* box = dynamic_cast<OSIControlEdit*>(w->GetControl(1));
     ASSERT_TRUE(box);
     const HostRect field = HostGetWindowRect(box->GetEdit()->GetHandle());
-    const std::string at = std::to_string(field.left + 5) + " " + std::to_string(field.top + 5);
-    ASSERT_TRUE(Drive("mousemove " + at + " click 1 type 'Abc 12'", box, "Abc 12"));
-    ASSERT_TRUE(Drive("key BackSpace Home", box, "Abc 1"));
-    ASSERT_TRUE(Drive("type x", box, "xAbc 1"));
-    ASSERT_TRUE(Drive("key shift+End ctrl+x", box, "x"));
-    ASSERT_TRUE(Drive("key ctrl+v ctrl+v", box, "xAbc 1Abc 1"));
+    ASSERT_TRUE(Drive({"mousemove", std::to_string(field.left + 5), std::to_string(field.top + 5),
+                       "click", "1", "type", "Abc 12"},
+                      box, "Abc 12"));
+    ASSERT_TRUE(Drive({"key", "BackSpace", "Home"}, box, "Abc 1"));
+    ASSERT_TRUE(Drive({"type", "x"}, box, "xAbc 1"));
+    ASSERT_TRUE(Drive({"key", "shift+End", "ctrl+x"}, box, "x"));
+    ASSERT_TRUE(Drive({"key", "ctrl+v", "ctrl+v"}, box, "xAbc 1Abc 1"));
     Drain();
     Pump(3); // painted and shown
     std::filesystem::create_directories(BuildDir() + "/screenshots");

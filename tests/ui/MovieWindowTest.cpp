@@ -197,9 +197,9 @@ TEST_F(MovieWindowTest, ClosingReleasesTheMovieAndItsTimer) {
 TEST_F(MovieWindowTest, AnAnimatedGifPlaysInTheWindow) {
     const std::string gif = dir_.File("a.gif");
     int status = 0;
-    RunCommand(MagickConvert() + " -delay 10 -size 48x32 xc:navy -delay 10 -size 48x32 xc:red " +
-                   gif + " 2>&1",
-               &status);
+    RunProgram({MagickConvert(), "-delay", "10", "-size", "48x32", "xc:navy", "-delay", "10", "-size",
+                "48x32", "xc:red", gif},
+               &status, ErrorOutput::kWithOutput);
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(Open(gif));
     EXPECT_EQ(w_->GetSize().h, OSIMovieController::kMinWidth);
@@ -218,10 +218,9 @@ TEST_F(MovieWindowTest, AMovieLargerThanTheScreenIsShownScaledDown) {
     const int w = 2048, h = 1536;
     const std::string gif = dir_.File("wide.gif");
     int status = 0;
-    RunCommand(MagickConvert() +
-                   " -size 2048x1536 xc:navy -fill red -draw \"rectangle 0,0 1023,767\" " + gif +
-                   " 2>&1",
-               &status);
+    RunProgram({MagickConvert(), "-size", "2048x1536", "xc:navy", "-fill", "red", "-draw",
+                "rectangle 0,0 1023,767", gif},
+               &status, ErrorOutput::kWithOutput);
     ASSERT_EQ(status, 0);
     const int64_t screen = int64_t(w) * h * 4;
     PeakHeap heap;

@@ -7,13 +7,12 @@
 #include "platform/events/OSIPostEvent.h"
 #include "platform/types/OSICreate.h"
 #include "scene/document/Project.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 #include "scene/object/Object.h"
 #include "scene/object/ObjectKF.h"
 
 namespace {
 constexpr uint32_t kWindowFlags = OSIWindow::kCloseBox;
-constexpr uint32_t kEveryKeyChunk = 0xFFFFFFFFu;
 
 float CurrentTime() {
     const Project* project = Project::Instance();
@@ -32,12 +31,6 @@ ObjectKF* NewKeyAt(Object* object, float time) {
     key->time = time;
     (void)object->StoreInKeyFrame(key, kKeyPartsAll);
     return key;
-}
-
-// The records of a new key frame into the open step: undo deletes it, redo re-creates it.
-void JournalNewKey(Object* object, ObjectKF* key) {
-    (void)UndoRecord(kUndoDirection, object, kUndoDeleteKey, key, kEveryKeyChunk);
-    (void)UndoRecord(kRedoDirection, object, kUndoNewKey, key, kEveryKeyChunk);
 }
 } // namespace
 
@@ -73,18 +66,22 @@ void AddKeyFrameDialog::AddToObject(Object* object) {
     if (object->FindKeyFrameAt(now)) return;
     WorkSpace* w = WorkSpace::GetCurrent();
     if (w) w->SetEditedObject(nullptr);
-    if (ObjectKF* key = NewKeyAt(object, now); key && UndoBegin() == kOSINoErr) {
-        JournalNewKey(object, key);
-        (void)UndoEnd();
-    }
+    // A key the step cannot keep is taken away again (the journal says why).
+    UndoStep step;
+    if (ObjectKF* key = NewKeyAt(object, now); key && !step.RecordMadeKey(object, key))
+        (void)step.End();
     if (w) w->SetEditedObject(object);
 }
 
 void AddKeyFrameDialog::AddToSelection() {
     const float now = CurrentTime();
-    if (UndoBegin() != kOSINoErr) return;
-    for (Object* o = Object::SelectionList(); o; o = o->GetNextSelected())
-        if (!o->FindKeyFrameAt(now))
-            if (ObjectKF* key = NewKeyAt(o, now)) JournalNewKey(o, key);
-    (void)UndoEnd();
+    // Keys the step cannot keep are all taken away again (the journal says why).
+    UndoStep step;
+    if (step.Begin()) return;
+    for (Object* o = Object::SelectionList(); o; o = o->GetNextSelected()) {
+        if (o->FindKeyFrameAt(now)) continue;
+        ObjectKF* key = NewKeyAt(o, now);
+        if (key && step.RecordMadeKey(o, key)) return;
+    }
+    (void)step.End();
 }

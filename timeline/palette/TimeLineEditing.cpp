@@ -12,7 +12,7 @@
 #include "platform/events/OSIEvent.h"
 #include "platform/types/OSIStringList.h"
 #include "scene/document/Project.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 #include "scene/object/Object.h"
 #include "scene/object/ObjectKF.h"
 #include "timeline/palette/TimeLinePalette.h"
@@ -44,8 +44,8 @@ OSIRect Box(int32_t l, int32_t t, int32_t r, int32_t b) {
     return out;
 }
 
-void RecordProject(OSIType direction) {
-    (void)UndoRecord(direction, Project::Get(), kUndoChange, nullptr, kProjectChunkSettings);
+[[nodiscard]] OSIErr RecordProject(OSIType direction) {
+    return UndoRecord(direction, Project::Get(), kUndoChange, nullptr, kProjectChunkSettings);
 }
 
 float& CurrentTime() {
@@ -56,16 +56,32 @@ float& CurrentTime() {
 
 // ---- Shared pieces ----
 
-void TimeLinePalette::BeginProjectStep() {
-    (void)UndoBegin();
-    RecordProject(kUndoDirection);
-    (void)UndoSuspend();
+bool TimeLinePalette::BeginGestureStep(ObjectKF* key) {
+    gestureStep = false;
+    if (UndoBegin()) return false;
+    OSIErr err = RecordProject(kUndoDirection);
+    if (!err && key) err = UndoRecord(kUndoDirection, hitObject, kUndoChangeKey, key, kKeyPartState);
+    if (!err) err = UndoFlush();
+    if (!err) err = UndoSuspend();
+    if (err) {
+        (void)UndoCancel(); // nothing has changed yet; the journal said why
+        return false;
+    }
+    gestureStep = true;
+    return true;
 }
 
-void TimeLinePalette::EndProjectStep() {
-    (void)UndoResume();
-    RecordProject(kRedoDirection);
-    (void)UndoEnd();
+void TimeLinePalette::EndGestureStep(ObjectKF* key) {
+    if (!gestureStep) return;
+    gestureStep = false;
+    OSIErr err = UndoResume();
+    if (!err) err = RecordProject(kRedoDirection);
+    if (!err && key) err = UndoRecord(kRedoDirection, hitObject, kUndoChangeKey, key, kKeyPartState);
+    // A step not kept puts the settings and the key back as they were at the press.
+    if (err)
+        (void)UndoCancel();
+    else
+        (void)UndoEnd();
 }
 
 int32_t TimeLinePalette::LabelHalfWidth() {
@@ -142,6 +158,7 @@ void TimeLinePalette::DragZone(int32_t zone, OSIEvent& e) {
         DragDivider(e);
         return;
     case kScrub:
+        if (!gestureStep) return; // refused at the press
         InvalidateTimeMarker();
         CurrentTime() = XToTime(e.where.h);
         InvalidateTimeMarker();
@@ -149,7 +166,7 @@ void TimeLinePalette::DragZone(int32_t zone, OSIEvent& e) {
         return;
     case kStartMarker:
     case kEndMarker:
-        DragMarker(e, zone == kEndMarker);
+        if (gestureStep) DragMarker(e, zone == kEndMarker);
         return;
     case kKeys:
         if (!hitObject || !hitKey) return;
@@ -168,7 +185,7 @@ void TimeLinePalette::ReleaseZone(int32_t zone, OSIEvent&) {
     switch (zone) {
     case kPanZoom:
         if (panState.v != 1) return;
-        EndProjectStep();
+        EndGestureStep();
         {
             const OSIRect area = TimeArea();
             InvalRect(&area);
@@ -178,16 +195,13 @@ void TimeLinePalette::ReleaseZone(int32_t zone, OSIEvent&) {
     case kScrub:
     case kStartMarker:
     case kEndMarker:
-        EndProjectStep();
+        EndGestureStep();
         UpdateScene();
         return;
     case kKeys:
         if (!hitObject || !hitKey) return;
         InvalidateTimeMarker();
-        (void)UndoResume();
-        RecordProject(kRedoDirection);
-        (void)UndoRecord(kRedoDirection, hitObject, kUndoChangeKey, hitKey, kKeyPartState);
-        (void)UndoEnd();
+        EndGestureStep(hitKey);
         UpdateScene();
         return;
     default:
@@ -203,22 +217,21 @@ bool TimeLinePalette::PressTimeArea(OSIEvent& e) {
     panState.v = 0;
     panState.h = e.where.h;
     if (e.IsSpaceDown()) {
-        BeginProjectStep();
-        panState.v = 1;
+        if (BeginGestureStep()) panState.v = 1;
         return true;
     }
     if (!e.IsControlDown()) return false;
     Project* project = Project::Get();
-    (void)UndoBegin();
-    RecordProject(kUndoDirection);
+    UndoStep step;
+    if (step.Begin() || RecordProject(kUndoDirection) || step.Changing()) return true;
     const float t0 = XToTime(e.where.h);
     project->timeLineZoom = ClampZoom(Zoom() * (e.IsShiftDown() ? 0.5f : 2.0f));
     const int64_t x0 = TimeToXWide(t0);
     const int64_t scroll =
         int64_t(project->timeLineScroll) + (int64_t(area.left) + area.right - 2 * x0) / 2;
     project->timeLineScroll = int32_t(std::clamp<int64_t>(scroll, INT32_MIN, INT32_MAX));
-    RecordProject(kRedoDirection);
-    (void)UndoEnd();
+    // A step not kept puts the zoom back.
+    if (RecordProject(kRedoDirection) || step.End()) return true;
     InvalRect(&area);
     OSIUpdateWindow(this);
     return true;
@@ -263,7 +276,7 @@ bool TimeLinePalette::PressRuler(OSIEvent& e) {
         taken = !p.InRect(Box(xs - 6, 0, xs, 14)) && !p.InRect(Box(xe, 0, xe + 6, 14));
     }
     if (!taken) return false;
-    BeginProjectStep();
+    (void)BeginGestureStep(); // a refused step leaves the scrub without effect
     return true;
 }
 
@@ -273,7 +286,7 @@ bool TimeLinePalette::PressMarker(OSIEvent& e, bool end) {
     const int32_t x = TimeToX(end ? project->endTime : project->startTime);
     if (!p.InRect(end ? Box(x, 0, x + 6, 14) : Box(x - 6, 0, x, 14))) return false;
     dragSlop = Box(p.h - 4, p.v - 30, p.h + 5, p.v + 31);
-    BeginProjectStep();
+    if (!BeginGestureStep()) return true; // refused: the marker stays
     InvalidateTimeMarker();
     CurrentTime() = end ? project->endTime : project->startTime;
     InvalidateTimeMarker();
@@ -332,10 +345,10 @@ bool TimeLinePalette::PressKeys(OSIEvent& e) {
     }
     if (!hitKey) return true;
     dragSlop = Box(p.h - 4, p.v - 30, p.h + 5, p.v + 31);
-    (void)UndoBegin();
-    RecordProject(kUndoDirection);
-    (void)UndoRecord(kUndoDirection, hitObject, kUndoChangeKey, hitKey, kKeyPartState);
-    (void)UndoSuspend();
+    if (!BeginGestureStep(hitKey)) {
+        hitKey = nullptr; // refused: the key stays where it is
+        return true;
+    }
     InvalidateTimeMarker();
     CurrentTime() = hitKey->time;
     InvalidateTimeMarker();
@@ -348,12 +361,15 @@ void TimeLinePalette::AskDeleteKey(OSIPoint global) {
     const int32_t choice = OSIPopUpMenu::Run(global, list.get(), 0);
     list.reset();
     if (choice < 0 || !hitObject || !hitKey) return;
-    (void)UndoBegin();
-    (void)UndoRecord(kUndoDirection, hitObject, kUndoNewKey, hitKey, 0xFFFFFFFFu);
-    (void)UndoRecord(kRedoDirection, hitObject, kUndoDeleteKey, hitKey, 0xFFFFFFFFu);
+    UndoStep step;
+    if (step.Begin() ||
+        step.Record(kUndoDirection, hitObject, kUndoNewKey, hitKey, 0xFFFFFFFFu) ||
+        step.Record(kRedoDirection, hitObject, kUndoDeleteKey, hitKey, 0xFFFFFFFFu) ||
+        step.Changing())
+        return; // the key stays; the journal said why
     hitObject->DeleteKeyFrame(hitKey);
     hitKey = nullptr;
-    (void)UndoEnd();
+    (void)step.End(); // a step not kept brings the key back
     InvalidateAll();
     EvaluateAndShow();
 }
@@ -363,20 +379,18 @@ void TimeLinePalette::AskAddKey(OSIPoint global) {
     const int32_t choice = OSIPopUpMenu::Run(global, list.get(), 0);
     list.reset();
     if (choice < 0 || !hitObject) return;
+    UndoStep step;
+    if (step.Begin() || RecordProject(kUndoDirection) || step.Changing()) return;
     ObjectKF* key = nullptr;
     if (const OSIErr err = hitObject->NewKeyFrame(&key); err || !key) {
         ReportError(err ? err : 257);
         return;
     }
-    (void)UndoBegin();
-    RecordProject(kUndoDirection);
     CurrentTime() = clickTime;
     key->time = clickTime;
     (void)hitObject->StoreInKeyFrame(key, kKeyPartsAll);
-    RecordProject(kRedoDirection);
-    (void)UndoRecord(kUndoDirection, hitObject, kUndoDeleteKey, key, 0xFFFFFFFFu);
-    (void)UndoRecord(kRedoDirection, hitObject, kUndoNewKey, key, 0xFFFFFFFFu);
-    (void)UndoEnd();
+    // A step not kept puts the time back and takes the key away (the journal says why).
+    if (step.RecordMadeKey(hitObject, key) || RecordProject(kRedoDirection) || step.End()) return;
     InvalidateAll();
     EvaluateAndShow();
 }

@@ -119,8 +119,13 @@ private:
     void DragPan(OSIEvent& event);
     void DragDivider(OSIEvent& event);
     void DragMarker(OSIEvent& event, bool end);
-    void BeginProjectStep();
-    void EndProjectStep();
+    // The undo step of a gesture, open from the press to the release: its UNDO records (the
+    // project's settings, and the pressed key when `key`) are written at the press, its REDO
+    // records at the release. False when the journal cannot keep it (it says why): the
+    // gesture then changes nothing. A release whose records fail puts everything back.
+    bool BeginGestureStep(ObjectKF* key = nullptr);
+    void EndGestureStep(ObjectKF* key = nullptr);
+    bool gestureStep = false;
 };
 
 // Registers the time-line palette's maker with the palette set.

@@ -155,10 +155,14 @@ BioSphereAddTool::BioSphereAddTool() {
 void BioSphereAddTool::FinishStep() {
     BioSphere* b = stepObject_;
     stepObject_ = nullptr;
-    // Failed records are reported by the journal.
-    (void)UndoRecord(kRedoDirection, b, kUndoDeleteAllKeys, nullptr, 0xFFFFFFFFu);
-    (void)UndoRecord(kRedoDirection, b, kUndoChange, nullptr, kChunkKeyFrame);
-    (void)UndoEnd();
+    // A step not kept (the journal says why) puts the blobs back as they were at the press.
+    OSIErr err = UndoRecord(kRedoDirection, b, kUndoDeleteAllKeys, nullptr, 0xFFFFFFFFu);
+    if (!err) err = UndoRecord(kRedoDirection, b, kUndoChange, nullptr, kChunkKeyFrame);
+    if (!err) err = UndoEnd();
+    if (err) {
+        (void)UndoCancel();
+        b->Repolygonize();
+    }
 }
 
 int32_t BioSphereAddTool::Deactivate() {
@@ -172,9 +176,14 @@ int32_t BioSphereAddTool::MouseDown(ToolContext* c) {
     if (stepObject_) FinishStep();
     adding = false;
     BioSphere* b = Blob(c);
-    if (UndoBegin()) return 0; // reported by the journal
-    (void)UndoRecord(kUndoDirection, b, kUndoDeleteAllKeys, nullptr, 0xFFFFFFFFu);
-    (void)UndoRecord(kUndoDirection, b, kUndoChange, nullptr, kChunkKeyFrame);
+    // The step stays open until the release (FinishStep); one the journal cannot keep refuses
+    // the press.
+    if (UndoBegin()) return 0;
+    if (UndoRecord(kUndoDirection, b, kUndoDeleteAllKeys, nullptr, 0xFFFFFFFFu) ||
+        UndoRecord(kUndoDirection, b, kUndoChange, nullptr, kChunkKeyFrame) || UndoFlush()) {
+        (void)UndoCancel();
+        return 0;
+    }
     if (OSIErr err = b->AddElement()) {
         (void)UndoCancel();
         ReportError(err);

@@ -5,7 +5,7 @@
 #include "geometry/mesh/Mesh.h"
 #include "geometry/mesh/MeshHelpers.h"
 #include "platform/app/OSIMain.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 #include "scene/object/Object.h"
 #include "tools/create/CTReplace.h"
 
@@ -66,18 +66,21 @@ bool CTBoolean::CombineSelection(int32_t operation) {
             parent->AddChild(result);
             ObjectTransformKeysByInverseParentMatrix(result, 0, t);
         }
-        if (inside)
-            CTRecordStep({{kUndoDirection, result, kUndoDelete},
-                          {kUndoDirection, first, kUndoNew},
-                          {kRedoDirection, first, kUndoDelete},
-                          {kRedoDirection, result, kUndoNew}});
-        else
-            CTRecordStep({{kUndoDirection, result, kUndoDelete},
-                          {kUndoDirection, first, kUndoNew},
-                          {kUndoDirection, second, kUndoNew},
-                          {kRedoDirection, first, kUndoDelete},
-                          {kRedoDirection, second, kUndoDelete},
-                          {kRedoDirection, result, kUndoNew}});
+        const OSIErr err =
+            inside ? CTRecordStep({{kUndoDirection, result, kUndoDelete},
+                                   {kUndoDirection, first, kUndoNew},
+                                   {kRedoDirection, first, kUndoDelete},
+                                   {kRedoDirection, result, kUndoNew}})
+                   : CTRecordStep({{kUndoDirection, result, kUndoDelete},
+                                   {kUndoDirection, first, kUndoNew},
+                                   {kUndoDirection, second, kUndoNew},
+                                   {kRedoDirection, first, kUndoDelete},
+                                   {kRedoDirection, second, kUndoDelete},
+                                   {kRedoDirection, result, kUndoNew}});
+        if (err) {
+            delete result; // not kept: both objects stay
+            return true;
+        }
         CTDeleteObject(first);
         if (!inside) CTDeleteObject(second);
         return true;

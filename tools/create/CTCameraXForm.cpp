@@ -5,7 +5,7 @@
 #include "platform/types/OSIMatrix.h"
 #include "scene/camera/Camera.h"
 #include "scene/camera/CameraKF.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 
 namespace {
 constexpr uint32_t kEyeTargetBankChunk = 0x8;
@@ -82,14 +82,21 @@ int32_t CTCameraXForm::MouseUp(ToolContext* context) {
     CameraKF* key = KeyNow(camera);
     if (!active || !key) return 0;
     active = false;
-    // The results are not looked at: a journal that cannot be written reports itself.
-    (void)UndoBegin();
-    (void)UndoRecord(kUndoDirection, camera, kUndoChangeKey, key, kEyeTargetBankChunk);
-    (void)UndoRecord(kUndoDirection, camera, kUndoChangeKey, key, kProjectionChunk);
+    // A step the journal cannot keep (it says why) leaves the key as it was, and the camera
+    // goes back to it.
+    UndoStep step;
+    if (step.Begin() ||
+        step.Record(kUndoDirection, camera, kUndoChangeKey, key, kEyeTargetBankChunk) ||
+        step.Record(kUndoDirection, camera, kUndoChangeKey, key, kProjectionChunk) ||
+        step.Changing()) {
+        step.Cancel();
+        (void)camera->SetTime(CurrentTime(), kKeyPartsAll);
+        return kCTRedrawAll;
+    }
     (void)camera->SetKeyFrameAt(CurrentTime(), kKeyPartsAll);
-    (void)UndoRecord(kRedoDirection, camera, kUndoChangeKey, key, kEyeTargetBankChunk);
-    (void)UndoRecord(kRedoDirection, camera, kUndoChangeKey, key, kProjectionChunk);
-    (void)UndoEnd();
+    if (!step.Record(kRedoDirection, camera, kUndoChangeKey, key, kEyeTargetBankChunk) &&
+        !step.Record(kRedoDirection, camera, kUndoChangeKey, key, kProjectionChunk))
+        (void)step.End(); // a step not kept puts the key and the camera back
     return kCTRedrawAll;
 }
 

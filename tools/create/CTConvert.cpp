@@ -6,7 +6,7 @@
 #include "geometry/tin/Tin.h"
 #include "geometry/tin/TinCage.h"
 #include "platform/app/OSIMain.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 #include "scene/object/Object.h"
 #include "tools/create/CTReplace.h"
 
@@ -27,10 +27,13 @@ Mesh* CTConvertToMesh(Object* object, const char* name) {
         return nullptr;
     }
     if (name) mesh->name = name;
-    CTRecordStep({{kUndoDirection, mesh, kUndoDelete},
-                  {kUndoDirection, object, kUndoNew},
-                  {kRedoDirection, object, kUndoDelete},
-                  {kRedoDirection, mesh, kUndoNew}});
+    if (CTRecordStep({{kUndoDirection, mesh, kUndoDelete},
+                      {kUndoDirection, object, kUndoNew},
+                      {kRedoDirection, object, kUndoDelete},
+                      {kRedoDirection, mesh, kUndoNew}})) {
+        delete mesh; // not kept: the object stays
+        return nullptr;
+    }
     CTDeleteObject(object);
     return mesh;
 }
@@ -86,10 +89,14 @@ int32_t CTNewTinSphere::MouseDown(ToolContext* context) {
             return 0;
         }
         tin->Update();
-        CTRecordStep({{kRedoDirection, tin, kUndoNew},
-                      {kUndoDirection, tin, kUndoDelete},
-                      {kRedoDirection, source, kUndoDelete},
-                      {kUndoDirection, source, kUndoNew}});
+        if (CTRecordStep({{kRedoDirection, tin, kUndoNew},
+                          {kUndoDirection, tin, kUndoDelete},
+                          {kRedoDirection, source, kUndoDelete},
+                          {kUndoDirection, source, kUndoNew}})) {
+            delete tin; // not kept: the mesh stays
+            ReleasePick();
+            return 0;
+        }
         CTDeleteObject(source);
     }
     ReleasePick();

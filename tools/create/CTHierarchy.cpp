@@ -4,7 +4,7 @@
 #include "geometry/mesh/Mesh.h"
 #include "geometry/mesh/MeshHelpers.h"
 #include "platform/app/OSIMain.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 #include "scene/object/MeshRecords.h"
 #include "scene/object/Object.h"
 #include "tools/create/CTReplace.h"
@@ -30,12 +30,14 @@ void Reparent(Object* object, Object* parent) {
 }
 
 // The same as one undo step: the parent before and after the move.
+// A step the journal cannot keep (it says why) leaves the object where it was.
 void RecordedReparent(Object* object, Object* parent) {
-    (void)UndoBegin();
-    (void)UndoRecord(kUndoDirection, object, kUndoChangeParent, nullptr, 0);
+    UndoStep step;
+    if (step.Begin() || step.Record(kUndoDirection, object, kUndoChangeParent, nullptr, 0) ||
+        step.Changing())
+        return;
     Reparent(object, parent);
-    (void)UndoRecord(kRedoDirection, object, kUndoChangeParent, nullptr, 0);
-    (void)UndoEnd();
+    if (!step.Record(kRedoDirection, object, kUndoChangeParent, nullptr, 0)) (void)step.End();
 }
 
 template <class Operation> int32_t PressProtocol(bool& selectedOnPress, const ToolContext* c,
@@ -168,16 +170,19 @@ void CTHierarchyFlatten::Flatten(Object* root) {
         if (Object* target = mesh->GetShader()) (void)target->CopyFrom(source);
     MeshCenterOnBounds(mesh);
     mesh->Update();
-    if (mesh->SetKeyFrameAt(CurrentTime(), kKeyPartsAll) != kOSINoErr) {
+    if (OSIErr err = mesh->SetKeyFrameAt(CurrentTime(), kKeyPartsAll)) {
         delete mesh;
-        ReportError(kOSIErrMemory);
+        ReportError(err); // memory, or a mesh too large for a document
         return;
     }
     if (Object* parent = root->GetParent()) Reparent(mesh, parent);
-    CTRecordStep({{kUndoDirection, mesh, kUndoDelete},
-                  {kUndoDirection, root, kUndoNew},
-                  {kRedoDirection, root, kUndoDelete},
-                  {kRedoDirection, mesh, kUndoNew}});
+    if (CTRecordStep({{kUndoDirection, mesh, kUndoDelete},
+                      {kUndoDirection, root, kUndoNew},
+                      {kRedoDirection, root, kUndoDelete},
+                      {kRedoDirection, mesh, kUndoNew}})) {
+        delete mesh; // not kept: the hierarchy stays
+        return;
+    }
     CTDeleteObject(root);
 }
 

@@ -6,7 +6,7 @@
 #include "geometry/kernels/MeshKernels.h"
 #include "geometry/mesh/Mesh.h"
 #include "geometry/mesh/MeshKF.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 #include "scene/object/MeshRecords.h"
 #include "scene/object/Object.h"
 #include "tools/create/CTNewMesh.h"
@@ -19,28 +19,37 @@ constexpr uint16_t kDecimationOptions = 6006;
 constexpr int32_t kKeepBorderControl = 100;
 } // namespace
 
-void CTMeshMan::OpenStep() {
-    if (undoStepOpen) return;
-    (void)UndoBegin();
-    undoStepOpen = true;
+OSIErr CTMeshMan::Record(OSIType direction, Object* object, OSIType event, uint32_t mask) {
+    OSIErr err = step_ ? step_->Open() : kOSIErrOpen;
+    if (!err) err = step_->Record(direction, object, event, nullptr, mask);
+    if (err) failed_ = true;
+    return err;
+}
+
+OSIErr CTMeshMan::Changing() {
+    OSIErr err = step_ ? step_->Changing() : kOSIErrOpen;
+    if (err) failed_ = true;
+    return err;
 }
 
 int32_t CTMeshMan::MouseDown(ToolContext* context) {
     if (PickOnPress(context->camera, context->pickRay)) InvalidateViews();
     if (!Object::SelectionList()) return 0;
-    undoStepOpen = false;
-    for (Object* o = Object::SelectionList(); o; o = o->GetNextSelected())
+    UndoStep step;
+    step_ = &step;
+    failed_ = false;
+    for (Object* o = Object::SelectionList(); o && !failed_; o = o->GetNextSelected())
         if (o->GetType() == "MESH"_4cc) ApplyToMesh(o);
-    if (undoStepOpen) (void)UndoEnd();
-    undoStepOpen = false;
+    if (!failed_ && step.IsOpen()) (void)step.End();
+    step_ = nullptr;
+    // A step not kept has put every mesh back when it went.
     ReleasePick();
     return kCTRedrawAll;
 }
 
-void CTMeshMan::RecordReplaceUndo(OSIType direction, Object* object) {
-    OpenStep();
-    (void)UndoRecord(direction, object, kUndoDeleteAllKeys, nullptr, 0);
-    (void)UndoRecord(direction, object, kUndoChange, nullptr, kReplaceChunks);
+OSIErr CTMeshMan::RecordReplaceUndo(OSIType direction, Object* object) {
+    if (OSIErr err = Record(direction, object, kUndoDeleteAllKeys, 0)) return err;
+    return Record(direction, object, kUndoChange, kReplaceChunks);
 }
 
 void CTMeshMan::ReplaceMeshData(Object* object, Mesh* result) {
@@ -55,13 +64,16 @@ void CTMeshMan::ReplaceMeshData(Object* object, Mesh* result) {
         return;
     }
     auto* mesh = static_cast<Mesh*>(object);
-    RecordReplaceUndo(kUndoDirection, mesh);
+    if (RecordReplaceUndo(kUndoDirection, mesh) || Changing()) {
+        delete result;
+        return;
+    }
     mesh->TakeGeometryFrom(result);
     mesh->Update();
     (void)mesh->SetTime(t, kKeyPartsAll);
     NodeListFree(&mesh->snapPoints); // they named the old vertices
     delete result;
-    RecordReplaceUndo(kRedoDirection, mesh);
+    (void)RecordReplaceUndo(kRedoDirection, mesh); // a failure ends the press
 }
 
 // ---- The tools ----
@@ -113,10 +125,9 @@ CTMeshManInvertNormals::CTMeshManInvertNormals() {
 
 void CTMeshManInvertNormals::ApplyToMesh(Object* object) {
     if (object->GetType() != "MESH"_4cc) return;
-    OpenStep();
-    (void)UndoRecord(kUndoDirection, object, kUndoChange, nullptr, kFaceCornerChunk);
+    if (Record(kUndoDirection, object, kUndoChange, kFaceCornerChunk) || Changing()) return;
     InvertMeshNormals(object);
-    (void)UndoRecord(kRedoDirection, object, kUndoChange, nullptr, kFaceCornerChunk);
+    (void)Record(kRedoDirection, object, kUndoChange, kFaceCornerChunk); // a failure ends the press
     object->Update();
     (void)object->SetTime(CurrentTime(), kKeyPartsAll);
 }
@@ -134,7 +145,7 @@ CTMeshManMirror::CTMeshManMirror() {
 }
 
 void CTMeshManMirror::ApplyToMesh(Object* object) {
-    RecordReplaceUndo(kUndoDirection, object);
+    if (RecordReplaceUndo(kUndoDirection, object) || Changing()) return;
     for (MeshVertex* v = object->vertices; v; v = v->next)
         v->position.x = -v->position.x;
     for (ObjectKF* k = object->KeyFrames(); k; k = k->next)
@@ -143,7 +154,7 @@ void CTMeshManMirror::ApplyToMesh(Object* object) {
                 r->x = -r->x;
     for (MeshFace* f = object->faces; f; f = f->next)
         std::swap(f->corner[1], f->corner[2]);
-    RecordReplaceUndo(kRedoDirection, object);
+    (void)RecordReplaceUndo(kRedoDirection, object); // a failure ends the press
     (void)object->SetTime(CurrentTime(), kKeyPartsAll);
     object->Update();
 }

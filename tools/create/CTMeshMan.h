@@ -7,6 +7,7 @@
 #include "tools/create/CT.h"
 
 class Mesh;
+class UndoStep;
 
 class CTMeshMan : public CT {
 public:
@@ -17,12 +18,18 @@ public:
     // the current time, no snap points; recorded before and after in the press's step.
     void ReplaceMeshData(Object* object, Mesh* result);
     // The object's counts, faces, mask, key frames and snap points, after removing every key.
-    void RecordReplaceUndo(OSIType direction, Object* object);
-
-    bool undoStepOpen = false;
+    [[nodiscard]] OSIErr RecordReplaceUndo(OSIType direction, Object* object);
 
 protected:
-    void OpenStep();
+    // One record of the press's step (opened at the first). A failed record (the journal says
+    // why) ends the press: the step then puts back every mesh it changed.
+    [[nodiscard]] OSIErr Record(OSIType direction, Object* object, OSIType event, uint32_t mask);
+    // Before each change: the step's UNDO records are written out.
+    [[nodiscard]] OSIErr Changing();
+
+private:
+    UndoStep* step_ = nullptr; // the press's step, while the press lasts
+    bool failed_ = false;
 };
 
 class CTMeshManDecimation : public CTMeshMan {

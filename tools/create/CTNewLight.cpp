@@ -1,7 +1,7 @@
 #include "tools/create/CTNewLight.h"
 
 #include "app/desk/ErrorReport.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 #include "scene/light/LightKinds.h"
 #include "tools/create/CTReplace.h"
 
@@ -33,7 +33,8 @@ int32_t CTNewLight::MouseUp(ToolContext*) {
     if (!light) return 0;
     // The key made at the press takes the final placement.
     (void)light->SetKeyFrameAt(CurrentTime(), kKeyPartsAll);
-    CTRecordStep({{kRedoDirection, light, kUndoNew}, {kUndoDirection, light, kUndoDelete}});
+    if (CTRecordStep({{kRedoDirection, light, kUndoNew}, {kUndoDirection, light, kUndoDelete}}))
+        delete light; // not kept
     light = nullptr;
     return kCTRedrawAll;
 }

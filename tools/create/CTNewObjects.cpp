@@ -3,7 +3,7 @@
 #include <new>
 
 #include "app/desk/ErrorReport.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 #include "scene/object/Object.h"
 #include "tools/create/CT.h"
 
@@ -23,30 +23,33 @@ OSIErr KeyTree(Object* first, const Object* last) {
 } // namespace
 
 OSIErr CTRecordNewObjects(Object* first, Object* last, void (*adjust)(Object*)) {
-    bool stepOpen = false;
+    UndoStep step;
     OSIErr err = kOSINoErr;
+    bool journal = false; // the journal says why itself
     // Keys and the undo files may run out of memory by throwing; the objects then go again,
     // with their half-written undo step.
     try {
         err = KeyTree(first, last);
         if (err == kOSINoErr) {
-            stepOpen = true;
-            (void)UndoBegin();
-            for (Object* o = first;; o = o->GetNextSibling()) {
+            journal = true;
+            err = step.Begin();
+            for (Object* o = first; !err; o = o->GetNextSibling()) {
                 if (adjust) adjust(o);
-                (void)UndoRecord(kRedoDirection, o, kUndoNew, nullptr, 0xFFFFFFFFu);
-                (void)UndoRecord(kUndoDirection, o, kUndoDelete, nullptr, 0xFFFFFFFFu);
+                err = step.Record(kRedoDirection, o, kUndoNew, nullptr, 0xFFFFFFFFu);
+                if (!err) err = step.Record(kUndoDirection, o, kUndoDelete, nullptr, 0xFFFFFFFFu);
                 if (o == last) break;
             }
-            (void)UndoEnd();
-            return kOSINoErr;
+            if (!err) err = step.End();
+            if (!err) return kOSINoErr;
         }
     } catch (const std::bad_alloc&) {
-        if (stepOpen) (void)UndoCancel();
+        step.Cancel();
+        journal = false;
         err = kOSIErrMemory;
     }
+    step.Cancel();
     CTDeleteRun(first, last);
-    ReportError(err);
+    if (!journal) ReportError(err);
     return err;
 }
 

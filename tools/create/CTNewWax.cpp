@@ -8,7 +8,7 @@
 #include "platform/app/OSIMain.h"
 #include "platform/draw/OSIContext.h"
 #include "platform/types/OSICreate.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 #include "ui/controls/OSIControl.h"
 
 std::vector<CTOptionField> CTNewWax::OptionFields() {
@@ -118,10 +118,9 @@ void CTKeyNewObject(Object* object) {
         delete object;
         return;
     }
-    (void)UndoBegin();
-    (void)UndoRecord(kRedoDirection, object, kUndoNew, nullptr, 0xFFFFFFFFu);
-    (void)UndoRecord(kUndoDirection, object, kUndoDelete, nullptr, 0xFFFFFFFFu);
-    (void)UndoEnd();
+    // Not kept (the journal says why): the new object goes again.
+    UndoStep step;
+    if (!step.RecordMade(object)) (void)step.End();
 }
 
 void CTNewWax::DrawBox(OSIContext* context, float s) {

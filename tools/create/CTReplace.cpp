@@ -3,15 +3,16 @@
 #include "app/views/WorkSpaceWindow.h"
 #include "app/views/WorkSpaceWindowParams.h"
 #include "app/workspace/ModelWorkSpace.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 #include "scene/object/Object.h"
 
-void CTRecordStep(std::initializer_list<CTUndoEntry> records) {
-    // A failing write is reported by the journal and marks the step; the change goes on.
-    (void)UndoBegin();
-    for (const CTUndoEntry& r : records)
-        (void)UndoRecord(r.direction, r.object, r.event, r.key, r.mask);
-    (void)UndoEnd();
+OSIErr CTRecordStep(std::initializer_list<CTUndoEntry> records) {
+    UndoStep step;
+    if (OSIErr err = step.Begin()) return err;
+    for (const CTUndoEntry& r : records) {
+        if (OSIErr err = step.Record(r.direction, r.object, r.event, r.key, r.mask)) return err;
+    }
+    return step.End();
 }
 
 bool CTInSubtree(const Object* object, const Object* root) {

@@ -18,8 +18,10 @@ struct CTUndoEntry {
     uint32_t mask = 0xFFFFFFFFu;
 };
 
-// The records, in order, as one undo step.
-void CTRecordStep(std::initializer_list<CTUndoEntry> records);
+// The records, in order, as one undo step, taken before the command deletes anything. A step
+// the journal cannot keep (it says why) gives its status: the command then takes away what it
+// made and changes nothing more.
+[[nodiscard]] OSIErr CTRecordStep(std::initializer_list<CTUndoEntry> records);
 
 // True when the object is the root of, or inside, the subtree of `root`.
 bool CTInSubtree(const Object* object, const Object* root);

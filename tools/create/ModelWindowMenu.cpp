@@ -4,7 +4,7 @@
 
 #include "app/workspace/WorkSpace.h"
 #include "geometry/mesh/Mesh.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 #include "scene/object/MeshRecords.h"
 #include "scene/object/Object.h"
 #include "tools/create/CTConvert.h"
@@ -73,11 +73,14 @@ bool AnySnap(Object* object, bool disabled) {
 template <class Change> void ChangeSnaps(Object* object, Change&& change) {
     Mesh* mesh = SnapMesh(object);
     if (!mesh) return;
-    (void)UndoBegin();
-    (void)UndoRecord(kUndoDirection, mesh, kUndoChange, nullptr, kMeshChunkSnaps);
+    // A step the journal cannot keep (it says why) leaves the snaps as they were.
+    UndoStep step;
+    if (step.Begin() || step.Record(kUndoDirection, mesh, kUndoChange, nullptr, kMeshChunkSnaps) ||
+        step.Changing())
+        return;
     change(mesh);
-    (void)UndoRecord(kRedoDirection, mesh, kUndoChange, nullptr, kMeshChunkSnaps);
-    (void)UndoEnd();
+    if (!step.Record(kRedoDirection, mesh, kUndoChange, nullptr, kMeshChunkSnaps))
+        (void)step.End();
     RedrawViews();
 }
 

@@ -5,7 +5,7 @@
 #include "app/desk/ErrorReport.h"
 #include "app/workspace/WorkSpace.h"
 #include "geometry/mesh/ObjectDuplication.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 #include "scene/object/Object.h"
 #include "scene/object/ObjectKF.h"
 #include "tools/create/CT.h"
@@ -159,8 +159,11 @@ void OMAddKeyFrame::Execute(Object* object) {
     key->time = t;
     (void)object->SetKeyFrameAt(t, kKeyPartsAll);
     (void)object->SetTime(t, kKeyPartsAll);
-    CTRecordStep({{kUndoDirection, object, kUndoDeleteKey, key},
-                  {kRedoDirection, object, kUndoNewKey, key}});
+    if (CTRecordStep({{kUndoDirection, object, kUndoDeleteKey, key},
+                      {kRedoDirection, object, kUndoNewKey, key}})) {
+        object->DeleteKeyFrame(key); // not kept
+        (void)object->SetTime(t, kKeyPartsAll);
+    }
     InvalidateViews();
 }
 
@@ -173,8 +176,9 @@ OSIString OMDeleteKeyFrame::MenuText(Object* object) {
 void OMDeleteKeyFrame::Execute(Object* object) {
     const float t = CT::CurrentTime();
     ObjectKF* key = object->FindKeyFrameAt(t);
-    CTRecordStep({{kUndoDirection, object, kUndoNewKey, key},
-                  {kRedoDirection, object, kUndoDeleteKey, key}});
+    if (!key || CTRecordStep({{kUndoDirection, object, kUndoNewKey, key},
+                              {kRedoDirection, object, kUndoDeleteKey, key}}))
+        return; // not kept: the key stays
     (void)object->DeleteKeyFrameAt(t);
     (void)object->SetTime(t, kKeyPartsAll);
     InvalidateViews();
@@ -199,7 +203,8 @@ OSIString OMDuplicate::MenuText(Object* object) {
 void OMDuplicate::Execute(Object* object) {
     Object* copy = DuplicateObject(object);
     if (!copy) return; // reported
-    CTRecordStep({{kRedoDirection, copy, kUndoNew}, {kUndoDirection, copy, kUndoDelete}});
+    if (CTRecordStep({{kRedoDirection, copy, kUndoNew}, {kUndoDirection, copy, kUndoDelete}}))
+        delete copy; // not kept
     InvalidateViews();
 }
 
@@ -209,7 +214,8 @@ OSIString OMDelete::MenuText(Object* object) {
 }
 
 void OMDelete::Execute(Object* object) {
-    CTRecordStep({{kUndoDirection, object, kUndoNew}, {kRedoDirection, object, kUndoDelete}});
+    if (CTRecordStep({{kUndoDirection, object, kUndoNew}, {kRedoDirection, object, kUndoDelete}}))
+        return; // not kept: the object stays
     CTDeleteObject(object);
     InvalidateViews();
 }

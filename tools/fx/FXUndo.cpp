@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "scene/document/Project.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 #include "tools/fx/FXParam.h"
 #include "tools/fx/FXStep.h"
 
@@ -28,9 +28,11 @@ int32_t ColourShare(float a) {
     return int32_t(k);
 }
 
-void RecordKey(OSIType direction, Object* o, ObjectKF* key) {
-    for (uint32_t mask : {kPositions, kColours, kUV})
-        (void)UndoRecord(direction, o, kUndoChangeKey, key, mask); // UndoEnd reports a failure
+[[nodiscard]] OSIErr RecordKey(UndoStep& step, OSIType direction, Object* o, ObjectKF* key) {
+    for (uint32_t mask : {kPositions, kColours, kUV}) {
+        if (OSIErr err = step.Record(direction, o, kUndoChangeKey, key, mask)) return err;
+    }
+    return kOSINoErr;
 }
 } // namespace
 
@@ -63,7 +65,11 @@ int32_t FXUndo::MouseDown(ToolContext* c) {
 int32_t FXUndo::MouseDrag(ToolContext* c) {
     Object* o = c->object;
     if (!o || !redoKeyFrame || !undoKeyFrame) return 0;
-    const float a = c->currentUnit.x;
+    Blend(o, c->currentUnit.x);
+    return fxleaf::Renormal(o);
+}
+
+void FXUndo::Blend(Object* o, float a) const {
     const float b = 1.0f - a;
     const uint32_t k = uint32_t(ColourShare(a));
     const MeshKeyVertex* r = redoKeyFrame->records;
@@ -80,7 +86,6 @@ int32_t FXUndo::MouseDrag(ToolContext* c) {
         v->u = b * r->u + a * u->u;
         v->v = b * r->v + a * u->v;
     }
-    return fxleaf::Renormal(o);
 }
 
 int32_t FXUndo::MouseUp(ToolContext* c) {
@@ -88,13 +93,25 @@ int32_t FXUndo::MouseUp(ToolContext* c) {
     const Project* project = Project::Instance();
     ObjectKF* key = o ? o->FindKeyFrameAt(project ? project->currentTime : 0.0f) : nullptr;
     auto* meshKey = dynamic_cast<MeshKF*>(key);
-    if (redoKeyFrame && undoKeyFrame && meshKey && UndoBegin() == kOSINoErr) {
-        RecordKey(kUndoDirection, o, key);
-        MeshKeyVertex* r = meshKey->records;
-        for (MeshVertex* v = o->vertices; v && r; v = v->next, r = r->next)
-            CopyVertex(v, r);
-        RecordKey(kRedoDirection, o, key);
-        (void)UndoEnd(); // a step that could not be written is reported there
+    if (redoKeyFrame && undoKeyFrame && meshKey) {
+        UndoStep step;
+        OSIErr err = step.Begin();
+        if (!err) err = RecordKey(step, kUndoDirection, o, key);
+        if (!err) err = step.Changing();
+        if (!err) {
+            MeshKeyVertex* r = meshKey->records;
+            for (MeshVertex* v = o->vertices; v && r; v = v->next, r = r->next)
+                CopyVertex(v, r);
+            err = RecordKey(step, kRedoDirection, o, key);
+        }
+        if (!err) err = step.End();
+        if (err) {
+            // Not kept (the journal says why): the key comes back from the step, the mesh to
+            // where the drag began.
+            step.Cancel();
+            Blend(o, 0.0f);
+            (void)fxleaf::Renormal(o);
+        }
     }
     redoKeyFrame.reset();
     undoKeyFrame.reset();

@@ -18,4 +18,8 @@ public:
     // Both exist only from a set-up that could read the step to the mouse up.
     std::unique_ptr<MeshKF> redoKeyFrame;
     std::unique_ptr<MeshKF> undoKeyFrame;
+
+private:
+    // The mesh's vertices blended by `a` between the two keys (0: the state after the step).
+    void Blend(Object* o, float a) const;
 };

@@ -7,7 +7,7 @@
 #include "palettes/colour/ColorPalette.h"
 #include "platform/io/OSIFile.h"
 #include "scene/document/Project.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 #include "scene/object/MeshRecords.h"
 #include "scene/object/Object.h"
 #include "tools/sculpt/PaintBrushes.h"
@@ -50,8 +50,11 @@ int32_t PaintBucket::MouseDrag(ToolContext* c) {
     if (filled || !c->object) return 0;
     const ColorPalette* palette = ColorPalette::Get();
     const uint32_t paint = palette ? palette->GetColor() : 0u;
-    for (MeshVertex* v = c->object->vertices; v; v = v->next)
+    colourBefore.clear();
+    for (MeshVertex* v = c->object->vertices; v; v = v->next) {
+        colourBefore.push_back(v->colour);
         v->colour = FillColour(v->colour, paint);
+    }
     filled = 1;
     return kRedraw;
 }
@@ -62,21 +65,36 @@ int32_t PaintBucket::MouseUp(ToolContext* c) {
     const ColorPalette* palette = ColorPalette::Get();
     const uint32_t paint = palette ? palette->GetColor() : 0u;
     ObjectKF* key = KeyNow(object);
-    // Each record reports its own failure; the step then does not move the ring.
-    if (UndoBegin() == kOSINoErr) {
-        (void)UndoRecord(kUndoDirection, object, kUndoChange, nullptr, kObjectColourMask);
+    // A step the journal cannot keep (it says why) puts the colours back.
+    UndoStep step;
+    const uint32_t colourBeforeFill = object->colour;
+    OSIErr err = step.Begin();
+    if (!err) err = step.Record(kUndoDirection, object, kUndoChange, nullptr, kObjectColourMask);
+    if (!err) err = step.Changing();
+    if (!err) {
         object->colour = (paint & 0x00FFFFFFu) | (object->colour & 0xFF000000u);
-        (void)UndoRecord(kRedoDirection, object, kUndoChange, nullptr, kObjectColourMask);
-        auto* meshKey = dynamic_cast<MeshKF*>(key);
-        if (object->GetType() == "MESH"_4cc && meshKey) {
-            (void)UndoRecord(kUndoDirection, object, kUndoChangeKey, meshKey, kKeyColourMask);
+        err = step.Record(kRedoDirection, object, kUndoChange, nullptr, kObjectColourMask);
+    }
+    auto* meshKey = dynamic_cast<MeshKF*>(key);
+    if (!err && object->GetType() == "MESH"_4cc && meshKey) {
+        err = step.Record(kUndoDirection, object, kUndoChangeKey, meshKey, kKeyColourMask);
+        if (!err) err = step.Changing();
+        if (!err) {
             MeshKeyVertex* r = meshKey->records;
             for (MeshVertex* v = object->vertices; v && r; v = v->next, r = r->next)
                 r->colour = v->colour;
-            (void)UndoRecord(kRedoDirection, object, kUndoChangeKey, meshKey, kKeyColourMask);
+            err = step.Record(kRedoDirection, object, kUndoChangeKey, meshKey, kKeyColourMask);
         }
-        (void)UndoEnd();
     }
+    if (!err) err = step.End();
+    if (err) {
+        step.Cancel();
+        object->colour = colourBeforeFill;
+        size_t i = 0;
+        for (MeshVertex* v = object->vertices; v && filled && i < colourBefore.size(); v = v->next)
+            v->colour = colourBefore[i++];
+    }
+    colourBefore.clear();
     RecordLong(int32_t(kId));
     RecordLong(kPayloadSize);
     RecordLong(int32_t(palette ? palette->GetColor() : 0u));

@@ -3,6 +3,7 @@
 // colour, as one undo step and one recorded step carrying the paint colour word.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "app/tools/Tool.h"
 
@@ -29,4 +30,6 @@ public:
     static uint32_t FillColour(uint32_t colour, uint32_t paint);
 
     int32_t filled = 0;
+    // The vertex colours before the fill, put back when the fill's step cannot be kept.
+    std::vector<uint32_t> colourBefore;
 };

@@ -7,7 +7,7 @@
 #include "app/desk/ErrorReport.h"
 #include "app/prefs/Preferences.h"
 #include "geometry/mesh/Mesh.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 #include "scene/object/MeshRecords.h"
 
 namespace {
@@ -29,13 +29,15 @@ ListNode* ActiveSnap(Object* object) {
 }
 
 // One undo level around a change of the mesh's snap list.
+// A step the journal cannot keep (it says why) leaves the snap list as it was.
 template <class Change> void SnapStep(Mesh* mesh, Change&& change) {
-    const bool undo = UndoBegin() == kOSINoErr;
-    if (undo) (void)UndoRecord(kUndoDirection, mesh, kUndoChange, nullptr, kMeshChunkSnaps);
+    UndoStep step;
+    if (step.Begin() || step.Record(kUndoDirection, mesh, kUndoChange, nullptr, kMeshChunkSnaps) ||
+        step.Changing())
+        return;
     change();
-    if (!undo) return;
-    (void)UndoRecord(kRedoDirection, mesh, kUndoChange, nullptr, kMeshChunkSnaps);
-    (void)UndoEnd();
+    if (!step.Record(kRedoDirection, mesh, kUndoChange, nullptr, kMeshChunkSnaps))
+        (void)step.End();
 }
 
 // The stroke's points held on the active snap point's vertex.

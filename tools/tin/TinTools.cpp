@@ -10,7 +10,7 @@
 #include "platform/app/OSIMain.h"
 #include "platform/draw/OSIContext.h"
 #include "scene/document/Project.h"
-#include "scene/document/Undo.h"
+#include "scene/document/UndoStep.h"
 
 namespace {
 constexpr int32_t kNames = 210; // the cage tools share the blob move tool's name and picture
@@ -119,17 +119,20 @@ int32_t TinInsertVertex::MouseDown(ToolContext* c) {
     if (!face) return kRedrawFull;
     // The whole Tin on both sides: its keyframes (each gains the vertex) and its cage.
     constexpr uint32_t kChunks = kChunkKeyFrame | kTinChunkCage;
-    if (UndoBegin()) return kRedrawFull; // reported by the journal
-    (void)UndoRecord(kUndoDirection, tin, kUndoDeleteAllKeys, nullptr, 0xFFFFFFFFu);
-    (void)UndoRecord(kUndoDirection, tin, kUndoChange, nullptr, kChunks);
+    // A step the journal cannot keep (it says why) leaves the Tin as it was.
+    UndoStep step;
+    if (step.Begin() ||
+        step.Record(kUndoDirection, tin, kUndoDeleteAllKeys, nullptr, 0xFFFFFFFFu) ||
+        step.Record(kUndoDirection, tin, kUndoChange, nullptr, kChunks) || step.Changing())
+        return kRedrawFull;
     if (OSIErr err = tin->InsertCageVertex(face, a, b)) {
-        (void)UndoCancel();
+        step.Cancel(); // whatever the insertion did is put back
         ReportError(err);
         return kRedrawFull;
     }
-    (void)UndoRecord(kRedoDirection, tin, kUndoDeleteAllKeys, nullptr, 0xFFFFFFFFu);
-    (void)UndoRecord(kRedoDirection, tin, kUndoChange, nullptr, kChunks);
-    (void)UndoEnd();
+    if (!step.Record(kRedoDirection, tin, kUndoDeleteAllKeys, nullptr, 0xFFFFFFFFu) &&
+        !step.Record(kRedoDirection, tin, kUndoChange, nullptr, kChunks))
+        (void)step.End();
     return kRedrawFull;
 }
 

@@ -80,7 +80,7 @@ void Convert2Wax::Convert() {
     }
     wax->name = "WaxConverted";
     hasSource_ = false;
-    // The journal reports a step it cannot write; the exchange is made all the same.
+    // The journal reports a step it cannot keep; the source then stays.
     (void)ReplaceObjectByWax(source, wax);
 }
 

@@ -1,16 +1,20 @@
 // Degenerate drawings extruded as the polygon import extrudes an EPS outline (its points centred
 // on their mean in floats, the import dialog's opening settings): many identical triangles, many
 // triangles each a hair right of the last or up and right of it, long chains of nested squares,
-// diamonds or crossed quadrilaterals, triangles fanned about one shared corner, a mix of these,
-// and one path of many identical curves. Each solid is the one the rules give (the box-tree
-// searches turned off), the one the program made before these shapes were made fast (a digest of
-// the vertex and face lists, in order), closed, and its front cap covers what the contours enclose.
+// diamonds, triangles or crossed quadrilaterals, triangles fanned about one shared corner, a mix
+// of these, and one path of many identical curves; some turned by 45 degrees or mirrored, and
+// plates with many holes in a row, a column, two columns and along a diagonal. Each solid is the
+// one the rules give (the box-tree searches turned off), the one the program made before these
+// shapes were made fast (a digest of the vertex and face lists, in order), closed, and its front
+// cap covers what the contours enclose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "tests/geometry/outline/ImportedOutlineSupport.h"
 
@@ -85,6 +89,61 @@ std::vector<Path> MixedNesting(int count) {
                           {n + 0.5 * std::cos(b), n + 0.5 * std::sin(b)}}});
     }
     return paths;
+}
+
+// Each inside the last, scaled about a point inside them all.
+std::vector<Path> NestedTriangles(int count) {
+    std::vector<Path> paths;
+    for (int k = 0; k < count; ++k) {
+        const double r = count - k;
+        paths.push_back({{-r, -r}, {{r, -r}, {0, r}}});
+    }
+    return paths;
+}
+
+// A plate with unit square holes at the places `at` gives.
+std::vector<Path> Plate(int holes, const std::function<XY(int)>& at) {
+    double x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+    std::vector<Path> paths(1);
+    for (int k = 0; k < holes; ++k) {
+        const XY p = at(k);
+        paths.push_back({p, {{p.x + 1, p.y}, {p.x + 1, p.y + 1}, {p.x, p.y + 1}}});
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x + 1), y1 = std::max(y1, p.y + 1);
+    }
+    paths[0] = {{x0 - 1, y0 - 1}, {{x1 + 1, y0 - 1}, {x1 + 1, y1 + 1}, {x0 - 1, y1 + 1}}};
+    return paths;
+}
+
+// A plate whose lower side runs through a grid of small triangles: those above it lie inside.
+std::vector<Path> PlateOverGrid() {
+    std::vector<Path> paths{{{0, 40}, {{100, 40}, {100, 100}, {0, 100}}}};
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) {
+            const double x = 20 + 6 * i, y = 31 + 2 * j;
+            paths.push_back({{x, y}, {{x + 1, y}, {x + 1, y + 1}}});
+        }
+    return paths;
+}
+
+// Every point moved by the map.
+std::vector<Path> Mapped(std::vector<Path> paths, const std::function<XY(XY)>& map) {
+    for (Path& p : paths) {
+        p.start = map(p.start);
+        for (XY& q : p.points)
+            q = map(q);
+    }
+    return paths;
+}
+
+std::vector<Path> Turned(std::vector<Path> paths) {
+    return Mapped(std::move(paths), [](XY p) {
+        return XY{(p.x - p.y) * M_SQRT1_2, (p.x + p.y) * M_SQRT1_2};
+    });
+}
+
+std::vector<Path> Mirrored(std::vector<Path> paths) {
+    return Mapped(std::move(paths), [](XY p) { return XY{-p.x, p.y}; });
 }
 
 std::vector<Path> IdenticalCurves(int count) {
@@ -170,6 +229,52 @@ TEST(DegenerateOutlineTest, SolidsStayWhatTheRulesMake) {
         SCOPED_TRACE(r.what);
         const double capArea = ExpectSolid(r.paths, r.digest, r.closed);
         if (r.checkCap && !std::isnan(capArea)) r.checkCap(capArea);
+    }
+}
+
+// The shapes above turned and mirrored, and plates with many holes laid out in a row, a column,
+// two columns and along a diagonal: nested contours whose sides reach past the first points of
+// the smaller ones, and holes sharing the levels of their first points or their smallest x.
+TEST(DegenerateOutlineTest, TurnedMirroredAndHoledSolidsStayWhatTheRulesMake) {
+    struct Row {
+        const char* what;
+        std::vector<Path> paths;
+        uint64_t digest; // made by the program before the searches of these layouts
+        bool closed;
+    };
+    const auto row = [](int k) { return XY{2.0 * k, 0}; };
+    const auto column = [](int k) { return XY{0, 2.0 * k}; };
+    const auto columns = [](int k) { return XY{2.0 * (k % 2), 2.0 * (k / 2)}; };
+    const auto diagonal = [](int k) { return XY{2.0 * k, 2.0 * k}; };
+    const Row rows[] = {
+        {"200 concentric squares turned", Turned(ConcentricSquares(200)), 0x69900b7691337dc9, true},
+        {"200 concentric diamonds mirrored", Mirrored(ConcentricDiamonds(200)), 0x7966915f09279465,
+         true},
+        {"200 nested triangles", NestedTriangles(200), 0x00dc9e26bc2ba0e7, true},
+        {"200 nested triangles turned", Turned(NestedTriangles(200)), 0xce7930a18b55f225, true},
+        {"200 nested triangles mirrored", Mirrored(NestedTriangles(200)), 0x3c3cf1490532d745, true},
+        {"300 overlapping triangles turned", Turned(OverlappingTriangles(300)), 0x3d1efdd4fb50ecc2,
+         false},
+        {"300 overlapping triangles mirrored", Mirrored(OverlappingTriangles(300)),
+         0xb33402abc532ea40, false},
+        {"150 diagonally overlapping triangles mirrored", Mirrored(DiagonalTriangles(150)),
+         0xda62b33386f6d086, false},
+        {"200 triangles fanned, mirrored", Mirrored(FannedTriangles(200)), 0x9e249f54357cf890,
+         false},
+        {"a plate with 200 holes in a row", Plate(200, row), 0x5c4cf5fbd09c0abd, true},
+        {"a plate with 200 holes in a column", Plate(200, column), 0x38766309ef2359fd, true},
+        {"a plate with 200 holes in two columns", Plate(200, columns), 0x985a7d01eb337bc4, true},
+        {"a plate with 200 holes along a diagonal", Plate(200, diagonal), 0xe5b3438ecff1da25, true},
+        {"a plate with 200 holes in two columns, turned", Turned(Plate(200, columns)),
+         0x9d83f98324560cee, true},
+        {"a plate whose lower side runs through a grid of triangles", PlateOverGrid(),
+         0xdf65206fc4fd8e28, true},
+        {"a plate with 200 holes in a column, mirrored", Mirrored(Plate(200, column)),
+         0xa420fe543ede6710, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        (void)ExpectSolid(r.paths, r.digest, r.closed);
     }
 }
 

@@ -16,21 +16,10 @@
 #include "geometry/outline/TextOutlineFont.h"
 #include "platform/windows/OSITrueTypeFonts.h"
 #include "tests/geometry/outline/OutlineTestSupport.h"
+#include "tests/fixtures/OutsideTools.h"
 
 namespace outlinetest {
 namespace {
-
-std::string Command(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n = 0;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
-}
 
 bool Ascii(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return uint8_t(c) < 0x80; });
@@ -86,7 +75,7 @@ std::unique_ptr<Outline> OutlineOfGlyph(const GlyphOutline& g) {
 TEST(TextOutlineFontTest, FamilyListIsFontconfigsTrueTypeFamiliesSorted) {
     TextOutlineFont::BuildFamilyList();
     std::set<std::string> expected;
-    std::istringstream lines(Command("fc-list :fontformat=TrueType family"));
+    std::istringstream lines(RunProgram({"fc-list", ":fontformat=TrueType", "family"}));
     for (std::string line; std::getline(lines, line);) {
         std::istringstream names(line);
         for (std::string name; std::getline(names, name, ',');) {
@@ -126,14 +115,15 @@ TEST(TextOutlineFontTest, LetterOMatchesTheFontFile) {
 
     // fontTools reads the same glyph from the file: contour ends, then x y on per point, then
     // the cell height in font units (Windows ascent plus descent).
-    const std::string file = Command("fc-match -f '%{file}' 'DejaVu Sans:style=Book'");
+    const std::string file = RunProgram({"fc-match", "-f", "%{file}", "DejaVu Sans:style=Book"});
     const std::string dump =
-        Command("/usr/bin/python3 -c \"import sys\nfrom fontTools.ttLib import TTFont\n"
-                "f = TTFont(sys.argv[1]); g = f['glyf']['O']\n"
-                "print(*g.endPtsOfContours)\n"
-                "for (x, y), fl in zip(g.coordinates, g.flags): print(x, y, fl & 1)\n"
-                "print(f['OS/2'].usWinAscent + f['OS/2'].usWinDescent)\" '" +
-                file + "'");
+        RunProgram({"/usr/bin/python3", "-c",
+                    "import sys\nfrom fontTools.ttLib import TTFont\n"
+                    "f = TTFont(sys.argv[1]); g = f['glyf']['O']\n"
+                    "print(*g.endPtsOfContours)\n"
+                    "for (x, y), fl in zip(g.coordinates, g.flags): print(x, y, fl & 1)\n"
+                    "print(f['OS/2'].usWinAscent + f['OS/2'].usWinDescent)",
+                    file});
     std::istringstream in(dump);
     int end0 = 0, end1 = 0;
     ASSERT_TRUE(in >> end0 >> end1) << dump;

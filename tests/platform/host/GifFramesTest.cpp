@@ -20,16 +20,16 @@ protected:
         QV_REQUIRE_MAGICK();
         // Red screen with a transparent band; blue cleared to the background after it; lime
         // restored to what was under it; yellow, interlaced, kept.
-        ASSERT_TRUE(magick::Run(
-            "-dispose None -delay 10 -page 16x12+0+0 -size 16x12 xc:red -fill none "
-            "-draw 'rectangle 0,9 15,11' "
-            "-dispose Background -delay 20 -page 16x12+2+3 -size 6x4 xc:blue "
-            "-dispose Previous -delay 30 -page 16x12+8+5 -size 5x5 xc:lime "
-            "-dispose None -delay 40 -page 16x12+1+1 -size 3x3 xc:yellow -interlace GIF "
-            "-loop 3 " +
-            dir_.File("anim.gif")));
-        ASSERT_TRUE(magick::Run(dir_.File("anim.gif") +
-                                " -coalesce -depth 8 +adjoin rgba:" + dir_.File("frame-%d.rgba")));
+        ASSERT_TRUE(magick::Run(Join(
+            Join(Words("-dispose None -delay 10 -page 16x12+0+0 -size 16x12 xc:red -fill none"),
+                 {"-draw", "rectangle 0,9 15,11"}),
+            Join(Words("-dispose Background -delay 20 -page 16x12+2+3 -size 6x4 xc:blue "
+                       "-dispose Previous -delay 30 -page 16x12+8+5 -size 5x5 xc:lime "
+                       "-dispose None -delay 40 -page 16x12+1+1 -size 3x3 xc:yellow "
+                       "-interlace GIF -loop 3"),
+                 {dir_.File("anim.gif")}))));
+        ASSERT_TRUE(magick::Run({dir_.File("anim.gif"), "-coalesce", "-depth", "8", "+adjoin",
+                                 "rgba:" + dir_.File("frame-%d.rgba")}));
         bytes_ = dir_.Read("anim.gif");
     }
     std::vector<uint32_t> Expected(int k) {

@@ -15,7 +15,7 @@
 namespace {
 class InstanceTest : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1); }
+    void SetUp() override { setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1); }
     void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
 
     HostInstance::Receiver Collect() {
@@ -31,6 +31,7 @@ protected:
     }
 
     TempDir dir;
+    RuntimeFolder runtime{dir};
     std::mutex lock;
     std::condition_variable cv;
     std::vector<HostInstanceMessage> got;
@@ -132,7 +133,7 @@ TEST_F(InstanceTest, StaleSocketFromACrashedRunIsReplaced) {
 
 TEST_F(InstanceTest, FolderOpenToOthersIsRefused) {
     ASSERT_FALSE(HostInstanceSocketPath("t4").empty());
-    ASSERT_EQ(::chmod(dir.File("quelvaris").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(runtime.File("quelvaris").c_str(), 0777), 0);
     EXPECT_TRUE(HostInstanceSocketPath("t4").empty());
     HostInstance first;
     EXPECT_EQ(first.Claim("t4", nullptr), HostInstanceRole::kError);

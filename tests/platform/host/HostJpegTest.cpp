@@ -79,7 +79,7 @@ TEST(HostJpeg, OurStreamsReadBackAndImageMagickAgrees) {
     dir.Write("ours.jpg", jpeg);
     int status = 0;
     const std::string out =
-        RunCommand(MagickConvert() + " " + dir.File("ours.jpg") + " ppm:- 2>/dev/null", &status);
+        RunProgram({MagickConvert(), dir.File("ours.jpg"), "ppm:-"}, &status, ErrorOutput::kDropped);
     PpmImage theirs;
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(ReadPpm(std::vector<uint8_t>(out.begin(), out.end()), &theirs));
@@ -112,9 +112,8 @@ TEST(HostJpeg, DecodesImageMagicksStreams) {
         SCOPED_TRACE(c.name);
         const std::string file = dir.File(std::string(c.name) + ".jpg");
         int status = 0;
-        RunCommand(MagickConvert() + " " + dir.File("in.ppm") + " " + c.options + " " + file +
-                       " 2>&1",
-                   &status);
+        RunProgram(Join(Join({MagickConvert(), dir.File("in.ppm")}, Words(c.options)), {file}),
+                   &status, ErrorOutput::kWithOutput);
         ASSERT_EQ(status, 0);
         const auto jpeg = dir.Read(std::string(c.name) + ".jpg");
         HostJpegInfo info;

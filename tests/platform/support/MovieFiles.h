@@ -44,10 +44,12 @@ inline std::string MakeMovie(const TempDir& dir, const std::string& name, int w,
     }
     const std::string out = dir.File(name);
     int status = 0;
-    RunCommand("ffmpeg -v error -y -framerate 100 -i " + dir.File(name + "-%03d.ppm") +
-                   " -vf \"setpts='" + pts + "'\" -fps_mode passthrough " + encode + " " + extra +
-                   " " + out + " 2>&1",
-               &status);
+    RunProgram(Join(Join({"ffmpeg", "-v", "error", "-y", "-framerate", "100", "-i",
+                          dir.File(name + "-%03d.ppm"), "-vf", "setpts='" + pts + "'",
+                          "-fps_mode", "passthrough"},
+                         Words(encode)),
+                    Join(Words(extra), {out})),
+               &status, ErrorOutput::kWithOutput);
     return status == 0 ? out : std::string();
 }
 
@@ -75,9 +77,9 @@ inline std::vector<uint8_t> OneDotGif(int width, int height, uint32_t rgb) {
 inline bool ProbePackets(const std::string& path, std::vector<int64_t>* starts,
                          std::vector<int64_t>* durations) {
     int status = 0;
-    std::istringstream in(RunCommand("ffprobe -v error -select_streams v:0 -show_entries "
-                                     "packet=pts,duration -of csv=p=0 " +
-                                         path,
+    std::istringstream in(RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0",
+                                      "-show_entries", "packet=pts,duration", "-of", "csv=p=0",
+                                      path},
                                      &status));
     if (status != 0) return false;
     std::string line;
@@ -93,8 +95,8 @@ inline bool ProbePackets(const std::string& path, std::vector<int64_t>* starts,
 // ffmpeg's own decoding of every frame as pixels 0x00RRGGBB.
 inline std::vector<std::vector<uint32_t>> FfmpegFrames(const std::string& path, int w, int h) {
     int status = 0;
-    const std::string raw = RunCommand("ffmpeg -v error -i " + path +
-                                           " -fps_mode passthrough -f rawvideo -pix_fmt rgb24 -",
+    const std::string raw = RunProgram({"ffmpeg", "-v", "error", "-i", path, "-fps_mode",
+                                        "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
                                        &status);
     std::vector<std::vector<uint32_t>> frames;
     const size_t frameBytes = size_t(w) * size_t(h) * 3;

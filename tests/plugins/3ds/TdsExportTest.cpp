@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "tests/fixtures/OutsideTools.h"
 #include "tests/fixtures/PlugInTestHost.h"
@@ -23,7 +24,7 @@ protected:
     }
     Bytes Written() const { return dir_.Read("out.3ds"); }
     bool WrittenExists() const {
-        return RunCommand("test -e '" + dir_.File("out.3ds") + "' && echo y") == "y\n";
+        return std::filesystem::exists(dir_.File("out.3ds"));
     }
     TestObject& Add(const std::string& name, int vertices, int parent = -1) {
         TestObject o;

@@ -43,7 +43,7 @@ protected:
         EXPECT_TRUE(HaveProgram("assimp")) << "assimp (package assimp-utils) is missing";
         int status = -1;
         const std::string out =
-            RunCommand("assimp info '" + dir_.File(name) + "' -r 2>&1", &status);
+            RunProgram({"assimp", "info", dir_.File(name), "-r"}, &status, ErrorOutput::kWithOutput);
         std::smatch m;
         if (status != 0 || !std::regex_search(out, m, std::regex(R"(\nFaces:\s+(\d+))"))) return -1;
         return std::stoi(m[1]);

@@ -191,7 +191,12 @@ TEST_F(EPSImportTest, DrawingsWithoutPointsAreRefused) {
 }
 
 TEST_F(EPSImportTest, AHostWithoutMemoryFailsTheImport) {
-    for (const int at : {1, 2}) { // the file buffer, then the outline array
+    // The file buffer fails the import; the outline array says memory ran out.
+    const struct {
+        int at;
+        int32_t status;
+    } cases[] = {{1, 1}, {2, kPIErrMemory}};
+    for (const auto& [at, status] : cases) {
         host_.MakeCurrent();
         host_.FreeNodes();
         host_.allocRequests = 0;
@@ -199,7 +204,9 @@ TEST_F(EPSImportTest, AHostWithoutMemoryFailsTheImport) {
         dir_.Write("in.eps", ToBytes(kSquare));
         file_ = PlugInFile(dir_.File("in.eps"));
         PIImport3DParams block{PlugInTestHost::Callback, &file_};
-        EXPECT_EQ(ProgramPlugIn("skorvi")(kPISelectorImport3D, int32_t(sizeof block), &block), 1);
+        EXPECT_EQ(ProgramPlugIn("skorvi")(kPISelectorImport3D, int32_t(sizeof block), &block),
+                  status)
+            << at;
         host_.FreeNodes();
         EXPECT_EQ(host_.Outstanding(), 0u) << at;
     }

@@ -62,11 +62,12 @@ TEST(PSGhostscriptTest, OurPathsAreGhostscripts) {
         "squares.eps",      "compound-hole.eps", "curves.eps",   "open-line.eps",
         "hidden-layer.eps", "dos-preview.eps",   "letter-d.eps", "letter-d-closed.eps"};
     // One Ghostscript run over all fixtures, each one's paths after a line "#".
-    std::string command = "gs -q -dNODISPLAY -dBATCH -dNOPAUSE " + dir + "print-paths.ps";
+    std::vector<std::string> command = {"gs", "-q", "-dNODISPLAY", "-dBATCH", "-dNOPAUSE",
+                                        dir + "print-paths.ps"};
     for (const std::string& name : names)
-        command += " -c '(#\\n) print' -f " + dir + name;
+        command = Join(command, {"-c", "(#\\n) print", "-f", dir + name});
     int status = -1;
-    const std::string printed = RunCommand(command + " 2>&1", &status);
+    const std::string printed = RunProgram(command, &status, ErrorOutput::kWithOutput);
     ASSERT_EQ(status, 0) << printed;
     std::vector<std::string> sections;
     for (size_t at = printed.find("#\n"); at != std::string::npos;) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/fixtures/OutsideTools.h"
 #include "tests/fixtures/PlugInTestHost.h"
 #include "tests/fixtures/TempDir.h"
 
@@ -79,11 +80,12 @@ TEST_P(FactFullDiskTest, TheOldFileStaysWhole) {
     TempDir dir;
     dir.Write("scene.fac", kOld);
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const std::string command = "QV_FACT_TARGET='" + dir.File("scene.fac") +
-                                "' prlimit --fsize=" + std::to_string(GetParam()) + " '" + self +
-                                "' --gtest_also_run_disabled_tests"
-                                " --gtest_filter=FactFailedExportTest.DISABLED_* >/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << "the export did not fail under the limit";
+    int status = -1;
+    RunProgram({"env", "QV_FACT_TARGET=" + dir.File("scene.fac"), "prlimit",
+                "--fsize=" + std::to_string(GetParam()), self, "--gtest_also_run_disabled_tests",
+                "--gtest_filter=FactFailedExportTest.DISABLED_*"},
+               &status, ErrorOutput::kDropped);
+    EXPECT_EQ(status, 0) << "the export did not fail under the limit";
     EXPECT_EQ(dir.Read("scene.fac"), kOld);
     EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"scene.fac"});
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/fixtures/OutsideTools.h"
 #include "tests/plugins/images/ImageFiles.h"
 
 using namespace imagetest;
@@ -45,13 +46,14 @@ TEST(FailedImageExportTest, TheOldFileStaysWhole) {
         for (int limit : {0, size / 2, size - 1}) {
             SCOPED_TRACE(std::string(plugIn) + " limit " + std::to_string(limit));
             dir.Write("kept.out", old);
-            const std::string command = "QV_IMAGE_TARGET='" + dir.File("kept.out") +
-                                        "' QV_IMAGE_PLUGIN=" + plugIn +
-                                        " prlimit --fsize=" + std::to_string(limit) + " '" + self +
-                                        "' --gtest_also_run_disabled_tests"
-                                        " --gtest_filter=FailedImageExportTest.DISABLED_*"
-                                        " >/dev/null 2>&1";
-            EXPECT_EQ(std::system(command.c_str()), 0) << "the export did not fail";
+            int status = -1;
+            RunProgram({"env", "QV_IMAGE_TARGET=" + dir.File("kept.out"),
+                        "QV_IMAGE_PLUGIN=" + std::string(plugIn), "prlimit",
+                        "--fsize=" + std::to_string(limit), self,
+                        "--gtest_also_run_disabled_tests",
+                        "--gtest_filter=FailedImageExportTest.DISABLED_*"},
+                       &status, ErrorOutput::kDropped);
+            EXPECT_EQ(status, 0) << "the export did not fail";
             EXPECT_EQ(dir.Read("kept.out"), old);
             EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator{}),
                       1)

@@ -64,8 +64,9 @@ TEST(JpegExportTest, QualitiesSamplingAndError) {
         const std::string path = dir.File(std::string(c.plugIn) + ".jpg");
         ASSERT_EQ(Export(c.plugIn, path, image), 0);
         int status = -1;
-        const std::string info = RunCommand(
-            "identify -format '%w %h %Q %[jpeg:sampling-factor]' '" + path + "' 2>&1", &status);
+        const std::string info =
+            RunProgram({"identify", "-format", "%w %h %Q %[jpeg:sampling-factor]", path}, &status,
+                       ErrorOutput::kWithOutput);
         EXPECT_EQ(status, 0) << info;
         EXPECT_EQ(info, std::string("203 151 ") + c.quality + " " + c.sampling);
         const magick::Pixels read = magick::Decode(dir, std::string(c.plugIn) + ".jpg");

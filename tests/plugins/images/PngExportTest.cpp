@@ -16,7 +16,8 @@ namespace {
 // pngcheck -v accepts the file (it must be installed).
 void ExpectPngcheckAccepts(const std::string& path) {
     int status = -1;
-    const std::string out = RunCommand("pngcheck -v '" + path + "' 2>&1", &status);
+    const std::string out =
+        RunProgram({"pngcheck", "-v", path}, &status, ErrorOutput::kWithOutput);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
 }
@@ -27,17 +28,18 @@ std::string MagickDifference(const TempDir& dir, const std::string& name, const 
     magick::WriteRgba(dir, "source.rgba", p);
     int status = -1;
     const std::string size = std::to_string(image.width) + "x" + std::to_string(image.height);
-    return RunCommand("/usr/bin/compare -metric AE '" + dir.File(name) + "' -size " + size +
-                          " -depth 8 rgba:'" + dir.File("source.rgba") + "' null: 2>&1",
-                      &status);
+    return RunProgram({"/usr/bin/compare", "-metric", "AE", dir.File(name), "-size", size, "-depth",
+                       "8", "rgba:" + dir.File("source.rgba"), "null:"},
+                      &status, ErrorOutput::kWithOutput);
 }
 
 // Pillow's RGBA of the file as host words; empty when it could not read it.
 std::vector<uint32_t> PillowRgba(const TempDir& dir, const std::string& name) {
     int status = -1;
-    RunCommand("/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + dir.File(name) +
-                   "'); assert im.mode == 'RGBA', im.mode; open('" + dir.File("pil.rgba") +
-                   "', 'wb').write(im.tobytes())\"",
+    RunProgram({"/usr/bin/python3", "-c",
+                "import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+                "assert im.mode == 'RGBA', im.mode; open(sys.argv[2], 'wb').write(im.tobytes())",
+                dir.File(name), dir.File("pil.rgba")},
                &status);
     return status == 0 ? magick::FromRgba(dir.Read("pil.rgba")) : std::vector<uint32_t>{};
 }

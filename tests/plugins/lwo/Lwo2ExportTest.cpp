@@ -52,7 +52,7 @@ struct AssimpInfo {
 };
 AssimpInfo ReadWithAssimp(const std::string& path) {
     int status = 0;
-    const std::string out = RunCommand("assimp info '" + path + "' 2>&1", &status);
+    const std::string out = RunProgram({"assimp", "info", path}, &status, ErrorOutput::kWithOutput);
     AssimpInfo info;
     std::smatch m;
     if (status == 0 && std::regex_search(out, m, std::regex(R"(Faces:\s+(\d+))")))

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/fixtures/OutsideTools.h"
 #include "tests/plugins/obj/ObjFiles.h"
 
 namespace fs = std::filesystem;
@@ -232,11 +233,11 @@ TEST(ObjFailedExportTest, AFailureWritingTheLibraryKeepsBothOldFiles) {
     dir.Write("car.obj", kOldObj);
     dir.Write("car.MTL", kOldMtl);
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const std::string command = "QV_OBJ_TARGET='" + dir.File("car.obj") +
-                                "' prlimit --fsize=80000 '" + self +
-                                "' --gtest_also_run_disabled_tests"
-                                " --gtest_filter=ObjFailedExportTest.DISABLED_* >/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << "the export did not fail under the limit";
+    int status = -1;
+    RunProgram({"env", "QV_OBJ_TARGET=" + dir.File("car.obj"), "prlimit", "--fsize=80000", self,
+                "--gtest_also_run_disabled_tests", "--gtest_filter=ObjFailedExportTest.DISABLED_*"},
+               &status, ErrorOutput::kDropped);
+    EXPECT_EQ(status, 0) << "the export did not fail under the limit";
     EXPECT_EQ(dir.Read("car.obj"), kOldObj);
     EXPECT_EQ(dir.Read("car.MTL"), kOldMtl);
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"car.MTL", "car.obj"}));

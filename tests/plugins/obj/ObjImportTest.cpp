@@ -296,7 +296,9 @@ TEST_F(ObjImportTest, AFileThatAssimpWrote) {
     dir_.Write("grid.off", Bytes(off.str()));
     int status = -1;
     const std::string said =
-        RunCommand("cd '" + dir_.Path() + "' && assimp export grid.off grid.obj 2>&1", &status);
+        RunProgram({"sh", "-c", "cd \"$1\" && exec assimp export grid.off grid.obj", "sh",
+                    dir_.Path()},
+                   &status, ErrorOutput::kWithOutput);
     ASSERT_EQ(status, 0) << said;
     ASSERT_EQ(Import(&host_, dir_.File("grid.obj")), 0);
     int32_t faces = 0, vertices = 0;
@@ -317,13 +319,19 @@ TEST_F(ObjImportTest, TheHostRefusingMemoryAnywhereFailsCleanly) {
     ASSERT_EQ(Import(&host_, dir_.File("in.obj")), 0);
     const int requests = host_.allocRequests;
     ASSERT_GE(requests, 8) << "line buffers, nodes, the table, word and vertex arrays";
+    // A node's array that cannot be had says memory ran out; the importer's own buffers fail
+    // the import.
+    int saidMemory = 0;
     for (int n = 1; n <= requests; ++n) {
         host_.allocRequests = 0;
         host_.failAllocAt = n;
-        EXPECT_EQ(Import(&host_, dir_.File("in.obj")), 1) << "request " << n;
+        const int32_t status = Import(&host_, dir_.File("in.obj"));
+        EXPECT_TRUE(status == 1 || status == kPIErrMemory) << "request " << n << ": " << status;
+        saidMemory += status == kPIErrMemory;
         host_.FreeNodes();
         EXPECT_EQ(host_.Outstanding(), 0u) << "request " << n;
     }
+    EXPECT_EQ(saidMemory, 4) << "the vertex and word arrays of both groups";
     EXPECT_EQ(host_.strayFrees, 0);
 }
 

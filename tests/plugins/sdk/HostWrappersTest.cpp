@@ -2,9 +2,11 @@
 // their presets and refusals, textures, and the maths helpers.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 #include "plugins/sdk/PIHost.h"
+#include "plugins/sdk/PIMeshLimit.h"
 #include "tests/fixtures/PlugInTestHost.h"
 
 namespace {
@@ -97,35 +99,82 @@ TEST_F(HostWrappersTest, NodeArraysArePreset) {
     EXPECT_EQ(host_.Outstanding(), held);
 }
 
-// Counts from files: sizes computed in 64 bits, negative counts and arrays past the cap refused
-// before the host is asked, and the node kept as it was.
+// Counts from files: sizes computed in 64 bits, negative counts (1) and arrays past the one
+// mesh limit or past what MALC's size carries (too large) refused before the host is asked,
+// and the node kept as it was.
 TEST_F(HostWrappersTest, CountsTheArraysCannotHoldAreRefused) {
     struct Case {
         const char* what;
         int32_t (*add)(PIHostCallback, PIObject*, int32_t);
         int32_t count;
+        int32_t status;
     } cases[] = {
-        {"vertices -1", PIAddMeshVertices, -1},
-        {"vertices wrapping 32 bits", PIAddMeshVertices, int32_t(0x0AAAAAAB)},
-        {"vertices past the cap", PIAddMeshVertices, int32_t(kPIMaxNodeArrayBytes / 24 + 1)},
-        {"vertices INT32_MAX", PIAddMeshVertices, INT32_MAX},
-        {"words -5", PIAddMeshTriangles, -5},
-        {"words wrapping 32 bits", PIAddMeshTriangles, int32_t(0x40000001)},
-        {"points wrapping 32 bits", PIAddMeshPVertices, int32_t(0x0AAAAAAB)},
-        {"points -1", PIAddMeshPVertices, -1},
+        {"vertices -1", PIAddMeshVertices, -1, 1},
+        {"vertices wrapping 32 bits", PIAddMeshVertices, int32_t(0x0AAAAAAB), kPIErrTooLarge},
+        {"vertices INT32_MAX", PIAddMeshVertices, INT32_MAX, kPIErrTooLarge},
+        {"words -5", PIAddMeshTriangles, -5, 1},
+        {"words wrapping 32 bits", PIAddMeshTriangles, int32_t(0x40000001), kPIErrTooLarge},
+        {"words INT32_MAX", PIAddMeshTriangles, INT32_MAX, kPIErrTooLarge},
+        {"points wrapping 32 bits", PIAddMeshPVertices, int32_t(0x0AAAAAAB), kPIErrTooLarge},
+        {"points -1", PIAddMeshPVertices, -1, 1},
     };
     ASSERT_EQ(PIAddMeshVertices(cb_, node_, 1), 0);
     const PIObject before = *node_;
     for (const Case& c : cases) {
         host_.allocRequests = 0;
-        EXPECT_EQ(c.add(cb_, node_, c.count), 1) << c.what;
+        EXPECT_EQ(c.add(cb_, node_, c.count), c.status) << c.what;
         EXPECT_EQ(host_.allocRequests, 0) << c.what << ": the host was asked";
         EXPECT_EQ(std::memcmp(node_, &before, sizeof before), 0) << c.what;
     }
-    // The host without memory: refused the same way.
+    // The host without memory: said as memory, the node as it was.
     host_.failAllocAt = host_.allocRequests + 1;
-    EXPECT_EQ(PIAddMeshTriangles(cb_, node_, 3), 1);
+    EXPECT_EQ(PIAddMeshTriangles(cb_, node_, 3), kPIErrMemory);
     EXPECT_EQ(std::memcmp(node_, &before, sizeof before), 0);
+}
+
+// The largest vertex count of a mesh a document holds, by the one mesh limit.
+int32_t LargestVertexCount() {
+    int64_t lo = 0, hi = INT32_MAX; // PIMeshCountsFit(lo, 0) holds, (hi, 0) does not
+    while (hi - lo > 1) {
+        const int64_t mid = (lo + hi) / 2;
+        (PIMeshCountsFit(mid, 0) ? lo : hi) = mid;
+    }
+    return int32_t(lo);
+}
+
+// Node arrays end where the one mesh limit does, not at a cap of their own: the largest count
+// the limit takes goes to the host in full (which here has no memory for it: said as memory),
+// one more is too large before the host is asked. Polygon words, read as triangles, stay within
+// the limit up to the most MALC's 32-bit size carries, and end there.
+TEST_F(HostWrappersTest, NodeArraysEndAtTheOneMeshLimit) {
+    const int32_t vertices = LargestVertexCount();
+    ASSERT_GT(int64_t(vertices) * 24, int64_t(1) << 30) << "the limit passes a GiB of vertices";
+    const int32_t words = INT32_MAX / 4;
+    ASSERT_TRUE(PIMeshCountsFit(0, words / 4));
+    const struct {
+        const char* what;
+        int32_t (*add)(PIHostCallback, PIObject*, int32_t);
+        int32_t largest;
+        int64_t size;
+    } rows[] = {
+        {"vertices", PIAddMeshVertices, vertices, 24},
+        {"outline points", PIAddMeshPVertices, vertices, 24},
+        {"polygon words", PIAddMeshTriangles, words, 4},
+    };
+    const PIObject before = *node_;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        host_.allocRequests = 0;
+        host_.largestAlloc = 0;
+        host_.failAllocAt = 1;
+        EXPECT_EQ(r.add(cb_, node_, r.largest), kPIErrMemory);
+        EXPECT_EQ(host_.allocRequests, 1);
+        EXPECT_EQ(host_.largestAlloc, int64_t(r.largest) * r.size);
+        host_.allocRequests = 0;
+        EXPECT_EQ(r.add(cb_, node_, r.largest + 1), kPIErrTooLarge);
+        EXPECT_EQ(host_.allocRequests, 0) << "the host was asked";
+        EXPECT_EQ(std::memcmp(node_, &before, sizeof before), 0);
+    }
 }
 
 TEST_F(HostWrappersTest, TexturesAnswerThroughTheirPointers) {

@@ -94,6 +94,21 @@ TEST(WorkFrameTest, ImportsReadTheFileOrFail) {
     EXPECT_FALSE(fs::exists(dir.File("missing")));
 }
 
+// A reader's failure that says why reaches the host as it was given; any other becomes 1.
+TEST(WorkFrameTest, AnImportFailureThatSaysWhyPassesThrough) {
+    TempDir dir;
+    dir.Write("in", {'x'});
+    const PIFile file = PlugInFile(dir.File("in"));
+    for (const int32_t status : {kPIErrContentRefused, kPIErrMemory, kPIErrTooLarge, 2, 259}) {
+        int32_t given = status;
+        EXPECT_EQ(
+            PIRunImporter(&file, &given,
+                          [](PIFileRef*, void* block) { return *static_cast<int32_t*>(block); }),
+            status == 2 || status == 259 ? 1 : status)
+            << status;
+    }
+}
+
 // Two files of one export: `bytes` bytes into each, the companion's in capitals.
 int32_t WritePairJob(PIFileRef* f, PIFileRef* companion, void* block) {
     const Job* job = static_cast<const Job*>(block);

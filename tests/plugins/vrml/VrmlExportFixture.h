@@ -4,7 +4,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -41,14 +40,12 @@ struct Converted {
     int Lights() const { return Count(R"(\b(Directional|Point|Spot)Light\s*\{)"); }
 };
 
-inline Converted Tovrmlx3d(const std::string& path, const TempDir& dir) {
+inline Converted Tovrmlx3d(const std::string& path) {
     Converted c;
-    const std::string errors = dir.File("tovrmlx3d.err");
-    c.text = RunCommand("tovrmlx3d '" + path + "' 2>'" + errors + "'", &c.status);
-    std::ifstream in(errors);
-    std::stringstream s;
-    s << in.rdbuf();
-    c.errors = s.str();
+    ProgramRun run = RunProgramApart({"tovrmlx3d", path});
+    c.text = std::move(run.output);
+    c.errors = std::move(run.errors);
+    c.status = run.status;
     return c;
 }
 
@@ -68,7 +65,7 @@ protected:
     // The file read back by tovrmlx3d, which must take it silently.
     Converted Check() const {
         EXPECT_TRUE(HaveProgram("tovrmlx3d")) << "tovrmlx3d (package view3dscene) is missing";
-        Converted c = Tovrmlx3d(dir_.File("out.wrl"), dir_);
+        Converted c = Tovrmlx3d(dir_.File("out.wrl"));
         EXPECT_EQ(c.status, 0) << c.errors;
         EXPECT_EQ(c.errors, "");
         return c;
