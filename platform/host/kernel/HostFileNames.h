@@ -1,7 +1,7 @@
 // File names between the program's text (Windows-1252 bytes) and the system's (UTF-8 bytes).
 // Every host call that takes a file name turns it into the system's bytes with
 // HostSystemName, and every one that hands a name or path back turns it into program text
-// with HostProgramName; nothing else converts names.
+// with HostProgramName; the plug-ins' own door to the file calls uses the same conversion.
 //
 // A name the program's text cannot show (a character without a Windows-1252 byte, or bytes
 // that are not UTF-8) keeps its exact bytes: each such character (or stray byte) becomes the
@@ -13,7 +13,9 @@
 #include <string>
 #include <string_view>
 
-constexpr char kHostNameStandIn = '?';
+#include "plugins/sdk/PIFileNames.h"
+
+constexpr char kHostNameStandIn = pinames::kStandIn;
 
 // The system's bytes of a name in program text.
 std::string HostSystemName(std::string_view text);

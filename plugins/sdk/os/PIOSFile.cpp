@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "plugins/sdk/PIFileNames.h"
+
 namespace pios {
 namespace {
 constexpr int kMaxLinkHops = 40;
@@ -15,6 +17,10 @@ std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string System(const std::string& path) {
+    return pinames::SystemName(path);
 }
 
 std::string NameOf(const std::string& path) {
@@ -27,7 +33,7 @@ int Open(const std::string& path, bool write, int64_t* length) {
     const int flags = (write ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
     int fd;
     do {
-        fd = ::open(path.c_str(), flags, 0666);
+        fd = ::open(System(path).c_str(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
     struct stat st {};
@@ -74,11 +80,12 @@ bool Close(int handle) {
 }
 
 std::string SaveTarget(const std::string& path) {
-    std::string at = path;
+    std::string at = System(path);
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         struct stat st {};
-        if (::lstat(at.c_str(), &st) != 0) return errno == ENOENT ? at : std::string();
-        if (S_ISREG(st.st_mode)) return at;
+        if (::lstat(at.c_str(), &st) != 0)
+            return errno == ENOENT ? pinames::ProgramName(at) : std::string();
+        if (S_ISREG(st.st_mode)) return pinames::ProgramName(at);
         if (!S_ISLNK(st.st_mode)) return {};
         std::vector<char> buf(size_t(PATH_MAX) + 1);
         const ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size() - 1);
@@ -92,16 +99,18 @@ std::string SaveTarget(const std::string& path) {
 }
 
 int CreateTemporaryBeside(const std::string& target, std::string* temporary) {
-    std::string pattern = FolderOf(target) + "/." + NameOf(target) + ".XXXXXX";
+    const std::string system = System(target);
+    std::string pattern = FolderOf(system) + "/." + NameOf(system) + ".XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back(0);
     const int fd = ::mkostemp(buf.data(), O_CLOEXEC);
     if (fd < 0) return -1;
-    *temporary = buf.data();
+    *temporary = pinames::ProgramName(buf.data());
     return fd;
 }
 
-bool CommitTemporary(const std::string& temporary, const std::string& target) {
+bool CommitTemporary(const std::string& programTemporary, const std::string& programTarget) {
+    const std::string temporary = System(programTemporary), target = System(programTarget);
     const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool synced = ::fsync(fd) == 0;
@@ -121,7 +130,7 @@ bool CommitTemporary(const std::string& temporary, const std::string& target) {
 }
 
 void Remove(const std::string& path) {
-    (void)::unlink(path.c_str());
+    (void)::unlink(System(path).c_str());
 }
 
 } // namespace pios

@@ -1,6 +1,8 @@
 // The plug-ins' one door to the operating system's file calls. Plug-ins cannot link the
 // platform layer, so the support library reaches the system here and nowhere else. Handles
 // are plain ints (-1 for none); offsets are 64-bit; every call reports failure as false or -1.
+// Paths in and out are program text, as the program hands them over; each call turns them into
+// the system's bytes (PIFileNames.h), as the program's own file calls do.
 #pragma once
 #include <cstdint>
 #include <string>
