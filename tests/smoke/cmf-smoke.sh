@@ -49,7 +49,7 @@ box() {
 view=$(view_pixels)
 xdotool key ctrl+i
 smoke_wait_for 60 "the open dialog" smoke_above 20 smoke_dialog_pixels
-xdotool type --delay 20 "$docs/boxes.qvn"
+smoke_type "$docs/boxes.qvn"
 xdotool key Return
 smoke_wait_for 60 "the open dialog to close" smoke_at_most 2 smoke_dialog_pixels
 smoke_wait_for 60 "the crate and its lid" smoke_changed "$view" view_pixels
@@ -89,7 +89,7 @@ head8=$(head -c 8 "$docs/family.CMF" | od -An -tx1 | tr -d ' \n')
 view=$(view_pixels)
 xdotool key ctrl+i
 smoke_wait_for 60 "the open dialog" smoke_above 20 smoke_dialog_pixels
-xdotool type --delay 20 "$docs/family.CMF"
+smoke_type "$docs/family.CMF"
 xdotool key Return
 smoke_wait_for 60 "the open dialog to close" smoke_at_most 2 smoke_dialog_pixels
 smoke_wait_for 60 "the imported family" smoke_changed "$view" view_pixels

@@ -35,7 +35,7 @@ view=$(view_pixels)
 # The import: the open dialog, the file, then the polygon import dialog, confirmed.
 xdotool key ctrl+i
 smoke_wait_for 60 "the open dialog" smoke_above 20 smoke_dialog_pixels
-xdotool type --delay 20 "$docs/letter.eps"
+smoke_type "$docs/letter.eps"
 dialog_points=$(smoke_grid 312 712 250 450 4)
 dialog=$(smoke_pixels $dialog_points)
 xdotool key Return
@@ -46,13 +46,13 @@ smoke_above 20 smoke_dialog_pixels >/dev/null || fail "no dialog after the open 
 # No bevel, so the solid's outline is the drawing's (the bevel size field opens selected),
 # and a depth of 8, so the view shows the hole.
 dialog=$(smoke_pixels $dialog_points)
-xdotool type --delay 20 "0"
+smoke_type "0"
 smoke_wait_for 60 "the bevel size typed" smoke_changed "$dialog" smoke_pixels $dialog_points
 dialog=$(smoke_pixels $dialog_points)
 xdotool key Tab
 smoke_wait_for 60 "the depth field" smoke_changed "$dialog" smoke_pixels $dialog_points
 dialog=$(smoke_pixels $dialog_points)
-xdotool type --delay 20 "8"
+smoke_type "8"
 smoke_wait_for 60 "the depth typed" smoke_changed "$dialog" smoke_pixels $dialog_points
 "$xshot" "$shots/eps-import-1-dialog.png" >/dev/null || fail "no screenshot"
 xdotool key Return

@@ -69,7 +69,7 @@ smoke_wait_for 60 "the scene emptied" smoke_changed "$view" view_pixels
 view=$(view_pixels)
 xdotool key ctrl+i
 smoke_wait_for 60 "the open dialog" smoke_above 20 smoke_dialog_pixels
-xdotool type --delay 20 "$docs/sphere.FAC"
+smoke_type "$docs/sphere.FAC"
 xdotool key Return
 smoke_wait_for 60 "the open dialog to close" smoke_at_most 2 smoke_dialog_pixels
 smoke_wait_for 60 "the imported mesh" smoke_changed "$view" view_pixels

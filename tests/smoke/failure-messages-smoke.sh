@@ -26,7 +26,7 @@ message_width() {
 import_file() {
   xdotool key ctrl+i
   smoke_wait_for 60 "the import dialog" smoke_above 20 smoke_dialog_pixels
-  xdotool type --delay 20 "$1"
+  smoke_type "$1"
   xdotool key Return
   smoke_wait_for 60 "the import dialog to close" smoke_at_most 2 smoke_dialog_pixels
 }
@@ -38,7 +38,7 @@ save_image() {
   smoke_wait_for 60 "the save dialog" smoke_above 20 smoke_side_dialog_pixels
   local before
   before=$(smoke_pixels $smoke_name_field)
-  xdotool type --delay 20 "$1"
+  smoke_type "$1"
   smoke_wait_for 60 "the typed name shown" smoke_changed "$before" smoke_pixels $smoke_name_field
   xdotool key Return
   smoke_wait_for 60 "the save dialog to close" smoke_at_most 2 smoke_side_dialog_pixels

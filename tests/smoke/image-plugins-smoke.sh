@@ -49,7 +49,7 @@ save_as() {
   smoke_menu_pick 420 442 420 $((442 + 14 * $1)) "${3:-}"
   local before
   before=$(smoke_pixels $smoke_name_field)
-  xdotool type --delay 20 "$2"
+  smoke_type "$2"
   smoke_wait_for 60 "the typed name shown" smoke_changed "$before" smoke_pixels $smoke_name_field
   xdotool key Return
 }

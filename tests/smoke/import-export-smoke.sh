@@ -67,7 +67,7 @@ box() {
 view=$(view_pixels)
 xdotool key ctrl+i
 smoke_wait_for 60 "the open dialog" smoke_above 20 smoke_dialog_pixels
-xdotool type --delay 20 "$docs/boxes.qvn"
+smoke_type "$docs/boxes.qvn"
 xdotool key Return
 smoke_wait_for 60 "the open dialog to close" smoke_at_most 2 smoke_dialog_pixels
 smoke_wait_for 60 "the imported boxes" smoke_changed "$view" view_pixels

@@ -23,7 +23,7 @@ import_file() {
   view=$(view_pixels)
   xdotool key ctrl+i
   smoke_wait_for 60 "the open dialog" smoke_above 20 smoke_dialog_pixels
-  xdotool type --delay 20 "$1"
+  smoke_type "$1"
   xdotool key Return
   smoke_wait_for 60 "the open dialog to close" smoke_at_most 2 smoke_dialog_pixels
   smoke_wait_for 60 "$2" smoke_changed "$view" view_pixels

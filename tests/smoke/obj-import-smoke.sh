@@ -64,7 +64,7 @@ echo "before: $objects objects, meshes (vertices faces): $(mesh_counts "$docs/be
 view=$(view_pixels)
 xdotool key ctrl+i
 smoke_wait_for 60 "the open dialog" smoke_above 20 smoke_dialog_pixels
-xdotool type --delay 20 "$docs/groups.obj"
+smoke_type "$docs/groups.obj"
 xdotool key Return
 smoke_wait_for 60 "the open dialog to close" smoke_at_most 2 smoke_dialog_pixels
 smoke_wait_for 60 "the imported meshes" smoke_changed "$view" view_pixels

@@ -48,7 +48,7 @@ type_into() {
   read -r x y <<<"$(middle "$1" "$2" "$3" "$4")"
   xdotool mousemove "$x" "$y" click 1
   xdotool key ctrl+a
-  xdotool type --delay 20 "$5"
+  smoke_type "$5"
 }
 
 # open_settings: the render button, then a press in the view; the settings window shows.
@@ -124,7 +124,7 @@ xdotool mousemove 467 265 click 1
 smoke_wait_for 60 "the save dialog" smoke_above 20 side_dialog_pixels
 smoke_menu_pick 420 442 420 $((442 + 14 * 2))
 before=$(smoke_pixels $smoke_name_field)
-xdotool type --delay 20 "$docs/still"
+smoke_type "$docs/still"
 smoke_wait_for 60 "the typed name shown" smoke_changed "$before" smoke_pixels $smoke_name_field
 xdotool key Return
 smoke_wait_for 60 "still.GIF (made: $(ls "$docs"))" smoke_saved "$docs/still.GIF"
@@ -149,7 +149,7 @@ type_into 94 384 114 464 5         # frame rate
 xdotool key Return
 smoke_wait_for 60 "the save dialog" smoke_above 20 side_dialog_pixels
 before=$(smoke_pixels $smoke_name_field)
-xdotool type --delay 20 "$docs/film"
+smoke_type "$docs/film"
 smoke_wait_for 60 "the typed name shown" smoke_changed "$before" smoke_pixels $smoke_name_field
 "$xshot" "$shots/render-7-movie-name.png" >/dev/null || fail "no screenshot"
 xdotool key Return
@@ -225,7 +225,7 @@ type_into 316 518 336 570 9        # grid detail: 10 x 10 cells a pixel, a trace
 xdotool key Return
 smoke_wait_for 60 "the save dialog" smoke_above 20 side_dialog_pixels
 before=$(smoke_pixels $smoke_name_field)
-xdotool type --delay 20 "$docs/vector"
+smoke_type "$docs/vector"
 smoke_wait_for 60 "the typed name shown" smoke_changed "$before" smoke_pixels $smoke_name_field
 xdotool key Return
 # The small progress window (320 x 16, centred) counts the frames in its title: white letters

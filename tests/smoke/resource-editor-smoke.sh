@@ -39,7 +39,7 @@ type_into() {
   local before
   before=$(smoke_pixels $(smoke_grid $(($1 - 150)) $(($1 + 30)) $(($2 - 4)) $(($2 + 4)) 2))
   xdotool mousemove "$1" "$2" click 1 key Home shift+End BackSpace
-  xdotool type --delay 20 "$3"
+  smoke_type "$3"
   smoke_wait_for 60 "\"$3\" typed at ($1, $2)" smoke_changed "$before" \
     smoke_pixels $(smoke_grid $(($1 - 150)) $(($1 + 30)) $(($2 - 4)) $(($2 + 4)) 2)
 }

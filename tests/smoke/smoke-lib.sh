@@ -27,8 +27,8 @@
 # smoke_saved, smoke_resaved, smoke_socket_there, smoke_window_shown, smoke_gone; any command or
 # function that succeeds when its condition holds serves as well. Probes: smoke_pixels, smoke_count,
 # smoke_grid (points), smoke_stamp, smoke_message_extent. Steps: smoke_start, smoke_quit,
-# smoke_ended, smoke_dismiss_startup, smoke_menu_pick, smoke_type_name, smoke_new_document,
-# smoke_open_image.
+# smoke_ended, smoke_dismiss_startup, smoke_menu_pick, smoke_type, smoke_type_name,
+# smoke_new_document, smoke_open_image.
 
 # ---- Waiting ----
 
@@ -183,6 +183,7 @@ smoke_setup() {
   prefs=$XDG_CONFIG_HOME/quelvaris/Resources/PREF/R0128.RES
   mkdir -p "$XDG_RUNTIME_DIR" "$HOME" "$work/docs" "$shots" && chmod 700 "$XDG_RUNTIME_DIR"
   command -v xdotool >/dev/null || fail "xdotool is not installed"
+  command -v xmodmap >/dev/null || fail "xmodmap is not installed"
 }
 
 # fail <message>: ends the test (and the program) with the message and the program's stderr.
@@ -270,13 +271,38 @@ smoke_dismiss_startup() {
 # is the dialogs').
 smoke_side_dialog_pixels() { smoke_count a0a0a0 $(smoke_grid 312 400 250 450 8); }
 
+# Characters beyond ASCII that have a key of their own on this display (see smoke_type).
+declare -A smoke_keys=()
+
+# smoke_type <text>: xdotool types the text, a character every 20 ms. For a character without a
+# key, xdotool binds a spare key, presses it and unbinds it at once; the program reads the
+# keyboard map anew only when it handles the press, and by then the key may stand for nothing:
+# the character is lost. So each such character of the text (an accented letter of a path)
+# first gets a spare key of its own for the rest of the run, and the map stays as it is while
+# the text is typed.
+smoke_type() {
+  local LC_ALL=C.UTF-8 text=$1 ch code i spare
+  for ((i = 0; i < ${#text}; i++)); do
+    ch=${text:i:1}
+    printf -v code '%d' "'$ch"
+    ((code > 127)) && [[ -z ${smoke_keys[$ch]:-} ]] || continue
+    # The last key that stands for nothing, from the display's map as it is now.
+    spare=$(xmodmap -pke | awk '$1 == "keycode" && NF == 3 && $2 > 8 { k = $2 } END { print k }')
+    [[ -n $spare ]] || fail "no spare key for $ch"
+    printf -v code 'U%04X' "$code"
+    xmodmap -e "keycode $spare = $code" || fail "xmodmap did not bind $ch to key $spare"
+    smoke_keys[$ch]=$spare
+  done
+  xdotool type --delay 20 "$text"
+}
+
 # smoke_open_image <path> [key]: the Open Image or Movie row of the main menu with no document
 # open (or the key, such as ctrl+d), the path typed into its open dialog, Return; it returns
 # once the dialog has closed.
 smoke_open_image() {
   if [[ -n ${2:-} ]]; then xdotool key "$2"; else smoke_menu_pick 40 10 40 81; fi
   smoke_wait_for 60 "the open dialog" smoke_above 20 smoke_side_dialog_pixels
-  xdotool type --delay 20 "$1"
+  smoke_type "$1"
   xdotool key Return
   smoke_wait_for 60 "the open dialog to close" smoke_at_most 2 smoke_side_dialog_pixels
 }
@@ -359,7 +385,7 @@ smoke_type_name() {
   local before
   smoke_wait_for 60 "the save dialog" smoke_above 20 smoke_dialog_pixels
   before=$(smoke_pixels $smoke_name_field)
-  xdotool type --delay 20 "$1"
+  smoke_type "$1"
   smoke_wait_for 60 "the typed name shown" smoke_changed "$before" smoke_pixels $smoke_name_field
   [[ -n ${2:-} ]] && "$xshot" "$2" >/dev/null
   xdotool key Return

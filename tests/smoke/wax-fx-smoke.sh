@@ -122,7 +122,7 @@ dialog_swatch=$(smoke_grid 414 468 346 400 6)
 # set_field <y> <percent>: the field's text replaced by the percent.
 set_field() {
   xdotool mousemove 577 "$1" click 1 key End key shift+Home
-  xdotool type --delay 20 "$2"
+  smoke_type "$2"
 }
 set_field 375 0
 set_field 399 0
@@ -166,7 +166,7 @@ xdotool mousemove 1004 $spikes_y click 1
 smoke_wait_for 60 "the spikes options" smoke_changed "$dialog_before" smoke_pixels $dialog_points
 "$xshot" "$shots/waxfx-16-spikes-options.png" >/dev/null || fail "no screenshot"
 xdotool mousemove 562 380 click 1 key End key shift+Home
-xdotool type --delay 20 2
+smoke_type 2
 "$xshot" "$shots/waxfx-17-frequency-2.png" >/dev/null || fail "no screenshot"
 xdotool mousemove 578 418 click 1
 smoke_wait_for 60 "the spikes options closed" smoke_is "$painted" smoke_pixels $view_points
