@@ -36,7 +36,7 @@ smoke_wait_for 60 "the document's name shown" smoke_above 4 name_pixels
 
 xdotool key ctrl+q
 smoke_ended "Ctrl+Q"
-grep -qa "$work/docs/first.CMF" "$prefs" 2>/dev/null ||
+smoke_names "$prefs" "$work/docs/first.CMF" 2>/dev/null ||
   fail "the preferences do not name the document"
 
 smoke_start
@@ -89,6 +89,6 @@ smoke_wait_for 60 "the open question to close" smoke_at_most 20 smoke_dialog_pix
 [[ $(name_pixels) -gt 4 ]] || fail "the handed-over document's name is not shown"
 xdotool key ctrl+q
 smoke_ended "Ctrl+Q"
-grep -qa "$work/docs/first.CMF" "$prefs" 2>/dev/null ||
+smoke_names "$prefs" "$work/docs/first.CMF" 2>/dev/null ||
   fail "the preferences do not name the handed-over document $work/docs/first.CMF"
 echo "document smoke test passed: 1 passed, 0 failed"

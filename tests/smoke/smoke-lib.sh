@@ -25,10 +25,10 @@
 #
 # Conditions: smoke_is, smoke_above, smoke_at_most, smoke_steady, smoke_changed, smoke_unlike,
 # smoke_saved, smoke_resaved, smoke_socket_there, smoke_window_shown, smoke_gone; any command or
-# function that succeeds when its condition holds serves as well. Probes: smoke_pixels, smoke_count,
-# smoke_grid (points), smoke_stamp, smoke_message_extent. Steps: smoke_start, smoke_quit,
-# smoke_ended, smoke_dismiss_startup, smoke_menu_pick, smoke_type, smoke_type_name,
-# smoke_new_document, smoke_open_image.
+# function that succeeds when its condition holds serves as well. Probes: smoke_pixels,
+# smoke_count, smoke_grid (points), smoke_stamp, smoke_names, smoke_message_extent. Steps:
+# smoke_start, smoke_quit, smoke_ended, smoke_dismiss_startup, smoke_menu_pick, smoke_type,
+# smoke_type_name, smoke_new_document, smoke_open_image.
 
 # ---- Waiting ----
 
@@ -156,6 +156,14 @@ smoke_grid() {
   local x y p=""
   for x in $(seq "$1" "$5" "$2"); do for y in $(seq "$3" "$5" "$4"); do p+=" $x $y"; done; done
   echo "$p"
+}
+
+# smoke_names <file> <path>: the file (the preferences, a document) holds the path as the
+# program's text holds it, in Windows-1252 bytes.
+smoke_names() {
+  local text
+  text=$(printf '%s' "$2" | iconv -f UTF-8 -t WINDOWS-1252) || return 1
+  LC_ALL=C grep -qaF -- "$text" "$1"
 }
 
 # smoke_stamp <file>: the file's size, time and inode (empty when there is none).
