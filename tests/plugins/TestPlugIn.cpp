@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "plugins/sdk/PIFileNames.h"
 #include "plugins/sdk/PIHost.h"
 #include "plugins/sdk/PIProtocol.h"
 
@@ -29,11 +30,10 @@ namespace {
     std::memcpy(s.text, text, s.length);
 }
 
+// The host hands over program text; the file is opened by the system's bytes of its name.
 [[maybe_unused]] FILE* OpenPath(const PIFile* file, const char* mode) {
-    char path[256];
-    std::memcpy(path, file->path.text, file->path.length);
-    path[file->path.length] = 0;
-    return std::fopen(path, mode);
+    const std::string path(file->path.text, file->path.length);
+    return std::fopen(pinames::SystemName(path).c_str(), mode);
 }
 
 [[maybe_unused]] int32_t Answer(int32_t selector, void* block, int32_t kind, const char* name,

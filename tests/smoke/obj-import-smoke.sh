@@ -4,7 +4,8 @@
 # exporter built with the tests. A new document's scene (its sphere and light) is listed
 # through the recording exporter; the import command reads an OBJ file of two groups, a
 # tetrahedron and an octahedron; the scene then lists one more mesh per group, with the
-# group's vertex and face counts.
+# group's vertex and face counts. The document is named with an accented letter and the OBJ
+# file lies in accented folders; both are typed, and reach the disk as UTF-8.
 set -u
 program=$1; xshot=$2; shots=$3
 source "$(dirname "$0")/smoke-lib.sh"
@@ -24,6 +25,9 @@ printf '%s\n' '# two groups' \
   'g octahedron' 'f 5 7 9' 'f 9 7 6' 'f 6 7 10' 'f 10 7 5' \
   'f 5 9 8' 'f 9 6 8' 'f 6 10 8' >"$docs/groups.obj"
 printf 'f 10 5 8' >>"$docs/groups.obj"
+accented=$docs/Données/été
+mkdir -p "$accented"
+mv "$docs/groups.obj" "$accented/tri ü.obj"
 
 view_points=$(smoke_grid 222 854 105 557 8)
 view_pixels() { smoke_pixels $view_points; }
@@ -46,7 +50,7 @@ mesh_counts() { grep '^counts [1-9]' "$1" | cut -d' ' -f2,3 | sort; }
 
 smoke_start
 view=$(view_pixels)
-smoke_new_document scene ctrl+n
+smoke_new_document modèle ctrl+n
 smoke_wait_for 60 "the Tools workspace" smoke_changed "$view" view_pixels
 
 # The Composer's scene before the import, through the recording exporter.
@@ -64,7 +68,10 @@ echo "before: $objects objects, meshes (vertices faces): $(mesh_counts "$docs/be
 view=$(view_pixels)
 xdotool key ctrl+i
 smoke_wait_for 60 "the open dialog" smoke_above 20 smoke_dialog_pixels
-smoke_type "$docs/groups.obj"
+field=$(smoke_pixels $smoke_name_field)
+smoke_type "$accented/tri ü.obj"
+smoke_wait_for 60 "the typed path shown" smoke_changed "$field" smoke_pixels $smoke_name_field
+"$xshot" "$shots/obj-import-2-typed-path.png" >/dev/null || fail "no screenshot"
 xdotool key Return
 smoke_wait_for 60 "the open dialog to close" smoke_at_most 2 smoke_dialog_pixels
 smoke_wait_for 60 "the imported meshes" smoke_changed "$view" view_pixels
@@ -85,8 +92,8 @@ grep -q '^object [0-9]* tetrahedron$' "$docs/after.TXR" &&
   grep -q '^object [0-9]* octahedron$' "$docs/after.TXR" ||
   fail "the groups' names: $(grep '^object ' "$docs/after.TXR" | tr '\n' ' ')"
 
-stamp=$(smoke_stamp "$docs/scene.CMF")
+stamp=$(smoke_stamp "$docs/modèle.CMF")
 xdotool key ctrl+s
-smoke_wait_for 60 "the document saved again" smoke_resaved "$docs/scene.CMF" "$stamp"
+smoke_wait_for 60 "the document saved again" smoke_resaved "$docs/modèle.CMF" "$stamp"
 smoke_quit
 echo "obj import smoke: ok"
