@@ -169,12 +169,12 @@ TEST_F(FailedFileTest, EveryFailedImportNamesTheFileAndWhy) {
     EXPECT_EQ(Folder(), files);
 }
 
-// A name of 0xEE bytes (no UTF-8; "î" in the program's code page) as long as the path allows:
-// whole, the message would run past the desk and hide why; the line shows the end of the name
-// after an ellipsis, and the whole sentence.
+// A name of 0xEE bytes ("î" in the program's code page) as long as the path and the disk allow
+// (two bytes each in UTF-8, 255 to a name): whole, the message would run past the desk and hide
+// why; the line shows the end of the name after an ellipsis, and the whole sentence.
 TEST_F(FailedFileTest, ALongNameGivesUpItsStartSoThatTheSentenceShows) {
     NewDocumentAt("scene.cmf");
-    const size_t room = std::min<size_t>(250, 255 - dir.Path().size() - 1 - 4);
+    const size_t room = std::min<size_t>((255 - 4) / 2, 255 - dir.Path().size() - 1 - 4);
     const std::string name = std::string(room, '\xEE') + ".3DS";
     dir.Write(name, RandomBytes(100));
     const std::string why =
