@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "io/swf/SWFWriter.h"
+#include "platform/host/kernel/HostFileNames.h"
 #include "platform/io/OSIFile.h"
 
 namespace {
@@ -31,9 +32,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: swfmovie <path>\n");
         return 2;
     }
+    // The command line holds the system's bytes; the program's calls take its text.
     OSIFile file;
     std::unique_ptr<SWFWriter> w(SWFWriter::Create());
-    if (!w || file.SetPath(std::string(argv[1])) || file.Open(1) ||
+    if (!w || file.SetPath(HostProgramName(argv[1])) || file.Open(1) ||
         w->WriteHeader(&file, 160, 120, 2) || !Frame(*w, 230, 20, 20, 800) ||
         !Frame(*w, 20, 20, 230, 800) || w->Finish() || file.Close()) {
         std::fprintf(stderr, "swfmovie: cannot write %s\n", argv[1]);

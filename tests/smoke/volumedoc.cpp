@@ -7,6 +7,7 @@
 
 #include "geometry/blob/BioSphere.h"
 #include "geometry/volume/Wax.h"
+#include "platform/host/kernel/HostFileNames.h"
 #include "scene/camera/Camera.h"
 #include "scene/document/Document.h"
 #include "scene/light/LightKinds.h"
@@ -22,8 +23,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: volumedoc <path>\n");
         return 2;
     }
+    // The command line holds the system's bytes; the program's calls take its text.
     OSIFile file;
-    if (file.SetPath(std::string(argv[1])) || file.Create(kDocumentFileType) ||
+    if (file.SetPath(HostProgramName(argv[1])) || file.Create(kDocumentFileType) ||
         ResetProject(file)) {
         std::fprintf(stderr, "volumedoc: cannot make %s\n", argv[1]);
         return 1;
