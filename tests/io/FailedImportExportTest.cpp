@@ -169,12 +169,12 @@ TEST_F(FailedFileTest, EveryFailedImportNamesTheFileAndWhy) {
     EXPECT_EQ(Folder(), files);
 }
 
-// A name of 0xEE bytes (no UTF-8; "î" in the program's code page) as long as the path allows:
-// whole, the message would run past the desk and hide why; the line shows the end of the name
-// after an ellipsis, and the whole sentence.
+// A name of "î" (0xEE in the program's code page, two bytes on the disk) as long as the path
+// a plug-in is handed allows: whole, the message would run past the desk and hide why; the line
+// shows the end of the name after an ellipsis, and the whole sentence.
 TEST_F(FailedFileTest, ALongNameGivesUpItsStartSoThatTheSentenceShows) {
     NewDocumentAt("scene.cmf");
-    const size_t room = std::min<size_t>(250, 255 - dir.Path().size() - 1 - 4);
+    const size_t room = std::min<size_t>(125, (255 - dir.SystemFolder().size() - 1 - 4) / 2);
     const std::string name = std::string(room, '\xEE') + ".3DS";
     dir.Write(name, RandomBytes(100));
     const std::string why =
