@@ -88,7 +88,7 @@ TEST_F(FailedFileTest, EveryFailedImportNamesTheFileAndWhy) {
          {"3ds-random-bytes.3DS", "3ds-truncated.3DS", "3ds-one-bad-face-index.3DS",
           "3ds-nan-vertices.3DS", "obj-nan-inf-vertices.OBJ", "lwo2-wrong-chunk-size.lwo",
           "obj-vertices-no-faces.OBJ", "3ds-vertices-at-float-limit.3DS"})
-        fs::copy_file(SourceDir() + "/tests/fixtures/import/" + name, dir.File(name));
+        fs::copy_file(SourceDir() + "/tests/fixtures/import/" + name, dir.SystemFile(name));
     dir.Write("empty.OBJ", {});
     dir.Write("empty.3DS", {});
     // A PNG cut in half.
