@@ -28,6 +28,7 @@
 #include "scene/camera/Camera.h"
 #include "platform/io/PlugInRecord.h"
 #include "platform/movie/MovieExportSettings.h"
+#include "platform/windows/OSIFolders.h"
 #include "scene/document/Document.h"
 #include "scene/document/Project.h"
 #include "scene/light/Light.h"
@@ -140,7 +141,7 @@ void AppFrame::Shutdown(bool savePreferences) {
         std::fprintf(stderr,
                      "Quelvaris Pro: the preferences were not saved: %s is not a regular file, "
                      "so it was left as it was.\n",
-                     file.PathStd().c_str());
+                     OSISystemName(file.PathStd()).c_str());
     }
     (void)CloseDocument(); // closing cannot fail
     SetDocumentShell(nullptr);

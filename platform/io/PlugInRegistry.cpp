@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/host/kernel/HostFileNames.h"
 #include "platform/host/kernel/HostLibrary.h"
 #include "platform/io/OSIFile.h"
 #include "platform/io/PlugInRecord.h"
@@ -27,7 +28,7 @@ PlugInRecord::PlugInRecord(const OSIFileSpec& library) {
         // A damaged library would have brought the program down in the loader: say which.
         if (check == HostLibraryCheck::kDamaged)
             std::fprintf(stderr, "Quelvaris Pro: the plug-in %s is damaged and was not loaded.\n",
-                         library.PathStd().c_str());
+                         HostSystemName(library.PathStd()).c_str());
         throw std::runtime_error("not a library");
     }
     auto* found = reinterpret_cast<PIEntryProc>(HostFindFunction(loaded, PI_ENTRY_NAME));

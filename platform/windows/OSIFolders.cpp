@@ -2,6 +2,7 @@
 #include "platform/windows/OSIFolders.h"
 
 #include "platform/host/kernel/HostFile.h"
+#include "platform/host/kernel/HostFileNames.h"
 #include "platform/host/kernel/HostFolders.h"
 
 bool OSIListFolder(const std::string& path, std::vector<OSIFolderEntry>* out) {
@@ -32,4 +33,12 @@ std::string OSICurrentFolder() {
 
 bool OSIMakeFolders(const std::string& path) {
     return HostMakeFolders(path);
+}
+
+std::string OSISystemName(const std::string& path) {
+    return HostSystemName(path);
+}
+
+std::string OSIProgramName(const std::string& systemPath) {
+    return HostProgramName(systemPath);
 }

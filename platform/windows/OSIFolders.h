@@ -22,3 +22,7 @@ std::string OSIHomeFolder();
 std::string OSICurrentFolder();
 // Makes every missing folder of the path; false when one cannot be made.
 bool OSIMakeFolders(const std::string& path);
+// The path as the system writes it (UTF-8), for text the system shows (the standard error) and
+// for plug-ins, which reach the system's file calls themselves; and back to program text.
+std::string OSISystemName(const std::string& path);
+std::string OSIProgramName(const std::string& systemPath);

@@ -53,8 +53,8 @@ protected:
     // A copy of the program folder without one resource.
     void ProgramFolderWithout(const std::string& resource) {
         const std::string copy = dir.File("program");
-        fs::copy(BuiltProgramFolder(), copy, fs::copy_options::recursive);
-        fs::remove(copy + "/Resources/" + resource);
+        fs::copy(BuiltProgramFolder(), SystemPath(copy), fs::copy_options::recursive);
+        fs::remove(SystemPath(copy + "/Resources/" + resource));
         options.programFolder = copy;
     }
 
@@ -92,8 +92,8 @@ TEST_F(AppStartTest, SecondStartsHandOverTheirPathAndRaiseTheFirst) {
 TEST_F(AppStartTest, RelativeDocumentsAreHandedOverWhole) {
     const fs::path before = fs::current_path();
     const std::string elsewhere = dir.File("elsewhere");
-    fs::create_directories(elsewhere);
-    fs::current_path(elsewhere);
+    fs::create_directories(SystemPath(elsewhere));
+    fs::current_path(SystemPath(elsewhere));
     const std::string longName(250, 'n');
     const struct {
         std::string argument, line;
@@ -137,22 +137,23 @@ TEST_F(AppStartTest, PreferencesThroughALinkToAFifoAreLeftAndTheRefusalSaid) {
     OSIFileSpec prefs;
     ASSERT_EQ(prefs.SetToUserResource(Preferences::kResourceType, Preferences::kResourceNumber), 0);
     const std::string link = prefs.PathStd(), fifo = dir.File("fifo");
-    fs::create_directories(fs::path(link).parent_path());
+    fs::create_directories(fs::path(SystemPath(link)).parent_path());
     int status = -1;
-    RunProgram({"mkfifo", fifo}, &status);
+    RunProgram({"mkfifo", SystemPath(fifo)}, &status);
     ASSERT_EQ(status, 0);
-    fs::create_symlink(fifo, link);
+    fs::create_symlink(SystemPath(fifo), SystemPath(link));
     frame.onBegin = [] { OSIPostQuit(); };
     testing::internal::CaptureStderr();
     EXPECT_EQ(OSIWinMain(frame, "", options), 0);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(frame.shutdowns, std::vector<bool>{true});
-    EXPECT_NE(said.find("the preferences were not saved: " + link +
+    // The standard error names the file as the system does.
+    EXPECT_NE(said.find("the preferences were not saved: " + SystemPath(link) +
                         " is not a regular file, so it was left as it was."),
               std::string::npos)
         << said;
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(SystemPath(link)));
+    EXPECT_TRUE(fs::is_fifo(SystemPath(fifo)));
 }
 
 TEST_F(AppStartTest, MissingTitleStripStopsStartUpWithZero) {
@@ -161,7 +162,7 @@ TEST_F(AppStartTest, MissingTitleStripStopsStartUpWithZero) {
     EXPECT_EQ(OSIWinMain(frame, "", options), 0);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("could not start: the platform's resources"), std::string::npos) << said;
-    EXPECT_NE(said.find(options.programFolder), std::string::npos) << said;
+    EXPECT_NE(said.find(SystemPath(options.programFolder)), std::string::npos) << said;
     EXPECT_FALSE(frame.began);
     EXPECT_TRUE(frame.shutdowns.empty());
     EXPECT_FALSE(HostIsStarted());
@@ -173,7 +174,7 @@ TEST_F(AppStartTest, ProgramFolderTooDeepForItsResourcesSaysSoAndWhere) {
     EXPECT_EQ(OSIWinMain(frame, "", options), 0);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("the program folder is too deep"), std::string::npos) << said;
-    EXPECT_NE(said.find(options.programFolder), std::string::npos) << said;
+    EXPECT_NE(said.find(SystemPath(options.programFolder)), std::string::npos) << said;
     EXPECT_FALSE(frame.began);
     EXPECT_FALSE(HostIsStarted());
 }

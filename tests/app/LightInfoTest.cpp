@@ -161,7 +161,7 @@ TEST_F(LightInfoTest, UndoFailureIsReportedAndTheEditNotApplied) {
     const std::vector<float> settings = Settings(l);
     // The journal's folder cannot be made: a file stands where it goes.
     const std::string blocked = dir.File("blocked");
-    { std::ofstream(blocked) << "x"; }
+    { std::ofstream(SystemPath(blocked)) << "x"; }
     OSISetUserResourceFolder(blocked + "/inside");
     const int beeps = HostBeepCount();
     Press(w, kInfoOK);

@@ -45,20 +45,20 @@ TEST(RescompInfo, PictureIndexLayoutAndRoundTrip) {
 
 TEST(RescompInfo, BuildWritesTheIndexAndTheLanguageList) {
     TempDir dir;
-    const int n = rescomp::BuildAll(SourceDir() + "/resources", dir.File("out"));
+    const int n = rescomp::BuildAll(SourceDir() + "/resources", dir.SystemFile("out"));
     EXPECT_GT(n, 0);
     // Every compiled picture is listed once, in id order, by its source file.
     std::string expected;
     std::vector<int> ids;
-    for (const auto& e : fs::directory_iterator(dir.File("out/PICT")))
+    for (const auto& e : fs::directory_iterator(dir.SystemFile("out/PICT")))
         if (e.path().extension() == ".RES")
             ids.push_back(std::stoi(e.path().stem().string().substr(1)));
     std::sort(ids.begin(), ids.end());
     for (int id : ids)
         expected += "picture " + std::to_string(id) + " \"" + std::to_string(id) + ".png\"\n";
     EXPECT_FALSE(ids.empty());
-    EXPECT_EQ(rescomp::DecompileFile("INFO", dir.File("out/PICT/ResInfo.inf")), expected);
-    EXPECT_EQ(rescomp::DecompileFile("LANG", dir.File("out/Resources")),
+    EXPECT_EQ(rescomp::DecompileFile("INFO", dir.SystemFile("out/PICT/ResInfo.inf")), expected);
+    EXPECT_EQ(rescomp::DecompileFile("LANG", dir.SystemFile("out/Resources")),
               rescomp::ReadWholeFile(SourceDir() + "/resources/Languages.txt"));
     EXPECT_EQ(dir.Read("out/Resources"), (Bytes{1, 7, 'E', 'n', 'g', 'l', 'i', 's', 'h'}));
 }

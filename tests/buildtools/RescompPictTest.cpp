@@ -56,8 +56,8 @@ TEST(RescompPict, BuildAllAndTheCommandLineDecompiler) {
     TempDir dir;
     const Picture p = Noise(40, 20, false, 9);
     dir.Write("src/PICT/130.png", rescomp::WritePng(p));
-    EXPECT_EQ(rescomp::BuildAll(dir.File("src"), dir.File("out")), 1);
-    const std::string back = rescomp::DecompileFile("PICT", dir.File("out/PICT/R0130.RES"));
+    EXPECT_EQ(rescomp::BuildAll(dir.SystemFile("src"), dir.SystemFile("out")), 1);
+    const std::string back = rescomp::DecompileFile("PICT", dir.SystemFile("out/PICT/R0130.RES"));
     EXPECT_EQ(rescomp::ReadPng(Bytes(back.begin(), back.end())).pixels, p.pixels);
 }
 

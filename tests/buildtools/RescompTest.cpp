@@ -70,8 +70,8 @@ TEST(Rescomp, BadSourcesAndDamagedResourcesAreErrors) {
 TEST(Rescomp, BuildAllWritesNumberedFiles) {
     TempDir dir;
     dir.Write("src/STRN/7.txt", {'e', 'n', 't', 'r', 'y', '\n'});
-    EXPECT_EQ(rescomp::BuildAll(dir.File("src"), dir.File("out")), 1);
+    EXPECT_EQ(rescomp::BuildAll(dir.SystemFile("src"), dir.SystemFile("out")), 1);
     EXPECT_EQ(dir.Read("out/STRN/R0007.RES"), (Bytes{0, 0, 0, 0, 1, 0}));
     dir.Write("src/STRN/x.txt", {});
-    EXPECT_THROW(rescomp::BuildAll(dir.File("src"), dir.File("out")), rescomp::ResError);
+    EXPECT_THROW(rescomp::BuildAll(dir.SystemFile("src"), dir.SystemFile("out")), rescomp::ResError);
 }

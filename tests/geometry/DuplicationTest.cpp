@@ -164,7 +164,7 @@ TEST_F(DuplicationTest, RoundTripTouchesNoFolder) {
     const auto entries = [this] {
         size_t n = 0;
         for ([[maybe_unused]] const auto& e :
-             std::filesystem::recursive_directory_iterator(folder.Path()))
+             std::filesystem::recursive_directory_iterator(folder.SystemFolder()))
             ++n;
         return n;
     };

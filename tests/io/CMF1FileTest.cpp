@@ -268,7 +268,7 @@ TEST_F(CMF1FileTest, TheFirstObjectsTextureIsSavedBesideAndNamed) {
     const size_t at = chunks[2].payload + 6;
     const std::string name(b.begin() + long(at) + 1, b.begin() + long(at) + 1 + b[at]);
     EXPECT_EQ(name, "Texture_0.TXI");
-    EXPECT_TRUE(std::filesystem::exists(Path(name)));
+    EXPECT_TRUE(std::filesystem::exists(SystemPath(Path(name))));
     EXPECT_EQ(GetF(b, chunks[2].payload + 272), 1.0f);
     EXPECT_EQ(Get32(b, chunks[2].payload + 276), 0x00800080u);
     // The file still reads: the texture chunk is skipped.
@@ -421,7 +421,7 @@ TEST_F(CMF1FileTest, AFailedExportThroughEitherEntryKeepsThePreviousFile) {
     Object* first = ExportOf({m});
     for (auto entry : {CMF1ExportEntry, CMF2ExportEntry}) {
         const std::string name = "kept.cmf";
-        std::filesystem::remove(Path(name));
+        std::filesystem::remove(SystemPath(Path(name)));
         OSIFileSpec spec;
         ASSERT_EQ(spec.SetPath(Path(name)), 0);
         PIFile file = PlugInFileOf(spec);
@@ -432,7 +432,7 @@ TEST_F(CMF1FileTest, AFailedExportThroughEitherEntryKeepsThePreviousFile) {
         m->vertices->position.x = 42.0f; // the next export would differ
         const auto listing = [&] {
             std::vector<std::string> names;
-            for (const auto& e : std::filesystem::directory_iterator(sandbox.Dir().Path()))
+            for (const auto& e : std::filesystem::directory_iterator(sandbox.Dir().SystemFolder()))
                 names.push_back(e.path().filename().string());
             std::sort(names.begin(), names.end());
             return names;

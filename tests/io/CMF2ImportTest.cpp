@@ -104,7 +104,7 @@ TEST_F(CMF2ImportTest, ExportedMeshesComeBackAsOneUndoStep) {
     ASSERT_EQ(Export(ExportOf({parent}), "alone.cmf"), 0);
     ASSERT_EQ(Export(ExportOf({parent, child, other}), "long.cmf"), 0);
     // Written over a longer file, the file is exactly as long as the new content.
-    std::filesystem::copy_file(dir.File("long.cmf"), dir.File("over.cmf"));
+    std::filesystem::copy_file(dir.SystemFile("long.cmf"), dir.SystemFile("over.cmf"));
     ASSERT_EQ(Export(ExportOf({other}), "over.cmf"), 0);
     ASSERT_EQ(Export(ExportOf({other}), "fresh.cmf"), 0);
     EXPECT_EQ(dir.Read("over.cmf"), dir.Read("fresh.cmf"));
@@ -285,14 +285,14 @@ TEST_F(CMF2ImportTest, AnExportWithoutTextureExporterPutsTheBackdropBesideIt) {
     world->mode = kWorldBackdrop;
     // An earlier save into a folder where another file held the name: the World's export name
     // became "pic-1.bmp" there.
-    fs::create_directories(dir.File("saved"));
+    fs::create_directories(dir.SystemFile("saved"));
     dir.Write("saved/pic.bmp", Bytes{1});
     OSIFileSpec saved;
     ASSERT_EQ(saved.SetPath(dir.File("saved/copy.cmf")), 0);
     ASSERT_EQ(SaveSceneCMF2(saved), 0);
     ASSERT_EQ(world->exportName.Std(), "pic-1.bmp");
 
-    fs::create_directories(dir.File("out"));
+    fs::create_directories(dir.SystemFile("out"));
     ASSERT_EQ(Export(ExportOf({world}), "out/world.cmf"), 0);
     EXPECT_EQ(dir.Read("out/pic.bmp"), bmp);
     const Bytes written = dir.Read("out/world.cmf");

@@ -157,7 +157,7 @@ TEST_F(ExportCommandTest, NothingMarkedBeepsAndCallsNoExporter) {
     EXPECT_EQ(HostBeepCount(), beeps + 1);
     EXPECT_EQ(desk->GetMessage().Std(), "Nothing is marked for export.");
     EXPECT_EQ(dialogs.asked, 0);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("never.txr")));
+    EXPECT_FALSE(std::filesystem::exists(dir.SystemFile("never.txr")));
 }
 
 TEST_F(ExportCommandTest, CancelExportsNothing) {
@@ -189,7 +189,7 @@ TEST_F(ExportCommandTest, TheChosenExporterReadsTheMarkedObjects) {
     EXPECT_EQ(real.Export3DCommand(gOSIEvent), 0);
     EXPECT_EQ(dialogs.asked, 1);
     // The exporter's default extension replaces the typed one.
-    std::ifstream in(dir.File("out.TXR"));
+    std::ifstream in(dir.SystemFile("out.TXR"));
     ASSERT_TRUE(in.good());
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)

@@ -155,13 +155,13 @@ protected:
         for (const std::string& node : nodes) {
             SCOPED_TRACE(node);
             const std::string link = dir.File("linked");
-            std::filesystem::create_symlink(node, link + extension);
+            std::filesystem::create_symlink(SystemPath(node), SystemPath(link + extension));
             const std::string before = NodeInfo(node);
             const auto files = Folder();
             attempt(link, " is not a regular file, so it was left as it was.");
             EXPECT_EQ(NodeInfo(node), before);
             EXPECT_EQ(Folder(), files);
-            std::filesystem::remove(link + extension);
+            std::filesystem::remove(SystemPath(link + extension));
         }
         dir.Write("kept" + extension, std::vector<uint8_t>(300, 'k'));
         const auto files = Folder();
@@ -170,7 +170,7 @@ protected:
             attempt(dir.File("kept"), " could not be written.");
         }
         EXPECT_EQ(Folder(), files) << "the old file kept, no temporary left";
-        std::filesystem::remove(dir.File("kept" + extension));
+        std::filesystem::remove(dir.SystemFile("kept" + extension));
     }
 
     Mesh* box = nullptr;

@@ -36,10 +36,10 @@ protected:
     // Everything in the folder, with its bytes.
     std::map<std::string, std::vector<uint8_t>> Folder() {
         std::map<std::string, std::vector<uint8_t>> all;
-        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        for (const auto& e : std::filesystem::directory_iterator(dir.SystemFolder()))
             if (e.is_regular_file()) {
                 const std::string name = e.path().filename().string();
-                all[name] = dir.Read(name);
+                all[name] = dir.Read(ProgramPath(name));
             }
         return all;
     }
@@ -47,20 +47,21 @@ protected:
     ProgramFileServices real;
 };
 
-// What a node is, as `stat` tells it: type, inode, device numbers and size.
+// What a node is, as `stat` tells it: type, inode, device numbers and size. The paths here are
+// the program's text.
 inline std::string NodeInfo(const std::string& path) {
-    return RunProgram({"stat", "-c", "%F %i %t:%T %s", path});
+    return RunProgram({"stat", "-c", "%F %i %t:%T %s", SystemPath(path)});
 }
 
 // A FIFO, and as root a private character device (the one /dev/full is), made in the folder.
 inline std::vector<std::string> MakeNodes(const TempDir& dir) {
     std::vector<std::string> nodes = {dir.File("fifo")};
     int status = -1;
-    RunProgram({"mkfifo", nodes[0]}, &status);
+    RunProgram({"mkfifo", SystemPath(nodes[0])}, &status);
     EXPECT_EQ(status, 0);
     if (RunProgram({"id", "-u"}) == "0\n") {
         nodes.push_back(dir.File("full"));
-        RunProgram({"mknod", nodes.back(), "c", "1", "7"}, &status);
+        RunProgram({"mknod", SystemPath(nodes.back()), "c", "1", "7"}, &status);
         EXPECT_EQ(status, 0);
     }
     return nodes;

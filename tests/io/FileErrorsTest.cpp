@@ -179,12 +179,12 @@ TEST_F(FileErrorsTest, SaveThroughALinkToANodeIsRefusedAndSaid) {
     NewDocumentAt("doc.cmf");
     const std::string doc = dir.File("doc.cmf");
     OSIEvent e;
-    ASSERT_TRUE(fs::remove(doc));
+    ASSERT_TRUE(fs::remove(SystemPath(doc)));
     for (const std::string& node : MakeNodes(dir)) {
         SCOPED_TRACE(node);
         const std::string before = NodeInfo(node);
         ASSERT_FALSE(before.empty());
-        fs::create_symlink(node, doc);
+        fs::create_symlink(SystemPath(node), SystemPath(doc));
         Modify();
         const int beeps = HostBeepCount();
         DispatchMenuCommand(e, kCmdSave);
@@ -192,14 +192,14 @@ TEST_F(FileErrorsTest, SaveThroughALinkToANodeIsRefusedAndSaid) {
         ExpectMessageNames("Saving failed: ", doc, " is not a regular file, so it was left as it was.");
         EXPECT_EQ(NodeInfo(node), before) << node;
         EXPECT_TRUE(Modified()) << node;
-        ASSERT_TRUE(fs::remove(doc));
+        ASSERT_TRUE(fs::remove(SystemPath(doc)));
     }
     // A link to a regular file saves into that file, and the line is cleared.
-    fs::create_symlink("kept.cmf", doc);
+    fs::create_symlink("kept.cmf", SystemPath(doc));
     DispatchMenuCommand(e, kCmdSave);
     EXPECT_EQ(Message(), "");
     EXPECT_FALSE(Modified());
-    EXPECT_TRUE(fs::is_symlink(doc));
-    ASSERT_TRUE(fs::is_regular_file(dir.File("kept.cmf")));
+    EXPECT_TRUE(fs::is_symlink(SystemPath(doc)));
+    ASSERT_TRUE(fs::is_regular_file(dir.SystemFile("kept.cmf")));
     EXPECT_GT(dir.Read("kept.cmf").size(), 16u);
 }

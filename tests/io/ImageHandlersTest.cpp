@@ -173,12 +173,12 @@ TEST_F(ImageHandlersTest, PicturesFromImageMagickReadAsItReadsThem) {
     QV_REQUIRE_MAGICK();
     for (const char* kind : {"PNG24", "PNG8"})
         for (int width : {8, 55, 70, 300}) {
-            const std::string png = dir_.File("in.png"), pct = "in.pct";
+            const std::string png = dir_.SystemFile("in.png"), pct = "in.pct";
             ASSERT_TRUE(magick::Run(
                 Join(Words("-seed 3 -size " + std::to_string(width) + "x5 plasma:fractal " +
                            (std::string(kind) == "PNG8" ? "-colors 40" : "")),
                      {kind + std::string(":") + png})));
-            ASSERT_TRUE(magick::Run({png, "PICT:" + dir_.File(pct)}));
+            ASSERT_TRUE(magick::Run({png, "PICT:" + dir_.SystemFile(pct)}));
             const magick::Pixels theirs = magick::Decode(dir_, pct);
             std::unique_ptr<OSIImage> ours;
             ASSERT_EQ(OSIReadPictureFile(OSIString(dir_.File(pct).c_str()), &ours), 0)
@@ -269,7 +269,7 @@ TEST_F(ImageHandlersTest, FailedExportsKeepTheOldFile) {
             OSIFile::FailWriteForTesting(0);
             EXPECT_EQ(dir_.Read("kept.out"), old) << name << " " << n;
             int files = 0;
-            for (const auto& e : fs::directory_iterator(dir_.Path()))
+            for (const auto& e : fs::directory_iterator(dir_.SystemFolder()))
                 files += e.path().filename().string().rfind("kept.out", 0) == 0;
             EXPECT_EQ(files, 1) << name << " " << n;
         }
@@ -344,7 +344,7 @@ TEST_F(ImageHandlersTest, ATextureInAPlugInsFormatShowsInItsSwatch) {
     RegisterImageFileServices();
     Project* project = Project::Get();
     ASSERT_NE(project, nullptr);
-    fs::create_directories(dir_.File("doc"));
+    fs::create_directories(dir_.SystemFile("doc"));
     ASSERT_EQ(project->documentFile.SetPath(dir_.File("doc/scene.cmf")), 0);
     // "QVT", width, height, then the pixels as little-endian words.
     std::vector<uint8_t> qvt = {'Q', 'V', 'T', 2, 2};

@@ -58,7 +58,7 @@ TEST_F(CommandsTest, SavingAnImageWindowAnswersTheExportsStatus) {
     ui.choice = 2;
     EXPECT_EQ(w->SaveImage(), 0);
     int status = -1;
-    EXPECT_NE(RunProgram({"gifsicle", "--info", dir.File("shot.GIF")}, &status)
+    EXPECT_NE(RunProgram({"gifsicle", "--info", dir.SystemFile("shot.GIF")}, &status)
                   .find("logical screen 16x8"),
               std::string::npos);
     EXPECT_EQ(status, 0);

@@ -31,7 +31,7 @@ protected:
         LoadPlugInLibraries(paths);
     }
     OSIFileSpec File(const std::string& name, const std::string& text) {
-        std::ofstream(dir.File(name)) << text;
+        std::ofstream(dir.SystemFile(name)) << text;
         OSIFileSpec f;
         EXPECT_EQ(f.SetPath(dir.File(name)), 0);
         return f;

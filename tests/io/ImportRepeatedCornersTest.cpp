@@ -20,7 +20,7 @@ protected:
     // each carrying its file number as texture u: its faces as those numbers, corner by corner.
     std::vector<std::vector<int>> Import(const std::string& face) {
         const std::string path = dir.File("repeated.obj");
-        std::ofstream(path) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n"
+        std::ofstream(SystemPath(path)) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n"
                                "vt 1 0\nvt 2 0\nvt 3 0\nvt 4 0\n"
                             << face << "\n";
         OSIFileSpec file;

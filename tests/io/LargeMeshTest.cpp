@@ -23,7 +23,7 @@ constexpr int64_t kGridFaces = 2 * int64_t(kSide - 1) * (kSide - 1);
 // The grid: heights from a small pattern, two triangles a cell. Written with stdio in large
 // blocks: the file is about 300 MB.
 void WriteGrid(const std::string& path) {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "w"), std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(SystemPath(path).c_str(), "w"), std::fclose);
     ASSERT_TRUE(f);
     std::fputs("g Terrain\n", f.get());
     for (int y = 0; y < kSide; ++y)

@@ -153,7 +153,7 @@ TEST_F(DispatchTest, NewAndOpenFromTheShortcutsAndTheMenuDiffer) {
 
 TEST_F(DispatchTest, PendingCommands) {
     // A fake opener of web addresses that writes down what it was given.
-    const std::string bin = dir.File("bin"), opened = dir.File("opened.txt");
+    const std::string bin = dir.SystemFile("bin"), opened = dir.SystemFile("opened.txt");
     ASSERT_TRUE(std::filesystem::create_directories(bin));
     {
         std::ofstream script(bin + "/xdg-open");

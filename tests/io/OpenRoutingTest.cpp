@@ -81,7 +81,7 @@ TEST_F(RoutingTest, WhileARenderRunsEveryFileBeeps) {
 // movie opens none and beeps.
 TEST_F(RoutingTest, PicturesOpenInImageWindows) {
     const std::string damaged = dir.File("damaged.png");
-    std::ofstream(damaged) << "not a picture";
+    std::ofstream(SystemPath(damaged)) << "not a picture";
     ProgramFileServices real;
     const auto windows = [] {
         int n = 0;
@@ -101,7 +101,7 @@ TEST_F(RoutingTest, PicturesOpenInImageWindows) {
     EXPECT_EQ(windows(), 1);
     EXPECT_EQ(HostBeepCount(), beeps + 1);
     ASSERT_EQ(file.SetPath(dir.File("damaged.mov")), 0);
-    std::ofstream(file.PathStd()) << "not a movie";
+    std::ofstream(SystemPath(file.PathStd())) << "not a movie";
     real.OpenMovieWindow(file);
     for (OSIWindow* w = OSIWindow::GetFront(false); w; w = w->GetNextBehind(false))
         EXPECT_EQ(dynamic_cast<OSIDisplayMovie*>(w), nullptr);

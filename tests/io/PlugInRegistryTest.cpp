@@ -39,7 +39,8 @@ protected:
         UnloadPlugIns();
         OSISetProgramFolder(saved_);
     }
-    std::string PlugIns() const { return dir_.File("PlugIn"); }
+    // The folder as the system names it: the files made in it, and what the standard error says.
+    std::string PlugIns() const { return dir_.SystemFile("PlugIn"); }
     void Copy(const std::string& plugIn, const std::string& as) const {
         fs::create_directories(fs::path(PlugIns() + "/" + as).parent_path());
         fs::copy_file(TestPlugIn(plugIn), PlugIns() + "/" + as);

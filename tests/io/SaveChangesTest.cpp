@@ -25,7 +25,7 @@ protected:
         Modify();
     }
     std::string Bytes() {
-        std::ifstream in(dir.File("doc.cmf"), std::ios::binary);
+        std::ifstream in(dir.SystemFile("doc.cmf"), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     bool DialogGone() {

@@ -130,10 +130,10 @@ TEST_F(StartupTest, ANoticeOfTheStartUpStaysThroughItsDocument) {
     NewDocumentAt("named.cmf");
     OSIFileSpec set;
     ASSERT_EQ(set.SetToUserResource("PREF"_4cc, 129), 0);
-    std::filesystem::create_directories(std::filesystem::path(set.PathStd()).parent_path());
+    std::filesystem::create_directories(std::filesystem::path(SystemPath(set.PathStd())).parent_path());
     std::filesystem::copy_file(
         SourceDir() + "/tests/fixtures/brushsets/brushset-3-good-brushes-last-record-cut.RES",
-        set.PathStd(), std::filesystem::copy_options::overwrite_existing);
+        SystemPath(set.PathStd()), std::filesystem::copy_options::overwrite_existing);
     const std::string last = dir.File("last.cmf"), named = dir.File("named.cmf");
     const struct {
         const char* what;

@@ -122,7 +122,7 @@ TEST_F(FailedFileTest, ACommandThatSucceedsClearsAnEarlierFailure) {
              Brush::Create()->segments = 5;
              BrushPalette::SaveBrushes();
              BrushPalette::DiscardBrushes();
-             EXPECT_EQ(fs::file_size(brushSet.PathStd()), uint64_t(Brush::kRecordSize));
+             EXPECT_EQ(fs::file_size(SystemPath(brushSet.PathStd())), uint64_t(Brush::kRecordSize));
          }},
         {"task file open",
          [&] {
@@ -172,8 +172,8 @@ TEST_F(FailedFileTest, ACommandThatSucceedsClearsAnEarlierFailure) {
         EXPECT_EQ(Message(), "Rendering time: 1.500 secs");
         EXPECT_GE(RootCount(), roots);
     }
-    EXPECT_TRUE(fs::exists(dir.File("good.FAC")));
-    EXPECT_TRUE(fs::exists(dir.File("good.PNG")));
+    EXPECT_TRUE(fs::exists(dir.SystemFile("good.FAC")));
+    EXPECT_TRUE(fs::exists(dir.SystemFile("good.PNG")));
     EXPECT_FALSE(window->IsUnsaved());
 }
 
@@ -187,7 +187,7 @@ TEST_F(FailedFileTest, AFailedSwatchFileIsNamed) {
     Answered(dir.File("full.CSW"), ColorPalette::SaveSwatches);
     OSIReplaceFile::SetTestStreamPath("");
     ExpectMessageNames("Saving failed: ", dir.File("full.CSW"), " could not be written.");
-    EXPECT_FALSE(fs::exists(dir.File("full.CSW")));
+    EXPECT_FALSE(fs::exists(dir.SystemFile("full.CSW")));
 }
 
 } // namespace

@@ -45,7 +45,7 @@ protected:
         if (err) return "status " + std::to_string(err);
         return out.IsValid() ? fs::path(out.PathStd()).filename().string() : "none";
     }
-    void Touch(const std::string& name) { std::ofstream(dir.File(name)) << "taken"; }
+    void Touch(const std::string& name) { std::ofstream(dir.SystemFile(name)) << "taken"; }
 
     TempDir dir;
     OSIFileSpec base;
@@ -61,11 +61,11 @@ TEST_F(TextureExportTest, NamesOnDiskAreSkipped) {
     EXPECT_EQ(Next(), "Texture_2.TXI");
     EXPECT_EQ(Next(), "Texture_3.TXI");
     // Written by the image exporter: its header gives the size.
-    std::ifstream in(dir.File("Texture_2.TXI"));
+    std::ifstream in(dir.SystemFile("Texture_2.TXI"));
     std::string head;
     std::getline(in, head);
     EXPECT_EQ(head, "TXI 128 128");
-    EXPECT_EQ(fs::file_size(dir.File("Texture_3.TXI")), head.size() + 1 + 128u * 128u * 4u);
+    EXPECT_EQ(fs::file_size(dir.SystemFile("Texture_3.TXI")), head.size() + 1 + 128u * 128u * 4u);
     // A new choice starts the numbers again.
     SetTextureExportOptions(1, 0);
     EXPECT_EQ(Next(), "Texture_4.TXI");
@@ -99,7 +99,7 @@ TEST_F(TextureExportTest, WithoutAnExporterOrMaterialNothingIsWritten) {
     ASSERT_EQ(out.SetPath(dir.File("old")), 0);
     EXPECT_EQ(SaveObjectTexture(bare, base, &out), 0);
     EXPECT_FALSE(out.IsValid());
-    EXPECT_TRUE(fs::is_empty(dir.Path()));
+    EXPECT_TRUE(fs::is_empty(dir.SystemFolder()));
 }
 
 TEST_F(TextureExportTest, RenderedSizes) {
@@ -126,7 +126,7 @@ TEST_F(TextureExportTest, CallbackTexturesOfExportedObjects) {
     Object* first = ExportOf({mesh});
     ExportHandleScope scope(first);
     PIString path{};
-    const std::string given = base.PathStd();
+    const std::string given = SystemPath(base.PathStd()); // a plug-in gives the system's bytes
     path.length = uint8_t(given.size());
     std::memcpy(path.text, given.data(), given.size());
     PISaveTextureParams save{mesh, &path, 7, 0, 0};
@@ -140,8 +140,8 @@ TEST_F(TextureExportTest, CallbackTexturesOfExportedObjects) {
     EXPECT_EQ(save.saved, 1);
     EXPECT_EQ(save.width, 32);
     EXPECT_EQ(save.height, 32);
-    EXPECT_EQ(std::string(path.text, path.length), dir.File("Texture_0.TXI"));
-    EXPECT_TRUE(fs::exists(dir.File("Texture_0.TXI")));
+    EXPECT_EQ(std::string(path.text, path.length), dir.SystemFile("Texture_0.TXI"));
+    EXPECT_TRUE(fs::exists(dir.SystemFile("Texture_0.TXI")));
 
     PIRenderTextureParams render{mesh, 0, 8, nullptr};
     EXPECT_EQ(PlugInHostCallback(kPIHostRenderTexture, 0, &render), 0);

@@ -127,14 +127,14 @@ TEST_F(MaterialDocumentTest, TexturesTravelWithADocumentSavedElsewhere) {
     ASSERT_TRUE(t->image);
     s->SetChannel(0, t);
     const std::string other = dir.File("other");
-    fs::create_directories(other);
+    fs::create_directories(SystemPath(other));
     shell.path = other + "/copy.cmf";
     ASSERT_EQ(SaveDocumentAs(), 0);
     EXPECT_EQ(dir.Read("other/x.png"), dir.Read("x.png"));
     EXPECT_EQ(CloseDocument(), 0);
 
     // Read from the other folder, the texture finds its copy there.
-    fs::remove(dir.File("x.png"));
+    fs::remove(dir.SystemFile("x.png"));
     OSIFileSpec spec;
     ASSERT_EQ(spec.SetPath(shell.path), 0);
     ASSERT_EQ(ReadDocument(spec), 0);

@@ -115,8 +115,8 @@ TEST(MovieExportFiles, RawFramesEqualTheImages) {
     ASSERT_EQ(WriteExportMovie(m, path, kRawPosition, 5.0f, 5, w, h), kOSINoErr);
     int status = -1;
     ASSERT_TRUE(magick::Available());
-    RunProgram({"ffmpeg", "-v", "error", "-i", path, "-fps_mode", "passthrough",
-                dir.File("frame-%d.png")},
+    RunProgram({"ffmpeg", "-v", "error", "-i", SystemPath(path), "-fps_mode", "passthrough",
+                dir.SystemFile("frame-%d.png")},
                &status);
     ASSERT_EQ(status, 0);
     for (int i = 0; i < 5; ++i) {
@@ -126,7 +126,7 @@ TEST(MovieExportFiles, RawFramesEqualTheImages) {
         // compare prints the count of differing pixels on its error output.
         const std::string count = RunProgram(
             {"/usr/bin/compare", "-metric", "AE",
-             dir.File("frame-" + std::to_string(i + 1) + ".png"), dir.File(drawn), "null:"},
+             dir.SystemFile("frame-" + std::to_string(i + 1) + ".png"), dir.SystemFile(drawn), "null:"},
             &status, ErrorOutput::kWithOutput);
         EXPECT_EQ(count, "0");
     }
@@ -142,7 +142,7 @@ TEST(MovieExportFiles, AnimatedGifAsGifsicleReadsIt) {
         ASSERT_EQ(WriteExportMovie(m, path, position, 5.0f, 5, w, h), kOSINoErr);
         int status = -1;
         const std::string info =
-            RunProgram({"gifsicle", "--info", path}, &status, ErrorOutput::kWithOutput);
+            RunProgram({"gifsicle", "--info", SystemPath(path)}, &status, ErrorOutput::kWithOutput);
         EXPECT_EQ(status, 0) << info;
         EXPECT_NE(info.find("5 images"), std::string::npos) << info;
         EXPECT_NE(info.find("loop count 65535"), std::string::npos) << info;
@@ -174,7 +174,7 @@ TEST(MovieExportFiles, FrameRateTable) {
         ASSERT_EQ(WriteExportMovie(mov, movPath, kRawPosition, c.rate, 2, 8, 8), kOSINoErr);
         int status = -1;
         const std::string info =
-            RunProgram({"gifsicle", "--info", gifPath}, &status, ErrorOutput::kWithOutput);
+            RunProgram({"gifsicle", "--info", SystemPath(gifPath)}, &status, ErrorOutput::kWithOutput);
         EXPECT_NE(info.find(c.delay), std::string::npos) << info;
         std::vector<int64_t> starts, durations;
         ASSERT_TRUE(ProbePackets(movPath, &starts, &durations));
@@ -197,11 +197,11 @@ TEST(MovieExportFiles, EndWithoutFrames) {
     int status = -1;
     // gifsicle takes it and finds nothing to list; giftext shows the screen and the loop block.
     EXPECT_EQ(
-        RunProgram({"gifsicle", "--info", dir.File("empty.gif")}, &status, ErrorOutput::kWithOutput),
+        RunProgram({"gifsicle", "--info", dir.SystemFile("empty.gif")}, &status, ErrorOutput::kWithOutput),
         "");
     EXPECT_EQ(status, 0);
     const std::string text =
-        RunProgram({"giftext", dir.File("empty.gif")}, &status, ErrorOutput::kWithOutput);
+        RunProgram({"giftext", dir.SystemFile("empty.gif")}, &status, ErrorOutput::kWithOutput);
     EXPECT_EQ(status, 0);
     EXPECT_NE(text.find("Screen Size - Width = 16, Height = 8."), std::string::npos) << text;
     EXPECT_NE(text.find("Ext Code = 255"), std::string::npos) << text;
@@ -212,13 +212,13 @@ TEST(MovieExportFiles, EndWithoutFrames) {
     EXPECT_EQ(status, 0) << said;
     EXPECT_EQ(said, "codec_name=mjpeg\nwidth=16\nheight=8\nduration_ts=0\n");
     EXPECT_EQ(RunProgram({"ffprobe", "-v", "error", "-show_entries", "packet=pts", "-of",
-                          "csv=p=0", dir.File("empty.mov")},
+                          "csv=p=0", dir.SystemFile("empty.mov")},
                          &status, ErrorOutput::kWithOutput),
               "");
     EXPECT_EQ(status, 0);
     const std::string streams = RunProgram({"ffprobe", "-v", "error", "-show_entries",
                                             "stream=codec_type", "-of", "csv=p=0",
-                                            dir.File("empty.mov")},
+                                            dir.SystemFile("empty.mov")},
                                            &status);
     EXPECT_EQ(streams, "video\n");
 }

@@ -111,7 +111,7 @@ TEST(MovieExportSettings, OpenAndClosedStates) {
         // A second End does nothing.
         EXPECT_EQ(m.End(), kOSINoErr);
         EXPECT_EQ(dir.Read("first"), bytes);
-        std::filesystem::remove(first);
+        std::filesystem::remove(SystemPath(first));
     }
 }
 
@@ -156,13 +156,13 @@ TEST(MovieExportSettings, FailedBeginLeavesNoFile) {
         // No file can be made in a folder that is not there; nothing is left either.
         EXPECT_EQ(m.Begin(SpecOf(dir.File("none/movie"))), kOSIErrIO);
         EXPECT_FALSE(m.IsOpen());
-        std::filesystem::remove(dir.File("older"));
+        std::filesystem::remove(dir.SystemFile("older"));
 
         // The record takes the next movie.
         ASSERT_EQ(m.Begin(SpecOf(dir.File("good"))), kOSINoErr);
         ASSERT_EQ(m.End(), kOSINoErr);
         EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"good"});
-        std::filesystem::remove(dir.File("good"));
+        std::filesystem::remove(dir.SystemFile("good"));
     }
     // Sizes the writers cannot take, before anything is made.
     MovieExportSettings m;

@@ -10,6 +10,7 @@
 #include "platform/image/OSIImage.h"
 #include "platform/movie/MovieExportSettings.h"
 #include "tests/fixtures/OutsideTools.h"
+#include "tests/fixtures/TempDir.h"
 #include "tests/platform/support/MovieFiles.h"
 
 // Codec list positions.
@@ -48,16 +49,18 @@ inline OSIErr WriteExportMovie(MovieExportSettings& m, const std::string& path, 
     return m.End();
 }
 
-// ffprobe's key=value lines for the first video stream's entries.
+// ffprobe's key=value lines for the first video stream's entries of the file at path (program
+// text).
 inline std::string ProbeStream(const std::string& path, const std::string& entries, int* status) {
     return RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
-                       "-show_entries", "stream=" + entries, "-of", "default=nw=1", path},
+                       "-show_entries", "stream=" + entries, "-of", "default=nw=1", SystemPath(path)},
                       status, ErrorOutput::kWithOutput);
 }
 
+// The names in a folder given in the program's text.
 inline std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
+    for (const auto& e : std::filesystem::directory_iterator(SystemPath(folder)))
         names.push_back(e.path().filename().string());
     return names;
 }

@@ -26,7 +26,7 @@ std::string MakeDisposalGif(const TempDir& dir) {
                           " -delay 20 -dispose Background -page +5+5 -size 10x10 xc:red"
                           " -delay 0 -dispose Previous -page +20+10 -size 10x10 xc:yellow"
                           " -delay 5 -dispose None -page +0+0 -size 6x6 xc:lime -loop 0")),
-                    {path}),
+                    {SystemPath(path)}),
                &status, ErrorOutput::kWithOutput);
     return status == 0 ? path : std::string();
 }
@@ -35,8 +35,8 @@ std::string MakeDisposalGif(const TempDir& dir) {
 std::vector<PpmImage> Coalesced(const TempDir& dir, const std::string& gif, int frames) {
     std::vector<PpmImage> out;
     int status = 0;
-    RunProgram({MagickConvert(), gif, "-coalesce", "-background", "black", "-alpha", "remove",
-                "-alpha", "off", dir.File("c-%d.ppm")},
+    RunProgram({MagickConvert(), SystemPath(gif), "-coalesce", "-background", "black", "-alpha",
+                "remove", "-alpha", "off", dir.SystemFile("c-%d.ppm")},
                &status, ErrorOutput::kWithOutput);
     for (int i = 0; i < frames && status == 0; ++i) {
         PpmImage p;
@@ -48,7 +48,7 @@ std::vector<PpmImage> Coalesced(const TempDir& dir, const std::string& gif, int 
 
 // The delays ImageMagick reads from the file.
 std::vector<int> Delays(const std::string& gif) {
-    std::istringstream in(RunProgram({"/usr/bin/identify", "-format", "%T\\n", gif}));
+    std::istringstream in(RunProgram({"/usr/bin/identify", "-format", "%T\\n", SystemPath(gif)}));
     std::vector<int> d;
     for (int v; in >> v;)
         d.push_back(v);
@@ -112,15 +112,15 @@ TEST(MovieGif, OptimisedFramesComposeToTheFramesDrawn) {
         drawn.push_back(p);
         const std::string name = "g" + std::to_string(i) + ".ppm";
         dir.Write(name, WritePpm(p.data(), kW, kH));
-        frames.push_back(dir.File(name));
+        frames.push_back(dir.SystemFile(name));
     }
     const std::string gif = dir.File("opt.gif");
     int status = 0;
-    RunProgram(Join(Join({MagickConvert(), "-delay", "7"}, frames), {"-layers", "Optimize", gif}),
+    RunProgram(Join(Join({MagickConvert(), "-delay", "7"}, frames), {"-layers", "Optimize", SystemPath(gif)}),
                &status, ErrorOutput::kWithOutput);
     ASSERT_EQ(status, 0);
     // The optimiser did make frames smaller than the screen.
-    const std::string sizes = RunProgram({"/usr/bin/identify", "-format", "%wx%h ", gif});
+    const std::string sizes = RunProgram({"/usr/bin/identify", "-format", "%wx%h ", SystemPath(gif)});
     EXPECT_NE(sizes, "40x30 40x30 40x30 40x30 40x30 ") << sizes;
 
     std::unique_ptr<OSIMovieSource> movie;
@@ -211,7 +211,7 @@ TEST(MovieGif, AScreenCostsOneComposedScreenBesideThePicture) {
     const std::string gif = dir.File("dot.gif");
     ASSERT_EQ(dir.Read("dot.gif").size(), 49u);
     // ImageMagick reads it as we meant it: a 2048 x 2048 screen, one 1 x 1 frame of that colour.
-    EXPECT_EQ(RunProgram({"/usr/bin/identify", "-format", "%W %H %w %h %[pixel:p{0,0}]", gif}),
+    EXPECT_EQ(RunProgram({"/usr/bin/identify", "-format", "%W %H %w %h %[pixel:p{0,0}]", SystemPath(gif)}),
               "2048 2048 1 1 srgb(224,48,16)");
 
     const int64_t screen = int64_t(kSide) * kSide * 4;

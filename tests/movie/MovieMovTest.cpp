@@ -25,8 +25,9 @@ int FrameError(const OSIImage& ours, const std::vector<uint32_t>& theirs) {
     return worst;
 }
 
+// The bytes of a file named in the program's text.
 std::vector<uint8_t> Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(SystemPath(path), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -173,7 +174,7 @@ TEST(MovieMov, FuzzSeedsOpenAndDecode) {
         SCOPED_TRACE(entry.path().string());
         ++seeds;
         std::unique_ptr<OSIMovieSource> movie;
-        ASSERT_EQ(OSIOpenMovie(entry.path().string(), &movie), kOSINoErr);
+        ASSERT_EQ(OSIOpenMovie(ProgramPath(entry.path().string()), &movie), kOSINoErr);
         EXPECT_LE(entry.file_size(), 4096u); // the fuzz run's input limit
         const OSIPoint size = movie->GetFrameSize();
         std::unique_ptr<OSIImage> frame(OSIImage::Create(size.h, size.v));
@@ -220,7 +221,7 @@ TEST(MovieMov, RefusesSamplesOfAnotherSizeThanDescribed) {
         // size they decode at, another one, for JPEG streams.
         const std::string probed =
             RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                        "stream=width,height", "-of", "csv=p=0", dir.File("patched.mov")});
+                        "stream=width,height", "-of", "csv=p=0", dir.SystemFile("patched.mov")});
         const std::string described =
             std::to_string(c.width) + "," + std::to_string(c.height) + "\n";
         if (std::string(c.encode).find("mjpeg") != std::string::npos)

@@ -309,13 +309,13 @@ TEST_F(BrushPaletteSheetTest, ASheetWithoutEveryRowTheButtonsAndPopUpsNeedIsRefu
         rescomp::Picture small{width, height,
                                std::vector<uint32_t>(size_t(width * height), 0xFF808080u)};
         const rescomp::Bytes pict = rescomp::EncodePict(small);
-        std::ofstream(SheetPath(), std::ios::binary)
+        std::ofstream(SystemPath(SheetPath()), std::ios::binary)
             .write(reinterpret_cast<const char*>(pict.data()), std::streamsize(pict.size()));
         EXPECT_ANY_THROW(delete new BrushPalette()) << width << " x " << height;
         EXPECT_EQ(BrushPalette::Get(), nullptr);
         EXPECT_EQ(Brush::Count(), 0);
     }
-    std::filesystem::remove(SheetPath()); // the program's own sheet fits
+    std::filesystem::remove(SystemPath(SheetPath())); // the program's own sheet fits
     std::unique_ptr<BrushPalette> palette(new BrushPalette());
     EXPECT_EQ(BrushPalette::Get(), palette.get());
     ASSERT_NE(palette->sheet, nullptr);

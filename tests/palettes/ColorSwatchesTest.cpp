@@ -19,13 +19,14 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// Files named in the program's text.
 Bytes FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(SystemPath(path), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
+    std::ofstream out(SystemPath(path), std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
@@ -101,12 +102,12 @@ TEST_F(ColorSwatchesTest, FileIs576BigEndianBytesAndRoundTrips) {
     const std::vector<uint32_t> written = Table();
     ASSERT_EQ(WriteSwatchFile(Spec(path)), kOSINoErr);
     EXPECT_EQ(FileBytes(path), Pattern(kSwatchCount));
-    EXPECT_EQ(std::filesystem::file_size(path), 576u);
+    EXPECT_EQ(std::filesystem::file_size(SystemPath(path)), 576u);
     ResetSwatches();
     ASSERT_EQ(ReadSwatchFile(Spec(path)), kOSINoErr);
     EXPECT_EQ(Table(), written);
     // Only the target is left in the folder: the temporary file was renamed over it.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.SystemFolder()), {}), 1);
 }
 
 TEST_F(ColorSwatchesTest, LongerFileGivesItsFirst576Bytes) {
@@ -149,7 +150,7 @@ TEST_F(ColorSwatchesTest, MissingFileOrFailedSaveChangesNothing) {
     EXPECT_EQ(FileBytes(path), Pattern(kSwatchCount));
     // A folder that does not exist: refused, nothing made.
     EXPECT_NE(WriteSwatchFile(Spec(dir.File("no/such/dir.csw"))), kOSINoErr);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("no")));
+    EXPECT_FALSE(std::filesystem::exists(dir.SystemFile("no")));
 }
 
 } // namespace

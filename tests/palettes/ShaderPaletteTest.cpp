@@ -286,7 +286,7 @@ TEST_F(ShaderPaletteTest, LoadAndSaveThroughTheItems) {
     Change(ShaderPalette::kSaveItem);
     EXPECT_EQ(Steps(), start);
     const std::string saved = dir.File("brick.MTL");
-    ASSERT_TRUE(std::filesystem::exists(saved));
+    ASSERT_TRUE(std::filesystem::exists(SystemPath(saved)));
     const auto bytes = dir.Read("brick.MTL");
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "SHDR");

@@ -224,7 +224,7 @@ TEST_P(FileTest, ByteWritesMixedWithEveryOtherCallMatchAModel) {
 TEST_P(FileTest, WritesStopAtTheLargestLength) {
     constexpr int32_t kMax = 0x7FFFFFFF;
     dir.Write("big", {});
-    std::filesystem::resize_file(dir.File("big"), uintmax_t(kMax) - 6); // sparse
+    std::filesystem::resize_file(dir.SystemFile("big"), uintmax_t(kMax) - 6); // sparse
     OSIFile f;
     Name(f, "big");
     ASSERT_EQ(f.Open(3), 0);

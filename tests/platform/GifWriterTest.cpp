@@ -151,7 +151,7 @@ protected:
     // read it at its size. (Debian's ImageMagick policy refuses any picture over 16384 pixels
     // on a side, so wider ones go to the other three only.)
     void CheckWithPeers(const std::string& name, int w, int h) {
-        const std::string path = dir_.File(name);
+        const std::string path = dir_.SystemFile(name);
         ProgramRun said = RunProgramApart({"giftext", path});
         EXPECT_EQ(said.status, 0) << "giftext " << name;
         EXPECT_EQ(said.errors, "") << name;
@@ -302,10 +302,10 @@ TEST_F(GifWriterTest, StreamsAreIndependentAndRefuseLargerFrames) {
     CheckWithPeers("movie.gif", 4, 4);
     CheckWithPeers("still.gif", 8, 8);
     int status = -1;
-    EXPECT_NE(RunProgram({"gifsicle", "--info", dir_.File("movie.gif")}, &status)
+    EXPECT_NE(RunProgram({"gifsicle", "--info", dir_.SystemFile("movie.gif")}, &status)
                   .find("2 images"),
               std::string::npos);
-    EXPECT_NE(RunProgram({"gifsicle", "--info", dir_.File("movie.gif")}, &status)
+    EXPECT_NE(RunProgram({"gifsicle", "--info", dir_.SystemFile("movie.gif")}, &status)
                   .find("loop count 65535"),
               std::string::npos);
 }

@@ -52,9 +52,9 @@ protected:
     // convert the source with the options into "FORMAT:name" of the folder.
     void Make(const std::string& options, const std::string& target) {
         const size_t colon = target.find(':');
-        const std::string out = target.substr(0, colon + 1) + dir_.File(target.substr(colon + 1));
+        const std::string out = target.substr(0, colon + 1) + dir_.SystemFile(target.substr(colon + 1));
         ASSERT_TRUE(magick::Run(Join(Join({"-size", "37x23", "-depth", "8",
-                                           "rgba:" + dir_.File("source.rgba")},
+                                           "rgba:" + dir_.SystemFile("source.rgba")},
                                           Words(options)),
                                      {out})))
             << options << " " << target;

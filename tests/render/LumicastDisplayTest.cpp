@@ -86,7 +86,7 @@ protected:
         int status = -1;
         const std::string out =
             RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
-                        "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", path},
+                        "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", SystemPath(path)},
                        &status);
         EXPECT_EQ(status, 0) << out;
         return std::atoi(out.c_str());
@@ -260,7 +260,7 @@ TEST_F(DisplayTest, AMovieThatCannotBeginEndsWithoutAResult) {
     // A movie file the players cannot open gives no window and says nothing.
     OSIFileSpec junk;
     ASSERT_EQ(junk.SetPath(dir.File("junk.mov")), kOSINoErr);
-    std::ofstream(junk.PathStd()) << "not a movie";
+    std::ofstream(SystemPath(junk.PathStd())) << "not a movie";
     gAppDesk->SetMessage(OSIString());
     EXPECT_EQ(LumicastDisplayMovie::Create(junk), nullptr);
     EXPECT_EQ(HostBeepCount(), beeps);

@@ -199,7 +199,7 @@ TEST_F(SwiftvaneTest, ALongRangeStopsAt30000AndClosingEndsTheRenderWithoutAMovie
     w->CloseRequest(e);
     ASSERT_TRUE(WaitForVectorEnd(10));
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
-    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+    EXPECT_EQ(std::filesystem::file_size(SystemPath(path)), 0u);
     EXPECT_EQ(Count<LumicastDisplayMovie>(), 0);
     ExpectComposerDesk();
     EXPECT_FLOAT_EQ(project->GetTime(), 0.5f);
@@ -219,7 +219,7 @@ TEST_F(SwiftvaneTest, ClosingTheDocumentEndsARunningRenderBeforeTheSceneGoes) {
     EXPECT_EQ(Count<LumicastDisplayMovie>(), 0);
     // As the close box leaves it, the file without movie data; the desk is the closed
     // document's, the render's end before it.
-    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+    EXPECT_EQ(std::filesystem::file_size(SystemPath(path)), 0u);
     EXPECT_EQ(WorkSpace::GetCurrent(), WorkSpace::Get(WorkSpaceKind::kEmpty));
     EXPECT_EQ(gAppDesk->BarMode(), 0);
 }
@@ -253,7 +253,7 @@ TEST_F(SwiftvaneTest, SettingsOkAsksForTheFileThenRenders) {
         ASSERT_EQ(InitPlugInRegistry(), 0);
     }
     AnsweredDialogs dialogs;
-    std::filesystem::remove(path);
+    std::filesystem::remove(SystemPath(path));
     for (bool confirm : {false, true}) {
         dialogs.answer = confirm ? dir.File("asked") : std::string();
         LumicastOptions* options = LumicastOptions::Create(nullptr);

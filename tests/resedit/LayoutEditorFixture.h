@@ -32,7 +32,7 @@ protected:
         OSIInstallPopUps();
         ResetEditor();
         const std::string folder = box_.Dir().File("program/Resources");
-        ASSERT_GT(rescomp::BuildAll(SourceDir() + "/resources", folder), 0);
+        ASSERT_GT(rescomp::BuildAll(SourceDir() + "/resources", SystemPath(folder)), 0);
         OSIResSetFolder(folder);
         ASSERT_TRUE(OSIResource::LoadFolder());
         gEditorNow = 100.0f;

@@ -182,21 +182,21 @@ TEST_F(ResEditMainTest, AFailedSaveNamesTheFileAndKeepsTheEditorOpen) {
     blocked->dirty = other->dirty = 1;
     // A folder where the template's file goes.
     const std::string path = OSIResource::FilePath("WIND"_4cc, 5);
-    std::filesystem::remove(path);
-    std::filesystem::create_directory(path);
+    std::filesystem::remove(SystemPath(path));
+    std::filesystem::create_directory(SystemPath(path));
     const int queued = OSIPostQueuedCount();
     EXPECT_FALSE(main_->SaveAndQuit());
     EXPECT_EQ(main_->Message(), OSIString("Not saved: WIND 5 \"Blocked again\""));
     EXPECT_EQ(OSIPostQueuedCount(), queued);
     EXPECT_EQ(OSIResource::Count(0), 2);
     EXPECT_EQ(other->dirty, 0);
-    EXPECT_TRUE(std::filesystem::exists(OSIResLanguageListPath()));
+    EXPECT_TRUE(std::filesystem::exists(SystemPath(OSIResLanguageListPath())));
     // The obstacle gone, the next press writes it and quits with the store freed.
-    std::filesystem::remove(path);
+    std::filesystem::remove(SystemPath(path));
     EXPECT_TRUE(main_->SaveAndQuit());
     EXPECT_EQ(OSIPostQueuedCount(), queued + 1);
     Drain();
-    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    EXPECT_TRUE(std::filesystem::is_regular_file(SystemPath(path)));
     EXPECT_EQ(OSIResource::Count(0), 0);
 }
 

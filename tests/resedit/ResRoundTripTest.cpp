@@ -57,7 +57,7 @@ class ResRoundTrip : public ResEditTest {
 protected:
     void SetUp() override {
         ResEditTest::SetUp();
-        ASSERT_GT(rescomp::BuildAll(SourceDir() + "/resources", dir.Path()), 0);
+        ASSERT_GT(rescomp::BuildAll(SourceDir() + "/resources", dir.SystemFolder()), 0);
     }
     std::string Decompiled(OSIType type, int32_t id) const {
         return rescomp::DecompileFile(type == "WIND"_4cc ? "WIND" : "STRN",
@@ -116,8 +116,8 @@ TEST_F(ResRoundTrip, LoadsEverythingAndSavesItBack) {
         list += " " + std::to_string(id);
     std::printf("templates whose control order the editor changes:%s\n", list.c_str());
     // The index and the language list come out as rescomp built them.
-    EXPECT_EQ(rescomp::DecompileFile("LANG", dir.File("Resources")), "English\n");
-    EXPECT_EQ(rescomp::DecompileFile("INFO", OSIResource::IndexFilePath()), [&] {
+    EXPECT_EQ(rescomp::DecompileFile("LANG", dir.SystemFile("Resources")), "English\n");
+    EXPECT_EQ(rescomp::DecompileFile("INFO", SystemPath(OSIResource::IndexFilePath())), [&] {
         std::string s;
         for (OSIResource* r = OSIResource::First("PICT"_4cc); r; r = r->Next("PICT"_4cc))
             s += "picture " + std::to_string(r->id) + " \"" + r->name.text.Std() + "\"\n";

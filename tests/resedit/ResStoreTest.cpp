@@ -76,10 +76,10 @@ TEST_F(ResStore, SaveWritesOnlyDirtyWindowsAndStrings) {
     pict->dirty = 1;
     EXPECT_EQ(clean->Save(), 0);
     EXPECT_EQ(pict->Save(), 0);
-    EXPECT_FALSE(fs::exists(dir.File("STRN/R0004.RES")));
-    EXPECT_FALSE(fs::exists(dir.File("PICT/R8001.RES")));
+    EXPECT_FALSE(fs::exists(dir.SystemFile("STRN/R0004.RES")));
+    EXPECT_FALSE(fs::exists(dir.SystemFile("PICT/R8001.RES")));
 
-    fs::create_directories(dir.File("WIND"));
+    fs::create_directories(dir.SystemFile("WIND"));
     dir.Write("WIND/R0007.RES", ByteVec(500, 0xEE));
     OSIResWIND* w = OSIResWIND::Create();
     w->id = 7;
@@ -99,13 +99,13 @@ TEST_F(ResStore, SaveWritesOnlyDirtyWindowsAndStrings) {
 TEST_F(ResStore, RenumberingReachesTheDiskAtSave) {
     OSIResSTRN* r = NewStrn(3);
     ASSERT_TRUE(OSIResource::SaveAll());
-    ASSERT_TRUE(fs::exists(dir.File("STRN/R0003.RES")));
+    ASSERT_TRUE(fs::exists(dir.SystemFile("STRN/R0003.RES")));
     ASSERT_EQ(OSIResource::SetID(r, 8), 0);
-    EXPECT_TRUE(fs::exists(dir.File("STRN/R0003.RES")));
-    EXPECT_FALSE(fs::exists(dir.File("STRN/R0008.RES")));
+    EXPECT_TRUE(fs::exists(dir.SystemFile("STRN/R0003.RES")));
+    EXPECT_FALSE(fs::exists(dir.SystemFile("STRN/R0008.RES")));
     ASSERT_TRUE(OSIResource::SaveAll());
-    EXPECT_FALSE(fs::exists(dir.File("STRN/R0003.RES")));
-    EXPECT_TRUE(fs::exists(dir.File("STRN/R0008.RES")));
+    EXPECT_FALSE(fs::exists(dir.SystemFile("STRN/R0003.RES")));
+    EXPECT_TRUE(fs::exists(dir.SystemFile("STRN/R0008.RES")));
 
     // Two resources swapping ids keep both files.
     OSIResSTRN* s = NewStrn(3);
@@ -119,7 +119,7 @@ TEST_F(ResStore, RenumberingReachesTheDiskAtSave) {
 
     // Deleting removes the file at once.
     ASSERT_EQ(OSIResource::Delete(s), 0);
-    EXPECT_FALSE(fs::exists(dir.File("STRN/R0008.RES")));
+    EXPECT_FALSE(fs::exists(dir.SystemFile("STRN/R0008.RES")));
     EXPECT_EQ(OSIResource::Count(0), 1);
 }
 

@@ -179,8 +179,8 @@ TEST_F(CameraViewTest, DefaultNamesComeFromTheSceneNamesList) {
     ResourceSandbox box;
     const std::string compiled = BuildDir() + "/Quelvaris/Resources/STRN/R0103.RES";
     ASSERT_TRUE(std::filesystem::exists(compiled));
-    std::filesystem::create_directories(box.Dir().File("program/Resources/STRN"));
-    std::filesystem::copy_file(compiled, box.ProgramResource("STRN", 103));
+    std::filesystem::create_directories(box.Dir().SystemFile("program/Resources/STRN"));
+    std::filesystem::copy_file(compiled, SystemPath(box.ProgramResource("STRN", 103)));
 
     EXPECT_EQ(Camera::Create()->name.Std(), "Camera");
     EXPECT_EQ(CameraFront::Get()->name.Std(), "Front");

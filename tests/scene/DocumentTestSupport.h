@@ -99,9 +99,10 @@ protected:
         EXPECT_EQ(s.SetPath(path), 0);
         return s;
     }
+    // The bytes of a file named in the program's text.
     Bytes FileBytes(const std::string& path) const {
         Bytes b;
-        std::FILE* f = std::fopen(path.c_str(), "rb");
+        std::FILE* f = std::fopen(SystemPath(path).c_str(), "rb");
         if (!f) return b;
         int c;
         while ((c = std::fgetc(f)) != EOF)
@@ -110,7 +111,7 @@ protected:
         return b;
     }
     void PutFile(const std::string& path, const Bytes& bytes) const {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::FILE* f = std::fopen(SystemPath(path).c_str(), "wb");
         ASSERT_NE(f, nullptr);
         if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
@@ -118,7 +119,7 @@ protected:
     // Names of the files in the sandbox folder (not its subfolders).
     std::vector<std::string> FolderFiles() const {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(sandbox.Dir().Path()))
+        for (const auto& e : std::filesystem::directory_iterator(sandbox.Dir().SystemFolder()))
             if (e.is_regular_file()) names.push_back(e.path().filename().string());
         return names;
     }

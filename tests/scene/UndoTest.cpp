@@ -247,7 +247,7 @@ TEST_F(UndoTest, DamagedLevelChangesNothing) {
     EXPECT_TRUE(SameBytes(SceneBytes(), without));
     EXPECT_EQ(target->value, 1.0f);
     // A level file that is missing: the open's status.
-    std::filesystem::remove(LevelPath(0));
+    std::filesystem::remove(SystemPath(LevelPath(0)));
     EXPECT_EQ(Undo(), 1);
 }
 

@@ -206,7 +206,7 @@ TEST_F(WorldTest, KeysBlendAndClamp) {
 TEST_F(WorldTest, BackdropCopyNeverTakesAnotherFilesName) {
     namespace fs = std::filesystem;
     const std::string other = sandbox.Dir().File("other");
-    fs::create_directories(other);
+    fs::create_directories(SystemPath(other));
     const Bytes picture{9, 8, 7, 6};
     PutFile(DocPath("pic.png"), picture);
     ASSERT_EQ(ResetProject(Spec(DocPath())), 0);
@@ -234,23 +234,23 @@ TEST_F(WorldTest, BackdropCopyNeverTakesAnotherFilesName) {
     // The saved document names the copy.
     shell.answer = other + "/copy.cmf";
     PutFile(other + "/pic.png", Bytes{2});
-    fs::remove(other + "/pic-1.png");
+    fs::remove(SystemPath(other + "/pic-1.png"));
     w->SetKeyFrameAt(0.0f, kKeyPartsAll);
     ASSERT_EQ(SaveDocumentAs(), 0);
     EXPECT_EQ(World::Instance()->picturePath.Std(), "pic-1.png");
     EXPECT_NE(World::Instance()->Picture(), nullptr);
 
     // A source that is gone: the copy fails and leaves nothing behind.
-    fs::remove(other + "/pic-1.png");
-    fs::remove(other + "/pic.png");
+    fs::remove(SystemPath(other + "/pic-1.png"));
+    fs::remove(SystemPath(other + "/pic.png"));
     PutFile(other + "/pic.png", Bytes{3});
     const std::string third = sandbox.Dir().File("third");
-    fs::create_directories(third);
-    fs::remove(other + "/pic.png");
+    fs::create_directories(SystemPath(third));
+    fs::remove(SystemPath(other + "/pic.png"));
     ASSERT_EQ(World::Instance()->SetPicturePath("pic-1.png"), 0); // cleared: the file is gone
     EXPECT_EQ(World::Instance()->Picture(), nullptr);
     EXPECT_EQ(World::Instance()->PrepareSave(Spec(third + "/x.cmf"), nullptr), 0);
-    EXPECT_TRUE(fs::is_empty(third));
+    EXPECT_TRUE(fs::is_empty(SystemPath(third)));
 }
 
 TEST_F(WorldTest, FailedCopyLeavesNoPartialFile) {
@@ -260,16 +260,16 @@ TEST_F(WorldTest, FailedCopyLeavesNoPartialFile) {
     World* w = World::Get();
     ASSERT_EQ(w->SetPicturePath("pic.png"), 0);
     const std::string other = sandbox.Dir().File("other");
-    fs::create_directories(other);
+    fs::create_directories(SystemPath(other));
     OSIReplaceFile::SetTestStreamPath("/dev/full");
     EXPECT_EQ(w->PrepareSave(Spec(other + "/copy.cmf"), nullptr), kOSIErrIO);
-    EXPECT_TRUE(fs::is_empty(other));
+    EXPECT_TRUE(fs::is_empty(SystemPath(other)));
     EXPECT_TRUE(w->exportName.IsEmpty());
     // The source picture's file can no longer be read: a status, no file.
     OSIReplaceFile::SetTestStreamPath("");
-    fs::remove(DocPath("pic.png"));
+    fs::remove(SystemPath(DocPath("pic.png")));
     EXPECT_EQ(w->PrepareSave(Spec(other + "/copy.cmf"), nullptr), 1);
-    EXPECT_TRUE(fs::is_empty(other));
+    EXPECT_TRUE(fs::is_empty(SystemPath(other)));
 }
 
 TEST_F(WorldTest, BackdropIsCopiedAndComparedInBlocks) {
@@ -280,7 +280,7 @@ TEST_F(WorldTest, BackdropIsCopiedAndComparedInBlocks) {
     World* w = World::Get();
     ASSERT_EQ(w->SetPicturePath("big.png"), 0);
     const std::string other = sandbox.Dir().File("other");
-    fs::create_directories(other);
+    fs::create_directories(SystemPath(other));
     for (int pass = 0; pass < 2; ++pass) { // a copy, then the same file found there
         PeakHeap heap;
         ASSERT_EQ(w->PrepareSave(Spec(other + "/copy.cmf"), nullptr), 0);

@@ -264,7 +264,7 @@ TEST_F(BasicMeshBrushEditTest, OkUntouchedRewritesOnlyTheColourTopByte) {
     EXPECT_EQ(Disk(), want);
     // No temporary file is left beside it.
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    for (const auto& entry : std::filesystem::directory_iterator(dir.SystemFolder()))
         files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
 }

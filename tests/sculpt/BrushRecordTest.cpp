@@ -48,7 +48,7 @@ protected:
     // Reads a whole record (tag and size first) into the brush; the status of Read and where
     // the stream stands after it.
     OSIErr Read(Brush& b, const Bytes& record, int32_t* endsAt = nullptr) {
-        std::ofstream(dir.File("in"), std::ios::binary)
+        std::ofstream(dir.SystemFile("in"), std::ios::binary)
             .write(reinterpret_cast<const char*>(record.data()), std::streamsize(record.size()));
         OSIFile f;
         EXPECT_EQ(f.SetPath(dir.File("in")), 0);
@@ -153,7 +153,7 @@ TEST_F(BrushRecordTest, TheLoaderPassesOverADamagedRecordAndKeepsTheOthers) {
     PutFloat(set, 144 + 12, std::numeric_limits<float>::quiet_NaN()); // the middle one's y0
     OSIFileSpec spec;
     ASSERT_EQ(spec.SetToUserResource("PREF"_4cc, 129), 0);
-    std::ofstream(spec.PathStd(), std::ios::binary)
+    std::ofstream(SystemPath(spec.PathStd()), std::ios::binary)
         .write(reinterpret_cast<const char*>(set.data()), std::streamsize(set.size()));
     BrushPalette::LoadBrushes();
     std::vector<int32_t> sides;

@@ -29,11 +29,11 @@ std::string SetPath() {
     return f.PathStd();
 }
 Bytes ReadSet() {
-    std::ifstream in(SetPath(), std::ios::binary);
+    std::ifstream in(SystemPath(SetPath()), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 void WriteSet(const Bytes& b) {
-    std::ofstream(SetPath(), std::ios::binary)
+    std::ofstream(SystemPath(SetPath()), std::ios::binary)
         .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 // The records of the brush list, as its brushes write them.

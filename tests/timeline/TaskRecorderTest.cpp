@@ -314,8 +314,8 @@ TEST_F(TaskRecorderTest, AScratchStreamOnAFullDiskLeavesTheTaskFileAsItWasWithOn
     OSIFileSpec scratch;
     ASSERT_EQ(scratch.SetToUserResource(TaskRecorder::kScratchType, TaskRecorder::kScratchNumber),
               0);
-    std::filesystem::remove(scratch.PathStd());
-    std::filesystem::create_symlink("/dev/full", scratch.PathStd());
+    std::filesystem::remove(SystemPath(scratch.PathStd()));
+    std::filesystem::create_symlink("/dev/full", SystemPath(scratch.PathStd()));
     OSIFile::AllowDeviceForTesting(scratch.PathStd());
     UseTask(FourSteps());
     recorder->currentStepOffset = 76;
@@ -325,7 +325,7 @@ TEST_F(TaskRecorderTest, AScratchStreamOnAFullDiskLeavesTheTaskFileAsItWasWithOn
         recorder->EndRecording();
     }
     OSIFile::AllowDeviceForTesting("");
-    std::filesystem::remove(scratch.PathStd());
+    std::filesystem::remove(SystemPath(scratch.PathStd()));
     EXPECT_EQ(HostBeepCount(), beeps + 1);
     EXPECT_EQ(Task(), FourSteps());
     EXPECT_FALSE(recorder->recording);
@@ -409,7 +409,7 @@ TEST_F(TaskRecorderTest, TheStepCountStopsAtADamage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.bytes.empty()) {
-            std::filesystem::remove(taskPath);
+            std::filesystem::remove(SystemPath(taskPath));
         } else {
             UseTask(c.bytes);
         }

@@ -11,6 +11,7 @@
 
 #include "app/tools/Tool.h"
 #include "platform/io/OSIFile.h"
+#include "tests/fixtures/TempDir.h"
 #include "tests/app/ModelViewSupport.h"
 #include "timeline/tasks/TaskRecorder.h"
 
@@ -47,13 +48,14 @@ inline Bytes End() {
     return Step(kTaskEndStep);
 }
 
+// Files named in the program's text.
 inline void WriteFile(const std::string& path, const Bytes& b) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
+    std::ofstream(SystemPath(path), std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
 inline Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(SystemPath(path), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -537,7 +537,7 @@ TEST_F(TasksPaletteTest, AFileTheListCannotShowIsNamed) {
     tasktest::WriteFile(dir.File("empty.TSK"), {});
     tasktest::WriteFile(dir.File("stray.TSK"), Cat({Step(kTaskStrokeEnd, 23), End()}));
     int status = -1;
-    RunProgram({"mkfifo", dir.File("pipe.TSK")}, &status);
+    RunProgram({"mkfifo", dir.SystemFile("pipe.TSK")}, &status);
     ASSERT_EQ(status, 0);
     const std::string damaged = " could not be opened: it is damaged or not a task file.";
     const struct {

@@ -149,7 +149,7 @@ protected:
 TEST_F(DisplayImageTest, APictureOpensThroughTheReaderCentredAtItsZoom) {
     QV_REQUIRE_MAGICK();
     TempDir dir;
-    ASSERT_TRUE(magick::Run({"-size", "100x50", "gradient:yellow-navy", "PNG24:" + dir.File("p.png")}));
+    ASSERT_TRUE(magick::Run({"-size", "100x50", "gradient:yellow-navy", "PNG24:" + dir.SystemFile("p.png")}));
     const magick::Pixels expected = magick::Decode(dir, "p.png");
     OSIErr status = -1;
     OSIDisplayImage* w = OSIOpenImageWindow(
@@ -410,7 +410,7 @@ TEST_F(DisplayImageTest, TheWindowGoesWhileItsDialogIsClosing) {
 
 // Without its dialog's template the dialog cannot be made: the window closes without asking.
 TEST_F(DisplayImageTest, WithoutADialogTheUnsavedWindowClosesAtOnce) {
-    std::filesystem::remove(box_.ProgramResource("WIND", OSIDisplayImageLoss::kTemplate));
+    std::filesystem::remove(SystemPath(box_.ProgramResource("WIND", OSIDisplayImageLoss::kTemplate)));
     TestImageWindow* w = Open(100, 50, true);
     w->CloseRequest(gOSIEvent);
     EXPECT_EQ(w->GetCloseDialog(), nullptr);

@@ -198,7 +198,7 @@ TEST_F(MovieWindowTest, AnAnimatedGifPlaysInTheWindow) {
     const std::string gif = dir_.File("a.gif");
     int status = 0;
     RunProgram({MagickConvert(), "-delay", "10", "-size", "48x32", "xc:navy", "-delay", "10", "-size",
-                "48x32", "xc:red", gif},
+                "48x32", "xc:red", SystemPath(gif)},
                &status, ErrorOutput::kWithOutput);
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(Open(gif));
@@ -219,7 +219,7 @@ TEST_F(MovieWindowTest, AMovieLargerThanTheScreenIsShownScaledDown) {
     const std::string gif = dir_.File("wide.gif");
     int status = 0;
     RunProgram({MagickConvert(), "-size", "2048x1536", "xc:navy", "-fill", "red", "-draw",
-                "rectangle 0,0 1023,767", gif},
+                "rectangle 0,0 1023,767", SystemPath(gif)},
                &status, ErrorOutput::kWithOutput);
     ASSERT_EQ(status, 0);
     const int64_t screen = int64_t(w) * h * 4;

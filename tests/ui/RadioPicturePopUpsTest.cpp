@@ -41,7 +41,7 @@ void PutStrip(const ResourceSandbox& box, int number, int width, int height) {
             px.Row(y)[x] = CellColour(x / 32, y >= 24);
     const std::string path = box.Dir().File("strip.png");
     ASSERT_TRUE(HostWritePng(px, path));
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(SystemPath(path), std::ios::binary);
     const rescomp::Bytes png((std::istreambuf_iterator<char>(in)), {});
     box.PutProgramResource("PICT", number, rescomp::CompilePict(png));
 }

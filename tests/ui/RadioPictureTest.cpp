@@ -97,7 +97,7 @@ void PutStrip(const ResourceSandbox& box, int number, int cells, int rows) {
             px.Row(y)[x] = uint32_t(40 * (x / 16 + 1)) << 16 | (y >= 16 ? 0xFF00u : 0u);
     const std::string path = box.Dir().File("strip.png");
     ASSERT_TRUE(HostWritePng(px, path));
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(SystemPath(path), std::ios::binary);
     const rescomp::Bytes png((std::istreambuf_iterator<char>(in)), {});
     box.PutProgramResource("PICT", number, rescomp::CompilePict(png));
 }

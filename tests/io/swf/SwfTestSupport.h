@@ -20,7 +20,7 @@
 // tag parsed whole and no depth was placed twice.
 inline std::vector<std::string> SwfParserLines(const std::string& path, int* status) {
     const std::string out =
-        RunProgram({"/usr/bin/python3", SourceDir() + "/tests/io/swf/swfcheck.py", path}, status);
+        RunProgram({"/usr/bin/python3", SourceDir() + "/tests/io/swf/swfcheck.py", SystemPath(path)}, status);
     std::vector<std::string> lines;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);)

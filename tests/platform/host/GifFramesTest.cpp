@@ -27,9 +27,9 @@ protected:
                        "-dispose Previous -delay 30 -page 16x12+8+5 -size 5x5 xc:lime "
                        "-dispose None -delay 40 -page 16x12+1+1 -size 3x3 xc:yellow "
                        "-interlace GIF -loop 3"),
-                 {dir_.File("anim.gif")}))));
-        ASSERT_TRUE(magick::Run({dir_.File("anim.gif"), "-coalesce", "-depth", "8", "+adjoin",
-                                 "rgba:" + dir_.File("frame-%d.rgba")}));
+                 {dir_.SystemFile("anim.gif")}))));
+        ASSERT_TRUE(magick::Run({dir_.SystemFile("anim.gif"), "-coalesce", "-depth", "8", "+adjoin",
+                                 "rgba:" + dir_.SystemFile("frame-%d.rgba")}));
         bytes_ = dir_.Read("anim.gif");
     }
     std::vector<uint32_t> Expected(int k) {

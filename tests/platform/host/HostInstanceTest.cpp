@@ -195,7 +195,7 @@ TEST_F(InstanceTest, StalledClientsDoNotHoldUpTheHandOver) {
 }
 
 TEST_F(InstanceTest, RuntimeFolderTooDeepForASocketFallsBackToTheShortOne) {
-    const std::string deep = dir.Path() + "/" + std::string(120, 'd');
+    const std::string deep = dir.SystemFolder() + "/" + std::string(120, 'd');
     ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0);
     setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
     // A name of this process: the short folder is shared with other runs.

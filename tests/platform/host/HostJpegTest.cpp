@@ -79,7 +79,7 @@ TEST(HostJpeg, OurStreamsReadBackAndImageMagickAgrees) {
     dir.Write("ours.jpg", jpeg);
     int status = 0;
     const std::string out =
-        RunProgram({MagickConvert(), dir.File("ours.jpg"), "ppm:-"}, &status, ErrorOutput::kDropped);
+        RunProgram({MagickConvert(), dir.SystemFile("ours.jpg"), "ppm:-"}, &status, ErrorOutput::kDropped);
     PpmImage theirs;
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(ReadPpm(std::vector<uint8_t>(out.begin(), out.end()), &theirs));
@@ -110,9 +110,9 @@ TEST(HostJpeg, DecodesImageMagicksStreams) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string file = dir.File(std::string(c.name) + ".jpg");
+        const std::string file = dir.SystemFile(std::string(c.name) + ".jpg");
         int status = 0;
-        RunProgram(Join(Join({MagickConvert(), dir.File("in.ppm")}, Words(c.options)), {file}),
+        RunProgram(Join(Join({MagickConvert(), dir.SystemFile("in.ppm")}, Words(c.options)), {file}),
                    &status, ErrorOutput::kWithOutput);
         ASSERT_EQ(status, 0);
         const auto jpeg = dir.Read(std::string(c.name) + ".jpg");

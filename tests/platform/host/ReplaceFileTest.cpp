@@ -31,14 +31,16 @@ OSIErr Save(const std::string& path, const std::string& content) {
     return out.Commit();
 }
 
+// The helpers take paths in the program's text, as its calls do; the system calls take their
+// bytes.
 bool IsLink(const std::string& path) {
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    return ::lstat(SystemPath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
+    for (const auto& e : std::filesystem::directory_iterator(SystemPath(folder)))
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -46,8 +48,8 @@ std::vector<std::string> Names(const std::string& folder) {
 
 TEST(ReplaceFile, SavingOverALinkReplacesTheFileItNames) {
     TempDir dir;
-    std::filesystem::create_directories(dir.File("real"));
-    std::filesystem::create_directories(dir.File("docs"));
+    std::filesystem::create_directories(dir.SystemFile("real"));
+    std::filesystem::create_directories(dir.SystemFile("docs"));
     dir.Write("real/scene.cmf", Text("old"));
     struct Case {
         const char* link;
@@ -60,12 +62,12 @@ TEST(ReplaceFile, SavingOverALinkReplacesTheFileItNames) {
         {"docs/dangling.cmf", "../real/new.cmf", "real/new.cmf"},
     };
     for (const Case& c : cases) {
-        const std::string names = c.names ? c.names : dir.File("real/scene.cmf");
-        ASSERT_EQ(::symlink(names.c_str(), dir.File(c.link).c_str()), 0) << c.link;
+        const std::string names = c.names ? c.names : dir.SystemFile("real/scene.cmf");
+        ASSERT_EQ(::symlink(names.c_str(), dir.SystemFile(c.link).c_str()), 0) << c.link;
         const std::string content = std::string("saved through ") + c.link;
         ASSERT_EQ(Save(dir.File(c.link), content), 0) << c.link;
         EXPECT_TRUE(IsLink(dir.File(c.link))) << c.link;
-        EXPECT_EQ(std::filesystem::read_symlink(dir.File(c.link)).string(), names) << c.link;
+        EXPECT_EQ(std::filesystem::read_symlink(dir.SystemFile(c.link)).string(), names) << c.link;
         EXPECT_EQ(dir.Read(c.target), Text(content)) << c.link;
     }
     // Nothing but the links in their folder, nothing but the files in theirs.
@@ -74,8 +76,8 @@ TEST(ReplaceFile, SavingOverALinkReplacesTheFileItNames) {
     EXPECT_EQ(Names(dir.File("real")), (std::vector<std::string>{"new.cmf", "scene.cmf"}));
 
     // A loop of links is refused and changes nothing.
-    ASSERT_EQ(::symlink("loop-b", dir.File("docs/loop-a").c_str()), 0);
-    ASSERT_EQ(::symlink("loop-a", dir.File("docs/loop-b").c_str()), 0);
+    ASSERT_EQ(::symlink("loop-b", dir.SystemFile("docs/loop-a").c_str()), 0);
+    ASSERT_EQ(::symlink("loop-a", dir.SystemFile("docs/loop-b").c_str()), 0);
     EXPECT_EQ(Save(dir.File("docs/loop-a"), "x"), kOSIErrOpen);
 }
 
@@ -127,10 +129,10 @@ TEST(ReplaceFile, SavedFileKeepsThePermissionsOfTheOldOne) {
     TempDir dir;
     const std::string doc = dir.File("scene.cmf");
     ASSERT_EQ(Save(doc, "first"), 0);
-    ASSERT_EQ(::chmod(doc.c_str(), 0640), 0);
+    ASSERT_EQ(::chmod(SystemPath(doc).c_str(), 0640), 0);
     ASSERT_EQ(Save(doc, "second"), 0);
     struct stat st {};
-    ASSERT_EQ(::stat(doc.c_str(), &st), 0);
+    ASSERT_EQ(::stat(SystemPath(doc).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
@@ -138,7 +140,7 @@ TEST(ReplaceFile, SavedFileKeepsThePermissionsOfTheOldOne) {
 TEST(ReplaceFile, PathsThatAreNotRegularFilesGiveAStatusAtOnce) {
     TempDir dir;
     const std::string fifo = dir.File("pipe.cmf");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(SystemPath(fifo).c_str(), 0600), 0);
     for (const std::string& path : {fifo, dir.Path(), std::string("/dev/zero")}) {
         for (int mode : {0, 1, 3}) {
             auto opened = std::async(std::launch::async, [&] {
@@ -148,7 +150,7 @@ TEST(ReplaceFile, PathsThatAreNotRegularFilesGiveAStatusAtOnce) {
             });
             if (opened.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
                 // Let a blocked open of the FIFO go before failing.
-                FILE* unblock = std::fopen(fifo.c_str(), "r+");
+                FILE* unblock = std::fopen(SystemPath(fifo).c_str(), "r+");
                 if (unblock) std::fclose(unblock);
                 FAIL() << path << " blocked in mode " << mode;
             }
@@ -159,7 +161,7 @@ TEST(ReplaceFile, PathsThatAreNotRegularFilesGiveAStatusAtOnce) {
         EXPECT_FALSE(probe.Exists()) << path;
     }
     struct stat st {};
-    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    ASSERT_EQ(::stat(SystemPath(fifo).c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
@@ -169,25 +171,25 @@ TEST(ReplaceFile, PathsThatAreNotRegularFilesGiveAStatusAtOnce) {
 TEST(ReplaceFile, NodesThatAreNotRegularFilesAreNeverReplaced) {
     TempDir dir;
     std::vector<std::string> nodes = {dir.File("pipe"), dir.File("folder")};
-    ASSERT_EQ(::mkfifo(nodes[0].c_str(), 0600), 0);
-    std::filesystem::create_directory(nodes[1]);
+    ASSERT_EQ(::mkfifo(SystemPath(nodes[0]).c_str(), 0600), 0);
+    std::filesystem::create_directory(SystemPath(nodes[1]));
     // Only root can make a device node: a private one, the same device as /dev/full.
     if (::geteuid() == 0) {
         nodes.push_back(dir.File("full"));
-        ASSERT_EQ(::mknod(nodes.back().c_str(), S_IFCHR | 0600, makedev(1, 7)), 0);
+        ASSERT_EQ(::mknod(SystemPath(nodes.back()).c_str(), S_IFCHR | 0600, makedev(1, 7)), 0);
     }
     ASSERT_EQ(Save(dir.File("plain"), "old"), 0);
-    ASSERT_EQ(::symlink("plain", dir.File("to-plain").c_str()), 0);
+    ASSERT_EQ(::symlink("plain", dir.SystemFile("to-plain").c_str()), 0);
     for (const std::string& node : nodes) {
         struct stat before {};
-        ASSERT_EQ(::lstat(node.c_str(), &before), 0);
+        ASSERT_EQ(::lstat(SystemPath(node).c_str(), &before), 0);
         const std::string link = node + ".CMF", twice = node + "-again.CMF";
-        ASSERT_EQ(::symlink(node.c_str(), link.c_str()), 0);
-        ASSERT_EQ(::symlink(link.c_str(), twice.c_str()), 0);
+        ASSERT_EQ(::symlink(SystemPath(node).c_str(), SystemPath(link).c_str()), 0);
+        ASSERT_EQ(::symlink(SystemPath(link).c_str(), SystemPath(twice).c_str()), 0);
         for (const std::string& path : {node, link, twice}) {
             EXPECT_EQ(Save(path, "document"), kOSIErrNotAFile) << path;
             struct stat after {};
-            ASSERT_EQ(::lstat(node.c_str(), &after), 0) << path;
+            ASSERT_EQ(::lstat(SystemPath(node).c_str(), &after), 0) << path;
             EXPECT_EQ(after.st_mode, before.st_mode) << path;
             EXPECT_EQ(after.st_ino, before.st_ino) << path;
             EXPECT_EQ(after.st_rdev, before.st_rdev) << path;
@@ -202,11 +204,11 @@ TEST(ReplaceFile, NodesThatAreNotRegularFilesAreNeverReplaced) {
     OSIReplaceFile out;
     ASSERT_EQ(out.Begin(spec), 0);
     ASSERT_EQ(out.Stream().Write("new", 3), 0);
-    ASSERT_EQ(::unlink(late.c_str()), 0);
-    ASSERT_EQ(::mkfifo(late.c_str(), 0600), 0);
+    ASSERT_EQ(::unlink(SystemPath(late).c_str()), 0);
+    ASSERT_EQ(::mkfifo(SystemPath(late).c_str(), 0600), 0);
     EXPECT_EQ(out.Commit(), kOSIErrNotAFile);
     struct stat st {};
-    ASSERT_EQ(::lstat(late.c_str(), &st), 0);
+    ASSERT_EQ(::lstat(SystemPath(late).c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     // No temporary is left anywhere; the link to a regular file still saves into that file.
     for (const std::string& name : Names(dir.Path()))

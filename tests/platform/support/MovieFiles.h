@@ -29,7 +29,8 @@ inline std::vector<uint32_t> MovieFrame(int i, int w, int h) {
 }
 
 // Frame i is shown for hundredths[i] hundredths of a second (the last frame's own duration is
-// the muxer's choice). `encode` holds ffmpeg's codec options. The movie's path, or empty.
+// the muxer's choice). `encode` holds ffmpeg's codec options. The movie's path in the program's
+// text, or empty.
 inline std::string MakeMovie(const TempDir& dir, const std::string& name, int w, int h,
                              const std::vector<int>& hundredths, const std::string& encode,
                              const std::string& extra = "-video_track_timescale 600") {
@@ -45,10 +46,10 @@ inline std::string MakeMovie(const TempDir& dir, const std::string& name, int w,
     const std::string out = dir.File(name);
     int status = 0;
     RunProgram(Join(Join({"ffmpeg", "-v", "error", "-y", "-framerate", "100", "-i",
-                          dir.File(name + "-%03d.ppm"), "-vf", "setpts='" + pts + "'",
+                          dir.SystemFile(name + "-%03d.ppm"), "-vf", "setpts='" + pts + "'",
                           "-fps_mode", "passthrough"},
                          Words(encode)),
-                    Join(Words(extra), {out})),
+                    Join(Words(extra), {SystemPath(out)})),
                &status, ErrorOutput::kWithOutput);
     return status == 0 ? out : std::string();
 }
@@ -73,13 +74,14 @@ inline std::vector<uint8_t> OneDotGif(int width, int height, uint32_t rgb) {
     return b;
 }
 
-// ffprobe's start and duration of every video packet, in the stream's time base.
+// ffprobe's start and duration of every video packet, in the stream's time base. The tools here
+// take paths in the program's text, as the tests name their files.
 inline bool ProbePackets(const std::string& path, std::vector<int64_t>* starts,
                          std::vector<int64_t>* durations) {
     int status = 0;
     std::istringstream in(RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0",
                                       "-show_entries", "packet=pts,duration", "-of", "csv=p=0",
-                                      path},
+                                      SystemPath(path)},
                                      &status));
     if (status != 0) return false;
     std::string line;
@@ -95,7 +97,7 @@ inline bool ProbePackets(const std::string& path, std::vector<int64_t>* starts,
 // ffmpeg's own decoding of every frame as pixels 0x00RRGGBB.
 inline std::vector<std::vector<uint32_t>> FfmpegFrames(const std::string& path, int w, int h) {
     int status = 0;
-    const std::string raw = RunProgram({"ffmpeg", "-v", "error", "-i", path, "-fps_mode",
+    const std::string raw = RunProgram({"ffmpeg", "-v", "error", "-i", SystemPath(path), "-fps_mode",
                                         "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
                                        &status);
     std::vector<std::vector<uint32_t>> frames;

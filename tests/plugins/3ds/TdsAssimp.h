@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/fixtures/OutsideTools.h"
+#include "tests/fixtures/TempDir.h"
 
 struct AssimpInfo {
     bool read = false;
@@ -52,7 +53,7 @@ inline AssimpInfo ReadWithAssimp(const std::string& path) {
     AssimpInfo info;
     int status = -1;
     // Raw: with its post-processing assimp would count identical meshes once.
-    info.text = RunProgram({"assimp", "info", path, "--raw"}, &status, ErrorOutput::kWithOutput);
+    info.text = RunProgram({"assimp", "info", SystemPath(path), "--raw"}, &status, ErrorOutput::kWithOutput);
     size_t at = info.text.find("\nFaces:");
     if (status != 0 || at == std::string::npos) return info;
     info.faces = std::stol(info.text.substr(at + 7));

@@ -43,13 +43,13 @@ protected:
         EXPECT_TRUE(HaveProgram("assimp")) << "assimp (package assimp-utils) is missing";
         int status = -1;
         const std::string out =
-            RunProgram({"assimp", "info", dir_.File(name), "-r"}, &status, ErrorOutput::kWithOutput);
+            RunProgram({"assimp", "info", dir_.SystemFile(name), "-r"}, &status, ErrorOutput::kWithOutput);
         std::smatch m;
         if (status != 0 || !std::regex_search(out, m, std::regex(R"(\nFaces:\s+(\d+))"))) return -1;
         return std::stoi(m[1]);
     }
     size_t FilesInFolder() const {
-        return size_t(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}));
+        return size_t(std::distance(std::filesystem::directory_iterator(dir_.SystemFolder()), {}));
     }
     TempDir dir_;
     PlugInTestHost host_;
@@ -184,7 +184,7 @@ TEST_F(DxfExportTest, APolyfaceMeshHoldsAtMost32767VerticesAndFaces) {
                 o.positions.push_back({float(i % 181), float(i / 181), 0});
             o.triangles.assign(size_t(c.faces), {0, 1, 2});
         }
-        std::filesystem::remove(dir_.File("out.dxf"));
+        std::filesystem::remove(dir_.SystemFile("out.dxf"));
         ASSERT_EQ(Export("hulvet"), c.written ? 0 : kPIErrContentRefused);
         EXPECT_EQ(FilesInFolder(), c.written ? 1u : 0u);
         EXPECT_EQ(host_.Outstanding(), 0u);

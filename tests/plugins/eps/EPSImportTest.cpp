@@ -217,7 +217,7 @@ TEST_F(EPSImportTest, AFileAboveTheLimitIsRefusedBeforeAnyBuffer) {
     const std::string path = dir_.File("huge.eps");
     dir_.Write("huge.eps", ToBytes(kSquare));
     // Sparse: no disk is used for the zeros.
-    std::filesystem::resize_file(path, uintmax_t(eps::kEPSMaxFileBytes) + 1);
+    std::filesystem::resize_file(SystemPath(path), uintmax_t(eps::kEPSMaxFileBytes) + 1);
     ASSERT_TRUE(PeakHeap::Available());
     host_.allocRequests = 0;
     PeakHeap peak;

@@ -34,9 +34,10 @@ int32_t ExportTo(PlugInTestHost* host, const std::string& path) {
     return ProgramPlugIn("tolvane")(kPISelectorExport3D, int32_t(sizeof block), &block);
 }
 
+// The names in a folder given in the program's text.
 std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
+    for (const auto& e : fs::directory_iterator(SystemPath(folder)))
         names.push_back(e.path().filename().string());
     return names;
 }
@@ -51,7 +52,7 @@ TEST(FactFailedExportTest, AHostArrayFailingAnywhereKeepsTheOldFile) {
     ASSERT_EQ(ExportTo(&host, dir.File("whole.fac")), 0);
     const int requests = host.elementRequests;
     ASSERT_EQ(requests, 8) << "four arrays per group without a texture";
-    fs::remove(dir.File("whole.fac"));
+    fs::remove(dir.SystemFile("whole.fac"));
     for (int n = 1; n <= requests; n += 3) {
         host.elementRequests = 0;
         host.failElementAt = n;

@@ -41,7 +41,7 @@ TEST(FailedImageExportTest, TheOldFileStaysWhole) {
         TempDir dir;
         ASSERT_EQ(Export(plugIn, dir.File("whole.out"), Noise()), 0) << plugIn;
         const int size = int(dir.Read("whole.out").size());
-        fs::remove(dir.File("whole.out"));
+        fs::remove(dir.SystemFile("whole.out"));
         // Nothing at all, a write of a buffer in the middle, the last byte.
         for (int limit : {0, size / 2, size - 1}) {
             SCOPED_TRACE(std::string(plugIn) + " limit " + std::to_string(limit));
@@ -55,7 +55,7 @@ TEST(FailedImageExportTest, TheOldFileStaysWhole) {
                        &status, ErrorOutput::kDropped);
             EXPECT_EQ(status, 0) << "the export did not fail";
             EXPECT_EQ(dir.Read("kept.out"), old);
-            EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator{}),
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir.SystemFolder()), fs::directory_iterator{}),
                       1)
                 << "a temporary file was left";
         }

@@ -65,7 +65,7 @@ TEST(JpegExportTest, QualitiesSamplingAndError) {
         ASSERT_EQ(Export(c.plugIn, path, image), 0);
         int status = -1;
         const std::string info =
-            RunProgram({"identify", "-format", "%w %h %Q %[jpeg:sampling-factor]", path}, &status,
+            RunProgram({"identify", "-format", "%w %h %Q %[jpeg:sampling-factor]", SystemPath(path)}, &status,
                        ErrorOutput::kWithOutput);
         EXPECT_EQ(status, 0) << info;
         EXPECT_EQ(info, std::string("203 151 ") + c.quality + " " + c.sampling);
@@ -103,7 +103,7 @@ TEST(JpegExportTest, RefusedImages) {
     empty.width = 0;
     for (const char* plugIn : {"quadle", "frimsy", "tessock"})
         EXPECT_EQ(Export(plugIn, dir.File("none.jpg"), empty), 1) << plugIn;
-    EXPECT_FALSE(std::filesystem::exists(dir.File("none.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(dir.SystemFile("none.jpg")));
 }
 
 } // namespace

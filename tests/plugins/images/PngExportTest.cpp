@@ -17,7 +17,7 @@ namespace {
 void ExpectPngcheckAccepts(const std::string& path) {
     int status = -1;
     const std::string out =
-        RunProgram({"pngcheck", "-v", path}, &status, ErrorOutput::kWithOutput);
+        RunProgram({"pngcheck", "-v", SystemPath(path)}, &status, ErrorOutput::kWithOutput);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
 }
@@ -28,8 +28,8 @@ std::string MagickDifference(const TempDir& dir, const std::string& name, const 
     magick::WriteRgba(dir, "source.rgba", p);
     int status = -1;
     const std::string size = std::to_string(image.width) + "x" + std::to_string(image.height);
-    return RunProgram({"/usr/bin/compare", "-metric", "AE", dir.File(name), "-size", size, "-depth",
-                       "8", "rgba:" + dir.File("source.rgba"), "null:"},
+    return RunProgram({"/usr/bin/compare", "-metric", "AE", dir.SystemFile(name), "-size", size, "-depth",
+                       "8", "rgba:" + dir.SystemFile("source.rgba"), "null:"},
                       &status, ErrorOutput::kWithOutput);
 }
 
@@ -39,7 +39,7 @@ std::vector<uint32_t> PillowRgba(const TempDir& dir, const std::string& name) {
     RunProgram({"/usr/bin/python3", "-c",
                 "import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
                 "assert im.mode == 'RGBA', im.mode; open(sys.argv[2], 'wb').write(im.tobytes())",
-                dir.File(name), dir.File("pil.rgba")},
+                dir.SystemFile(name), dir.SystemFile("pil.rgba")},
                &status);
     return status == 0 ? magick::FromRgba(dir.Read("pil.rgba")) : std::vector<uint32_t>{};
 }
@@ -159,7 +159,7 @@ TEST(PngExportTest, BuffersRefusedOrGivenBack) {
         host.failAllocAt = n;
         EXPECT_EQ(Export("brantel", dir.File("no.png"), image, &host), 1) << n;
         EXPECT_EQ(host.Outstanding(), 0u) << n;
-        EXPECT_FALSE(std::filesystem::exists(dir.File("no.png"))) << n;
+        EXPECT_FALSE(std::filesystem::exists(dir.SystemFile("no.png"))) << n;
     }
     PlugInTestHost host;
     EXPECT_EQ(Export("brantel", dir.File("yes.png"), image, &host), 0);

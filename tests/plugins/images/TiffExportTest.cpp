@@ -36,7 +36,7 @@ std::vector<uint8_t> FirstStripBytes(const std::vector<uint8_t>& f) {
 
 // tiffinfo's report; its warnings go to standard error, which is kept apart.
 std::string TiffInfo(const std::string& path, std::string* warnings) {
-    ProgramRun run = RunProgramApart({"tiffinfo", path});
+    ProgramRun run = RunProgramApart({"tiffinfo", SystemPath(path)});
     *warnings = std::move(run.errors);
     return std::move(run.output);
 }
@@ -64,7 +64,7 @@ TEST(TiffExportTest, TheOnePixelFileAndWhatLibtiffMakesOfIt) {
 
     // libtiff's RGBA reader premultiplies straight alpha: half-transparent red comes out 80.
     int status = -1;
-    RunProgram({"tiff2rgba", "-c", "none", dir.File("one.tif"), dir.File("rgba.tif")}, &status);
+    RunProgram({"tiff2rgba", "-c", "none", dir.SystemFile("one.tif"), dir.SystemFile("rgba.tif")}, &status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(FirstStripBytes(dir.Read("rgba.tif")),
               (std::vector<uint8_t>{0x80, 0x00, 0x00, 0x80}));
@@ -91,7 +91,7 @@ TEST(TiffExportTest, ToolsReadTheExactPixels) {
     RunProgram({"/usr/bin/python3", "-c",
                 "import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
                 "assert im.mode == 'RGBA', im.mode; open(sys.argv[2], 'wb').write(im.tobytes())",
-                dir.File("any.tif"), dir.File("pil.rgba")},
+                dir.SystemFile("any.tif"), dir.SystemFile("pil.rgba")},
                &status);
     ASSERT_EQ(status, 0) << "Pillow could not read the file";
     EXPECT_EQ(magick::FromRgba(dir.Read("pil.rgba")), image.Packed());

@@ -52,7 +52,7 @@ struct AssimpInfo {
 };
 AssimpInfo ReadWithAssimp(const std::string& path) {
     int status = 0;
-    const std::string out = RunProgram({"assimp", "info", path}, &status, ErrorOutput::kWithOutput);
+    const std::string out = RunProgram({"assimp", "info", SystemPath(path)}, &status, ErrorOutput::kWithOutput);
     AssimpInfo info;
     std::smatch m;
     if (status == 0 && std::regex_search(out, m, std::regex(R"(Faces:\s+(\d+))")))
@@ -183,17 +183,17 @@ TEST_F(Lwo2ExportTest, IndicesFromFF00TakeFourBytes) {
 
 TEST_F(Lwo2ExportTest, AListLongerThanTheLayerNumbersIsRefusedWithoutAFile) {
     EXPECT_EQ(ExportLongList("dravik", 0x10000, "long.lwo"), kPIErrContentRefused);
-    EXPECT_FALSE(std::filesystem::exists(dir_.File("long.lwo")));
+    EXPECT_FALSE(std::filesystem::exists(dir_.SystemFile("long.lwo")));
     ASSERT_EQ(ExportLongList("dravik", 0xFFFF, "full.lwo"), 0);
     // The last layer is number 0xFFFE, named after its object.
-    std::ifstream in(dir_.File("full.lwo"), std::ios::binary);
+    std::ifstream in(dir_.SystemFile("full.lwo"), std::ios::binary);
     Bytes head(8);
     std::string tail(200, '\0');
     in.read(reinterpret_cast<char*>(head.data()), 8);
     in.seekg(-200, std::ios::end);
     in.read(tail.data(), 200);
     ASSERT_TRUE(in);
-    EXPECT_EQ(GetU32(head, 4), std::filesystem::file_size(dir_.File("full.lwo")) - 8);
+    EXPECT_EQ(GetU32(head, 4), std::filesystem::file_size(dir_.SystemFile("full.lwo")) - 8);
     const size_t at = tail.rfind("LAYR");
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(Slice(Bytes(tail.begin(), tail.end()), at + 8, 24), Layr(0xFFFE, "o65534"));

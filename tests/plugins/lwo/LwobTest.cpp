@@ -133,12 +133,12 @@ TEST_F(LwobTest, AtMost65536PointsAreWritten) {
     EXPECT_EQ(Slice(b, pols->body, pols->size), Polygon({0xFFFF, 0x8001, 0x8000}, 2));
     scene.objects[1].positions.push_back({7, 8, 9});
     EXPECT_EQ(Export("yorrel", &scene, "over.lwo"), kPIErrContentRefused);
-    EXPECT_FALSE(std::filesystem::exists(dir_.File("over.lwo")));
+    EXPECT_FALSE(std::filesystem::exists(dir_.SystemFile("over.lwo")));
 }
 
 TEST_F(LwobTest, AtMost32767ObjectsAreWritten) {
     EXPECT_EQ(ExportLongList("yorrel", 0x8000, "long.lwo"), kPIErrContentRefused);
-    EXPECT_FALSE(std::filesystem::exists(dir_.File("long.lwo")));
+    EXPECT_FALSE(std::filesystem::exists(dir_.SystemFile("long.lwo")));
     ASSERT_EQ(ExportLongList("yorrel", 0x7FFF, "full.lwo"), 0);
     const std::vector<ChunkAt> chunks = Chunks(dir_.Read("full.lwo"));
     EXPECT_NE(Find(chunks, "SURF", 0x7FFE), nullptr);

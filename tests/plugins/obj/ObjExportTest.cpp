@@ -30,9 +30,10 @@ TestObject Triangle(const std::string& name) {
     return o;
 }
 
+// The names in a folder given in the program's text.
 std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
+    for (const auto& e : fs::directory_iterator(SystemPath(folder)))
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -96,7 +97,7 @@ TEST(ObjExportTest, TheLibraryIsNamedAfterTheFileNameOnly) {
                  {"dots", "car.", "car.MTL"}};
     for (const Case& c : cases) {
         TempDir dir;
-        fs::create_directory(dir.File(c.folder));
+        fs::create_directory(dir.SystemFile(c.folder));
         PlugInTestHost host;
         host.objects.push_back(Triangle("t"));
         host.objects[0].textureSize = 8;
@@ -106,7 +107,7 @@ TEST(ObjExportTest, TheLibraryIsNamedAfterTheFileNameOnly) {
         EXPECT_NE(text.find(std::string("\nmtllib ") + c.library + "\n"), std::string::npos)
             << path;
         EXPECT_NE(text.find("\nusemtl Texture_0\n"), std::string::npos) << path;
-        EXPECT_TRUE(fs::is_regular_file(dir.File(c.folder) + "/" + c.library)) << path;
+        EXPECT_TRUE(fs::is_regular_file(dir.SystemFile(c.folder) + "/" + c.library)) << path;
         EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{c.folder}) << "nothing outside";
     }
 }
@@ -227,8 +228,8 @@ TEST(ObjFailedExportTest, AFailureWritingTheLibraryKeepsBothOldFiles) {
         ASSERT_EQ(Export(&host, dir.File("probe.obj")), 0);
         ASSERT_LT(dir.Read("probe.obj").size(), 70000u);
         ASSERT_GT(dir.Read("probe.MTL").size(), 100000u) << "the library is the larger file";
-        fs::remove(dir.File("probe.obj"));
-        fs::remove(dir.File("probe.MTL"));
+        fs::remove(dir.SystemFile("probe.obj"));
+        fs::remove(dir.SystemFile("probe.MTL"));
     }
     dir.Write("car.obj", kOldObj);
     dir.Write("car.MTL", kOldMtl);

@@ -45,7 +45,7 @@ struct AssimpInfo {
 
 inline AssimpInfo AssimpInfoOf(const std::string& path) {
     AssimpInfo info;
-    info.output = RunProgram({"assimp", "info", path}, &info.status, ErrorOutput::kWithOutput);
+    info.output = RunProgram({"assimp", "info", SystemPath(path)}, &info.status, ErrorOutput::kWithOutput);
     auto field = [&](const std::string& name) {
         const size_t at = info.output.find("\n" + name + ":");
         return at == std::string::npos ? -1 : std::atoi(info.output.c_str() + at + name.size() + 2);

@@ -297,7 +297,7 @@ TEST_F(ObjImportTest, AFileThatAssimpWrote) {
     int status = -1;
     const std::string said =
         RunProgram({"sh", "-c", "cd \"$1\" && exec assimp export grid.off grid.obj", "sh",
-                    dir_.Path()},
+                    dir_.SystemFolder()},
                    &status, ErrorOutput::kWithOutput);
     ASSERT_EQ(status, 0) << said;
     ASSERT_EQ(Import(&host_, dir_.File("grid.obj")), 0);

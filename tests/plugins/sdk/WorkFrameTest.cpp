@@ -27,9 +27,10 @@ int32_t WriteJob(PIFileRef* f, void* block) {
     return job->fail ? 1 : 0;
 }
 
+// The names in a folder given in the program's text.
 std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
+    for (const auto& e : fs::directory_iterator(SystemPath(folder)))
         names.push_back(e.path().filename().string());
     return names;
 }
@@ -55,24 +56,24 @@ TEST(WorkFrameTest, AFailedExportLeavesTheOldFileAndNoTemporary) {
 TEST(WorkFrameTest, AnExportThroughALinkReplacesTheLinkedFile) {
     TempDir dir;
     dir.Write("real/scene.fac", {'o', 'l', 'd'});
-    fs::create_symlink(dir.File("real/scene.fac"), dir.File("link.fac"));
+    fs::create_symlink(dir.SystemFile("real/scene.fac"), dir.SystemFile("link.fac"));
     const PIFile file = PlugInFile(dir.File("link.fac"));
     Job job{2, false};
     ASSERT_EQ(PIRunExporter(&file, 0, &job, WriteJob), 0);
-    EXPECT_TRUE(fs::is_symlink(dir.File("link.fac")));
+    EXPECT_TRUE(fs::is_symlink(dir.SystemFile("link.fac")));
     EXPECT_EQ(dir.Read("real/scene.fac"), (std::vector<uint8_t>{'a', 'b'}));
     EXPECT_EQ(Names(dir.File("real")), std::vector<std::string>{"scene.fac"});
 }
 
 TEST(WorkFrameTest, ExportsToWhatIsNoFileOrNoFolderFail) {
     TempDir dir;
-    fs::create_directory(dir.File("folder.fac"));
+    fs::create_directory(dir.SystemFile("folder.fac"));
     Job job{2, false};
     for (const std::string& target : {dir.File("folder.fac"), dir.File("missing/x.fac")}) {
         const PIFile file = PlugInFile(target);
         EXPECT_EQ(PIRunExporter(&file, 0, &job, WriteJob), 1) << target;
     }
-    EXPECT_TRUE(fs::is_directory(dir.File("folder.fac")));
+    EXPECT_TRUE(fs::is_directory(dir.SystemFile("folder.fac")));
     EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"folder.fac"});
 }
 
@@ -91,7 +92,7 @@ TEST(WorkFrameTest, ImportsReadTheFileOrFail) {
     EXPECT_EQ(PIRunImporter(&file, got, ReadThree), 1) << "the reader met the end";
     file = PlugInFile(dir.File("missing"));
     EXPECT_EQ(PIRunImporter(&file, got, ReadThree), 1);
-    EXPECT_FALSE(fs::exists(dir.File("missing")));
+    EXPECT_FALSE(fs::exists(dir.SystemFile("missing")));
 }
 
 // A reader's failure that says why reaches the host as it was given; any other becomes 1.
@@ -137,7 +138,7 @@ TEST(WorkFrameTest, APairOfFilesIsReplacedOnlyWhole) {
         EXPECT_EQ(names, both) << bytes;
     }
     // A companion that cannot be written fails the export before anything is replaced.
-    fs::create_directory(dir.File("folder.MTL"));
+    fs::create_directory(dir.SystemFile("folder.MTL"));
     const PIFile folder = PlugInFile(dir.File("folder.MTL"));
     Job job{3, false};
     EXPECT_EQ(PIRunExporterPair(&file, &folder, 0, &job, WritePairJob), 1);

@@ -213,7 +213,7 @@ TEST_F(Vrml2ExportTest, AFailingHostKeepsTheOldFile) {
         EXPECT_EQ(dir_.Read("out.wrl"), old) << "request " << n;
         EXPECT_EQ(host_.Outstanding(), 0u) << "request " << n;
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.SystemFolder()), {}), 1);
     host_.failElementAt = host_.failTextureAt = 0;
     host_.elementRequests = 0;
     EXPECT_EQ(Export(), 0);

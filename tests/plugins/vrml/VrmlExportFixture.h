@@ -42,7 +42,7 @@ struct Converted {
 
 inline Converted Tovrmlx3d(const std::string& path) {
     Converted c;
-    ProgramRun run = RunProgramApart({"tovrmlx3d", path});
+    ProgramRun run = RunProgramApart({"tovrmlx3d", SystemPath(path)});
     c.text = std::move(run.output);
     c.errors = std::move(run.errors);
     c.status = run.status;
