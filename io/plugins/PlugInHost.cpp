@@ -11,7 +11,6 @@
 #include "platform/app/OSIMain.h"
 #include "platform/image/OSIImage.h"
 #include "platform/types/OSIMemory.h"
-#include "platform/windows/OSIFolders.h"
 
 namespace {
 void SetText(void* block, const char* text) {
@@ -31,32 +30,21 @@ int32_t HostMalloc(PIAllocParams* p) {
     return p->pointer ? 0 : 1;
 }
 
-namespace {
-// The system's bytes of a path into a plug-in's counted string; false when they do not fit.
-bool PutSystemPath(const std::string& path, PIString* out) {
-    const std::string bytes = OSISystemName(path);
-    if (bytes.size() > sizeof out->text) return false;
-    out->length = uint8_t(bytes.size());
-    std::memcpy(out->text, bytes.data(), bytes.size());
-    return true;
-}
-
-std::string ProgramPathOf(const PIString& path) {
-    return OSIProgramName(std::string(path.text, path.length));
-}
-} // namespace
-
 // A null handle answers nothing; a handle the current export did not give out is refused.
 int32_t HostSaveObjectTexture(PISaveTextureParams* p) {
     p->saved = 0;
     if (!p->object) return 0;
     Object* object = ExportedObjectOfHandle(p->object);
     if (!object || !p->path) return 1;
+    OSIString path;
+    path.SetBytes(p->path->text, p->path->length);
     OSIFileSpec base, texture;
-    if (OSIErr err = base.SetPath(ProgramPathOf(*p->path))) return err;
+    if (OSIErr err = base.SetPath(path)) return err;
     if (OSIErr err = SaveObjectTexture(object, base, &texture)) return err;
     if (!texture.IsValid()) return 0;
-    if (!PutSystemPath(texture.PathStd(), p->path)) return kOSIErrOpen;
+    const OSIString& written = texture.GetPath();
+    p->path->length = uint8_t(written.Length());
+    std::memcpy(p->path->text, written.Raw() + 1, size_t(written.Length()));
     p->saved = 1;
     p->width = p->height = GetTextureExportSize();
     return 0;
@@ -155,11 +143,13 @@ bool PlugInAnswerStartUp(int32_t selector, void* block, int32_t kind, const char
 
 PIFile PlugInFileOf(const OSIFileSpec& file) {
     PIFile out{};
-    if (!PutSystemPath(file.PathStd(), &out.path)) out.path.length = 0;
+    std::memcpy(&out.path, file.GetPath().Raw(), sizeof out.path);
     return out;
 }
 
 OSIErr PlugInFileSpec(const PIFile* file, OSIFileSpec* out) {
     if (!file) return kOSIErrOpen;
-    return out->SetPath(ProgramPathOf(file->path));
+    OSIString path;
+    path.SetBytes(file->path.text, file->path.length);
+    return out->SetPath(path);
 }

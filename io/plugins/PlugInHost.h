@@ -25,8 +25,7 @@ bool PlugInAnswerStartUp(int32_t selector, void* block, int32_t kind, const char
 // the answers whatever the entry returns.
 void QueryPlugIn(PlugInRecord* record);
 
-// The handler's view of a file: its path as a counted string of the system's bytes, as the
-// plug-ins open files themselves; empty when those bytes pass 255.
+// The handler's view of a file: its path as a counted string.
 PIFile PlugInFileOf(const OSIFileSpec& file);
-// The path a handler was given (the system's bytes) in program text; 1 when it names nothing.
+// The path a handler was given; 1 when it names nothing.
 [[nodiscard]] OSIErr PlugInFileSpec(const PIFile* file, OSIFileSpec* out);

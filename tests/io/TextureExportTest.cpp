@@ -126,7 +126,7 @@ TEST_F(TextureExportTest, CallbackTexturesOfExportedObjects) {
     Object* first = ExportOf({mesh});
     ExportHandleScope scope(first);
     PIString path{};
-    const std::string given = SystemPath(base.PathStd()); // a plug-in gives the system's bytes
+    const std::string given = base.PathStd();
     path.length = uint8_t(given.size());
     std::memcpy(path.text, given.data(), given.size());
     PISaveTextureParams save{mesh, &path, 7, 0, 0};
@@ -140,7 +140,7 @@ TEST_F(TextureExportTest, CallbackTexturesOfExportedObjects) {
     EXPECT_EQ(save.saved, 1);
     EXPECT_EQ(save.width, 32);
     EXPECT_EQ(save.height, 32);
-    EXPECT_EQ(std::string(path.text, path.length), dir.SystemFile("Texture_0.TXI"));
+    EXPECT_EQ(std::string(path.text, path.length), dir.File("Texture_0.TXI"));
     EXPECT_TRUE(fs::exists(dir.SystemFile("Texture_0.TXI")));
 
     PIRenderTextureParams render{mesh, 0, 8, nullptr};

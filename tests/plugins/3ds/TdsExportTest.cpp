@@ -363,7 +363,7 @@ TEST(TdsManyObjectsTest, ATextureThatCannotBeSavedEndsTheExport) {
         EXPECT_EQ(ManyObjects::outstanding, 0);
         // One request per object before its mesh block, beside the export file; none after
         // the failing one.
-        const std::vector<std::string> expected(failing < 0 ? 3 : 2, dir.SystemFile("tex.3ds"));
+        const std::vector<std::string> expected(failing < 0 ? 3 : 2, dir.File("tex.3ds"));
         EXPECT_EQ(ManyObjects::textureBases, expected);
     }
     ManyObjects::failTextureOf = -1;
