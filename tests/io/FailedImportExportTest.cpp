@@ -52,7 +52,7 @@ TEST_F(FailedFileTest, AMeshTooBigForTheFormatIsRefusedAndSaid) {
         ExpectMessageNames("Exporting failed: the objects hold more than the format of ", path,
                            " can store.");
         EXPECT_EQ(HostBeepCount(), beeps + 1);
-        EXPECT_FALSE(fs::exists(path));
+        EXPECT_FALSE(fs::exists(SystemPath(path)));
         delete box;
     }
     box = nullptr;
@@ -88,12 +88,12 @@ TEST_F(FailedFileTest, EveryFailedImportNamesTheFileAndWhy) {
          {"3ds-random-bytes.3DS", "3ds-truncated.3DS", "3ds-one-bad-face-index.3DS",
           "3ds-nan-vertices.3DS", "obj-nan-inf-vertices.OBJ", "lwo2-wrong-chunk-size.lwo",
           "obj-vertices-no-faces.OBJ", "3ds-vertices-at-float-limit.3DS"})
-        fs::copy_file(SourceDir() + "/tests/fixtures/import/" + name, dir.File(name));
+        fs::copy_file(SourceDir() + "/tests/fixtures/import/" + name, dir.SystemFile(name));
     dir.Write("empty.OBJ", {});
     dir.Write("empty.3DS", {});
     // A PNG cut in half.
     int status = -1;
-    RunProgram({MagickConvert(), "-size", "64x64", "gradient:red-blue", dir.File("whole.png")},
+    RunProgram({MagickConvert(), "-size", "64x64", "gradient:red-blue", dir.SystemFile("whole.png")},
                &status);
     ASSERT_EQ(status, 0) << "ImageMagick is needed";
     std::vector<uint8_t> png = dir.Read("whole.png");
@@ -102,14 +102,14 @@ TEST_F(FailedFileTest, EveryFailedImportNamesTheFileAndWhy) {
     // A filled square written by Ghostscript: PostScript of its own procedures, no outline in
     // the drawing dialect the importer reads.
     RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=eps2write",
-                "-sOutputFile=" + dir.File("square.eps"), "-c",
+                "-sOutputFile=" + dir.SystemFile("square.eps"), "-c",
                 "newpath 10 10 moveto 90 10 lineto 90 90 lineto 10 90 lineto closepath fill "
                 "showpage"},
                &status);
     ASSERT_EQ(status, 0) << "Ghostscript (gs) is needed";
-    RunProgram({"mkfifo", dir.File("pipe.3DS")}, &status);
+    RunProgram({"mkfifo", dir.SystemFile("pipe.3DS")}, &status);
     ASSERT_EQ(status, 0);
-    fs::create_directory(dir.File("folder.3DS"));
+    fs::create_directory(dir.SystemFile("folder.3DS"));
 
     const std::string damaged =
         " could not be imported: it is damaged, or of a kind no importer reads.";

@@ -195,7 +195,7 @@ TEST_F(TdsExportTest, CountsStopAtTheU16Limit) {
             EXPECT_EQ(points->length, 6u + 2 + 65535u * 12);
             EXPECT_EQ(GetF32(b, points->at + 8 + 65534u * 12), 65534.0f);
             ExpectAssimpReads();
-            std::remove(dir_.File("out.3ds").c_str());
+            std::remove(dir_.SystemFile("out.3ds").c_str());
         } else {
             EXPECT_FALSE(WrittenExists()) << "a refused export leaves no file";
         }
@@ -390,7 +390,7 @@ TEST(TdsManyObjectsTest, ParentNumbersPastTheI16FieldAreRefused) {
         ASSERT_GE(b.size(), 8u);
         EXPECT_EQ(GetU16(b, b.size() - 2), uint16_t(c.parent));
         EXPECT_EQ(b[b.size() - 8], 'O');
-        std::remove(dir.File("many.3ds").c_str());
+        std::remove(dir.SystemFile("many.3ds").c_str());
     }
 }
 

@@ -342,7 +342,7 @@ TEST_F(TdsImportTest, AFileWrittenByAssimpImportsWithItsFaces) {
     }());
     int status = -1;
     const std::string log =
-        RunProgram({"assimp", "export", obj, dir_.SystemFile("made.3ds")}, &status, ErrorOutput::kWithOutput);
+        RunProgram({"assimp", "export", SystemPath(obj), dir_.SystemFile("made.3ds")}, &status, ErrorOutput::kWithOutput);
     ASSERT_EQ(status, 0) << log;
     ASSERT_EQ(ImportFile("made.3ds"), 0);
     int32_t faces = 0, vertices = 0;
