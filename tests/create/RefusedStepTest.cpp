@@ -4,6 +4,8 @@
 // before it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,13 +13,25 @@
 #include <string>
 #include <vector>
 
+#include "app/infowin/InfoWindows.h"
+#include "app/infowin/ProjectInfo.h"
 #include "geometry/mesh/ObjectDuplication.h"
+#include "io/import/Import3D.h"
+#include "io/import/ImportNodes.h"
+#include "io/plugins/PlugInHost.h"
+#include "plugins/sdk/PIHost.h"
 #include "scene/document/Document.h"
 #include "scene/document/Project.h"
 #include "scene/document/Undo.h"
 #include "tests/create/EditToolsSupport.h"
 #include "tests/fixtures/TempDir.h"
+#include "timeline/keyframe/AddKeyFrameDialog.h"
+#include "timeline/palette/TimeLinePalette.h"
+#include "tools/create/CTHierarchy.h"
+#include "tools/create/CTMeshMan.h"
 #include "tools/create/ObjectMenu.h"
+#include "tools/sculpt/PaintBucket.h"
+#include "ui/controls/OSIControl.h"
 
 namespace {
 
@@ -26,7 +40,10 @@ using edittest::EditToolsTest;
 class RefusedStepTest : public EditToolsTest {
 protected:
     void SetUp() override {
+        RegisterTimeLinePalette();
         EditToolsTest::SetUp();
+        palette = TimeLinePalette::instance;
+        ASSERT_NE(palette, nullptr);
         a = Box({200, 0, 0}, {202, 2, 2}, "A");
         b = Box({210, 0, 0}, {212, 2, 2}, "B");
         ASSERT_TRUE(a && b);
@@ -36,6 +53,7 @@ protected:
         UndoFailRecordForTests(-1, 0);
         UndoSetLevelLimitForTests(0);
         EditToolsTest::TearDown();
+        RegisterPaletteMaker(PaletteSlot::kTimeLine, nullptr);
     }
     // The document as saved to a file.
     std::string Saved() {
@@ -52,8 +70,59 @@ protected:
         return s.Std();
     }
 
+    // One mouse event to the time line at content point (h, v).
+    void TimeLineMouse(int16_t what, int h, int v, int16_t modifiers = 0) {
+        OSIEvent e;
+        e.what = what;
+        e.where.Set(h, v);
+        e.modifiers = modifiers;
+        e.window = palette;
+        palette->BeginDraw();
+        palette->MouseEvent(e);
+        palette->EndDraw();
+    }
+    // The time line showing 0 to 10 seconds, the object's track in view; its row's top.
+    int ShowTrack(Object* o) {
+        Project* project = Project::Get();
+        project->timeLineZoom = 20;
+        project->timeLineScroll = 0;
+        OSIRect area;
+        palette->GetControl(TimeLinePalette::kTrackArea)->GetRect(&area);
+        for (palette->trackScroll = 0; palette->trackScroll < 64; ++palette->trackScroll) {
+            for (int v = area.top; v < area.bottom; v += TimeLinePalette::kRowHeight) {
+                OSIRect row;
+                int32_t indent;
+                OSIPoint p;
+                p.Set(palette->labelWidth + 10, v);
+                if (palette->FindTrackAt(p, &row, &indent) == o) return row.top;
+            }
+        }
+        ADD_FAILURE() << "no row of " << o->name.Std();
+        return 0;
+    }
+    // A properties window's control changed as the user changes it, then its OK; a window
+    // the refused OK leaves open is closed.
+    void InfoOK(OSIWindow* w, int32_t id, const OSIString& text, float value) {
+        ASSERT_NE(w, nullptr);
+        OSIControl* c = w->GetControl(id);
+        ASSERT_NE(c, nullptr);
+        if (text.Length())
+            c->SetValue(OSIControl::kTagTitle, OSIControl::kFormatString, &text);
+        else
+            c->SetValue(OSIControl::kTagValue, OSIControl::kFormatFloat, &value);
+        OSINotifyControlChanged(w, c);
+        OSINotifyControlChanged(w, w->GetControl(0)); // OK
+        Drain();
+        if (OSIWindow* open = OSIWindow::GetFront(false);
+            dynamic_cast<ObjectInfo*>(open) || dynamic_cast<ProjectInfo*>(open))
+            delete open;
+        Drain();
+    }
+
     TempDir dir;
     int saves = 0;
+    TimeLinePalette* palette = nullptr;
+    int row = 0;
     Mesh* a = nullptr;
     Mesh* b = nullptr;
 };
@@ -88,12 +157,96 @@ TEST_F(RefusedStepTest, ARefusedCommandChangesNothingAndSaysWhy) {
         {"Add KeyFrame", [](Mesh*) { Project::Get()->SetTime(5.0f); },
          [](Mesh* m) { OMAddKeyFrame().Execute(m); }},
         {"Delete KeyFrame", Nothing, [](Mesh* m) { OMDeleteKeyFrame().Execute(m); }},
-        {"store placements", SelectIt, [](Mesh*) { (void)StoreSelectionTransformsInKeyFrames(); }},
+        {"store placements",
+         [](Mesh* m) {
+             SelectIt(m);
+             OSIMatrix move; // moved since its key
+             move.SetIdentity();
+             move.Translate(1.0f, 0.0f, 0.0f);
+             m->Transform(move, 0);
+         }, [](Mesh*) { (void)StoreSelectionTransformsInKeyFrames(); }},
         {"flags", Nothing, [](Mesh* m) {
              const uint32_t old = m->flags;
              m->flags |= kObjectHidden;
              (void)RecordFlagsChange(m, old, m->flags);
          }},
+        {"frame the objects", Nothing, [this](Mesh*) { view->FrameObjects(0); }},
+        {"new camera view", Nothing, [this](Mesh*) { view->NewCameraView(); }},
+        {"time line zoom", [this](Mesh* m) { (void)ShowTrack(m); },
+         [this](Mesh*) {
+             TimeLineMouse(kOSIMouseDown, palette->labelWidth + 300, 40, kOSIControlKey);
+             TimeLineMouse(kOSIMouseUp, palette->labelWidth + 300, 40, kOSIControlKey);
+         }},
+        {"time line key drag", [this](Mesh* m) { row = ShowTrack(m); },
+         [this](Mesh*) {
+             TimeLineMouse(kOSIMouseDown, palette->TimeToX(10), row + 7);
+             TimeLineMouse(kOSIMouseDragged, palette->TimeToX(7), row + 7);
+             TimeLineMouse(kOSIMouseUp, palette->TimeToX(7), row + 7);
+         }},
+        {"Add Key Frame window, the object", [](Mesh*) { Project::Get()->SetTime(5.0f); },
+         [](Mesh* m) {
+             auto* dialog = new AddKeyFrameDialog(m);
+             dialog->AddKeyFrames();
+             delete dialog;
+         }},
+        {"Add Key Frame window, the selection",
+         [this](Mesh* m) {
+             SelectIt(m);
+             SelectIt(b);
+             Project::Get()->SetTime(5.0f);
+         },
+         [](Mesh*) {
+             auto* dialog = new AddKeyFrameDialog(nullptr);
+             dialog->AddKeyFrames();
+             delete dialog;
+         }},
+        {"paint bucket",
+         [](Mesh* m) {
+             for (MeshVertex* v = m->vertices; v; v = v->next)
+                 v->colour |= 0xFF000000u; // free to take the paint
+             m->colour = 0x00123456u;
+         },
+         [](Mesh* m) {
+             PaintBucket bucket;
+             ToolContext c{};
+             c.object = m;
+             (void)bucket.MouseDown(&c);
+             (void)bucket.MouseDrag(&c);
+             (void)bucket.MouseUp(&c);
+         }},
+        {"import", Nothing, [](Mesh*) {
+             ClearImportRootList();
+             for (const char* name : {"One", "Two"}) {
+                 PINewObjectParams p{};
+                 ASSERT_EQ(HostNewObject(&p), 0);
+                 p.object->name.length = uint8_t(std::strlen(name));
+                 std::memcpy(p.object->name.text, name, p.object->name.length);
+                 ASSERT_EQ(PIAddMeshVertices(PlugInHostCallback, p.object, 3), 0);
+                 ASSERT_EQ(PIAddMeshTriangles(PlugInHostCallback, p.object, 4), 0);
+                 p.object->vertices[1].x = 1.0f;
+                 p.object->vertices[2].y = 1.0f;
+                 const int32_t words[] = {3, 0, 1, 2};
+                 std::copy(std::begin(words), std::end(words), p.object->words);
+             }
+             (void)BuildImportedObjects();
+         }},
+        {"mesh properties OK", Nothing, [this](Mesh* m) {
+             m->OpenInfoWindow();
+             InfoOK(OSIWindow::GetFront(false), kInfoName, OSIString("Rock"), 0.0f);
+         }},
+        {"document properties OK", Nothing, [this](Mesh*) {
+             Project::Get()->OpenInfoWindow();
+             InfoOK(OSIWindow::GetFront(false), 100, OSIString(), 4.0f);
+         }},
+        {"explode (a mesh command)", SelectIt, [this](Mesh*) {
+             (void)Click(Find<CTMeshMan>("ctHE"_4cc), camera, 0, 500);
+         }},
+        {"link (hierarchy)",
+         [this](Mesh* m) {
+             SelectIt(m);
+             SelectIt(b);
+         },
+         [](Mesh*) { (void)CTHierarchyLink::LinkSelection(); }},
     };
     const struct {
         OSIErr status;
@@ -126,6 +279,7 @@ TEST_F(RefusedStepTest, ARefusedCommandChangesNothingAndSaysWhy) {
                 // Fewer records than `at`: the command was kept whole, and every record of it
                 // has been made to fail once.
                 EXPECT_GT(at, 0) << "no record was taken";
+                EXPECT_NE(Difference(after, before), "") << "the command changed nothing";
                 ASSERT_EQ(Undo(), kOSINoErr); // the command's own step
                 ASSERT_EQ(Undo(), kOSINoErr);
                 break;
