@@ -24,6 +24,7 @@
 #include "scene/document/Project.h"
 #include "scene/document/Undo.h"
 #include "tests/create/EditToolsSupport.h"
+#include "tests/fixtures/FileSizeLimit.h"
 #include "tests/fixtures/TempDir.h"
 #include "timeline/keyframe/AddKeyFrameDialog.h"
 #include "timeline/palette/TimeLinePalette.h"
@@ -37,6 +38,30 @@ namespace {
 
 using edittest::EditToolsTest;
 
+// Where two saved documents first differ ("" when they are the same).
+std::string Difference(const std::string& x, const std::string& y) {
+    if (x == y) return "";
+    size_t i = 0;
+    while (i < x.size() && i < y.size() && x[i] == y[i])
+        ++i;
+    return "differ at byte " + std::to_string(i) + " of " + std::to_string(x.size()) + "/" +
+           std::to_string(y.size());
+}
+
+struct Command {
+    const char* name;
+    std::function<void(Mesh* a)> prepare; // what the user does before the command
+    std::function<void(Mesh* a)> run;
+    // The command copies the object through a scratch file, which a full disk refuses first.
+    bool throughAFile = false;
+};
+
+void Nothing(Mesh*) {}
+void SelectIt(Mesh* m) {
+    m->Select(nullptr);
+}
+
+
 class RefusedStepTest : public EditToolsTest {
 protected:
     void SetUp() override {
@@ -48,6 +73,7 @@ protected:
         b = Box({210, 0, 0}, {212, 2, 2}, "B");
         ASSERT_TRUE(a && b);
         ASSERT_EQ(a->SetKeyFrameAt(10.0f, kKeyPartsAll), kOSINoErr);
+        aId = a->GetId();
     }
     void TearDown() override {
         UndoFailRecordForTests(-1, 0);
@@ -70,6 +96,39 @@ protected:
         return s.Std();
     }
 
+    // The document before the command (what the user did before it done) and after the step
+    // before it, which hides b.
+    struct Stage {
+        Mesh* a;
+        std::vector<int32_t> selected;
+        std::string start, before;
+    };
+    Stage Staged(const Command& command) {
+        Stage stage{dynamic_cast<Mesh*>(Object::FindById(aId)), {}, {}, {}};
+        EXPECT_NE(stage.a, nullptr);
+        (void)CT::ClearSelection();
+        Project::Get()->SetTime(0.0f);
+        command.prepare(stage.a);
+        for (Object* o = Object::SelectionList(); o; o = o->GetNextSelected())
+            stage.selected.push_back(o->GetId());
+        stage.start = Saved();
+        const uint32_t old = b->flags;
+        b->flags |= kObjectHidden;
+        EXPECT_EQ(RecordFlagsChange(b, old, b->flags), kOSINoErr);
+        stage.before = Saved();
+        gAppDesk->SetMessage(OSIString());
+        return stage;
+    }
+    // After a refused command: the document as it was, the reason said, and Undo taking back
+    // the step before.
+    void ExpectRefused(const Stage& stage, const std::string& after, const std::string& why) {
+        EXPECT_EQ(Difference(after, stage.before), "") << "the document changed";
+        EXPECT_EQ(Message(), why);
+        ASSERT_EQ(Undo(), kOSINoErr);
+        for (int32_t id : stage.selected) // a replayed step leaves nothing selected
+            if (Object* o = Object::FindById(id)) o->Select(nullptr);
+        EXPECT_EQ(Difference(Saved(), stage.start), "") << "Undo did not take back the step before";
+    }
     // One mouse event to the time line at content point (h, v).
     void TimeLineMouse(int16_t what, int h, int v, int16_t modifiers = 0) {
         OSIEvent e;
@@ -125,172 +184,152 @@ protected:
     int row = 0;
     Mesh* a = nullptr;
     Mesh* b = nullptr;
+    int32_t aId = 0; // a, which Undo may make again
+
+    // The commands that change objects: what the user does before each, and the command.
+    std::vector<Command> Commands() {
+        return {
+            {"Delete", SelectIt, [](Mesh*) { (void)DeleteSelectedObjects(); }},
+            {"Duplicate", SelectIt, [](Mesh*) { (void)DuplicateSelectedObjects(); }, true},
+            {"object menu Delete", Nothing, [](Mesh* m) { OMDelete().Execute(m); }},
+            {"object menu Duplicate", Nothing, [](Mesh* m) { OMDuplicate().Execute(m); }, true},
+            {"Add KeyFrame", [](Mesh*) { Project::Get()->SetTime(5.0f); },
+             [](Mesh* m) { OMAddKeyFrame().Execute(m); }},
+            {"Delete KeyFrame", Nothing, [](Mesh* m) { OMDeleteKeyFrame().Execute(m); }},
+            {"store placements",
+             [](Mesh* m) {
+                 SelectIt(m);
+                 OSIMatrix move; // moved since its key
+                 move.SetIdentity();
+                 move.Translate(1.0f, 0.0f, 0.0f);
+                 m->Transform(move, 0);
+             }, [](Mesh*) { (void)StoreSelectionTransformsInKeyFrames(); }},
+            {"flags", Nothing, [](Mesh* m) {
+                 const uint32_t old = m->flags;
+                 m->flags |= kObjectHidden;
+                 (void)RecordFlagsChange(m, old, m->flags);
+             }},
+            {"frame the objects", Nothing, [this](Mesh*) { view->FrameObjects(0); }},
+            {"new camera view", Nothing, [this](Mesh*) { view->NewCameraView(); }},
+            {"time line zoom", [this](Mesh* m) { (void)ShowTrack(m); },
+             [this](Mesh*) {
+                 TimeLineMouse(kOSIMouseDown, palette->labelWidth + 300, 40, kOSIControlKey);
+                 TimeLineMouse(kOSIMouseUp, palette->labelWidth + 300, 40, kOSIControlKey);
+             }},
+            {"time line key drag", [this](Mesh* m) { row = ShowTrack(m); },
+             [this](Mesh*) {
+                 TimeLineMouse(kOSIMouseDown, palette->TimeToX(10), row + 7);
+                 TimeLineMouse(kOSIMouseDragged, palette->TimeToX(7), row + 7);
+                 TimeLineMouse(kOSIMouseUp, palette->TimeToX(7), row + 7);
+             }},
+            {"Add Key Frame window, the object", [](Mesh*) { Project::Get()->SetTime(5.0f); },
+             [](Mesh* m) {
+                 auto* dialog = new AddKeyFrameDialog(m);
+                 dialog->AddKeyFrames();
+                 delete dialog;
+             }},
+            {"Add Key Frame window, the selection",
+             [this](Mesh* m) {
+                 SelectIt(m);
+                 SelectIt(b);
+                 Project::Get()->SetTime(5.0f);
+             },
+             [](Mesh*) {
+                 auto* dialog = new AddKeyFrameDialog(nullptr);
+                 dialog->AddKeyFrames();
+                 delete dialog;
+             }},
+            {"paint bucket",
+             [](Mesh* m) {
+                 for (MeshVertex* v = m->vertices; v; v = v->next)
+                     v->colour |= 0xFF000000u; // free to take the paint
+                 m->colour = 0x00123456u;
+             },
+             [](Mesh* m) {
+                 PaintBucket bucket;
+                 ToolContext c{};
+                 c.object = m;
+                 (void)bucket.MouseDown(&c);
+                 (void)bucket.MouseDrag(&c);
+                 (void)bucket.MouseUp(&c);
+             }},
+            {"import", Nothing, [](Mesh*) {
+                 ClearImportRootList();
+                 for (const char* name : {"One", "Two"}) {
+                     PINewObjectParams p{};
+                     ASSERT_EQ(HostNewObject(&p), 0);
+                     p.object->name.length = uint8_t(std::strlen(name));
+                     std::memcpy(p.object->name.text, name, p.object->name.length);
+                     ASSERT_EQ(PIAddMeshVertices(PlugInHostCallback, p.object, 3), 0);
+                     ASSERT_EQ(PIAddMeshTriangles(PlugInHostCallback, p.object, 4), 0);
+                     p.object->vertices[1].x = 1.0f;
+                     p.object->vertices[2].y = 1.0f;
+                     const int32_t words[] = {3, 0, 1, 2};
+                     std::copy(std::begin(words), std::end(words), p.object->words);
+                 }
+                 (void)BuildImportedObjects();
+             }},
+            {"mesh properties OK", Nothing, [this](Mesh* m) {
+                 m->OpenInfoWindow();
+                 InfoOK(OSIWindow::GetFront(false), kInfoName, OSIString("Rock"), 0.0f);
+             }},
+            {"document properties OK", Nothing, [this](Mesh*) {
+                 Project::Get()->OpenInfoWindow();
+                 InfoOK(OSIWindow::GetFront(false), 100, OSIString(), 4.0f);
+             }},
+            {"explode (a mesh command)", SelectIt, [this](Mesh*) {
+                 (void)Click(Find<CTMeshMan>("ctHE"_4cc), camera, 0, 500);
+             }},
+            {"link (hierarchy)",
+             [this](Mesh* m) {
+                 SelectIt(m);
+                 SelectIt(b);
+             },
+             [](Mesh*) { (void)CTHierarchyLink::LinkSelection(); }},
+        };
+    }
 };
-
-// Where two saved documents first differ ("" when they are the same).
-std::string Difference(const std::string& x, const std::string& y) {
-    if (x == y) return "";
-    size_t i = 0;
-    while (i < x.size() && i < y.size() && x[i] == y[i])
-        ++i;
-    return "differ at byte " + std::to_string(i) + " of " + std::to_string(x.size()) + "/" +
-           std::to_string(y.size());
-}
-
-struct Command {
-    const char* name;
-    std::function<void(Mesh* a)> prepare; // what the user does before the command
-    std::function<void(Mesh* a)> run;
-};
-
-void Nothing(Mesh*) {}
-void SelectIt(Mesh* m) {
-    m->Select(nullptr);
-}
 
 TEST_F(RefusedStepTest, ARefusedCommandChangesNothingAndSaysWhy) {
-    const Command commands[] = {
-        {"Delete", SelectIt, [](Mesh*) { (void)DeleteSelectedObjects(); }},
-        {"Duplicate", SelectIt, [](Mesh*) { (void)DuplicateSelectedObjects(); }},
-        {"object menu Delete", Nothing, [](Mesh* m) { OMDelete().Execute(m); }},
-        {"object menu Duplicate", Nothing, [](Mesh* m) { OMDuplicate().Execute(m); }},
-        {"Add KeyFrame", [](Mesh*) { Project::Get()->SetTime(5.0f); },
-         [](Mesh* m) { OMAddKeyFrame().Execute(m); }},
-        {"Delete KeyFrame", Nothing, [](Mesh* m) { OMDeleteKeyFrame().Execute(m); }},
-        {"store placements",
-         [](Mesh* m) {
-             SelectIt(m);
-             OSIMatrix move; // moved since its key
-             move.SetIdentity();
-             move.Translate(1.0f, 0.0f, 0.0f);
-             m->Transform(move, 0);
-         }, [](Mesh*) { (void)StoreSelectionTransformsInKeyFrames(); }},
-        {"flags", Nothing, [](Mesh* m) {
-             const uint32_t old = m->flags;
-             m->flags |= kObjectHidden;
-             (void)RecordFlagsChange(m, old, m->flags);
-         }},
-        {"frame the objects", Nothing, [this](Mesh*) { view->FrameObjects(0); }},
-        {"new camera view", Nothing, [this](Mesh*) { view->NewCameraView(); }},
-        {"time line zoom", [this](Mesh* m) { (void)ShowTrack(m); },
-         [this](Mesh*) {
-             TimeLineMouse(kOSIMouseDown, palette->labelWidth + 300, 40, kOSIControlKey);
-             TimeLineMouse(kOSIMouseUp, palette->labelWidth + 300, 40, kOSIControlKey);
-         }},
-        {"time line key drag", [this](Mesh* m) { row = ShowTrack(m); },
-         [this](Mesh*) {
-             TimeLineMouse(kOSIMouseDown, palette->TimeToX(10), row + 7);
-             TimeLineMouse(kOSIMouseDragged, palette->TimeToX(7), row + 7);
-             TimeLineMouse(kOSIMouseUp, palette->TimeToX(7), row + 7);
-         }},
-        {"Add Key Frame window, the object", [](Mesh*) { Project::Get()->SetTime(5.0f); },
-         [](Mesh* m) {
-             auto* dialog = new AddKeyFrameDialog(m);
-             dialog->AddKeyFrames();
-             delete dialog;
-         }},
-        {"Add Key Frame window, the selection",
-         [this](Mesh* m) {
-             SelectIt(m);
-             SelectIt(b);
-             Project::Get()->SetTime(5.0f);
-         },
-         [](Mesh*) {
-             auto* dialog = new AddKeyFrameDialog(nullptr);
-             dialog->AddKeyFrames();
-             delete dialog;
-         }},
-        {"paint bucket",
-         [](Mesh* m) {
-             for (MeshVertex* v = m->vertices; v; v = v->next)
-                 v->colour |= 0xFF000000u; // free to take the paint
-             m->colour = 0x00123456u;
-         },
-         [](Mesh* m) {
-             PaintBucket bucket;
-             ToolContext c{};
-             c.object = m;
-             (void)bucket.MouseDown(&c);
-             (void)bucket.MouseDrag(&c);
-             (void)bucket.MouseUp(&c);
-         }},
-        {"import", Nothing, [](Mesh*) {
-             ClearImportRootList();
-             for (const char* name : {"One", "Two"}) {
-                 PINewObjectParams p{};
-                 ASSERT_EQ(HostNewObject(&p), 0);
-                 p.object->name.length = uint8_t(std::strlen(name));
-                 std::memcpy(p.object->name.text, name, p.object->name.length);
-                 ASSERT_EQ(PIAddMeshVertices(PlugInHostCallback, p.object, 3), 0);
-                 ASSERT_EQ(PIAddMeshTriangles(PlugInHostCallback, p.object, 4), 0);
-                 p.object->vertices[1].x = 1.0f;
-                 p.object->vertices[2].y = 1.0f;
-                 const int32_t words[] = {3, 0, 1, 2};
-                 std::copy(std::begin(words), std::end(words), p.object->words);
-             }
-             (void)BuildImportedObjects();
-         }},
-        {"mesh properties OK", Nothing, [this](Mesh* m) {
-             m->OpenInfoWindow();
-             InfoOK(OSIWindow::GetFront(false), kInfoName, OSIString("Rock"), 0.0f);
-         }},
-        {"document properties OK", Nothing, [this](Mesh*) {
-             Project::Get()->OpenInfoWindow();
-             InfoOK(OSIWindow::GetFront(false), 100, OSIString(), 4.0f);
-         }},
-        {"explode (a mesh command)", SelectIt, [this](Mesh*) {
-             (void)Click(Find<CTMeshMan>("ctHE"_4cc), camera, 0, 500);
-         }},
-        {"link (hierarchy)",
-         [this](Mesh* m) {
-             SelectIt(m);
-             SelectIt(b);
-         },
-         [](Mesh*) { (void)CTHierarchyLink::LinkSelection(); }},
-    };
     const struct {
         OSIErr status;
         int entry;
     } failures[] = {{kOSIErrMemory, 7}, {258, 8}, {kOSIErrIO, 9}};
-    const int32_t aId = a->GetId();
-    for (const Command& command : commands) {
+    for (const Command& command : Commands()) {
         for (int at = 0;; ++at) {
             SCOPED_TRACE(std::string(command.name) + ", record " + std::to_string(at));
             const auto& failure = failures[at % 3];
-            Mesh* m = dynamic_cast<Mesh*>(Object::FindById(aId));
-            ASSERT_NE(m, nullptr);
-            (void)CT::ClearSelection();
-            Project::Get()->SetTime(0.0f);
-            command.prepare(m);
-            std::vector<int32_t> selected;
-            for (Object* o = Object::SelectionList(); o; o = o->GetNextSelected())
-                selected.push_back(o->GetId());
-            const std::string start = Saved();
-            // The step before: b hidden, kept by the journal.
-            const uint32_t old = b->flags;
-            b->flags |= kObjectHidden;
-            ASSERT_EQ(RecordFlagsChange(b, old, b->flags), kOSINoErr);
-            const std::string before = Saved();
-            gAppDesk->SetMessage(OSIString());
+            const Stage stage = Staged(command);
             UndoFailRecordForTests(at, failure.status);
-            command.run(m);
+            command.run(stage.a);
             const std::string after = Saved();
             if (UndoFailRecordForTests(-1, 0) >= 0) {
                 // Fewer records than `at`: the command was kept whole, and every record of it
                 // has been made to fail once.
                 EXPECT_GT(at, 0) << "no record was taken";
-                EXPECT_NE(Difference(after, before), "") << "the command changed nothing";
+                EXPECT_NE(Difference(after, stage.before), "") << "the command changed nothing";
                 ASSERT_EQ(Undo(), kOSINoErr); // the command's own step
                 ASSERT_EQ(Undo(), kOSINoErr);
                 break;
             }
-            EXPECT_EQ(Difference(after, before), "") << "the document changed";
-            EXPECT_EQ(Message(), Entry(failure.entry));
-            ASSERT_EQ(Undo(), kOSINoErr);
-            for (int32_t id : selected) // a replayed step leaves nothing selected
-                if (Object* o = Object::FindById(id)) o->Select(nullptr);
-            EXPECT_EQ(Difference(Saved(), start), "") << "Undo did not take back the step before";
+            ExpectRefused(stage, after, Entry(failure.entry));
         }
+    }
+}
+
+// The folder of the journal takes no more bytes, as on a full disk: every command is refused as
+// a journal that cannot be written.
+TEST_F(RefusedStepTest, AJournalOnAFullDiskChangesNothing) {
+    for (const Command& command : Commands()) {
+        SCOPED_TRACE(command.name);
+        const Stage stage = Staged(command);
+        {
+            const FileSizeLimit full(0);
+            ASSERT_TRUE(full.Set());
+            command.run(stage.a);
+        }
+        ExpectRefused(stage, Saved(),
+                      command.throughAFile ? "A file could not be read or written." : Entry(9));
     }
 }
 
