@@ -16,6 +16,10 @@
 #include "app/infowin/InfoWindows.h"
 #include "app/infowin/ProjectInfo.h"
 #include "geometry/mesh/ObjectDuplication.h"
+#include "geometry/tin/Tin.h"
+#include "materials/elements/ShaderElement.h"
+#include "materials/options/ShaderEditHost.h"
+#include "materials/shader/Shader.h"
 #include "io/import/Import3D.h"
 #include "io/import/ImportNodes.h"
 #include "io/plugins/PlugInHost.h"
@@ -25,11 +29,15 @@
 #include "scene/document/Undo.h"
 #include "tests/create/EditToolsSupport.h"
 #include "tests/fixtures/FileSizeLimit.h"
+#include "tests/fixtures/PopUpAnswer.h"
 #include "tests/fixtures/TempDir.h"
 #include "timeline/keyframe/AddKeyFrameDialog.h"
 #include "timeline/palette/TimeLinePalette.h"
+#include "tools/create/CTBoolean.h"
 #include "tools/create/CTHierarchy.h"
 #include "tools/create/CTMeshMan.h"
+#include "tools/create/CTNewMesh.h"
+#include "tools/tin/TinTools.h"
 #include "tools/create/ObjectMenu.h"
 #include "tools/sculpt/PaintBucket.h"
 #include "ui/controls/OSIControl.h"
@@ -74,6 +82,11 @@ protected:
         ASSERT_TRUE(a && b);
         ASSERT_EQ(a->SetKeyFrameAt(10.0f, kKeyPartsAll), kOSINoErr);
         aId = a->GetId();
+        bId = b->GetId();
+        Tin* tin = Tin::Create();
+        ASSERT_NE(tin, nullptr);
+        ASSERT_EQ(tin->SetKeyFrameAt(0.0f, kKeyPartsAll), kOSINoErr);
+        tinId = tin->GetId();
     }
     void TearDown() override {
         UndoFailRecordForTests(-1, 0);
@@ -112,6 +125,7 @@ protected:
         for (Object* o = Object::SelectionList(); o; o = o->GetNextSelected())
             stage.selected.push_back(o->GetId());
         stage.start = Saved();
+        Mesh* b = B();
         const uint32_t old = b->flags;
         b->flags |= kObjectHidden;
         EXPECT_EQ(RecordFlagsChange(b, old, b->flags), kOSINoErr);
@@ -129,6 +143,9 @@ protected:
             if (Object* o = Object::FindById(id)) o->Select(nullptr);
         EXPECT_EQ(Difference(Saved(), stage.start), "") << "Undo did not take back the step before";
     }
+    int AnswerPopUp(int choice, const std::function<void()>& press) {
+        return popuptest::AnswerPopUp(choice, press, [this] { Drain(); });
+    }
     // One mouse event to the time line at content point (h, v).
     void TimeLineMouse(int16_t what, int h, int v, int16_t modifiers = 0) {
         OSIEvent e;
@@ -145,6 +162,10 @@ protected:
         Project* project = Project::Get();
         project->timeLineZoom = 20;
         project->timeLineScroll = 0;
+        return TrackRow(o);
+    }
+    // The track list scrolled to the object's row; the row's top.
+    int TrackRow(Object* o) {
         OSIRect area;
         palette->GetControl(TimeLinePalette::kTrackArea)->GetRect(&area);
         for (palette->trackScroll = 0; palette->trackScroll < 64; ++palette->trackScroll) {
@@ -184,7 +205,10 @@ protected:
     int row = 0;
     Mesh* a = nullptr;
     Mesh* b = nullptr;
-    int32_t aId = 0; // a, which Undo may make again
+    int32_t aId = 0; // a and b, which Undo may make again
+    int32_t bId = 0;
+    Mesh* B() const { return dynamic_cast<Mesh*>(Object::FindById(bId)); }
+    int32_t tinId = 0;
 
     // The commands that change objects: what the user does before each, and the command.
     std::vector<Command> Commands() {
@@ -231,7 +255,7 @@ protected:
             {"Add Key Frame window, the selection",
              [this](Mesh* m) {
                  SelectIt(m);
-                 SelectIt(b);
+                 SelectIt(B());
                  Project::Get()->SetTime(5.0f);
              },
              [](Mesh*) {
@@ -283,9 +307,62 @@ protected:
             {"link (hierarchy)",
              [this](Mesh* m) {
                  SelectIt(m);
-                 SelectIt(b);
+                 SelectIt(B());
              },
              [](Mesh*) { (void)CTHierarchyLink::LinkSelection(); }},
+            {"time line Add Key", [this](Mesh* m) { (void)ShowTrack(m); },
+             [this](Mesh* m) {
+                 EXPECT_EQ(AnswerPopUp(0, [&] {
+                     const int top = TrackRow(m);
+                     TimeLineMouse(kOSIMouseDown, palette->TimeToX(5), top + 7, kOSIRightButton);
+                 }), 1);
+             }},
+            {"time line Delete Key", [this](Mesh* m) { (void)ShowTrack(m); },
+             [this](Mesh* m) {
+                 EXPECT_EQ(AnswerPopUp(0, [&] {
+                     const int top = TrackRow(m);
+                     TimeLineMouse(kOSIMouseDown, palette->TimeToX(10), top + 7, kOSIAltKey);
+                     TimeLineMouse(kOSIMouseUp, palette->TimeToX(10), top + 7, kOSIAltKey);
+                 }), 1);
+             }},
+            {"material edit", Nothing, [](Mesh* m) {
+                 auto* material = dynamic_cast<Shader*>(m->GetShader());
+                 ASSERT_NE(material, nullptr);
+                 ASSERT_EQ(BeginShaderUndo(m), kOSINoErr);
+                 (*material->GetChannel(1))->amount = 0.25f;
+                 ASSERT_EQ(EndShaderUndo(m), kOSINoErr);
+             }},
+            {"Boolean union (replaces both)",
+             [this](Mesh* m) {
+                 SelectIt(m);
+                 SelectIt(B());
+             },
+             [this](Mesh*) { (void)Find<CTBoolean>("ctNA"_4cc)->CombineSelection('+'); }},
+            {"subdivision cage from the mesh (replaces it)", SelectIt,
+             [this](Mesh*) { (void)Click(Find<Tool>("ctTS"_4cc), camera, 0, 500); }},
+            {"new mesh", Nothing, [](Mesh*) {
+                 Mesh* made = convtest::MakeBox({220, 0, 0}, {222, 2, 2});
+                 ASSERT_NE(made, nullptr);
+                 (void)CTEnterNewMesh(made, "Made", nullptr);
+             }},
+            {"new light", Nothing, [this](Mesh*) {
+                 ToolContext c{};
+                 c.camera = camera;
+                 c.pickRay = createtest::DownZ(3, 4);
+                 c.planePoint = {3, 0, 4};
+                 Tool* tool = Find<Tool>("ctLP"_4cc);
+                 (void)tool->MouseDown(&c);
+                 (void)tool->MouseUp(&c);
+             }},
+            {"cage vertex insertion (subdivision cage)", Nothing, [this](Mesh*) {
+                 TinInsertVertex insert;
+                 ToolContext c{};
+                 c.object = Object::FindById(tinId);
+                 ASSERT_NE(c.object, nullptr);
+                 c.viewMatrix.SetIdentity();
+                 c.startPlanePoint = c.previousPlanePoint = c.currentPlanePoint = {30, 30, 0};
+                 (void)insert.MouseDown(&c);
+             }},
         };
     }
 };
