@@ -1,7 +1,7 @@
 // Commands whose undo step the journal cannot keep: at every record the step can fail at, the
 // refused command leaves the saved document byte for byte as it was, the message line says why
 // (memory, too large, or a journal that cannot be written), and Undo still takes back the step
-// before it.
+// before it. The same on a full disk, made by the process's file size limit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 
 #include "app/infowin/InfoWindows.h"
 #include "app/infowin/ProjectInfo.h"
+#include "geometry/blob/BioSphere.h"
 #include "geometry/mesh/ObjectDuplication.h"
 #include "geometry/tin/Tin.h"
 #include "materials/elements/ShaderElement.h"
@@ -34,9 +35,11 @@
 #include "timeline/keyframe/AddKeyFrameDialog.h"
 #include "timeline/palette/TimeLinePalette.h"
 #include "tools/create/CTBoolean.h"
+#include "tools/create/CTConvert.h"
 #include "tools/create/CTHierarchy.h"
 #include "tools/create/CTMeshMan.h"
 #include "tools/create/CTNewMesh.h"
+#include "tools/create/CTNewWax.h"
 #include "tools/tin/TinTools.h"
 #include "tools/create/ObjectMenu.h"
 #include "tools/sculpt/PaintBucket.h"
@@ -87,6 +90,12 @@ protected:
         ASSERT_NE(tin, nullptr);
         ASSERT_EQ(tin->SetKeyFrameAt(0.0f, kKeyPartsAll), kOSINoErr);
         tinId = tin->GetId();
+        BioSphere* blob = BioSphere::Create();
+        ASSERT_NE(blob, nullptr);
+        blob->Regenerate();
+        blob->Update();
+        ASSERT_EQ(blob->SetKeyFrameAt(0.0f, kKeyPartsAll), kOSINoErr);
+        blobId = blob->GetId();
     }
     void TearDown() override {
         UndoFailRecordForTests(-1, 0);
@@ -209,9 +218,11 @@ protected:
     int32_t bId = 0;
     Mesh* B() const { return dynamic_cast<Mesh*>(Object::FindById(bId)); }
     int32_t tinId = 0;
+    int32_t blobId = 0;
 
-    // The commands that change objects: what the user does before each, and the command.
-    std::vector<Command> Commands() {
+    // The commands of the menus, the time line and the properties windows: what the user does
+    // before each, and the command.
+    std::vector<Command> MenuCommands() {
         return {
             {"Delete", SelectIt, [](Mesh*) { (void)DeleteSelectedObjects(); }},
             {"Duplicate", SelectIt, [](Mesh*) { (void)DuplicateSelectedObjects(); }, true},
@@ -263,6 +274,34 @@ protected:
                  dialog->AddKeyFrames();
                  delete dialog;
              }},
+            {"mesh properties OK", Nothing, [this](Mesh* m) {
+                 m->OpenInfoWindow();
+                 InfoOK(OSIWindow::GetFront(false), kInfoName, OSIString("Rock"), 0.0f);
+             }},
+            {"document properties OK", Nothing, [this](Mesh*) {
+                 Project::Get()->OpenInfoWindow();
+                 InfoOK(OSIWindow::GetFront(false), 100, OSIString(), 4.0f);
+             }},
+            {"time line Add Key", [this](Mesh* m) { (void)ShowTrack(m); },
+             [this](Mesh* m) {
+                 EXPECT_EQ(AnswerPopUp(0, [&] {
+                     const int top = TrackRow(m);
+                     TimeLineMouse(kOSIMouseDown, palette->TimeToX(5), top + 7, kOSIRightButton);
+                 }), 1);
+             }},
+            {"time line Delete Key", [this](Mesh* m) { (void)ShowTrack(m); },
+             [this](Mesh* m) {
+                 EXPECT_EQ(AnswerPopUp(0, [&] {
+                     const int top = TrackRow(m);
+                     TimeLineMouse(kOSIMouseDown, palette->TimeToX(10), top + 7, kOSIAltKey);
+                     TimeLineMouse(kOSIMouseUp, palette->TimeToX(10), top + 7, kOSIAltKey);
+                 }), 1);
+             }},
+        };
+    }
+    // The commands of the tools, an import and a material edit.
+    std::vector<Command> ToolCommands() {
+        return {
             {"paint bucket",
              [](Mesh* m) {
                  for (MeshVertex* v = m->vertices; v; v = v->next)
@@ -293,14 +332,6 @@ protected:
                  }
                  (void)BuildImportedObjects();
              }},
-            {"mesh properties OK", Nothing, [this](Mesh* m) {
-                 m->OpenInfoWindow();
-                 InfoOK(OSIWindow::GetFront(false), kInfoName, OSIString("Rock"), 0.0f);
-             }},
-            {"document properties OK", Nothing, [this](Mesh*) {
-                 Project::Get()->OpenInfoWindow();
-                 InfoOK(OSIWindow::GetFront(false), 100, OSIString(), 4.0f);
-             }},
             {"explode (a mesh command)", SelectIt, [this](Mesh*) {
                  (void)Click(Find<CTMeshMan>("ctHE"_4cc), camera, 0, 500);
              }},
@@ -310,21 +341,6 @@ protected:
                  SelectIt(B());
              },
              [](Mesh*) { (void)CTHierarchyLink::LinkSelection(); }},
-            {"time line Add Key", [this](Mesh* m) { (void)ShowTrack(m); },
-             [this](Mesh* m) {
-                 EXPECT_EQ(AnswerPopUp(0, [&] {
-                     const int top = TrackRow(m);
-                     TimeLineMouse(kOSIMouseDown, palette->TimeToX(5), top + 7, kOSIRightButton);
-                 }), 1);
-             }},
-            {"time line Delete Key", [this](Mesh* m) { (void)ShowTrack(m); },
-             [this](Mesh* m) {
-                 EXPECT_EQ(AnswerPopUp(0, [&] {
-                     const int top = TrackRow(m);
-                     TimeLineMouse(kOSIMouseDown, palette->TimeToX(10), top + 7, kOSIAltKey);
-                     TimeLineMouse(kOSIMouseUp, palette->TimeToX(10), top + 7, kOSIAltKey);
-                 }), 1);
-             }},
             {"material edit", Nothing, [](Mesh* m) {
                  auto* material = dynamic_cast<Shader*>(m->GetShader());
                  ASSERT_NE(material, nullptr);
@@ -363,16 +379,51 @@ protected:
                  c.startPlanePoint = c.previousPlanePoint = c.currentPlanePoint = {30, 30, 0};
                  (void)insert.MouseDown(&c);
              }},
+            {"new Wax", Nothing, [this](Mesh*) {
+                 auto* tool = Find<CTNewWax>("ctWS"_4cc);
+                 ASSERT_NE(tool, nullptr);
+                 const int32_t click = tool->buildOnClick;
+                 tool->buildOnClick = 1;
+                 ToolContext c{};
+                 c.camera = camera;
+                 c.planePoint = {0, 0, 0};
+                 (void)tool->MouseDown(&c);
+                 (void)tool->MouseUp(&c);
+                 tool->buildOnClick = click;
+             }},
+            {"convert to mesh (replaces the BioSphere)", Nothing,
+             [this](Mesh*) { CTNewMeshConvert::ConvertToMesh(Object::FindById(blobId)); }},
+            {"BioSphere elements deleted",
+             [this](Mesh*) {
+                 auto* blob = dynamic_cast<BioSphere*>(Object::FindById(blobId));
+                 ASSERT_TRUE(blob && blob->elements);
+                 blob->elements->selected = 1;
+             },
+             [this](Mesh*) {
+                 WorkSpace* blobs = WorkSpace::Get(WorkSpaceKind::kBioSphere);
+                 blobs->SetEditedObject(Object::FindById(blobId));
+                 blobs->DeleteKey();
+                 blobs->SetEditedObject(nullptr);
+             }},
         };
     }
+    std::vector<Command> Commands() {
+        std::vector<Command> all = MenuCommands();
+        for (Command& c : ToolCommands())
+            all.push_back(std::move(c));
+        return all;
+    }
+    void FailEachRecord(const std::vector<Command>& commands);
 };
 
-TEST_F(RefusedStepTest, ARefusedCommandChangesNothingAndSaysWhy) {
+// Each record of each command's step made to fail in turn, as memory, too large and a journal
+// that cannot be written.
+void RefusedStepTest::FailEachRecord(const std::vector<Command>& commands) {
     const struct {
         OSIErr status;
         int entry;
     } failures[] = {{kOSIErrMemory, 7}, {258, 8}, {kOSIErrIO, 9}};
-    for (const Command& command : Commands()) {
+    for (const Command& command : commands) {
         for (int at = 0;; ++at) {
             SCOPED_TRACE(std::string(command.name) + ", record " + std::to_string(at));
             const auto& failure = failures[at % 3];
@@ -394,9 +445,22 @@ TEST_F(RefusedStepTest, ARefusedCommandChangesNothingAndSaysWhy) {
     }
 }
 
+TEST_F(RefusedStepTest, ARefusedCommandChangesNothingAndSaysWhy) {
+    FailEachRecord(MenuCommands());
+}
+
+// The tools' commands in a suite of their own, which runs beside the others.
+class RefusedToolStepTest : public RefusedStepTest {};
+
+TEST_F(RefusedToolStepTest, ARefusedCommandChangesNothingAndSaysWhy) {
+    FailEachRecord(ToolCommands());
+}
+
+class RefusedStepOnAFullDiskTest : public RefusedStepTest {};
+
 // The folder of the journal takes no more bytes, as on a full disk: every command is refused as
 // a journal that cannot be written.
-TEST_F(RefusedStepTest, AJournalOnAFullDiskChangesNothing) {
+TEST_F(RefusedStepOnAFullDiskTest, EveryCommandChangesNothingAndSaysWhy) {
     for (const Command& command : Commands()) {
         SCOPED_TRACE(command.name);
         const Stage stage = Staged(command);
