@@ -72,7 +72,6 @@ void SelectIt(Mesh* m) {
     m->Select(nullptr);
 }
 
-
 class RefusedStepTest : public EditToolsTest {
 protected:
     void SetUp() override {
@@ -154,6 +153,15 @@ protected:
     }
     int AnswerPopUp(int choice, const std::function<void()>& press) {
         return popuptest::AnswerPopUp(choice, press, [this] { Drain(); });
+    }
+    // A click on the object's track at time t, the pop-up it opens answered with its first
+    // item; how many menus opened.
+    int TimeLinePopUp(Object* o, float t, int16_t modifiers) {
+        return AnswerPopUp(0, [&] {
+            const int top = TrackRow(o);
+            TimeLineMouse(kOSIMouseDown, palette->TimeToX(t), top + 7, modifiers);
+            TimeLineMouse(kOSIMouseUp, palette->TimeToX(t), top + 7, modifiers);
+        });
     }
     // One mouse event to the time line at content point (h, v).
     void TimeLineMouse(int16_t what, int h, int v, int16_t modifiers = 0) {
@@ -238,8 +246,10 @@ protected:
                  move.SetIdentity();
                  move.Translate(1.0f, 0.0f, 0.0f);
                  m->Transform(move, 0);
-             }, [](Mesh*) { (void)StoreSelectionTransformsInKeyFrames(); }},
-            {"flags", Nothing, [](Mesh* m) {
+             },
+             [](Mesh*) { (void)StoreSelectionTransformsInKeyFrames(); }},
+            {"flags", Nothing,
+             [](Mesh* m) {
                  const uint32_t old = m->flags;
                  m->flags |= kObjectHidden;
                  (void)RecordFlagsChange(m, old, m->flags);
@@ -274,29 +284,20 @@ protected:
                  dialog->AddKeyFrames();
                  delete dialog;
              }},
-            {"mesh properties OK", Nothing, [this](Mesh* m) {
+            {"mesh properties OK", Nothing,
+             [this](Mesh* m) {
                  m->OpenInfoWindow();
                  InfoOK(OSIWindow::GetFront(false), kInfoName, OSIString("Rock"), 0.0f);
              }},
-            {"document properties OK", Nothing, [this](Mesh*) {
+            {"document properties OK", Nothing,
+             [this](Mesh*) {
                  Project::Get()->OpenInfoWindow();
                  InfoOK(OSIWindow::GetFront(false), 100, OSIString(), 4.0f);
              }},
             {"time line Add Key", [this](Mesh* m) { (void)ShowTrack(m); },
-             [this](Mesh* m) {
-                 EXPECT_EQ(AnswerPopUp(0, [&] {
-                     const int top = TrackRow(m);
-                     TimeLineMouse(kOSIMouseDown, palette->TimeToX(5), top + 7, kOSIRightButton);
-                 }), 1);
-             }},
+             [this](Mesh* m) { EXPECT_EQ(TimeLinePopUp(m, 5, kOSIRightButton), 1); }},
             {"time line Delete Key", [this](Mesh* m) { (void)ShowTrack(m); },
-             [this](Mesh* m) {
-                 EXPECT_EQ(AnswerPopUp(0, [&] {
-                     const int top = TrackRow(m);
-                     TimeLineMouse(kOSIMouseDown, palette->TimeToX(10), top + 7, kOSIAltKey);
-                     TimeLineMouse(kOSIMouseUp, palette->TimeToX(10), top + 7, kOSIAltKey);
-                 }), 1);
-             }},
+             [this](Mesh* m) { EXPECT_EQ(TimeLinePopUp(m, 10, kOSIAltKey), 1); }},
         };
     }
     // The commands of the tools, an import and a material edit.
@@ -316,7 +317,8 @@ protected:
                  (void)bucket.MouseDrag(&c);
                  (void)bucket.MouseUp(&c);
              }},
-            {"import", Nothing, [](Mesh*) {
+            {"import", Nothing,
+             [](Mesh*) {
                  ClearImportRootList();
                  for (const char* name : {"One", "Two"}) {
                      PINewObjectParams p{};
@@ -332,16 +334,16 @@ protected:
                  }
                  (void)BuildImportedObjects();
              }},
-            {"explode (a mesh command)", SelectIt, [this](Mesh*) {
-                 (void)Click(Find<CTMeshMan>("ctHE"_4cc), camera, 0, 500);
-             }},
+            {"explode (a mesh command)", SelectIt,
+             [this](Mesh*) { (void)Click(Find<CTMeshMan>("ctHE"_4cc), camera, 0, 500); }},
             {"link (hierarchy)",
              [this](Mesh* m) {
                  SelectIt(m);
                  SelectIt(B());
              },
              [](Mesh*) { (void)CTHierarchyLink::LinkSelection(); }},
-            {"material edit", Nothing, [](Mesh* m) {
+            {"material edit", Nothing,
+             [](Mesh* m) {
                  auto* material = dynamic_cast<Shader*>(m->GetShader());
                  ASSERT_NE(material, nullptr);
                  ASSERT_EQ(BeginShaderUndo(m), kOSINoErr);
@@ -356,12 +358,14 @@ protected:
              [this](Mesh*) { (void)Find<CTBoolean>("ctNA"_4cc)->CombineSelection('+'); }},
             {"subdivision cage from the mesh (replaces it)", SelectIt,
              [this](Mesh*) { (void)Click(Find<Tool>("ctTS"_4cc), camera, 0, 500); }},
-            {"new mesh", Nothing, [](Mesh*) {
+            {"new mesh", Nothing,
+             [](Mesh*) {
                  Mesh* made = convtest::MakeBox({220, 0, 0}, {222, 2, 2});
                  ASSERT_NE(made, nullptr);
                  (void)CTEnterNewMesh(made, "Made", nullptr);
              }},
-            {"new light", Nothing, [this](Mesh*) {
+            {"new light", Nothing,
+             [this](Mesh*) {
                  ToolContext c{};
                  c.camera = camera;
                  c.pickRay = createtest::DownZ(3, 4);
@@ -370,7 +374,8 @@ protected:
                  (void)tool->MouseDown(&c);
                  (void)tool->MouseUp(&c);
              }},
-            {"cage vertex insertion (subdivision cage)", Nothing, [this](Mesh*) {
+            {"cage vertex insertion (subdivision cage)", Nothing,
+             [this](Mesh*) {
                  TinInsertVertex insert;
                  ToolContext c{};
                  c.object = Object::FindById(tinId);
@@ -379,7 +384,8 @@ protected:
                  c.startPlanePoint = c.previousPlanePoint = c.currentPlanePoint = {30, 30, 0};
                  (void)insert.MouseDown(&c);
              }},
-            {"new Wax", Nothing, [this](Mesh*) {
+            {"new Wax", Nothing,
+             [this](Mesh*) {
                  auto* tool = Find<CTNewWax>("ctWS"_4cc);
                  ASSERT_NE(tool, nullptr);
                  const int32_t click = tool->buildOnClick;
