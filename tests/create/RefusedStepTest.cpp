@@ -21,6 +21,8 @@
 #include "materials/elements/ShaderElement.h"
 #include "materials/options/ShaderEditHost.h"
 #include "materials/shader/Shader.h"
+#include "io/documents/CMF2File.h"
+#include "io/export/ExportList.h"
 #include "io/import/Import3D.h"
 #include "io/import/ImportNodes.h"
 #include "io/plugins/PlugInHost.h"
@@ -85,6 +87,12 @@ protected:
         ASSERT_EQ(a->SetKeyFrameAt(10.0f, kKeyPartsAll), kOSINoErr);
         aId = a->GetId();
         bId = b->GetId();
+        // b as a document of its own, for a merge.
+        InitExportLinks(nullptr, Object::RootList());
+        b->exportMark = 1;
+        OSIFileSpec merged;
+        ASSERT_EQ(merged.SetPath(dir.File("b.cmf")), kOSINoErr);
+        ASSERT_EQ(ExportCMF2File(merged, BuildExportList()), kOSINoErr);
         Tin* tin = Tin::Create();
         ASSERT_NE(tin, nullptr);
         ASSERT_EQ(tin->SetKeyFrameAt(0.0f, kKeyPartsAll), kOSINoErr);
@@ -300,7 +308,7 @@ protected:
              [this](Mesh* m) { EXPECT_EQ(TimeLinePopUp(m, 10, kOSIAltKey), 1); }},
         };
     }
-    // The commands of the tools, an import and a material edit.
+    // The commands of the tools, the imports and a material edit.
     std::vector<Command> ToolCommands() {
         return {
             {"paint bucket",
@@ -383,6 +391,12 @@ protected:
                  c.viewMatrix.SetIdentity();
                  c.startPlanePoint = c.previousPlanePoint = c.currentPlanePoint = {30, 30, 0};
                  (void)insert.MouseDown(&c);
+             }},
+            {"document merged", Nothing,
+             [this](Mesh*) {
+                 OSIFile f;
+                 ASSERT_EQ(f.SetPath(dir.File("b.cmf")), kOSINoErr);
+                 (void)ReadCMF2File(&f);
              }},
             {"new Wax", Nothing,
              [this](Mesh*) {
