@@ -44,6 +44,7 @@
 #include "tools/create/CTNewWax.h"
 #include "tools/tin/TinTools.h"
 #include "tools/create/ObjectMenu.h"
+#include "tools/fx/FXSmooth.h"
 #include "tools/sculpt/PaintBucket.h"
 #include "ui/controls/OSIControl.h"
 
@@ -131,9 +132,19 @@ protected:
         Mesh* a;
         std::vector<int32_t> selected;
         std::string start, before;
+        std::vector<float> shown; // a as the views show it
     };
+    // The positions and colours of a's vertices as they stand (not as its keys hold them).
+    std::vector<float> Shown() const {
+        std::vector<float> out;
+        if (const Object* m = Object::FindById(aId))
+            for (const MeshVertex* v = m->vertices; v; v = v->next)
+                out.insert(out.end(), {v->position.x, v->position.y, v->position.z,
+                                       float(v->colour & 0xFFFFFFu)});
+        return out;
+    }
     Stage Staged(const Command& command) {
-        Stage stage{dynamic_cast<Mesh*>(Object::FindById(aId)), {}, {}, {}};
+        Stage stage{dynamic_cast<Mesh*>(Object::FindById(aId)), {}, {}, {}, {}};
         EXPECT_NE(stage.a, nullptr);
         (void)CT::ClearSelection();
         Project::Get()->SetTime(0.0f);
@@ -146,6 +157,7 @@ protected:
         b->flags |= kObjectHidden;
         EXPECT_EQ(RecordFlagsChange(b, old, b->flags), kOSINoErr);
         stage.before = Saved();
+        stage.shown = Shown();
         gAppDesk->SetMessage(OSIString());
         return stage;
     }
@@ -153,6 +165,7 @@ protected:
     // the step before.
     void ExpectRefused(const Stage& stage, const std::string& after, const std::string& why) {
         EXPECT_EQ(Difference(after, stage.before), "") << "the document changed";
+        EXPECT_EQ(Shown(), stage.shown) << "the mesh is shown changed";
         EXPECT_EQ(Message(), why);
         ASSERT_EQ(Undo(), kOSINoErr);
         for (int32_t id : stage.selected) // a replayed step leaves nothing selected
@@ -391,6 +404,17 @@ protected:
                  c.viewMatrix.SetIdentity();
                  c.startPlanePoint = c.previousPlanePoint = c.currentPlanePoint = {30, 30, 0};
                  (void)insert.MouseDown(&c);
+             }},
+            {"FX smooth", Nothing,
+             [](Mesh* m) {
+                 FXSmooth smooth;
+                 ToolContext c{};
+                 c.object = m;
+                 c.viewRotation.SetIdentity();
+                 c.currentUnit.x = 1.0f;
+                 (void)smooth.MouseDown(&c);
+                 (void)smooth.MouseDrag(&c);
+                 (void)smooth.MouseUp(&c);
              }},
             {"document merged", Nothing,
              [this](Mesh*) {
