@@ -14,16 +14,30 @@ void LevelSpanTree::Build(std::vector<double> heights, double margin) {
 }
 
 void LevelSpanTree::Insert(int32_t i, double xl, double yl, double xh, double yh) {
+    Insert(i, xl, yl, xh, yh, true);
+}
+
+void LevelSpanTree::Append(int32_t i, double xl, double yl, double xh, double yh) {
+    Insert(i, xl, yl, xh, yh, false);
+}
+
+void LevelSpanTree::Order() {
+    for (const size_t node : used_)
+        std::sort(nodes_[node].items.begin(), nodes_[node].items.end(),
+                  [](const Item& a, const Item& b) { return a.lo < b.lo; });
+}
+
+void LevelSpanTree::Insert(int32_t i, double xl, double yl, double xh, double yh, bool sorted) {
     const size_t l =
         size_t(std::lower_bound(heights_.begin(), heights_.end(), yl) - heights_.begin());
     const size_t r =
         size_t(std::lower_bound(heights_.begin(), heights_.end(), yh) - heights_.begin());
-    if (l < r) Insert(1, 0, leaves_, l, r, i, xl, yl, xh, yh);
+    if (l < r) Insert(1, 0, leaves_, l, r, i, xl, yl, xh, yh, sorted);
 }
 
 // Node covers the elementary ranges [from, to); the edge spans [l, r).
 void LevelSpanTree::Insert(size_t node, size_t from, size_t to, size_t l, size_t r, int32_t i,
-                           double xl, double yl, double xh, double yh) {
+                           double xl, double yl, double xh, double yh, bool sorted) {
     if (r <= from || to <= l) return;
     if (l <= from && to <= r) {
         const double y0 = heights_[from], y1 = heights_[std::min(to, heights_.size() - 1)];
@@ -32,15 +46,18 @@ void LevelSpanTree::Insert(size_t node, size_t from, size_t to, size_t l, size_t
         const Item item{std::min(x0, x1) - margin_, std::max(x0, x1) + margin_, i};
         Node& n = nodes_[node];
         if (n.items.empty()) used_.push_back(node);
-        n.items.insert(std::upper_bound(n.items.begin(), n.items.end(), item.lo,
-                                        [](double v, const Item& a) { return v < a.lo; }),
-                       item);
+        if (sorted)
+            n.items.insert(std::upper_bound(n.items.begin(), n.items.end(), item.lo,
+                                            [](double v, const Item& a) { return v < a.lo; }),
+                           item);
+        else
+            n.items.push_back(item);
         n.widest = std::max(n.widest, item.hi - item.lo);
         return;
     }
     const size_t mid = (from + to) / 2;
-    Insert(2 * node, from, mid, l, r, i, xl, yl, xh, yh);
-    Insert(2 * node + 1, mid, to, l, r, i, xl, yl, xh, yh);
+    Insert(2 * node, from, mid, l, r, i, xl, yl, xh, yh, sorted);
+    Insert(2 * node + 1, mid, to, l, r, i, xl, yl, xh, yh, sorted);
 }
 
 void LevelSpanTree::Clear() {

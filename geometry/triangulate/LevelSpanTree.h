@@ -18,6 +18,9 @@ public:
     // Puts edge i from (xl, yl) to (xh, yh), yl < yh among the heights, in; throws
     // std::bad_alloc.
     void Insert(int32_t i, double xl, double yl, double xh, double yh);
+    // As Insert, for many edges put in at once: the nodes are sorted by Order() after the last.
+    void Append(int32_t i, double xl, double yl, double xh, double yh);
+    void Order();
     // Takes every edge out.
     void Clear();
 
@@ -64,7 +67,8 @@ private:
     // The elementary range [heights[j], heights[j + 1]) holding y, else -1.
     int32_t Leaf(double y) const;
     void Insert(size_t node, size_t from, size_t to, size_t l, size_t r, int32_t i, double xl,
-                double yl, double xh, double yh);
+                double yl, double xh, double yh, bool sorted);
+    void Insert(int32_t i, double xl, double yl, double xh, double yh, bool sorted);
 
     std::vector<double> heights_;
     double margin_ = 0.0;
