@@ -155,11 +155,24 @@ void Outline::OddHoldersBySpans(const std::vector<OutlineContour*>& contours, do
         tree.Append(int32_t(e), d.lowX, d.lowY, d.highX, d.highY);
     }
     tree.Order();
+    // The exact tests read the edges in the tree's order: nested contours' first points on
+    // shared edges test thousands each.
+    struct Line {
+        double lowX, lowY, dx, dy;
+    };
+    std::vector<Line> lines;
+    lines.reserve(edges.size());
+    for (const int32_t e : tree.Renumber(edges.size())) {
+        const Edge& d = edges[size_t(e)];
+        lines.push_back({d.lowX, d.lowY, d.dx, d.dy});
+    }
+    edges.clear();
+    edges.shrink_to_fit();
     for (const int32_t k : points) {
         const OutlineContour* c = contours[size_t(k)];
         const double x = c->points_[0].x, y = c->points_[0].y;
         const bool crossings = tree.OddRight(x, y, [&](int32_t i) {
-            const Edge& e = edges[size_t(i)];
+            const Line& e = lines[size_t(i)];
             return e.lowX + e.dx * (y - e.lowY) / e.dy > x;
         });
         (*odd)[size_t(k)] = int8_t((int(crossings) + c->ContainsPoint(c->points_[0])) % 2);

@@ -1,6 +1,7 @@
 // Level span tree: building, putting edges in and finding the range of a height.
 #include "geometry/triangulate/LevelSpanTree.h"
 
+#include <limits>
 #include <utility>
 
 void LevelSpanTree::Build(std::vector<double> heights, double margin) {
@@ -22,9 +23,41 @@ void LevelSpanTree::Append(int32_t i, double xl, double yl, double xh, double yh
 }
 
 void LevelSpanTree::Order() {
-    for (const size_t node : used_)
-        std::sort(nodes_[node].items.begin(), nodes_[node].items.end(),
+    constexpr size_t kManyBlocks = 4;
+    for (const size_t node : used_) {
+        Node& n = nodes_[node];
+        std::sort(n.items.begin(), n.items.end(),
                   [](const Item& a, const Item& b) { return a.lo < b.lo; });
+        const size_t count = (n.items.size() + kBlock - 1) / kBlock;
+        if (count < kManyBlocks) continue;
+        size_t blocks = 1;
+        while (blocks < count)
+            blocks *= 2;
+        n.reach.assign(2 * blocks, -std::numeric_limits<double>::infinity());
+        for (size_t j = 0; j < n.items.size(); ++j) {
+            double& r = n.reach[blocks + j / kBlock];
+            r = std::max(r, n.items[j].hi);
+        }
+        for (size_t v = blocks - 1; v >= 1; --v)
+            n.reach[v] = std::max(n.reach[2 * v], n.reach[2 * v + 1]);
+    }
+}
+
+std::vector<int32_t> LevelSpanTree::Renumber(size_t count) {
+    std::vector<int32_t> now(count, -1), former;
+    former.reserve(count);
+    for (Node& n : nodes_)
+        for (Item& a : n.items) {
+            int32_t& k = now[size_t(a.i)];
+            if (k < 0) {
+                k = int32_t(former.size());
+                former.push_back(a.i);
+            }
+            a.i = k;
+        }
+    for (size_t i = 0; i < count; ++i)
+        if (now[i] < 0) former.push_back(int32_t(i));
+    return former;
 }
 
 void LevelSpanTree::Insert(int32_t i, double xl, double yl, double xh, double yh, bool sorted) {
@@ -46,6 +79,7 @@ void LevelSpanTree::Insert(size_t node, size_t from, size_t to, size_t l, size_t
         const Item item{std::min(x0, x1) - margin_, std::max(x0, x1) + margin_, i};
         Node& n = nodes_[node];
         if (n.items.empty()) used_.push_back(node);
+        n.reach.clear(); // stale once an item is put in; the walk by widest serves
         if (sorted)
             n.items.insert(std::upper_bound(n.items.begin(), n.items.end(), item.lo,
                                             [](double v, const Item& a) { return v < a.lo; }),
@@ -64,6 +98,7 @@ void LevelSpanTree::Clear() {
     for (const size_t node : used_) {
         nodes_[node].items.clear();
         nodes_[node].widest = 0.0;
+        nodes_[node].reach.clear();
     }
     used_.clear();
 }
