@@ -150,7 +150,7 @@ private:
     void OrientByNestingEachPair();
     static void OddHoldersByLevel(const std::vector<OutlineContour*>& contours,
                                   std::vector<int8_t>* odd);
-    static void OddHoldersBySweep(const std::vector<OutlineContour*>& contours, double margin,
+    static void OddHoldersBySpans(const std::vector<OutlineContour*>& contours, double margin,
                                   std::vector<int8_t>* odd);
 
     OutlineContour* first_ = nullptr;

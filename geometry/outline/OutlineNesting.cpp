@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/outline/Outline.h"
+#include "geometry/triangulate/LevelSpanTree.h"
 #include "geometry/triangulate/PlaneBoxTree.h"
 
 namespace {
@@ -114,98 +115,67 @@ void Outline::OddHoldersByLevel(const std::vector<OutlineContour*>& contours,
     }
 }
 
-// The first points left unsettled by their levels, swept upwards: an edge spanning a point's
-// level (half open) whose leftmost end lies right of the point by more than the rounding of
-// its crossing surely crosses the point's ray, one whose rightmost end lies as far left of it
-// surely does not. The first are counted in a tree of sums over the edges spanning the level,
-// by the rank of their left ends; only the edges whose widened box holds the point are tested
-// as ContainsPoint tests them, read in the box tree's leaf order (points lying on many edges
-// test them all). Throws std::bad_alloc when memory runs out; a point is settled only once its
-// count is whole.
-void Outline::OddHoldersBySweep(const std::vector<OutlineContour*>& contours, double margin,
+// The first points left unsettled by their levels, each counted through a tree of the edges by
+// the heights they span (half open): in each node on the way from the point's height, the edges
+// whose least x over the node's heights lies right of the point are counted at once, and only
+// those whose x over them reaches the point are tested as ContainsPoint tests them (the rounded
+// crossing moves one way as the height does, so it stays between its values at the node's ends).
+// Nested contours with slanted sides whose first points lie on the sides' ends so test a few
+// edges a node, not every edge whose box holds the point. Throws std::bad_alloc when memory runs
+// out; a point is settled only once its count is whole.
+void Outline::OddHoldersBySpans(const std::vector<OutlineContour*>& contours, double margin,
                                 std::vector<int8_t>* odd) {
-    // An edge as CrossingX reckons it, with its box widened along x: from its low end's y to
-    // its high end's.
+    // An edge as CrossingX reckons it, from its ends.
     struct Edge {
-        PlaneBox box;
-        double lowX, dx, dy;
+        double lowX, lowY, dx, dy, highX, highY;
     };
-    std::vector<std::pair<double, int32_t>> points; // level and contour
+    std::vector<int32_t> points;
     for (size_t k = 0; k < contours.size(); ++k)
-        if ((*odd)[k] < 0 && contours[k]->count_ > 0)
-            points.emplace_back(contours[k]->points_[0].y, int32_t(k));
+        if ((*odd)[k] < 0 && contours[k]->count_ > 0) points.push_back(int32_t(k));
     if (points.empty()) return;
     std::vector<Edge> edges;
-    std::vector<PlaneBox> boxes;
+    std::vector<double> heights;
     for (const OutlineContour* c : contours) {
         for (int32_t i = 0; i < c->count_; ++i) {
             const OutlinePoint* low = &c->points_[i > 0 ? i - 1 : c->count_ - 1];
             const OutlinePoint* high = &c->points_[i];
             if (low->y == high->y) continue; // spans no level
             if (high->y < low->y) std::swap(low, high);
-            const PlaneBox box{std::min(low->x, high->x) - margin, low->y,
-                               std::max(low->x, high->x) + margin, high->y};
-            edges.push_back({box, low->x, high->x - low->x, high->y - low->y});
-            boxes.push_back(box);
+            edges.push_back(
+                {low->x, low->y, high->x - low->x, high->y - low->y, high->x, high->y});
+            heights.insert(heights.end(), {low->y, high->y});
         }
     }
-    // The left ends in order, for the ranks.
-    std::vector<double> lefts(edges.size());
-    for (size_t e = 0; e < edges.size(); ++e)
-        lefts[e] = boxes[e].x0;
-    std::sort(lefts.begin(), lefts.end());
-    std::vector<int32_t> byLow(edges.size()), byHigh(edges.size());
-    for (size_t e = 0; e < edges.size(); ++e)
-        byLow[e] = byHigh[e] = int32_t(e);
-    std::sort(byLow.begin(), byLow.end(), [&](int32_t a, int32_t b) {
-        return edges[size_t(a)].box.y0 < edges[size_t(b)].box.y0;
-    });
-    std::sort(byHigh.begin(), byHigh.end(), [&](int32_t a, int32_t b) {
-        return edges[size_t(a)].box.y1 < edges[size_t(b)].box.y1;
-    });
-    std::sort(points.begin(), points.end());
-    PlaneBoxTree tree;
-    tree.Build(boxes);
-    boxes.clear();
-    boxes.shrink_to_fit();
-    std::vector<Edge> inLeaves(edges.size());
-    for (size_t i = 0; i < edges.size(); ++i)
-        inLeaves[i] = edges[size_t(tree.Item(int32_t(i)))];
-    std::vector<int32_t> sums(edges.size() + 1, 0); // by rank + 1
-    const auto add = [&](int32_t e, int32_t by) {
-        const size_t rank = size_t(
-            std::lower_bound(lefts.begin(), lefts.end(), edges[size_t(e)].box.x0) - lefts.begin());
-        for (size_t i = rank + 1; i < sums.size(); i += i & (~i + 1))
-            sums[i] += by;
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    LevelSpanTree tree;
+    tree.Build(std::move(heights), margin);
+    for (size_t e = 0; e < edges.size(); ++e) {
+        const Edge& d = edges[e];
+        tree.Append(int32_t(e), d.lowX, d.lowY, d.highX, d.highY);
+    }
+    tree.Order();
+    // The exact tests read the edges in the tree's order: nested contours' first points on
+    // shared edges test thousands each.
+    struct Line {
+        double lowX, lowY, dx, dy;
     };
-    int32_t spanning = 0;
-    size_t begun = 0, ended = 0;
-    for (const auto& point : points) {
-        const auto y = point.first; // a plain copy: lambdas below take it
-        const auto k = point.second;
-        for (; begun < byLow.size() && edges[size_t(byLow[begun])].box.y0 <= y; ++begun, ++spanning)
-            add(byLow[begun], 1);
-        for (; ended < byHigh.size() && edges[size_t(byHigh[ended])].box.y1 <= y;
-             ++ended, --spanning)
-            add(byHigh[ended], -1);
+    std::vector<Line> lines;
+    lines.reserve(edges.size());
+    for (const int32_t e : tree.Renumber(edges.size())) {
+        const Edge& d = edges[size_t(e)];
+        lines.push_back({d.lowX, d.lowY, d.dx, d.dy});
+    }
+    edges.clear();
+    edges.shrink_to_fit();
+    for (const int32_t k : points) {
         const OutlineContour* c = contours[size_t(k)];
-        const double x = c->points_[0].x;
-        // Spanning edges whose left end is at or left of x.
-        int32_t leftOf = 0;
-        for (size_t i = size_t(std::upper_bound(lefts.begin(), lefts.end(), x) - lefts.begin());
-             i > 0; i -= i & (~i + 1))
-            leftOf += sums[i];
-        int32_t crossings = spanning - leftOf;
-        tree.SearchRuns([&](const PlaneBox& b) { return b.Contains(x, y); },
-                        [&](int32_t from, int32_t to) {
-                            for (const Edge* e = &inLeaves[size_t(from)];
-                                 e != &inLeaves[size_t(to)]; ++e) {
-                                crossings += e->box.Contains(x, y) && y < e->box.y1 &&
-                                             e->lowX + e->dx * (y - e->box.y0) / e->dy > x;
-                            }
-                            return false;
-                        });
-        (*odd)[size_t(k)] = int8_t((crossings + c->ContainsPoint(c->points_[0])) % 2);
+        const double x = c->points_[0].x, y = c->points_[0].y;
+        const bool crossings = tree.OddRight(x, y, [&](int32_t i) {
+            const Line& e = lines[size_t(i)];
+            return e.lowX + e.dx * (y - e.lowY) / e.dy > x;
+        });
+        (*odd)[size_t(k)] = int8_t((int(crossings) + c->ContainsPoint(c->points_[0])) % 2);
     }
 }
 
@@ -215,7 +185,8 @@ void Outline::OddHoldersBySweep(const std::vector<OutlineContour*>& contours, do
 // rounding of the crossings' x. Reversing a contour changes neither its box nor its edges, so
 // the contours are reversed as they go, as in the plain pass. Many first points on one level,
 // as where contours repeat or overlap, count the crossings of that level instead, and the
-// rest are counted in one sweep; the box tree serves when memory runs short.
+// rest go through a tree of the edges by the heights they span; the box tree serves when memory
+// runs short.
 void Outline::OrientByNesting() {
     constexpr int32_t kFewContours = 16;
     std::vector<OutlineContour*> contours;
@@ -250,7 +221,7 @@ void Outline::OrientByNesting() {
         // Beyond this the differences of the crossings could overflow.
         if (largest <= 1e150) {
             OddHoldersByLevel(contours, &odd);
-            OddHoldersBySweep(contours, margin, &odd);
+            OddHoldersBySpans(contours, margin, &odd);
         }
     } catch (const std::bad_alloc&) {
         if (!built) return OrientByNestingEachPair();

@@ -10,6 +10,8 @@ namespace {
 constexpr int32_t kManyHoles = 16;
 // Bridges tested one by one before they go into a tree.
 constexpr size_t kLooseBridges = 64;
+// A vertex where more endings meet has its corners searched through a tree.
+constexpr int32_t kManyCorners = 32;
 // Walls and ends that last blocked a bridge, tried first.
 constexpr size_t kRecentBlockers = 8;
 
@@ -77,6 +79,8 @@ bool ContourTessellator::BridgeIndex::Prepare(ContourTessellator* outline) {
 
         firstEnding_.assign(vertices_.size(), -1);
         lastEnding_.assign(vertices_.size(), -1);
+        endingsAt_.assign(vertices_.size(), 0);
+        corners_.Reset(vertices_.size());
         for (ContourEdge* e = outline->edges_; e; e = e->next) {
             if (firstEnding_[size_t(IdOf(e->end))] >= 0) return false; // a vertex met twice
             AddEnding(IdOf(e->end), e, -1);
@@ -110,8 +114,49 @@ void ContourTessellator::BridgeIndex::AddEnding(int32_t vertex, ContourEdge* e, 
     const int32_t k = int32_t(endings_.size());
     const int32_t next = after < 0 ? firstEnding_[size_t(vertex)] : endings_[size_t(after)].next;
     endings_.push_back({e, next, after});
+    corners_.AddItem();
+    ++endingsAt_[size_t(vertex)];
     (after < 0 ? firstEnding_[size_t(vertex)] : endings_[size_t(after)].next) = k;
     (next < 0 ? lastEnding_[size_t(vertex)] : endings_[size_t(next)].prev) = k;
+    if (corners_.Indexed(vertex)) {
+        Point2D a, c, b;
+        CornerOf(k, &a, &c, &b);
+        corners_.Insert(vertex, k, after, a, c, b);
+    }
+}
+
+void ContourTessellator::BridgeIndex::CornerOf(int32_t k, Point2D* a, Point2D* c,
+                                               Point2D* b) const {
+    const ContourEdge* e = endings_[size_t(k)].edge;
+    const ContourEdge* after = e->next ? e->next : outline_->edges_;
+    *a = WorkingXY(e->start), *c = WorkingXY(e->end), *b = WorkingXY(after->end);
+}
+
+// The last ending in ring order whose corner holds h, found from the end of the chain (where
+// many bridges meet one vertex in line, every corner there holds h), else the first. Where many
+// endings meet, the tree of their corners finds the same one.
+int32_t ContourTessellator::BridgeIndex::LeaveAfter(int32_t cId, const MeshVertex* h) {
+    const MeshVertex* c = vertices_[size_t(cId)];
+    const auto holds = [&](int32_t k) {
+        const ContourEdge* e = endings_[size_t(k)].edge;
+        const ContourEdge* after = e->next ? e->next : outline_->edges_;
+        return IsInCorner(e->start, c, after->end, h);
+    };
+    if (endingsAt_[size_t(cId)] >= kManyCorners) {
+        if (!corners_.Indexed(cId)) {
+            for (int32_t k = firstEnding_[size_t(cId)], before = -1; k >= 0;
+                 before = k, k = endings_[size_t(k)].next) {
+                Point2D a, p, b;
+                CornerOf(k, &a, &p, &b);
+                corners_.Insert(cId, k, before, a, p, b);
+            }
+        }
+        const int32_t last = corners_.LastHolding(cId, WorkingXY(c), WorkingXY(h), holds);
+        if (last != -2) return last >= 0 ? last : firstEnding_[size_t(cId)];
+    }
+    for (int32_t k = lastEnding_[size_t(cId)]; k >= 0; k = endings_[size_t(k)].prev)
+        if (holds(k)) return k;
+    return firstEnding_[size_t(cId)];
 }
 
 size_t ContourTessellator::BridgeIndex::Loose() const {
@@ -240,6 +285,7 @@ bool ContourTessellator::BridgeIndex::Bridge(ContourTessellator* hole, OSIErr* e
     try {
         if (Loose() >= kLooseBridges) BuildBridgeTree();
         MakeRoom(&endings_, size_t(holeVertices) + 2);
+        corners_.MakeRoom(size_t(holeVertices) + 2);
         MakeRoom(&bridges_, 2);
         MakeRoom(&bridgeRing_, 2);
     } catch (const std::bad_alloc&) {
@@ -268,23 +314,18 @@ bool ContourTessellator::BridgeIndex::Bridge(ContourTessellator* hole, OSIErr* e
         return false;
     }
 
-    // The last ending in ring order whose corner holds h, found from the end of the chain: where
-    // many bridges meet one vertex in line, every corner there holds h.
-    int32_t into = firstEnding_[size_t(cId)];
-    for (int32_t k = lastEnding_[size_t(cId)]; k >= 0; k = endings_[size_t(k)].prev) {
-        const ContourEdge* e = endings_[size_t(k)].edge;
-        const ContourEdge* after = e->next ? e->next : outline_->edges_;
-        if (IsInCorner(e->start, c, after->end, h)) {
-            into = k;
-            break;
-        }
-    }
+    const int32_t into = LeaveAfter(cId, h);
     for (ContourEdge* e = hole->edges_; e; e = e->next)
         AddEnding(IdOf(e->end), e, -1);
     ContourEdge* bridge[2];
     if (!SpliceBridge(endings_[size_t(into)].edge, hole->edges_, c, h, bridge)) {
         *err = kOSIErrMemory;
         return true;
+    }
+    if (corners_.Indexed(cId)) {
+        Point2D a, p, b;
+        CornerOf(into, &a, &p, &b);
+        corners_.Change(into, a, p, b);
     }
     AddEnding(IdOf(h), bridge[0], -1);
     AddEnding(cId, bridge[1], into);

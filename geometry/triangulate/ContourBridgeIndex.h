@@ -14,6 +14,7 @@
 #include "geometry/triangulate/ContourTessellator.h"
 #include "geometry/triangulate/PlaneBoxTree.h"
 #include "geometry/triangulate/PlanePredicates.h"
+#include "geometry/triangulate/RingCornerTree.h"
 
 // Whether p lies on the bridge from a to b and is neither end.
 inline bool InsideBridge(const Point2D& a, const Point2D& b, const Point2D& p) {
@@ -79,6 +80,11 @@ private:
 
     int32_t IdOf(const MeshVertex* v) const;
     void AddEnding(int32_t vertex, ContourEdge* e, int32_t after);
+    // The corner the ring makes at the end of ending k: from its edge's start to the next edge's
+    // end.
+    void CornerOf(int32_t k, Point2D* a, Point2D* c, Point2D* b) const;
+    // The ending after which a bridge from vertex cId to h leaves.
+    int32_t LeaveAfter(int32_t cId, const MeshVertex* h);
     size_t Loose() const;
     void BuildBridgeTree();
     // Whether the bridge from vertex cId to h is free.
@@ -109,6 +115,8 @@ private:
     std::vector<Ending> endings_;
     std::vector<int32_t> firstEnding_; // of each vertex, or -1
     std::vector<int32_t> lastEnding_;  // of each vertex, or -1
+    std::vector<int32_t> endingsAt_;   // of each vertex: how many
+    RingCornerTree corners_;           // the endings of the vertices many bridges meet
     int32_t nextHole_ = 0;             // the number of the next hole's first vertex
     MeshVertex* lastVertex_ = nullptr; // of the outline's list
 };

@@ -1,6 +1,7 @@
 // Level span tree: building, putting edges in and finding the range of a height.
 #include "geometry/triangulate/LevelSpanTree.h"
 
+#include <limits>
 #include <utility>
 
 void LevelSpanTree::Build(std::vector<double> heights, double margin) {
@@ -14,16 +15,62 @@ void LevelSpanTree::Build(std::vector<double> heights, double margin) {
 }
 
 void LevelSpanTree::Insert(int32_t i, double xl, double yl, double xh, double yh) {
+    Insert(i, xl, yl, xh, yh, true);
+}
+
+void LevelSpanTree::Append(int32_t i, double xl, double yl, double xh, double yh) {
+    Insert(i, xl, yl, xh, yh, false);
+}
+
+void LevelSpanTree::Order() {
+    constexpr size_t kManyBlocks = 4;
+    for (const size_t node : used_) {
+        Node& n = nodes_[node];
+        std::sort(n.items.begin(), n.items.end(),
+                  [](const Item& a, const Item& b) { return a.lo < b.lo; });
+        const size_t count = (n.items.size() + kBlock - 1) / kBlock;
+        if (count < kManyBlocks) continue;
+        size_t blocks = 1;
+        while (blocks < count)
+            blocks *= 2;
+        n.reach.assign(2 * blocks, -std::numeric_limits<double>::infinity());
+        for (size_t j = 0; j < n.items.size(); ++j) {
+            double& r = n.reach[blocks + j / kBlock];
+            r = std::max(r, n.items[j].hi);
+        }
+        for (size_t v = blocks - 1; v >= 1; --v)
+            n.reach[v] = std::max(n.reach[2 * v], n.reach[2 * v + 1]);
+    }
+}
+
+std::vector<int32_t> LevelSpanTree::Renumber(size_t count) {
+    std::vector<int32_t> now(count, -1), former;
+    former.reserve(count);
+    for (Node& n : nodes_)
+        for (Item& a : n.items) {
+            int32_t& k = now[size_t(a.i)];
+            if (k < 0) {
+                k = int32_t(former.size());
+                former.push_back(a.i);
+            }
+            a.i = k;
+        }
+    for (size_t i = 0; i < count; ++i)
+        if (now[i] < 0) former.push_back(int32_t(i));
+    return former;
+}
+
+void LevelSpanTree::Insert(int32_t i, double xl, double yl, double xh, double yh, bool sorted) {
     const size_t l =
         size_t(std::lower_bound(heights_.begin(), heights_.end(), yl) - heights_.begin());
     const size_t r =
         size_t(std::lower_bound(heights_.begin(), heights_.end(), yh) - heights_.begin());
-    if (l < r) Insert(1, 0, leaves_, l, r, i, xl, yl, xh, yh);
+    if (l < r) Insert(1, 0, leaves_, l, r, i, xl, yl, xh, yh, sorted);
 }
 
 // Node covers the elementary ranges [from, to); the edge spans [l, r).
 void LevelSpanTree::Insert(size_t node, size_t from, size_t to, size_t l, size_t r, int32_t i,
-                           double xl, double yl, double xh, double yh) {
+                           double xl, double yl, double xh, double yh, bool sorted) {
     if (r <= from || to <= l) return;
     if (l <= from && to <= r) {
         const double y0 = heights_[from], y1 = heights_[std::min(to, heights_.size() - 1)];
@@ -32,21 +79,26 @@ void LevelSpanTree::Insert(size_t node, size_t from, size_t to, size_t l, size_t
         const Item item{std::min(x0, x1) - margin_, std::max(x0, x1) + margin_, i};
         Node& n = nodes_[node];
         if (n.items.empty()) used_.push_back(node);
-        n.items.insert(std::upper_bound(n.items.begin(), n.items.end(), item.lo,
-                                        [](double v, const Item& a) { return v < a.lo; }),
-                       item);
+        n.reach.clear(); // stale once an item is put in; the walk by widest serves
+        if (sorted)
+            n.items.insert(std::upper_bound(n.items.begin(), n.items.end(), item.lo,
+                                            [](double v, const Item& a) { return v < a.lo; }),
+                           item);
+        else
+            n.items.push_back(item);
         n.widest = std::max(n.widest, item.hi - item.lo);
         return;
     }
     const size_t mid = (from + to) / 2;
-    Insert(2 * node, from, mid, l, r, i, xl, yl, xh, yh);
-    Insert(2 * node + 1, mid, to, l, r, i, xl, yl, xh, yh);
+    Insert(2 * node, from, mid, l, r, i, xl, yl, xh, yh, sorted);
+    Insert(2 * node + 1, mid, to, l, r, i, xl, yl, xh, yh, sorted);
 }
 
 void LevelSpanTree::Clear() {
     for (const size_t node : used_) {
         nodes_[node].items.clear();
         nodes_[node].widest = 0.0;
+        nodes_[node].reach.clear();
     }
     used_.clear();
 }

@@ -18,6 +18,13 @@ public:
     // Puts edge i from (xl, yl) to (xh, yh), yl < yh among the heights, in; throws
     // std::bad_alloc.
     void Insert(int32_t i, double xl, double yl, double xh, double yh);
+    // As Insert, for many edges put in at once: the nodes are sorted by Order() after the last.
+    void Append(int32_t i, double xl, double yl, double xh, double yh);
+    void Order();
+    // Numbers the count edges put in anew in the order the nodes from the root down hold them,
+    // so that the edges a count tests one after another lie near one another in the caller's
+    // arrays; returns the former number of each. Throws std::bad_alloc.
+    std::vector<int32_t> Renumber(size_t count);
     // Takes every edge out.
     void Clear();
 
@@ -34,6 +41,13 @@ public:
             const auto right = std::upper_bound(n.items.begin(), n.items.end(), x,
                                                 [](double v, const Item& a) { return v < a.lo; });
             odd ^= (n.items.end() - right) % 2 != 0;
+            const size_t end = size_t(right - n.items.begin());
+            if (!n.reach.empty()) {
+                ForEachReaching(n, end, x, [&](const Item& a) {
+                    if (crosses(a.i)) odd = !odd;
+                });
+                continue;
+            }
             for (auto a = right; a != n.items.begin();) {
                 --a;
                 if (a->lo < x - n.widest) break;
@@ -60,11 +74,45 @@ private:
     struct Node {
         std::vector<Item> items; // by lo
         double widest = 0.0;     // of hi - lo
+        // Set by Order() where many edges meet: the greatest hi of each block of kBlock items
+        // in order, in the leaves of a binary tree of maxima.
+        std::vector<double> reach;
     };
+    static constexpr size_t kBlock = 8;
+
+    // Calls visit for the items before end whose hi reaches x, through the node's reach tree:
+    // a long edge in a node makes widest large, and a walk bounded by it would meet every item
+    // left of x, where this meets only the blocks holding an item reaching x.
+    template <typename Visit>
+    static void ForEachReaching(const Node& n, size_t end, double x, Visit&& visit) {
+        if (end == 0) return;
+        const size_t blocks = n.reach.size() / 2, lastBlock = (end - 1) / kBlock;
+        size_t stack[2 * 64]; // the right children pending along one path
+        size_t depth = 0;
+        stack[depth++] = 1;
+        while (depth > 0) {
+            const size_t v = stack[--depth];
+            if (n.reach[v] < x) continue;
+            // The first block under v, to skip subtrees wholly at or past end.
+            size_t first = v;
+            while (first < blocks)
+                first *= 2;
+            if (first - blocks > lastBlock) continue;
+            if (v < blocks) {
+                stack[depth++] = 2 * v + 1;
+                stack[depth++] = 2 * v;
+                continue;
+            }
+            const size_t from = (v - blocks) * kBlock, to = std::min(from + kBlock, end);
+            for (size_t j = from; j < to; ++j)
+                if (n.items[j].hi >= x) visit(n.items[j]);
+        }
+    }
     // The elementary range [heights[j], heights[j + 1]) holding y, else -1.
     int32_t Leaf(double y) const;
     void Insert(size_t node, size_t from, size_t to, size_t l, size_t r, int32_t i, double xl,
-                double yl, double xh, double yh);
+                double yl, double xh, double yh, bool sorted);
+    void Insert(int32_t i, double xl, double yl, double xh, double yh, bool sorted);
 
     std::vector<double> heights_;
     double margin_ = 0.0;

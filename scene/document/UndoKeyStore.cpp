@@ -26,12 +26,8 @@ float CurrentTime() {
 }
 
 // One step around a change of the key's per-vertex records.
-template <class Copy> [[nodiscard]] OSIErr StoreVertices(Object* object, uint32_t mask, Copy copy) {
-    ObjectKF* key = object->FindKeyFrameAt(CurrentTime());
-    if (!key) {
-        OSIBeep();
-        return kOSINoErr;
-    }
+template <class Copy>
+[[nodiscard]] OSIErr StoreVerticesInStep(Object* object, ObjectKF* key, uint32_t mask, Copy copy) {
     UndoStep step;
     if (OSIErr err = step.Begin()) return err;
     if (OSIErr err = step.Record(kUndoDirection, object, kUndoChangeKey, key, mask)) return err;
@@ -41,6 +37,19 @@ template <class Copy> [[nodiscard]] OSIErr StoreVertices(Object* object, uint32_
         copy(v, r);
     if (OSIErr err = step.Record(kRedoDirection, object, kUndoChangeKey, key, mask)) return err;
     return step.End();
+}
+
+// The same for the key at the current time. A step the journal cannot keep (it says why)
+// leaves the key as it was, and the vertices are shown from it again: the edit is refused.
+template <class Copy> [[nodiscard]] OSIErr StoreVertices(Object* object, uint32_t mask, Copy copy) {
+    ObjectKF* key = object->FindKeyFrameAt(CurrentTime());
+    if (!key) {
+        OSIBeep();
+        return kOSINoErr;
+    }
+    const OSIErr err = StoreVerticesInStep(object, key, mask, copy);
+    if (err) (void)object->SetTime(CurrentTime(), kKeyPartState);
+    return err;
 }
 
 void SwapColours(Object* object) {

@@ -302,10 +302,11 @@ bool IsInSubtree(Object* root, Object* o) {
     return false;
 }
 
-// The object's state at the replay's time from its keys; a revert keeps the state it reads
-// back, which is what the object held before its command.
+// The object's state at the replay's time from its keys. A revert keeps the placement it reads
+// back, which is what the object held before its command (a move not yet keyed stays); its
+// state (a mesh's vertices, which no record but the keys holds) comes from the keys again.
 [[nodiscard]] OSIErr Settle(Object* o, float now, uint32_t parts) {
-    return gState.reverting ? kOSINoErr : o->SetTime(now, parts);
+    return o->SetTime(now, gState.reverting ? parts & kKeyPartState : parts);
 }
 
 [[nodiscard]] OSIErr ApplyRecord(OSIFile* f, const RecordHeader& r) {

@@ -166,6 +166,44 @@ TEST_F(MeshManToolsTest, ReplacedGeometryHasOneKeyAndNoSnapsAndUndoRestoresBoth)
     }
 }
 
+// A mesh whose new geometry would hold more than a document can store (the limit lowered to
+// the record it has): the command is refused as a key past the limit is, and said; the mesh,
+// its keys and the journal stay as they were.
+TEST_F(MeshManToolsTest, GeometryPastWhatADocumentHoldsIsRefusedAndSaid) {
+    ASSERT_EQ(a->SetKeyFrameAt(10.0f, kKeyPartsAll), kOSINoErr);
+    struct LimitAtRecord {
+        explicit LimitAtRecord(Mesh* m) {
+            SetMeshRecordLimitForTesting(MeshRecordBytes(m->RecordCountsWith(0)));
+        }
+        ~LimitAtRecord() { SetMeshRecordLimitForTesting(0); }
+    } limit(a);
+    // The mesh's record (the default scene's meshes pass the lowered limit).
+    const auto record = [&] {
+        OSIFile f;
+        EXPECT_EQ(f.OpenScratch(), kOSINoErr);
+        EXPECT_EQ(a->Write(&f, nullptr, 0xFFFFFFFF), kOSINoErr);
+        std::vector<uint8_t> bytes(size_t(f.Length()));
+        EXPECT_EQ(f.Seek(0, 0), kOSINoErr);
+        EXPECT_EQ(f.Read(bytes.data(), int32_t(bytes.size())), kOSINoErr);
+        return bytes;
+    };
+    for (OSIType id : {"ctHQ"_4cc, "ctHE"_4cc}) { // subdivision, explosion: more vertices
+        const std::string what{char(id >> 24), char(id >> 16), char(id >> 8), char(id)};
+        const std::vector<uint8_t> bytes = record();
+        gAppDesk->SetMessage(OSIString());
+        Select({a});
+        (void)Click(Find<CTMeshMan>(id), camera, 0, 500);
+        (void)CT::ClearSelection();
+        EXPECT_EQ(Message(),
+                  "An object would hold more than a document can store, so it was left as it was.")
+            << what;
+        EXPECT_EQ(a->CountVertices(false), 8) << what;
+        EXPECT_EQ(a->CountKeyFrames(), 2) << what;
+        EXPECT_EQ(record(), bytes) << what;
+        EXPECT_EQ(Steps(), 0) << what;
+    }
+}
+
 TEST_F(MeshManToolsTest, MirrorTwiceGivesEverythingBackAndLeavesChildrenAlone) {
     Mesh* child = Box({230, 0, 0}, {231, 1, 1}, "Child");
     child->Unlink();

@@ -11,8 +11,8 @@
 #include "app/infowin/ProjectInfo.h"
 #include "geometry/mesh/Mesh.h"
 #include "platform/host/Host.h"
+#include "tests/fixtures/PopUpAnswer.h"
 #include "tests/timeline/TimeLineTestSupport.h"
-#include "ui/popups/OSIPopUpMenu.h"
 
 namespace {
 
@@ -50,43 +50,7 @@ protected:
     // Runs `press` while answering the pop-up that it opens: the row of `choice`, or a click
     // beside the menu for -1. Returns how many menus opened.
     int WithPopUp(int choice, const std::function<void()>& press) {
-        int state = 0, polls = 0, menus = 0;
-        // The pointer away from where the menu opens: a press over an item would choose it.
-        HostInputMouseMove(2, 2);
-        Drain();
-        HostSetPumpHook([&] {
-            if (++polls > 2000) {
-                HostInputButton(VK_LBUTTON, polls % 2 == 0);
-                return;
-            }
-            auto* menu = dynamic_cast<OSIPopUpMenu*>(OSIWindow::GetFront(false));
-            if (!menu) return;
-            switch (state++) {
-            case 0: {
-                ++menus;
-                OSIPoint origin;
-                menu->LocalToGlobal(origin);
-                if (choice < 0)
-                    HostInputMouseMove(origin.h - 30, origin.v - 30);
-                else
-                    HostInputMouseMove(origin.h + 20, origin.v + 2 + 14 * choice + 7);
-                break;
-            }
-            case 2:
-                HostInputButton(VK_LBUTTON, true);
-                break;
-            case 4:
-                HostInputButton(VK_LBUTTON, false);
-                break;
-            default:
-                break;
-            }
-        });
-        press();
-        HostSetPumpHook(nullptr);
-        EXPECT_LT(polls, 2000) << "the menu was not closed by the script";
-        Drain();
-        return menus;
+        return popuptest::AnswerPopUp(choice, press, [this] { Drain(); });
     }
 
     camtest::Log views;

@@ -29,15 +29,15 @@ void Reparent(Object* object, Object* parent) {
     ObjectTransformKeysByInverseParentMatrix(object, 0, t);
 }
 
-// The same as one undo step: the parent before and after the move.
-// A step the journal cannot keep (it says why) leaves the object where it was.
-void RecordedReparent(Object* object, Object* parent) {
+// The same as one undo step: the parent before and after the move. A step the journal cannot
+// keep (it says why) leaves the object where it was; false then.
+bool RecordedReparent(Object* object, Object* parent) {
     UndoStep step;
     if (step.Begin() || step.Record(kUndoDirection, object, kUndoChangeParent, nullptr, 0) ||
         step.Changing())
-        return;
+        return false;
     Reparent(object, parent);
-    if (!step.Record(kRedoDirection, object, kUndoChangeParent, nullptr, 0)) (void)step.End();
+    return !step.Record(kRedoDirection, object, kUndoChangeParent, nullptr, 0) && !step.End();
 }
 
 template <class Operation> int32_t PressProtocol(bool& selectedOnPress, const ToolContext* c,
@@ -69,7 +69,8 @@ bool CTHierarchyLink::LinkSelection() {
         child->Deselect(nullptr);
         return true;
     }
-    RecordedReparent(child, parent);
+    // A refused link keeps the selection too: the document stays as it was.
+    if (!RecordedReparent(child, parent)) return true;
     parent->Deselect(nullptr);
     child->Deselect(nullptr);
     return true;
@@ -92,8 +93,7 @@ CTHierarchyUnLink::CTHierarchyUnLink() {
 bool CTHierarchyUnLink::UnlinkSelection() {
     Object* object = NextNonWorld(Object::SelectionList());
     if (!object) return false;
-    RecordedReparent(object, nullptr);
-    object->Deselect(nullptr);
+    if (RecordedReparent(object, nullptr)) object->Deselect(nullptr);
     return true;
 }
 

@@ -122,8 +122,9 @@ TEST(LongPathOutlineTest, SolidsStayWhatTheRulesMake) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         const double capArea = ExpectSolid(r.paths, r.digest, r.closed);
-        if (!std::isnan(r.capArea) && !std::isnan(capArea))
+        if (!std::isnan(r.capArea) && !std::isnan(capArea)) {
             EXPECT_NEAR(std::fabs(capArea), r.capArea, 1e-5 * r.capArea);
+        }
     }
 }
 

@@ -374,6 +374,28 @@ TEST(ContourTessellatorTest, BoxTreesGiveWhatTheWalksGive) {
         }
         cases.push_back({"300 triangles fanned about one corner", fan});
     }
+    {
+        // Many bridges meeting at a corner of the outline, their corners there a hair apart in
+        // direction: holes in a column right of a square's left side, a column of them turned
+        // (bridges in no line of the grid), and a column with some holes close to the corner
+        // beside a long side.
+        const auto turned = [](std::vector<P2> c) {
+            for (P2& p : c)
+                p = {(p.x - p.y) * M_SQRT1_2, (p.x + p.y) * M_SQRT1_2};
+            return c;
+        };
+        std::vector<std::vector<P2>> column = {Square(-1, -1, 402)}, slanted, near;
+        slanted.push_back(turned(Square(-1, -1, 402)));
+        near.push_back({{-1, -1}, {1e6, -1}, {1e6, 401}, {-1, 401}});
+        for (int k = 0; k < 200; ++k) {
+            column.push_back(Square(0, 2.0 * k, 1, k % 2));
+            slanted.push_back(turned(Square(0, 2.0 * k, 1)));
+            near.push_back(Square(0, k < 100 ? -0.99 + 1e-3 * k : 2.0 * k, 5e-4));
+        }
+        cases.push_back({"200 holes in a column", column});
+        cases.push_back({"200 holes in a column, turned", slanted});
+        cases.push_back({"200 holes in a column, half by a corner", near});
+    }
     for (const auto& [what, contours] : cases) {
         SCOPED_TRACE(what);
         Output walked, searched;

@@ -1,6 +1,7 @@
 // Level span tree: the parity of the crossings right of a point against counting every edge,
 // for long and short edges on shared heights, points on the heights, on edges and at their
-// ends, edges put in between the counts, and the tree emptied.
+// ends, edges put in between the counts, and the tree emptied; edges put in at once, ordered and
+// numbered anew, with many in a node.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,6 +83,59 @@ TEST(LevelSpanTreeTest, ParityIsThatOfEveryEdge) {
         check(0.0, y);
     EXPECT_EQ(mismatches, 0u);
     EXPECT_FALSE(tree.OddRight(-100.0, 2.0, [](int32_t) { return true; }));
+}
+
+TEST(LevelSpanTreeTest, AppendedAndRenumberedCountAsEveryEdge) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> level(0, 16);
+    std::uniform_real_distribution<double> u(-50.0, 50.0);
+    std::vector<Edge> edges;
+    std::vector<double> heights;
+    for (int i = 0; i < 3000; ++i) {
+        int a = level(rng), b = level(rng);
+        if (a == b) continue;
+        if (b < a) std::swap(a, b);
+        // Nested crossed pairs meeting on one point, long fanned edges and short ones, so that
+        // nodes hold many edges of very different widths.
+        const double w = 1.0 + i % 97;
+        const Edge e = i % 4 == 0   ? Edge{-w, 0.0, w, 4.0}
+                       : i % 4 == 1 ? Edge{w, 0.0, -w, 4.0}
+                       : i % 4 == 2 ? Edge{0.0, 0.0, u(rng), 0.25 * b}
+                                    : Edge{u(rng), 0.25 * a, u(rng), 0.25 * b};
+        edges.push_back(e);
+        heights.insert(heights.end(), {e.yl, e.yh});
+    }
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    LevelSpanTree tree;
+    tree.Build(heights, 1e-9 * 200.0);
+    for (size_t i = 0; i < edges.size(); ++i)
+        tree.Append(int32_t(i), edges[i].xl, edges[i].yl, edges[i].xh, edges[i].yh);
+    tree.Order();
+    const std::vector<int32_t> former = tree.Renumber(edges.size());
+    ASSERT_EQ(former.size(), edges.size());
+    std::vector<bool> seen(edges.size());
+    for (const int32_t i : former)
+        seen[size_t(i)] = true;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), false), 0);
+    size_t mismatches = 0, checks = 0;
+    const auto check = [&](double x, double y) {
+        const bool got = tree.OddRight(x, y, [&](int32_t i) {
+            return CrossingX(edges[size_t(former[size_t(i)])], y) > x;
+        });
+        mismatches += got != OddByAll(edges, edges.size(), x, y);
+        ++checks;
+    };
+    for (int q = 0; q < 400; ++q) {
+        const Edge& e = edges[size_t(rng()) % edges.size()];
+        const double y = q % 2 ? 0.25 * level(rng) : u(rng) * 0.04 + 2.0;
+        check(u(rng), y);
+        check(0.0, y); // on the crossed pairs' meeting point at y = 2
+        if (e.yl <= y && y < e.yh) check(CrossingX(e, y), y);
+        check(e.xl, e.yl);
+        check(e.xh, e.yl);
+    }
+    EXPECT_EQ(mismatches, 0u) << "of " << checks;
 }
 
 } // namespace
