@@ -34,6 +34,7 @@
 #include "tests/fixtures/FileSizeLimit.h"
 #include "tests/fixtures/PopUpAnswer.h"
 #include "tests/fixtures/TempDir.h"
+#include "tests/fixtures/WindowMouse.h"
 #include "timeline/keyframe/AddKeyFrameDialog.h"
 #include "timeline/palette/TimeLinePalette.h"
 #include "tools/create/CTBoolean.h"
@@ -117,7 +118,7 @@ protected:
         OSIFileSpec spec;
         EXPECT_EQ(spec.SetPath(path), kOSINoErr);
         EXPECT_EQ(SaveSceneCMF2(spec), kOSINoErr);
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(SystemPath(path), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     static std::string Entry(int entry) {
@@ -180,20 +181,9 @@ protected:
     int TimeLinePopUp(Object* o, float t, int16_t modifiers) {
         return AnswerPopUp(0, [&] {
             const int top = TrackRow(o);
-            TimeLineMouse(kOSIMouseDown, palette->TimeToX(t), top + 7, modifiers);
-            TimeLineMouse(kOSIMouseUp, palette->TimeToX(t), top + 7, modifiers);
+            SendWindowMouse(palette, kOSIMouseDown, palette->TimeToX(t), top + 7, modifiers);
+            SendWindowMouse(palette, kOSIMouseUp, palette->TimeToX(t), top + 7, modifiers);
         });
-    }
-    // One mouse event to the time line at content point (h, v).
-    void TimeLineMouse(int16_t what, int h, int v, int16_t modifiers = 0) {
-        OSIEvent e;
-        e.what = what;
-        e.where.Set(h, v);
-        e.modifiers = modifiers;
-        e.window = palette;
-        palette->BeginDraw();
-        palette->MouseEvent(e);
-        palette->EndDraw();
     }
     // The time line showing 0 to 10 seconds, the object's track in view; its row's top.
     int ShowTrack(Object* o) {
@@ -279,14 +269,16 @@ protected:
             {"new camera view", Nothing, [this](Mesh*) { view->NewCameraView(); }},
             {"time line zoom", [this](Mesh* m) { (void)ShowTrack(m); },
              [this](Mesh*) {
-                 TimeLineMouse(kOSIMouseDown, palette->labelWidth + 300, 40, kOSIControlKey);
-                 TimeLineMouse(kOSIMouseUp, palette->labelWidth + 300, 40, kOSIControlKey);
+                 SendWindowMouse(palette, kOSIMouseDown, palette->labelWidth + 300, 40,
+                                 kOSIControlKey);
+                 SendWindowMouse(palette, kOSIMouseUp, palette->labelWidth + 300, 40,
+                                 kOSIControlKey);
              }},
             {"time line key drag", [this](Mesh* m) { row = ShowTrack(m); },
              [this](Mesh*) {
-                 TimeLineMouse(kOSIMouseDown, palette->TimeToX(10), row + 7);
-                 TimeLineMouse(kOSIMouseDragged, palette->TimeToX(7), row + 7);
-                 TimeLineMouse(kOSIMouseUp, palette->TimeToX(7), row + 7);
+                 SendWindowMouse(palette, kOSIMouseDown, palette->TimeToX(10), row + 7);
+                 SendWindowMouse(palette, kOSIMouseDragged, palette->TimeToX(7), row + 7);
+                 SendWindowMouse(palette, kOSIMouseUp, palette->TimeToX(7), row + 7);
              }},
             {"Add Key Frame window, the object", [](Mesh*) { Project::Get()->SetTime(5.0f); },
              [](Mesh* m) {

@@ -20,6 +20,7 @@
 #include "platform/windows/OSIScreen.h"
 #include "scene/object/MeshRecords.h"
 #include "tests/app/AppFixture.h"
+#include "tests/fixtures/PopUpAnswer.h"
 #include "geometry/morph/MorphTarget.h"
 #include "ui/controls/OSIControl.h"
 #include "ui/controls/OSIControlsInstall.h"
@@ -33,8 +34,7 @@ constexpr uint32_t kThumbnailGrey = 0xB2B2B2; // a thumbnail's background: 0.7 x
 
 // A closed solid of revolution about y from a profile that starts and ends on the axis, its
 // vertices painted one colour.
-Mesh* Revolved(const char* name, std::vector<OSIVector3> profile, int32_t rings,
-               uint32_t colour) {
+Mesh* Revolved(const char* name, std::vector<OSIVector3> profile, int32_t rings, uint32_t colour) {
     LatheProfile* p = LatheProfile::Create(int32_t(profile.size()));
     if (!p) return nullptr;
     for (size_t k = 0; k < profile.size(); ++k)
@@ -142,53 +142,34 @@ protected:
     void PickThroughMenu(int32_t slot, int32_t choice, const std::string& shot = "",
                          const std::function<void()>& onOpen = nullptr) {
         menuHeight = -1;
-        int state = 0, polls = 0;
-        OSIPoint origin;
-        HostSetPumpHook([&] {
-            ++polls;
-            if (polls > 2000) { // a menu that never closes: keep clicking
-                HostInputButton(VK_LBUTTON, polls % 2 == 0);
-                return;
-            }
-            auto* menu = dynamic_cast<OSIPopUpMenu*>(OSIWindow::GetFront(false));
-            if (!menu) return;
-            switch (state++) {
-            case 0: {
-                if (onOpen) onOpen();
-                menuHeight = menu->GetSize().v;
-                origin.Set(0, 0);
-                menu->LocalToGlobal(origin);
-                // Rows of 14 px from v = 2, the separator (8 px) after Remove.
-                const int v = choice < 0 ? -20 : 2 + 14 * choice + (choice > 0 ? 8 : 0) + 7;
-                HostInputMouseMove(origin.h + 20, origin.v + v);
-                break;
-            }
-            case 2:
-                if (!shot.empty()) {
-                    OSIUpdateWindow(menu);
-                    shotSaved = HostSaveScreenPng(shot);
-                }
+        const auto target = [&](OSIPopUpMenu* menu) {
+            if (onOpen) onOpen();
+            menuHeight = menu->GetSize().v;
+            // Rows of 14 px from v = 2, the separator (8 px) after Remove.
+            OSIPoint at;
+            at.Set(20, choice < 0 ? -20 : 2 + 14 * choice + (choice > 0 ? 8 : 0) + 7);
+            return at;
+        };
+        const auto shoot = [&](OSIPopUpMenu* menu) {
+            if (shot.empty()) return;
+            OSIUpdateWindow(menu);
+            shotSaved = HostSaveScreenPng(shot);
+        };
+        popuptest::ScriptPopUp(
+            target, shoot,
+            [&] {
+                // The menu opens at the item's top-left corner: a click there falls on the menu's
+                // frame, so the release chooses nothing and the menu stays open for the next click.
+                const OSIRect r = Item(slot);
+                OSIPoint p;
+                p.Set(r.left + 1, r.top + 1);
+                palette->LocalToGlobal(p);
+                HostInputMouseMove(p.h, p.v);
                 HostInputButton(VK_LBUTTON, true);
-                break;
-            case 4:
                 HostInputButton(VK_LBUTTON, false);
-                break;
-            default:
-                break;
-            }
-        });
-        // The menu opens at the item's top-left corner: a click there falls on the menu's
-        // frame, so the release chooses nothing and the menu stays open for the next click.
-        const OSIRect r = Item(slot);
-        OSIPoint p;
-        p.Set(r.left + 1, r.top + 1);
-        palette->LocalToGlobal(p);
-        HostInputMouseMove(p.h, p.v);
-        HostInputButton(VK_LBUTTON, true);
-        HostInputButton(VK_LBUTTON, false);
-        Drain();
-        HostSetPumpHook(nullptr);
-        EXPECT_LT(polls, 2000) << "the menu was not closed by the script";
+                Drain(); // the press's menu opens here
+            },
+            [this] { Drain(); });
         EXPECT_EQ(dynamic_cast<OSIPopUpMenu*>(OSIWindow::GetFront(false)), nullptr);
         Paint();
     }
@@ -321,8 +302,8 @@ TEST_F(MorphTargetsPaletteTest, MeshesThatGiveNoUsefulTargetAreHandled) {
     ASSERT_NE(nothing, nullptr);
     EXPECT_EQ(nothing->mesh->vertices, nullptr);
     EXPECT_EQ(nothing->gridSize, 80);
-    EXPECT_TRUE(std::all_of(nothing->radii, nothing->radii + 80 * 80,
-                            [](float r) { return r == 0.0f; }));
+    EXPECT_TRUE(
+        std::all_of(nothing->radii, nothing->radii + 80 * 80, [](float r) { return r == 0.0f; }));
     for (uint32_t p : Pixels(nothing->thumbnail))
         ASSERT_EQ(p & 0xFFFFFFu, kThumbnailGrey);
     nothing->ComputeDepthRange();

@@ -61,7 +61,7 @@ protected:
     }
     std::string Decompiled(OSIType type, int32_t id) const {
         return rescomp::DecompileFile(type == "WIND"_4cc ? "WIND" : "STRN",
-                                      OSIResource::FilePath(type, id));
+                                      SystemPath(OSIResource::FilePath(type, id)));
     }
 };
 } // namespace

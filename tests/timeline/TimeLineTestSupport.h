@@ -15,6 +15,7 @@
 #include "scene/document/Project.h"
 #include "scene/object/ObjectKF.h"
 #include "tests/app/camview/CameraViewSupport.h"
+#include "tests/fixtures/WindowMouse.h"
 #include "timeline/palette/TimeLinePalette.h"
 
 namespace tltest {
@@ -76,14 +77,7 @@ protected:
     }
     // One mouse event to the palette at content point (h, v), in a drawing bracket.
     void Mouse(int16_t what, int h, int v, int16_t modifiers = 0) {
-        OSIEvent e;
-        e.what = what;
-        e.where.Set(h, v);
-        e.modifiers = modifiers;
-        e.window = palette;
-        palette->BeginDraw();
-        palette->MouseEvent(e);
-        palette->EndDraw();
+        SendWindowMouse(palette, what, h, v, modifiers);
     }
     void Click(int h, int v, int16_t modifiers = 0) {
         Mouse(kOSIMouseDown, h, v, modifiers);
