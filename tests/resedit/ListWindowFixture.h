@@ -12,6 +12,7 @@
 #include "resedit/OSIResFields.h"
 #include "resedit/OSIResListWindow.h"
 #include "resedit/OSIResLists.h"
+#include "tests/fixtures/WindowMouse.h"
 #include "tests/resedit/LayoutEditorFixture.h"
 
 class ListWindowTest : public LayoutEditorTest {
@@ -42,14 +43,7 @@ protected:
 
     // A mouse-down at (h, v) of the window's content, at the time given.
     static void MouseDown(OSIResListWindow* w, int h, int v, float when, uint32_t modifiers = 0) {
-        OSIEvent e;
-        e.what = kOSIMouseDown;
-        e.where.Set(h, v);
-        e.when = when;
-        e.modifiers = modifiers;
-        w->BeginDraw();
-        w->MouseEvent(e);
-        w->EndDraw();
+        SendWindowMouse(w, kOSIMouseDown, h, v, int16_t(modifiers), when);
     }
     static void MouseUp(OSIResListWindow* w, float when) {
         OSIEvent e;
