@@ -23,23 +23,27 @@ void LevelSpanTree::Append(int32_t i, double xl, double yl, double xh, double yh
     Insert(i, xl, yl, xh, yh, false);
 }
 
-// The items in order by lo, those of equal lo in the order they were put in.
-void LevelSpanTree::MergeFresh(Node* n) {
-    if (n->fresh.empty()) return;
+// Into and then from in order by lo, those of equal lo in the order they were put in.
+void LevelSpanTree::Merge(std::vector<Item>* into, std::vector<Item>* from) {
+    if (from->empty()) return;
     std::vector<Item> merged;
-    merged.reserve(n->items.size() + n->fresh.size());
-    std::merge(n->items.begin(), n->items.end(), n->fresh.begin(), n->fresh.end(),
-               std::back_inserter(merged),
+    merged.reserve(into->size() + from->size());
+    std::merge(into->begin(), into->end(), from->begin(), from->end(), std::back_inserter(merged),
                [](const Item& a, const Item& b) { return a.lo < b.lo; });
-    n->items.swap(merged);
-    n->fresh.clear();
+    into->swap(merged);
+    from->clear();
+}
+
+void LevelSpanTree::MergeAll(Node* n) {
+    Merge(&n->recent, &n->latest);
+    Merge(&n->items, &n->recent);
 }
 
 void LevelSpanTree::Order() {
     constexpr size_t kManyBlocks = 4;
     for (const size_t node : used_) {
         Node& n = nodes_[node];
-        MergeFresh(&n);
+        MergeAll(&n);
         std::sort(n.items.begin(), n.items.end(),
                   [](const Item& a, const Item& b) { return a.lo < b.lo; });
         const size_t count = (n.items.size() + kBlock - 1) / kBlock;
@@ -61,7 +65,7 @@ std::vector<int32_t> LevelSpanTree::Renumber(size_t count) {
     std::vector<int32_t> now(count, -1), former;
     former.reserve(count);
     for (Node& n : nodes_)
-        for (std::vector<Item>* run : {&n.items, &n.fresh})
+        for (std::vector<Item>* run : {&n.items, &n.recent, &n.latest})
             for (Item& a : *run) {
                 int32_t& k = now[size_t(a.i)];
                 if (k < 0) {
@@ -99,8 +103,14 @@ void LevelSpanTree::Insert(size_t node, size_t from, size_t to, size_t l, size_t
         if (sorted && n.items.size() < kFreshFrom) {
             n.items.insert(std::upper_bound(n.items.begin(), n.items.end(), item.lo, byLo), item);
         } else if (sorted) {
-            n.fresh.insert(std::upper_bound(n.fresh.begin(), n.fresh.end(), item.lo, byLo), item);
-            if (n.fresh.size() * n.fresh.size() >= n.items.size()) MergeFresh(&n);
+            n.latest.insert(std::upper_bound(n.latest.begin(), n.latest.end(), item.lo, byLo),
+                            item);
+            const double items = double(n.items.size()), latest = double(n.latest.size());
+            if (latest * latest * latest >= items) {
+                Merge(&n.recent, &n.latest);
+                const double recent = double(n.recent.size());
+                if (recent * recent * recent >= items * items) Merge(&n.items, &n.recent);
+            }
         } else
             n.items.push_back(item);
         n.widest = std::max(n.widest, item.hi - item.lo);
@@ -114,7 +124,8 @@ void LevelSpanTree::Insert(size_t node, size_t from, size_t to, size_t l, size_t
 void LevelSpanTree::Clear() {
     for (const size_t node : used_) {
         nodes_[node].items.clear();
-        nodes_[node].fresh.clear();
+        nodes_[node].recent.clear();
+        nodes_[node].latest.clear();
         nodes_[node].widest = 0.0;
         nodes_[node].reach.clear();
     }

@@ -37,7 +37,7 @@ public:
         bool odd = false;
         for (size_t node = size_t(leaf) + leaves_; node >= 1; node /= 2) {
             const Node& n = nodes_[node];
-            for (const std::vector<Item>* run : {&n.items, &n.fresh}) {
+            for (const std::vector<Item>* run : {&n.items, &n.recent, &n.latest}) {
                 if (run->empty()) continue;
                 const auto right = std::upper_bound(
                     run->begin(), run->end(), x, [](double v, const Item& a) { return v < a.lo; });
@@ -64,7 +64,8 @@ public:
         const int32_t leaf = Leaf(y);
         if (leaf < 0) return;
         for (size_t node = size_t(leaf) + leaves_; node >= 1; node /= 2)
-            for (const std::vector<Item>* run : {&nodes_[node].items, &nodes_[node].fresh})
+            for (const std::vector<Item>* run :
+                 {&nodes_[node].items, &nodes_[node].recent, &nodes_[node].latest})
                 for (const Item& a : *run)
                     visit(a.i);
     }
@@ -76,10 +77,11 @@ private:
     };
     struct Node {
         std::vector<Item> items; // by lo
-        // By lo, those Insert put in lately where many are: merged into items once there are
-        // about the square root of their number, so that an edge put in moves about that many
-        // items, not every item right of it.
-        std::vector<Item> fresh;
+        // By lo, those Insert put in lately where many are, in two runs: the latest merged
+        // into the recent once there are about the cube root of the items' number, the recent
+        // into the items at about its square, so that an edge put in moves about three times
+        // the cube root of the items' number, not every item right of it.
+        std::vector<Item> recent, latest;
         double widest = 0.0; // of hi - lo
         // Set by Order() where many edges meet: the greatest hi of each block of kBlock items
         // in order, in the leaves of a binary tree of maxima.
@@ -117,7 +119,8 @@ private:
                 if (n.items[j].hi >= x) visit(n.items[j]);
         }
     }
-    static void MergeFresh(Node* n);
+    static void Merge(std::vector<Item>* into, std::vector<Item>* from);
+    static void MergeAll(Node* n);
     // The elementary range [heights[j], heights[j + 1]) holding y, else -1.
     int32_t Leaf(double y) const;
     void Insert(size_t node, size_t from, size_t to, size_t l, size_t r, int32_t i, double xl,
