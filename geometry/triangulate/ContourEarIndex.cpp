@@ -58,6 +58,11 @@ bool ContourEarIndex::Prepare(ContourEdge* ring) {
             edgesFrom_.back() += edges[i];
         }
         tree_.Build(boxes);
+        for (PlaneBox& b : boxes) {
+            const double u = b.x0 + b.y0, v = b.y0 - b.x0;
+            b = {u, v, u, v};
+        }
+        turned_.Build(boxes);
         // Wider than the nearness tolerance (a squared distance of 1e-10) and the rounding
         // of the tests. A side shorter than shortSide_ could turn its line by more than the
         // margin through rounding, so it rules nothing out.
@@ -74,14 +79,35 @@ int32_t ContourEarIndex::Remove(const MeshVertex* v) {
     const int32_t place = placeOf_[size_t(at - vertices_.begin())];
     if (--edgesFrom_[size_t(place)] > 0) return -1;
     tree_.Remove(place);
+    turned_.Remove(place);
     return place;
 }
 
-// Subtrees whose box lies further than the margin from the triangle hold none.
+namespace {
+// The corners at (x + y, y - x).
+Point2D Turned(const Point2D& p) {
+    return {p.x + p.y, p.y - p.x};
+}
+
+double BoxArea(const Point2D t[3], double margin) {
+    const double w = std::max({t[0].x, t[1].x, t[2].x}) - std::min({t[0].x, t[1].x, t[2].x});
+    const double h = std::max({t[0].y, t[1].y, t[2].y}) - std::min({t[0].y, t[1].y, t[2].y});
+    return (w + 2.0 * margin) * (h + 2.0 * margin);
+}
+} // namespace
+
+// Subtrees whose box lies further than the margin from the triangle hold none. The tree whose
+// box round the triangle is the smaller is searched: turning by 45 degrees stretches distances
+// by the square root of 2 and puts the coordinates up to twice as far out, so there the margin
+// and the shortest side that counts are doubled.
 int32_t ContourEarIndex::FindInCorner(const MeshVertex* a, const MeshVertex* b,
                                       const MeshVertex* c) const {
-    const Point2D t[3] = {WorkingXY(a), WorkingXY(b), WorkingXY(c)};
-    const double m = margin_;
+    const Point2D corner[3] = {WorkingXY(a), WorkingXY(b), WorkingXY(c)};
+    const Point2D turned[3] = {Turned(corner[0]), Turned(corner[1]), Turned(corner[2])};
+    const bool useTurned = BoxArea(turned, 2.0 * margin_) < 2.0 * BoxArea(corner, margin_);
+    const Point2D* t = useTurned ? turned : corner;
+    const double m = useTurned ? 2.0 * margin_ : margin_;
+    const double shortSide = useTurned ? 2.0 * shortSide_ : shortSide_;
     const PlaneBox box{
         std::min({t[0].x, t[1].x, t[2].x}) - m, std::min({t[0].y, t[1].y, t[2].y}) - m,
         std::max({t[0].x, t[1].x, t[2].x}) + m, std::max({t[0].y, t[1].y, t[2].y}) + m};
@@ -91,7 +117,7 @@ int32_t ContourEarIndex::FindInCorner(const MeshVertex* a, const MeshVertex* b,
     int sides = 0;
     const auto addSide = [&](const Point2D& from, const Point2D& e) {
         const double ax = std::fabs(e.x), ay = std::fabs(e.y);
-        if (std::max(ax, ay) < shortSide_) return;
+        if (std::max(ax, ay) < shortSide) return;
         nx[sides] = e.y, ny[sides] = -e.x;
         limit[sides] = e.y * from.x - e.x * from.y + m * (ax + ay);
         ++sides;
@@ -127,11 +153,12 @@ int32_t ContourEarIndex::FindInCorner(const MeshVertex* a, const MeshVertex* b,
         return p.x == q.x && p.y == q.y;
     };
     int32_t found = -1;
-    tree_.Search(near, [&](int32_t i) {
+    (useTurned ? turned_ : tree_).Search(near, [&](int32_t i) {
         const PlaneBox& b = tree_.Box(i);
         const Point2D p{b.x0, b.y0};
-        if (samePlace(p, t[0]) || samePlace(p, t[1]) || samePlace(p, t[2])) return false;
-        if (!InEarCorner(t[0], t[1], t[2], p)) return false;
+        const Point2D* q = corner;
+        if (samePlace(p, q[0]) || samePlace(p, q[1]) || samePlace(p, q[2])) return false;
+        if (!InEarCorner(q[0], q[1], q[2], p)) return false;
         found = i;
         return true;
     });

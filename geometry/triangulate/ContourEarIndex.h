@@ -1,7 +1,9 @@
 // Contour tessellator: the places of a long ring's vertices in a box tree, for the ear test. The
 // test reads a vertex only through its place, so vertices at the very same coordinates share
 // one item, live while some ring edge starts at one of them: a ring that passes the same few
-// places many times has a tree of a few items.
+// places many times has a tree of a few items. A second tree holds the places turned by 45
+// degrees: a long thin corner along a diagonal (a drawing turned) has a box round most of the
+// places along it in the first tree, and a thin one in the second.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -24,12 +26,14 @@ public:
     // counter-clockwise or in a line) as the ear test has it; -1 when there is none.
     int32_t FindInCorner(const MeshVertex* a, const MeshVertex* b, const MeshVertex* c) const;
     int32_t Places() const { return tree_.Size(); }
+    Point2D Place(int32_t place) const { return {tree_.Box(place).x0, tree_.Box(place).y0}; }
 
 private:
     std::vector<const MeshVertex*> vertices_; // by address, each once
     std::vector<int32_t> placeOf_;            // of each of vertices_
     std::vector<int32_t> edgesFrom_;          // ring edges starting at each place
     PlaneBoxTree tree_;                       // one point box per place
+    PlaneBoxTree turned_;                     // the same at (x + y, y - x)
     double margin_ = 0.0, shortSide_ = 0.0;
 };
 

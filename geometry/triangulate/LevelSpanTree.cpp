@@ -1,6 +1,7 @@
 // Level span tree: building, putting edges in and finding the range of a height.
 #include "geometry/triangulate/LevelSpanTree.h"
 
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -22,10 +23,27 @@ void LevelSpanTree::Append(int32_t i, double xl, double yl, double xh, double yh
     Insert(i, xl, yl, xh, yh, false);
 }
 
+// Into and then from in order by lo, those of equal lo in the order they were put in.
+void LevelSpanTree::Merge(std::vector<Item>* into, std::vector<Item>* from) {
+    if (from->empty()) return;
+    std::vector<Item> merged;
+    merged.reserve(into->size() + from->size());
+    std::merge(into->begin(), into->end(), from->begin(), from->end(), std::back_inserter(merged),
+               [](const Item& a, const Item& b) { return a.lo < b.lo; });
+    into->swap(merged);
+    from->clear();
+}
+
+void LevelSpanTree::MergeAll(Node* n) {
+    Merge(&n->recent, &n->latest);
+    Merge(&n->items, &n->recent);
+}
+
 void LevelSpanTree::Order() {
     constexpr size_t kManyBlocks = 4;
     for (const size_t node : used_) {
         Node& n = nodes_[node];
+        MergeAll(&n);
         std::sort(n.items.begin(), n.items.end(),
                   [](const Item& a, const Item& b) { return a.lo < b.lo; });
         const size_t count = (n.items.size() + kBlock - 1) / kBlock;
@@ -47,14 +65,15 @@ std::vector<int32_t> LevelSpanTree::Renumber(size_t count) {
     std::vector<int32_t> now(count, -1), former;
     former.reserve(count);
     for (Node& n : nodes_)
-        for (Item& a : n.items) {
-            int32_t& k = now[size_t(a.i)];
-            if (k < 0) {
-                k = int32_t(former.size());
-                former.push_back(a.i);
+        for (std::vector<Item>* run : {&n.items, &n.recent, &n.latest})
+            for (Item& a : *run) {
+                int32_t& k = now[size_t(a.i)];
+                if (k < 0) {
+                    k = int32_t(former.size());
+                    former.push_back(a.i);
+                }
+                a.i = k;
             }
-            a.i = k;
-        }
     for (size_t i = 0; i < count; ++i)
         if (now[i] < 0) former.push_back(int32_t(i));
     return former;
@@ -80,11 +99,19 @@ void LevelSpanTree::Insert(size_t node, size_t from, size_t to, size_t l, size_t
         Node& n = nodes_[node];
         if (n.items.empty()) used_.push_back(node);
         n.reach.clear(); // stale once an item is put in; the walk by widest serves
-        if (sorted)
-            n.items.insert(std::upper_bound(n.items.begin(), n.items.end(), item.lo,
-                                            [](double v, const Item& a) { return v < a.lo; }),
-                           item);
-        else
+        const auto byLo = [](double v, const Item& a) { return v < a.lo; };
+        if (sorted && n.items.size() < kFreshFrom) {
+            n.items.insert(std::upper_bound(n.items.begin(), n.items.end(), item.lo, byLo), item);
+        } else if (sorted) {
+            n.latest.insert(std::upper_bound(n.latest.begin(), n.latest.end(), item.lo, byLo),
+                            item);
+            const double items = double(n.items.size()), latest = double(n.latest.size());
+            if (latest * latest * latest >= items) {
+                Merge(&n.recent, &n.latest);
+                const double recent = double(n.recent.size());
+                if (recent * recent * recent >= items * items) Merge(&n.items, &n.recent);
+            }
+        } else
             n.items.push_back(item);
         n.widest = std::max(n.widest, item.hi - item.lo);
         return;
@@ -97,6 +124,8 @@ void LevelSpanTree::Insert(size_t node, size_t from, size_t to, size_t l, size_t
 void LevelSpanTree::Clear() {
     for (const size_t node : used_) {
         nodes_[node].items.clear();
+        nodes_[node].recent.clear();
+        nodes_[node].latest.clear();
         nodes_[node].widest = 0.0;
         nodes_[node].reach.clear();
     }

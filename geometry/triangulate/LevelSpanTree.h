@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class LevelSpanTree {
@@ -30,28 +31,29 @@ public:
 
     // Whether an odd number of the edges spanning y cross it right of x: crosses(i) decides
     // for the edges near the point.
-    template <typename Crosses>
-    bool OddRight(double x, double y, Crosses&& crosses) const {
+    template <typename Crosses> bool OddRight(double x, double y, Crosses&& crosses) const {
         const int32_t leaf = Leaf(y);
         if (leaf < 0) return false;
         bool odd = false;
         for (size_t node = size_t(leaf) + leaves_; node >= 1; node /= 2) {
             const Node& n = nodes_[node];
-            if (n.items.empty()) continue;
-            const auto right = std::upper_bound(n.items.begin(), n.items.end(), x,
-                                                [](double v, const Item& a) { return v < a.lo; });
-            odd ^= (n.items.end() - right) % 2 != 0;
-            const size_t end = size_t(right - n.items.begin());
-            if (!n.reach.empty()) {
-                ForEachReaching(n, end, x, [&](const Item& a) {
-                    if (crosses(a.i)) odd = !odd;
-                });
-                continue;
-            }
-            for (auto a = right; a != n.items.begin();) {
-                --a;
-                if (a->lo < x - n.widest) break;
-                if (a->hi >= x && crosses(a->i)) odd = !odd;
+            for (const std::vector<Item>* run : {&n.items, &n.recent, &n.latest}) {
+                if (run->empty()) continue;
+                const auto right = std::upper_bound(
+                    run->begin(), run->end(), x, [](double v, const Item& a) { return v < a.lo; });
+                odd ^= (run->end() - right) % 2 != 0;
+                const size_t end = size_t(right - run->begin());
+                if (run == &n.items && !n.reach.empty()) {
+                    ForEachReaching(n, end, x, [&](const Item& a) {
+                        if (crosses(a.i)) odd = !odd;
+                    });
+                    continue;
+                }
+                for (auto a = right; a != run->begin();) {
+                    --a;
+                    if (a->lo < x - n.widest) break;
+                    if (a->hi >= x && crosses(a->i)) odd = !odd;
+                }
             }
         }
         return odd;
@@ -62,8 +64,10 @@ public:
         const int32_t leaf = Leaf(y);
         if (leaf < 0) return;
         for (size_t node = size_t(leaf) + leaves_; node >= 1; node /= 2)
-            for (const Item& a : nodes_[node].items)
-                visit(a.i);
+            for (const std::vector<Item>* run :
+                 {&nodes_[node].items, &nodes_[node].recent, &nodes_[node].latest})
+                for (const Item& a : *run)
+                    visit(a.i);
     }
 
 private:
@@ -73,12 +77,19 @@ private:
     };
     struct Node {
         std::vector<Item> items; // by lo
-        double widest = 0.0;     // of hi - lo
+        // By lo, those Insert put in lately where many are, in two runs: the latest merged
+        // into the recent once there are about the cube root of the items' number, the recent
+        // into the items at about its square, so that an edge put in moves about three times
+        // the cube root of the items' number, not every item right of it.
+        std::vector<Item> recent, latest;
+        double widest = 0.0; // of hi - lo
         // Set by Order() where many edges meet: the greatest hi of each block of kBlock items
         // in order, in the leaves of a binary tree of maxima.
         std::vector<double> reach;
     };
     static constexpr size_t kBlock = 8;
+    // Below this many items an edge goes straight into items.
+    static constexpr size_t kFreshFrom = 256;
 
     // Calls visit for the items before end whose hi reaches x, through the node's reach tree:
     // a long edge in a node makes widest large, and a walk bounded by it would meet every item
@@ -108,6 +119,8 @@ private:
                 if (n.items[j].hi >= x) visit(n.items[j]);
         }
     }
+    static void Merge(std::vector<Item>* into, std::vector<Item>* from);
+    static void MergeAll(Node* n);
     // The elementary range [heights[j], heights[j + 1]) holding y, else -1.
     int32_t Leaf(double y) const;
     void Insert(size_t node, size_t from, size_t to, size_t l, size_t r, int32_t i, double xl,

@@ -1,7 +1,7 @@
 // Level span tree: the parity of the crossings right of a point against counting every edge,
 // for long and short edges on shared heights, points on the heights, on edges and at their
 // ends, edges put in between the counts, and the tree emptied; edges put in at once, ordered and
-// numbered anew, with many in a node.
+// numbered anew, with many in a node; thousands put in one at a time over the same heights.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,9 +120,8 @@ TEST(LevelSpanTreeTest, AppendedAndRenumberedCountAsEveryEdge) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), false), 0);
     size_t mismatches = 0, checks = 0;
     const auto check = [&](double x, double y) {
-        const bool got = tree.OddRight(x, y, [&](int32_t i) {
-            return CrossingX(edges[size_t(former[size_t(i)])], y) > x;
-        });
+        const bool got = tree.OddRight(
+            x, y, [&](int32_t i) { return CrossingX(edges[size_t(former[size_t(i)])], y) > x; });
         mismatches += got != OddByAll(edges, edges.size(), x, y);
         ++checks;
     };
@@ -136,6 +135,46 @@ TEST(LevelSpanTreeTest, AppendedAndRenumberedCountAsEveryEdge) {
         check(e.xh, e.yl);
     }
     EXPECT_EQ(mismatches, 0u) << "of " << checks;
+}
+
+// A row of holes: thousands of edges over the same heights put in one at a time (all in the
+// same nodes), counted between the puts and spanned, against every edge.
+TEST(LevelSpanTreeTest, ManyEdgesPutInOneByOneOnTheSameHeightsCountAsEveryEdge) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(0.0, 4000.0);
+    std::vector<Edge> edges;
+    for (int i = 0; i < 4000; ++i) {
+        // Upright sides in no order, slanted ones, and some on a shared x.
+        const double x = i % 5 == 0 ? 1000.0 : u(rng);
+        const double lean = i % 3 == 0 ? 2.0 : 0.0;
+        edges.push_back(i % 2 ? Edge{x, 0.0, x + lean, 1.0} : Edge{x + lean, 0.0, x, 1.0});
+    }
+    LevelSpanTree tree;
+    tree.Build({0.0, 1.0}, 1e-9 * 4000.0);
+    size_t in = 0, mismatches = 0, checks = 0, spanMismatches = 0;
+    const auto check = [&](double x, double y) {
+        const bool got =
+            tree.OddRight(x, y, [&](int32_t i) { return CrossingX(edges[size_t(i)], y) > x; });
+        mismatches += got != OddByAll(edges, in, x, y);
+        ++checks;
+    };
+    std::uniform_int_distribution<int> batch(1, 40);
+    while (in < edges.size()) {
+        for (size_t end = std::min(edges.size(), in + size_t(batch(rng))); in < end; ++in)
+            tree.Insert(int32_t(in), edges[in].xl, edges[in].yl, edges[in].xh, edges[in].yh);
+        const Edge& e = edges[size_t(rng()) % in];
+        check(u(rng), 0.5);
+        check(1000.0, 0.25);
+        check(e.xl, 0.0);
+        check(CrossingX(e, 0.75), 0.75);
+        std::vector<int32_t> spanning;
+        tree.ForEachSpanning(0.5, [&](int32_t i) { spanning.push_back(i); });
+        std::sort(spanning.begin(), spanning.end());
+        spanMismatches += spanning.size() != in || (in > 0 && spanning.back() != int32_t(in - 1)) ||
+                          std::adjacent_find(spanning.begin(), spanning.end()) != spanning.end();
+    }
+    EXPECT_EQ(mismatches, 0u) << "of " << checks;
+    EXPECT_EQ(spanMismatches, 0u);
 }
 
 } // namespace
