@@ -12,7 +12,8 @@
 class LevelSpanTree {
 public:
     // Over the sorted distinct heights the edges' ends are taken from, the x an edge reaches
-    // over a range widened by margin (more than the rounding of a crossing); throws
+    // over a range widened by margin (more than the rounding of a crossing), but for an upright
+    // edge, whose crossing must be its x itself, so that points at its x never test it; throws
     // std::bad_alloc.
     void Build(std::vector<double> heights, double margin);
     // Puts edge i from (xl, yl) to (xh, yh), yl < yh among the heights, in; throws
@@ -51,7 +52,7 @@ public:
             for (auto a = right; a != n.items.begin();) {
                 --a;
                 if (a->lo < x - n.widest) break;
-                if (a->hi >= x && crosses(a->i)) odd = !odd;
+                if (a->hi > x && crosses(a->i)) odd = !odd;
             }
         }
         return odd;
@@ -68,7 +69,8 @@ public:
 
 private:
     struct Item {
-        double lo, hi; // the x the edge reaches over the node's range, widened
+        double lo, hi; // the x the edge reaches over the node's range, widened; an edge
+                       // crosses right of x only where hi > x
         int32_t i;
     };
     struct Node {
@@ -80,7 +82,7 @@ private:
     };
     static constexpr size_t kBlock = 8;
 
-    // Calls visit for the items before end whose hi reaches x, through the node's reach tree:
+    // Calls visit for the items before end whose hi passes x, through the node's reach tree:
     // a long edge in a node makes widest large, and a walk bounded by it would meet every item
     // left of x, where this meets only the blocks holding an item reaching x.
     template <typename Visit>
@@ -92,7 +94,7 @@ private:
         stack[depth++] = 1;
         while (depth > 0) {
             const size_t v = stack[--depth];
-            if (n.reach[v] < x) continue;
+            if (n.reach[v] <= x) continue;
             // The first block under v, to skip subtrees wholly at or past end.
             size_t first = v;
             while (first < blocks)
@@ -105,7 +107,7 @@ private:
             }
             const size_t from = (v - blocks) * kBlock, to = std::min(from + kBlock, end);
             for (size_t j = from; j < to; ++j)
-                if (n.items[j].hi >= x) visit(n.items[j]);
+                if (n.items[j].hi > x) visit(n.items[j]);
         }
     }
     // The elementary range [heights[j], heights[j + 1]) holding y, else -1.
