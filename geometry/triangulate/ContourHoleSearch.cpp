@@ -119,9 +119,14 @@ ContourTessellator::HoleSearch::HoleSearch(ContourTessellator** chain) : chain_(
         taken_.assign(n, 0);
         queued_.assign(xs.size(), 0);
         places_.Build(xs, ys, firsts, lastLeft_);
-        heldBoxes_.Build(boxes_);
-        for (size_t k = 0; k < n; ++k)
-            heldBoxes_.Remove(int32_t(k));
+        std::vector<PlaneBox> edgeBoxes;
+        edgeBoxes.reserve(spans_.size());
+        for (const Span& s : spans_)
+            edgeBoxes.push_back({std::min(s.xl, s.xh) - margin_, s.yl - margin_,
+                                 std::max(s.xl, s.xh) + margin_, s.yh + margin_});
+        heldEdges_.Build(edgeBoxes);
+        for (int32_t i = 0; i < heldEdges_.Size(); ++i)
+            heldEdges_.Remove(i);
     } catch (const std::bad_alloc&) {
         return;
     }
@@ -275,8 +280,50 @@ void ContourTessellator::HoleSearch::Enqueue(int32_t from) {
 void ContourTessellator::HoleSearch::Push(int32_t node, int32_t from) {
     const PlaceOrderTree::Node& n = places_.At(node);
     if (n.key == places_.kGone || n.last <= from || !n.box.Overlaps(boxes_[size_t(from)])) return;
-    queue_.push_back({std::max(n.key, from + 1), -1, node, from});
+    const int32_t key = FirstAfter(node, from);
+    if (key < 0) return;
+    queue_.push_back({key, -1, node, from});
     std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
+}
+
+// The first contour left after `from`, and after the one last tested, at a place under the node
+// in the box of `from`, or -1 when there is none: the node is taken up when the chain reaches
+// it, so that the holes taken before then may let it be passed over whole. Places queued count
+// too, as they may be tested and left before then. When that takes more than a few nodes to
+// find, the bound the node's own key gives.
+int32_t ContourTessellator::HoleSearch::FirstAfter(int32_t node, int32_t from) {
+    constexpr int32_t kFewNodes = 32;
+    const PlaneBox& box = boxes_[size_t(from)];
+    const int32_t after = std::max(from, tested_);
+    int32_t first = places_.kGone, budget = kFewNodes;
+    std::vector<int32_t>& stack = firstStack_;
+    stack.assign(1, node);
+    while (!stack.empty()) {
+        const int32_t at = stack.back();
+        stack.pop_back();
+        const PlaceOrderTree::Node& a = places_.At(at);
+        if (a.key == places_.kGone || a.last <= from || a.key >= first || !a.box.Overlaps(box))
+            continue;
+        if (a.key > after) {
+            first = a.key;
+            continue;
+        }
+        if (--budget < 0) return std::max(places_.At(node).key, after + 1);
+        if (!places_.Leaf(at)) {
+            stack.push_back(places_.SecondChild(at));
+            stack.push_back(places_.FirstChild(at));
+            continue;
+        }
+        for (int32_t i = 0; i < a.count; ++i) {
+            const int32_t place = places_.Item(at, i);
+            if (places_.Key(place) == places_.kGone ||
+                !box.Contains(places_.X(place), places_.Y(place)))
+                continue;
+            const int32_t k = NextLeft(place, after);
+            if (k >= 0) first = std::min(first, k);
+        }
+    }
+    return first == places_.kGone ? -1 : first;
 }
 
 // A place is queued with the first contour there after `from` that is left, unless it is queued
@@ -301,15 +348,15 @@ void ContourTessellator::HoleSearch::Expand(const Entry& entry) {
         Push(places_.SecondChild(node), from);
         return;
     }
-    if (n.points > kFewPoints) {
-        // Where the boxes seldom clear the edges, the tests stop paying for themselves.
-        if (unsure_ < 64 + 8 * sure_) {
-            if (SurelyOutside(n.box)) {
-                ++sure_;
-                return;
-            }
-            ++unsure_;
+    // Where the boxes seldom clear the edges, the tests stop paying for themselves.
+    if (!places_.Leaf(node) && unsure_ < 64 + 8 * sure_) {
+        if (SurelyOutside(n.box)) {
+            ++sure_;
+            return;
         }
+        ++unsure_;
+    }
+    if (n.points > kFewPoints) {
         Push(places_.FirstChild(node), from);
         Push(places_.SecondChild(node), from);
         return;
@@ -332,7 +379,9 @@ void ContourTessellator::HoleSearch::Expand(const Entry& entry) {
             if (places_.Key(place) == places_.kGone || queued_[size_t(place)] ||
                 !box.Contains(places_.X(place), places_.Y(place)))
                 continue;
-            const int32_t k = NextLeft(place, from);
+            // Contours there tested already, or passed while the place was queued, had their
+            // turn.
+            const int32_t k = NextLeft(place, std::max(from, tested_));
             if (k < 0) continue;
             queued_[size_t(place)] = 1;
             places_.SetValue(place, -1);
@@ -355,6 +404,9 @@ bool ContourTessellator::HoleSearch::Near(const double* s, const double* t,
                      std::max(s[0], t[0]) + margin_, std::max(s[1], t[1]) + margin_};
     if (!b.Overlaps(box)) return false;
     if (s[1] == t[1]) return box.y0 < s[1] && s[1] <= box.y1;
+    // An upright edge meets every level it spans exactly at its x, so it never lies right of a
+    // point there: over a box of no width at that x it counts for none of the points.
+    if (s[0] == t[0] && box.x0 == s[0] && box.x1 == s[0]) return false;
     const double* low = s[1] < t[1] ? s : t;
     const double* high = s[1] < t[1] ? t : s;
     const double y0 = std::max(low[1], box.y0 - margin_), y1 = std::min(high[1], box.y1 + margin_);
@@ -366,23 +418,28 @@ bool ContourTessellator::HoleSearch::Near(const double* s, const double* t,
     return !(std::max(xa, xb) < box.x0 - reach || std::min(xa, xb) > box.x1 + reach);
 }
 
-// No edge of the outline or of its holes whose box meets the box is near it, so the count is the
-// same over the box, far from where rounding could decide. Past a few edges the box is left to
-// its places.
+// No edge of the outline or of its holes whose widened box meets the box is near it, so the count
+// is the same over the box, far from where rounding could decide, and it is even at a corner.
+// Past a few edges the box is left to its places.
 bool ContourTessellator::HoleSearch::SurelyOutside(const PlaneBox& box) {
     constexpr int32_t kEdges = 48;
     int32_t edges = 0;
-    bool odd = false;
-    const bool unsure = heldBoxes_.SearchBox(box, [&](int32_t c) {
-        const ContourEdge* first = contours_[size_t(c)]->edges_;
-        for (const ContourEdge* e = first; e; e = e->next) {
-            if (++edges > kEdges) return true;
-            if (Near(e->start->work, e->end->work, box)) return true;
-        }
-        odd ^= OddRight(first, box.x0, box.y0);
-        return false;
+    const bool unsure = heldEdges_.SearchBox(box, [&](int32_t i) {
+        const Span& s = spans_[size_t(i)];
+        const double low[2]{s.xl, s.yl}, high[2]{s.xh, s.yh};
+        return ++edges > kEdges || Near(low, high, box);
     });
-    return !unsure && !odd;
+    return !unsure && !OddHeld(box.x0, box.y0);
+}
+
+// Puts contour k's edges in the tree of held edges, or takes them out.
+void ContourTessellator::HoleSearch::HoldEdges(int32_t k, bool held) {
+    for (size_t i = spansFrom_[size_t(k)]; i < spansFrom_[size_t(k) + 1]; ++i) {
+        if (held)
+            heldEdges_.Restore(int32_t(i));
+        else
+            heldEdges_.Remove(int32_t(i));
+    }
 }
 
 // Moves the contours left that the outline holds (counting the holes it holds already) to the
@@ -414,8 +471,9 @@ void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
     heldSpans_.clear();
     heldLevels_.Clear();
     inLevels_ = 0;
+    tested_ = outline->order_;
     Hold(outline->order_);
-    heldBoxes_.Restore(outline->order_);
+    HoldEdges(outline->order_, true);
     Enqueue(outline->order_);
     while (!queue_.empty()) {
         std::pop_heap(queue_.begin(), queue_.end(), std::greater<>());
@@ -427,6 +485,7 @@ void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
         }
         queued_[size_t(entry.place)] = 0;
         const int32_t k = entry.key;
+        tested_ = k;
         ContourTessellator* d = contours_[size_t(k)];
         const bool holds = levels.Holds(d);
         if (holds) Take(k);
@@ -435,12 +494,12 @@ void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
         d->next_ = outline->holes_;
         outline->holes_ = d;
         Hold(k);
-        heldBoxes_.Restore(k);
+        HoldEdges(k, true);
         levels.Add(d);
         Enqueue(k);
     }
-    heldBoxes_.Remove(outline->order_);
+    HoldEdges(outline->order_, false);
     for (const ContourTessellator* h = outline->holes_; h; h = h->next_)
-        heldBoxes_.Remove(h->order_);
+        HoldEdges(h->order_, false);
     levels_ = nullptr;
 }

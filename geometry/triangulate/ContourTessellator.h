@@ -80,8 +80,12 @@ private:
         void Enqueue(int32_t from);
         void Push(int32_t node, int32_t from);
         void Expand(const Entry& entry);
+        // When the node's search from `from` is to be taken up, or -1 when it finds nothing.
+        int32_t FirstAfter(int32_t node, int32_t from);
         // Whether the outline and its holes surely give every point of the box an even count.
         bool SurelyOutside(const PlaneBox& box);
+        // Puts contour k's edges among those SurelyOutside meets, or takes them out.
+        void HoldEdges(int32_t k, bool held);
         // Whether the edge from s to t can make the count differ over the box.
         bool Near(const double* s, const double* t, const PlaneBox& box) const;
         // The first contour left of the place after `after` in chain order, else -1.
@@ -128,14 +132,17 @@ private:
         std::vector<uint8_t> queued_;     // of each place: in the queue
         std::vector<Entry> queue_;        // a min-heap
         std::vector<int32_t> stack_;      // of nodes searched at once
+        std::vector<int32_t> firstStack_; // of nodes searched for the first contour after one
         int64_t sure_ = 0, unsure_ = 0;   // nodes passed over whole, and those tried in vain
         // A point per place, keyed by its first contour not taken, valued by its last unless
         // it is queued (then -1).
         PlaceOrderTree places_;
         Levels* levels_ = nullptr; // of the outline being filled
-        PlaneBoxTree heldBoxes_;   // the widened boxes of the outline being filled and its holes
+        PlaneBoxTree heldEdges_;   // the widened boxes of every edge, live for the outline being
+                                   // filled and its holes
         double margin_ = 0.0;      // of the widening
         size_t next_ = 0;
+        int32_t tested_ = 0; // the contour last tested against the outline being filled
         double largest_ = 0.0; // of the coordinates' sizes
     };
 

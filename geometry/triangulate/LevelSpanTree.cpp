@@ -95,7 +95,10 @@ void LevelSpanTree::Insert(size_t node, size_t from, size_t to, size_t l, size_t
         const double y0 = heights_[from], y1 = heights_[std::min(to, heights_.size() - 1)];
         const double x0 = xl + (xh - xl) * (y0 - yl) / (yh - yl);
         const double x1 = xl + (xh - xl) * (y1 - yl) / (yh - yl);
-        const Item item{std::min(x0, x1) - margin_, std::max(x0, x1) + margin_, i};
+        // An upright edge meets every level at its own x, not rounded: it is not widened, so
+        // points at that x pass it by.
+        const double widen = xl == xh ? 0.0 : margin_;
+        const Item item{std::min(x0, x1) - widen, std::max(x0, x1) + widen, i};
         Node& n = nodes_[node];
         if (n.items.empty()) used_.push_back(node);
         n.reach.clear(); // stale once an item is put in; the walk by widest serves

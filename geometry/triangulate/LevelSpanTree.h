@@ -13,7 +13,8 @@
 class LevelSpanTree {
 public:
     // Over the sorted distinct heights the edges' ends are taken from, the x an edge reaches
-    // over a range widened by margin (more than the rounding of a crossing); throws
+    // over a range widened by margin (more than the rounding of a crossing), but for an upright
+    // edge, whose crossing must be its x itself, so that points at its x never test it; throws
     // std::bad_alloc.
     void Build(std::vector<double> heights, double margin);
     // Puts edge i from (xl, yl) to (xh, yh), yl < yh among the heights, in; throws
@@ -52,7 +53,7 @@ public:
                 for (auto a = right; a != run->begin();) {
                     --a;
                     if (a->lo < x - n.widest) break;
-                    if (a->hi >= x && crosses(a->i)) odd = !odd;
+                    if (a->hi > x && crosses(a->i)) odd = !odd;
                 }
             }
         }
@@ -72,7 +73,8 @@ public:
 
 private:
     struct Item {
-        double lo, hi; // the x the edge reaches over the node's range, widened
+        double lo, hi; // the x the edge reaches over the node's range, widened; an edge
+                       // crosses right of x only where hi > x
         int32_t i;
     };
     struct Node {
@@ -91,7 +93,7 @@ private:
     // Below this many items an edge goes straight into items.
     static constexpr size_t kFreshFrom = 256;
 
-    // Calls visit for the items before end whose hi reaches x, through the node's reach tree:
+    // Calls visit for the items before end whose hi passes x, through the node's reach tree:
     // a long edge in a node makes widest large, and a walk bounded by it would meet every item
     // left of x, where this meets only the blocks holding an item reaching x.
     template <typename Visit>
@@ -103,7 +105,7 @@ private:
         stack[depth++] = 1;
         while (depth > 0) {
             const size_t v = stack[--depth];
-            if (n.reach[v] < x) continue;
+            if (n.reach[v] <= x) continue;
             // The first block under v, to skip subtrees wholly at or past end.
             size_t first = v;
             while (first < blocks)
@@ -116,7 +118,7 @@ private:
             }
             const size_t from = (v - blocks) * kBlock, to = std::min(from + kBlock, end);
             for (size_t j = from; j < to; ++j)
-                if (n.items[j].hi >= x) visit(n.items[j]);
+                if (n.items[j].hi > x) visit(n.items[j]);
         }
     }
     static void Merge(std::vector<Item>* into, std::vector<Item>* from);

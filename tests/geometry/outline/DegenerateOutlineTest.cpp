@@ -251,6 +251,7 @@ TEST(DegenerateOutlineTest, TurnedMirroredAndHoledSolidsStayWhatTheRulesMake) {
         {"200 concentric diamonds mirrored", Mirrored(ConcentricDiamonds(200)), 0x7966915f09279465,
          true},
         {"200 nested triangles", NestedTriangles(200), 0x00dc9e26bc2ba0e7, true},
+        {"600 nested bow ties turned", Turned(NestedBowTies(600)), 0x9d05c732501f71b3, false},
         {"200 nested triangles turned", Turned(NestedTriangles(200)), 0xce7930a18b55f225, true},
         {"200 nested triangles mirrored", Mirrored(NestedTriangles(200)), 0x3c3cf1490532d745, true},
         {"300 overlapping triangles turned", Turned(OverlappingTriangles(300)), 0x3d1efdd4fb50ecc2,

@@ -1,10 +1,12 @@
 // Level span tree: the parity of the crossings right of a point against counting every edge,
 // for long and short edges on shared heights, points on the heights, on edges and at their
 // ends, edges put in between the counts, and the tree emptied; edges put in at once, ordered and
-// numbered anew, with many in a node; thousands put in one at a time over the same heights.
+// numbered anew, with many in a node; thousands put in one at a time over the same heights;
+// upright edges, which points at their own x never test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -175,6 +177,52 @@ TEST(LevelSpanTreeTest, ManyEdgesPutInOneByOneOnTheSameHeightsCountAsEveryEdge) 
     }
     EXPECT_EQ(mismatches, 0u) << "of " << checks;
     EXPECT_EQ(spanMismatches, 0u);
+}
+
+// Nested upright edges on one line, as the sides of nested contours whose first points lie on
+// them, beside slanted ones through the line: points on the line count them without testing
+// one, and points a hair either side count them as every edge does.
+TEST(LevelSpanTreeTest, PointsOnUprightEdgesPassThemBy) {
+    std::vector<Edge> edges;
+    std::vector<double> heights;
+    for (int k = 0; k < 400; ++k) {
+        const double a = 0.5 * k, b = 400.0 - 0.25 * k;
+        edges.push_back({0.0, a, 0.0, b});             // on the line
+        edges.push_back({k % 2 ? 3.0 : -3.0, a, 0.0, b}); // meeting it at the top
+        if (k % 5 == 0) edges.push_back({-1.0 - k, a, 1.0 + k, b}); // through it
+        if (k % 7 == 0) edges.push_back({0.5, a, 0.5, b});           // upright, right of it
+    }
+    for (const Edge& e : edges)
+        heights.insert(heights.end(), {e.yl, e.yh});
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    for (const bool appended : {false, true}) {
+        SCOPED_TRACE(appended ? "appended" : "inserted");
+        LevelSpanTree tree;
+        tree.Build(heights, 1e-9 * 800.0);
+        for (size_t i = 0; i < edges.size(); ++i) {
+            const Edge& e = edges[i];
+            if (appended)
+                tree.Append(int32_t(i), e.xl, e.yl, e.xh, e.yh);
+            else
+                tree.Insert(int32_t(i), e.xl, e.yl, e.xh, e.yh);
+        }
+        if (appended) tree.Order();
+        size_t mismatches = 0, checks = 0, uprightTested = 0;
+        for (double y = -0.5; y < 401.0; y += 0.375) {
+            for (const double x : {0.0, -1e-9, 1e-9, 0.5, std::nextafter(0.5, 0.0)}) {
+                const bool got = tree.OddRight(x, y, [&](int32_t i) {
+                    const Edge& e = edges[size_t(i)];
+                    if (e.xl == e.xh && e.xl == x) ++uprightTested;
+                    return CrossingX(e, y) > x;
+                });
+                mismatches += got != OddByAll(edges, edges.size(), x, y);
+                ++checks;
+            }
+        }
+        EXPECT_EQ(mismatches, 0u) << "of " << checks;
+        EXPECT_EQ(uprightTested, 0u);
+    }
 }
 
 } // namespace
