@@ -187,10 +187,10 @@ TEST(LevelSpanTreeTest, PointsOnUprightEdgesPassThemBy) {
     std::vector<double> heights;
     for (int k = 0; k < 400; ++k) {
         const double a = 0.5 * k, b = 400.0 - 0.25 * k;
-        edges.push_back({0.0, a, 0.0, b});             // on the line
-        edges.push_back({k % 2 ? 3.0 : -3.0, a, 0.0, b}); // meeting it at the top
+        edges.push_back({0.0, a, 0.0, b});                          // on the line
+        edges.push_back({k % 2 ? 3.0 : -3.0, a, 0.0, b});           // meeting it at the top
         if (k % 5 == 0) edges.push_back({-1.0 - k, a, 1.0 + k, b}); // through it
-        if (k % 7 == 0) edges.push_back({0.5, a, 0.5, b});           // upright, right of it
+        if (k % 7 == 0) edges.push_back({0.5, a, 0.5, b});          // upright, right of it
     }
     for (const Edge& e : edges)
         heights.insert(heights.end(), {e.yl, e.yh});
