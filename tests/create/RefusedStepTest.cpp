@@ -47,6 +47,7 @@
 #include "tools/create/ObjectMenu.h"
 #include "tools/fx/FXSmooth.h"
 #include "tools/sculpt/PaintBucket.h"
+#include "tools/sculpt/SnapsTool.h"
 #include "ui/controls/OSIControl.h"
 
 namespace {
@@ -426,6 +427,19 @@ protected:
                  (void)tool->MouseDown(&c);
                  (void)tool->MouseUp(&c);
                  tool->buildOnClick = click;
+             }},
+            {"snap point (snaps tool)", Nothing,
+             [](Mesh* m) {
+                 // The box's top face at the middle of a 400 x 400 view.
+                 SnapsTool snaps;
+                 ToolContext c{};
+                 c.object = m;
+                 c.viewMatrix.SetIdentity();
+                 c.viewMatrix.Translate(-201.0f, -1.0f, 0.0f);
+                 c.viewSize = {400, 400};
+                 c.currentPoint = {200, 200};
+                 c.currentPlanePoint = {0, 0, 0};
+                 (void)snaps.MouseDown(&c);
              }},
             {"convert to mesh (replaces the BioSphere)", Nothing,
              [this](Mesh*) { CTNewMeshConvert::ConvertToMesh(Object::FindById(blobId)); }},

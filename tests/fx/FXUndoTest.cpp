@@ -1,9 +1,11 @@
 // The undo FX: a share of the most recent keyframe change taken back and stored as a step of
 // its own, the colours blended channel by channel with the mask byte kept, twice in a row,
 // and the steps it leaves alone (another kind of step, keys of another vertex count), which
-// still record their task step. Also the commit when the recording stream cannot be written.
+// still record their task step. Also the commit when the recording stream cannot be written,
+// and a step the journal refuses.
 #include "app/tools/TaskRecording.h"
 #include "geometry/mesh/MeshKF.h"
+#include "scene/document/Undo.h"
 #include "tests/fx/FXMeshSupport.h"
 #include "tools/fx/FXRelief.h"
 #include "tools/fx/FXUndo.h"
@@ -109,6 +111,33 @@ TEST_F(FXUndoTest, AKeyChangeOfAnotherVertexCountBlendsNothing) {
     (void)undo.MouseUp(&c);
     EXPECT_TRUE(SameBytes(Positions(mesh), saved));
     EXPECT_EQ(UndoGetRing().current, ring.current);
+}
+
+// A step the journal cannot keep (its undo or its redo record refused): the mesh and its key
+// stay as the drag found them, and no step is added.
+TEST_F(FXUndoTest, AStepTheJournalRefusesLeavesTheMeshAndItsKeyAsTheyWere) {
+    FXBulge bulge;
+    (void)Stroke(bulge, 0.0f);
+    const Points bulged = Positions(mesh);
+    std::vector<float> key;
+    for (MeshKeyVertex* r = Key()->records; r; r = r->next)
+        key.insert(key.end(), {r->x, r->y, r->z});
+    for (const int at : {0, 1}) {
+        SCOPED_TRACE(at ? "the redo record" : "the undo record");
+        const UndoRing ring = UndoGetRing();
+        FXUndo undo;
+        (void)Drag(undo, 1.0f);
+        ASSERT_NE(undo.redoKeyFrame, nullptr);
+        UndoFailRecordForTests(at, kOSIErrMemory);
+        (void)undo.MouseUp(&c);
+        EXPECT_LT(UndoFailRecordForTests(-1, 0), 0) << "the record was taken";
+        EXPECT_TRUE(SameBytes(Positions(mesh), bulged));
+        std::vector<float> now;
+        for (MeshKeyVertex* r = Key()->records; r; r = r->next)
+            now.insert(now.end(), {r->x, r->y, r->z});
+        EXPECT_EQ(now, key);
+        EXPECT_EQ(UndoGetRing().current, ring.current);
+    }
 }
 
 TEST_F(FXUndoTest, AStreamThatCannotBeWrittenIsReportedAndTheCommitStillHappens) {

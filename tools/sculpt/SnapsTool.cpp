@@ -29,15 +29,16 @@ ListNode* ActiveSnap(Object* object) {
 }
 
 // One undo level around a change of the mesh's snap list.
-// A step the journal cannot keep (it says why) leaves the snap list as it was.
-template <class Change> void SnapStep(Mesh* mesh, Change&& change) {
+// A step the journal cannot keep (it says why) leaves the snap list as it was; false when the
+// change was never made.
+template <class Change> bool SnapStep(Mesh* mesh, Change&& change) {
     UndoStep step;
     if (step.Begin() || step.Record(kUndoDirection, mesh, kUndoChange, nullptr, kMeshChunkSnaps) ||
         step.Changing())
-        return;
+        return false;
     change();
-    if (!step.Record(kRedoDirection, mesh, kUndoChange, nullptr, kMeshChunkSnaps))
-        (void)step.End();
+    if (!step.Record(kRedoDirection, mesh, kUndoChange, nullptr, kMeshChunkSnaps)) (void)step.End();
+    return true;
 }
 
 // The stroke's points held on the active snap point's vertex.
@@ -127,7 +128,8 @@ int32_t SnapsTool::MouseDown(ToolContext* c) {
     }
     added->item = nearest;
     added->value = 0;
-    SnapStep(mesh, [&] { mesh->snapPoints = NodeListAppend(added, mesh->snapPoints); });
+    if (!SnapStep(mesh, [&] { mesh->snapPoints = NodeListAppend(added, mesh->snapPoints); }))
+        NodeListFree(&added); // refused before the list took it
     return kRedraw;
 }
 
