@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <numeric>
 #include <vector>
 
 #include "geometry/outline/Outline.h"
+#include "geometry/outline/OutlineGrid.h"
 #include "geometry/triangulate/LevelSpanTree.h"
 #include "geometry/triangulate/PlaneBoxTree.h"
 
@@ -22,6 +24,73 @@ struct SpanningEdge {
     double lowY, highY;
     int32_t contour, end;
 };
+
+// An edge as CrossingX reckons it, from its ends (lowY < highY).
+struct SlopedEdge {
+    double lowX, lowY, dx, dy, highX, highY;
+};
+
+// The edges on one line, as where nested contours share the line of a side, merged into the
+// stretches of it an odd number of them span (half open). On a grid where every crossing
+// compares with a point's x as the exact crossing does, the edges of one line cross a level at
+// one x, so only the parity of their number counts there: nested sides on one line become as
+// many short pieces, which a point's count meets a few at a time.
+void MergeCollinear(const OutlineGrid& grid, std::vector<SlopedEdge>* edges) {
+    struct Keyed {
+        int64_t a, b, c; // the line a y - b x + c = 0 in whole units, b > 0, a and b coprime
+        size_t e;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(edges->size());
+    for (size_t e = 0; e < edges->size(); ++e) {
+        const SlopedEdge& d = (*edges)[e];
+        const int64_t dx = grid.Whole(d.dx), dy = grid.Whole(d.dy);
+        const int64_t g = std::gcd(dx, dy), a = dx / g, b = dy / g;
+        keyed.push_back({a, b, b * grid.Whole(d.lowX) - a * grid.Whole(d.lowY), e});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& u, const Keyed& v) {
+        return u.a != v.a ? u.a < v.a : u.b != v.b ? u.b < v.b : u.c < v.c;
+    });
+    std::vector<SlopedEdge> merged;
+    merged.reserve(edges->size());
+    struct End {
+        double y, x;
+    };
+    std::vector<End> ends, odd;
+    for (size_t g = 0; g < keyed.size();) {
+        size_t h = g + 1;
+        while (h < keyed.size() && keyed[h].a == keyed[g].a && keyed[h].b == keyed[g].b &&
+               keyed[h].c == keyed[g].c)
+            ++h;
+        if (h == g + 1) {
+            merged.push_back((*edges)[keyed[g].e]);
+            g = h;
+            continue;
+        }
+        ends.clear();
+        for (size_t k = g; k < h; ++k) {
+            const SlopedEdge& d = (*edges)[keyed[k].e];
+            ends.push_back({d.lowY, d.lowX});
+            ends.push_back({d.highY, d.highX});
+        }
+        g = h;
+        std::sort(ends.begin(), ends.end(), [](const End& u, const End& v) { return u.y < v.y; });
+        odd.clear();
+        for (size_t k = 0; k < ends.size();) {
+            size_t m = k + 1;
+            while (m < ends.size() && ends[m].y == ends[k].y)
+                ++m;
+            if ((m - k) % 2) odd.push_back(ends[k]);
+            k = m;
+        }
+        for (size_t k = 0; k + 1 < odd.size(); k += 2) {
+            const End& lo = odd[k];
+            const End& hi = odd[k + 1];
+            merged.push_back({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y, hi.x, hi.y});
+        }
+    }
+    *edges = std::move(merged);
+}
 } // namespace
 
 bool OutlineContour::ContainsPoint(const OutlinePoint& p) const {
@@ -121,31 +190,33 @@ void Outline::OddHoldersByLevel(const std::vector<OutlineContour*>& contours,
 // those whose x over them reaches the point are tested as ContainsPoint tests them (the rounded
 // crossing moves one way as the height does, so it stays between its values at the node's ends).
 // Nested contours with slanted sides whose first points lie on the sides' ends so test a few
-// edges a node, not every edge whose box holds the point. Throws std::bad_alloc when memory runs
-// out; a point is settled only once its count is whole.
+// edges a node, not every edge whose box holds the point; on a grid where the crossings compare
+// exactly, edges sharing a line count as one. Throws std::bad_alloc when memory runs out; a
+// point is settled only once its count is whole.
 void Outline::OddHoldersBySpans(const std::vector<OutlineContour*>& contours, double margin,
                                 std::vector<int8_t>* odd) {
-    // An edge as CrossingX reckons it, from its ends.
-    struct Edge {
-        double lowX, lowY, dx, dy, highX, highY;
-    };
+    using Edge = SlopedEdge;
     std::vector<int32_t> points;
     for (size_t k = 0; k < contours.size(); ++k)
         if ((*odd)[k] < 0 && contours[k]->count_ > 0) points.push_back(int32_t(k));
     if (points.empty()) return;
     std::vector<Edge> edges;
-    std::vector<double> heights;
+    OutlineGrid grid;
     for (const OutlineContour* c : contours) {
         for (int32_t i = 0; i < c->count_; ++i) {
             const OutlinePoint* low = &c->points_[i > 0 ? i - 1 : c->count_ - 1];
             const OutlinePoint* high = &c->points_[i];
+            grid.Add(high->x), grid.Add(high->y);
             if (low->y == high->y) continue; // spans no level
             if (high->y < low->y) std::swap(low, high);
-            edges.push_back(
-                {low->x, low->y, high->x - low->x, high->y - low->y, high->x, high->y});
-            heights.insert(heights.end(), {low->y, high->y});
+            edges.push_back({low->x, low->y, high->x - low->x, high->y - low->y, high->x, high->y});
         }
     }
+    if (grid.Exact()) MergeCollinear(grid, &edges);
+    std::vector<double> heights;
+    heights.reserve(2 * edges.size());
+    for (const Edge& d : edges)
+        heights.insert(heights.end(), {d.lowY, d.highY});
     std::sort(heights.begin(), heights.end());
     heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
     LevelSpanTree tree;

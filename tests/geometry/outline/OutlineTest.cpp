@@ -3,6 +3,8 @@
 // count, and the half-open containment rule.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "geometry/triangulate/PlaneBoxTree.h"
 #include "tests/geometry/outline/OutlineTestSupport.h"
 
@@ -113,6 +115,21 @@ TEST(OutlineTest, OrientationByNesting) {
     }
 }
 
+// Whether each contour runs counter-clockwise once oriented by nesting, testing every pair and
+// through the trees.
+std::vector<std::vector<bool>> OrientedBothWays(const std::vector<std::vector<XY>>& contours) {
+    std::vector<std::vector<bool>> ccw;
+    for (bool trees : {false, true}) {
+        PlaneBoxSearchesForTesting(trees);
+        std::unique_ptr<Outline> o = Polygons(contours);
+        o->OrientByNesting();
+        ccw.emplace_back();
+        for (OutlineContour* c : Contours(*o))
+            ccw.back().push_back(c->IsCounterClockwise());
+    }
+    return ccw;
+}
+
 // Many contours go through a box tree of the contours' boxes: the same orientations as testing
 // every contour against every other, for 20 nests of 1 to 5 squares given in both windings,
 // squares overlapping their neighbours and repeated ones, and points on the half-open rule's
@@ -137,18 +154,49 @@ TEST(OutlineTest, OrientationByNestingThroughTheTree) {
     contours.push_back(Square(30, 40, 5)); // first corner on a left side
     for (int k = 0; k < 12; ++k)           // each first corner on the right side of the one before
         contours.push_back(Square(200 + 4 * k, 0, 4));
-    std::vector<std::vector<bool>> ccw;
-    for (bool trees : {false, true}) {
-        PlaneBoxSearchesForTesting(trees);
-        std::unique_ptr<Outline> o = Polygons(contours);
-        o->OrientByNesting();
-        ccw.emplace_back();
-        for (OutlineContour* c : Contours(*o))
-            ccw.back().push_back(c->IsCounterClockwise());
-    }
+    const std::vector<std::vector<bool>> ccw = OrientedBothWays(contours);
     EXPECT_EQ(ccw[1], ccw[0]);
     for (size_t i = 0; i < nested; ++i)
         EXPECT_EQ(ccw[1][i], bool(even[i])) << i;
+}
+
+// Contours whose sides share lines over ranges that overlap, meet end to end and nest, with
+// first points on those lines at other sides' ends and within them: through the tree (where
+// the sides of one line on a grid of few bits count as one) as by testing every pair, on whole
+// numbers, on a fine grid of a power of two and off any grid.
+TEST(OutlineTest, OrientationByNestingWithSidesOnOneLine) {
+    std::vector<std::vector<XY>> drawn;
+    uint32_t seed = 12345;
+    const auto next = [&](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 8) % range);
+    };
+    for (int k = 0; k < 60; ++k) {
+        const double a = next(24), b = a + 1 + next(12);
+        switch (k % 4) {
+        case 0: // a bow tie across y = x
+            drawn.push_back({{a, a}, {b, b}, {b, a}, {a, b}});
+            break;
+        case 1: // a triangle with a side on y = x, the other way round
+            drawn.push_back({{b, b}, {a, a}, {b, a}});
+            break;
+        case 2: // a square with a side on x = 30
+            drawn.push_back({{30, a}, {40, a}, {40, b}, {30, b}});
+            break;
+        default: // a triangle with a side on y = 2x + 1/2, first point within another's side
+            drawn.push_back(
+                {{a + 0.5, 2 * a + 1.5}, {a, 2 * a + 0.5}, {b + 3, 2 * a + 0.5}, {b, 2 * b + 0.5}});
+            break;
+        }
+    }
+    for (const double scale : {1.0, std::ldexp(1.0, -40), 0.1}) {
+        std::vector<std::vector<XY>> contours = drawn;
+        for (auto& c : contours)
+            for (XY& p : c)
+                p.x *= scale, p.y *= scale;
+        const std::vector<std::vector<bool>> ccw = OrientedBothWays(contours);
+        EXPECT_EQ(ccw[1], ccw[0]) << scale;
+    }
 }
 
 TEST(OutlineTest, ContainmentIsHalfOpen) {
