@@ -69,6 +69,9 @@ void UndoRestoreRing(const UndoRing& ring);
 [[nodiscard]] OSIErr UndoReplayKeyFrameChanges(Object* object, ObjectKF* redoKey,
                                                ObjectKF* undoKey);
 [[nodiscard]] OSIErr UndoShutdown();
+// How many steps the journal has refused so far (each said once on the message line): a
+// caller that hands on work compares the counts before and after it.
+uint32_t UndoRefusedSteps();
 
 // Tests: the record `after` records from now (0 the next) fails with `status`; negative: none.
 // Returns how many records the switch it replaces still had to go (-1: none was pending).

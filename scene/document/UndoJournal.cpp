@@ -183,6 +183,12 @@ OSIErr DropStep() {
     return err;
 }
 
+// The step being written cannot be kept: said on the message line, once a step, and counted.
+void RefuseStep(OSIErr err) {
+    ++gState.refusedSteps;
+    DocumentReportUndoError(err);
+}
+
 // The test switches: a record set to fail, and the level's limit.
 OSIErr TestFailure(int32_t start, int32_t body) {
     if (gState.failAfter == 0) {
@@ -219,7 +225,7 @@ void UndoSetLevelLimitForTests(int32_t bytes) {
     });
     if (err) {
         gState.writer.Abandon();
-        DocumentReportUndoError(err);
+        RefuseStep(err);
     }
     return err;
 }
@@ -253,7 +259,7 @@ void UndoSetLevelLimitForTests(int32_t bytes) {
     });
     if (err) {
         gState.stepFailed = err;
-        DocumentReportUndoError(err);
+        RefuseStep(err);
     }
     return err;
 }
@@ -265,7 +271,7 @@ void UndoSetLevelLimitForTests(int32_t bytes) {
         err = f.IsOpen() ? f.Flush() : kOSIErrOpen;
         if (err) {
             gState.stepFailed = err;
-            DocumentReportUndoError(err);
+            RefuseStep(err);
         }
     }
     if (!err) {
@@ -290,7 +296,7 @@ void UndoSetLevelLimitForTests(int32_t bytes) {
             return gState.writer.Commit();
         });
     if (err) {
-        if (!reported) DocumentReportUndoError(err);
+        if (!reported) RefuseStep(err);
         // A committed level is gone from its temporary file: the step can no longer be read.
         if (!gState.writer.IsActive()) gState.changing = false;
         if (!gState.changing) {
@@ -321,6 +327,10 @@ void UndoSetLevelLimitForTests(int32_t bytes) {
 
 [[nodiscard]] OSIErr UndoCancel() {
     return DropStep();
+}
+
+uint32_t UndoRefusedSteps() {
+    return gState.refusedSteps;
 }
 
 [[nodiscard]] OSIErr UndoShutdown() {

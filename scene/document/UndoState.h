@@ -15,14 +15,16 @@ struct JournalState {
     int32_t oldest = 0;
     int32_t newest = 0;
     int32_t count = kUndoLevelCount;
-    OSIFileSpec level;     // the selected level's file
-    OSIReplaceFile writer; // the step being written
-    OSIFile reader;        // the level being replayed
-    OSIErr stepFailed = 0; // first failure of the step being written
+    OSIFileSpec level;      // the selected level's file
+    OSIReplaceFile writer;  // the step being written
+    OSIFile reader;         // the level being replayed
+    OSIErr stepFailed = 0;  // first failure of the step being written
     int32_t recordsEnd = 0; // where the step's last whole record ends
     int32_t flushedEnd = 0; // where the records written out by the last UndoFlush end
     bool changing = false;  // the command has begun to change the scene (UndoFlush)
     bool reverting = false; // an open step is being put back (RevertOpenStep)
+    // The steps refused since the start (UndoRefusedSteps).
+    uint32_t refusedSteps = 0;
     // The selection when the step began (object id, pick bits), put back when it is reverted.
     std::vector<std::pair<int32_t, uint32_t>> selection;
     // Tests: the record this many records on fails with failStatus (-1: none); records that
