@@ -3,7 +3,9 @@
 // with a full redraw after each. The run ends at the first damage of the file (a stroke left
 // open by it is ended by the tool that began it) and says so once, and it ends as soon as the
 // edited object has left the scene (a replayed undo of its creation, a conversion that
-// replaced it).
+// replaced it). A step the journal refuses changed nothing and has said why: the run ends
+// there, the steps before it standing, rather than play the later ones on a document that
+// lacks it.
 #include "app/desk/ErrorReport.h"
 #include "app/tools/Tool.h"
 #include "app/tools/ToolContext.h"
@@ -37,8 +39,10 @@ void TaskRecorder::Play() {
     // yet: the one tool that ends that stroke.
     Tool* openStroke = nullptr;
     bool damaged = false;
+    bool refused = false;
     TaskStepWalk walk(taskFile);
     while (walk.Next()) {
+        const uint32_t refusals = UndoRefusedSteps();
         const OSIType id = walk.Id();
         const int32_t size = walk.Size();
         if (id == kTaskStrokeContinue) {
@@ -66,15 +70,16 @@ void TaskRecorder::Play() {
             }
         }
         ReplayRedraw();
-        if (id == kTaskEndStep || !Object::IsInScene(object)) break;
+        refused = UndoRefusedSteps() != refusals;
+        if (refused || id == kTaskEndStep || !Object::IsInScene(object)) break;
     }
     // A damage past the end marker is met only inside a stroke the run was still playing; the
     // walk leaves the file at the damaged step's first byte.
     if (walk.Stopped() == TaskStepWalk::Stop::kDamaged)
         damaged = openStroke || taskFile.Position() <= endMarker;
-    // A stroke the damage cut short gets an empty end record from its own tool, which refuses
-    // it, taking back what the stroke had done.
-    if (openStroke && damaged && Object::IsInScene(object)) {
+    // A stroke the damage or a refused step cut short gets an empty end record from its own
+    // tool, which refuses it, taking back what the stroke had done.
+    if (openStroke && (damaged || refused) && Object::IsInScene(object)) {
         (void)openStroke->ReplayEnd(&taskFile, 0, &context);
         ReplayRedraw();
     }
