@@ -3,15 +3,24 @@
 // skipped with their strokes, undo and redo steps played through the journal or ending the run
 // beyond the end marker, the run's refusals, an undo that takes the edited object away, and
 // damaged task files that play the steps before the damage and nothing after it, end a stroke
-// the damage left open through the tool that began it, and say so once.
+// the damage left open through the tool that began it, and say so once, and steps the journal
+// refuses, at which the run stops with the steps before them standing.
+#include <bit>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 #include "app/desk/AppDeskWindow.h"
 #include "app/workspace/WorkSpace.h"
 #include "geometry/mesh/Mesh.h"
 #include "platform/host/Host.h"
+#include "platform/types/OSIMatrix.h"
+#include "scene/document/Document.h"
 #include "scene/document/Undo.h"
 #include "tests/timeline/TaskTestSupport.h"
+#include "tools/fx/FXRelief.h"
+#include "tools/fx/FXShift.h"
 
 namespace tasktest {
 namespace {
@@ -229,6 +238,141 @@ TEST_F(TaskReplayTest, AStrokeLeftOpenIsEndedByItsOwnToolOnceAndTheRunStops) {
     EXPECT_EQ(HostBeepCount(), beepsBefore);
     EXPECT_EQ(gAppDesk->GetMessage().Std(), "");
 }
+
+// A step refused inside a stroke: the stroke is ended through its own tool with an empty end
+// record, which takes it back, and nothing after it is played.
+TEST_F(TaskReplayTest, AStepRefusedInsideAStrokeEndsTheStrokeThroughItsToolAndTheRun) {
+    a->onStep = [&] {
+        if (calls.back().rfind("A:con", 0) != 0) return;
+        UndoFailRecordForTests(0, kOSIErrMemory);
+        const uint32_t old = sphere->flags;
+        sphere->flags |= kObjectHidden;
+        (void)RecordFlagsChange(sphere, old, sphere->flags);
+    };
+    UseTask(Cat({Step(kA, 1, 5), Step(kTaskStrokeContinue, 1, 7), Step(kTaskStrokeContinue, 1, 8),
+                 Step(kTaskStrokeEnd, 1, 9), Step(kB, 1, 6), End()}));
+    EXPECT_EQ(Play(0, kTaskMarkerToEnd), (Log{"A:step(4)5", r, "A:con(4)7", r, "A:end(0)", r}));
+    EXPECT_EQ(UndoFailRecordForTests(-1, 0), -1) << "the journal was not asked";
+    EXPECT_EQ(HostBeepCount(), beepsBefore + 1);
+}
+
+constexpr OSIType kScale = "fxSC"_4cc, kTwist = "fxTS"_4cc;
+
+// An FX step as the FX record it: the frame (here the plain one) and the amount.
+Bytes FXStep(OSIType id, float amount) {
+    Bytes b;
+    Put(b, id);
+    Put(b, 68);
+    OSIMatrix frame;
+    frame.SetIdentity();
+    for (float v : frame.m)
+        Put(b, std::bit_cast<uint32_t>(v));
+    Put(b, std::bit_cast<uint32_t>(amount));
+    return b;
+}
+
+// How the journal is made to refuse a step of the run: each FX step is one step of two
+// records, what takes it back and what makes it again.
+struct Refusal {
+    const char* name;
+    std::function<void()> arm;
+    int standing; // FX steps of the run played before the refused one
+    int entry;    // the reason's entry in the error strings
+};
+void PrintTo(const Refusal& refusal, std::ostream* os) {
+    *os << refusal.name;
+}
+
+// Replays of FX steps on the sphere, keyed now.
+class TaskReplayRefusedStepTest : public TaskReplayTest,
+                                  public ::testing::WithParamInterface<Refusal> {
+protected:
+    void SetUp() override {
+        TaskReplayTest::SetUp();
+        ASSERT_EQ(StoreObjectInKeyFrame(sphere), 0); // its key now
+        // Listed in the tool set, which deletes them.
+        new FXScale;
+        new FXTwist;
+        ASSERT_NE(Tool::FindTool(kScale), nullptr);
+        ASSERT_NE(Tool::FindTool(kTwist), nullptr);
+    }
+    void TearDown() override {
+        UndoFailRecordForTests(-1, 0);
+        UndoSetLevelLimitForTests(0);
+        TaskReplayTest::TearDown();
+    }
+    // The document as saved to a file.
+    std::string Saved() {
+        const std::string path = dir.Path() + "/doc " + std::to_string(++saves) + ".CMF";
+        OSIFileSpec file;
+        EXPECT_EQ(file.SetPath(path), kOSINoErr);
+        EXPECT_EQ(SaveSceneCMF2(file), kOSINoErr);
+        std::ifstream in(SystemPath(path), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<float> Positions() const {
+        std::vector<float> out;
+        for (const MeshVertex* v = sphere->vertices; v; v = v->next)
+            out.insert(out.end(), {v->position.x, v->position.y, v->position.z});
+        return out;
+    }
+    static std::string Entry(int entry) {
+        OSIString s;
+        s.GetIndString(1000, int16_t(entry));
+        return s.Std();
+    }
+
+    int saves = 0;
+};
+
+// The run stops at the refused step: the document and the sphere as the steps before it left
+// them, the reason said once, no later step played, and Undo taking back the last step that
+// stands.
+TEST_P(TaskReplayRefusedStepTest, TheRunStopsThereAndTheStepsBeforeItStand) {
+    const Refusal& refusal = GetParam();
+    const Bytes first = FXStep(kScale, 0.75f);
+    // The step before the run paints the sphere.
+    const std::string start = Saved();
+    for (MeshVertex* v = sphere->vertices; v; v = v->next)
+        v->colour = 0xFF00C040u;
+    ASSERT_EQ(StoreVertexColoursInKeyFrame(sphere), kOSINoErr);
+    const std::string before = Saved();
+    ASSERT_TRUE(before != start) << "the paint changed nothing";
+    const std::vector<float> positionsBefore = Positions();
+    // What the first FX step makes alone, taken back again.
+    UseTask(Cat({first, End()}));
+    ASSERT_EQ(Play(0, kTaskMarkerToEnd), (Log{r, r}));
+    const std::string firstAlone = Saved();
+    const std::vector<float> positionsFirst = Positions();
+    ASSERT_TRUE(firstAlone != before) << "the FX changed nothing";
+    ASSERT_EQ(Undo(), kOSINoErr);
+    ASSERT_TRUE(Saved() == before);
+
+    UseTask(Cat({first, FXStep(kTwist, 0.9f), Step(kA, 1, 5), FXStep(kScale, 0.6f), End()}));
+    refusal.arm();
+    const Log played = Play(0, kTaskMarkerToEnd);
+    const int beeps = HostBeepCount() - beepsBefore;
+    const std::string after = Saved();
+    UndoSetLevelLimitForTests(0);
+    EXPECT_EQ(played, Log(size_t(refusal.standing + 1), r)) << "a later step was played";
+    EXPECT_EQ(beeps, 1) << "the refusal was not said once";
+    EXPECT_EQ(gAppDesk->GetMessage().Std(), Entry(refusal.entry));
+    EXPECT_TRUE(after == (refusal.standing ? firstAlone : before)) << "the document changed";
+    EXPECT_EQ(Positions(), refusal.standing ? positionsFirst : positionsBefore);
+    ASSERT_EQ(Undo(), kOSINoErr);
+    EXPECT_TRUE(Saved() == (refusal.standing ? before : start))
+        << "Undo did not take back the step before";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, TaskReplayRefusedStepTest,
+    ::testing::Values(
+        Refusal{"MemoryAtTheSecondStep", [] { UndoFailRecordForTests(2, kOSIErrMemory); }, 1, 7},
+        // Its key already changed when the journal fails: the step puts it back.
+        Refusal{"UnwritableJournalAsTheSecondStepChanges",
+                [] { UndoFailRecordForTests(3, kOSIErrIO); }, 1, 9},
+        Refusal{"TooLargeAtTheFirstStep", [] { UndoSetLevelLimitForTests(64); }, 0, 8}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tasktest
