@@ -225,7 +225,10 @@ void Outline::OddHoldersBySpans(const std::vector<OutlineContour*>& contours, do
         const Edge& d = edges[e];
         tree.Append(int32_t(e), d.lowX, d.lowY, d.highX, d.highY);
     }
-    tree.Order();
+    tree.Order([&](int32_t e) {
+        const Edge& d = edges[size_t(e)];
+        return LevelSpanTree::Ends{d.lowX, d.lowY, d.highX, d.highY};
+    });
     // The exact tests read the edges in the tree's order: nested contours' first points on
     // shared edges test thousands each.
     struct Line {

@@ -1,6 +1,7 @@
 // Level span tree: building, putting edges in and finding the range of a height.
 #include "geometry/triangulate/LevelSpanTree.h"
 
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -39,13 +40,14 @@ void LevelSpanTree::MergeAll(Node* n) {
     Merge(&n->items, &n->recent);
 }
 
-void LevelSpanTree::Order() {
+void LevelSpanTree::Order(const std::function<Ends(int32_t)>& ends) {
     constexpr size_t kManyBlocks = 4;
     for (const size_t node : used_) {
         Node& n = nodes_[node];
         MergeAll(&n);
         std::sort(n.items.begin(), n.items.end(),
                   [](const Item& a, const Item& b) { return a.lo < b.lo; });
+        if (ends && n.items.size() >= kRunsFrom && margin_ > 0.0) KeepRuns(node, ends);
         const size_t count = (n.items.size() + kBlock - 1) / kBlock;
         if (count < kManyBlocks) continue;
         size_t blocks = 1;
@@ -58,6 +60,53 @@ void LevelSpanTree::Order() {
         }
         for (size_t v = blocks - 1; v >= 1; --v)
             n.reach[v] = std::max(n.reach[2 * v], n.reach[2 * v + 1]);
+    }
+}
+
+// Two edges whose x differ by more than twice the margin at both of the node's heights, the
+// same way round, cross the node's levels in that order however the crossings are rounded: a
+// crossing is rounded by less than the margin, and the x between the heights is linear.
+void LevelSpanTree::KeepRuns(size_t node, const std::function<Ends(int32_t)>& ends) {
+    Node& n = nodes_[node];
+    size_t depth = 0;
+    while ((size_t(2) << depth) <= node)
+        ++depth;
+    const size_t span = leaves_ >> depth, from = (node - (size_t(1) << depth)) * span;
+    const double y0 = heights_[from], y1 = heights_[std::min(from + span, heights_.size() - 1)];
+    struct At {
+        double x0, x1;
+    };
+    std::vector<At> at;
+    at.reserve(n.items.size());
+    for (const Item& a : n.items) {
+        const Ends e = ends(a.i);
+        at.push_back({e.xl + (e.xh - e.xl) * (y0 - e.yl) / (e.yh - e.yl),
+                      e.xl + (e.xh - e.xl) * (y1 - e.yl) / (e.yh - e.yl)});
+    }
+    n.byX.resize(n.items.size());
+    for (size_t k = 0; k < n.byX.size(); ++k)
+        n.byX[k] = uint32_t(k);
+    std::sort(n.byX.begin(), n.byX.end(), [&](uint32_t a, uint32_t b) {
+        return at[a].x0 != at[b].x0 ? at[a].x0 < at[b].x0 : at[a].x1 < at[b].x1;
+    });
+    // The least x1 from each place on.
+    std::vector<double> least(n.byX.size());
+    double low = INFINITY;
+    for (size_t k = n.byX.size(); k-- > 0;)
+        least[k] = low = std::min(low, at[n.byX[k]].x1);
+    const double apart = 2.0 * margin_;
+    n.runs.assign(1, 0);
+    double most = -INFINITY; // of x1 before the place
+    for (size_t k = 0; k + 1 < n.byX.size(); ++k) {
+        most = std::max(most, at[n.byX[k]].x1);
+        if (at[n.byX[k]].x0 + apart < at[n.byX[k + 1]].x0 && most + apart < least[k + 1])
+            n.runs.push_back(uint32_t(k + 1));
+    }
+    n.runs.push_back(uint32_t(n.byX.size()));
+    // Runs help only where many edges are apart.
+    if (n.runs.size() < 8) {
+        n.byX.clear();
+        n.runs.clear();
     }
 }
 
@@ -102,6 +151,8 @@ void LevelSpanTree::Insert(size_t node, size_t from, size_t to, size_t l, size_t
         Node& n = nodes_[node];
         if (n.items.empty()) used_.push_back(node);
         n.reach.clear(); // stale once an item is put in; the walk by widest serves
+        n.byX.clear();
+        n.runs.clear();
         const auto byLo = [](double v, const Item& a) { return v < a.lo; };
         if (sorted && n.items.size() < kFreshFrom) {
             n.items.insert(std::upper_bound(n.items.begin(), n.items.end(), item.lo, byLo), item);
@@ -131,6 +182,8 @@ void LevelSpanTree::Clear() {
         nodes_[node].latest.clear();
         nodes_[node].widest = 0.0;
         nodes_[node].reach.clear();
+        nodes_[node].byX.clear();
+        nodes_[node].runs.clear();
     }
     used_.clear();
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -22,7 +23,15 @@ public:
     void Insert(int32_t i, double xl, double yl, double xh, double yh);
     // As Insert, for many edges put in at once: the nodes are sorted by Order() after the last.
     void Append(int32_t i, double xl, double yl, double xh, double yh);
-    void Order();
+    // The ends of edge i, as it was put in (yl < yh).
+    struct Ends {
+        double xl, yl, xh, yh;
+    };
+    // Sorts the nodes; given the edges' ends, a node of many edges also keeps them by their x
+    // at its lower height, in runs surely apart over all its heights (by more than twice the
+    // margin at both of its ends), so that a count there tests the first edge of a few runs and
+    // those of the two runs about the point, however many edges reach past it.
+    void Order(const std::function<Ends(int32_t)>& ends = nullptr);
     // Numbers the count edges put in anew in the order the nodes from the root down hold them,
     // so that the edges a count tests one after another lie near one another in the caller's
     // arrays; returns the former number of each. Throws std::bad_alloc.
@@ -38,6 +47,7 @@ public:
         bool odd = false;
         for (size_t node = size_t(leaf) + leaves_; node >= 1; node /= 2) {
             const Node& n = nodes_[node];
+            if (!n.runs.empty() && !FewNear(n, x) && CountByRuns(n, x, crosses, &odd)) continue;
             for (const std::vector<Item>* run : {&n.items, &n.recent, &n.latest}) {
                 if (run->empty()) continue;
                 const auto right = std::upper_bound(
@@ -88,8 +98,15 @@ private:
         // Set by Order() where many edges meet: the greatest hi of each block of kBlock items
         // in order, in the leaves of a binary tree of maxima.
         std::vector<double> reach;
+        // Set by Order(ends) where many edges meet: the items' places by their x at the
+        // node's lower height, and where each run surely apart from the rest starts, the
+        // number of items last.
+        std::vector<uint32_t> byX, runs;
     };
     static constexpr size_t kBlock = 8;
+    // The nodes holding at least this many items keep runs; a count through them tests at most
+    // about this many items of the runs about the point, else it walks the items.
+    static constexpr size_t kRunsFrom = 64;
     // Below this many items an edge goes straight into items.
     static constexpr size_t kFreshFrom = 256;
 
@@ -121,7 +138,46 @@ private:
                 if (n.items[j].hi > x) visit(n.items[j]);
         }
     }
+    // The parity of the items of n crossing right of x, by a search of its runs: the crossings
+    // of one run all lie left of those of the next, so whether the first item of a run crosses
+    // divides them, and only the runs on either side of that divide are tested item by item.
+    // An upright item crosses at its x. False, with odd as it was, where those two runs hold
+    // too many items.
+    template <typename Crosses>
+    static bool CountByRuns(const Node& n, double x, Crosses& crosses, bool* odd) {
+        const auto test = [&](uint32_t place) {
+            const Item& a = n.items[place];
+            return a.lo == a.hi ? a.lo > x : bool(crosses(a.i));
+        };
+        const size_t count = n.runs.size() - 1; // the last is the end
+        size_t low = 0, high = count;           // the first run whose first item crosses
+        while (low < high) {
+            const size_t mid = (low + high) / 2;
+            if (test(n.byX[n.runs[mid]]))
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        const size_t from = n.runs[low > 0 ? low - 1 : 0];
+        const size_t to = n.runs[low < count ? low + 1 : count];
+        if (to - from > kRunsFrom) return false;
+        bool parity = (n.byX.size() - to) % 2 != 0;
+        for (size_t k = from; k < to; ++k)
+            parity ^= test(n.byX[k]);
+        *odd ^= parity;
+        return true;
+    }
+    // Whether few items of n have x over its heights both sides of x, so that the walk
+    // by lo tests fewer than a search of the runs would.
+    static bool FewNear(const Node& n, double x) {
+        const auto byLo = [](const Item& a, double v) { return a.lo < v; };
+        const auto from = std::lower_bound(n.items.begin(), n.items.end(), x - n.widest, byLo);
+        const auto to = std::lower_bound(from, n.items.end(), x, byLo);
+        return size_t(to - from) <= kFewNear;
+    }
+    static constexpr size_t kFewNear = 24;
     static void Merge(std::vector<Item>* into, std::vector<Item>* from);
+    void KeepRuns(size_t node, const std::function<Ends(int32_t)>& ends);
     static void MergeAll(Node* n);
     // The elementary range [heights[j], heights[j + 1]) holding y, else -1.
     int32_t Leaf(double y) const;

@@ -225,4 +225,63 @@ TEST(LevelSpanTreeTest, PointsOnUprightEdgesPassThemBy) {
     }
 }
 
+// Nested triangles, the slanted sides of each reaching past the first corners of all the
+// smaller ones: ordered with their ends, a count at a corner tests a few edges of each node on
+// its way, not every side whose x over the node reaches past it. With sides crossing them and
+// sides on one line with others, the counts are still those of every edge.
+TEST(LevelSpanTreeTest, NestedSlantedSidesOrderedWithTheirEndsTestAFewEach) {
+    constexpr int kTriangles = 3000;
+    for (const bool crossed : {false, true}) {
+        SCOPED_TRACE(crossed ? "crossed" : "nested alone");
+        std::vector<Edge> edges;
+        std::vector<double> heights;
+        for (int k = 0; k < kTriangles; ++k) {
+            const double r = kTriangles - k;
+            edges.push_back({-r, -r, 0.0, r});
+            edges.push_back({r, -r, 0.0, r});
+            if (crossed && k % 50 == 0) edges.push_back({-r, -r, r, r});
+            if (crossed && k % 70 == 0) edges.push_back({r, -r, 0.5 * r, 0.0});
+        }
+        for (const Edge& e : edges)
+            heights.insert(heights.end(), {e.yl, e.yh});
+        std::sort(heights.begin(), heights.end());
+        heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+        LevelSpanTree tree;
+        tree.Build(heights, 1e-9 * kTriangles);
+        for (size_t i = 0; i < edges.size(); ++i)
+            tree.Append(int32_t(i), edges[i].xl, edges[i].yl, edges[i].xh, edges[i].yh);
+        tree.Order([&](int32_t i) {
+            const Edge& e = edges[size_t(i)];
+            return LevelSpanTree::Ends{e.xl, e.yl, e.xh, e.yh};
+        });
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<double> u(-kTriangles, kTriangles);
+        size_t mismatches = 0, checks = 0, exact = 0;
+        const auto check = [&](double x, double y) {
+            const bool got = tree.OddRight(x, y, [&](int32_t i) {
+                ++exact;
+                return CrossingX(edges[size_t(i)], y) > x;
+            });
+            mismatches += got != OddByAll(edges, edges.size(), x, y);
+            ++checks;
+        };
+        for (int k = 0; k < kTriangles; k += 7) {
+            const double r = kTriangles - k;
+            check(r, -r); // the first corner
+            check(std::nextafter(r, 0.0), -r);
+        }
+        // Every side's x over a node holding it reaches past hundreds of corners; a count
+        // meets about 15 nodes.
+        if (!crossed) EXPECT_LT(exact, checks * 150) << "exact tests at the corners";
+        for (int q = 0; q < 600; ++q) {
+            const Edge& e = edges[size_t(rng()) % edges.size()];
+            const double y = u(rng);
+            check(u(rng), y);
+            check(e.xl, e.yl);
+            if (e.yl <= y && y < e.yh) check(CrossingX(e, y), y);
+        }
+        EXPECT_EQ(mismatches, 0u) << "of " << checks;
+    }
+}
+
 } // namespace
