@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/host/kernel/HostFileNames.h"
 #include "platform/io/OSIFile.h"
 
 namespace {
@@ -38,22 +39,28 @@ const std::string& FuzzScratchFolder() {
         const std::string made =
             FuzzTemporaryFolder(temporary && *temporary ? temporary : "/tmp", "qvfuzz-");
         if (made.empty()) std::abort();
-        OSISetProgramFolder(made + "/program");
-        OSISetUserResourceFolder(made + "/user");
-        return made;
+        const std::string text = HostProgramName(made);
+        OSISetProgramFolder(text + "/program");
+        OSISetUserResourceFolder(text + "/user");
+        return text;
     }();
     return folder;
 }
 
 std::string FuzzWriteFile(const std::string& name, const uint8_t* data, size_t size) {
     const std::string path = FuzzScratchFolder() + "/" + name;
-    for (size_t i = FuzzScratchFolder().size() + 1; i < path.size(); ++i) {
-        if (path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0755);
+    const std::string bytes = HostSystemName(path);
+    for (size_t i = HostSystemName(FuzzScratchFolder()).size() + 1; i < bytes.size(); ++i) {
+        if (bytes[i] == '/') ::mkdir(bytes.substr(0, i).c_str(), 0755);
     }
-    FILE* f = std::fopen(path.c_str(), "wb");
+    FILE* f = std::fopen(bytes.c_str(), "wb");
     if (!f) std::abort();
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
+    // The program's file calls must reach what was written, or the target tests nothing.
+    OSIFile check;
+    if (check.SetPath(path) != kOSINoErr || check.Open(0) != kOSINoErr) std::abort();
+    (void)check.Close();
     return path;
 }
 

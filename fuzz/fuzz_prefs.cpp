@@ -12,6 +12,7 @@
 #include "app/prefs/Preferences.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/draw/OSIContext.h"
+#include "platform/host/kernel/HostFileNames.h"
 #include "platform/io/OSIFile.h"
 
 namespace {
@@ -19,11 +20,12 @@ namespace {
 // folder goes there when there is one.
 const std::string& PreferencesPath() {
     static const std::string path = [] {
+        // The system's bytes of the folder, for the streams here.
         std::string folder = FuzzTemporaryFolder("/dev/shm", "qvfuzz-prefs-");
         if (!folder.empty())
-            OSISetUserResourceFolder(folder);
+            OSISetUserResourceFolder(HostProgramName(folder));
         else
-            folder = FuzzScratchFolder() + "/user";
+            folder = HostSystemName(FuzzScratchFolder() + "/user");
         std::filesystem::create_directories(folder + "/PREF");
         return folder + "/PREF/R0128.RES";
     }();

@@ -9,6 +9,7 @@
 #include "buildtools/rescomp/ResWind.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/host/Host.h"
+#include "platform/host/kernel/HostFileNames.h"
 #include "platform/types/OSIStringList.h"
 #include "platform/windows/OSIUIFonts.h"
 #include "platform/windows/OSIWindow.h"
@@ -43,7 +44,7 @@ struct Desk {
         picture.Resize(16, 32, 0x808080);
         const std::string png = FuzzScratchFolder() + "/picture.png";
         if (!HostWritePng(picture, png)) __builtin_trap();
-        std::ifstream in(png, std::ios::binary);
+        std::ifstream in(HostSystemName(png), std::ios::binary);
         Put("PICT/R0104.RES",
             rescomp::CompilePict(rescomp::Bytes((std::istreambuf_iterator<char>(in)), {})));
     }
