@@ -436,18 +436,24 @@ bool ContourTessellator::HoleSearch::Near(int32_t edge, const PlaceOrderTree::No
     const double xa = at(y0), xb = at(y1);
     const double reach = 2.0 * margin_;
     if (std::max(xa, xb) < box.x0 - reach || std::min(xa, xb) > box.x1 + reach) return false;
-    // On a grid of 2^unit, coordinates below 2^(unit + 25), the test's crossing compares with a
-    // point's x as the exact one does, and a point on the edge is left of it: the sign of
+    // On a grid of 2^unit, coordinates below 2^(unit + bits), the edge's spans dx and dy in units
+    // such that dx dy and each of them times 2^bits stay below 2^51, the test reckons dx (y - yl)
+    // exactly, its quotient by dy falls on the side of x - xl the exact one does (by less than
+    // the least gap a nonzero one leaves), and so does the sum: the test's crossing compares with
+    // a point's x as the exact one does, a point on the edge being left of it. The sign of
     // dx (y - yl) - dy (x - xl) is reckoned exactly in whole units, bounded over the box and the
     // bands, and where it is the same for every point (or is never above 0) the edge passes by
     // the points moved an infinitesimal step right.
-    constexpr int32_t kExactBits = 25;
     const auto& grid = spanGrids_[size_t(edge)];
     const int32_t unit = std::min(n.low, grid.first), top = std::max(n.high, grid.second);
-    if (top - unit <= kExactBits && unit >= -500 && top <= 500) {
-        const auto whole = [&](double v) { return int64_t(std::ldexp(v, -unit)); };
+    const int32_t bits = top - unit;
+    const auto whole = [&](double v) { return int64_t(std::ldexp(v, -unit)); };
+    const int64_t dx = bits <= 48 ? whole(high[0]) - whole(low[0]) : 0;
+    const int64_t dy = bits <= 48 ? whole(high[1]) - whole(low[1]) : 0;
+    const double adx = std::fabs(double(dx)), ady = double(dy);
+    if (bits <= 48 && unit >= -500 && top <= 500 && adx * ady < 0x1p51 &&
+        std::ldexp(std::max(adx, ady), bits) < 0x1p51) {
         const int64_t xl = whole(low[0]), yl = whole(low[1]);
-        const int64_t dx = whole(high[0]) - xl, dy = whole(high[1]) - yl;
         const int64_t k = dy * xl - dx * yl;
         int64_t from = INT64_MIN, to = INT64_MAX;
         // Narrows [from, to] to what k + a p + b q takes for p in [p0, p1], q in [q0, q1].
