@@ -54,12 +54,19 @@ ContourTessellator::HoleSearch::HoleSearch(ContourTessellator** chain) : chain_(
                 const MeshVertex* high = e->end;
                 if (high->work[1] < low->work[1]) std::swap(low, high);
                 spans_.push_back({low->work[0], low->work[1], high->work[0], high->work[1]});
+                std::pair<int32_t, int32_t> grid{INT32_MAX, INT32_MIN};
+                for (const double v : {low->work[0], low->work[1], high->work[0], high->work[1]})
+                    WidenGridBits(v, &grid.first, &grid.second);
+                spanGrids_.push_back(grid);
             }
         }
         spansFrom_.push_back(spans_.size());
         held_.reserve(n); // so Hold never allocates but in the level tree
         heldSpans_.reserve(spans_.size());
         margin_ = 1e-9 * largest_ + 1e-300;
+        // Past the rounding of a crossing and of the bounds reckoned for it (a few dozen units in
+        // the last place of the largest coordinate).
+        rounding_ = 0x1p-47 * largest_ + 1e-300;
         // Beyond this the differences of the ends could overflow.
         if (largest_ <= 1e150) {
             std::vector<double> heights;
@@ -348,10 +355,15 @@ void ContourTessellator::HoleSearch::Expand(const Entry& entry) {
         Push(places_.SecondChild(node), from);
         return;
     }
-    // Where the boxes seldom clear the edges, the tests stop paying for themselves.
-    if (!places_.Leaf(node) && unsure_ < 64 + 8 * sure_) {
-        if (SurelyOutside(n.box)) {
+    // Where the boxes seldom clear the edges, the tests stop paying for themselves: they go on
+    // while they pass over a node often enough, or pass over enough places for the edges they
+    // meet.
+    constexpr int64_t kEdgesPerPlace = 16;
+    if (!places_.Leaf(node) &&
+        (unsure_ < 64 + 8 * sure_ || edgesMet_ < 4096 + kEdgesPerPlace * passedOver_)) {
+        if (SurelyOutside(node)) {
             ++sure_;
+            passedOver_ += n.points;
             return;
         }
         ++unsure_;
@@ -391,15 +403,23 @@ void ContourTessellator::HoleSearch::Expand(const Entry& entry) {
     }
 }
 
-// Whether the edge from s to t can make the count differ over the box. Its box must meet the box
-// widened. An edge lying level is never counted, but where it passes through the box at a height
-// above the box's lowest it parts points counted by an edge right of the box from points that
-// edge passes under. Any other edge is clear when its x at the two ends of the heights it shares
-// with the widened box lie beyond the same side of it by more than the widening again (the
-// rounding of those two x being far less): between them the edge is straight, so it is beyond
-// all along, and the count of each contour whose edges are all clear is one over the box.
-bool ContourTessellator::HoleSearch::Near(const double* s, const double* t,
-                                          const PlaneBox& box) const {
+// Whether the edge from s to t can make the count differ over the node's points. Its box must
+// meet the node's box widened. An edge lying level is never counted, but where it passes through
+// the box at a height above the box's lowest it parts points counted by an edge right of the box
+// from points that edge passes under. Any other edge is clear when its x at the two ends of the
+// heights it shares with the widened box lie beyond the same side of it by more than the
+// widening again (the rounding of those two x being far less): between them the edge is
+// straight, so it is beyond all along, and the count of each contour whose edges are all clear is
+// one over the box. Points along a diagonal, whose box the edges along it cross, are bounded by
+// the band of their y - x (or y + x) instead: over the heights the edge shares with the box, the
+// edge's x - y (or x + y) moves one way, so where it and the band's ends leave the crossing on
+// one side of every point by more than the rounding of the test, the edge passes by the band
+// within the box, and *band is set.
+bool ContourTessellator::HoleSearch::Near(int32_t edge, const PlaceOrderTree::Node& n,
+                                          bool* band) const {
+    const Span& span = spans_[size_t(edge)];
+    const double s[2]{span.xl, span.yl}, t[2]{span.xh, span.yh};
+    const PlaneBox& box = n.box;
     const PlaneBox b{std::min(s[0], t[0]) - margin_, std::min(s[1], t[1]) - margin_,
                      std::max(s[0], t[0]) + margin_, std::max(s[1], t[1]) + margin_};
     if (!b.Overlaps(box)) return false;
@@ -415,21 +435,70 @@ bool ContourTessellator::HoleSearch::Near(const double* s, const double* t,
     };
     const double xa = at(y0), xb = at(y1);
     const double reach = 2.0 * margin_;
-    return !(std::max(xa, xb) < box.x0 - reach || std::min(xa, xb) > box.x1 + reach);
+    if (std::max(xa, xb) < box.x0 - reach || std::min(xa, xb) > box.x1 + reach) return false;
+    // On a grid of 2^unit, coordinates below 2^(unit + bits), the edge's spans dx and dy in units
+    // such that dx dy and each of them times 2^bits stay below 2^51, the test reckons dx (y - yl)
+    // exactly, its quotient by dy falls on the side of x - xl the exact one does (by less than
+    // the least gap a nonzero one leaves), and so does the sum: the test's crossing compares with
+    // a point's x as the exact one does, a point on the edge being left of it. The sign of
+    // dx (y - yl) - dy (x - xl) is reckoned exactly in whole units, bounded over the box and the
+    // bands, and where it is the same for every point (or is never above 0) the edge passes by
+    // the points moved an infinitesimal step right.
+    const auto& grid = spanGrids_[size_t(edge)];
+    const int32_t unit = std::min(n.low, grid.first), top = std::max(n.high, grid.second);
+    const int32_t bits = top - unit;
+    const auto whole = [&](double v) { return int64_t(std::ldexp(v, -unit)); };
+    const int64_t dx = bits <= 48 ? whole(high[0]) - whole(low[0]) : 0;
+    const int64_t dy = bits <= 48 ? whole(high[1]) - whole(low[1]) : 0;
+    const double adx = std::fabs(double(dx)), ady = double(dy);
+    if (bits <= 48 && unit >= -500 && top <= 500 && adx * ady < 0x1p51 &&
+        std::ldexp(std::max(adx, ady), bits) < 0x1p51) {
+        const int64_t xl = whole(low[0]), yl = whole(low[1]);
+        const int64_t k = dy * xl - dx * yl;
+        int64_t from = INT64_MIN, to = INT64_MAX;
+        // Narrows [from, to] to what k + a p + b q takes for p in [p0, p1], q in [q0, q1].
+        const auto bound = [&](int64_t a, double p0, double p1, int64_t b, double q0, double q1) {
+            const int64_t ap0 = a * whole(p0), ap1 = a * whole(p1);
+            const int64_t bq0 = b * whole(q0), bq1 = b * whole(q1);
+            from = std::max(from, k + std::min(ap0, ap1) + std::min(bq0, bq1));
+            to = std::min(to, k + std::max(ap0, ap1) + std::max(bq0, bq1));
+        };
+        bound(dx, box.y0, box.y1, -dy, box.x0, box.x1);
+        bound(dx, n.u0, n.u1, dx - dy, box.x0, box.x1);
+        bound(dx, n.v0, n.v1, -dx - dy, box.x0, box.x1);
+        if (to <= 0 || from > 0) {
+            *band = true;
+            return false;
+        }
+        return true;
+    }
+    const double ya = std::max(low[1], box.y0), yb = std::min(high[1], box.y1);
+    if (ya > yb) return true;
+    const double ca = at(ya), cb = at(yb);
+    const bool clear = std::min(ca - ya, cb - yb) + n.u0 > rounding_ ||
+                       std::max(ca - ya, cb - yb) + n.u1 < -rounding_ ||
+                       std::min(ca + ya, cb + yb) - n.v1 > rounding_ ||
+                       std::max(ca + ya, cb + yb) - n.v0 < -rounding_;
+    if (clear) *band = true;
+    return !clear;
 }
 
-// No edge of the outline or of its holes whose widened box meets the box is near it, so the count
-// is the same over the box, far from where rounding could decide, and it is even at a corner.
-// Past a few edges the box is left to its places.
-bool ContourTessellator::HoleSearch::SurelyOutside(const PlaneBox& box) {
+// No edge of the outline or of its holes whose widened box meets the node's box is near its
+// points, so the count is the same over them, far from where rounding could decide, and it is
+// even at a corner of the box, or at one of the points where the bands decided. Past a few edges
+// the node is left to its places.
+bool ContourTessellator::HoleSearch::SurelyOutside(int32_t node) {
     constexpr int32_t kEdges = 48;
+    const PlaceOrderTree::Node& n = places_.At(node);
     int32_t edges = 0;
-    const bool unsure = heldEdges_.SearchBox(box, [&](int32_t i) {
-        const Span& s = spans_[size_t(i)];
-        const double low[2]{s.xl, s.yl}, high[2]{s.xh, s.yh};
-        return ++edges > kEdges || Near(low, high, box);
-    });
-    return !unsure && !OddHeld(box.x0, box.y0);
+    bool band = false;
+    const bool unsure = heldEdges_.SearchBox(
+        n.box, [&](int32_t i) { return ++edges > kEdges || Near(i, n, &band); });
+    edgesMet_ += edges + 1;
+    if (unsure) return false;
+    if (!band) return !OddHeld(n.box.x0, n.box.y0);
+    const int32_t p = places_.LivePoint(node);
+    return p >= 0 && !OddHeld(places_.X(p), places_.Y(p));
 }
 
 // Puts contour k's edges in the tree of held edges, or takes them out.

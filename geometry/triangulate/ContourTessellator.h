@@ -8,6 +8,7 @@
 // ones, or contours repeated or overlapping cost about n log n.
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "geometry/triangulate/LevelSpanTree.h"
@@ -82,12 +83,13 @@ private:
         void Expand(const Entry& entry);
         // When the node's search from `from` is to be taken up, or -1 when it finds nothing.
         int32_t FirstAfter(int32_t node, int32_t from);
-        // Whether the outline and its holes surely give every point of the box an even count.
-        bool SurelyOutside(const PlaneBox& box);
+        // Whether the outline and its holes surely give every point of the node an even count.
+        bool SurelyOutside(int32_t node);
         // Puts contour k's edges among those SurelyOutside meets, or takes them out.
         void HoldEdges(int32_t k, bool held);
-        // Whether the edge from s to t can make the count differ over the box.
-        bool Near(const double* s, const double* t, const PlaneBox& box) const;
+        // Whether the edge, of spans_, can make the count differ over the node's points; sets
+        // *band where the bands of the points decided that it cannot.
+        bool Near(int32_t edge, const PlaceOrderTree::Node& n, bool* band) const;
         // The first contour left of the place after `after` in chain order, else -1.
         int32_t NextLeft(int32_t place, int32_t after);
         void Take(int32_t k);
@@ -114,11 +116,13 @@ private:
         std::vector<PlaneBox> boxes_;               // theirs, widened
         std::vector<Span> spans_;       // their edges, contour by contour, packed for the tests
         std::vector<size_t> spansFrom_; // each contour's first in spans_, and the end
-        std::vector<Held> held_;        // the outline being filled and its holes, in turn
-        std::vector<Span> heldSpans_;   // their edges, read through in every count
-        LevelSpanTree heldLevels_;      // heldSpans_ by the heights they span
-        bool levelsOn_ = false;         // else every count reads all of heldSpans_
-        size_t inLevels_ = 0;           // of heldSpans_, the first put in heldLevels_
+        // Of each in spans_: the least set bit and greatest exponent of its ends' coordinates.
+        std::vector<std::pair<int32_t, int32_t>> spanGrids_;
+        std::vector<Held> held_;      // the outline being filled and its holes, in turn
+        std::vector<Span> heldSpans_; // their edges, read through in every count
+        LevelSpanTree heldLevels_;    // heldSpans_ by the heights they span
+        bool levelsOn_ = false;       // else every count reads all of heldSpans_
+        size_t inLevels_ = 0;         // of heldSpans_, the first put in heldLevels_
         std::vector<uint8_t> taken_;
         std::vector<int32_t> levelOf_;      // of each contour: the rank of its first point's y
         std::vector<int32_t> levelTests_;   // by that rank: the tests on it for this outline
@@ -134,6 +138,8 @@ private:
         std::vector<int32_t> stack_;      // of nodes searched at once
         std::vector<int32_t> firstStack_; // of nodes searched for the first contour after one
         int64_t sure_ = 0, unsure_ = 0;   // nodes passed over whole, and those tried in vain
+        int64_t passedOver_ = 0;          // places under the nodes passed over
+        int64_t edgesMet_ = 0;            // by the tests for them
         // A point per place, keyed by its first contour not taken, valued by its last unless
         // it is queued (then -1).
         PlaceOrderTree places_;
@@ -141,8 +147,9 @@ private:
         PlaneBoxTree heldEdges_;   // the widened boxes of every edge, live for the outline being
                                    // filled and its holes
         double margin_ = 0.0;      // of the widening
+        double rounding_ = 0.0;    // bounds a crossing's rounding and that of the bands' tests
         size_t next_ = 0;
-        int32_t tested_ = 0; // the contour last tested against the outline being filled
+        int32_t tested_ = 0;   // the contour last tested against the outline being filled
         double largest_ = 0.0; // of the coordinates' sizes
     };
 

@@ -2,7 +2,17 @@
 #include "geometry/triangulate/PlaceOrderTree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+
+void WidenGridBits(double v, int32_t* low, int32_t* high) {
+    if (v == 0.0 || !std::isfinite(v)) return;
+    int exponent = 0;
+    const double fraction = std::fabs(std::frexp(v, &exponent)); // in [0.5, 1)
+    const uint64_t bits = uint64_t(std::ldexp(fraction, 53));
+    *low = std::min(*low, int32_t(exponent - 53 + std::countr_zero(bits)));
+    *high = std::max(*high, int32_t(exponent));
+}
 
 void PlaceOrderTree::Build(const std::vector<double>& xs, const std::vector<double>& ys,
                            const std::vector<int32_t>& keys, const std::vector<int32_t>& values) {
@@ -20,7 +30,14 @@ void PlaceOrderTree::Build(const std::vector<double>& xs, const std::vector<doub
 // Children are made depth first, so an inner node's first child follows it.
 void PlaceOrderTree::BuildNode(int32_t from, int32_t to, int32_t parent) {
     const int32_t index = int32_t(nodes_.size());
-    nodes_.push_back({{}, kGone, -1, 0, parent, to - from, -1});
+    nodes_.push_back(
+        {{}, 0.0, 0.0, 0.0, 0.0, INT32_MAX, INT32_MIN, kGone, -1, 0, parent, to - from, -1});
+    for (int32_t k = from; k < to; ++k) {
+        const size_t i = size_t(order_[size_t(k)]);
+        Node& n = nodes_[size_t(index)];
+        WidenGridBits(xs_[i], &n.low, &n.high);
+        WidenGridBits(ys_[i], &n.low, &n.high);
+    }
     if (to - from <= kPlaceOrderLeafItems) {
         nodes_[size_t(index)].first = from;
         nodes_[size_t(index)].count = to - from;
@@ -45,32 +62,47 @@ void PlaceOrderTree::BuildNode(int32_t from, int32_t to, int32_t parent) {
     Update(index);
 }
 
-// The node's box and key from its live points or its children.
+// The node's box, bands and key from its live points or its children.
 void PlaceOrderTree::Update(int32_t index) {
     Node& node = nodes_[size_t(index)];
     PlaneBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    double u0 = INFINITY, u1 = -INFINITY, v0 = INFINITY, v1 = -INFINITY;
     int32_t key = kGone, last = -1;
-    const auto take = [&](const PlaneBox& b, int32_t k, int32_t v) {
+    const auto take = [&](const PlaneBox& b, double bu0, double bu1, double bv0, double bv1,
+                          int32_t k, int32_t v) {
         if (k == kGone) return;
         box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1),
                std::max(box.y1, b.y1)};
+        u0 = std::min(u0, bu0), u1 = std::max(u1, bu1);
+        v0 = std::min(v0, bv0), v1 = std::max(v1, bv1);
         key = std::min(key, k);
         last = std::max(last, v);
     };
     if (node.first >= 0) {
         for (int32_t k = node.first; k < node.first + node.count; ++k) {
             const size_t i = size_t(order_[size_t(k)]);
-            take({xs_[i], ys_[i], xs_[i], ys_[i]}, keys_[i], values_[i]);
+            const double u = ys_[i] - xs_[i], v = ys_[i] + xs_[i];
+            take({xs_[i], ys_[i], xs_[i], ys_[i]}, u, u, v, v, keys_[i], values_[i]);
         }
     } else {
         for (const int32_t child : {index + 1, node.count}) {
             const Node& c = nodes_[size_t(child)];
-            take(c.box, c.key, c.last);
+            take(c.box, c.u0, c.u1, c.v0, c.v1, c.key, c.last);
         }
     }
     node.box = box;
+    node.u0 = u0, node.u1 = u1, node.v0 = v0, node.v1 = v1;
     node.key = key;
     node.last = last;
+}
+
+int32_t PlaceOrderTree::LivePoint(int32_t node) const {
+    if (At(node).key == kGone) return -1;
+    while (!Leaf(node))
+        node = At(FirstChild(node)).key != kGone ? FirstChild(node) : SecondChild(node);
+    for (int32_t k = 0; k < At(node).count; ++k)
+        if (Key(Item(node, k)) != kGone) return Item(node, k);
+    return -1;
 }
 
 void PlaceOrderTree::SetKey(int32_t item, int32_t key) {
@@ -93,7 +125,8 @@ void PlaceOrderTree::UpdateAbove(int32_t item) {
         const Node& after = nodes_[size_t(k)];
         if (after.key == before.key && after.last == before.last && after.box.x0 == before.box.x0 &&
             after.box.y0 == before.box.y0 && after.box.x1 == before.box.x1 &&
-            after.box.y1 == before.box.y1)
+            after.box.y1 == before.box.y1 && after.u0 == before.u0 && after.u1 == before.u1 &&
+            after.v0 == before.v0 && after.v1 == before.v1)
             return;
     }
 }

@@ -1,7 +1,8 @@
 // Place order tree: a static tree over points in the plane, each with a key (a place in some
-// order) that only grows, and a value; every node keeps the box of its points still live, their
-// smallest key and their largest value, so a walk that takes nodes by their smallest key meets the
-// points in key order and can pass over a whole node at once. Built by median splits on the longer
+// order) that only grows, and a value; every node keeps the box of its points still live, the
+// bounds of their y - x and y + x, their smallest key and their largest value, so a walk that
+// takes nodes by their smallest key meets the points in key order and can pass over a whole node
+// at once. Built by median splits on the longer
 // side of the points' spread, at most kPlaceOrderLeafItems a leaf. O(n log n) to build, O(log n) to
 // change a key.
 #pragma once
@@ -12,12 +13,21 @@
 
 constexpr int32_t kPlaceOrderLeafItems = 8;
 
+// Widens [*low, *high] to v's least set bit and its exponent (as frexp gives it); 0 adds nothing.
+void WidenGridBits(double v, int32_t* low, int32_t* high);
+
 class PlaceOrderTree {
 public:
     static constexpr int32_t kGone = INT32_MAX; // the key of a point taken out
 
     struct Node {
-        PlaneBox box;  // of the live points under it
+        PlaneBox box; // of the live points under it
+        // Their least and greatest y - x and y + x, as reckoned in doubles: points along a
+        // diagonal lie in a band far narrower than their box.
+        double u0, u1, v0, v1;
+        // The least set bit and the greatest exponent (as frexp gives it) of its points'
+        // coordinates, live or not: the grid they lie on.
+        int32_t low, high;
         int32_t key;   // their smallest, or kGone
         int32_t first; // a leaf: its first in Items; an inner node: -1
         int32_t count; // a leaf: its points; an inner node: its second child (the first follows it)
@@ -40,6 +50,8 @@ public:
     double X(int32_t item) const { return xs_[size_t(item)]; }
     double Y(int32_t item) const { return ys_[size_t(item)]; }
     int32_t Key(int32_t item) const { return keys_[size_t(item)]; }
+    // A live point under the node, or -1.
+    int32_t LivePoint(int32_t node) const;
     // Gives the point a new key (kGone takes it out); the nodes above it follow.
     void SetKey(int32_t item, int32_t key);
     // Gives the point a new value (-1 to leave it out of the nodes' largest).

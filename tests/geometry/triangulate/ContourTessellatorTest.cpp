@@ -396,6 +396,33 @@ TEST(ContourTessellatorTest, BoxTreesGiveWhatTheWalksGive) {
         cases.push_back({"200 holes in a column, turned", slanted});
         cases.push_back({"200 holes in a column, half by a corner", near});
     }
+    {
+        // Triangles each a hair along a diagonal from the last, their first points on the side
+        // they all share but for rounding: turned by 45 degrees with floats for coordinates (as
+        // an import gives them), and with the sides shared along y = x in floats and in doubles.
+        const auto rounded = [](double v, bool floats) { return floats ? double(float(v)) : v; };
+        std::vector<std::vector<P2>> turned;
+        for (int k = 0; k < 400; ++k) {
+            const double x = k * 1e-3;
+            std::vector<P2> t = {{x, 0}, {1 + x, 0}, {1 + x, 1}};
+            for (P2& p : t)
+                p = {double(float((p.x - p.y) * M_SQRT1_2 - 0.3)),
+                     double(float((p.x + p.y) * M_SQRT1_2 - 0.7))};
+            turned.push_back(t);
+        }
+        cases.push_back({"400 overlapping triangles turned, in floats", turned});
+        for (const bool floats : {true, false}) {
+            std::vector<std::vector<P2>> diagonal;
+            for (int k = 0; k < 400; ++k) {
+                const double s0 = rounded(k * 1e-3 - 0.3, floats);
+                const double s1 = rounded(1 + k * 1e-3 - 0.3, floats);
+                diagonal.push_back({{s0, s0}, {s1, s0}, {s1, s1}});
+            }
+            cases.push_back({floats ? "400 triangles overlapping along a diagonal, in floats"
+                                    : "400 triangles overlapping along a diagonal, in doubles",
+                             diagonal});
+        }
+    }
     for (const auto& [what, contours] : cases) {
         SCOPED_TRACE(what);
         Output walked, searched;
