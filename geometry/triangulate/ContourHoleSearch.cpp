@@ -89,6 +89,11 @@ ContourTessellator::HoleSearch::HoleSearch(ContourTessellator** chain) : chain_(
         std::sort(levels.begin(), levels.end());
         levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
         levelOf_.resize(n);
+        firsts_.resize(n);
+        for (size_t k = 0; k < n; ++k) {
+            const MeshVertex* v = contours_[k]->edges_->start;
+            firsts_[k] = {v->work[0], v->work[1]};
+        }
         for (size_t k = 0; k < n; ++k)
             levelOf_[k] = int32_t(std::lower_bound(levels.begin(), levels.end(),
                                                    contours_[k]->edges_->start->work[1]) -
@@ -502,6 +507,8 @@ void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
     levels_ = &levels;
     queue_.clear();
     searches_.clear();
+    // Each outline tries the tests again, at least once.
+    unsure_ = std::min(unsure_, 63 + 8 * sure_);
     held_.clear();
     heldSpans_.clear();
     heldLevels_.Clear();
@@ -522,7 +529,7 @@ void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
         const int32_t k = entry.key;
         tested_ = k;
         ContourTessellator* d = contours_[size_t(k)];
-        const bool holds = levels.Holds(d);
+        const bool holds = levels.Holds(k, firsts_[size_t(k)].first, firsts_[size_t(k)].second);
         if (holds) Take(k);
         places_.SetValue(entry.place, lastLeft_[size_t(entry.place)]);
         if (!holds) continue;

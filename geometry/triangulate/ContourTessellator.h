@@ -8,6 +8,7 @@
 // ones, or contours repeated or overlapping cost about n log n.
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "geometry/triangulate/LevelSpanTree.h"
@@ -126,7 +127,8 @@ private:
         bool levelsOn_ = false;         // else every count reads all of heldSpans_
         size_t inLevels_ = 0;           // of heldSpans_, the first put in heldLevels_
         std::vector<uint8_t> taken_;
-        std::vector<int32_t> levelOf_;      // of each contour: the rank of its first point's y
+        std::vector<int32_t> levelOf_; // of each contour: the rank of its first point's y
+        std::vector<std::pair<double, double>> firsts_; // of each contour: its first point
         std::vector<int32_t> levelTests_;   // by that rank: the tests on it for this outline
         std::vector<int32_t> levelsTested_; // the ranks tested for this outline
         std::vector<int32_t> placeOf_;
