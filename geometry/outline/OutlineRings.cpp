@@ -4,6 +4,9 @@
 // tessellator left out) leaves those points without a vertex, and the bands skip them.
 #include <algorithm>
 #include <memory>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "geometry/outline/Outline.h"
 #include "geometry/triangulate/ContourTessellator.h"
@@ -31,10 +34,8 @@ MeshVertex* MergeByIndex(MeshVertex* a, MeshVertex* b, MeshVertex** tail) {
     return head;
 }
 
-// Sorts by the colour word (the point number), relinking the records (faces refer to them). A
-// stable merge sort: records of equal words keep their order, as the bubble sort of the rules
-// leaves them, in O(n log n) rather than O(n^2) for a list that arrives backwards.
-void SortVerticesByIndex(MeshVertex** list) {
+// A stable merge sort of the list by the colour word, relinking the records in place.
+void MergeSortByIndex(MeshVertex** list) {
     size_t count = 0;
     for (MeshVertex* v = *list; v; v = v->next)
         ++count;
@@ -62,9 +63,33 @@ void SortVerticesByIndex(MeshVertex** list) {
     }
 }
 
+// Sorts by the colour word (the point number), relinking the records (faces refer to them).
+// Stable: records of equal words keep their order, as the bubble sort of the rules leaves them,
+// in O(n log n) rather than O(n^2) for a list that arrives backwards. The words are sorted in an
+// array beside their records, so a long list scattered in memory is walked once, not at every
+// pass; without the memory for it, the list itself is merge sorted.
+void SortVerticesByIndex(MeshVertex** list) {
+    std::vector<std::pair<uint32_t, MeshVertex*>> records;
+    try {
+        for (MeshVertex* v = *list; v; v = v->next)
+            records.emplace_back(v->colour, v);
+    } catch (const std::bad_alloc&) {
+        MergeSortByIndex(list);
+        return;
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    MeshVertex** link = list;
+    for (const auto& r : records) {
+        *link = r.second;
+        link = &r.second->next;
+    }
+    *link = nullptr;
+}
+
 // The rings of the contours (or of their offsets) in one list at the end of *list.
-template <class RingOf> OSIErr AppendRings(OutlineContour* first, MeshVertex** list, float z,
-                                          RingOf&& ringOf) {
+template <class RingOf>
+OSIErr AppendRings(OutlineContour* first, MeshVertex** list, float z, RingOf&& ringOf) {
     int64_t count = 0;
     for (OutlineContour* c = first; c; c = c->Next())
         if (const OutlineContour* r = ringOf(c)) count += r->Count();

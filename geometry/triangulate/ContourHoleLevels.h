@@ -51,8 +51,8 @@ public:
     Levels(const Levels&) = delete;
     Levels& operator=(const Levels&) = delete;
 
-    bool Holds(const ContourTessellator* d) {
-        const double x = d->edges_->start->work[0], y = d->edges_->start->work[1];
+    // Contour k, of first point (x, y).
+    bool Holds(int32_t k, double x, double y) {
         if (on_ && !kept_.empty()) {
             const auto kept = kept_.find(y);
             if (kept != kept_.end()) {
@@ -65,7 +65,7 @@ public:
         const bool inside = Counted(x, y);
         if (on_) {
             try {
-                const int32_t level = search_.levelOf_[size_t(d->order_)];
+                const int32_t level = search_.levelOf_[size_t(k)];
                 int32_t& tests = search_.levelTests_[size_t(level)];
                 if (tests == 0) search_.levelsTested_.push_back(level);
                 if (++tests == 2) Keep(y, level);

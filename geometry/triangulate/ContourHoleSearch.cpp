@@ -96,6 +96,11 @@ ContourTessellator::HoleSearch::HoleSearch(ContourTessellator** chain) : chain_(
         std::sort(levels.begin(), levels.end());
         levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
         levelOf_.resize(n);
+        firsts_.resize(n);
+        for (size_t k = 0; k < n; ++k) {
+            const MeshVertex* v = contours_[k]->edges_->start;
+            firsts_[k] = {v->work[0], v->work[1]};
+        }
         for (size_t k = 0; k < n; ++k)
             levelOf_[k] = int32_t(std::lower_bound(levels.begin(), levels.end(),
                                                    contours_[k]->edges_->start->work[1]) -
@@ -126,6 +131,7 @@ ContourTessellator::HoleSearch::HoleSearch(ContourTessellator** chain) : chain_(
         taken_.assign(n, 0);
         queued_.assign(xs.size(), 0);
         places_.Build(xs, ys, firsts, lastLeft_);
+        pending_.assign(size_t(places_.Nodes()), -1);
         std::vector<PlaneBox> edgeBoxes;
         edgeBoxes.reserve(spans_.size());
         for (const Span& s : spans_)
@@ -274,34 +280,63 @@ ContourTessellator* ContourTessellator::HoleSearch::NextOutline() {
     return contours_[next_++];
 }
 
-// Looks, for each place in the box of contour `from`, at the first contour there after `from`
-// that is left, when the chain reaches it. The places are reached through the nodes of the
-// place tree, each taken up at the first contour after `from` left under it: a node that lies
-// where the outline and the holes taken by then surely give an even count is passed over whole,
-// as each of its contours would be tested and left until a hole whose box holds it is taken,
-// whose own search then reaches it.
+// Looks, for each place in the box of contour `from`, at the first contour there after the one
+// last tested that is left, when the chain reaches it. The places are reached through the nodes
+// of the place tree, each taken up at the first contour after the one last tested left under it:
+// a node that lies where the outline and the holes taken by then surely give an even count is
+// passed over whole, as each of its contours would be tested and left until a hole whose box
+// holds it is taken, whose own search then reaches it.
 void ContourTessellator::HoleSearch::Enqueue(int32_t from) {
-    if (!places_.Empty()) Push(0, from);
+    if (!places_.Empty()) Push(0, boxes_[size_t(from)]);
 }
 
-void ContourTessellator::HoleSearch::Push(int32_t node, int32_t from) {
+namespace {
+double Area(const PlaneBox& b) {
+    return (b.x1 - b.x0) * (b.y1 - b.y0);
+}
+} // namespace
+
+// A node waits on one search at a time: a later search of it over a box overlapping that search's
+// joins it, widening its box to hold both where that adds less than the overlap, so holes whose
+// boxes overlap search each node once, not once each. A wider box only has more places tested.
+void ContourTessellator::HoleSearch::Push(int32_t node, const PlaneBox& box) {
     const PlaceOrderTree::Node& n = places_.At(node);
-    if (n.key == places_.kGone || n.last <= from || !n.box.Overlaps(boxes_[size_t(from)])) return;
-    const int32_t key = FirstAfter(node, from);
+    if (n.key == places_.kGone || n.last <= tested_ || !n.box.Overlaps(box)) return;
+    int32_t& pending = pending_[size_t(node)];
+    if (pending >= 0) {
+        Search& s = searches_[size_t(pending)];
+        const PlaneBox& b = s.box;
+        if (b.x0 <= box.x0 && b.y0 <= box.y0 && box.x1 <= b.x1 && box.y1 <= b.y1) return;
+        const PlaneBox both{std::min(b.x0, box.x0), std::min(b.y0, box.y0), std::max(b.x1, box.x1),
+                            std::max(b.y1, box.y1)};
+        if (Area(both) <= Area(b) + Area(box)) {
+            const int32_t key = FirstAfter(node, box);
+            if (key < 0) return;
+            s.box = both;
+            if (key >= s.key) return;
+            // Taken up sooner: the entry queued before is passed over.
+            s.key = key;
+            queue_.push_back({key, -1, node, pending});
+            std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
+            return;
+        }
+    }
+    const int32_t key = FirstAfter(node, box);
     if (key < 0) return;
-    queue_.push_back({key, -1, node, from});
+    pending = int32_t(searches_.size());
+    searches_.push_back({box, key});
+    queue_.push_back({key, -1, node, pending});
     std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
 }
 
-// The first contour left after `from`, and after the one last tested, at a place under the node
-// in the box of `from`, or -1 when there is none: the node is taken up when the chain reaches
-// it, so that the holes taken before then may let it be passed over whole. Places queued count
-// too, as they may be tested and left before then. When that takes more than a few nodes to
-// find, the bound the node's own key gives.
-int32_t ContourTessellator::HoleSearch::FirstAfter(int32_t node, int32_t from) {
+// The first contour left after the one last tested, at a place under the node in the box, or -1
+// when there is none: the node is taken up when the chain reaches it, so that the holes taken
+// before then may let it be passed over whole. Places queued count too, as they may be tested
+// and left before then. When that takes more than a few nodes to find, the bound the node's own
+// key gives.
+int32_t ContourTessellator::HoleSearch::FirstAfter(int32_t node, const PlaneBox& box) {
     constexpr int32_t kFewNodes = 32;
-    const PlaneBox& box = boxes_[size_t(from)];
-    const int32_t after = std::max(from, tested_);
+    const int32_t after = tested_;
     int32_t first = places_.kGone, budget = kFewNodes;
     std::vector<int32_t>& stack = firstStack_;
     stack.assign(1, node);
@@ -309,7 +344,7 @@ int32_t ContourTessellator::HoleSearch::FirstAfter(int32_t node, int32_t from) {
         const int32_t at = stack.back();
         stack.pop_back();
         const PlaceOrderTree::Node& a = places_.At(at);
-        if (a.key == places_.kGone || a.last <= from || a.key >= first || !a.box.Overlaps(box))
+        if (a.key == places_.kGone || a.last <= after || a.key >= first || !a.box.Overlaps(box))
             continue;
         if (a.key > after) {
             first = a.key;
@@ -333,26 +368,31 @@ int32_t ContourTessellator::HoleSearch::FirstAfter(int32_t node, int32_t from) {
     return first == places_.kGone ? -1 : first;
 }
 
-// A place is queued with the first contour there after `from` that is left, unless it is queued
-// already (with that contour: the queue runs in chain order, from before `from`).
+// A place is queued with the first contour there after the one last tested that is left, unless
+// it is queued already (with that contour: the queue runs in chain order).
 void ContourTessellator::HoleSearch::Expand(const Entry& entry) {
-    const int32_t node = entry.node, from = entry.from;
+    const int32_t node = entry.node;
+    Search& search = searches_[size_t(entry.search)];
+    if (search.key != entry.key) return;
+    search.key = -1;
+    if (pending_[size_t(node)] == entry.search) pending_[size_t(node)] = -1;
+    const PlaneBox box = search.box;
     const PlaceOrderTree::Node& n = places_.At(node);
-    if (n.key == places_.kGone || n.last <= from) return;
+    if (n.key == places_.kGone || n.last <= tested_) return;
     // Contours taken since it was queued: it waits for the first left.
     if (n.key > entry.key) {
-        Push(node, from);
+        Push(node, box);
         return;
     }
     // Places all on one kept level are passed over where no crossing of it lies among them, and
     // their node is taken apart down to its leaves (each crossing met costs a few of them).
     const bool level = n.box.y0 == n.box.y1 && levels_ && !places_.Leaf(node);
     if (level && levels_->EvenOver(n.box.y0, n.box.x0, n.box.x1)) return;
-    // A small node is searched at once, as a search from `from` can always be made early.
+    // A small node is searched at once, as a search can always be made early.
     constexpr int32_t kFewPoints = 64;
     if (level && n.points <= kFewPoints) {
-        Push(places_.FirstChild(node), from);
-        Push(places_.SecondChild(node), from);
+        Push(places_.FirstChild(node), box);
+        Push(places_.SecondChild(node), box);
         return;
     }
     // Where the boxes seldom clear the edges, the tests stop paying for themselves: they go on
@@ -369,18 +409,17 @@ void ContourTessellator::HoleSearch::Expand(const Entry& entry) {
         ++unsure_;
     }
     if (n.points > kFewPoints) {
-        Push(places_.FirstChild(node), from);
-        Push(places_.SecondChild(node), from);
+        Push(places_.FirstChild(node), box);
+        Push(places_.SecondChild(node), box);
         return;
     }
-    const PlaneBox& box = boxes_[size_t(from)];
     std::vector<int32_t>& stack = stack_;
     stack.assign(1, node);
     while (!stack.empty()) {
         const int32_t at = stack.back();
         stack.pop_back();
         const PlaceOrderTree::Node& a = places_.At(at);
-        if (a.key == places_.kGone || a.last <= from || !a.box.Overlaps(box)) continue;
+        if (a.key == places_.kGone || a.last <= tested_ || !a.box.Overlaps(box)) continue;
         if (!places_.Leaf(at)) {
             stack.push_back(places_.SecondChild(at));
             stack.push_back(places_.FirstChild(at));
@@ -393,11 +432,11 @@ void ContourTessellator::HoleSearch::Expand(const Entry& entry) {
                 continue;
             // Contours there tested already, or passed while the place was queued, had their
             // turn.
-            const int32_t k = NextLeft(place, std::max(from, tested_));
+            const int32_t k = NextLeft(place, tested_);
             if (k < 0) continue;
             queued_[size_t(place)] = 1;
             places_.SetValue(place, -1);
-            queue_.push_back({k, place, -1, from});
+            queue_.push_back({k, place, -1, -1});
             std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
         }
     }
@@ -536,6 +575,9 @@ void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
     Levels levels(*this, largest_ <= 1e150);
     levels_ = &levels;
     queue_.clear();
+    searches_.clear();
+    // Each outline tries the tests again, at least once.
+    unsure_ = std::min(unsure_, 63 + 8 * sure_);
     held_.clear();
     heldSpans_.clear();
     heldLevels_.Clear();
@@ -556,7 +598,7 @@ void ContourTessellator::HoleSearch::TakeHoles(ContourTessellator* outline) {
         const int32_t k = entry.key;
         tested_ = k;
         ContourTessellator* d = contours_[size_t(k)];
-        const bool holds = levels.Holds(d);
+        const bool holds = levels.Holds(k, firsts_[size_t(k)].first, firsts_[size_t(k)].second);
         if (holds) Take(k);
         places_.SetValue(entry.place, lastLeft_[size_t(entry.place)]);
         if (!holds) continue;

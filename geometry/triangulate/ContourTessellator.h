@@ -71,18 +71,24 @@ private:
     private:
         class Levels;
         // A node of the place tree or a place, to be looked at when the chain reaches `key`;
-        // a node before a place on the same key.
+        // a node before a place on the same key. A node's is searched over boxes_ of its
+        // search, which stands for the entry only while their key is the entry's.
         struct Entry {
-            int32_t key, place, node, from;
+            int32_t key, place, node, search;
             bool operator>(const Entry& o) const {
                 return key != o.key ? key > o.key : place > o.place;
             }
         };
+        // A search of a node over a box, for the contours after the one last tested.
+        struct Search {
+            PlaneBox box;
+            int32_t key; // of its entry in the queue, or -1 once taken up
+        };
         void Enqueue(int32_t from);
-        void Push(int32_t node, int32_t from);
+        void Push(int32_t node, const PlaneBox& box);
         void Expand(const Entry& entry);
-        // When the node's search from `from` is to be taken up, or -1 when it finds nothing.
-        int32_t FirstAfter(int32_t node, int32_t from);
+        // When the node's search over the box is to be taken up, or -1 when it finds nothing.
+        int32_t FirstAfter(int32_t node, const PlaneBox& box);
         // Whether the outline and its holes surely give every point of the node an even count.
         bool SurelyOutside(int32_t node);
         // Puts contour k's edges among those SurelyOutside meets, or takes them out.
@@ -124,7 +130,8 @@ private:
         bool levelsOn_ = false;       // else every count reads all of heldSpans_
         size_t inLevels_ = 0;         // of heldSpans_, the first put in heldLevels_
         std::vector<uint8_t> taken_;
-        std::vector<int32_t> levelOf_;      // of each contour: the rank of its first point's y
+        std::vector<int32_t> levelOf_; // of each contour: the rank of its first point's y
+        std::vector<std::pair<double, double>> firsts_; // of each contour: its first point
         std::vector<int32_t> levelTests_;   // by that rank: the tests on it for this outline
         std::vector<int32_t> levelsTested_; // the ranks tested for this outline
         std::vector<int32_t> placeOf_;
@@ -135,6 +142,8 @@ private:
         std::vector<int32_t> lastLeft_;   // of each place: its last contour not taken, or -1
         std::vector<uint8_t> queued_;     // of each place: in the queue
         std::vector<Entry> queue_;        // a min-heap
+        std::vector<Search> searches_;    // of the outline being filled, by their entries
+        std::vector<int32_t> pending_;    // of each node: the search it waits on, or -1
         std::vector<int32_t> stack_;      // of nodes searched at once
         std::vector<int32_t> firstStack_; // of nodes searched for the first contour after one
         int64_t sure_ = 0, unsure_ = 0;   // nodes passed over whole, and those tried in vain

@@ -41,6 +41,7 @@ public:
     void Build(const std::vector<double>& xs, const std::vector<double>& ys,
                const std::vector<int32_t>& keys, const std::vector<int32_t>& values);
     bool Empty() const { return nodes_.empty(); }
+    int32_t Nodes() const { return int32_t(nodes_.size()); }
     const Node& At(int32_t node) const { return nodes_[size_t(node)]; }
     bool Leaf(int32_t node) const { return At(node).first >= 0; }
     int32_t FirstChild(int32_t node) const { return node + 1; }
