@@ -3,12 +3,14 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <new>
 #include <utility>
 #include <vector>
 
 #include "geometry/triangulate/ContourTessellator.h"
+#include "geometry/triangulate/SortedRuns.h"
 
 namespace contour_crossings {
 // Where the edge meets the level y when it spans it (half open: low y <= y < high y), else NaN.
@@ -58,8 +60,11 @@ public:
             if (kept != kept_.end()) {
                 Level& level = kept->second;
                 level.credit += kCreditPerTest;
-                const std::vector<double>& xs = level.crossings;
-                return (xs.end() - std::upper_bound(xs.begin(), xs.end(), x)) % 2 != 0;
+                bool odd = false;
+                level.ForEachRun([&](const double* begin, const double* end) {
+                    odd ^= (end - std::upper_bound(begin, end, x)) % 2 != 0;
+                });
+                return odd;
             }
         }
         const bool inside = Counted(x, y);
@@ -81,9 +86,13 @@ public:
         if (!on_ || kept_.empty()) return false;
         const auto kept = kept_.find(y);
         if (kept == kept_.end()) return false;
-        const std::vector<double>& xs = kept->second.crossings;
-        const auto from = std::upper_bound(xs.begin(), xs.end(), x0);
-        return from == std::upper_bound(xs.begin(), xs.end(), x1) && (xs.end() - from) % 2 == 0;
+        bool between = false, odd = false;
+        kept->second.ForEachRun([&](const double* begin, const double* end) {
+            const double* from = std::upper_bound(begin, end, x0);
+            between |= from != std::upper_bound(from, end, x1);
+            odd ^= (end - from) % 2 != 0;
+        });
+        return !between && !odd;
     }
 
     // The hole the outline has just taken.
@@ -99,9 +108,8 @@ public:
                         level = kept_.erase(level);
                         continue;
                     }
-                    std::vector<double>& xs = level->second.crossings;
-                    const double x = contour_crossings::Crossing(e, level->first);
-                    xs.insert(std::upper_bound(xs.begin(), xs.end(), x), x);
+                    Level& kept = level->second;
+                    kept.fresh.Put(contour_crossings::Crossing(e, level->first), &kept.crossings);
                     ++level;
                 }
             }
@@ -117,8 +125,15 @@ private:
 
     struct Level {
         std::vector<double> crossings; // sorted
+        // Those of the holes taken since it was kept, beside the crossings.
+        SortedRuns<double, std::less<double>> fresh;
         int64_t credit;
         int32_t level; // the rank of its y
+
+        template <typename Visit> void ForEachRun(Visit&& visit) const {
+            visit(crossings.data(), crossings.data() + crossings.size());
+            fresh.ForEachRun(visit);
+        }
     };
 
     // What Contains counts, less the holes whose box does not hold the point: they cross its
@@ -130,7 +145,7 @@ private:
         std::vector<double> xs;
         search_.HeldCrossings(y, &xs);
         std::sort(xs.begin(), xs.end());
-        kept_.emplace(y, Level{std::move(xs), kFirstCredit, level});
+        kept_.emplace(y, Level{std::move(xs), {}, kFirstCredit, level});
     }
 
     void Drop() {

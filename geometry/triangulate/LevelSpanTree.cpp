@@ -24,27 +24,11 @@ void LevelSpanTree::Append(int32_t i, double xl, double yl, double xh, double yh
     Insert(i, xl, yl, xh, yh, false);
 }
 
-// Into and then from in order by lo, those of equal lo in the order they were put in.
-void LevelSpanTree::Merge(std::vector<Item>* into, std::vector<Item>* from) {
-    if (from->empty()) return;
-    std::vector<Item> merged;
-    merged.reserve(into->size() + from->size());
-    std::merge(into->begin(), into->end(), from->begin(), from->end(), std::back_inserter(merged),
-               [](const Item& a, const Item& b) { return a.lo < b.lo; });
-    into->swap(merged);
-    from->clear();
-}
-
-void LevelSpanTree::MergeAll(Node* n) {
-    Merge(&n->recent, &n->latest);
-    Merge(&n->items, &n->recent);
-}
-
 void LevelSpanTree::Order(const std::function<Ends(int32_t)>& ends) {
     constexpr size_t kManyBlocks = 4;
     for (const size_t node : used_) {
         Node& n = nodes_[node];
-        MergeAll(&n);
+        n.fresh.MergeInto(&n.items);
         std::sort(n.items.begin(), n.items.end(),
                   [](const Item& a, const Item& b) { return a.lo < b.lo; });
         if (ends && n.items.size() >= kRunsFrom && margin_ > 0.0) KeepRuns(node, ends);
@@ -114,7 +98,7 @@ std::vector<int32_t> LevelSpanTree::Renumber(size_t count) {
     std::vector<int32_t> now(count, -1), former;
     former.reserve(count);
     for (Node& n : nodes_)
-        for (std::vector<Item>* run : {&n.items, &n.recent, &n.latest})
+        for (std::vector<Item>* run : {&n.items, &n.fresh.Items()})
             for (Item& a : *run) {
                 int32_t& k = now[size_t(a.i)];
                 if (k < 0) {
@@ -157,14 +141,7 @@ void LevelSpanTree::Insert(size_t node, size_t from, size_t to, size_t l, size_t
         if (sorted && n.items.size() < kFreshFrom) {
             n.items.insert(std::upper_bound(n.items.begin(), n.items.end(), item.lo, byLo), item);
         } else if (sorted) {
-            n.latest.insert(std::upper_bound(n.latest.begin(), n.latest.end(), item.lo, byLo),
-                            item);
-            const double items = double(n.items.size()), latest = double(n.latest.size());
-            if (latest * latest * latest >= items) {
-                Merge(&n.recent, &n.latest);
-                const double recent = double(n.recent.size());
-                if (recent * recent * recent >= items * items) Merge(&n.items, &n.recent);
-            }
+            n.fresh.Put(item, &n.items);
         } else
             n.items.push_back(item);
         n.widest = std::max(n.widest, item.hi - item.lo);
@@ -178,8 +155,7 @@ void LevelSpanTree::Insert(size_t node, size_t from, size_t to, size_t l, size_t
 void LevelSpanTree::Clear() {
     for (const size_t node : used_) {
         nodes_[node].items.clear();
-        nodes_[node].recent.clear();
-        nodes_[node].latest.clear();
+        nodes_[node].fresh.Clear();
         nodes_[node].widest = 0.0;
         nodes_[node].reach.clear();
         nodes_[node].byX.clear();

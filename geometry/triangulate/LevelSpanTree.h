@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "geometry/triangulate/SortedRuns.h"
+
 class LevelSpanTree {
 public:
     // Over the sorted distinct heights the edges' ends are taken from, the x an edge reaches
@@ -48,24 +50,22 @@ public:
         for (size_t node = size_t(leaf) + leaves_; node >= 1; node /= 2) {
             const Node& n = nodes_[node];
             if (!n.runs.empty() && !FewNear(n, x) && CountByRuns(n, x, crosses, &odd)) continue;
-            for (const std::vector<Item>* run : {&n.items, &n.recent, &n.latest}) {
-                if (run->empty()) continue;
-                const auto right = std::upper_bound(
-                    run->begin(), run->end(), x, [](double v, const Item& a) { return v < a.lo; });
-                odd ^= (run->end() - right) % 2 != 0;
-                const size_t end = size_t(right - run->begin());
-                if (run == &n.items && !n.reach.empty()) {
-                    ForEachReaching(n, end, x, [&](const Item& a) {
+            ForEachRun(n, [&](const Item* begin, const Item* end) {
+                const Item* right = std::upper_bound(
+                    begin, end, x, [](double v, const Item& a) { return v < a.lo; });
+                odd ^= (end - right) % 2 != 0;
+                if (begin == n.items.data() && !n.reach.empty()) {
+                    ForEachReaching(n, size_t(right - begin), x, [&](const Item& a) {
                         if (crosses(a.i)) odd = !odd;
                     });
-                    continue;
+                    return;
                 }
-                for (auto a = right; a != run->begin();) {
+                for (const Item* a = right; a != begin;) {
                     --a;
                     if (a->lo < x - n.widest) break;
                     if (a->hi > x && crosses(a->i)) odd = !odd;
                 }
-            }
+            });
         }
         return odd;
     }
@@ -75,10 +75,10 @@ public:
         const int32_t leaf = Leaf(y);
         if (leaf < 0) return;
         for (size_t node = size_t(leaf) + leaves_; node >= 1; node /= 2)
-            for (const std::vector<Item>* run :
-                 {&nodes_[node].items, &nodes_[node].recent, &nodes_[node].latest})
-                for (const Item& a : *run)
-                    visit(a.i);
+            ForEachRun(nodes_[node], [&](const Item* begin, const Item* end) {
+                for (const Item* a = begin; a != end; ++a)
+                    visit(a->i);
+            });
     }
 
 private:
@@ -87,13 +87,13 @@ private:
                        // crosses right of x only where hi > x
         int32_t i;
     };
+    struct ByLo {
+        bool operator()(const Item& a, const Item& b) const { return a.lo < b.lo; }
+    };
     struct Node {
         std::vector<Item> items; // by lo
-        // By lo, those Insert put in lately where many are, in two runs: the latest merged
-        // into the recent once there are about the cube root of the items' number, the recent
-        // into the items at about its square, so that an edge put in moves about three times
-        // the cube root of the items' number, not every item right of it.
-        std::vector<Item> recent, latest;
+        // Those Insert put in lately where many are, merged into the items as they grow.
+        SortedRuns<Item, ByLo> fresh;
         double widest = 0.0; // of hi - lo
         // Set by Order() where many edges meet: the greatest hi of each block of kBlock items
         // in order, in the leaves of a binary tree of maxima.
@@ -176,9 +176,12 @@ private:
         return size_t(to - from) <= kFewNear;
     }
     static constexpr size_t kFewNear = 24;
-    static void Merge(std::vector<Item>* into, std::vector<Item>* from);
+    // Calls visit(begin, end) for the items and each run of the fresh.
+    template <typename Visit> static void ForEachRun(const Node& n, Visit&& visit) {
+        if (!n.items.empty()) visit(n.items.data(), n.items.data() + n.items.size());
+        n.fresh.ForEachRun(visit);
+    }
     void KeepRuns(size_t node, const std::function<Ends(int32_t)>& ends);
-    static void MergeAll(Node* n);
     // The elementary range [heights[j], heights[j + 1]) holding y, else -1.
     int32_t Leaf(double y) const;
     void Insert(size_t node, size_t from, size_t to, size_t l, size_t r, int32_t i, double xl,
