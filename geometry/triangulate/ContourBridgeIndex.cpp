@@ -72,10 +72,14 @@ bool ContourTessellator::BridgeIndex::Prepare(ContourTessellator* outline) {
             }
         };
         addWalls(outline->edges_);
+        nextWall_ = walls_.size();
         for (const ContourTessellator* h = outline->holes_; h; h = h->next_)
             addWalls(h->edges_);
         wallTree_.Build(boxes);
         wallEnds_ = LeafEnds(wallTree_, walls_, 0);
+        wallLeaf_.resize(walls_.size());
+        for (int32_t k = 0; k < wallTree_.Size(); ++k)
+            wallLeaf_[size_t(wallTree_.Item(k))] = k;
 
         firstEnding_.assign(vertices_.size(), -1);
         lastEnding_.assign(vertices_.size(), -1);
@@ -103,6 +107,13 @@ ContourTessellator::BridgeIndex::LeafEnds(const PlaneBoxTree& tree,
         ends[size_t(k)] = {WorkingXY(e->start), WorkingXY(e->end)};
     }
     return ends;
+}
+
+void ContourTessellator::BridgeIndex::TurnWalls(size_t count) {
+    for (size_t i = nextWall_; i < nextWall_ + count; ++i) {
+        Ends& ends = wallEnds_[size_t(wallLeaf_[i])];
+        std::swap(ends.s, ends.t);
+    }
 }
 
 int32_t ContourTessellator::BridgeIndex::IdOf(const MeshVertex* v) const {
@@ -292,7 +303,12 @@ bool ContourTessellator::BridgeIndex::Bridge(ContourTessellator* hole, OSIErr* e
         return false;
     }
 
+    // The walls' side tests take the hole's edges as turned, as the walk does.
+    size_t holeEdges = 0;
+    for (const ContourEdge* e = hole->edges_; e; e = e->next)
+        ++holeEdges;
     ContourEdgeListReverse(&hole->edges_);
+    TurnWalls(holeEdges);
     MeshVertex* c = outline_->vertices_;
     int32_t cId = 0;
     try {
@@ -311,8 +327,10 @@ bool ContourTessellator::BridgeIndex::Bridge(ContourTessellator* hole, OSIErr* e
         });
     } catch (const std::bad_alloc&) {
         ContourEdgeListReverse(&hole->edges_);
+        TurnWalls(holeEdges);
         return false;
     }
+    nextWall_ += holeEdges;
 
     const int32_t into = LeaveAfter(cId, h);
     for (ContourEdge* e = hole->edges_; e; e = e->next)

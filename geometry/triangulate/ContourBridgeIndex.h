@@ -79,6 +79,8 @@ private:
                                       const std::vector<ContourEdge*>& edges, size_t from);
 
     int32_t IdOf(const MeshVertex* v) const;
+    // Swaps the ends of the next hole's count walls, as its ring is turned round.
+    void TurnWalls(size_t count);
     void AddEnding(int32_t vertex, ContourEdge* e, int32_t after);
     // The corner the ring makes at the end of ending k: from its edge's start to the next edge's
     // end.
@@ -97,7 +99,10 @@ private:
     PlaneBoxTree endTree_;            // the same, all live: the walls' ends
     std::vector<ContourEdge*> walls_; // of the outline and every hole
     PlaneBoxTree wallTree_;           // no wall is ever taken out of it
+    // Each wall's ends as its edge has them now: a hole's edges turn round as it is bridged.
     std::vector<Ends> wallEnds_;
+    std::vector<int32_t> wallLeaf_;     // of each wall: its place in wallEnds_
+    size_t nextWall_ = 0;               // the first wall of the next hole
     std::vector<ContourEdge*> bridges_; // made so far
     std::vector<int32_t> bridgeRing_;   // of each: the ring vertex it leaves from or comes to
     struct BridgeTree {

@@ -369,7 +369,8 @@ TEST(ContourTessellatorTest, BoxTreesGiveWhatTheWalksGive) {
         std::vector<std::vector<P2>> fan;
         for (int k = 0; k < 300; ++k) {
             const double a = k / 300.0, b = a + 0.5;
-            fan.push_back({{0, 0}, {50 * std::cos(a), 50 * std::sin(a)},
+            fan.push_back({{0, 0},
+                           {50 * std::cos(a), 50 * std::sin(a)},
                            {50 * std::cos(b), 50 * std::sin(b)}});
         }
         cases.push_back({"300 triangles fanned about one corner", fan});
@@ -411,6 +412,15 @@ TEST(ContourTessellatorTest, BoxTreesGiveWhatTheWalksGive) {
             turned.push_back(t);
         }
         cases.push_back({"400 overlapping triangles turned, in floats", turned});
+        std::vector<std::vector<P2>> turnedD;
+        for (int k = 0; k < 400; ++k) {
+            const double x = k * 1e-3;
+            std::vector<P2> t = {{x, 0}, {1 + x, 0}, {1 + x, 1}};
+            for (P2& p : t)
+                p = {(p.x - p.y) * M_SQRT1_2 - 0.3, (p.x + p.y) * M_SQRT1_2 - 0.7};
+            turnedD.push_back(t);
+        }
+        cases.push_back({"400 overlapping triangles turned, in doubles", turnedD});
         for (const bool floats : {true, false}) {
             std::vector<std::vector<P2>> diagonal;
             for (int k = 0; k < 400; ++k) {
