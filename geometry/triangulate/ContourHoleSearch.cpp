@@ -397,10 +397,12 @@ void ContourTessellator::HoleSearch::Expand(const Entry& entry) {
     }
     // Where the boxes seldom clear the edges, the tests stop paying for themselves: they go on
     // while they pass over a node often enough, or pass over enough places for the edges they
-    // meet.
+    // meet. A node of many places is always tried: a test costs a few dozen edges at most,
+    // far less than queueing its places.
     constexpr int64_t kEdgesPerPlace = 16;
-    if (!places_.Leaf(node) &&
-        (unsure_ < 64 + 8 * sure_ || edgesMet_ < 4096 + kEdgesPerPlace * passedOver_)) {
+    constexpr int32_t kWorthATry = 1024;
+    if (!places_.Leaf(node) && (n.points >= kWorthATry || unsure_ < 64 + 8 * sure_ ||
+                                edgesMet_ < 4096 + kEdgesPerPlace * passedOver_)) {
         if (SurelyOutside(node)) {
             ++sure_;
             passedOver_ += n.points;
