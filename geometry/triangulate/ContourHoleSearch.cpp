@@ -398,17 +398,20 @@ void ContourTessellator::HoleSearch::Expand(const Entry& entry) {
     // Where the boxes seldom clear the edges, the tests stop paying for themselves: they go on
     // while they pass over a node often enough, or pass over enough places for the edges they
     // meet.
+    // A small node that an edge passing near keeps is taken apart too: the edge may leave
+    // either part clear (a column of places beside others, an edge ending among them).
     constexpr int64_t kEdgesPerPlace = 16;
+    bool near = false;
     if (!places_.Leaf(node) &&
         (unsure_ < 64 + 8 * sure_ || edgesMet_ < 4096 + kEdgesPerPlace * passedOver_)) {
-        if (SurelyOutside(node)) {
+        if (SurelyOutside(node, &near)) {
             ++sure_;
             passedOver_ += n.points;
             return;
         }
         ++unsure_;
     }
-    if (n.points > kFewPoints) {
+    if (n.points > kFewPoints || near) {
         Push(places_.FirstChild(node), box);
         Push(places_.SecondChild(node), box);
         return;
@@ -525,14 +528,14 @@ bool ContourTessellator::HoleSearch::Near(int32_t edge, const PlaceOrderTree::No
 // No edge of the outline or of its holes whose widened box meets the node's box is near its
 // points, so the count is the same over them, far from where rounding could decide, and it is
 // even at a corner of the box, or at one of the points where the bands decided. Past a few edges
-// the node is left to its places.
-bool ContourTessellator::HoleSearch::SurelyOutside(int32_t node) {
+// the node is left to its places; *near is set where one of the few was near.
+bool ContourTessellator::HoleSearch::SurelyOutside(int32_t node, bool* near) {
     constexpr int32_t kEdges = 48;
     const PlaceOrderTree::Node& n = places_.At(node);
     int32_t edges = 0;
     bool band = false;
     const bool unsure = heldEdges_.SearchBox(
-        n.box, [&](int32_t i) { return ++edges > kEdges || Near(i, n, &band); });
+        n.box, [&](int32_t i) { return ++edges > kEdges || (*near = Near(i, n, &band)); });
     edgesMet_ += edges + 1;
     if (unsure) return false;
     if (!band) return !OddHeld(n.box.x0, n.box.y0);

@@ -89,8 +89,9 @@ private:
         void Expand(const Entry& entry);
         // When the node's search over the box is to be taken up, or -1 when it finds nothing.
         int32_t FirstAfter(int32_t node, const PlaneBox& box);
-        // Whether the outline and its holes surely give every point of the node an even count.
-        bool SurelyOutside(int32_t node);
+        // Whether the outline and its holes surely give every point of the node an even count;
+        // sets *near where an edge passing near its points kept it.
+        bool SurelyOutside(int32_t node, bool* near);
         // Puts contour k's edges among those SurelyOutside meets, or takes them out.
         void HoldEdges(int32_t k, bool held);
         // Whether the edge, of spans_, can make the count differ over the node's points; sets
