@@ -132,6 +132,7 @@ ContourTessellator::HoleSearch::HoleSearch(ContourTessellator** chain) : chain_(
         queued_.assign(xs.size(), 0);
         places_.Build(xs, ys, firsts, lastLeft_);
         pending_.assign(size_t(places_.Nodes()), -1);
+        ListNodes();
         std::vector<PlaneBox> edgeBoxes;
         edgeBoxes.reserve(spans_.size());
         for (const Span& s : spans_)
@@ -168,9 +169,71 @@ void ContourTessellator::HoleSearch::Release() {
     *link = nullptr;
 }
 
+// Nodes of many places get a list, those whose children both have one merging theirs.
+void ContourTessellator::HoleSearch::ListNodes() {
+    constexpr int32_t kListedPlaces = 64;
+    const int32_t nodes = places_.Nodes();
+    listOf_.assign(size_t(nodes), {-1, -1});
+    std::vector<int32_t> stack;
+    // Children come after their parent.
+    for (int32_t node = nodes - 1; node >= 0; --node) {
+        if (places_.Leaf(node) || places_.At(node).points < kListedPlaces) continue;
+        const size_t from = listed_.size();
+        const std::pair<int32_t, int32_t> a = listOf_[size_t(places_.FirstChild(node))];
+        const std::pair<int32_t, int32_t> b = listOf_[size_t(places_.SecondChild(node))];
+        if (a.first >= 0 && b.first >= 0) {
+            listed_.resize(from + size_t(a.second - a.first + b.second - b.first));
+            const auto at = listed_.begin();
+            std::merge(at + a.first, at + a.second, at + b.first, at + b.second,
+                       at + ptrdiff_t(from));
+        } else {
+            stack.assign(1, node);
+            while (!stack.empty()) {
+                const int32_t at = stack.back();
+                stack.pop_back();
+                if (!places_.Leaf(at)) {
+                    stack.push_back(places_.FirstChild(at));
+                    stack.push_back(places_.SecondChild(at));
+                    continue;
+                }
+                for (int32_t i = 0; i < places_.At(at).count; ++i) {
+                    const int32_t place = places_.Item(at, i);
+                    listed_.insert(listed_.end(), byPlace_.begin() + placeStart_[size_t(place)],
+                                   byPlace_.begin() + placeStart_[size_t(place) + 1]);
+                }
+            }
+            std::sort(listed_.begin() + ptrdiff_t(from), listed_.end());
+        }
+        listOf_[size_t(node)] = {int32_t(from), int32_t(listed_.size())};
+        listed_.push_back(places_.kGone);
+    }
+    listSkip_.resize(listed_.size());
+    for (size_t i = 0; i < listSkip_.size(); ++i)
+        listSkip_[i] = int32_t(i);
+}
+
+int32_t ContourTessellator::HoleSearch::ListedAfter(int32_t node, int32_t after) {
+    const std::pair<int32_t, int32_t> list = listOf_[size_t(node)];
+    const auto at = listed_.begin();
+    auto i = int32_t(std::upper_bound(at + list.first, at + list.second, after) - at);
+    while (listSkip_[size_t(i)] != i) {
+        listSkip_[size_t(i)] = listSkip_[size_t(listSkip_[size_t(i)])];
+        i = listSkip_[size_t(i)];
+    }
+    return listed_[size_t(i)];
+}
+
 void ContourTessellator::HoleSearch::Take(int32_t k) {
     taken_[size_t(k)] = 1;
     const int32_t p = placeOf_[size_t(k)];
+    for (int32_t at = places_.LeafOf(p); at >= 0; at = places_.At(at).parent) {
+        const std::pair<int32_t, int32_t> list = listOf_[size_t(at)];
+        if (list.first < 0) continue;
+        const auto i =
+            std::lower_bound(listed_.begin() + list.first, listed_.begin() + list.second, k) -
+            listed_.begin();
+        listSkip_[size_t(i)] = int32_t(i + 1);
+    }
     const auto from = byPlace_.begin() + placeStart_[size_t(p)];
     const auto to = byPlace_.begin() + placeStart_[size_t(p) + 1];
     const size_t i = size_t(std::lower_bound(from, to, k) - byPlace_.begin());
@@ -332,8 +395,8 @@ void ContourTessellator::HoleSearch::Push(int32_t node, const PlaneBox& box) {
 // The first contour left after the one last tested, at a place under the node in the box, or -1
 // when there is none: the node is taken up when the chain reaches it, so that the holes taken
 // before then may let it be passed over whole. Places queued count too, as they may be tested
-// and left before then. When that takes more than a few nodes to find, the bound the node's own
-// key gives.
+// and left before then. A node of a list lying in the box gives its first after that one from the
+// list. When that takes more than a few nodes to find, the bound the node's own key gives.
 int32_t ContourTessellator::HoleSearch::FirstAfter(int32_t node, const PlaneBox& box) {
     constexpr int32_t kFewNodes = 32;
     const int32_t after = tested_;
@@ -348,6 +411,11 @@ int32_t ContourTessellator::HoleSearch::FirstAfter(int32_t node, const PlaneBox&
             continue;
         if (a.key > after) {
             first = a.key;
+            continue;
+        }
+        if (listOf_[size_t(at)].first >= 0 && box.x0 <= a.box.x0 && box.y0 <= a.box.y0 &&
+            a.box.x1 <= box.x1 && a.box.y1 <= box.y1) {
+            first = std::min(first, ListedAfter(at, after));
             continue;
         }
         if (--budget < 0) return std::max(places_.At(node).key, after + 1);
