@@ -216,24 +216,20 @@ int32_t ContourTessellator::HoleSearch::ListedAfter(int32_t node, int32_t after)
     const std::pair<int32_t, int32_t> list = listOf_[size_t(node)];
     const auto at = listed_.begin();
     auto i = int32_t(std::upper_bound(at + list.first, at + list.second, after) - at);
-    while (listSkip_[size_t(i)] != i) {
-        listSkip_[size_t(i)] = listSkip_[size_t(listSkip_[size_t(i)])];
-        i = listSkip_[size_t(i)];
+    // A contour taken is passed over from the first search to meet it on.
+    for (;;) {
+        while (listSkip_[size_t(i)] != i) {
+            listSkip_[size_t(i)] = listSkip_[size_t(listSkip_[size_t(i)])];
+            i = listSkip_[size_t(i)];
+        }
+        if (i == list.second || !taken_[size_t(listed_[size_t(i)])]) return listed_[size_t(i)];
+        listSkip_[size_t(i)] = i + 1;
     }
-    return listed_[size_t(i)];
 }
 
 void ContourTessellator::HoleSearch::Take(int32_t k) {
     taken_[size_t(k)] = 1;
     const int32_t p = placeOf_[size_t(k)];
-    for (int32_t at = places_.LeafOf(p); at >= 0; at = places_.At(at).parent) {
-        const std::pair<int32_t, int32_t> list = listOf_[size_t(at)];
-        if (list.first < 0) continue;
-        const auto i =
-            std::lower_bound(listed_.begin() + list.first, listed_.begin() + list.second, k) -
-            listed_.begin();
-        listSkip_[size_t(i)] = int32_t(i + 1);
-    }
     const auto from = byPlace_.begin() + placeStart_[size_t(p)];
     const auto to = byPlace_.begin() + placeStart_[size_t(p) + 1];
     const size_t i = size_t(std::lower_bound(from, to, k) - byPlace_.begin());

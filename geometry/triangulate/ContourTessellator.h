@@ -155,7 +155,8 @@ private:
         // finds its first contour after one without a walk of the places.
         std::vector<std::pair<int32_t, int32_t>> listOf_; // of each node: its list, or -1
         std::vector<int32_t> listed_;
-        std::vector<int32_t> listSkip_; // of each in listed_: itself until taken, else onwards
+        // Of each in listed_: itself until found taken, then onwards.
+        std::vector<int32_t> listSkip_;
         int64_t sure_ = 0, unsure_ = 0; // nodes passed over whole, and those tried in vain
         int64_t passedOver_ = 0;        // places under the nodes passed over
         int64_t edgesMet_ = 0;          // by the tests for them

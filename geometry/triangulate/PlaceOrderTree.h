@@ -51,7 +51,6 @@ public:
     double X(int32_t item) const { return xs_[size_t(item)]; }
     double Y(int32_t item) const { return ys_[size_t(item)]; }
     int32_t Key(int32_t item) const { return keys_[size_t(item)]; }
-    int32_t LeafOf(int32_t item) const { return leafOf_[size_t(item)]; }
     // A live point under the node, or -1.
     int32_t LivePoint(int32_t node) const;
     // Gives the point a new key (kGone takes it out); the nodes above it follow.
