@@ -132,6 +132,7 @@ ContourTessellator::HoleSearch::HoleSearch(ContourTessellator** chain) : chain_(
         queued_.assign(xs.size(), 0);
         places_.Build(xs, ys, firsts, lastLeft_);
         pending_.assign(size_t(places_.Nodes()), -1);
+        ListNodes();
         std::vector<PlaneBox> edgeBoxes;
         edgeBoxes.reserve(spans_.size());
         for (const Span& s : spans_)
@@ -166,6 +167,64 @@ void ContourTessellator::HoleSearch::Release() {
         link = &contours_[i]->next_;
     }
     *link = nullptr;
+}
+
+// Nodes of many places get a list, those whose children both have one merging theirs.
+void ContourTessellator::HoleSearch::ListNodes() {
+    constexpr int32_t kListedPlaces = 64;
+    const int32_t nodes = places_.Nodes();
+    listOf_.assign(size_t(nodes), {-1, -1});
+    std::vector<int32_t> stack;
+    // Children come after their parent.
+    for (int32_t node = nodes - 1; node >= 0; --node) {
+        if (places_.Leaf(node) || places_.At(node).points < kListedPlaces) continue;
+        const size_t from = listed_.size();
+        const std::pair<int32_t, int32_t> a = listOf_[size_t(places_.FirstChild(node))];
+        const std::pair<int32_t, int32_t> b = listOf_[size_t(places_.SecondChild(node))];
+        if (a.first >= 0 && b.first >= 0) {
+            listed_.resize(from + size_t(a.second - a.first + b.second - b.first));
+            const auto at = listed_.begin();
+            std::merge(at + a.first, at + a.second, at + b.first, at + b.second,
+                       at + ptrdiff_t(from));
+        } else {
+            stack.assign(1, node);
+            while (!stack.empty()) {
+                const int32_t at = stack.back();
+                stack.pop_back();
+                if (!places_.Leaf(at)) {
+                    stack.push_back(places_.FirstChild(at));
+                    stack.push_back(places_.SecondChild(at));
+                    continue;
+                }
+                for (int32_t i = 0; i < places_.At(at).count; ++i) {
+                    const int32_t place = places_.Item(at, i);
+                    listed_.insert(listed_.end(), byPlace_.begin() + placeStart_[size_t(place)],
+                                   byPlace_.begin() + placeStart_[size_t(place) + 1]);
+                }
+            }
+            std::sort(listed_.begin() + ptrdiff_t(from), listed_.end());
+        }
+        listOf_[size_t(node)] = {int32_t(from), int32_t(listed_.size())};
+        listed_.push_back(places_.kGone);
+    }
+    listSkip_.resize(listed_.size());
+    for (size_t i = 0; i < listSkip_.size(); ++i)
+        listSkip_[i] = int32_t(i);
+}
+
+int32_t ContourTessellator::HoleSearch::ListedAfter(int32_t node, int32_t after) {
+    const std::pair<int32_t, int32_t> list = listOf_[size_t(node)];
+    const auto at = listed_.begin();
+    auto i = int32_t(std::upper_bound(at + list.first, at + list.second, after) - at);
+    // A contour taken is passed over from the first search to meet it on.
+    for (;;) {
+        while (listSkip_[size_t(i)] != i) {
+            listSkip_[size_t(i)] = listSkip_[size_t(listSkip_[size_t(i)])];
+            i = listSkip_[size_t(i)];
+        }
+        if (i == list.second || !taken_[size_t(listed_[size_t(i)])]) return listed_[size_t(i)];
+        listSkip_[size_t(i)] = i + 1;
+    }
 }
 
 void ContourTessellator::HoleSearch::Take(int32_t k) {
@@ -332,8 +391,8 @@ void ContourTessellator::HoleSearch::Push(int32_t node, const PlaneBox& box) {
 // The first contour left after the one last tested, at a place under the node in the box, or -1
 // when there is none: the node is taken up when the chain reaches it, so that the holes taken
 // before then may let it be passed over whole. Places queued count too, as they may be tested
-// and left before then. When that takes more than a few nodes to find, the bound the node's own
-// key gives.
+// and left before then. A node of a list lying in the box gives its first after that one from the
+// list. When that takes more than a few nodes to find, the bound the node's own key gives.
 int32_t ContourTessellator::HoleSearch::FirstAfter(int32_t node, const PlaneBox& box) {
     constexpr int32_t kFewNodes = 32;
     const int32_t after = tested_;
@@ -348,6 +407,11 @@ int32_t ContourTessellator::HoleSearch::FirstAfter(int32_t node, const PlaneBox&
             continue;
         if (a.key > after) {
             first = a.key;
+            continue;
+        }
+        if (listOf_[size_t(at)].first >= 0 && box.x0 <= a.box.x0 && box.y0 <= a.box.y0 &&
+            a.box.x1 <= box.x1 && a.box.y1 <= box.y1) {
+            first = std::min(first, ListedAfter(at, after));
             continue;
         }
         if (--budget < 0) return std::max(places_.At(node).key, after + 1);
@@ -398,19 +462,22 @@ void ContourTessellator::HoleSearch::Expand(const Entry& entry) {
     // Where the boxes seldom clear the edges, the tests stop paying for themselves: they go on
     // while they pass over a node often enough, or pass over enough places for the edges they
     // meet. A node of many places is always tried: a test costs a few dozen edges at most,
-    // far less than queueing its places.
+    // far less than queueing its places. A small node that an edge passing near keeps is taken
+    // apart too: the edge may leave either part clear (a column of places beside others, an
+    // edge ending among them).
     constexpr int64_t kEdgesPerPlace = 16;
     constexpr int32_t kWorthATry = 1024;
+    bool near = false;
     if (!places_.Leaf(node) && (n.points >= kWorthATry || unsure_ < 64 + 8 * sure_ ||
                                 edgesMet_ < 4096 + kEdgesPerPlace * passedOver_)) {
-        if (SurelyOutside(node)) {
+        if (SurelyOutside(node, &near)) {
             ++sure_;
             passedOver_ += n.points;
             return;
         }
         ++unsure_;
     }
-    if (n.points > kFewPoints) {
+    if (n.points > kFewPoints || near) {
         Push(places_.FirstChild(node), box);
         Push(places_.SecondChild(node), box);
         return;
@@ -527,14 +594,14 @@ bool ContourTessellator::HoleSearch::Near(int32_t edge, const PlaceOrderTree::No
 // No edge of the outline or of its holes whose widened box meets the node's box is near its
 // points, so the count is the same over them, far from where rounding could decide, and it is
 // even at a corner of the box, or at one of the points where the bands decided. Past a few edges
-// the node is left to its places.
-bool ContourTessellator::HoleSearch::SurelyOutside(int32_t node) {
+// the node is left to its places; *near is set where one of the few was near.
+bool ContourTessellator::HoleSearch::SurelyOutside(int32_t node, bool* near) {
     constexpr int32_t kEdges = 48;
     const PlaceOrderTree::Node& n = places_.At(node);
     int32_t edges = 0;
     bool band = false;
     const bool unsure = heldEdges_.SearchBox(
-        n.box, [&](int32_t i) { return ++edges > kEdges || Near(i, n, &band); });
+        n.box, [&](int32_t i) { return ++edges > kEdges || (*near = Near(i, n, &band)); });
     edgesMet_ += edges + 1;
     if (unsure) return false;
     if (!band) return !OddHeld(n.box.x0, n.box.y0);

@@ -89,8 +89,9 @@ private:
         void Expand(const Entry& entry);
         // When the node's search over the box is to be taken up, or -1 when it finds nothing.
         int32_t FirstAfter(int32_t node, const PlaneBox& box);
-        // Whether the outline and its holes surely give every point of the node an even count.
-        bool SurelyOutside(int32_t node);
+        // Whether the outline and its holes surely give every point of the node an even count;
+        // sets *near where an edge passing near its points kept it.
+        bool SurelyOutside(int32_t node, bool* near);
         // Puts contour k's edges among those SurelyOutside meets, or takes them out.
         void HoldEdges(int32_t k, bool held);
         // Whether the edge, of spans_, can make the count differ over the node's points; sets
@@ -98,6 +99,9 @@ private:
         bool Near(int32_t edge, const PlaceOrderTree::Node& n, bool* band) const;
         // The first contour left of the place after `after` in chain order, else -1.
         int32_t NextLeft(int32_t place, int32_t after);
+        // Of a node of listed_: its first contour left after `after`, else kGone.
+        int32_t ListedAfter(int32_t node, int32_t after);
+        void ListNodes();
         void Take(int32_t k);
         // Copies contour k's box and edges after those of the outline and holes held so far.
         void Hold(int32_t k);
@@ -146,9 +150,16 @@ private:
         std::vector<int32_t> pending_;    // of each node: the search it waits on, or -1
         std::vector<int32_t> stack_;      // of nodes searched at once
         std::vector<int32_t> firstStack_; // of nodes searched for the first contour after one
-        int64_t sure_ = 0, unsure_ = 0;   // nodes passed over whole, and those tried in vain
-        int64_t passedOver_ = 0;          // places under the nodes passed over
-        int64_t edgesMet_ = 0;            // by the tests for them
+        // The contours under each node of many places in chain order, each list ended by kGone,
+        // and over them the way to the next not taken: a node whose places all lie in the box
+        // finds its first contour after one without a walk of the places.
+        std::vector<std::pair<int32_t, int32_t>> listOf_; // of each node: its list, or -1
+        std::vector<int32_t> listed_;
+        // Of each in listed_: itself until found taken, then onwards.
+        std::vector<int32_t> listSkip_;
+        int64_t sure_ = 0, unsure_ = 0; // nodes passed over whole, and those tried in vain
+        int64_t passedOver_ = 0;        // places under the nodes passed over
+        int64_t edgesMet_ = 0;          // by the tests for them
         // A point per place, keyed by its first contour not taken, valued by its last unless
         // it is queued (then -1).
         PlaceOrderTree places_;
