@@ -89,6 +89,9 @@ private:
     void BuildBridgeTree();
     // Whether the bridge from vertex cId to h is free.
     bool Visible(int32_t cId, const Point2D& h) const;
+    // Whether a wall with an end of the given sign of the side test (d from c) blocks the bridge
+    // from c to h; -1 when that takes more than a few tests.
+    int BlockedFromSide(const Point2D& c, const Point2D& h, const Point2D& d, bool above) const;
 
     ContourTessellator* outline_ = nullptr;
     std::vector<MeshVertex*> vertices_; // by number: the outline's, then each hole's
@@ -98,6 +101,9 @@ private:
     std::vector<ContourEdge*> walls_; // of the outline and every hole
     PlaneBoxTree wallTree_;           // no wall is ever taken out of it
     std::vector<Ends> wallEnds_;
+    Point2D middle_{0.0, 0.0};          // the mean of the vertices
+    std::vector<int32_t> wallsAt_;      // the walls ending or starting at each vertex in turn
+    std::vector<int32_t> wallsAtFrom_;  // of each vertex: its first in wallsAt_, and the end
     std::vector<ContourEdge*> bridges_; // made so far
     std::vector<int32_t> bridgeRing_;   // of each: the ring vertex it leaves from or comes to
     struct BridgeTree {
