@@ -61,9 +61,6 @@ bool ContourTessellator::BridgeIndex::Prepare(ContourTessellator* outline) {
         for (const ContourTessellator* h = outline->holes_; h; h = h->next_)
             if (!addVertices(h->vertices_)) return false;
         std::sort(numbers_.begin(), numbers_.end());
-        for (const MeshVertex* v : vertices_)
-            middle_.x += v->work[0], middle_.y += v->work[1];
-        middle_.x /= double(vertices_.size()), middle_.y /= double(vertices_.size());
         recentWalls_.reserve(kRecentBlockers);
         recentEnds_.reserve(kRecentBlockers);
         endTree_.Build(boxes);
@@ -83,21 +80,6 @@ bool ContourTessellator::BridgeIndex::Prepare(ContourTessellator* outline) {
             addWalls(h->edges_);
         wallTree_.Build(boxes);
         wallEnds_ = LeafEnds(wallTree_, walls_, 0);
-        wallsAtFrom_.assign(vertices_.size() + 1, 0);
-        std::vector<std::pair<int32_t, int32_t>> wallEnd(walls_.size());
-        for (size_t w = 0; w < walls_.size(); ++w) {
-            wallEnd[w] = {IdOf(walls_[w]->start), IdOf(walls_[w]->end)};
-            ++wallsAtFrom_[size_t(wallEnd[w].first) + 1];
-            ++wallsAtFrom_[size_t(wallEnd[w].second) + 1];
-        }
-        for (size_t i = 1; i < wallsAtFrom_.size(); ++i)
-            wallsAtFrom_[i] += wallsAtFrom_[i - 1];
-        wallsAt_.resize(2 * walls_.size());
-        std::vector<int32_t> at(wallsAtFrom_.begin(), wallsAtFrom_.end() - 1);
-        for (size_t w = 0; w < walls_.size(); ++w) {
-            wallsAt_[size_t(at[size_t(wallEnd[w].first)]++)] = int32_t(w);
-            wallsAt_[size_t(at[size_t(wallEnd[w].second)]++)] = int32_t(w);
-        }
 
         firstEnding_.assign(vertices_.size(), -1);
         lastEnding_.assign(vertices_.size(), -1);
@@ -280,23 +262,30 @@ bool ContourTessellator::BridgeIndex::Visible(int32_t cId, const Point2D& h) con
     };
     // Long walls whose boxes hold a short bridge are all met by the search of their tree; a wall
     // crossing the bridge has its ends on either side of its line, so past a few walls the ends
-    // on each side are searched instead, for their walls, while that takes a few tests.
-    int32_t wallNodes = 0;
-    bool gaveUp = false;
-    const auto fewWalls = [&](const PlaneBox& b, int32_t, int32_t) {
-        if (gaveUp || !straddles(b)) return false;
-        gaveUp = ++wallNodes > kWallNodes;
-        return !gaveUp;
-    };
-    if (blocks(wallTree_, wallEnds_, walls_, 0, fewWalls)) return false;
-    if (gaveUp) {
-        // The side away from the middle of the vertices first, as that holds fewer of them.
-        const bool above = Cross2D(d, Sub2D(middle_, c)) < 0.0;
-        int blocked = BlockedFromSide(c, h, d, above);
-        if (blocked < 0) blocked = BlockedFromSide(c, h, d, !above);
-        if (blocked > 0) return false;
-        const auto anyWall = [&](const PlaneBox& b, int32_t, int32_t) { return straddles(b); };
-        if (blocked < 0 && blocks(wallTree_, wallEnds_, walls_, 0, anyWall)) return false;
+    // on each side are searched instead, for their walls, while that takes a few tests, the side
+    // away from the middle of the vertices first, as that holds fewer of them. Where both sides
+    // hold many (holes in a column, bridged across it), that is tried only now and then.
+    const auto anyWall = [&](const PlaneBox& b, int32_t, int32_t) { return straddles(b); };
+    if (sidesGaveUp_ >= 8 + 4 * sidesDecided_ && (++sidesSkipped_ & 1023) != 0) {
+        if (blocks(wallTree_, wallEnds_, walls_, 0, anyWall)) return false;
+    } else {
+        int32_t wallNodes = 0;
+        bool gaveUp = false;
+        const auto fewWalls = [&](const PlaneBox& b, int32_t, int32_t) {
+            if (gaveUp || !straddles(b)) return false;
+            gaveUp = ++wallNodes > kWallNodes;
+            return !gaveUp;
+        };
+        if (blocks(wallTree_, wallEnds_, walls_, 0, fewWalls)) return false;
+        if (gaveUp) {
+            PrepareSides();
+            const bool above = Cross2D(d, Sub2D(middle_, c)) < 0.0;
+            int blocked = BlockedFromSide(c, h, d, above);
+            if (blocked < 0) blocked = BlockedFromSide(c, h, d, !above);
+            ++(blocked < 0 ? sidesGaveUp_ : sidesDecided_);
+            if (blocked > 0) return false;
+            if (blocked < 0 && blocks(wallTree_, wallEnds_, walls_, 0, anyWall)) return false;
+        }
     }
     // A bridge from c crosses no other at its end c; its far end is one of the ends searched.
     for (const BridgeTree& t : bridgeTrees_) {
@@ -309,6 +298,31 @@ bool ContourTessellator::BridgeIndex::Visible(int32_t cId, const Point2D& h) con
     for (size_t i = bridges_.size() - Loose(); i < bridges_.size(); ++i)
         if (blocked(bridges_[i])) return false;
     return true;
+}
+
+// The walls at each vertex and the vertices' middle, for the searches of a bridge's sides.
+void ContourTessellator::BridgeIndex::PrepareSides() const {
+    if (!wallsAtFrom_.empty()) return;
+    std::vector<int32_t> from(vertices_.size() + 1, 0), walls(2 * walls_.size());
+    std::vector<std::pair<int32_t, int32_t>> ends(walls_.size());
+    for (size_t w = 0; w < walls_.size(); ++w) {
+        ends[w] = {IdOf(walls_[w]->start), IdOf(walls_[w]->end)};
+        ++from[size_t(ends[w].first) + 1];
+        ++from[size_t(ends[w].second) + 1];
+    }
+    for (size_t i = 1; i < from.size(); ++i)
+        from[i] += from[i - 1];
+    std::vector<int32_t> at(from.begin(), from.end() - 1);
+    for (size_t w = 0; w < walls_.size(); ++w) {
+        walls[size_t(at[size_t(ends[w].first)]++)] = int32_t(w);
+        walls[size_t(at[size_t(ends[w].second)]++)] = int32_t(w);
+    }
+    Point2D middle{0.0, 0.0};
+    for (const MeshVertex* v : vertices_)
+        middle.x += v->work[0], middle.y += v->work[1];
+    middle_ = {middle.x / double(vertices_.size()), middle.y / double(vertices_.size())};
+    wallsAt_ = std::move(walls);
+    wallsAtFrom_ = std::move(from);
 }
 
 // The side test over a box lies between its values at two corners, so a subtree whose corners
