@@ -14,6 +14,10 @@ constexpr size_t kLooseBridges = 64;
 constexpr int32_t kManyCorners = 32;
 // Walls and ends that last blocked a bridge, tried first.
 constexpr size_t kRecentBlockers = 8;
+// Nodes of the walls' tree a bridge's search enters before the ends on either side of it are
+// searched instead, and the nodes and ends that search meets before it stops.
+constexpr int32_t kWallNodes = 64;
+constexpr int32_t kSideTests = 4096;
 
 // Puts t first, dropping the last when the list is full.
 template <class T> void Remember(std::vector<T>* recent, T t) {
@@ -267,8 +271,33 @@ bool ContourTessellator::BridgeIndex::Visible(int32_t cId, const Point2D& h) con
             return false;
         });
     };
+    // Long walls whose boxes hold a short bridge are all met by the search of their tree; a wall
+    // crossing the bridge has its ends on either side of its line, so past a few walls the ends
+    // on each side are searched instead, for their walls, while that takes a few tests, the side
+    // away from the middle of the vertices first, as that holds fewer of them. Where both sides
+    // hold many (holes in a column, bridged across it), that is tried only now and then.
     const auto anyWall = [&](const PlaneBox& b, int32_t, int32_t) { return straddles(b); };
-    if (blocks(wallTree_, wallEnds_, walls_, 0, anyWall)) return false;
+    if (sidesGaveUp_ >= 8 + 4 * sidesDecided_ && (++sidesSkipped_ & 1023) != 0) {
+        if (blocks(wallTree_, wallEnds_, walls_, 0, anyWall)) return false;
+    } else {
+        int32_t wallNodes = 0;
+        bool gaveUp = false;
+        const auto fewWalls = [&](const PlaneBox& b, int32_t, int32_t) {
+            if (gaveUp || !straddles(b)) return false;
+            gaveUp = ++wallNodes > kWallNodes;
+            return !gaveUp;
+        };
+        if (blocks(wallTree_, wallEnds_, walls_, 0, fewWalls)) return false;
+        if (gaveUp) {
+            PrepareSides();
+            const bool above = Cross2D(d, Sub2D(middle_, c)) < 0.0;
+            int blocked = BlockedFromSide(c, h, d, above);
+            if (blocked < 0) blocked = BlockedFromSide(c, h, d, !above);
+            ++(blocked < 0 ? sidesGaveUp_ : sidesDecided_);
+            if (blocked > 0) return false;
+            if (blocked < 0 && blocks(wallTree_, wallEnds_, walls_, 0, anyWall)) return false;
+        }
+    }
     // A bridge from c crosses no other at its end c; its far end is one of the ends searched.
     for (const BridgeTree& t : bridgeTrees_) {
         const auto enter = [&](const PlaneBox& b, int32_t from, int32_t to) {
@@ -280,6 +309,59 @@ bool ContourTessellator::BridgeIndex::Visible(int32_t cId, const Point2D& h) con
     for (size_t i = bridges_.size() - Loose(); i < bridges_.size(); ++i)
         if (blocked(bridges_[i])) return false;
     return true;
+}
+
+// The walls at each vertex and the vertices' middle, for the searches of a bridge's sides.
+void ContourTessellator::BridgeIndex::PrepareSides() const {
+    if (!wallsAtFrom_.empty()) return;
+    std::vector<int32_t> from(vertices_.size() + 1, 0), walls(2 * walls_.size());
+    std::vector<std::pair<int32_t, int32_t>> ends(walls_.size());
+    for (size_t w = 0; w < walls_.size(); ++w) {
+        ends[w] = {IdOf(walls_[w]->start), IdOf(walls_[w]->end)};
+        ++from[size_t(ends[w].first) + 1];
+        ++from[size_t(ends[w].second) + 1];
+    }
+    for (size_t i = 1; i < from.size(); ++i)
+        from[i] += from[i - 1];
+    std::vector<int32_t> at(from.begin(), from.end() - 1);
+    for (size_t w = 0; w < walls_.size(); ++w) {
+        walls[size_t(at[size_t(ends[w].first)]++)] = int32_t(w);
+        walls[size_t(at[size_t(ends[w].second)]++)] = int32_t(w);
+    }
+    Point2D middle{0.0, 0.0};
+    for (const MeshVertex* v : vertices_)
+        middle.x += v->work[0], middle.y += v->work[1];
+    middle_ = {middle.x / double(vertices_.size()), middle.y / double(vertices_.size())};
+    wallsAt_ = std::move(walls);
+    wallsAtFrom_ = std::move(from);
+}
+
+// The side test over a box lies between its values at two corners, so a subtree whose corners
+// are none of the sign holds no end of it; the walls at each end of it are tested.
+int ContourTessellator::BridgeIndex::BlockedFromSide(const Point2D& c, const Point2D& h,
+                                                     const Point2D& d, bool above) const {
+    int32_t tests = 0;
+    const auto side = [&](const Point2D& p) {
+        const double v = Cross2D(d, Sub2D(p, c));
+        return above ? v > 0.0 : v < 0.0;
+    };
+    const auto enter = [&](const PlaneBox& b) {
+        if (++tests > kSideTests) return false;
+        return side({b.x0, b.y0}) || side({b.x1, b.y0}) || side({b.x0, b.y1}) || side({b.x1, b.y1});
+    };
+    const bool blocked = endTree_.Search(enter, [&](int32_t i) {
+        if (++tests > kSideTests || !side(WorkingXY(vertices_[size_t(i)]))) return false;
+        for (int32_t k = wallsAtFrom_[size_t(i)]; k < wallsAtFrom_[size_t(i) + 1]; ++k) {
+            const ContourEdge* e = walls_[size_t(wallsAt_[size_t(k)])];
+            if (BridgeBlocked(c, h, e)) {
+                Remember(&recentWalls_, e);
+                return true;
+            }
+        }
+        return false;
+    });
+    if (blocked) return 1;
+    return tests > kSideTests ? -1 : 0;
 }
 
 // As BridgeHole: from the hole's leftmost vertex h to the nearest ring vertex on its left that

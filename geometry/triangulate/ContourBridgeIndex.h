@@ -91,6 +91,10 @@ private:
     void BuildBridgeTree();
     // Whether the bridge from vertex cId to h is free.
     bool Visible(int32_t cId, const Point2D& h) const;
+    // Whether a wall with an end of the given sign of the side test (d from c) blocks the bridge
+    // from c to h; -1 when that takes more than a few tests.
+    void PrepareSides() const;
+    int BlockedFromSide(const Point2D& c, const Point2D& h, const Point2D& d, bool above) const;
 
     ContourTessellator* outline_ = nullptr;
     std::vector<MeshVertex*> vertices_; // by number: the outline's, then each hole's
@@ -101,8 +105,12 @@ private:
     PlaneBoxTree wallTree_;           // no wall is ever taken out of it
     // Each wall's ends as its edge has them now: a hole's edges turn round as it is bridged.
     std::vector<Ends> wallEnds_;
-    std::vector<int32_t> wallLeaf_;     // of each wall: its place in wallEnds_
-    size_t nextWall_ = 0;               // the first wall of the next hole
+    std::vector<int32_t> wallLeaf_; // of each wall: its place in wallEnds_
+    size_t nextWall_ = 0;           // the first wall of the next hole
+    // Made for the first search of a bridge's sides: the mean of the vertices, the walls ending
+    // or starting at each vertex in turn, and each vertex's first among them (and the end).
+    mutable Point2D middle_{0.0, 0.0};
+    mutable std::vector<int32_t> wallsAt_, wallsAtFrom_;
     std::vector<ContourEdge*> bridges_; // made so far
     std::vector<int32_t> bridgeRing_;   // of each: the ring vertex it leaves from or comes to
     struct BridgeTree {
@@ -117,6 +125,9 @@ private:
     // What last blocked a bridge, latest first (Visible keeps them).
     mutable std::vector<const ContourEdge*> recentWalls_;
     mutable std::vector<int32_t> recentEnds_;
+    // Searches of the ends on the sides of a bridge that decided it, those given up, and those
+    // not made.
+    mutable int64_t sidesDecided_ = 0, sidesGaveUp_ = 0, sidesSkipped_ = 0;
     std::vector<Ending> endings_;
     std::vector<int32_t> firstEnding_; // of each vertex, or -1
     std::vector<int32_t> lastEnding_;  // of each vertex, or -1
