@@ -91,9 +91,10 @@ private:
     void BuildBridgeTree();
     // Whether the bridge from vertex cId to h is free.
     bool Visible(int32_t cId, const Point2D& h) const;
+    // Makes what the first search of a bridge's sides reads (middle_, wallsAt_, wallsAtFrom_).
+    void PrepareSides() const;
     // Whether a wall with an end of the given sign of the side test (d from c) blocks the bridge
     // from c to h; -1 when that takes more than a few tests.
-    void PrepareSides() const;
     int BlockedFromSide(const Point2D& c, const Point2D& h, const Point2D& d, bool above) const;
 
     ContourTessellator* outline_ = nullptr;
