@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/desk/ErrorReport.h"
 #include "app/prefs/Preferences.h"
 #include "platform/events/OSIClock.h"
 #include "platform/events/OSIEvent.h"
@@ -115,6 +116,7 @@ void AppDeskWindow::SetBarMode(int32_t mode) {
     InvalRect(nullptr);
     EndDraw();
     OSIWakeSleepingThreads(); // the fade thread takes up or stops its work at once
+    RefitMessageLine();
 }
 
 void AppDeskWindow::SetSelectedItem(int32_t index) {
@@ -171,6 +173,7 @@ void AppDeskWindow::SetDocumentName(const OSIString& name) {
     OSIRect strip;
     strip.Set(0, size_.v - 20, size_.h, size_.v);
     InvalFromAnyThread(strip);
+    RefitMessageLine();
 }
 
 void AppDeskWindow::UpdateClock() {

@@ -19,6 +19,10 @@ std::unique_ptr<OSIStringList> gErrorStrings;
 // The text of the last failure shown, so that a success clears that and nothing else. Under
 // the global mutex: reports come from worker threads too.
 OSIString gLastReport;
+// Of the last failure naming a file: its sentence and the file, fitted to the line again when
+// the bar beside the line changes.
+OSIString gLastPattern;
+std::string gLastFile;
 
 // Why a file failed, by the entry of the file messages it takes for each action.
 enum Reason : int32_t {
@@ -86,6 +90,7 @@ void Show(const OSIString& text) {
     {
         OSIGlobalLock lock;
         gLastReport = text;
+        gLastFile.clear();
     }
     gAppDesk->SetMessage(text);
 }
@@ -115,6 +120,18 @@ OSIString WithFile(const OSIString& pattern, const std::string& file) {
             hi = mid;
     }
     return make(lo).first;
+}
+
+void ShowWithFile(const OSIString& pattern, const std::string& file) {
+    if (!gAppDesk) return;
+    const OSIString text = WithFile(pattern, file);
+    {
+        OSIGlobalLock lock;
+        gLastReport = text;
+        gLastPattern = pattern;
+        gLastFile = file;
+    }
+    gAppDesk->SetMessage(text);
 }
 } // namespace
 
@@ -161,7 +178,7 @@ void ReportFileError(FileAction action, int32_t status, const OSIFileSpec& file,
     pattern.ReplaceParam(1, OSIString(kKinds[int32_t(kind)]));
     OSIString name;
     if (action == FileAction::kOpen || action == FileAction::kImport) file.GetName(&name);
-    Show(WithFile(pattern, name.IsEmpty() ? path : name.Std()));
+    ShowWithFile(pattern, name.IsEmpty() ? path : name.Std());
 }
 
 void ReportOpenError(int32_t status, const OSIFileSpec& file, FileKind kind) {
@@ -178,8 +195,22 @@ void ClearMessageLine() {
     {
         OSIGlobalLock lock;
         failureShown = !gLastReport.IsEmpty() && gAppDesk->GetMessage() == gLastReport;
+        if (failureShown) gLastFile.clear();
     }
     if (failureShown) gAppDesk->SetMessage(OSIString());
+}
+
+void RefitMessageLine() {
+    if (!gAppDesk) return;
+    OSIString text;
+    {
+        OSIGlobalLock lock;
+        if (gLastFile.empty() || !(gAppDesk->GetMessage() == gLastReport)) return;
+        text = WithFile(gLastPattern, gLastFile);
+        if (text == gLastReport) return;
+        gLastReport = text;
+    }
+    gAppDesk->SetMessage(text);
 }
 
 void ReportDamagedFile(const OSIFileSpec& file, DamagedFile what) {
@@ -187,5 +218,5 @@ void ReportDamagedFile(const OSIFileSpec& file, DamagedFile what) {
     if (!gAppDesk) return;
     std::unique_ptr<OSIStringList> lines(OSIStringList::Create(kDamagedStrings));
     if (!lines) return;
-    Show(WithFile(lines->GetItem(int32_t(what)), file.PathStd()));
+    ShowWithFile(lines->GetItem(int32_t(what)), file.PathStd());
 }

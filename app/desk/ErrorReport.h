@@ -39,6 +39,9 @@ void ReportSaveError(int32_t status, const OSIFileSpec& file);
 // After a command that succeeded: the line no longer shows a failure an earlier command
 // reported (a progress or status text set directly stays).
 void ClearMessageLine();
+// Fits a failure naming a file, still on the line, to the room the bar now leaves it (a
+// document opened beside a notice from the start takes room from it).
+void RefitMessageLine();
 
 // A file found damaged part-way through: what was made of the part before the damage.
 enum class DamagedFile : int32_t {

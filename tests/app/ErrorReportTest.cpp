@@ -55,3 +55,48 @@ TEST_F(AppDeskTest, ReportWithoutTheListOnlyBeeps) {
     EXPECT_EQ(HostBeepCount(), beeps + 1);
     EXPECT_EQ(desk->GetMessage().Std(), "kept");
 }
+
+// A failure naming a file that is on the line when a document opens (a notice from the start)
+// is fitted again to the room the document's bar leaves it, so that it never runs under the
+// bar's labels or the document's name; without the document it has its room back.
+TEST_F(AppDeskTest, AFailureNamingAFileIsFittedAgainWhenTheBarBesideItChanges) {
+    desk->SetBarMode(0);
+    desk->SetDocumentName(OSIString());
+    const size_t room = std::min<size_t>(150, size_t(OSIString::kMax) - dir.Path().size() - 11);
+    OSIFileSpec deep;
+    ASSERT_EQ(deep.SetPath(dir.File(std::string(room, 'd') + "/R0129.RES")), kOSINoErr);
+    const std::string path = deep.PathStd();
+    ReportDamagedFile(deep, DamagedFile::kBrushSetPartly);
+    const std::string atStart = desk->GetMessage().Std();
+    const size_t name = atStart.rfind("/R0129.RES");
+    ASSERT_NE(name, std::string::npos) << atStart;
+    const std::string after = atStart.substr(name + 10);
+    ExpectMessageNames("", path, after);
+
+    desk->SetBarMode(1);
+    desk->SetDocumentName(OSIString("some.CMF"));
+    ASSERT_FALSE(desk->MessageFits(OSIString(atStart.c_str())))
+        << "the document's bar must leave the line less room than the desk alone";
+    const std::string beside = desk->GetMessage().Std();
+    EXPECT_TRUE(desk->MessageFits(OSIString(beside.c_str()))) << beside;
+    ASSERT_GT(beside.size(), 1 + after.size()) << beside;
+    EXPECT_EQ(beside.substr(0, 1), "\x85") << beside;
+    EXPECT_EQ(beside.substr(beside.size() - after.size()), after) << beside;
+    const std::string kept = beside.substr(1, beside.size() - 1 - after.size());
+    EXPECT_LT(kept.size(), atStart.size() - 1 - after.size()) << beside;
+    EXPECT_EQ(path.substr(path.size() - kept.size()), kept) << beside;
+
+    desk->SetBarMode(0);
+    desk->SetDocumentName(OSIString());
+    EXPECT_EQ(desk->GetMessage().Std(), atStart);
+    // Still the failure shown: the first command clears it.
+    ClearMessageLine();
+    EXPECT_TRUE(desk->GetMessage().IsEmpty());
+    // A text set on the line directly is never refitted.
+    desk->SetBarMode(0);
+    desk->SetDocumentName(OSIString());
+    desk->SetMessage(OSIString(atStart.c_str()));
+    desk->SetBarMode(1);
+    desk->SetDocumentName(OSIString("some.CMF"));
+    EXPECT_EQ(desk->GetMessage().Std(), atStart);
+}

@@ -122,7 +122,8 @@ TEST_F(StartupTest, ADocumentHandedOverAtStartUpIsTheDocument) {
 
 // A notice the start-up gave before its document (a damaged brush set, read when the palettes
 // are made) stays through the document read in place of the last session's, or the last
-// session's: neither is a command of the user's. The user's first command clears it.
+// session's: neither is a command of the user's, and the line fits it to the room the document's
+// bar leaves. The user's first command clears it.
 TEST_F(StartupTest, ANoticeOfTheStartUpStaysThroughItsDocument) {
     ASSERT_EQ(OSIInitNoise(), 0); // the brushes' thumbnails
     NewDocumentAt("last.cmf");
@@ -149,18 +150,19 @@ TEST_F(StartupTest, ANoticeOfTheStartUpStaysThroughItsDocument) {
         desk->SetMessage(OSIString());
         BrushPalette::LoadBrushes();
         const std::string notice = desk->GetMessage().Std();
-        ASSERT_NE(notice.find("R0129.RES is damaged: the brushes read are used"),
-                  std::string::npos)
-            << notice;
+        const size_t name = notice.rfind("/R0129.RES is damaged: the brushes read are used");
+        ASSERT_NE(name, std::string::npos) << notice;
+        // The same notice, fitted to the bar beside it.
+        const std::string says = notice.substr(name + 10);
         EXPECT_EQ(Start(r.last, 0, r.handed), r.does);
-        EXPECT_EQ(desk->GetMessage().Std(), notice);
+        ExpectMessageNames("", set.PathStd(), says);
         // The event that hands the document over at start-up is passed over: the line stays.
         if (!r.handed.empty()) {
             OSIEvent e;
             e.what = kOSIOpenDocument;
             ASSERT_EQ(e.path.SetPath(r.handed), 0);
             OnOpenDocumentEvent(e);
-            EXPECT_EQ(desk->GetMessage().Std(), notice);
+            ExpectMessageNames("", set.PathStd(), says);
         }
     }
     // The user's first command that succeeds, a save of the open document, clears it.
